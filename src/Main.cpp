@@ -1,0 +1,104 @@
+#include "Main.h"
+
+#include "Util/Assert.h"
+#include "Util/OS.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <optional>
+
+namespace Main {
+
+namespace {
+
+constexpr const char* openGLFailureMessage =
+    "Could not initialise OpenGL.  Check your drivers are up to date and that you are using the dedicated "
+    "graphics card";
+
+// Until the game runner lands, the application opens its window, clears it
+// each frame and closes cleanly.
+class BootstrapApp : public Kit::App {
+public:
+    void draw() override {
+        glClearColor(0.08f, 0.1f, 0.12f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+};
+
+WindowSettings readWindowSettings() {
+    // The configuration store is not wired in yet: the registered defaults stand.
+    return WindowSettings{};
+}
+
+Kit::RendererRef makeRenderer() {
+    Kit::RendererGl::Options options;
+    options.core(true)
+        .version(4, 5)
+        .msaa(4)
+        .enableStencil(true)
+        .colorBits(8)
+        .depthBits(24)
+        .debugContext(false)
+        .multiGpuMode(false);
+    return std::make_shared<Kit::RendererGl>(options);
+}
+
+Kit::FullScreenOptions windowedOptions() {
+    return Kit::FullScreenOptions().kiosk(true).secondaryDisplayBlank(false).exclusiveMode(false);
+}
+
+} // namespace
+
+std::string windowTitle() { return std::string("Durnholt 2 v") + version; }
+
+void applyWindowMode(Kit::App::Settings* settings, const WindowSettings& window) {
+    switch (window.fullscreen) {
+    case 0:
+        settings->setFullScreen(false, windowedOptions());
+        settings->setWindowSize({std::max(window.screenWidth, 640), std::max(window.screenHeight, 480)});
+        settings->setWindowPos({std::max(window.screenX, 0), std::max(window.screenY, 4)});
+        settings->setBorderless(false);
+        break;
+    case 1:
+        settings->setFullScreen(true,
+                                Kit::FullScreenOptions().kiosk(true).secondaryDisplayBlank(false).exclusiveMode(true));
+        settings->setBorderless(false);
+        break;
+    case 2:
+        settings->setFullScreen(false, windowedOptions());
+        settings->setWindowSize({1920, 1080});
+        settings->setWindowPos({0, 0});
+        settings->setBorderless(true);
+        break;
+    default:
+        break;
+    }
+    settings->setFrameRate(60.0f);
+}
+
+void prepareSettings(Kit::App::Settings* settings) { applyWindowMode(settings, readWindowSettings()); }
+
+int start() {
+    registerConfigDefaults();
+    std::optional<std::string> openGLFailure;
+    {
+        auto renderer = makeRenderer();
+        try {
+            Kit::App::launch<BootstrapApp>(renderer, windowTitle(), &prepareSettings);
+        } catch (const Kit::RendererAllocationException& exception) {
+            Util::reportError(std::string("OpenGL could not initialise: ") + exception.what());
+            openGLFailure = openGLFailureMessage;
+        }
+    }
+    if (openGLFailure)
+        Util::OS::showErrorMessage(*openGLFailure);
+    return 0;
+}
+
+} // namespace Main
+
+void registerConfigDefaults() {
+    // The configuration store lands with its own issue; its defaults are then
+    // entered here in start-up order.
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+// The program's layer over the operating system (Linux). The rest of the
+// process-level services (protected runner, dialogs, folders, memory) join
+// this file as they land.
+namespace Util::OS {
+
+// Whether a debugger (a tracer) was attached at the first call; later calls
+// give the same answer.
+bool isDebuggerAttached();
+// Traps into the debugger when one is attached; returns isDebuggerAttached().
+bool breakIfDebuggerAttached();
+// A modal "Error" box with the text; returns when it is closed (at once when
+// there is no display to show it on).
+void showErrorMessage(const std::string& text);
+
+} // namespace Util::OS

@@ -1,3 +1,8 @@
 #include "Main.h"
 
-int main() { return Main::start(); }
+#include "Util/OS.h"
+
+int main() {
+    Util::OS::runProtected([] { Main::start(); });
+    return 0;
+}

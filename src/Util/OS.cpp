@@ -22,6 +22,12 @@ bool readTracerPid() {
 
 } // namespace
 
+void runProtected(const std::function<void()>& body) {
+    // The crash filter and its report join with the crash reporter; until then
+    // the body runs as it is.
+    body();
+}
+
 bool isDebuggerAttached() {
     static const bool attached = readTracerPid();
     return attached;

@@ -22,7 +22,9 @@ std::atomic<int64_t>& programStart() {
 void setProgramStart() { programStart().store(steadyNanoseconds(), std::memory_order_relaxed); }
 
 int64_t elapsedMicroseconds() {
-    return (steadyNanoseconds() - programStart().load(std::memory_order_relaxed)) / 1000;
+    // The start first: on the very first call it is taken right here.
+    const int64_t start = programStart().load(std::memory_order_relaxed);
+    return (steadyNanoseconds() - start) / 1000;
 }
 
 } // namespace Util::Performance

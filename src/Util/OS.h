@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -20,5 +21,6 @@ bool breakIfDebuggerAttached();
 // A modal "Error" box with the text; returns when it is closed (at once when
 // there is no display to show it on).
 void showErrorMessage(const std::string& text);
+std::filesystem::path userDataFolder(const std::string& name);
 
 } // namespace Util::OS

@@ -5,6 +5,8 @@
 #include <glm/vec4.hpp>
 
 #include <cstddef>
+#include <initializer_list>
+#include <vector>
 
 namespace Simulation::Data::Layers {
 
@@ -26,5 +28,20 @@ struct LayerOptions {
     bool doubleBuffered = false;
     bool framebuffer = false;
 };
+
+} // namespace Simulation::Data::Layers
+
+namespace Simulation::Data::Layers {
+
+// Rows of the given internal formats with every other field at its default.
+inline std::vector<ComponentFormat> componentsOf(std::initializer_list<GLint> internalFormats) {
+    std::vector<ComponentFormat> rows;
+    for (GLint format : internalFormats) {
+        ComponentFormat row;
+        row.internalFormat = format;
+        rows.push_back(row);
+    }
+    return rows;
+}
 
 } // namespace Simulation::Data::Layers

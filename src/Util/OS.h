@@ -57,6 +57,7 @@ void setTimerResolution();
 // A modal "Error" box with the text; returns when it is closed (at once when
 // there is no display to show it on).
 void showErrorMessage(const std::string& text);
+std::filesystem::path userDataFolder(const std::string& name);
 
 // Opens an http or https address, or an existing local folder, with the
 // desktop's default handler. Anything else is ignored. Returns whether a

@@ -45,7 +45,7 @@ struct Document {
 
     size_t lineOf(pugi::xml_node node) const { return lineAt(static_cast<size_t>(std::max<ptrdiff_t>(0, node.offset_debug()))); }
     size_t lineAt(size_t offset) const {
-        return static_cast<size_t>(std::upper_bound(lineStarts.begin(), lineStarts.end(), offset) - lineStarts.begin());
+        return 1 + static_cast<size_t>(std::upper_bound(lineStarts.begin(), lineStarts.end(), offset) - lineStarts.begin());
     }
 };
 

@@ -1,5 +1,6 @@
 // fuzz-link: durnholt_platform_xaml
 // Pages come from the asset folder and from mods; no input may crash the loader.
+#include "Platform/Xaml/GUI.h"
 #include "Platform/Xaml/View.h"
 #include "Platform/Xaml/XamlReader.h"
 

@@ -541,7 +541,9 @@ private:
         Binding binding;
         if (!extension.positional.empty())
             binding.path = extension.positional[0];
-        for (const auto& [key, value] : extension.named) {
+        for (const auto& setting : extension.named) {
+            const std::string& key = setting.first;
+            const std::string& value = setting.second;
             if (key == "Path")
                 binding.path = value;
             else if (key == "Mode") {

@@ -68,8 +68,10 @@ protected:
     // by hand.
     virtual std::int64_t clockMicroseconds() const;
 
-    // Starts the service's own thread. Anything escaping a handler or job on
-    // it goes down the crash path rather than silently killing the process.
+    // Starts the service's own thread; the most derived class calls it last in
+    // its constructor, as the loop calls its overrides at once. Anything
+    // escaping a handler or job on it goes down the crash path rather than
+    // silently killing the process.
     void startThread();
     // Ends the loop after the pass under way and waits for the thread.
     void stopThread();

@@ -41,6 +41,8 @@ struct Received {
 };
 
 // Records every message it handles; runs on its own thread when asked.
+// Subclasses start and stop their own thread instead, so that the loop never
+// sees a half-built or half-destroyed object.
 class Recorder : public Util::Services::Service {
 public:
     explicit Recorder(std::string name = "recorder", bool threaded = false) : Service(std::move(name)) {

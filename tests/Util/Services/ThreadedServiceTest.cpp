@@ -15,9 +15,10 @@ using Util::Services::MessageWrapper;
 constexpr int startKind = 101;
 
 // Sends each message it gets straight back to its sender.
-class Echo : public Recorder {
+class Echo final : public Recorder {
 public:
-    Echo() : Recorder("echo", true) {}
+    Echo() : Recorder("echo") { startThread(); }
+    ~Echo() override { stopThread(); }
 
 protected:
     void handleMessage(std::unique_ptr<MessageWrapper> message) override {
@@ -29,9 +30,10 @@ protected:
 
 // On a start message, queues a job that sends a run of numbered messages to
 // a target, a batch per step, all from its own thread.
-class Pinger : public Recorder {
+class Pinger final : public Recorder {
 public:
-    Pinger(std::int64_t target, int total) : Recorder("pinger", true), target(target), total(total) {}
+    Pinger(std::int64_t target, int total) : Recorder("pinger"), target(target), total(total) { startThread(); }
+    ~Pinger() override { stopThread(); }
 
 protected:
     class SendJob : public Job {

@@ -122,6 +122,8 @@ std::vector<std::pair<std::string, int>> Service::getFinishedJobCounts() const {
 }
 
 void Service::startThread() {
+    if (thread.joinable())
+        return;
     stopping.store(false);
     thread = std::thread([this] { Util::OS::runProtected([this] { threadMain(); }); });
 }

@@ -1,0 +1,69 @@
+#include "Util/Config.h"
+
+#include "Util/Assert.h"
+#include "Util/Exception.h"
+
+#include <fmt/format.h>
+
+#include <iomanip>
+#include <iostream>
+
+namespace Util {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Copies rather than moves: the old file may lie in a folder the player does
+// not own, and keeping it costs nothing.
+void copyIfAbsent(const fs::path& from, const fs::path& to) {
+    std::error_code error;
+    if (!fs::is_regular_file(from, error) || fs::exists(to, error) || error)
+        return;
+    fs::copy_file(from, to, fs::copy_options::skip_existing, error);
+    DH_ASSERT(!error, fmt::format("could not copy {}: {}", from.string(), error.message()));
+}
+
+void createFolder(const fs::path& folder, const char* message, bool* created = nullptr) {
+    if (fs::exists(folder))
+        return;
+    std::error_code error;
+    if (!fs::create_directories(folder, error) || error)
+        throw Exception(message);
+    if (created)
+        *created = true;
+}
+
+} // namespace
+
+void Config::takeOverOldSettings(const fs::path& programFolder, const fs::path& assetFolder,
+                                 const fs::path& userFolder) {
+    copyIfAbsent(programFolder / "config.json", userFolder / "config.json");
+    copyIfAbsent(assetFolder / "config" / "performance_settings.nbt", userFolder / "performance_settings.nbt");
+}
+
+void Config::migrateOldSaves(const fs::path& oldSaves, const fs::path& saves) {
+    std::error_code error;
+    if (!fs::is_directory(oldSaves, error))
+        return;
+    for (fs::directory_iterator entry(oldSaves, error), end; !error && entry != end; entry.increment(error)) {
+        const fs::path target = saves / entry->path().filename();
+        std::error_code moveError;
+        if (fs::exists(target, moveError))
+            continue;
+        fs::rename(entry->path(), target, moveError);
+        if (!moveError)
+            std::cout << "migrated savefile " << std::quoted(entry->path().string()) << " to "
+                      << std::quoted(target.string()) << std::endl;
+    }
+}
+
+bool Config::createUserFolders(const fs::path& userFolder) {
+    bool savesCreated = false;
+    createFolder(userFolder / "saves", "could not create saves folder", &savesCreated);
+    createFolder(userFolder / "exports", "could not create exports folder");
+    createFolder(userFolder / "mods", "could not create mods folder");
+    return savesCreated;
+}
+
+} // namespace Util

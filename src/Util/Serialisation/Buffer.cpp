@@ -1,0 +1,145 @@
+#include "Util/Serialisation/Buffer.h"
+
+#include "Util/Assert.h"
+#include "Util/Exception.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
+namespace Util::Serialisation {
+
+namespace {
+
+std::unique_ptr<uint8_t[]> zeroedBlock(uint64_t count) { return std::unique_ptr<uint8_t[]>(new uint8_t[count]()); }
+
+} // namespace
+
+void reverseBytes(void* pointer, uint64_t count) {
+    if (count == 1)
+        return;
+    DH_REQUIRE(count % 2 == 0, "Odd number of bytes");
+    std::reverse(static_cast<uint8_t*>(pointer), static_cast<uint8_t*>(pointer) + count);
+}
+
+Buffer::Buffer(uint64_t capacity) : block(zeroedBlock(capacity)), capacity(capacity) {}
+
+Buffer::Buffer(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file)
+        throw FileNotLoadable(path, "could not open");
+    const auto length = file.tellg();
+    if (length < 0)
+        throw FileNotLoadable(path, "could not open");
+    capacity = size = uint64_t(length);
+    block = zeroedBlock(capacity);
+    file.seekg(0);
+    if (!file.read(reinterpret_cast<char*>(block.get()), std::streamsize(size)))
+        throw FileNotLoadable(path, "could not read");
+}
+
+void Buffer::save(const std::filesystem::path& path) const {
+    auto temporary = path;
+    temporary += ".tmp";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        if (!file)
+            throw FileNotLoadable(path, "could not open file");
+        file.write(reinterpret_cast<const char*>(block.get()), std::streamsize(size));
+        file.flush();
+        if (!file) {
+            file.close();
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            throw FileNotLoadable(path, "could not write file");
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        std::filesystem::remove(temporary, error);
+        throw FileNotLoadable(path, "could not write file");
+    }
+}
+
+template <typename T>
+void Buffer::writeNumber(T value, bool bigEndian) {
+    uint8_t bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    if (swap == bigEndian)
+        reverseBytes(bytes, sizeof(T));
+    writeBytes(bytes, sizeof(T));
+}
+
+void Buffer::writeByte(uint8_t value) { writeBytes(&value, 1); }
+void Buffer::writeShort(int16_t value) { writeNumber(value, true); }
+void Buffer::writeInt(int32_t value, bool littleEndian) { writeNumber(value, !littleEndian); }
+void Buffer::writeLong(int64_t value) { writeNumber(value, true); }
+void Buffer::writeFloat(float value) { writeNumber(value, true); }
+void Buffer::writeDouble(double value) { writeNumber(value, true); }
+
+void Buffer::writeBytes(const void* pointer, uint64_t count) {
+    reserveFor(count);
+    if (count)
+        std::memcpy(block.get() + position, pointer, count);
+    position += count;
+    size = std::max(size, position);
+}
+
+void Buffer::writeString(const std::string& text) { writeBytes(text.data(), text.size()); }
+
+void Buffer::seek(uint64_t newPosition) {
+    while (newPosition > capacity)
+        grow();
+    position = newPosition;
+    size = std::max(size, position);
+}
+
+void Buffer::requireReadable(uint64_t count) const {
+    if (position > size || count > size - position)
+        throw ParseError("file did not contain enough bytes");
+}
+
+std::string Buffer::readString(uint64_t count) {
+    requireReadable(count);
+    std::string text(reinterpret_cast<const char*>(block.get() + position), count);
+    position += count;
+    return text;
+}
+
+uint8_t Buffer::readByte() {
+    requireReadable(1);
+    return block[position++];
+}
+
+int32_t Buffer::readInt(bool littleEndian) {
+    requireReadable(4);
+    int32_t value;
+    std::memcpy(&value, block.get() + position, 4);
+    if (swap != littleEndian)
+        reverseBytes(&value, 4);
+    position += 4;
+    return value;
+}
+
+void Buffer::grow() {
+    // A buffer made empty still has to take a write.
+    const uint64_t newCapacity = capacity ? capacity * 2 : 4;
+    auto bigger = zeroedBlock(newCapacity);
+    if (size)
+        std::memcpy(bigger.get(), block.get(), size);
+    block = std::move(bigger);
+    capacity = newCapacity;
+}
+
+void Buffer::reserveFor(uint64_t count) {
+    while (position + count > capacity)
+        grow();
+}
+
+std::unique_ptr<uint8_t[]> Buffer::release() {
+    position = size = capacity = 0;
+    return std::move(block);
+}
+
+} // namespace Util::Serialisation

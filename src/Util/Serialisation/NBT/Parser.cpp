@@ -1,0 +1,153 @@
+#include "Util/Serialisation/NBT/Parser.h"
+
+#include "Util/Exception.h"
+
+#include <bit>
+#include <iterator>
+
+namespace Util::Serialisation::NBT {
+
+namespace {
+
+// The fewest bytes a payload of each type takes on the wire.
+uint64_t smallestPayload(uint8_t typeId) {
+    static constexpr uint64_t bytes[] = {0, 1, 2, 4, 8, 4, 8, 4, 2, 5, 1, 4, 4};
+    return typeId < std::size(bytes) ? bytes[typeId] : 1;
+}
+
+// Holds the nesting depth for one list or compound.
+class DepthGuard {
+public:
+    explicit DepthGuard(int& depth) : depth(depth) {
+        if (++depth > Parser::maxDepth) {
+            --depth;
+            throw ::ParseError("NBT tags nested too deeply");
+        }
+    }
+    ~DepthGuard() { --depth; }
+
+private:
+    int& depth;
+};
+
+template <typename T>
+std::vector<T> readNumbers(FileStream& stream, int32_t count) {
+    std::vector<T> values(static_cast<size_t>(count));
+    stream.readBytes(values.data(), uint64_t(count) * sizeof(T));
+    if constexpr (sizeof(T) > 1 && std::endian::native == std::endian::little)
+        for (auto& value : values)
+            reverseBytes(&value, sizeof(T));
+    return values;
+}
+
+} // namespace
+
+std::vector<TagPtr> Parser::readTags(FileStream& stream, const std::optional<std::string>& stopName) {
+    std::vector<TagPtr> tags;
+    if (!stream.hasMore())
+        return tags;
+    while (!stop) {
+        const uint8_t typeId = stream.readByte();
+        if (typeId == TagEndId)
+            break;
+        const uint16_t nameLength = stream.readShort();
+        std::string name = stream.readString(nameLength);
+        if (auto tag = readTag(stream, typeId, name, stopName))
+            tags.push_back(std::move(tag));
+        if (!stream.hasMore())
+            break;
+    }
+    return tags;
+}
+
+TagPtr Parser::readTag(FileStream& stream, uint8_t typeId, const std::string& name,
+                       const std::optional<std::string>& stopName) {
+    if (stopName && *stopName == name) {
+        stop = true;
+        return nullptr;
+    }
+    return readPayload(stream, typeId, name, stopName);
+}
+
+int32_t Parser::readCount(FileStream& stream, uint64_t bytesPerElement) {
+    const int32_t count = stream.readInt();
+    if (count < 0)
+        throw ::ParseError("negative count in NBT data");
+    if (uint64_t(count) * bytesPerElement > stream.remaining())
+        throw ::ParseError("file did not contain enough bytes");
+    return count;
+}
+
+TagPtr Parser::readPayload(FileStream& stream, uint8_t typeId, std::string name,
+                           const std::optional<std::string>& stopName) {
+    switch (typeId) {
+    case TagEndId:
+        return std::make_unique<TagEnd>();
+    case TagByteId:
+        return std::make_unique<TagByte>(std::move(name), int8_t(stream.readByte()));
+    case TagShortId:
+        return std::make_unique<TagShort>(std::move(name), int16_t(stream.readShort()));
+    case TagIntId:
+        return std::make_unique<TagInt>(std::move(name), stream.readInt());
+    case TagLongId:
+        return std::make_unique<TagLong>(std::move(name), stream.readLong());
+    case TagFloatId:
+        return std::make_unique<TagFloat>(std::move(name), stream.readFloat());
+    case TagDoubleId:
+        return std::make_unique<TagDouble>(std::move(name), stream.readDouble());
+    case TagByteArrayId: {
+        const int32_t count = readCount(stream, 1);
+        return std::make_unique<TagByteArray>(std::move(name), readNumbers<uint8_t>(stream, count));
+    }
+    case TagStringId: {
+        const uint16_t length = stream.readShort();
+        return std::make_unique<TagString>(std::move(name), stream.readString(length));
+    }
+    case TagListId:
+        return readList(stream, std::move(name), stopName);
+    case TagCompoundId: {
+        DepthGuard guard(depth);
+        return std::make_unique<TagCompound>(std::move(name), readTags(stream, stopName));
+    }
+    case TagIntArrayId: {
+        const int32_t count = readCount(stream, 4);
+        return std::make_unique<TagIntArray>(std::move(name), readNumbers<int32_t>(stream, count));
+    }
+    case TagLongArrayId: {
+        const int32_t count = readCount(stream, 8);
+        return std::make_unique<TagLongArray>(std::move(name), readNumbers<int64_t>(stream, count));
+    }
+    default:
+        throw ::ParseError("not supported");
+    }
+}
+
+TagPtr Parser::readList(FileStream& stream, std::string name, const std::optional<std::string>& stopName) {
+    DepthGuard guard(depth);
+    const uint8_t elementTypeId = stream.readByte();
+    int32_t count;
+    if (elementTypeId == TagEndId) {
+        count = readCount(stream, 0);
+        emptyElements += uint64_t(count);
+        if (emptyElements > stream.getSize())
+            throw ::ParseError("file did not contain enough bytes");
+    } else {
+        count = readCount(stream, smallestPayload(elementTypeId));
+    }
+    std::vector<TagPtr> children;
+    children.reserve(size_t(count));
+    for (int32_t i = 0; i < count; ++i)
+        if (auto child = readTag(stream, elementTypeId, "", stopName))
+            children.push_back(std::move(child));
+    return std::make_unique<TagList>(std::move(children), std::move(name), elementTypeId);
+}
+
+TagPtr parseFile(const std::filesystem::path& path) {
+    FileStream stream(path);
+    auto tags = Parser().readTags(stream);
+    if (tags.size() != 1)
+        throw FileNotLoadable(path, "Parsing NBT file failed- should have one root tag");
+    return std::move(tags.front());
+}
+
+} // namespace Util::Serialisation::NBT

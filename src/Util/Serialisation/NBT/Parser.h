@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Util/Serialisation/FileStream.h"
+#include "Util/Serialisation/NBT/Tags.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Util::Serialisation::NBT {
+
+// Reads named tags back into a tree. The data may come from anywhere, so
+// nesting, counts and allocations are bounded by what the data can hold:
+// a damaged or hostile file gives ParseError, never a crash or a huge block.
+class Parser {
+public:
+    static constexpr int maxDepth = 512;
+
+    // The named tags from the stream's position up to a closing 0 byte, the end
+    // of the data, or a tag named stopName (which is left unread, with
+    // everything after it).
+    std::vector<TagPtr> readTags(FileStream& stream, const std::optional<std::string>& stopName = std::nullopt);
+    // The payload of one tag of the given type; nothing when the name is the
+    // stop name.
+    TagPtr readTag(FileStream& stream, uint8_t typeId, const std::string& name,
+                   const std::optional<std::string>& stopName = std::nullopt);
+
+private:
+    TagPtr readPayload(FileStream& stream, uint8_t typeId, std::string name, const std::optional<std::string>& stopName);
+    TagPtr readList(FileStream& stream, std::string name, const std::optional<std::string>& stopName);
+    int32_t readCount(FileStream& stream, uint64_t bytesPerElement);
+
+    bool stop = false;
+    int depth = 0;
+    // Ends in a list take no bytes each; their total is held to the data's
+    // size so a few bytes cannot ask for billions of tags.
+    uint64_t emptyElements = 0;
+};
+
+// The single root tag of an uncompressed NBT file.
+TagPtr parseFile(const std::filesystem::path& path);
+
+} // namespace Util::Serialisation::NBT

@@ -3,6 +3,9 @@
 #include "Util/Assert.h"
 #include "Util/Config.h"
 #include "Util/OS.h"
+#include "Util/Performance/ProgramClock.h"
+#include "Util/Performance/ThreadRegistration.h"
+#include "Util/Sentry.h"
 
 #include <epoxy/gl.h>
 
@@ -52,6 +55,14 @@ Kit::RendererRef makeRenderer() {
     return std::make_shared<Kit::RendererGl>(options);
 }
 
+// The "crash_reporting_enabled" setting (default true), read once at start-up;
+// it comes from the configuration store once that is wired in.
+bool crashReportingEnabled() { return true; }
+
+// Where crash reports may be sent besides the reports folder: empty, so
+// nothing leaves the machine unless the player sets an address.
+std::string crashReportingAddress() { return ""; }
+
 Kit::FullScreenOptions windowedOptions() {
     return Kit::FullScreenOptions().kiosk(true).secondaryDisplayBlank(false).exclusiveMode(false);
 }
@@ -88,6 +99,15 @@ void applyWindowMode(Kit::App::Settings* settings, const WindowSettings& window)
 void prepareSettings(Kit::App::Settings* settings) { applyWindowMode(settings, readWindowSettings()); }
 
 int start() {
+    Util::Performance::setProgramStart();
+    Util::Performance::ThreadRegistration mainThread("main");
+    auto& sentry = Util::Sentry::instance();
+    if (crashReportingEnabled())
+        sentry.init({crashReportingAddress(), {}});
+    sentry.addBreadcrumb("checkpoint", "Main::start", "default");
+    sentry.setContext("Graphics Card", Util::OS::graphicsCardDescription());
+    Util::OS::setTimerResolution();
+
     registerConfigDefaults();
     std::optional<std::string> openGLFailure;
     {
@@ -101,6 +121,7 @@ int start() {
     }
     if (openGLFailure)
         Util::OS::showErrorMessage(*openGLFailure);
+    sentry.close();
     return 0;
 }
 

@@ -26,13 +26,15 @@ TEST_P(WindowMode, FollowsTheWindowModeRules) {
     Main::applyWindowMode(&settings, c.config);
 
     EXPECT_EQ(settings.isFullScreen(), c.fullScreen);
-    if (c.fullScreen)
+    if (c.fullScreen) {
         EXPECT_EQ(settings.getFullScreenOptions().exclusive, c.exclusive);
+    }
     EXPECT_EQ(settings.isBorderless(), c.borderless);
     EXPECT_EQ(settings.getWindowSize(), c.size);
     EXPECT_EQ(settings.isWindowPosSpecified(), c.posSpecified);
-    if (c.posSpecified)
+    if (c.posSpecified) {
         EXPECT_EQ(settings.getWindowPos(), c.pos);
+    }
     EXPECT_EQ(settings.getFrameRate(), 60.0f);
 }
 

@@ -1,0 +1,61 @@
+#include "Graphics/GLState.h"
+
+#include <epoxy/gl.h>
+
+namespace Graphics {
+
+namespace {
+
+void drainErrors() {
+    // Bounded: a lost context can report errors for ever.
+    for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
+void bindSomeVertexArray() {
+    // Core profiles draw nothing without a vertex array object bound.
+    GLint bound = 0;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &bound);
+    if (bound == 0) {
+        static GLuint defaultVao = 0;
+        if (defaultVao == 0 || !glIsVertexArray(defaultVao))
+            glGenVertexArrays(1, &defaultVao);
+        glBindVertexArray(defaultVao);
+    }
+}
+
+} // namespace
+
+void resetGLState(int width, int height) {
+    glBindSampler(0, 0);
+    glDisable(GL_CULL_FACE);
+    glBlendEquation(GL_FUNC_ADD);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glDepthFunc(GL_LEQUAL);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glScissor(0, 0, width, height);
+    drainErrors();
+    bindSomeVertexArray();
+}
+
+void setReversedDepth(bool reversed) {
+    if (reversed) {
+        glClearDepth(0.0);
+        glDepthFunc(GL_GREATER);
+        glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+    } else {
+        glClearDepth(1.0);
+        glDepthFunc(GL_LEQUAL);
+        glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+    }
+}
+
+void disableDebugOutput() { glDisable(GL_DEBUG_OUTPUT); }
+
+} // namespace Graphics

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Simulation/Data/Layers/Layer.h"
+
+namespace Simulation::Data::Layers {
+
+// The "animals" layer.
+class Animals : public Layer {
+  public:
+    Animals(glm::ivec2 size, glm::ivec2 offset, int resolution);
+
+    const std::vector<std::string> &channelNames() const override;
+};
+
+} // namespace Simulation::Data::Layers

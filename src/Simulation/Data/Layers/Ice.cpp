@@ -1,0 +1,15 @@
+#include "Simulation/Data/Layers/Ice.h"
+
+#include <epoxy/gl.h>
+
+namespace Simulation::Data::Layers {
+
+Ice::Ice(glm::ivec2 size, glm::ivec2 offset, int resolution)
+    : Layer(componentsOf({GL_RGBA32F, GL_RG32F, GL_RG8}), size, offset, resolution, "ice", LayerOptions{true, true}) {}
+
+const std::vector<std::string>& Ice::channelNames() const {
+    static const std::vector<std::string> names{"height", "unused1", "unused2", "unused3"};
+    return names;
+}
+
+} // namespace Simulation::Data::Layers

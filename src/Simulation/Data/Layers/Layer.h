@@ -1,0 +1,79 @@
+#pragma once
+
+#include "Simulation/Data/Array2DGeneric.h"
+#include "Simulation/Data/AsyncReader.h"
+#include "Simulation/Data/GPUData.h"
+#include "Simulation/Data/Layers/ComponentFormat.h"
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Simulation::Data::Layers {
+
+// A named grid of simulated data on the GPU: one rectangle texture per row,
+// all of one size, in one buffer or two. With two, a pass reads the front
+// buffer and writes the back one, and the layer then swaps. Everything here
+// runs on the GL thread except what a read handle's holder does with it.
+class Layer {
+public:
+    // Every row of one internal format, with a framebuffer.
+    Layer(int rowCount, glm::ivec2 size, glm::ivec2 offset, int resolution, std::string name, GLint internalFormat,
+          const std::vector<glm::vec4>& borderColours, bool doubleBuffered);
+    // A format per row.
+    Layer(std::vector<ComponentFormat> rows, glm::ivec2 size, glm::ivec2 offset, int resolution, std::string name,
+          LayerOptions options);
+    virtual ~Layer();
+    Layer(const Layer&) = delete;
+    Layer& operator=(const Layer&) = delete;
+
+    // Channel names, four per row in row order, for the debug views.
+    virtual const std::vector<std::string>& channelNames() const = 0;
+
+    // Fills every row of every buffer from one array of the layer's size whose
+    // element holds the rows' source values back to back.
+    void write(const Array2DGeneric& source);
+    void swap();
+    void swapComponent(unsigned row);
+
+    std::shared_ptr<GPUData> getGPUData() const { return buffers[current]; }
+    std::shared_ptr<GPUData> getBackData() const { return doubleBuffered ? buffers[1 - current] : buffers[current]; }
+
+    // Reads a row of the front buffer, waiting for the GPU.
+    std::unique_ptr<Array2DGeneric> readRow(unsigned row) const;
+    // The newest finished read-back of a row, or nothing while none has
+    // finished; a row changed since the last read starts a new one.
+    std::unique_ptr<AsyncReader::ReadHandle> readRowAsync(unsigned row);
+    // Makes the rows' readers now rather than on the first asynchronous read.
+    void createReaders();
+
+    std::size_t memoryUsage() const { return 0; }
+    std::size_t rowCount() const { return components.size(); }
+
+    // Completes a row from its internal format; throws "Unsupported format {}".
+    static void fixFormat(ComponentFormat& row);
+    static std::size_t bytesPerTexel(GLint internalFormat);
+
+    glm::ivec2 size;
+    glm::ivec2 offset;
+    int resolution;
+    std::vector<std::shared_ptr<GPUData>> buffers;
+    std::uint8_t current = 0;
+    bool doubleBuffered;
+    bool framebuffer;
+    std::string name;
+    std::vector<ComponentFormat> components;
+    std::vector<std::unique_ptr<AsyncReader>> readers;
+
+private:
+    void createBuffers();
+    // Writes one row from the source at the byte offset; returns the bytes it
+    // consumed, 0 for a format that cannot be written.
+    std::size_t writeRow(unsigned row, const Array2DGeneric& source, std::size_t byteOffset, bool& rebuildFramebuffers);
+};
+
+} // namespace Simulation::Data::Layers

@@ -1,0 +1,108 @@
+#include "Util/Sentry.h"
+
+#include "Platform/CrashReports/Client.h"
+#include "Util/Assert.h"
+
+#include <cstdlib>
+#include <iostream>
+
+namespace Util {
+
+namespace {
+
+constexpr const char* release = "0.1.0.1";
+constexpr std::size_t breadcrumbLimit = 200;
+
+// The user folder as the configuration will name it; it moves to the OS layer's
+// user-data folder once that exists.
+std::filesystem::path userFolder() {
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
+        return std::filesystem::path(data) / "Durnholt 2";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "Durnholt 2";
+    return std::filesystem::current_path();
+}
+
+CrashReports::Context toContext(const std::map<std::string, std::string>& entries) {
+    return CrashReports::Context(entries.begin(), entries.end());
+}
+
+} // namespace
+
+Sentry::~Sentry() {
+    if (initialised)
+        CrashReports::close();
+}
+
+void Sentry::init(const Settings& settings) {
+    CrashReports::Options options;
+    options.dsn = settings.dsn;
+    options.debug = true;
+    options.release = release;
+    options.symbolizeStacktraces = true;
+    options.maxBreadcrumbs = breadcrumbLimit;
+    options.reportsFolder = settings.reportsFolder.empty() ? userFolder() / "reports" : settings.reportsFolder;
+    const int result = CrashReports::init(options);
+    if (result != 0) {
+        std::cout << "sentry could not initialise" << std::endl;
+        std::cout << "_init=" << result << std::endl;
+        return;
+    }
+    initialised = true;
+    setAssertReporting({
+        [this](const std::string& category, const std::string& message, const std::string& type) {
+            addBreadcrumb(category, message, type);
+        },
+        [this](const std::string& type, const std::string& value) { captureException(type, value); },
+    });
+}
+
+void Sentry::close() {
+    setAssertReporting({});
+    CrashReports::close();
+    initialised = false;
+}
+
+void Sentry::handleException(const CrashReports::CrashInfo& crash) {
+    if (initialised)
+        CrashReports::handleCrash(crash);
+}
+
+void Sentry::captureException(const std::string& type, const std::string& value) {
+    if (!initialised)
+        return;
+    CrashReports::Event event;
+    event.exceptions.push_back({type, value, {}, std::nullopt, {}});
+    CrashReports::captureEvent(event);
+}
+
+void Sentry::setContext(const Entries& entries) {
+    if (!initialised)
+        return;
+    for (const auto& [key, value] : entries)
+        otherContext[key] = value;
+    CrashReports::setContext("other", toContext(otherContext));
+}
+
+void Sentry::setContext(const std::string& key, const std::string& value) { setContext(Entries{{key, value}}); }
+
+void Sentry::addBreadcrumb(const std::string& category, const std::string& message, const std::string& type) {
+    if (initialised)
+        CrashReports::addBreadcrumb({type, category, message});
+}
+
+void Sentry::captureMessage(const std::string& message, const Entries& entries,
+                            const std::vector<std::filesystem::path>& attachments) {
+    CrashReports::Scope scope;
+    for (const auto& path : attachments)
+        scope.attachFile(path);
+    scope.setContext("message", CrashReports::Context(entries.begin(), entries.end()));
+    scope.setContext("other", toContext(otherContext));
+    CrashReports::Event event;
+    event.level = CrashReports::Level::Info;
+    event.logger = "custom";
+    event.message = message;
+    CrashReports::captureEventWithScope(event, scope);
+}
+
+} // namespace Util

@@ -1,0 +1,91 @@
+#include "Util/OS.h"
+
+#include "Support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+void writeFile(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+}
+
+TEST(OS, GraphicsCardsAreDescribedInCardOrderWithTheirMemory) {
+    TempFolder drm;
+    writeFile(drm / "card10/device/vendor", "0x10de\n");
+    writeFile(drm / "card10/device/device", "0x2484\n");
+    writeFile(drm / "card2/device/vendor", "0x1002\n");
+    writeFile(drm / "card2/device/device", "0x73bf\n");
+    writeFile(drm / "card2/device/mem_info_vram_total", "4294967296\n");
+    std::filesystem::create_directories(drm / "drivers/amdgpu");
+    std::filesystem::create_directory_symlink(drm / "drivers/amdgpu", drm / "card2/device/driver");
+    // Connectors and render nodes are not cards.
+    writeFile(drm / "card2-DP-1/status", "connected\n");
+    writeFile(drm / "renderD128/device/vendor", "0x1002\n");
+    EXPECT_EQ(Util::OS::describeGraphicsCards(drm.path()),
+              "AMD 1002:73bf (amdgpu) (4.0 GB); NVIDIA 10de:2484; ");
+}
+
+TEST(OS, NoGraphicsCardsGiveAnEmptyDescription) {
+    EXPECT_EQ(Util::OS::describeGraphicsCards("/nonexistent/drm"), "");
+}
+
+TEST(OS, ShellOpensOnlyWebAddressesAndExistingFolders) {
+    TempFolder folder;
+    writeFile(folder / "file.txt", "x");
+    struct Case {
+        std::string text;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"https://example.org/page?a=1", true},
+        {"HTTP://example.org", true},
+        {folder.path().string(), true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"https://", false},
+        {"https:///path", false},
+        {"https://example.org/a b", false},
+        {"https://example.org/\n--help", false},
+        {"--help", false},
+        {"relative/folder", false},
+        {(folder / "file.txt").string(), false},
+        {(folder / "missing").string(), false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Util::OS::shellOpenTarget(c.text).has_value(), c.opens) << c.text;
+}
+
+TEST(OS, MachineFiguresAreSensible) {
+    EXPECT_GE(Util::OS::processorCount(), 1);
+    const auto memory = Util::OS::memoryInfo();
+    EXPECT_GT(memory.totalPhysical, 0.0);
+    EXPECT_GT(memory.processResident, 0.0);
+    EXPECT_LT(memory.processResident, memory.totalPhysical);
+    EXPECT_EQ(memory.tracked, 0.0);
+}
+
+TEST(OS, ChoosersWithoutAnyChooserGiveNothing) {
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", "/nonexistent", 1);
+    EXPECT_FALSE(Util::OS::chooseFolder(nullptr).has_value());
+    EXPECT_FALSE(Util::OS::chooseFile(nullptr).has_value());
+    setenv("PATH", path.c_str(), 1);
+}
+
+TEST(OS, NarrowTextStopsAtTheFirstUnconvertibleCharacter) {
+    EXPECT_EQ(Util::OS::toNarrow(L"GeForce"), "GeForce");
+    // The "C" locale converts only ASCII.
+    EXPECT_EQ(Util::OS::toNarrow(std::wstring(L"Radeon") + wchar_t(0x2122) + L" Pro"), "Radeon");
+}
+
+TEST(OS, TypeNamesAreReadable) {
+    EXPECT_EQ(Util::OS::typeName(typeid(std::runtime_error)), "std::runtime_error");
+    EXPECT_EQ(Util::OS::typeName(typeid(Util::OS::MemoryInfo)), "Util::OS::MemoryInfo");
+}
+
+} // namespace

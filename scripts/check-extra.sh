@@ -3,11 +3,26 @@
 # short fuzzing runs. Each is bounded in time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+
+# The whole util suite under ThreadSanitizer, in a build folder of its own.
+thread_sanitizer_util() {
+  local build_dir=build-tsan
+  echo "extra checks: test_util under ThreadSanitizer"
+  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDURNHOLT_SANITIZE=thread \
+    -DDURNHOLT_TESTS=ON -DDURNHOLT_BENCH=OFF >/dev/null
+  cmake --build "$build_dir" --parallel "$(nproc)" --target test_util
+  # halt_on_error: a race fails the check instead of scrolling past.
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    timeout 600 "$build_dir/tests/test_util" --gtest_brief=1
+}
 
 # Builds the libFuzzer targets with clang under AddressSanitizer and runs each
-# for a bounded time, seeded from tests/fixtures/nbt/fuzz/<target>/seeds. The
-# inputs kept in .../regressions are replayed first; a new crashing input is
-# written there, so that it stays as a regression case once committed.
+# for a bounded time, seeded from its fixtures folder's seeds/ (the NBT and
+# decompression targets keep theirs in tests/fixtures/nbt/fuzz/<target>, the
+# others in tests/fixtures/fuzz/<target>). The inputs kept in regressions/ are
+# replayed first; a new crashing input is written there, so that it stays as a
+# regression case once committed.
 run_fuzz_targets() {
     if ! command -v clang++ >/dev/null; then
         echo "fuzzing skipped: clang++ is not installed"
@@ -28,7 +43,8 @@ run_fuzz_targets() {
     local failed=0
     for target in "${targets[@]}"; do
         local name=${target#fuzz_}
-        local fixtures=tests/fixtures/nbt/fuzz/$name
+        local fixtures=tests/fixtures/fuzz/$name
+        [ -d "tests/fixtures/nbt/fuzz/$name" ] && fixtures=tests/fixtures/nbt/fuzz/$name
         local corpus=$build_dir/corpus/$name
         mkdir -p "$corpus" "$fixtures/regressions"
         [ -d "$fixtures/seeds" ] && cp -n "$fixtures"/seeds/* "$corpus"/ 2>/dev/null || true
@@ -49,4 +65,5 @@ run_fuzz_targets() {
     return $failed
 }
 
+thread_sanitizer_util
 run_fuzz_targets

@@ -1,50 +1,24 @@
 #include "Simulation/Data/Operations/ComputePrograms.h"
 
-#include "Util/Exception.h"
-
-#include "Platform/Kit/Assets.h"
-
-#include <fmt/format.h>
-
-#include <fstream>
-#include <map>
-#include <sstream>
+#include "Graphics/Shaders/Manager.h"
 
 namespace Simulation::Data::Operations {
 
 namespace {
 
-// Programs are built on the GL thread only, so the cache needs no lock.
-Kit::gl::GlslProgRef compileFromFile(const std::string& fileName) {
-    static std::map<std::string, Kit::gl::GlslProgRef> compiled;
-    if (auto found = compiled.find(fileName); found != compiled.end())
-        return found->second;
-    const auto path = Kit::Assets::find(std::filesystem::path("shaders") / fileName);
-    if (!path)
-        throw Exception(fmt::format("Could not open shader {}", fileName));
-    std::ifstream file(*path, std::ios::binary);
-    std::stringstream source;
-    source << file.rdbuf();
-    if (!file)
-        throw Exception(fmt::format("Could not open shader {}", fileName));
-    try {
-        auto program = Kit::gl::GlslProg::create(Kit::gl::GlslProg::Format().compute(source.str()).label(fileName));
-        compiled.emplace(fileName, program);
-        return program;
-    } catch (const Kit::gl::GlslProgExc& failure) {
-        throw Exception(fmt::format("Compiling {}\n{}", fileName, failure.what()));
-    }
+Kit::gl::GlslProgRef fromShaderManager(const std::string& fileName) {
+    return Graphics::Shaders::Manager::instance().getComputeProgram(fileName);
 }
 
 ComputeProgramLoader& installed() {
-    static ComputeProgramLoader loader = compileFromFile;
+    static ComputeProgramLoader loader = fromShaderManager;
     return loader;
 }
 
 } // namespace
 
 void setComputeProgramLoader(ComputeProgramLoader loader) {
-    installed() = loader ? std::move(loader) : ComputeProgramLoader(compileFromFile);
+    installed() = loader ? std::move(loader) : ComputeProgramLoader(fromShaderManager);
 }
 
 Kit::gl::GlslProgRef getComputeProgram(const std::string& fileName) { return installed()(fileName); }

@@ -9,8 +9,8 @@ namespace Simulation::Data::Operations {
 
 // Where the passes get their compute programs, by file name under the asset
 // folder's "shaders" (for example "operations/water/flow_step1.glsl").
-// The shader manager takes this over by installing its own loader; until
-// then the files are read and compiled as they stand, once each.
+// By default they come from the shader manager (includes resolved, cached);
+// tests may install a loader of their own.
 using ComputeProgramLoader = std::function<Kit::gl::GlslProgRef(const std::string& fileName)>;
 
 void setComputeProgramLoader(ComputeProgramLoader loader);

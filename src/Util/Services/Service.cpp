@@ -1,0 +1,143 @@
+#include "Util/Services/Service.h"
+
+#include "Util/OS.h"
+#include "Util/Services/Manager.h"
+
+#include <chrono>
+#include <numeric>
+
+namespace Util::Services {
+
+namespace {
+
+// Services are built on the main thread, but an atomic costs nothing and keeps
+// ids unique should one ever be built elsewhere.
+std::atomic<std::int64_t> nextId{0};
+
+constexpr float threadBudgetMilliseconds = 16.0f;
+constexpr float loadUnitMilliseconds = 18.0f;
+constexpr std::size_t loadHistoryLength = 60;
+constexpr auto threadPause = std::chrono::milliseconds(2);
+
+} // namespace
+
+Service::Service(std::string name) : name(std::move(name)), id(nextId++) {
+    Manager::instance().add(*this);
+}
+
+Service::~Service() {
+    stopThread();
+    // Once removed, nothing can be posted to us any more; messages still
+    // queued are destroyed unhandled with the queue.
+    Manager::instance().remove(*this);
+}
+
+void Service::post(std::unique_ptr<MessageWrapper> message) {
+    queue.push(std::move(message));
+}
+
+void Service::handleMessages() {
+    while (auto message = queue.pop())
+        handleMessage(std::move(*message));
+}
+
+void Service::addJob(std::unique_ptr<Job> job, bool atFront) {
+    for (auto& prerequisite : job->prepareOnce()) {
+        if (prerequisite->isMet())
+            continue;
+        for (auto& request : prerequisite->requests(*this))
+            Manager::instance().send(std::move(request));
+    }
+    if (atFront)
+        jobs.push_front(std::move(job));
+    else
+        jobs.push_back(std::move(job));
+}
+
+bool Service::runOneReadyJob() {
+    for (auto it = jobs.begin(); it != jobs.end(); ++it) {
+        Job& job = **it;
+        if (!job.prerequisitesMet() || !job.run())
+            continue;
+        {
+            std::lock_guard guard(statisticsMutex);
+            ++finishedJobCounts[job.getName()];
+        }
+        std::unique_ptr<Job> finished = std::move(*it);
+        jobs.erase(it);
+        jobFinished(std::move(finished));
+        return true;
+    }
+    return false;
+}
+
+void Service::runJobs(float budgetMilliseconds) {
+    const std::int64_t start = clockMicroseconds();
+    while (!jobs.empty()) {
+        if (!runOneReadyJob())
+            break;
+        if ((clockMicroseconds() - start) / 1000.0 > budgetMilliseconds)
+            break;
+    }
+    afterJobs();
+}
+
+void Service::process(float budgetMilliseconds) {
+    handleMessages();
+    runJobs(budgetMilliseconds);
+}
+
+void Service::threadMain() {
+    while (!stopping.load()) {
+        const std::int64_t start = clockMicroseconds();
+        handleMessages();
+        runJobs(threadBudgetMilliseconds);
+        recordLoad(static_cast<float>((clockMicroseconds() - start) / 1000.0 / loadUnitMilliseconds));
+        std::this_thread::sleep_for(threadPause);
+    }
+}
+
+std::int64_t Service::clockMicroseconds() const {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void Service::recordLoad(float load) {
+    std::lock_guard guard(statisticsMutex);
+    loadHistory.push_front(load);
+    if (loadHistory.size() > loadHistoryLength)
+        loadHistory.pop_back();
+}
+
+float Service::getAverageLoad() const {
+    std::lock_guard guard(statisticsMutex);
+    if (loadHistory.empty())
+        return 0.0f;
+    return std::accumulate(loadHistory.begin(), loadHistory.end(), 0.0f) / static_cast<float>(loadHistory.size());
+}
+
+std::vector<std::pair<std::string, int>> Service::getFinishedJobCounts() const {
+    std::lock_guard guard(statisticsMutex);
+    return {finishedJobCounts.begin(), finishedJobCounts.end()};
+}
+
+void Service::startThread() {
+    if (thread.joinable())
+        return;
+    stopping.store(false);
+    thread = std::thread([this] { Util::OS::runProtected([this] { threadMain(); }); });
+}
+
+void Service::stopThread() {
+    stopping.exchange(true);
+    if (!thread.joinable())
+        return;
+    // A service stopped from its own thread cannot wait for itself; the loop
+    // ends at its next check.
+    if (thread.get_id() == std::this_thread::get_id())
+        thread.detach();
+    else
+        thread.join();
+}
+
+} // namespace Util::Services

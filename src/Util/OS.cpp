@@ -49,15 +49,15 @@ bool readTracerPid() {
 
 // The first thread to crash reports; a nested fault on that thread, or a crash
 // on another one, must not start a second report.
-std::atomic<pthread_t*> crashingThread{nullptr};
+std::atomic<bool> crashing{false};
+thread_local bool reportingHere = false;
 
 bool beginCrash() {
-    static pthread_t owner;
-    pthread_t* expected = nullptr;
-    owner = pthread_self();
-    if (crashingThread.compare_exchange_strong(expected, &owner))
+    if (!crashing.exchange(true)) {
+        reportingHere = true;
         return true;
-    if (pthread_equal(*expected, pthread_self()))
+    }
+    if (reportingHere)
         std::_Exit(1); // the report itself crashed
     while (true)
         pause(); // the first crash ends the process

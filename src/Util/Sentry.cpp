@@ -2,8 +2,8 @@
 
 #include "Platform/CrashReports/Client.h"
 #include "Util/Assert.h"
+#include "Util/Config.h"
 
-#include <cstdlib>
 #include <iostream>
 
 namespace Util {
@@ -12,16 +12,6 @@ namespace {
 
 constexpr const char* release = "0.1.0.1";
 constexpr std::size_t breadcrumbLimit = 200;
-
-// The user folder as the configuration will name it; it moves to the OS layer's
-// user-data folder once that exists.
-std::filesystem::path userFolder() {
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
-        return std::filesystem::path(data) / "Durnholt 2";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local" / "share" / "Durnholt 2";
-    return std::filesystem::current_path();
-}
 
 CrashReports::Context toContext(const std::map<std::string, std::string>& entries) {
     return CrashReports::Context(entries.begin(), entries.end());
@@ -41,7 +31,7 @@ void Sentry::init(const Settings& settings) {
     options.release = release;
     options.symbolizeStacktraces = true;
     options.maxBreadcrumbs = breadcrumbLimit;
-    options.reportsFolder = settings.reportsFolder.empty() ? userFolder() / "reports" : settings.reportsFolder;
+    options.reportsFolder = settings.reportsFolder.empty() ? Config::userDataPath() / "reports" : settings.reportsFolder;
     const int result = CrashReports::init(options);
     if (result != 0) {
         std::cout << "sentry could not initialise" << std::endl;

@@ -80,6 +80,9 @@ TEST(ProtectedRunner, AnExceptionLeavingAnyThreadLeavesBreadcrumbsAndOneFatalEve
 }
 
 TEST(ProtectedRunner, ASegfaultLeavesOneFatalEventWithFramesAndExitsWithOne) {
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer takes the fault signal for itself";
+#endif
     TempFolder reports;
     EXPECT_EQ(runCrashingChild(reports.path(),
                                [] {

@@ -7,13 +7,14 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace CrashReports {
 
 namespace {
 
 struct State {
-    std::timed_mutex mutex;
+    std::mutex mutex;
     bool running = false;
     Options options;
     Scope scope;
@@ -24,6 +25,15 @@ State& state() {
     // Never destroyed: a crash during the process's exit still finds it.
     static State* instance = new State;
     return *instance;
+}
+
+// A crashing thread may have died holding the lock; the report then goes
+// without it rather than hanging the process.
+std::unique_lock<std::mutex> lockBriefly(State& s) {
+    std::unique_lock lock(s.mutex, std::defer_lock);
+    for (int attempt = 0; attempt < 100 && !lock.try_lock(); ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return lock;
 }
 
 // Needs the state's lock.
@@ -109,7 +119,7 @@ std::filesystem::path captureEventWithScope(const Event& event, const Scope& loc
 
 std::filesystem::path captureFatalEvent(const Event& event) {
     auto& s = state();
-    std::unique_lock lock(s.mutex, std::chrono::milliseconds(500));
+    const auto lock = lockBriefly(s);
     if (!lock.owns_lock())
         return {};
     const auto path = capture(s, event, s.scope);
@@ -128,7 +138,7 @@ std::filesystem::path handleCrash(const CrashInfo& crash) {
     exception.handled = false;
     {
         auto& s = state();
-        std::unique_lock lock(s.mutex, std::chrono::milliseconds(500));
+        const auto lock = lockBriefly(s);
         const bool symbolize = lock.owns_lock() && s.options.symbolizeStacktraces;
         exception.frames = framesFor(crash.stack, symbolize);
     }

@@ -1,10 +1,13 @@
 #include "Util/Services/Service.h"
 
 #include "Util/OS.h"
+#include "Util/Performance/ProgramClock.h"
+#include "Util/Performance/ThreadRegistration.h"
 #include "Util/Services/Manager.h"
 
 #include <chrono>
 #include <numeric>
+#include <shared_mutex>
 
 namespace Util::Services {
 
@@ -21,7 +24,8 @@ constexpr auto threadPause = std::chrono::milliseconds(2);
 
 } // namespace
 
-Service::Service(std::string name) : name(std::move(name)), id(nextId++) {
+Service::Service(std::string name)
+    : name(std::move(name)), id(nextId++), logStore(Util::Performance::currentLogStoreId()) {
     Manager::instance().add(*this);
 }
 
@@ -88,6 +92,8 @@ void Service::process(float budgetMilliseconds) {
 }
 
 void Service::threadMain() {
+    const Util::Performance::ThreadRegistration registration(name);
+    logStore.store(registration.logId);
     while (!stopping.load()) {
         const std::int64_t start = clockMicroseconds();
         handleMessages();
@@ -98,8 +104,7 @@ void Service::threadMain() {
 }
 
 std::int64_t Service::clockMicroseconds() const {
-    using namespace std::chrono;
-    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+    return Util::Performance::elapsedMicroseconds();
 }
 
 void Service::recordLoad(float load) {
@@ -107,6 +112,21 @@ void Service::recordLoad(float load) {
     loadHistory.push_front(load);
     if (loadHistory.size() > loadHistoryLength)
         loadHistory.pop_back();
+}
+
+std::vector<Util::Performance::LogRecord> Service::getTimings() const {
+    auto& map = Util::Performance::logMap();
+    // The store may go with its thread; hold the map while copying.
+    std::shared_lock guard(map.lock);
+    auto found = map.stores.find(logStore.load());
+    if (found == map.stores.end())
+        return {};
+    std::vector<Util::Performance::LogRecord> timings;
+    const std::string source = name + "_service";
+    for (auto& record : found->second.snapshot())
+        if (record.source == source)
+            timings.push_back(std::move(record));
+    return timings;
 }
 
 float Service::getAverageLoad() const {

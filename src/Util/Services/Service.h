@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Util/Performance/Log.h"
 #include "Util/Services/Job.h"
 #include "Util/Services/MessageWrapper.h"
 #include "Util/Services/Queue.h"
@@ -51,6 +52,8 @@ public:
 
     std::int64_t getId() const { return id; }
     const std::string& getName() const { return name; }
+    // The log records of the service's thread that name this service.
+    std::vector<Util::Performance::LogRecord> getTimings() const;
     // The mean of the latest loop loads (1.0 is 18 ms of work in a pass).
     float getAverageLoad() const;
     std::vector<std::pair<std::string, int>> getFinishedJobCounts() const;
@@ -87,6 +90,9 @@ private:
     std::atomic<bool> stopping{false};
     std::int64_t id;
     std::thread thread;
+    // The log store of the thread the service runs on: the constructing
+    // thread's until its own thread starts.
+    std::atomic<std::int32_t> logStore;
 
     // Written on the service's thread, read by the developer pages on the main
     // thread.

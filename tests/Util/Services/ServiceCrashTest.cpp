@@ -1,12 +1,8 @@
 #include "TestServices.h"
 
 #include "Util/Exception.h"
-#include "Util/OS.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -17,23 +13,6 @@ namespace {
 using namespace ServicesTest;
 using Util::Services::Manager;
 using Util::Services::MessageWrapper;
-
-// Whether the protected runner turns an escaping exception into exit code 1
-// on this build, tried in a child process.
-bool protectedRunnerEndsWithCodeOne() {
-    const pid_t child = fork();
-    if (child == 0) {
-        try {
-            Util::OS::runProtected([] { throw Exception("probe"); });
-        } catch (...) {
-            _exit(2);
-        }
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 1;
-}
 
 class FailingJob : public Util::Services::Job {
 public:
@@ -61,8 +40,6 @@ private:
 class ServiceCrash : public testing::TestWithParam<bool> {};
 
 TEST_P(ServiceCrash, AnExceptionOnAServiceThreadTakesTheCrashPath) {
-    if (!protectedRunnerEndsWithCodeOne())
-        GTEST_SKIP() << "the protected runner does not end the process yet";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const bool inJob = GetParam();
     EXPECT_EXIT(

@@ -1,0 +1,209 @@
+#include "Graphics/GUI/DHNoesis/Manager.h"
+
+#include "Platform/Xaml/Components.h"
+#include "Platform/Xaml/GUI.h"
+#include "Platform/Xaml/Panels.h"
+#include "Platform/Xaml/Render/ViewRenderer.h"
+#include "Util/Assert.h"
+
+#include <epoxy/gl.h>
+#include <fmt/format.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <thread>
+
+extern char** environ;
+
+namespace Graphics::GUI::DHNoesis {
+
+std::optional<int> translateKey(int key) {
+    static const std::map<int, int> table = {
+        {8, 2},     {9, 3},     {12, 5},    {19, 7},    {27, 13},   {127, 32},  {266, 88},  {267, 89},
+        {268, 84},  {269, 87},  {270, 85},  {271, 6},   {277, 31},  {278, 22},  {279, 21},  {280, 19},
+        {281, 20},  {300, 114}, {301, 8},   {302, 115}, {303, 117}, {304, 116}, {305, 119}, {306, 118},
+        {307, 121}, {308, 120}, {311, 70},  {312, 71},  {316, 30},  {319, 72}};
+    if (key >= 48 && key <= 57)
+        return 34 + key - 48;
+    if (key >= 97 && key <= 122)
+        return 44 + key - 97;
+    if (key >= 256 && key <= 265)
+        return 74 + key - 256;
+    if (key >= 282 && key <= 293)
+        return 90 + key - 282;
+    if (auto found = table.find(key); found != table.end())
+        return found->second;
+    return std::nullopt;
+}
+
+bool openUrl(const std::string& url) {
+    if (url.rfind("https://", 0) != 0 || url.find_first_of(" \t\r\n\"'`") != std::string::npos)
+        return false;
+    std::string program = "xdg-open";
+    std::vector<char*> argv{program.data(), const_cast<char*>(url.c_str()), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    // The opener detaches quickly; reap it so that no zombie is left.
+    std::thread([child] { waitpid(child, nullptr, 0); }).detach();
+    return true;
+}
+
+std::function<bool(const std::string&)>& Manager::urlOpener() {
+    static std::function<bool(const std::string&)> opener = openUrl;
+    return opener;
+}
+
+void Manager::initialise(const std::filesystem::path& uiRoot) {
+    Xaml::GUI::SetLogHandler([](const char*, uint32_t, uint32_t level, const char*, const char* message) {
+        if (level == Xaml::GUI::Error)
+            DH_ASSERT(false, fmt::format("noesis error: {}", message));
+    });
+    Xaml::GUI::Init();
+    Xaml::GUI::SetXamlProvider(Xaml::MakePtr<DHXamlProvider>(uiRoot));
+    Xaml::GUI::SetTextureProvider(Xaml::MakePtr<DHTextureProvider>(uiRoot));
+    Xaml::GUI::SetOpenUrlCallback([](const char* url) {
+        if (!url || !urlOpener()(url))
+            Util::reportError(fmt::format("refused to open address {}", url ? url : ""));
+    });
+    Xaml::RegisterComponent<TintEffect>();
+    Xaml::RegisterComponent<SaturationEffect>();
+    TintEffect::ColorProperty();
+    SaturationEffect::SaturationProperty();
+}
+
+void Manager::shutdownKit() { Xaml::GUI::Shutdown(); }
+
+Manager::Manager(Kit::Window& window, const std::filesystem::path& uiRoot)
+    : fontProvider(Xaml::MakePtr<FontProvider>(uiRoot / "fonts")) {
+    renderDevice = Xaml::GLFactory::CreateDevice(false);
+    renderContext = Xaml::MakePtr<DHRenderContext>();
+    renderContext->setDevice(renderDevice.GetPtr());
+    renderDevice->SetRenderContext(renderContext.GetPtr());
+    windowConnections = {
+        window.getSignalKeyDown().connect([this](Kit::KeyEvent& e) { onKeyDown(e); }),
+        window.getSignalKeyUp().connect([this](Kit::KeyEvent& e) { onKeyUp(e); }),
+        window.getSignalMouseDown().connect([this](Kit::MouseEvent& e) { onMouseDown(e); }),
+        window.getSignalMouseDrag().connect([this](Kit::MouseEvent& e) { onMouseDrag(e); }),
+        window.getSignalMouseMove().connect([this](Kit::MouseEvent& e) { onMouseMove(e); }),
+        window.getSignalMouseUp().connect([this](Kit::MouseEvent& e) { onMouseUp(e); }),
+        window.getSignalMouseWheel().connect([this](Kit::MouseEvent& e) { onMouseWheel(e); }),
+    };
+    Xaml::GUI::SetFontProvider(fontProvider);
+}
+
+Manager::~Manager() {
+    if (!shutDown)
+        shutdown();
+    for (auto& connection : windowConnections)
+        connection.disconnect();
+}
+
+void Manager::addInterface(Interface& interface) { interfaces.push_back(&interface); }
+
+void Manager::removeInterface(Interface& interface) {
+    if (auto view = interface.view.lock()) {
+        const auto before = views.size();
+        views.erase(std::remove(views.begin(), views.end(), view), views.end());
+        DH_ASSERT(views.size() != before, "could not erase");
+    }
+    const auto before = interfaces.size();
+    interfaces.erase(std::remove(interfaces.begin(), interfaces.end(), &interface), interfaces.end());
+    DH_ASSERT(interfaces.size() != before, "could not find interface");
+}
+
+ViewHandle Manager::createView(const std::string& xamlPath) {
+    auto root = Xaml::GUI::LoadXaml<Xaml::FrameworkElement>(xamlPath.c_str());
+    // A page that does not load shows as an empty view, its error already reported.
+    if (!root)
+        root = Xaml::MakePtr<Xaml::Grid>();
+    auto view = Xaml::GUI::CreateView(root.GetPtr());
+    view->SetFlags(Xaml::RenderFlags_PPAA | Xaml::RenderFlags_LCD);
+    view->GetRenderer()->Init(renderDevice.GetPtr());
+    view->MouseMove(-100, -100);
+    view->SetScale(uiScale);
+    auto handle = std::make_shared<Xaml::Ptr<Xaml::View>>(view);
+    views.push_back(handle);
+    return handle;
+}
+
+void Manager::renderView(Xaml::View& view, glm::ivec2 size, glm::ivec2 offset, glm::ivec2 windowSize) {
+    glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, -1, "Noesis Render");
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+    view.Update(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    view.GetRenderer()->UpdateRenderTree();
+    view.GetRenderer()->RenderOffscreen();
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+    glViewport(offset.x, windowSize.y - offset.y - size.y, size.x, size.y);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
+    view.GetRenderer()->Render(false, false);
+    glPopDebugGroup();
+}
+
+Xaml::SolidColorBrush* Manager::textColour(int type) {
+    if (auto found = textBrushes.find(type); found != textBrushes.end())
+        return found->second.GetPtr();
+    static const std::map<int, Xaml::Color> colours = {{0, {1, 1, 1, 1}},
+                                                       {1, {0.49f, 1, 0.24f, 1}},
+                                                       {2, {1, 0.97f, 0.25f, 1}},
+                                                       {3, {1, 0.48f, 0.25f, 1}},
+                                                       {4, {1, 0.25f, 0.26f, 1}}};
+    auto colour = colours.find(type);
+    DH_ASSERT(colour != colours.end(), "unknown text colour");
+    auto brush = Xaml::MakePtr<Xaml::SolidColorBrush>(colour != colours.end() ? colour->second : Xaml::Color{1, 1, 1, 1});
+    textBrushes[type] = brush;
+    return brush.GetPtr();
+}
+
+void Manager::setScale(float scale) {
+    uiScale = scale;
+    for (auto& view : views)
+        (*view)->SetScale(scale);
+}
+
+void Manager::shutdown() {
+    renderContext.Reset();
+    renderDevice.Reset();
+    views.clear();
+    shutDown = true;
+    textBrushes.clear();
+}
+
+template <typename Operation>
+void Manager::offer(Kit::Event& event, Operation operation) {
+    for (Interface* interface : std::vector<Interface*>(interfaces)) {
+        if (!interface->isVisible())
+            continue;
+        if (operation(*interface)) {
+            event.setHandled();
+            return;
+        }
+    }
+}
+
+void Manager::onKeyDown(Kit::KeyEvent& event) {
+    if (auto key = translateKey(event.getCode()))
+        offer(event, [&](Interface& i) { return i.keyDown(*key); });
+    offer(event, [&](Interface& i) { return i.character(static_cast<uint32_t>(event.getCharUtf32())); });
+}
+
+void Manager::onKeyUp(Kit::KeyEvent& event) {
+    if (auto key = translateKey(event.getCode()))
+        offer(event, [&](Interface& i) { return i.keyUp(*key); });
+}
+
+void Manager::onMouseMove(Kit::MouseEvent& event) {
+    mousePosition = event.getPos();
+    offer(event, [&](Interface& i) { return i.mouseMove(event); });
+}
+
+void Manager::onMouseDrag(Kit::MouseEvent& event) { offer(event, [&](Interface& i) { return i.mouseMove(event); }); }
+void Manager::onMouseDown(Kit::MouseEvent& event) { offer(event, [&](Interface& i) { return i.mouseDown(event); }); }
+void Manager::onMouseUp(Kit::MouseEvent& event) { offer(event, [&](Interface& i) { return i.mouseUp(event); }); }
+void Manager::onMouseWheel(Kit::MouseEvent& event) { offer(event, [&](Interface& i) { return i.mouseWheel(event); }); }
+
+} // namespace Graphics::GUI::DHNoesis

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "Graphics/GUI/DHNoesis/DHRenderContext.h"
+#include "Graphics/GUI/DHNoesis/Interface.h"
+#include "Graphics/GUI/DHNoesis/Providers.h"
+#include "Platform/Kit/Window.h"
+#include "Platform/Xaml/Media.h"
+
+#include <glm/vec2.hpp>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace Graphics::GUI::DHNoesis {
+
+// The window key code's kit key, or nothing for keys the screens do not get as keys.
+std::optional<int> translateKey(int windowKey);
+
+// Opens an address with the desktop's handler: https only, started with an
+// argument vector (never a shell).
+bool openUrl(const std::string& url);
+
+// The one bridge between the game and the XAML kit: views, input routing to
+// the visible screens first, drawing, the UI scale and shared text brushes.
+class Manager {
+public:
+    // Sets the kit up over the UI root (the asset folder's "ui").
+    static void initialise(const std::filesystem::path& uiRoot);
+    static void shutdownKit();
+    // Where addresses opened by pages go (the desktop handler unless replaced).
+    static std::function<bool(const std::string&)>& urlOpener();
+
+    Manager(Kit::Window& window, const std::filesystem::path& uiRoot);
+    ~Manager();
+    Manager(const Manager&) = delete;
+    Manager& operator=(const Manager&) = delete;
+
+    void addInterface(Interface& interface);
+    void removeInterface(Interface& interface);
+    ViewHandle createView(const std::string& xamlPath);
+    void renderView(Xaml::View& view, glm::ivec2 size, glm::ivec2 offset, glm::ivec2 windowSize);
+    Xaml::SolidColorBrush* textColour(int type);
+    void setScale(float scale);
+    float getScale() const { return uiScale; }
+    glm::ivec2 getMousePosition() const { return mousePosition; }
+    void shutdown();
+
+private:
+    template <typename Operation>
+    void offer(Kit::Event& event, Operation operation);
+    void onKeyDown(Kit::KeyEvent& event);
+    void onKeyUp(Kit::KeyEvent& event);
+    void onMouseDown(Kit::MouseEvent& event);
+    void onMouseDrag(Kit::MouseEvent& event);
+    void onMouseMove(Kit::MouseEvent& event);
+    void onMouseUp(Kit::MouseEvent& event);
+    void onMouseWheel(Kit::MouseEvent& event);
+
+    std::vector<ViewHandle> views;
+    std::vector<Interface*> interfaces;
+    Xaml::Ptr<Xaml::RenderDevice> renderDevice;
+    Xaml::Ptr<DHRenderContext> renderContext;
+    std::map<int, Xaml::Ptr<Xaml::SolidColorBrush>> textBrushes;
+    bool shutDown = false;
+    std::vector<Kit::Connection> windowConnections;
+    Xaml::Ptr<FontProvider> fontProvider;
+    glm::ivec2 mousePosition{0, 0};
+    float uiScale = 1.0f;
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+};
+
+} // namespace Graphics::GUI::DHNoesis

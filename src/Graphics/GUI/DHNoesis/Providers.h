@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Platform/Xaml/Providers.h"
+
+#include <filesystem>
+
+namespace Graphics::GUI::DHNoesis {
+
+// XAML files below the UI root.
+class DHXamlProvider : public Xaml::XamlProvider {
+public:
+    explicit DHXamlProvider(std::filesystem::path root) : root(std::move(root)) {}
+    Xaml::Ptr<Xaml::Stream> LoadXaml(const Xaml::Uri& uri) override;
+
+private:
+    std::filesystem::path root;
+};
+
+// Image files below the UI root; the kit decodes them.
+class DHTextureProvider : public Xaml::FileTextureProvider {
+public:
+    explicit DHTextureProvider(std::filesystem::path root) : root(std::move(root)) {}
+
+protected:
+    Xaml::Ptr<Xaml::Stream> OpenStream(const Xaml::Uri& uri) override;
+
+private:
+    std::filesystem::path root;
+};
+
+// Every weight and style of "Rajdhani" is its medium face; nothing else exists.
+class FontProvider : public Xaml::FontProvider {
+public:
+    static constexpr const char* fontFile = "Rajdhani-Medium.woff";
+
+    explicit FontProvider(std::filesystem::path fontsFolder) : fontsFolder(std::move(fontsFolder)) {}
+    Xaml::FontSource MatchFont(const Xaml::Uri& baseUri, const char* familyName, Xaml::FontWeight weight,
+                               Xaml::FontStretch stretch, Xaml::FontStyle style) override;
+    bool FamilyExists(const Xaml::Uri&, const char*) override { return true; }
+
+private:
+    std::filesystem::path fontsFolder;
+};
+
+} // namespace Graphics::GUI::DHNoesis

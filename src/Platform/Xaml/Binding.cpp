@@ -1,0 +1,148 @@
+#include "Platform/Xaml/Binding.h"
+
+#include "Platform/Xaml/DependencyObject.h"
+#include "Platform/Xaml/FrameworkElement.h"
+
+#include <sstream>
+
+namespace Xaml {
+
+namespace {
+
+std::vector<std::string> splitPath(const std::string& path) {
+    std::vector<std::string> segments;
+    std::string segment;
+    std::istringstream in(path);
+    while (std::getline(in, segment, '.'))
+        if (!segment.empty())
+            segments.push_back(segment);
+    return segments;
+}
+
+} // namespace
+
+BindingExpression::BindingExpression(DependencyObject& target, const DependencyProperty& property,
+                                     const BindingBase& binding)
+    : target(target), property(property), binding(binding.Clone()) {
+    if (auto b = dynamic_cast<const Binding*>(&binding))
+        segments = splitPath(b->path);
+    else if (auto t = dynamic_cast<const TemplateBinding*>(&binding))
+        segments = {t->property};
+    if (isTwoWay())
+        targetHandler = target.AddChangedHandler([this](const DependencyProperty& changed) {
+            if (&changed == &this->property && !updatingTarget)
+                UpdateSource();
+        });
+}
+
+BindingExpression::~BindingExpression() {
+    detach();
+    if (targetHandler)
+        target.RemoveChangedHandler(targetHandler);
+}
+
+bool BindingExpression::isTwoWay() const {
+    auto b = dynamic_cast<const Binding*>(binding.get());
+    return b && (b->mode == BindingMode::TwoWay || b->mode == BindingMode::OneWayToSource);
+}
+
+BaseObject* BindingExpression::resolveRoot() const {
+    auto* element = dynamic_cast<FrameworkElement*>(&target);
+    if (dynamic_cast<const TemplateBinding*>(binding.get()))
+        return element ? element->GetTemplatedParent() : nullptr;
+    auto* b = static_cast<const Binding*>(binding.get());
+    if (b->source)
+        return b->source.GetPtr();
+    if (!b->elementName.empty())
+        return element ? element->FindName(b->elementName) : nullptr;
+    // A binding of the data context itself reads the parent's.
+    if (&property == &FrameworkElement::DataContextProperty()) {
+        DependencyObject* parent = target.GetInheritanceParent();
+        return parent ? asObject(parent->GetValue(property)) : nullptr;
+    }
+    return asObject(target.GetValue(FrameworkElement::DataContextProperty()));
+}
+
+void BindingExpression::detach() {
+    for (auto& link : links) {
+        if (link.notifyId)
+            static_cast<NotifyPropertyChangedBase*>(link.object.GetPtr())->RemovePropertyChangedHandler(link.notifyId);
+        if (link.dependencyId)
+            static_cast<DependencyObject*>(link.object.GetPtr())->RemoveChangedHandler(link.dependencyId);
+    }
+    links.clear();
+    leaf.Reset();
+}
+
+void BindingExpression::watch(BaseObject* object, const std::string& name) {
+    Link link{Ptr<BaseObject>(object)};
+    if (auto notify = dynamic_cast<NotifyPropertyChangedBase*>(object))
+        link.notifyId = notify->AddPropertyChangedHandler([this, name](BaseObject&, const std::string& changed) {
+            // An empty name means every property changed.
+            if (changed.empty() || changed == name)
+                UpdateTarget();
+        });
+    else if (auto dependency = dynamic_cast<DependencyObject*>(object); dependency && dependency != &target)
+        link.dependencyId = dependency->AddChangedHandler([this, name](const DependencyProperty& changed) {
+            if (changed.GetName() == name)
+                UpdateTarget();
+        });
+    links.push_back(std::move(link));
+}
+
+void BindingExpression::UpdateTarget() {
+    if (updatingSource)
+        return;
+    detach();
+    auto* b = dynamic_cast<const Binding*>(binding.get());
+    const bool toSourceOnly = b && b->mode == BindingMode::OneWayToSource;
+    BaseObject* current = resolveRoot();
+    Value value = current ? Value(Ptr<BaseObject>(current)) : Value();
+    for (size_t i = 0; i < segments.size() && current; ++i) {
+        if (!b || b->mode != BindingMode::OneTime)
+            watch(current, segments[i]);
+        leaf = Ptr<BaseObject>(current);
+        if (!Reflection::GetProperty(*current, segments[i], value)) {
+            value = Value();
+            break;
+        }
+        value = unbox(value);
+        current = i + 1 < segments.size() ? asObject(value) : nullptr;
+        if (i + 1 < segments.size() && !current)
+            value = Value();
+    }
+    if (segments.empty() || !leaf)
+        leaf.Reset();
+    if (toSourceOnly)
+        return;
+    if (b && b->converter) {
+        Value converted;
+        if (b->converter->TryConvert(value, b->converterParameter, converted))
+            value = converted;
+    }
+    updatingTarget = true;
+    if (isUnset(value))
+        target.SetValueFromBinding(property, property.GetDefaultValue());
+    else
+        target.SetValueFromBinding(property, value);
+    updatingTarget = false;
+}
+
+void BindingExpression::UpdateSource() {
+    auto* b = dynamic_cast<const Binding*>(binding.get());
+    if (!b || !leaf || segments.empty())
+        return;
+    Value value = target.GetValue(property);
+    if (b->converter) {
+        Value converted;
+        if (!b->converter->TryConvertBack(value, b->converterParameter, converted))
+            return;
+        value = converted;
+    }
+    Ptr<BaseObject> holder = leaf;
+    updatingSource = true;
+    Reflection::SetProperty(*holder, segments.back(), value);
+    updatingSource = false;
+}
+
+} // namespace Xaml

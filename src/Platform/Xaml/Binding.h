@@ -1,0 +1,93 @@
+#pragma once
+
+#include "Platform/Xaml/BaseObject.h"
+#include "Platform/Xaml/Value.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Xaml {
+
+class DependencyObject;
+class DependencyProperty;
+
+enum class BindingMode { Default, OneWay, TwoWay, OneTime, OneWayToSource };
+
+class IValueConverter : public BaseObject {
+public:
+    virtual bool TryConvert(const Value& value, const Value& parameter, Value& result) = 0;
+    virtual bool TryConvertBack(const Value& value, const Value& parameter, Value& result) { return false; }
+};
+
+class BindingBase {
+public:
+    virtual ~BindingBase() = default;
+    virtual std::unique_ptr<BindingBase> Clone() const = 0;
+};
+
+// {Binding Path, Mode, Converter}: reads a property path from the target's
+// data context (or an explicit source).
+class Binding : public BindingBase {
+public:
+    Binding() = default;
+    explicit Binding(std::string path, BindingMode mode = BindingMode::Default) : path(std::move(path)), mode(mode) {}
+    std::unique_ptr<BindingBase> Clone() const override { return std::make_unique<Binding>(*this); }
+
+    std::string path;
+    BindingMode mode = BindingMode::Default;
+    Ptr<IValueConverter> converter;
+    Value converterParameter;
+    Ptr<BaseObject> source;
+    std::string elementName;
+};
+
+// {TemplateBinding Property}: a property of the control whose template holds the target.
+class TemplateBinding : public BindingBase {
+public:
+    explicit TemplateBinding(std::string property) : property(std::move(property)) {}
+    std::unique_ptr<BindingBase> Clone() const override { return std::make_unique<TemplateBinding>(*this); }
+
+    std::string property;
+};
+
+// A binding at work on one target property. Owned by its target.
+class BindingExpression {
+public:
+    BindingExpression(DependencyObject& target, const DependencyProperty& property, const BindingBase& binding);
+    ~BindingExpression();
+    BindingExpression(const BindingExpression&) = delete;
+    BindingExpression& operator=(const BindingExpression&) = delete;
+
+    // Resolves the source chain again and writes the target.
+    void UpdateTarget();
+    // Writes the target's value to the source (two-way bindings).
+    void UpdateSource();
+
+    const BindingBase& GetBinding() const { return *binding; }
+
+private:
+    struct Link {
+        Ptr<BaseObject> object;
+        int notifyId = 0;
+        int dependencyId = 0;
+    };
+
+    BaseObject* resolveRoot() const;
+    void detach();
+    void watch(BaseObject* object, const std::string& property);
+    bool isTwoWay() const;
+
+    DependencyObject& target;
+    const DependencyProperty& property;
+    std::unique_ptr<BindingBase> binding;
+    std::vector<std::string> segments;
+    std::vector<Link> links;
+    // Object and property the last segment was read from, for two-way writes.
+    Ptr<BaseObject> leaf;
+    int targetHandler = 0;
+    bool updatingTarget = false;
+    bool updatingSource = false;
+};
+
+} // namespace Xaml

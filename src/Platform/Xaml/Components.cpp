@@ -1,0 +1,102 @@
+#include "Platform/Xaml/Components.h"
+
+#include "Platform/Xaml/Controls.h"
+#include "Platform/Xaml/Media.h"
+#include "Platform/Xaml/Panels.h"
+#include "Platform/Xaml/ResourceDictionary.h"
+#include "Platform/Xaml/ShaderEffect.h"
+#include "Platform/Xaml/TextBlock.h"
+
+#include <map>
+
+namespace Xaml {
+
+namespace {
+
+// Properties are made on first use; XAML finds them by name, so every one of
+// them is made before the first lookup.
+void touchProperties() {
+    for (auto* accessor : {
+             &UIElement::VisibilityProperty, &UIElement::OpacityProperty, &UIElement::IsHitTestVisibleProperty,
+             &UIElement::EffectProperty, &FrameworkElement::WidthProperty, &FrameworkElement::HeightProperty,
+             &FrameworkElement::MinWidthProperty, &FrameworkElement::MinHeightProperty, &FrameworkElement::MaxWidthProperty,
+             &FrameworkElement::MaxHeightProperty, &FrameworkElement::MarginProperty,
+             &FrameworkElement::HorizontalAlignmentProperty, &FrameworkElement::VerticalAlignmentProperty,
+             &FrameworkElement::DataContextProperty, &FrameworkElement::TagProperty, &Panel::BackgroundProperty,
+             &RowDefinition::HeightProperty, &ColumnDefinition::WidthProperty, &Grid::RowProperty, &Grid::ColumnProperty,
+             &Grid::RowSpanProperty, &Grid::ColumnSpanProperty, &StackPanel::OrientationProperty, &Canvas::LeftProperty,
+             &Canvas::TopProperty, &Border::BackgroundProperty, &Border::BorderBrushProperty,
+             &Border::BorderThicknessProperty, &Border::PaddingProperty, &Border::CornerRadiusProperty,
+             &TextElement::FontFamilyProperty, &TextElement::FontSizeProperty, &TextElement::ForegroundProperty,
+             &Control::TemplateProperty, &Control::BackgroundProperty, &Control::BorderBrushProperty,
+             &Control::BorderThicknessProperty, &Control::PaddingProperty, &ContentControl::ContentProperty,
+             &ContentControl::ContentTemplateProperty, &ContentPresenter::ContentProperty,
+             &ContentPresenter::ContentTemplateProperty, &Page::TitleProperty, &ButtonBase::CommandProperty,
+             &ButtonBase::CommandParameterProperty, &ToggleButton::IsCheckedProperty, &ItemsControl::ItemsSourceProperty,
+             &ItemsControl::ItemTemplateProperty, &ItemsControl::ItemsPanelProperty, &TextBlock::TextProperty,
+             &TextBlock::TextWrappingProperty, &TextBlock::TextAlignmentProperty, &TextBlock::StrokeProperty,
+             &TextBlock::StrokeThicknessProperty, &TextBlock::CharacterSpacingProperty, &TextBlock::PaddingProperty,
+             &Image::SourceProperty, &Image::StretchProperty})
+        accessor();
+}
+
+std::map<std::string, ComponentFactory>& builtIns() {
+    static std::map<std::string, ComponentFactory> factories = [] {
+        touchProperties();
+        std::map<std::string, ComponentFactory> made;
+        const auto add = [&made]<typename T>() { made[T::StaticGetClassType().GetName()] = [] { return new T(); }; };
+        add.operator()<Grid>();
+        add.operator()<StackPanel>();
+        add.operator()<Canvas>();
+        add.operator()<Border>();
+        add.operator()<RowDefinition>();
+        add.operator()<ColumnDefinition>();
+        add.operator()<ContentControl>();
+        add.operator()<ContentPresenter>();
+        add.operator()<UserControl>();
+        add.operator()<Page>();
+        add.operator()<Button>();
+        add.operator()<ToggleButton>();
+        add.operator()<CheckBox>();
+        add.operator()<ItemsControl>();
+        add.operator()<TextBlock>();
+        add.operator()<Image>();
+        add.operator()<DataTemplate>();
+        add.operator()<ControlTemplate>();
+        add.operator()<ItemsPanelTemplate>();
+        add.operator()<ResourceDictionary>();
+        Reflection::RegisterType<SolidColorBrush>("SolidColorBrush", [](TypeClassBuilder<SolidColorBrush>& type) {
+            type.AddProperty("Color", &SolidColorBrush::GetColor, &SolidColorBrush::SetColor);
+        });
+        made["SolidColorBrush"] = [] { return new SolidColorBrush(); };
+        return made;
+    }();
+    return factories;
+}
+
+std::map<std::string, ComponentFactory>& registered() {
+    static std::map<std::string, ComponentFactory> factories;
+    return factories;
+}
+
+} // namespace
+
+void RegisterComponent(const std::string& typeName, ComponentFactory factory) {
+    registered()[typeName] = std::move(factory);
+}
+
+void UnregisterComponent(const std::string& typeName) { registered().erase(typeName); }
+
+bool IsComponentRegistered(const std::string& typeName) {
+    return registered().count(typeName) || builtIns().count(typeName);
+}
+
+Ptr<BaseObject> CreateComponent(const std::string& typeName) {
+    if (auto found = registered().find(typeName); found != registered().end())
+        return Ptr<BaseObject>(found->second());
+    if (auto found = builtIns().find(typeName); found != builtIns().end())
+        return Ptr<BaseObject>(found->second());
+    return nullptr;
+}
+
+} // namespace Xaml

@@ -1,0 +1,169 @@
+#pragma once
+
+#include "Platform/Xaml/Collection.h"
+#include "Platform/Xaml/DelegateCommand.h"
+#include "Platform/Xaml/FrameworkElement.h"
+#include "Platform/Xaml/Templates.h"
+
+namespace Xaml {
+
+class Panel;
+
+// Font, size and colour of text; inherited, so a page or control sets them for
+// everything inside.
+struct TextElement {
+    static const DependencyProperty& FontFamilyProperty();
+    static const DependencyProperty& FontSizeProperty();
+    static const DependencyProperty& ForegroundProperty();
+};
+
+// An element whose look comes from a control template when it has one.
+class Control : public FrameworkElement {
+    XAML_DECLARE_TYPE(Control)
+public:
+    static const DependencyProperty& TemplateProperty();
+    static const DependencyProperty& BackgroundProperty();
+    static const DependencyProperty& BorderBrushProperty();
+    static const DependencyProperty& BorderThicknessProperty();
+    static const DependencyProperty& PaddingProperty();
+
+    // Builds the template's tree now (done on first layout otherwise).
+    bool ApplyTemplate();
+    FrameworkElement* GetTemplateChild(const std::string& name) const;
+
+    bool HitTestCore(Point local) const override;
+    void Render(DrawingContext& context) override;
+    void Measure(Size available) override;
+
+protected:
+    // Without a template, the control shows this (its content).
+    virtual void BuildDefaultVisual() {}
+    void OnPropertyChanged(const DependencyProperty& property, const Value& oldValue, const Value& newValue) override;
+    Size MeasureOverride(Size available) override;
+    Size ArrangeOverride(Size final) override;
+
+    bool templated = false;
+    bool visualBuilt = false;
+};
+
+// Shows one piece of content: an element as it is, other objects through the
+// content template, text as a text block.
+class ContentControl : public Control {
+    XAML_DECLARE_TYPE(ContentControl)
+public:
+    static const DependencyProperty& ContentProperty();
+    static const DependencyProperty& ContentTemplateProperty();
+
+    Value GetContent() const { return GetValue(ContentProperty()); }
+    void SetContent(const Value& content) { SetValue(ContentProperty(), content); }
+
+protected:
+    void BuildDefaultVisual() override;
+    void OnPropertyChanged(const DependencyProperty& property, const Value& oldValue, const Value& newValue) override;
+};
+
+// Where a control template puts its control's content; also the container of
+// each item of an items control.
+class ContentPresenter : public FrameworkElement {
+    XAML_DECLARE_TYPE(ContentPresenter)
+public:
+    static const DependencyProperty& ContentProperty();
+    static const DependencyProperty& ContentTemplateProperty();
+
+    void SetContent(const Value& content) { SetValue(ContentProperty(), content); }
+
+    void Measure(Size available) override;
+
+protected:
+    void OnPropertyChanged(const DependencyProperty& property, const Value& oldValue, const Value& newValue) override;
+
+private:
+    void rebuild();
+    bool built = false;
+};
+
+// Makes the visual of content (shared by content controls and presenters).
+Ptr<UIElement> BuildContentVisual(const Value& content, FrameworkTemplate* contentTemplate, FrameworkElement* host);
+
+class UserControl : public ContentControl {
+    XAML_DECLARE_TYPE(UserControl)
+};
+
+class Page : public UserControl {
+    XAML_DECLARE_TYPE(Page)
+public:
+    static const DependencyProperty& TitleProperty();
+};
+
+class ButtonBase : public ContentControl {
+    XAML_DECLARE_TYPE(ButtonBase)
+public:
+    static const DependencyProperty& CommandProperty();
+    static const DependencyProperty& CommandParameterProperty();
+    static const RoutedEvent ClickEvent;
+
+    bool GetIsPressed() const { return pressed; }
+    bool HitTestCore(Point local) const override { return true; }
+
+protected:
+    void OnRoutedEvent(const RoutedEventArgs& args) override;
+    virtual void OnClick();
+
+private:
+    bool pressed = false;
+};
+
+class Button : public ButtonBase {
+    XAML_DECLARE_TYPE(Button)
+};
+
+class ToggleButton : public ButtonBase {
+    XAML_DECLARE_TYPE(ToggleButton)
+public:
+    static const DependencyProperty& IsCheckedProperty();
+    bool GetIsChecked() const { return Get<bool>(IsCheckedProperty()); }
+    void SetIsChecked(bool value) { SetValue(IsCheckedProperty(), value); }
+
+protected:
+    void OnClick() override;
+};
+
+class CheckBox : public ToggleButton {
+    XAML_DECLARE_TYPE(CheckBox)
+};
+
+// A list of items, each shown in its own container through the item template.
+class ItemsControl : public Control {
+    XAML_DECLARE_TYPE(ItemsControl)
+public:
+    static const DependencyProperty& ItemsSourceProperty();
+    static const DependencyProperty& ItemTemplateProperty();
+    static const DependencyProperty& ItemsPanelProperty();
+
+    ItemsControl();
+    ~ItemsControl() override;
+
+    // Items written inside the control in XAML (used when no source is bound).
+    ObservableCollection<BaseObject>& GetItems() { return *items; }
+    int GetContainerCount() const;
+    UIElement* ContainerFromIndex(int index) const;
+    Panel* GetItemsHost() const { return host.GetPtr(); }
+
+protected:
+    void BuildDefaultVisual() override;
+    void OnPropertyChanged(const DependencyProperty& property, const Value& oldValue, const Value& newValue) override;
+
+private:
+    BaseCollection* source() const;
+    void watchSource();
+    void regenerate();
+    void onChanged(const CollectionChange& change);
+    Ptr<UIElement> makeContainer(BaseObject* item);
+
+    Ptr<ObservableCollection<BaseObject>> items;
+    Ptr<BaseCollection> watched;
+    int watchId = 0;
+    Ptr<Panel> host;
+};
+
+} // namespace Xaml

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Platform/Xaml/Geometry.h"
+#include "Platform/Xaml/Media.h"
+#include "Platform/Xaml/Text.h"
+#include "Platform/Xaml/Value.h"
+
+#include <vector>
+
+namespace Xaml {
+
+class ShaderEffect;
+
+// One thing to draw, in view units, in drawing order.
+struct DrawCommand {
+    enum class Kind { Rectangle, Image, Text, BeginEffect, EndEffect };
+    Kind kind = Kind::Rectangle;
+    Rect rect;
+    Color color;
+    Ptr<ImageSource> image;
+    TextLayout text;
+    Point origin;
+    Color strokeColor;
+    float strokeThickness = 0;
+    Ptr<ShaderEffect> effect;
+};
+
+// What elements draw into; the renderer turns it into GL calls.
+class DrawingContext {
+public:
+    void PushOffset(Point offset);
+    void PopOffset();
+    void PushOpacity(float opacity);
+    void PopOpacity();
+
+    void FillRectangle(Rect rect, Color color);
+    // A frame of the given thickness inside the rectangle.
+    void DrawFrame(Rect rect, const Thickness& thickness, Color color);
+    void DrawImage(Rect rect, const Ptr<ImageSource>& image);
+    void DrawText(const TextLayout& layout, Point origin, Color color, Color strokeColor, float strokeThickness);
+    // Everything drawn until EndEffect is drawn through the effect.
+    void BeginEffect(const Ptr<ShaderEffect>& effect, Rect bounds);
+    void EndEffect();
+
+    const std::vector<DrawCommand>& GetCommands() const { return commands; }
+    void Clear();
+
+private:
+    Rect place(Rect rect) const;
+    Color fade(Color color) const;
+
+    std::vector<DrawCommand> commands;
+    std::vector<Point> offsets{{0, 0}};
+    std::vector<float> opacities{1.0f};
+};
+
+} // namespace Xaml

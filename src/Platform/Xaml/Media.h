@@ -1,0 +1,88 @@
+#pragma once
+
+#include "Platform/Xaml/BaseObject.h"
+#include "Platform/Xaml/Value.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+#include <string>
+
+namespace Xaml {
+
+class SolidColorBrush : public BaseObject {
+public:
+    SolidColorBrush() = default;
+    explicit SolidColorBrush(Color color) : color(color) {}
+    Color GetColor() const { return color; }
+    void SetColor(Color value) { color = value; }
+
+private:
+    Color color{0, 0, 0, 1};
+};
+
+// Pixels of an image as the texture provider decoded them (RGBA, 8 bits,
+// rows from the top, alpha not premultiplied).
+struct TextureData {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> pixels;
+};
+
+// An image named by a URI; decoded on first use through the texture provider.
+class ImageSource : public BaseObject {
+public:
+    ~ImageSource() override;
+    // Deletes a texture the renderer made for an image that is going away.
+    static std::function<void(unsigned)>& TextureReleaser();
+
+    virtual int GetPixelWidth() = 0;
+    virtual int GetPixelHeight() = 0;
+    // The decoded pixels; empty when the image could not be read.
+    virtual const TextureData& GetData() = 0;
+    // Renderer-side texture name, 0 until uploaded.
+    unsigned GetTextureName() const { return textureName; }
+    void SetTextureName(unsigned name) { textureName = name; }
+    // An image whose pixels live in a GL texture the caller owns.
+    bool IsExternal() const { return external; }
+
+protected:
+    bool external = false;
+
+private:
+    unsigned textureName = 0;
+};
+
+class BitmapImage : public ImageSource {
+public:
+    explicit BitmapImage(std::string uri) : uri(std::move(uri)) {}
+    ~BitmapImage() override;
+
+    const std::string& GetUriSource() const { return uri; }
+    int GetPixelWidth() override { return GetData().width; }
+    int GetPixelHeight() override { return GetData().height; }
+    const TextureData& GetData() override;
+
+private:
+    std::string uri;
+    bool loaded = false;
+    TextureData data;
+};
+
+// A GL texture made elsewhere, shown as an image.
+class TextureSource : public ImageSource {
+public:
+    TextureSource(unsigned texture, int width, int height) : width(width), height(height) {
+        SetTextureName(texture);
+        external = true;
+    }
+    int GetPixelWidth() override { return width; }
+    int GetPixelHeight() override { return height; }
+    const TextureData& GetData() override { return empty; }
+
+private:
+    int width, height;
+    TextureData empty;
+};
+
+} // namespace Xaml

@@ -1,0 +1,448 @@
+#include "Platform/Xaml/Render/RenderDevice.h"
+
+#include "Platform/Xaml/GUI.h"
+#include "Platform/Xaml/Render/GlyphAtlas.h"
+#include "Platform/Xaml/ShaderEffect.h"
+
+#include <epoxy/gl.h>
+
+#include <cmath>
+#include <vector>
+
+namespace Xaml {
+
+namespace {
+
+// Effect shaders are written against this vertex stage: a flat colour and
+// one texture coordinate.
+const char* const vertexSource = R"(#version 150
+in vec2 position;
+in vec2 texCoord;
+in vec4 vertexColor;
+uniform vec2 viewSize;
+uniform float flip;
+flat out vec4 color;
+out vec2 uv0;
+void main() {
+    vec2 ndc = vec2(position.x / viewSize.x * 2.0 - 1.0, 1.0 - position.y / viewSize.y * 2.0);
+    gl_Position = vec4(ndc.x, ndc.y * flip, 0.0, 1.0);
+    color = vertexColor;
+    uv0 = texCoord;
+}
+)";
+
+const char* const fragmentSource = R"(#version 150
+uniform sampler2D pattern;
+uniform int mode;
+flat in vec4 color;
+in vec2 uv0;
+out vec4 fragColor;
+void main() {
+    if (mode == 1)
+        fragColor = texture(pattern, uv0) * color;
+    else if (mode == 2)
+        fragColor = vec4(color.rgb, color.a * texture(pattern, uv0).r);
+    else
+        fragColor = color;
+}
+)";
+
+unsigned compile(GLenum stage, const char* source, std::string& log) {
+    const unsigned shader = glCreateShader(stage);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char text[2048] = {};
+        glGetShaderInfoLog(shader, sizeof text, nullptr, text);
+        log = text;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+unsigned link(const char* fragment, std::string& log) {
+    const unsigned vs = compile(GL_VERTEX_SHADER, vertexSource, log);
+    const unsigned fs = vs ? compile(GL_FRAGMENT_SHADER, fragment, log) : 0;
+    if (!fs) {
+        if (vs)
+            glDeleteShader(vs);
+        return 0;
+    }
+    const unsigned program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glBindAttribLocation(program, 0, "position");
+    glBindAttribLocation(program, 1, "texCoord");
+    glBindAttribLocation(program, 2, "vertexColor");
+    glBindFragDataLocation(program, 0, "fragColor");
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char text[2048] = {};
+        glGetProgramInfoLog(program, sizeof text, nullptr, text);
+        log = text;
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+// What a frame touches, put back as it was found.
+struct SavedState {
+    GLint program, vertexArray, arrayBuffer, uniformBuffer, activeTexture, texture, framebuffer;
+    GLint viewport[4];
+    GLint blendSrcRgb, blendDstRgb, blendSrcAlpha, blendDstAlpha, blendEqRgb, blendEqAlpha;
+    GLboolean blend, depthTest, cullFace, scissor, stencil, depthMask;
+
+    SavedState() {
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
+        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+        glGetIntegerv(GL_UNIFORM_BUFFER_BINDING, &uniformBuffer);
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
+        glActiveTexture(GL_TEXTURE0);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        glGetIntegerv(GL_BLEND_SRC_RGB, &blendSrcRgb);
+        glGetIntegerv(GL_BLEND_DST_RGB, &blendDstRgb);
+        glGetIntegerv(GL_BLEND_SRC_ALPHA, &blendSrcAlpha);
+        glGetIntegerv(GL_BLEND_DST_ALPHA, &blendDstAlpha);
+        glGetIntegerv(GL_BLEND_EQUATION_RGB, &blendEqRgb);
+        glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &blendEqAlpha);
+        blend = glIsEnabled(GL_BLEND);
+        depthTest = glIsEnabled(GL_DEPTH_TEST);
+        cullFace = glIsEnabled(GL_CULL_FACE);
+        scissor = glIsEnabled(GL_SCISSOR_TEST);
+        stencil = glIsEnabled(GL_STENCIL_TEST);
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    }
+    ~SavedState() {
+        const auto toggle = [](GLenum capability, GLboolean on) { on ? glEnable(capability) : glDisable(capability); };
+        glUseProgram(static_cast<GLuint>(program));
+        glBindVertexArray(static_cast<GLuint>(vertexArray));
+        glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
+        glBindBuffer(GL_UNIFORM_BUFFER, static_cast<GLuint>(uniformBuffer));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+        glActiveTexture(static_cast<GLenum>(activeTexture));
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        glBlendFuncSeparate(blendSrcRgb, blendDstRgb, blendSrcAlpha, blendDstAlpha);
+        glBlendEquationSeparate(blendEqRgb, blendEqAlpha);
+        toggle(GL_BLEND, blend);
+        toggle(GL_DEPTH_TEST, depthTest);
+        toggle(GL_CULL_FACE, cullFace);
+        toggle(GL_SCISSOR_TEST, scissor);
+        toggle(GL_STENCIL_TEST, stencil);
+        glDepthMask(depthMask);
+    }
+};
+
+struct Vertex {
+    float x, y, u, v, r, g, b, a;
+};
+
+struct Batch {
+    int mode;
+    unsigned texture;
+    unsigned program;
+    GLsizei first, count;
+    std::vector<float> constants;
+};
+
+} // namespace
+
+PixelShader::~PixelShader() {
+    if (program)
+        glDeleteProgram(program);
+}
+
+struct RenderDevice::Impl {
+    unsigned program = 0, vertexArray = 0, buffer = 0, constants = 0;
+    GlyphAtlas atlas;
+    std::map<std::string, Ptr<PixelShader>> effects;
+    // Offscreen pictures of effect segments, by the index of their BeginEffect.
+    struct Picture {
+        unsigned framebuffer = 0, texture = 0;
+        int width = 0, height = 0;
+    };
+    std::map<size_t, Picture> pictures;
+
+    Impl() {
+        std::string log;
+        program = link(fragmentSource, log);
+        if (!program)
+            GUI::Log(GUI::Error, "UI shader: " + log);
+        glGenVertexArrays(1, &vertexArray);
+        glGenBuffers(1, &buffer);
+        glGenBuffers(1, &constants);
+        glBindVertexArray(vertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(1);
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(8));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(16));
+        ImageSource::TextureReleaser() = [](unsigned name) { glDeleteTextures(1, &name); };
+    }
+    ~Impl() {
+        dropPictures();
+        glDeleteProgram(program);
+        glDeleteVertexArrays(1, &vertexArray);
+        glDeleteBuffers(1, &buffer);
+        glDeleteBuffers(1, &constants);
+    }
+    void dropPictures() {
+        for (auto& [index, picture] : pictures) {
+            glDeleteFramebuffers(1, &picture.framebuffer);
+            glDeleteTextures(1, &picture.texture);
+        }
+        pictures.clear();
+    }
+
+    static unsigned upload(ImageSource& image) {
+        if (image.GetTextureName() || image.IsExternal())
+            return image.GetTextureName();
+        const TextureData& data = image.GetData();
+        if (data.width <= 0 || data.height <= 0)
+            return 0;
+        unsigned name = 0;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, data.width, data.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, data.pixels.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        image.SetTextureName(name);
+        return name;
+    }
+
+    static void quad(std::vector<Vertex>& out, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
+                     float v1, Color c) {
+        const Vertex a{x0, y0, u0, v0, c.r, c.g, c.b, c.a}, b{x1, y0, u1, v0, c.r, c.g, c.b, c.a},
+            d{x0, y1, u0, v1, c.r, c.g, c.b, c.a}, e{x1, y1, u1, v1, c.r, c.g, c.b, c.a};
+        out.insert(out.end(), {a, b, e, a, e, d});
+    }
+
+    static void add(std::vector<Batch>& batches, std::vector<Vertex>& vertices, size_t before, int mode, unsigned texture,
+                    unsigned program = 0, std::vector<float> constants = {}) {
+        const auto count = static_cast<GLsizei>(vertices.size() - before);
+        if (count == 0)
+            return;
+        if (!batches.empty() && batches.back().mode == mode && batches.back().texture == texture &&
+            batches.back().program == program && constants.empty() && batches.back().constants.empty()) {
+            batches.back().count += count;
+            return;
+        }
+        batches.push_back({mode, texture, program, static_cast<GLsizei>(before), count, std::move(constants)});
+    }
+
+    void text(std::vector<Batch>& batches, std::vector<Vertex>& vertices, const DrawCommand& command, float scale,
+              Point shift) {
+        const int pixelSize = std::max(1, static_cast<int>(std::lround(command.text.fontSize * scale)));
+        const int stroke = static_cast<int>(std::lround(command.strokeThickness * scale));
+        for (int pass = stroke > 0 && command.strokeColor.a > 0 ? 0 : 1; pass < 2; ++pass) {
+            const size_t before = vertices.size();
+            for (const auto& placement : command.text.glyphs) {
+                const GlyphAtlas::Glyph* glyph =
+                    atlas.Get(*command.text.font, placement.glyph, pixelSize, pass == 0 ? stroke : 0);
+                if (!glyph)
+                    continue;
+                const float x = std::round((command.origin.x + placement.x - shift.x) * scale) + glyph->left;
+                const float y = std::round((command.origin.y + placement.baseline - shift.y) * scale) - glyph->top;
+                quad(vertices, x, y, x + glyph->width, y + glyph->height, glyph->u0, glyph->v0, glyph->u1, glyph->v1,
+                     pass == 0 ? command.strokeColor : command.color);
+            }
+            add(batches, vertices, before, 2, atlas.GetTexture());
+        }
+    }
+
+    Ptr<PixelShader> effectShader(RenderContext* context, const ShaderEffect& effect) {
+        if (!context)
+            return nullptr;
+        auto found = effects.find(effect.GetLabel());
+        if (found == effects.end())
+            found = effects.emplace(effect.GetLabel(), context->CreatePixelShader(effect.GetLabel().c_str(), effect.GetShaderIndex())).first;
+        return found->second;
+    }
+
+    // Turns commands [first, last) into vertices and batches, in pixels of a
+    // target whose top-left is `shift` (view units).
+    void build(const std::vector<DrawCommand>& commands, size_t first, size_t last, float scale, Point shift,
+               std::vector<Vertex>& vertices, std::vector<Batch>& batches, RenderContext* context, bool useEffects) {
+        for (size_t i = first; i < last; ++i) {
+            const DrawCommand& c = commands[i];
+            const float x0 = (c.rect.x - shift.x) * scale, y0 = (c.rect.y - shift.y) * scale;
+            const float x1 = x0 + c.rect.width * scale, y1 = y0 + c.rect.height * scale;
+            const size_t before = vertices.size();
+            switch (c.kind) {
+            case DrawCommand::Kind::Rectangle:
+                quad(vertices, x0, y0, x1, y1, 0, 0, 0, 0, c.color);
+                add(batches, vertices, before, 0, 0);
+                break;
+            case DrawCommand::Kind::Image:
+                if (unsigned texture = upload(*c.image)) {
+                    // Our own uploads run top row first; external GL textures bottom first.
+                    const bool external = c.image->IsExternal();
+                    quad(vertices, x0, y0, x1, y1, 0, external ? 1.0f : 0.0f, 1, external ? 0.0f : 1.0f, c.color);
+                    add(batches, vertices, before, 1, texture);
+                }
+                break;
+            case DrawCommand::Kind::Text:
+                text(batches, vertices, c, scale, shift);
+                break;
+            case DrawCommand::Kind::BeginEffect: {
+                const size_t end = matchingEnd(commands, i, last);
+                auto picture = pictures.find(i);
+                Ptr<PixelShader> shader = useEffects ? effectShader(context, *c.effect) : nullptr;
+                if (useEffects && shader && shader->GetProgram() && picture != pictures.end()) {
+                    quad(vertices, x0, y0, x0 + picture->second.width, y0 + picture->second.height, 0, 1, 1, 0, c.color);
+                    auto constants = c.effect->GetConstants();
+                    if (constants.empty())
+                        constants.push_back(0);
+                    add(batches, vertices, before, 1, picture->second.texture, shader->GetProgram(), std::move(constants));
+                    i = end;
+                }
+                break;
+            }
+            case DrawCommand::Kind::EndEffect:
+                break;
+            }
+        }
+    }
+
+    static size_t matchingEnd(const std::vector<DrawCommand>& commands, size_t begin, size_t last) {
+        int depth = 0;
+        for (size_t i = begin; i < last; ++i) {
+            if (commands[i].kind == DrawCommand::Kind::BeginEffect)
+                ++depth;
+            else if (commands[i].kind == DrawCommand::Kind::EndEffect && --depth == 0)
+                return i;
+        }
+        return last;
+    }
+
+    void draw(const std::vector<Vertex>& vertices, const std::vector<Batch>& batches, float width, float height, bool flip) {
+        if (vertices.empty())
+            return;
+        glBindVertexArray(vertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STREAM_DRAW);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_STENCIL_TEST);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glBlendEquation(GL_FUNC_ADD);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glActiveTexture(GL_TEXTURE0);
+        for (const Batch& batch : batches) {
+            const unsigned used = batch.program ? batch.program : program;
+            glUseProgram(used);
+            glUniform2f(glGetUniformLocation(used, "viewSize"), width, height);
+            glUniform1f(glGetUniformLocation(used, "flip"), flip ? -1.0f : 1.0f);
+            glUniform1i(glGetUniformLocation(used, "pattern"), 0);
+            if (!batch.program)
+                glUniform1i(glGetUniformLocation(used, "mode"), batch.mode);
+            else {
+                std::vector<float> block = batch.constants;
+                block.resize((block.size() + 3) / 4 * 4, 0.0f);
+                glBindBuffer(GL_UNIFORM_BUFFER, constants);
+                glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(block.size() * sizeof(float)), block.data(), GL_STREAM_DRAW);
+                const GLuint index = glGetUniformBlockIndex(used, "Buffer1_ps");
+                if (index != GL_INVALID_INDEX) {
+                    glUniformBlockBinding(used, index, 1);
+                    glBindBufferBase(GL_UNIFORM_BUFFER, 1, constants);
+                }
+            }
+            glBindTexture(GL_TEXTURE_2D, batch.texture);
+            glDrawArrays(GL_TRIANGLES, batch.first, batch.count);
+        }
+    }
+};
+
+RenderDevice::RenderDevice(bool) : impl(std::make_unique<Impl>()) {}
+RenderDevice::~RenderDevice() = default;
+
+void RenderDevice::RenderOffscreen(const DrawingContext& tree, float scale) {
+    impl->dropPictures();
+    const auto& commands = tree.GetCommands();
+    bool any = false;
+    for (const auto& command : commands)
+        any = any || command.kind == DrawCommand::Kind::BeginEffect;
+    if (!any || !renderContext)
+        return;
+    SavedState saved;
+    for (size_t i = 0; i < commands.size(); ++i) {
+        if (commands[i].kind != DrawCommand::Kind::BeginEffect)
+            continue;
+        const size_t end = Impl::matchingEnd(commands, i, commands.size());
+        const Rect bounds = commands[i].rect;
+        Impl::Picture picture;
+        picture.width = std::max(1, static_cast<int>(std::ceil(bounds.width * scale)));
+        picture.height = std::max(1, static_cast<int>(std::ceil(bounds.height * scale)));
+        if (picture.width > 8192 || picture.height > 8192)
+            continue;
+        glGenTextures(1, &picture.texture);
+        glBindTexture(GL_TEXTURE_2D, picture.texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width, picture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glGenFramebuffers(1, &picture.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, picture.framebuffer);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture.texture, 0);
+        glViewport(0, 0, picture.width, picture.height);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        std::vector<Vertex> vertices;
+        std::vector<Batch> batches;
+        impl->build(commands, i + 1, end, scale, {bounds.x, bounds.y}, vertices, batches, renderContext, false);
+        impl->draw(vertices, batches, static_cast<float>(picture.width), static_cast<float>(picture.height), false);
+        impl->pictures[i] = picture;
+        i = end;
+    }
+}
+
+void RenderDevice::Render(const DrawingContext& tree, float scale, bool flipY, bool clear) {
+    SavedState saved;
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    if (clear) {
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
+    std::vector<Vertex> vertices;
+    std::vector<Batch> batches;
+    impl->build(tree.GetCommands(), 0, tree.GetCommands().size(), scale, {0, 0}, vertices, batches, renderContext, true);
+    impl->draw(vertices, batches, static_cast<float>(viewport[2]), static_cast<float>(viewport[3]), flipY);
+}
+
+Ptr<PixelShader> RenderDevice::CreatePixelShader(const char* label, const char* source) {
+    std::string log;
+    const unsigned program = link(source, log);
+    if (!program) {
+        GUI::Log(GUI::Error, std::string("effect shader '") + label + "': " + log);
+        return nullptr;
+    }
+    return MakePtr<PixelShader>(program);
+}
+
+namespace GLFactory {
+Ptr<RenderDevice> CreateDevice(bool sRGB) { return MakePtr<RenderDevice>(sRGB); }
+Ptr<PixelShader> CreatePixelShader(RenderDevice* device, const char* label, uint8_t, const char* source) {
+    return device ? device->CreatePixelShader(label, source) : nullptr;
+}
+} // namespace GLFactory
+
+} // namespace Xaml

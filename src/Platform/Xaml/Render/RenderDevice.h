@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Platform/Xaml/BaseObject.h"
+#include "Platform/Xaml/DrawingContext.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace Xaml {
+
+class GlyphAtlas;
+class RenderContext;
+
+// A compiled pixel shader of a custom effect.
+class PixelShader : public BaseObject {
+public:
+    explicit PixelShader(unsigned program) : program(program) {}
+    ~PixelShader() override;
+    unsigned GetProgram() const { return program; }
+
+private:
+    unsigned program;
+};
+
+// The GL objects every view shares: programs, buffers, the glyph atlas and
+// the effect shaders, made on the thread whose context is current.
+class RenderDevice : public BaseObject {
+public:
+    explicit RenderDevice(bool sRGB);
+    ~RenderDevice() override;
+
+    // Where effect shaders come from (by label); without one, effects are skipped.
+    void SetRenderContext(RenderContext* context) { renderContext = context; }
+
+    void RenderOffscreen(const DrawingContext& tree, float scale);
+    void Render(const DrawingContext& tree, float scale, bool flipY, bool clear);
+
+    // Compiles a pixel shader of the effect interface (sampler "pattern",
+    // inputs "color" and "uv0", uniform block "Buffer1_ps"); null on failure.
+    Ptr<PixelShader> CreatePixelShader(const char* label, const char* source);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+    RenderContext* renderContext = nullptr;
+};
+
+// The program's source of effect shaders, asked by label.
+class RenderContext : public BaseObject {
+public:
+    virtual const char* Description() const = 0;
+    virtual Ptr<PixelShader> CreatePixelShader(const char* label, uint8_t shaderIndex) = 0;
+};
+
+namespace GLFactory {
+Ptr<RenderDevice> CreateDevice(bool sRGB);
+Ptr<PixelShader> CreatePixelShader(RenderDevice* device, const char* label, uint8_t shaderIndex, const char* source);
+} // namespace GLFactory
+
+} // namespace Xaml

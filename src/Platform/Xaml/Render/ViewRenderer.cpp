@@ -1,0 +1,52 @@
+#include "Platform/Xaml/Render/ViewRenderer.h"
+
+#include "Platform/Xaml/Render/RenderDevice.h"
+#include "Platform/Xaml/ShaderEffect.h"
+#include "Platform/Xaml/View.h"
+
+namespace Xaml {
+
+ViewRenderer::ViewRenderer(View& view) : view(view) {}
+ViewRenderer::~ViewRenderer() = default;
+
+void ViewRenderer::Init(RenderDevice* value) { device = Ptr<RenderDevice>(value); }
+void ViewRenderer::Shutdown() { device.Reset(); }
+
+void ViewRenderer::record(UIElement& element) {
+    if (element.GetVisibility() != Visibility::Visible)
+        return;
+    const float opacity = element.Get<float>(UIElement::OpacityProperty());
+    if (opacity <= 0)
+        return;
+    tree.PushOffset(element.GetVisualOffset());
+    tree.PushOpacity(opacity);
+    auto* effect = dynamic_cast<ShaderEffect*>(asObject(element.GetValue(UIElement::EffectProperty())));
+    if (effect)
+        tree.BeginEffect(Ptr<ShaderEffect>(effect), {0, 0, element.GetRenderSize().width, element.GetRenderSize().height});
+    element.Render(tree);
+    for (int i = 0; i < element.GetVisualChildrenCount(); ++i)
+        record(*element.GetVisualChild(i));
+    if (effect)
+        tree.EndEffect();
+    tree.PopOpacity();
+    tree.PopOffset();
+}
+
+bool ViewRenderer::UpdateRenderTree() {
+    tree.Clear();
+    if (FrameworkElement* content = view.GetContent())
+        record(*content);
+    return !tree.GetCommands().empty();
+}
+
+void ViewRenderer::RenderOffscreen() {
+    if (device)
+        device->RenderOffscreen(tree, view.GetScale());
+}
+
+void ViewRenderer::Render(bool flipY, bool clear) {
+    if (device)
+        device->Render(tree, view.GetScale(), flipY, clear);
+}
+
+} // namespace Xaml

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Platform/Xaml/BaseObject.h"
+#include "Platform/Xaml/DrawingContext.h"
+
+namespace Xaml {
+
+class RenderDevice;
+class UIElement;
+class View;
+
+// Draws one view with a render device: the render tree is rebuilt from the
+// page, effects are drawn offscreen, then everything goes into the bound
+// framebuffer and viewport. GL state it touches is put back afterwards.
+class ViewRenderer {
+public:
+    explicit ViewRenderer(View& view);
+    ~ViewRenderer();
+    ViewRenderer(const ViewRenderer&) = delete;
+    ViewRenderer& operator=(const ViewRenderer&) = delete;
+
+    void Init(RenderDevice* device);
+    void Shutdown();
+    // Walks the page and records what to draw; returns whether there is anything.
+    bool UpdateRenderTree();
+    void RenderOffscreen();
+    void Render(bool flipY = false, bool clear = false);
+
+    const DrawingContext& GetRenderTree() const { return tree; }
+
+private:
+    void record(UIElement& element);
+
+    View& view;
+    Ptr<RenderDevice> device;
+    DrawingContext tree;
+};
+
+} // namespace Xaml

@@ -1,0 +1,191 @@
+#include "Platform/Xaml/UIElement.h"
+
+#include <algorithm>
+
+namespace Xaml {
+
+XAML_IMPLEMENT_TYPE(UIElement, "UIElement", &DependencyObject::StaticGetClassType())
+
+const RoutedEvent UIElement::MouseDownEvent{"MouseDown"};
+const RoutedEvent UIElement::MouseUpEvent{"MouseUp"};
+const RoutedEvent UIElement::MouseMoveEvent{"MouseMove"};
+const RoutedEvent UIElement::MouseWheelEvent{"MouseWheel"};
+const RoutedEvent UIElement::MouseEnterEvent{"MouseEnter", RoutingStrategy::Direct};
+const RoutedEvent UIElement::MouseLeaveEvent{"MouseLeave", RoutingStrategy::Direct};
+const RoutedEvent UIElement::MouseLeftButtonDownEvent{"MouseLeftButtonDown"};
+const RoutedEvent UIElement::MouseLeftButtonUpEvent{"MouseLeftButtonUp"};
+const RoutedEvent UIElement::MouseRightButtonDownEvent{"MouseRightButtonDown"};
+const RoutedEvent UIElement::MouseRightButtonUpEvent{"MouseRightButtonUp"};
+const RoutedEvent UIElement::KeyDownEvent{"KeyDown"};
+const RoutedEvent UIElement::KeyUpEvent{"KeyUp"};
+const RoutedEvent UIElement::TextInputEvent{"TextInput"};
+const RoutedEvent UIElement::LoadedEvent{"Loaded", RoutingStrategy::Direct};
+const RoutedEvent UIElement::InitializedEvent{"Initialized", RoutingStrategy::Direct};
+
+const DependencyProperty& UIElement::VisibilityProperty() {
+    static const auto& p = DependencyProperty::Register(StaticGetClassType(), "Visibility", ValueKind::Enum,
+                                                        {Value(0), nullptr, false}, {"Visible", "Hidden", "Collapsed"});
+    return p;
+}
+
+const DependencyProperty& UIElement::OpacityProperty() {
+    static const auto& p = DependencyProperty::Register(StaticGetClassType(), "Opacity", ValueKind::Double, {Value(1.0)});
+    return p;
+}
+
+const DependencyProperty& UIElement::IsHitTestVisibleProperty() {
+    static const auto& p =
+        DependencyProperty::Register(StaticGetClassType(), "IsHitTestVisible", ValueKind::Bool, {Value(true)});
+    return p;
+}
+
+const DependencyProperty& UIElement::EffectProperty() {
+    static const auto& p = DependencyProperty::Register(StaticGetClassType(), "Effect", ValueKind::Object);
+    return p;
+}
+
+UIElement::~UIElement() {
+    for (auto& child : children)
+        child->parent = nullptr;
+}
+
+bool UIElement::GetIsVisible() const {
+    for (const UIElement* element = this; element; element = element->parent)
+        if (element->GetVisibility() != Visibility::Visible)
+            return false;
+    return true;
+}
+
+void UIElement::AddVisualChild(const Ptr<UIElement>& child) { InsertVisualChild(GetVisualChildrenCount(), child); }
+
+void UIElement::InsertVisualChild(int index, const Ptr<UIElement>& child) {
+    if (!child)
+        return;
+    if (child->parent)
+        child->parent->RemoveVisualChild(child.GetPtr());
+    index = std::clamp(index, 0, GetVisualChildrenCount());
+    children.insert(children.begin() + index, child);
+    child->parent = this;
+    // The child now sees this element's inherited values (its data context).
+    child->RefreshBindings();
+    if (loaded)
+        child->RaiseLoaded();
+}
+
+void UIElement::RemoveVisualChild(UIElement* child) {
+    auto found = std::find_if(children.begin(), children.end(), [&](const auto& c) { return c.GetPtr() == child; });
+    if (found == children.end())
+        return;
+    Ptr<UIElement> keep = *found;
+    children.erase(found);
+    keep->parent = nullptr;
+}
+
+void UIElement::ClearVisualChildren() {
+    auto old = std::move(children);
+    children.clear();
+    for (auto& child : old)
+        child->parent = nullptr;
+}
+
+void UIElement::OnInheritedChanged(const DependencyProperty& property) {
+    for (auto& child : std::vector<Ptr<UIElement>>(children))
+        if (!child->HasLocalValue(property))
+            child->RefreshBindings();
+}
+
+void UIElement::RefreshBindings() {
+    RefreshOwnBindings();
+    for (auto& child : std::vector<Ptr<UIElement>>(children))
+        child->RefreshBindings();
+}
+
+void UIElement::AddHandler(const RoutedEvent& event, RoutedEventHandler handler) {
+    handlers.emplace_back(&event, std::move(handler));
+}
+
+void UIElement::RemoveHandlers(const RoutedEvent& event) {
+    handlers.erase(std::remove_if(handlers.begin(), handlers.end(), [&](const auto& h) { return h.first == &event; }),
+                   handlers.end());
+}
+
+void UIElement::RaiseEvent(const RoutedEventArgs& args) {
+    if (!args.source)
+        const_cast<RoutedEventArgs&>(args).source = this;
+    for (Ptr<UIElement> element(this); element; element = Ptr<UIElement>(element->parent)) {
+        element->OnRoutedEvent(args);
+        const auto snapshot = element->handlers;
+        for (const auto& [event, handler] : snapshot)
+            if (event == args.routedEvent && !args.handled)
+                handler(element.GetPtr(), args);
+        if (args.routedEvent->strategy == RoutingStrategy::Direct)
+            break;
+    }
+}
+
+UIElement* UIElement::GetRoot() {
+    UIElement* element = this;
+    while (element->parent)
+        element = element->parent;
+    return element;
+}
+
+void UIElement::CaptureMouse() { GetRoot()->captured = Ptr<UIElement>(this); }
+
+void UIElement::ReleaseMouseCapture() {
+    UIElement* root = GetRoot();
+    if (root->captured.GetPtr() == this)
+        root->captured.Reset();
+}
+
+UIElement* UIElement::GetMouseCaptured() const {
+    const UIElement* element = this;
+    while (element->parent)
+        element = element->parent;
+    return element->captured.GetPtr();
+}
+
+void UIElement::RaiseLoaded() {
+    if (loaded)
+        return;
+    loaded = true;
+    RaiseEvent(RoutedEventArgs(LoadedEvent, this));
+    for (auto& child : std::vector<Ptr<UIElement>>(children))
+        child->RaiseLoaded();
+}
+
+Point UIElement::PointToView(Point local) const {
+    for (const UIElement* element = this; element; element = element->parent) {
+        local.x += element->visualOffset.x;
+        local.y += element->visualOffset.y;
+    }
+    return local;
+}
+
+Rect UIElement::GetViewBounds() const {
+    const Point origin = PointToView({0, 0});
+    return {origin.x, origin.y, renderSize.width, renderSize.height};
+}
+
+void UIElement::Measure(Size available) { desiredSize = {}; }
+
+void UIElement::Arrange(Rect finalRect) {
+    visualOffset = {finalRect.x, finalRect.y};
+    renderSize = {finalRect.width, finalRect.height};
+}
+
+UIElement* UIElement::HitTest(Point viewPoint) {
+    if (GetVisibility() != Visibility::Visible || !Get<bool>(IsHitTestVisibleProperty()))
+        return nullptr;
+    const Point local{viewPoint.x - visualOffset.x, viewPoint.y - visualOffset.y};
+    // Later children are drawn on top, so they are asked first.
+    for (int i = GetVisualChildrenCount() - 1; i >= 0; --i)
+        if (UIElement* hit = GetVisualChild(i)->HitTest(local))
+            return hit;
+    if (local.x >= 0 && local.y >= 0 && local.x < renderSize.width && local.y < renderSize.height &&
+        HitTestCore(local))
+        return this;
+    return nullptr;
+}
+
+} // namespace Xaml

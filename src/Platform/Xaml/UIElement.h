@@ -1,0 +1,99 @@
+#pragma once
+
+#include "Platform/Xaml/DependencyObject.h"
+#include "Platform/Xaml/Geometry.h"
+#include "Platform/Xaml/RoutedEvent.h"
+
+#include <vector>
+
+namespace Xaml {
+
+class DrawingContext;
+class View;
+
+enum class Visibility : int { Visible = 0, Hidden = 1, Collapsed = 2 };
+
+// An element of the visual tree: it has a parent, children, visibility, a
+// place given by layout, routed input and something to draw.
+class UIElement : public DependencyObject {
+    XAML_DECLARE_TYPE(UIElement)
+public:
+    static const DependencyProperty& VisibilityProperty();
+    static const DependencyProperty& OpacityProperty();
+    static const DependencyProperty& IsHitTestVisibleProperty();
+    static const DependencyProperty& EffectProperty();
+
+    static const RoutedEvent MouseDownEvent, MouseUpEvent, MouseMoveEvent, MouseWheelEvent, MouseEnterEvent,
+        MouseLeaveEvent, MouseLeftButtonDownEvent, MouseLeftButtonUpEvent, MouseRightButtonDownEvent,
+        MouseRightButtonUpEvent, KeyDownEvent, KeyUpEvent, TextInputEvent, LoadedEvent, InitializedEvent;
+
+    ~UIElement() override;
+
+    Visibility GetVisibility() const { return Get<Visibility>(VisibilityProperty()); }
+    void SetVisibility(Visibility value) { SetValue(VisibilityProperty(), static_cast<int>(value)); }
+    // Visible, and every ancestor visible too.
+    bool GetIsVisible() const;
+
+    UIElement* GetParent() const { return parent; }
+    DependencyObject* GetInheritanceParent() const override { return parent; }
+    int GetVisualChildrenCount() const { return static_cast<int>(children.size()); }
+    UIElement* GetVisualChild(int index) const { return children[static_cast<size_t>(index)].GetPtr(); }
+
+    void AddHandler(const RoutedEvent& event, RoutedEventHandler handler);
+    void RemoveHandlers(const RoutedEvent& event);
+    // Calls the handlers along the event's route, from this element up.
+    void RaiseEvent(const RoutedEventArgs& args);
+
+    // Layout results.
+    Size GetDesiredSize() const { return desiredSize; }
+    Size GetRenderSize() const { return renderSize; }
+    // Where layout put this element, relative to its parent.
+    Point GetVisualOffset() const { return visualOffset; }
+    // Where it is on the view, in layout units.
+    Point PointToView(Point local) const;
+    Rect GetViewBounds() const;
+
+    virtual void Measure(Size available);
+    virtual void Arrange(Rect finalRect);
+
+    // Whether a point (local units) falls on something this element paints.
+    virtual bool HitTestCore(Point local) const { return false; }
+    // The deepest visible, hit-test-visible element under a view point.
+    UIElement* HitTest(Point viewPoint);
+
+    virtual void Render(DrawingContext& context) {}
+
+    // Mouse input goes to the capturing element of a tree until it lets go.
+    void CaptureMouse();
+    void ReleaseMouseCapture();
+    UIElement* GetMouseCaptured() const;
+    UIElement* GetRoot();
+
+    bool IsLoaded() const { return loaded; }
+    void RaiseLoaded();
+
+    void RefreshBindings() override;
+
+protected:
+    void AddVisualChild(const Ptr<UIElement>& child);
+    void InsertVisualChild(int index, const Ptr<UIElement>& child);
+    void RemoveVisualChild(UIElement* child);
+    void ClearVisualChildren();
+    void OnInheritedChanged(const DependencyProperty& property) override;
+
+    // Class handlers run before the instance handlers of the same element.
+    virtual void OnRoutedEvent(const RoutedEventArgs& args) {}
+
+    Size desiredSize;
+    Size renderSize;
+    Point visualOffset;
+
+private:
+    UIElement* parent = nullptr;
+    std::vector<Ptr<UIElement>> children;
+    std::vector<std::pair<const RoutedEvent*, RoutedEventHandler>> handlers;
+    bool loaded = false;
+    Ptr<UIElement> captured;
+};
+
+} // namespace Xaml

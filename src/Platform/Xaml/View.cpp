@@ -1,0 +1,108 @@
+#include "Platform/Xaml/View.h"
+
+#include "Platform/Xaml/Render/ViewRenderer.h"
+
+namespace Xaml {
+
+View::View(Ptr<FrameworkElement> root) : content(std::move(root)), renderer(std::make_unique<ViewRenderer>(*this)) {
+    content->RaiseLoaded();
+}
+
+View::~View() = default;
+
+void View::SetSize(uint32_t w, uint32_t h) {
+    width = w;
+    height = h;
+}
+
+void View::SetScale(float value) { scale = value > 0 ? value : 1.0f; }
+
+bool View::Update(double seconds) {
+    time = seconds;
+    const Size size{width / scale, height / scale};
+    content->Measure(size);
+    content->Arrange({0, 0, size.width, size.height});
+    return true;
+}
+
+Point View::toLayout(int x, int y) const { return {x / scale, y / scale}; }
+
+UIElement* View::target(Point position) {
+    if (UIElement* captured = content->GetMouseCaptured())
+        return captured;
+    return content->HitTest(position);
+}
+
+void View::updateHover(UIElement* over, Point position) {
+    if (hovered.GetPtr() == over)
+        return;
+    if (hovered)
+        hovered->RaiseEvent(MouseEventArgs(UIElement::MouseLeaveEvent, hovered.GetPtr(), position));
+    hovered = Ptr<UIElement>(over);
+    if (over)
+        over->RaiseEvent(MouseEventArgs(UIElement::MouseEnterEvent, over, position));
+}
+
+bool View::MouseMove(int x, int y) {
+    const Point position = toLayout(x, y);
+    Ptr<UIElement> over(target(position));
+    updateHover(content->HitTest(position), position);
+    if (!over)
+        return false;
+    MouseEventArgs args(UIElement::MouseMoveEvent, over.GetPtr(), position);
+    over->RaiseEvent(args);
+    return true;
+}
+
+bool View::mouseButton(int x, int y, MouseButton button, bool down) {
+    const Point position = toLayout(x, y);
+    Ptr<UIElement> over(target(position));
+    if (!over)
+        return false;
+    MouseButtonEventArgs general(down ? UIElement::MouseDownEvent : UIElement::MouseUpEvent, over.GetPtr(), position, button);
+    over->RaiseEvent(general);
+    const RoutedEvent* specific = nullptr;
+    if (button == MouseButton::Left)
+        specific = down ? &UIElement::MouseLeftButtonDownEvent : &UIElement::MouseLeftButtonUpEvent;
+    else if (button == MouseButton::Right)
+        specific = down ? &UIElement::MouseRightButtonDownEvent : &UIElement::MouseRightButtonUpEvent;
+    if (specific) {
+        MouseButtonEventArgs args(*specific, over.GetPtr(), position, button);
+        args.handled = general.handled;
+        over->RaiseEvent(args);
+    }
+    return true;
+}
+
+bool View::MouseButtonDown(int x, int y, MouseButton button) { return mouseButton(x, y, button, true); }
+bool View::MouseButtonUp(int x, int y, MouseButton button) { return mouseButton(x, y, button, false); }
+
+bool View::MouseWheel(int x, int y, int wheelRotation) {
+    const Point position = toLayout(x, y);
+    Ptr<UIElement> over(target(position));
+    if (!over)
+        return false;
+    MouseWheelEventArgs args(UIElement::MouseWheelEvent, over.GetPtr(), position, wheelRotation);
+    over->RaiseEvent(args);
+    return true;
+}
+
+bool View::KeyDown(Key key) {
+    KeyEventArgs args(UIElement::KeyDownEvent, content.GetPtr(), key);
+    content->RaiseEvent(args);
+    return args.handled;
+}
+
+bool View::KeyUp(Key key) {
+    KeyEventArgs args(UIElement::KeyUpEvent, content.GetPtr(), key);
+    content->RaiseEvent(args);
+    return args.handled;
+}
+
+bool View::Char(uint32_t character) {
+    TextCompositionEventArgs args(UIElement::TextInputEvent, content.GetPtr(), character);
+    content->RaiseEvent(args);
+    return args.handled;
+}
+
+} // namespace Xaml

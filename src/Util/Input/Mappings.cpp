@@ -1,0 +1,139 @@
+#include "Util/Input/Mappings.h"
+
+#include "Util/Assert.h"
+#include "Util/Config.h"
+#include "Util/Serialisation/NBT/Cast.h"
+#include "Util/Serialisation/NBT/Lists.h"
+#include "Util/Serialisation/NBT/Parser.h"
+#include "Util/Serialisation/NBT/Tags.h"
+
+#include "Platform/Kit/KeyCodes.h"
+
+#include <iostream>
+
+namespace Util::Input {
+
+namespace NBT = Util::Serialisation::NBT;
+
+namespace {
+
+constexpr int ctrl = Kit::Key::LCTRL;
+constexpr int shift = Kit::Key::LSHIFT;
+
+// The last child of a compound with the name: later entries win.
+const NBT::Tag* lastChildNamed(const NBT::TagCompound& compound, const std::string& name) {
+    const NBT::Tag* found = nullptr;
+    for (const auto& child : compound.children)
+        if (child->name == name)
+            found = child.get();
+    return found;
+}
+
+void readEntries(const NBT::TagList& list, MappingTable& table) {
+    for (const auto& element : list.children) {
+        const auto& entry = NBT::cast<NBT::TagCompound>(*element);
+        const auto* action = lastChildNamed(entry, "action");
+        const auto* combination = lastChildNamed(entry, "combination");
+        if (!action || !combination)
+            continue;
+        const auto id = static_cast<Action>(NBT::cast<NBT::TagInt>(*action).value);
+        table.emplace(id, Combination(NBT::toIntSet(NBT::cast<NBT::TagList>(*combination))));
+    }
+}
+
+} // namespace
+
+const MappingTable& defaultMappings() {
+    static const MappingTable table{
+        {Action::EscapeRelease, {0}},
+        {Action::FlyPitchUp1, {'s'}},
+        {Action::FlyPitchDown1, {'w'}},
+        {Action::FlyRollLeft1, {'a'}},
+        {Action::FlyRollRight1, {'d'}},
+        {Action::FlyPitchUp2, {Kit::Key::DOWN}},
+        {Action::FlyPitchDown2, {Kit::Key::UP}},
+        {Action::FlyRollLeft2, {Kit::Key::LEFT}},
+        {Action::FlyRollRight2, {Kit::Key::RIGHT}},
+        {Action::CameraPitchUp, {ctrl, 'w'}},
+        {Action::CameraPitchDown, {ctrl, 's'}},
+        {Action::CameraYawLeft, {ctrl, 'a'}},
+        {Action::CameraYawRight, {ctrl, 'd'}},
+        {Action::CameraPanUp1, {'w'}},
+        {Action::CameraPanUp2, {Kit::Key::UP}},
+        {Action::CameraPanDown1, {'s'}},
+        {Action::CameraPanDown2, {Kit::Key::DOWN}},
+        {Action::CameraPanLeft1, {'a'}},
+        {Action::CameraPanLeft2, {Kit::Key::LEFT}},
+        {Action::CameraPanRight1, {'d'}},
+        {Action::CameraPanRight2, {Kit::Key::RIGHT}},
+        {Action::CameraRotateLeft, {'q'}},
+        {Action::CameraRotateRight, {'e'}},
+        {Action::CameraZoomIn, {'z'}},
+        {Action::CameraZoomOut, {'x'}},
+        {Action::CameraAutoZoomIn, {ctrl, 'z'}},
+        {Action::CameraAutoZoomOut, {ctrl, 'x'}},
+        {Action::CameraReset, {'r'}},
+        {Action::PauseToggle1, {' '}},
+        {Action::PauseToggle2, {'p'}},
+        {Action::SetSpeed1, {'1'}},
+        {Action::SetSpeed2, {'2'}},
+        {Action::SetSpeed3, {'3'}},
+        {Action::BrushDecrease, {shift, 'z'}},
+        {Action::BrushIncrease, {shift, 'x'}},
+        {Action::DecreaseErosionSpeed, {','}},
+        {Action::IncreaseErosionSpeed, {'.'}},
+    };
+    return table;
+}
+
+std::filesystem::path mappingsFile() { return Util::Config::userDataPath() / "input_mappings.nbt"; }
+
+MappingTable loadMappings(const std::filesystem::path& file) {
+    MappingTable table;
+    std::error_code missing;
+    if (std::filesystem::exists(file, missing)) {
+        try {
+            const auto root = NBT::parseFile(file);
+            const auto* list = lastChildNamed(NBT::cast<NBT::TagCompound>(*root), "mappings");
+            if (!list)
+                throw ParseError("No mappings found in input mappings config file");
+            readEntries(NBT::cast<NBT::TagList>(*list), table);
+        } catch (const std::exception& error) {
+            // The damaged file stays on disk until the player saves new
+            // bindings; say so rather than dropping their keys unnoticed.
+            const std::string text = "input mappings could not be read, using the default keys: ";
+            std::cout << text << error.what() << std::endl;
+            Util::reportError(text + error.what());
+        }
+    }
+    for (const auto& [action, combination] : defaultMappings())
+        table.emplace(action, combination);
+    return table;
+}
+
+void saveMappings(const MappingTable& table, const std::filesystem::path& file) {
+    std::vector<NBT::TagPtr> entries;
+    for (const auto& [action, combination] : table) {
+        std::vector<NBT::TagPtr> fields;
+        fields.push_back(std::make_unique<NBT::TagInt>("action", static_cast<int32_t>(action)));
+        fields.push_back(NBT::fromIntSet(combination.keys, "combination"));
+        entries.push_back(std::make_unique<NBT::TagCompound>("", std::move(fields)));
+    }
+    std::vector<NBT::TagPtr> rootChildren;
+    rootChildren.push_back(std::make_unique<NBT::TagList>(std::move(entries), "mappings", NBT::TagCompoundId));
+    NBT::TagCompound("root", std::move(rootChildren)).saveFile(file);
+}
+
+MappingTable& mappings() {
+    static MappingTable table = loadMappings(mappingsFile());
+    return table;
+}
+
+void setMapping(Action action, const Combination& combination) {
+    mappings()[action] = combination;
+    saveMappings();
+}
+
+void saveMappings() { saveMappings(mappings(), mappingsFile()); }
+
+} // namespace Util::Input

@@ -1,0 +1,103 @@
+#include "Graphics/GUI/DHNoesis/DHRenderContext.h"
+#include "Graphics/GUI/DHNoesis/DHStream.h"
+#include "Graphics/GUI/DHNoesis/Manager.h"
+#include "Graphics/GUI/DHNoesis/Providers.h"
+#include "Platform/Xaml/Text.h"
+#include "Support/GLTest.h"
+#include "Support/TempFolder.h"
+#include "Util/Assert.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace Graphics::GUI::DHNoesis;
+
+namespace {
+
+bool reported(const std::string& text) {
+    for (const auto& seen : Util::reportedAssertTexts())
+        if (seen.rfind(text, 0) == 0)
+            return true;
+    return false;
+}
+
+void write(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST(DHStream, ReadsLengthsAndTailsOfFiles) {
+    TempFolder folder;
+    write(folder.path() / "empty", "");
+    write(folder.path() / "hundred", std::string(100, 'x'));
+    auto empty = DHStream::open(folder.path() / "empty");
+    ASSERT_TRUE(empty);
+    char buffer[128];
+    EXPECT_EQ(empty->GetLength(), 0u);
+    EXPECT_EQ(empty->Read(buffer, 10), 0u);
+    auto hundred = DHStream::open(folder.path() / "hundred");
+    hundred->SetPosition(90);
+    EXPECT_EQ(hundred->Read(buffer, 100), 10u);
+    EXPECT_EQ(hundred->Read(nullptr, 10), 0u);
+    EXPECT_FALSE(DHStream::open(folder.path() / "missing"));
+}
+
+TEST(DHProviders, PathsNeverLeaveTheUiFolder) {
+    TempFolder folder;
+    write(folder.path() / "ui" / "pages" / "a.xaml", "<Grid/>");
+    write(folder.path() / "secret.xaml", "<Grid/>");
+    DHXamlProvider provider(folder.path() / "ui");
+    EXPECT_TRUE(provider.LoadXaml(Xaml::Uri("pages/a.xaml")));
+    EXPECT_TRUE(provider.LoadXaml(Xaml::Uri("/pages/a.xaml")));
+    for (const char* escape : {"../secret.xaml", "pages/../../secret.xaml", "pages/../..", ""})
+        EXPECT_FALSE(provider.LoadXaml(Xaml::Uri(escape))) << escape;
+}
+
+TEST(DHProviders, OnlyRajdhaniIsServedInEveryWeight) {
+    const auto fonts = std::filesystem::path(DURNHOLT_SOURCE_ASSETS) / "ui" / "fonts";
+    FontProvider provider(fonts);
+    for (auto weight : {Xaml::FontWeight::Normal, Xaml::FontWeight::Bold}) {
+        auto source = provider.MatchFont({}, "Rajdhani", weight, Xaml::FontStretch::Normal, Xaml::FontStyle::Normal);
+        EXPECT_EQ(source.filename, "Rajdhani-Medium.woff");
+        ASSERT_TRUE(source.file) << "run scripts/setup.sh and configure to get the font";
+        // FreeType reads the package's WOFF file as it is.
+        auto bytes = source.file->ReadAll(1u << 24);
+        Xaml::Font font("Rajdhani", *bytes, 0);
+        EXPECT_TRUE(font.IsValid());
+        EXPECT_GT(font.Advance(font.GlyphIndex('R'), 20), 5);
+    }
+    auto missing = provider.MatchFont({}, "rajdhani", Xaml::FontWeight::Normal, Xaml::FontStretch::Normal,
+                                      Xaml::FontStyle::Normal);
+    EXPECT_FALSE(missing.file);
+    EXPECT_TRUE(reported("FontProvider::MatchFont: font not found rajdhani"));
+}
+
+TEST(DHManager, KeyTranslationFollowsTheTable) {
+    const std::vector<std::pair<int, std::optional<int>>> cases = {
+        {8, 2}, {27, 13}, {48, 34}, {57, 43}, {97, 44}, {122, 69}, {256, 74}, {271, 6}, {282, 90}, {293, 101},
+        {304, 116}, {319, 72}, {13, std::nullopt}, {32, std::nullopt}, {273, std::nullopt}, {294, std::nullopt}};
+    for (auto [key, kit] : cases)
+        EXPECT_EQ(translateKey(key), kit) << key;
+}
+
+TEST(DHManager, OnlyHttpsAddressesAreOpened) {
+    EXPECT_FALSE(openUrl("http://example.org"));
+    EXPECT_FALSE(openUrl("file:///etc/passwd"));
+    EXPECT_FALSE(openUrl("https://example.org/a b"));
+    EXPECT_FALSE(openUrl("--help"));
+}
+
+class DHEffects : public GLTest {};
+
+TEST_F(DHEffects, TintAndSaturationShadersCompileAndUnknownLabelsAreReported) {
+    auto device = Xaml::GLFactory::CreateDevice(false);
+    DHRenderContext context;
+    context.setDevice(device.GetPtr());
+    EXPECT_TRUE(context.CreatePixelShader("Tint", 0));
+    EXPECT_TRUE(context.CreatePixelShader("Saturation", 0));
+    EXPECT_TRUE(context.CreatePixelShader("Blur", 0));
+    EXPECT_TRUE(reported("noesis: unknown shader label: Blur"));
+}
+
+} // namespace

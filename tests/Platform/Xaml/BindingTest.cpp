@@ -1,0 +1,235 @@
+#include "Platform/Xaml/Binding.h"
+#include "Platform/Xaml/Components.h"
+#include "Platform/Xaml/Controls.h"
+#include "Platform/Xaml/Panels.h"
+#include "Platform/Xaml/TextBlock.h"
+#include "Platform/Xaml/View.h"
+#include "Platform/Xaml/XamlReader.h"
+#include "XamlTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace Xaml;
+
+namespace {
+
+class Item : public NotifyPropertyChangedBase {
+public:
+    explicit Item(std::string name = {}) : name(std::move(name)) {}
+    const std::string& getName() const { return name; }
+    void setName(const std::string& value) {
+        name = value;
+        OnPropertyChanged("Name");
+    }
+
+private:
+    std::string name;
+};
+
+class Settings : public NotifyPropertyChangedBase {
+public:
+    bool getEnabled() const { return enabled; }
+    void setEnabled(bool value) {
+        enabled = value;
+        OnPropertyChanged("Enabled");
+    }
+    std::string getTitle() const { return title; }
+    void setTitle(std::string value) {
+        title = std::move(value);
+        OnPropertyChanged("Title");
+    }
+    void touchTitle() { OnPropertyChanged("Title"); }
+    Item* getSelected() const { return selected.GetPtr(); }
+    void setSelected(Item* value) {
+        selected = Ptr<Item>(value);
+        OnPropertyChanged("Selected");
+    }
+    ObservableCollection<Item>* getItems() const { return items.GetPtr(); }
+    DelegateCommand* getPlay() const { return play.GetPtr(); }
+
+    bool enabled = false;
+    std::string title = "first";
+    Ptr<Item> selected;
+    Ptr<ObservableCollection<Item>> items = MakePtr<ObservableCollection<Item>>();
+    Ptr<DelegateCommand> play = MakePtr<DelegateCommand>();
+};
+
+// Turns a flag into the text "on" or "off", and back.
+class OnOffConverter : public IValueConverter {
+public:
+    bool TryConvert(const Value& value, const Value&, Value& result) override {
+        result = Value(std::string(asBool(value) ? "on" : "off"));
+        return true;
+    }
+    bool TryConvertBack(const Value& value, const Value&, Value& result) override {
+        result = Value(asString(value) == "on");
+        return true;
+    }
+};
+
+void registerTypes() {
+    Reflection::RegisterType<Item>("Tests.Item", [](TypeClassBuilder<Item>& type) {
+        type.AddProperty("Name", &Item::getName, &Item::setName);
+    });
+    Reflection::RegisterType<Settings>("Tests.Settings", [](TypeClassBuilder<Settings>& type) {
+        type.AddProperty("Enabled", &Settings::getEnabled, &Settings::setEnabled);
+        type.AddProperty("Title", &Settings::getTitle, &Settings::setTitle);
+        type.AddProperty<Item*>("Selected", &Settings::getSelected, &Settings::setSelected);
+        type.AddProperty<ObservableCollection<Item>*>("Items", &Settings::getItems);
+        type.AddProperty<DelegateCommand*>("Play", &Settings::getPlay);
+    });
+    RegisterComponent("Tests.OnOffConverter", [] { return new OnOffConverter(); });
+}
+
+class XamlBinding : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerTypes();
+        settings = MakePtr<Settings>();
+    }
+
+    Ptr<View> load(const std::string& body) {
+        auto root = DynamicPtrCast<FrameworkElement>(XamlReader::Parse(
+            std::string("<Page ") + XamlTest::header() + " xmlns:t=\"clr-namespace:Tests\">" + body + "</Page>",
+            "binding.xaml"));
+        root->SetDataContext(settings.GetPtr());
+        auto view = GUI::CreateView(root.GetPtr());
+        view->SetSize(400, 300);
+        view->Update(0);
+        return view;
+    }
+    template <typename T>
+    T* find(View& view, const char* name) {
+        return view.GetContent()->FindName<T>(name);
+    }
+
+    Ptr<Settings> settings;
+};
+
+TEST_F(XamlBinding, TwoWayBindingWritesTheViewModelAndNotificationsWriteTheElement) {
+    auto view = load(R"(<StackPanel>
+        <CheckBox x:Name="check" Height="20" IsChecked="{Binding Enabled, Mode=TwoWay}"/>
+        <TextBlock x:Name="title" Text="{Binding Path=Title}"/>
+      </StackPanel>)");
+    auto* check = find<CheckBox>(*view, "check");
+    check->SetIsChecked(true);
+    EXPECT_TRUE(settings->enabled);
+
+    settings->setEnabled(false);
+    EXPECT_FALSE(check->GetIsChecked());
+
+    // A click toggles the box, and the box writes the view model.
+    EXPECT_TRUE(view->MouseButtonDown(5, 5, MouseButton::Left));
+    EXPECT_TRUE(view->MouseButtonUp(5, 5, MouseButton::Left));
+    EXPECT_TRUE(settings->enabled);
+
+    settings->setTitle("second");
+    EXPECT_EQ(find<TextBlock>(*view, "title")->GetText(), "second");
+}
+
+TEST_F(XamlBinding, ANotificationReReadsTheSourceEvenWhenTheValueIsEqual) {
+    auto view = load(R"(<TextBlock x:Name="title" Text="{Binding Title}"/>)");
+    auto* title = find<TextBlock>(*view, "title");
+    int changes = 0;
+    title->AddChangedHandler([&](const DependencyProperty& property) {
+        if (&property == &TextBlock::TextProperty())
+            ++changes;
+    });
+    settings->touchTitle();
+    settings->touchTitle();
+    EXPECT_EQ(changes, 2);
+    // A plain local write of an equal value is no change.
+    title->SetText("first");
+    EXPECT_EQ(changes, 2);
+}
+
+TEST_F(XamlBinding, PathsConvertersAndInheritedDataContext) {
+    settings->setSelected(new Item("rock"));
+    auto view = load(R"(<Grid>
+        <Grid.Resources><t:OnOffConverter x:Key="onOff"/></Grid.Resources>
+        <StackPanel DataContext="{Binding Selected}">
+          <TextBlock x:Name="inherited" Text="{Binding Name}"/>
+        </StackPanel>
+        <TextBlock x:Name="path" Text="{Binding Selected.Name}"/>
+        <TextBlock x:Name="converted" Text="{Binding Enabled, Converter={StaticResource onOff}}"/>
+      </Grid>)");
+    EXPECT_EQ(find<TextBlock>(*view, "inherited")->GetText(), "rock");
+    EXPECT_EQ(find<TextBlock>(*view, "path")->GetText(), "rock");
+    EXPECT_EQ(find<TextBlock>(*view, "converted")->GetText(), "off");
+
+    settings->getSelected()->setName("sand");
+    EXPECT_EQ(find<TextBlock>(*view, "path")->GetText(), "sand");
+    settings->setSelected(new Item("lava"));
+    EXPECT_EQ(find<TextBlock>(*view, "inherited")->GetText(), "lava");
+    EXPECT_EQ(find<TextBlock>(*view, "path")->GetText(), "lava");
+    settings->setEnabled(true);
+    EXPECT_EQ(find<TextBlock>(*view, "converted")->GetText(), "on");
+
+    // A new data context at the root reaches every binding below it.
+    auto other = MakePtr<Settings>();
+    other->setTitle("other");
+    other->setSelected(new Item("ice"));
+    view->GetContent()->SetDataContext(other.GetPtr());
+    EXPECT_EQ(find<TextBlock>(*view, "inherited")->GetText(), "ice");
+}
+
+TEST_F(XamlBinding, CollectionChangesAddAndRemoveItemContainers) {
+    settings->getItems()->Add(MakePtr<Item>("a"));
+    auto view = load(R"(<ItemsControl x:Name="list" ItemsSource="{Binding Items}">
+        <ItemsControl.ItemTemplate>
+          <DataTemplate><TextBlock x:Name="label" Text="{Binding Name}" Height="10"/></DataTemplate>
+        </ItemsControl.ItemTemplate>
+      </ItemsControl>)");
+    auto* list = find<ItemsControl>(*view, "list");
+    ASSERT_EQ(list->GetContainerCount(), 1);
+
+    auto b = MakePtr<Item>("b");
+    settings->getItems()->Add(b);
+    settings->getItems()->Insert(0, MakePtr<Item>("first"));
+    ASSERT_EQ(list->GetContainerCount(), 3);
+    view->Update(0);
+    const auto textOf = [&](int index) {
+        auto* container = dynamic_cast<FrameworkElement*>(list->ContainerFromIndex(index));
+        auto* label = dynamic_cast<TextBlock*>(container->GetVisualChild(0));
+        return label->GetText();
+    };
+    EXPECT_EQ(textOf(0), "first");
+    EXPECT_EQ(textOf(2), "b");
+    EXPECT_FLOAT_EQ(list->ContainerFromIndex(2)->GetViewBounds().y, 20);
+
+    settings->getItems()->Remove(b.GetPtr());
+    ASSERT_EQ(list->GetContainerCount(), 2);
+    EXPECT_EQ(textOf(1), "a");
+    b->setName("changed after removal");
+    settings->getItems()->Clear();
+    EXPECT_EQ(list->GetContainerCount(), 0);
+}
+
+TEST_F(XamlBinding, TemplateBindingShowsTheControlsOwnValues) {
+    auto view = load(R"(<Button x:Name="button" Content="Play" Background="#ff0000" Width="80" Height="30"
+            HorizontalAlignment="Left" VerticalAlignment="Top">
+        <Button.Template>
+          <ControlTemplate TargetType="Button">
+            <Border x:Name="chrome" Background="{TemplateBinding Background}"><ContentPresenter/></Border>
+          </ControlTemplate>
+        </Button.Template>
+      </Button>)");
+    auto* button = find<Button>(*view, "button");
+    auto* chrome = button->GetTemplateChild("chrome");
+    ASSERT_NE(chrome, nullptr);
+    auto* brush = dynamic_cast<SolidColorBrush*>(asObject(chrome->GetValue(Border::BackgroundProperty())));
+    ASSERT_NE(brush, nullptr);
+    EXPECT_FLOAT_EQ(brush->GetColor().r, 1.0f);
+    button->SetValue(Control::BackgroundProperty(), Ptr<BaseObject>(new SolidColorBrush(Color{0, 0, 1, 1})));
+    brush = dynamic_cast<SolidColorBrush*>(asObject(chrome->GetValue(Border::BackgroundProperty())));
+    EXPECT_FLOAT_EQ(brush->GetColor().b, 1.0f);
+    // The names inside the template are the template's own.
+    EXPECT_EQ(view->GetContent()->FindName("chrome"), nullptr);
+    // The presenter shows the button's content as text.
+    auto* presenter = dynamic_cast<ContentPresenter*>(chrome->GetVisualChild(0));
+    ASSERT_NE(presenter, nullptr);
+    ASSERT_EQ(presenter->GetVisualChildrenCount(), 1);
+    EXPECT_EQ(dynamic_cast<TextBlock*>(presenter->GetVisualChild(0))->GetText(), "Play");
+}
+
+} // namespace

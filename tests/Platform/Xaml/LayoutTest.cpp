@@ -1,0 +1,147 @@
+#include "Platform/Xaml/Controls.h"
+#include "Platform/Xaml/Panels.h"
+#include "Platform/Xaml/TextBlock.h"
+#include "Platform/Xaml/View.h"
+#include "Platform/Xaml/XamlReader.h"
+#include "XamlTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace Xaml;
+
+namespace {
+
+Ptr<View> layOut(const std::string& body, uint32_t width, uint32_t height) {
+    auto root = DynamicPtrCast<FrameworkElement>(XamlReader::Parse(body, "test.xaml"));
+    EXPECT_TRUE(root);
+    auto view = GUI::CreateView(root.GetPtr());
+    view->SetSize(width, height);
+    view->Update(0);
+    return view;
+}
+
+struct Expected {
+    const char* name;
+    float x, y, width, height;
+};
+
+void expectPlaces(const View& view, std::initializer_list<Expected> cases) {
+    for (const auto& expected : cases) {
+        auto* element = view.GetContent()->FindName<FrameworkElement>(expected.name);
+        ASSERT_NE(element, nullptr) << expected.name;
+        const Rect bounds = element->GetViewBounds();
+        EXPECT_FLOAT_EQ(bounds.x, expected.x) << expected.name;
+        EXPECT_FLOAT_EQ(bounds.y, expected.y) << expected.name;
+        EXPECT_FLOAT_EQ(element->GetActualWidth(), expected.width) << expected.name;
+        EXPECT_FLOAT_EQ(element->GetActualHeight(), expected.height) << expected.name;
+    }
+}
+
+TEST(XamlLayout, NestedGridsShareStarsAutoAndPixelsWithSpans) {
+    const std::string page = std::string("<Page ") + XamlTest::header() + R"(>
+  <Grid x:Name="outer">
+    <Grid.RowDefinitions>
+      <RowDefinition Height="50"/>
+      <RowDefinition Height="*"/>
+      <RowDefinition Height="Auto"/>
+    </Grid.RowDefinitions>
+    <Grid.ColumnDefinitions>
+      <ColumnDefinition Width="2*"/>
+      <ColumnDefinition Width="*"/>
+      <ColumnDefinition Width="100"/>
+    </Grid.ColumnDefinitions>
+    <Border x:Name="header" Grid.ColumnSpan="3" Background="Red"/>
+    <Border x:Name="footer" Grid.Row="2" Grid.ColumnSpan="2" Height="30" Margin="5"/>
+    <Grid x:Name="inner" Grid.Row="1" Grid.Column="0" Margin="10">
+      <Grid.ColumnDefinitions>
+        <ColumnDefinition Width="Auto"/>
+        <ColumnDefinition/>
+      </Grid.ColumnDefinitions>
+      <Border x:Name="fixedBox" Width="40" Height="20" VerticalAlignment="Top"/>
+      <Border x:Name="rest" Grid.Column="1"/>
+    </Grid>
+    <Border x:Name="side" Grid.Row="1" Grid.Column="2" Grid.RowSpan="2"/>
+  </Grid>
+</Page>)";
+    auto view = layOut(page, 700, 400);
+    // Rows: 50, the rest, auto 40 (30 + margins); columns: 400, 200, 100.
+    expectPlaces(*view, {{"outer", 0, 0, 700, 400},
+                         {"header", 0, 0, 700, 50},
+                         {"footer", 5, 365, 590, 30},
+                         {"inner", 10, 60, 380, 290},
+                         {"fixedBox", 10, 60, 40, 20},
+                         {"rest", 50, 60, 340, 290},
+                         {"side", 600, 50, 100, 350}});
+}
+
+TEST(XamlLayout, StackPanelCanvasBorderAndAlignment) {
+    const std::string page = std::string("<Page ") + XamlTest::header() + R"(>
+  <Grid>
+    <StackPanel x:Name="stack" Width="200" HorizontalAlignment="Left" VerticalAlignment="Top">
+      <Border x:Name="first" Height="10"/>
+      <Border x:Name="second" Height="20" Width="50" HorizontalAlignment="Right"/>
+      <Border x:Name="gone" Height="30" Visibility="Collapsed"/>
+      <Border x:Name="third" Height="5" Margin="1,2,3,4"/>
+    </StackPanel>
+    <Canvas x:Name="canvas">
+      <Border x:Name="placed" Canvas.Left="300" Canvas.Top="120" Width="25" Height="15"/>
+    </Canvas>
+    <Border x:Name="frame" Width="100" Height="60" BorderThickness="2" Padding="3"
+            HorizontalAlignment="Center" VerticalAlignment="Bottom">
+      <Border x:Name="framed"/>
+    </Border>
+  </Grid>
+</Page>)";
+    auto view = layOut(page, 600, 300);
+    expectPlaces(*view, {{"stack", 0, 0, 200, 41},
+                         {"first", 0, 0, 200, 10},
+                         {"second", 150, 10, 50, 20},
+                         {"third", 1, 32, 196, 5},
+                         {"placed", 300, 120, 25, 15},
+                         {"frame", 250, 240, 100, 60},
+                         {"framed", 255, 245, 90, 50}});
+    EXPECT_FLOAT_EQ(view->GetContent()->FindName<FrameworkElement>("gone")->GetActualHeight(), 0);
+}
+
+TEST(XamlLayout, ScaleShrinksTheLayoutSpace) {
+    auto view = layOut(std::string("<Page ") + XamlTest::header() + "><Border x:Name=\"all\"/></Page>", 800, 600);
+    view->SetScale(2.0f);
+    view->Update(1.0);
+    expectPlaces(*view, {{"all", 0, 0, 400, 300}});
+}
+
+TEST(XamlLayout, VisibilityOfAnElementFollowsItsAncestors) {
+    auto view = layOut(std::string("<Page ") + XamlTest::header() +
+                           R"(><Grid x:Name="panel" Visibility="Hidden"><TextBlock x:Name="label"/></Grid></Page>)",
+                       100, 100);
+    auto* label = view->GetContent()->FindName<TextBlock>("label");
+    auto* panel = view->GetContent()->FindName<Grid>("panel");
+    EXPECT_EQ(label->GetVisibility(), Visibility::Visible);
+    EXPECT_FALSE(label->GetIsVisible());
+    panel->SetVisibility(Visibility::Visible);
+    EXPECT_TRUE(label->GetIsVisible());
+}
+
+TEST(XamlLayout, TextBlockMeasuresItsTextWithTheFontAndWraps) {
+    GUI::SetFontProvider(MakePtr<XamlTest::DejaVuFontProvider>());
+    auto view = layOut(std::string("<Page ") + XamlTest::header() + R"(>
+  <StackPanel Width="120" HorizontalAlignment="Left">
+    <TextBlock x:Name="one" Text="Hello" FontSize="20"/>
+    <TextBlock x:Name="spaced" Text="Hello" FontSize="20" CharacterSpacing="500"/>
+    <TextBlock x:Name="wrapped" Text="many words that do not fit one line" FontSize="20" TextWrapping="Wrap"/>
+  </StackPanel></Page>)",
+                       400, 400);
+    auto* one = view->GetContent()->FindName<TextBlock>("one");
+    auto* spaced = view->GetContent()->FindName<TextBlock>("spaced");
+    auto* wrapped = view->GetContent()->FindName<TextBlock>("wrapped");
+    EXPECT_GT(one->GetDesiredSize().width, 30);
+    EXPECT_GT(one->GetDesiredSize().height, 15);
+    // Half an em after each of five letters.
+    EXPECT_NEAR(spaced->GetDesiredSize().width - one->GetDesiredSize().width, 50, 1.5);
+    EXPECT_GT(wrapped->GetActualHeight(), 2.5f * one->GetActualHeight());
+    for (const auto& glyph : wrapped->GetLayout().glyphs)
+        EXPECT_LE(glyph.x, 120);
+    GUI::SetFontProvider(nullptr);
+}
+
+} // namespace

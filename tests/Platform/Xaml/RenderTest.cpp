@@ -1,0 +1,169 @@
+#include "Platform/Xaml/Render/RenderDevice.h"
+#include "Platform/Xaml/Render/ViewRenderer.h"
+#include "Platform/Xaml/ShaderEffect.h"
+#include "Platform/Xaml/View.h"
+#include "Platform/Xaml/XamlReader.h"
+#include "Support/GLTest.h"
+#include "XamlTestSupport.h"
+
+#include <epoxy/gl.h>
+
+#include <vector>
+
+using namespace Xaml;
+
+namespace {
+
+class SolidTextures : public TextureProvider {
+public:
+    std::optional<TextureData> LoadTexture(const Uri& uri) override {
+        if (uri.GetPath() != "green.png")
+            return std::nullopt;
+        TextureData data;
+        data.width = data.height = 8;
+        for (int i = 0; i < 64; ++i)
+            data.pixels.insert(data.pixels.end(), {0, 255, 0, 255});
+        return data;
+    }
+};
+
+// Halves red: enough to see that the effect's shader and constants were used.
+class HalfRed : public ShaderEffect {
+public:
+    HalfRed() : ShaderEffect("HalfRed") {}
+    std::vector<float> GetConstants() const override { return {0.5f, 0, 0, 0}; }
+};
+
+class Effects : public RenderContext {
+public:
+    explicit Effects(RenderDevice* device) : device(device) {}
+    const char* Description() const override { return "test"; }
+    Ptr<PixelShader> CreatePixelShader(const char* label, uint8_t index) override {
+        return GLFactory::CreatePixelShader(device, label, index, R"(#version 150
+layout(std140) uniform Buffer1_ps { vec4 scale; };
+uniform sampler2D pattern;
+flat in vec4 color;
+in vec2 uv0;
+out vec4 fragColor;
+void main() { vec4 t = texture(pattern, uv0); fragColor = vec4(t.r * scale.x, t.g, t.b, t.a) * color.a; }
+)");
+    }
+    RenderDevice* device;
+};
+
+class XamlRender : public GLTest {
+protected:
+    static constexpr int width = 256, height = 128;
+
+    void SetUp() override {
+        GLTest::SetUp();
+        GUI::SetFontProvider(MakePtr<XamlTest::DejaVuFontProvider>());
+        GUI::SetTextureProvider(MakePtr<SolidTextures>());
+        glGenFramebuffers(1, &framebuffer);
+        glGenTextures(1, &colour);
+        glBindTexture(GL_TEXTURE_2D, colour);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        glViewport(0, 0, width, height);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    void TearDown() override {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteTextures(1, &colour);
+        GUI::SetFontProvider(nullptr);
+        GUI::SetTextureProvider(nullptr);
+    }
+
+    // Pixels with the top row first, as the page sees them.
+    std::vector<unsigned char> readBack() {
+        std::vector<unsigned char> pixels(width * height * 4);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        std::vector<unsigned char> flipped(pixels.size());
+        for (int y = 0; y < height; ++y)
+            std::copy_n(&pixels[(height - 1 - y) * width * 4], width * 4, &flipped[y * width * 4]);
+        return flipped;
+    }
+    static const unsigned char* at(const std::vector<unsigned char>& pixels, int x, int y) {
+        return &pixels[(y * width + x) * 4];
+    }
+    static int brightIn(const std::vector<unsigned char>& pixels, Rect r) {
+        int count = 0;
+        for (int y = static_cast<int>(r.y); y < r.y + r.height; ++y)
+            for (int x = static_cast<int>(r.x); x < r.x + r.width; ++x)
+                count += at(pixels, x, y)[0] > 128 && at(pixels, x, y)[2] > 128;
+        return count;
+    }
+
+    Ptr<View> render(const std::string& body, RenderContext* effects, Ptr<RenderDevice> device) {
+        auto root = DynamicPtrCast<FrameworkElement>(
+            XamlReader::Parse(std::string("<Page ") + XamlTest::header() + ">" + body + "</Page>", "render.xaml"));
+        auto view = GUI::CreateView(root.GetPtr());
+        view->SetSize(width, height);
+        device->SetRenderContext(effects);
+        view->GetRenderer()->Init(device.GetPtr());
+        view->Update(0);
+        view->GetRenderer()->UpdateRenderTree();
+        view->GetRenderer()->RenderOffscreen();
+        view->GetRenderer()->Render();
+        return view;
+    }
+
+    unsigned framebuffer = 0, colour = 0;
+};
+
+TEST_F(XamlRender, TextAndImageAppearWhereLayoutPutThem) {
+    auto device = GLFactory::CreateDevice(false);
+    glUseProgram(0);
+    glDisable(GL_BLEND);
+    auto view = render(R"(<Canvas>
+        <TextBlock x:Name="label" Canvas.Left="20" Canvas.Top="30" Text="HHHH" FontSize="32" Foreground="White"/>
+        <Image x:Name="picture" Canvas.Left="180" Canvas.Top="40" Width="40" Height="40" Source="green.png" Stretch="Fill"/>
+      </Canvas>)",
+                       nullptr, device);
+    const auto pixels = readBack();
+
+    const Rect text = view->GetContent()->FindName<FrameworkElement>("label")->GetViewBounds();
+    ASSERT_GT(text.width, 40);
+    EXPECT_GT(brightIn(pixels, text), 100) << "no white text where the text block is";
+    EXPECT_EQ(brightIn(pixels, {0, 0, 18, 128}), 0) << "white pixels left of the text";
+    EXPECT_EQ(brightIn(pixels, {20, 0, 100, 28}), 0) << "white pixels above the text";
+
+    for (auto [x, y] : {std::pair{182, 42}, {200, 60}, {218, 78}}) {
+        EXPECT_GT(at(pixels, x, y)[1], 240) << x << "," << y;
+        EXPECT_LT(at(pixels, x, y)[0], 10) << x << "," << y;
+    }
+    for (auto [x, y] : {std::pair{176, 60}, {200, 36}, {224, 60}, {200, 84}})
+        EXPECT_LT(at(pixels, x, y)[1], 10) << "green outside the image at " << x << "," << y;
+
+    // The GL state the renderer changed is back.
+    GLint program = -1;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    EXPECT_EQ(program, 0);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+}
+
+TEST_F(XamlRender, AnEffectDrawsItsElementThroughTheContextsShader) {
+    auto device = GLFactory::CreateDevice(false);
+    Effects effects(device.GetPtr());
+    HalfRed* effect = new HalfRed();
+    auto view = render(R"(<Canvas>
+        <Border x:Name="plain" Canvas.Left="10" Canvas.Top="10" Width="40" Height="40" Background="#ff00ff"/>
+        <Border x:Name="tinted" Canvas.Left="100" Canvas.Top="10" Width="40" Height="40" Background="#ff00ff"/>
+      </Canvas>)",
+                       &effects, device);
+    view->GetContent()->FindName<FrameworkElement>("tinted")->SetValue(UIElement::EffectProperty(), Ptr<BaseObject>(effect));
+    glClear(GL_COLOR_BUFFER_BIT);
+    view->GetRenderer()->UpdateRenderTree();
+    view->GetRenderer()->RenderOffscreen();
+    view->GetRenderer()->Render();
+    const auto pixels = readBack();
+    EXPECT_GT(at(pixels, 30, 30)[0], 250);
+    EXPECT_NEAR(at(pixels, 120, 30)[0], 128, 3);
+    EXPECT_GT(at(pixels, 120, 30)[2], 250);
+}
+
+} // namespace

@@ -17,6 +17,17 @@ thread_sanitizer_util() {
     timeout 600 "$build_dir/tests/test_util" --gtest_brief=1
 }
 
+# The layer-fetch road under ThreadSanitizer: these tests use store doubles and
+# need no GL, so the sanitizer sees only the game's own threads.
+thread_sanitizer_layer_fetch() {
+  local build_dir=build-tsan
+  echo "extra checks: layer fetches under ThreadSanitizer"
+  cmake --build "$build_dir" --parallel "$(nproc)" --target test_simulation
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    timeout 300 "$build_dir/tests/test_simulation" --gtest_brief=1 \
+    --gtest_filter='FetchStress.*:FetchServiceTest.*:UpdateService.*:Store.*'
+}
+
 # Builds the libFuzzer targets with clang under AddressSanitizer and runs each
 # for a bounded time, seeded from its fixtures folder's seeds/ (the NBT and
 # decompression targets keep theirs in tests/fixtures/nbt/fuzz/<target>, the
@@ -66,4 +77,5 @@ run_fuzz_targets() {
 }
 
 thread_sanitizer_util
+thread_sanitizer_layer_fetch
 run_fuzz_targets

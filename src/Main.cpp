@@ -45,12 +45,12 @@ Kit::RendererRef makeRenderer() {
 }
 
 // The "crash_reporting_enabled" setting (default true), read once at start-up;
-// it comes from the configuration store once that is wired in.
-bool crashReportingEnabled() { return true; }
+// changing it later takes effect at the next start.
+bool crashReportingEnabled() { return Util::Config::instance().getBool("crash_reporting_enabled", true); }
 
-// Where crash reports may be sent besides the reports folder: empty, so
-// nothing leaves the machine unless the player sets an address.
-std::string crashReportingAddress() { return ""; }
+// Where crash reports may be sent besides the reports folder. The address is a
+// setting, empty by default, so nothing leaves the machine unless it is set.
+std::string crashReportingAddress() { return Util::Config::instance().getString("crash_reporting_dsn").value_or(""); }
 
 Kit::FullScreenOptions windowedOptions() {
     return Kit::FullScreenOptions().kiosk(true).secondaryDisplayBlank(false).exclusiveMode(false);

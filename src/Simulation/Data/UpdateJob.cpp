@@ -1,0 +1,32 @@
+#include "Simulation/Data/UpdateJob.h"
+
+#include "Simulation/Data/UpdateService.h"
+#include "Util/Assert.h"
+
+namespace Simulation::Data {
+
+UpdateJob::UpdateJob(UpdateService& service, LayerKey key, std::string reason)
+    : Job("update_service_update"), service(service), key(std::move(key)), reason(std::move(reason)) {
+    for (auto& prerequisite : service.getUpdatePrerequisites(this->key.name, this->key.resolution, this->key.offset))
+        addPrerequisite(std::move(prerequisite));
+    service.enterPendingUpdate(this->key);
+}
+
+bool UpdateJob::run() {
+    const LayerLookup lookup = service.getLayer(key.name, key.resolution, key.offset, false);
+    if (lookup.layer)
+        return true;
+    // Nothing to wait for and still no layer: the store refuses this one (a
+    // position outside the world), and retrying would keep the job forever.
+    if (lookup.pending.empty()) {
+        DH_ASSERT(false, "Store cannot make the layer of " + describe());
+        return true;
+    }
+    return false;
+}
+
+std::string UpdateJob::describe() const {
+    return "update_job " + key.describe() + " reason=" + reason;
+}
+
+} // namespace Simulation::Data

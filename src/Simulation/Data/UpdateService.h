@@ -1,0 +1,96 @@
+#pragma once
+
+#include "Simulation/Data/FetchKey.h"
+#include "Simulation/Data/LayerLookup.h"
+#include "Simulation/Data/Stores/Manager.h"
+#include "Simulation/Data/Stores/Store.h"
+#include "Util/Services/Service.h"
+
+#include <glm/vec2.hpp>
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace Simulation::Data {
+
+// The service "update": owns every store of a world and brings a store's
+// layer up to date only when something needs it, on the main thread, which
+// owns the GL context. The world drives it once a frame through process with
+// a time budget; readers on other threads reach it only by messages
+// (fetch requests through the fetch service, measures requests).
+class UpdateService : public Util::Services::Service, public Stores::Manager {
+public:
+    UpdateService();
+    ~UpdateService() override;
+
+    // Replaces a store of the same name.
+    void addStore(std::unique_ptr<Stores::Store> store);
+    // Throws when there is no store of that name.
+    Stores::Store& getStore(const std::string& name);
+    Stores::Store* findStore(const std::string& name);
+    // A name already registered keeps its texture.
+    void addNamedLayer(const std::string& name, std::shared_ptr<Kit::gl::TextureBase> texture);
+    std::shared_ptr<Kit::gl::TextureBase> findNamedLayer(const std::string& name) override;
+    glm::ivec2 getSize(const std::string& name, int resolution);
+
+    // Sets every entry of the store to the level; true when its highest level
+    // was another.
+    bool invalidateStore(const std::string& name, int level);
+    // Invalidates and queues an update job, whether or not one is queued.
+    bool updateAsync(const std::string& name, int resolution, glm::ivec2 offset, int level);
+
+    LayerLookup findLayer(const std::string& name, int resolution, glm::ivec2 offset) override;
+    // Updates the store first unless allowStale is set and the store may be
+    // read stale.
+    LayerLookup getLayer(const std::string& name, int resolution, glm::ivec2 offset, bool allowStale);
+    std::shared_ptr<Layers::Layer> findOrUpdateSync(const std::string& name, int resolution,
+                                                    glm::ivec2 offset) override;
+    // The layer as it is now, queuing at most one update job per missing or
+    // stale input while one is pending; runs nothing.
+    virtual LayerLookup findOrUpdateAsync(const std::string& name, int resolution, glm::ivec2 offset);
+    // One prerequisite per input of the layer's update that must be current,
+    // each queuing the input's update when unmet.
+    Util::Services::Job::Prerequisites getUpdatePrerequisites(const std::string& name, int resolution,
+                                                              glm::ivec2 offset);
+
+    // Tells every other service that the world has taken a step.
+    void worldStepped();
+
+    void runJobs(float budgetMilliseconds) override;
+
+    // Update jobs enter their keys as they are made.
+    void enterPendingUpdate(const LayerKey& key) { pendingUpdates.insert(key); }
+    std::size_t pendingFetchCount() const { return pendingFetches.size(); }
+    std::size_t pendingUpdateCount() const { return pendingUpdates.size(); }
+    std::size_t jobCount() const { return jobs.size(); }
+
+protected:
+    void jobFinished(std::unique_ptr<Util::Services::Job> job) override;
+    void handleMessage(std::unique_ptr<Util::Services::MessageWrapper> message) override;
+    // Waits for the GPU between the passes of a synchronous drain, so that
+    // read-backs started in one pass have finished by the next.
+    virtual void waitForGpu();
+
+private:
+    struct Resolved {
+        Stores::Store& store;
+        int resolution;
+        glm::ivec2 offset;
+    };
+    // Resolution 0 becomes the store's largest code; the offset is divided
+    // into cells of that code, as the store counts them.
+    Resolved resolve(const std::string& name, int resolution, glm::ivec2 offset);
+
+    void handleFetchRequest(const Util::Services::MessageWrapper& message);
+    void handleMeasureRequest(const Util::Services::MessageWrapper& message);
+
+    std::map<std::string, std::unique_ptr<Stores::Store>> stores;
+    std::map<std::string, std::shared_ptr<Kit::gl::TextureBase>> namedLayers;
+    std::set<FetchKey> pendingFetches;
+    std::set<LayerKey> pendingUpdates;
+};
+
+} // namespace Simulation::Data

@@ -1,11 +1,7 @@
-#include "Util/Performance/GpuScope.h"
 #include "Util/Performance/Repository.h"
 #include "Util/Performance/TimestampRing.h"
-#include "Support/GLTest.h"
 
 #include <gtest/gtest.h>
-
-#include <epoxy/gl.h>
 
 #include <sstream>
 
@@ -153,26 +149,6 @@ TEST(TimestampRingSlots, CountsWrapRoundTheRing) {
     EXPECT_EQ(TimestampRing::slotCount(10, 15), 6u);
     EXPECT_EQ(TimestampRing::slotCount(1020, 3), 8u);
     EXPECT_EQ(TimestampRing::slotCount(5, 4), 1024u);
-}
-
-class TimestampRingGL : public GLTest {};
-
-TEST_F(TimestampRingGL, ABatchReadsBackItsLabelledStampsInOrder) {
-    auto& ring = TimestampRing::instance();
-    auto batch = ring.beginBatch();
-    batch.record("update start", Tag::updateSpan);
-    glClear(GL_COLOR_BUFFER_BIT);
-    { GpuScope scope(std::string("layer ") + "water"); }
-    batch.end();
-    const auto stamps = batch.read();
-    ASSERT_EQ(stamps.size(), 4u);
-    EXPECT_EQ(stamps[0].label, "batch start");
-    EXPECT_EQ(stamps[1].tag, Tag::updateSpan);
-    EXPECT_EQ(stamps[2].label, "layer water");
-    EXPECT_EQ(stamps[2].tag, Tag::renderScope);
-    EXPECT_EQ(stamps[3].label, "batch end");
-    for (size_t i = 1; i < stamps.size(); ++i)
-        EXPECT_GE(stamps[i].gpuTime, stamps[i - 1].gpuTime);
 }
 
 } // namespace

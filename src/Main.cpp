@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include "Analytics/Service.h"
 #include "Games/Runner.h"
 #include "Util/Assert.h"
 #include "Util/Config.h"
@@ -7,6 +8,7 @@
 #include "Util/Performance/ProgramClock.h"
 #include "Util/Performance/ThreadRegistration.h"
 #include "Util/Sentry.h"
+#include "Util/SteamClient.h"
 
 #include <algorithm>
 #include <optional>
@@ -96,16 +98,22 @@ int start() {
     sentry.addBreadcrumb("checkpoint", "Main::start", "default");
     sentry.setContext("Graphics Card", Util::OS::graphicsCardDescription());
     Util::OS::setTimerResolution();
+    Util::SteamClient::instance();
 
-    registerConfigDefaults();
     std::optional<std::string> openGLFailure;
     {
-        auto renderer = makeRenderer();
-        try {
-            Kit::App::launch<Games::Runner>(renderer, windowTitle(), &prepareSettings);
-        } catch (const Kit::RendererAllocationException& exception) {
-            Util::reportError(std::string("OpenGL could not initialise: ") + exception.what());
-            openGLFailure = openGLFailureMessage;
+        // Lives exactly as long as the kit runs: destroyed after the renderer,
+        // which stops and joins its thread.
+        Analytics::Service analytics;
+        registerConfigDefaults();
+        {
+            auto renderer = makeRenderer();
+            try {
+                Kit::App::launch<Games::Runner>(renderer, windowTitle(), &prepareSettings);
+            } catch (const Kit::RendererAllocationException& exception) {
+                Util::reportError(std::string("OpenGL could not initialise: ") + exception.what());
+                openGLFailure = openGLFailureMessage;
+            }
         }
     }
     if (openGLFailure)

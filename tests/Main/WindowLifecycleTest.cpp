@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -84,6 +86,9 @@ TEST(WindowLifecycle, OpensTheTitledWindowAndExitsWithZeroWhenItCloses) {
     ASSERT_NE(display, nullptr);
 
     TempFolder userFolder;
+    // The game must not post usage events from a test.
+    std::filesystem::create_directories(userFolder / "Durnholt 2");
+    std::ofstream(userFolder / "Durnholt 2" / "config.json") << "{\"analytics_enabled\": \"false\",}\n";
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Analytics/Event.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Analytics {
+
+using UserProperties = std::vector<std::pair<std::string, std::string>>;
+
+// The JSON body that carries one event, laid out the way the game has always
+// sent it.
+std::string requestBody(const std::string& clientId, const std::string& userId, const Event& event,
+                        const UserProperties& userProperties);
+
+// The text between the quotes of a JSON string.
+std::string escapeJson(const std::string& text);
+
+} // namespace Analytics

@@ -185,10 +185,19 @@ Size Grid::MeasureOverride(Size available) {
     auto columnTracks = makeTracks(false);
     const int childCount = GetChildrenCount();
 
-    // Children outside star tracks first: they decide the auto sizes.
+    // Children outside star tracks first: they decide the auto sizes. Within
+    // a pass, children of one cell go before spanning ones, so that a span
+    // only adds what its single cells did not already give it.
+    std::vector<int> order;
+    for (int spanning = 0; spanning < 2; ++spanning)
+        for (int i = 0; i < childCount; ++i) {
+            const Cell cell = cellOf(GetChild(i), rowTracks.size(), columnTracks.size());
+            if ((cell.rowSpan > 1 || cell.columnSpan > 1) == (spanning == 1))
+                order.push_back(i);
+        }
     std::vector<bool> measured(static_cast<size_t>(childCount), false);
     for (int pass = 0; pass < 2; ++pass) {
-        for (int i = 0; i < childCount; ++i) {
+        for (int i : order) {
             UIElement* child = GetChild(i);
             const Cell cell = cellOf(child, rowTracks.size(), columnTracks.size());
             const bool starRow = spansUnit(rowTracks, cell.row, cell.rowSpan, GridLength::Unit::Star);

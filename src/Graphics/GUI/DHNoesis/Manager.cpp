@@ -1,10 +1,13 @@
 #include "Graphics/GUI/DHNoesis/Manager.h"
 
+#include "Graphics/GLState.h"
+
 #include "Platform/Xaml/Components.h"
 #include "Platform/Xaml/GUI.h"
 #include "Platform/Xaml/Panels.h"
 #include "Platform/Xaml/Render/ViewRenderer.h"
 #include "Util/Assert.h"
+#include "Util/Time.h"
 
 #include <epoxy/gl.h>
 #include <fmt/format.h>
@@ -82,6 +85,8 @@ Manager::Manager(Kit::Window& window, const std::filesystem::path& uiRoot)
     renderContext = Xaml::MakePtr<DHRenderContext>();
     renderContext->setDevice(renderDevice.GetPtr());
     renderDevice->SetRenderContext(renderContext.GetPtr());
+    const glm::ivec2 size = window.getSize();
+    resetGLState(size.x, size.y);
     windowConnections = {
         window.getSignalKeyDown().connect([this](Kit::KeyEvent& e) { onKeyDown(e); }),
         window.getSignalKeyUp().connect([this](Kit::KeyEvent& e) { onKeyUp(e); }),
@@ -133,7 +138,7 @@ void Manager::renderView(Xaml::View& view, glm::ivec2 size, glm::ivec2 offset, g
     glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, -1, "Noesis Render");
     GLint framebuffer = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
-    view.Update(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    view.Update(Util::Time::sinceStart().milliseconds / 1000.0);
     view.GetRenderer()->UpdateRenderTree();
     view.GetRenderer()->RenderOffscreen();
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(framebuffer));

@@ -8,7 +8,6 @@
 
 #include <glm/vec2.hpp>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -70,7 +69,6 @@ private:
     Xaml::Ptr<FontProvider> fontProvider;
     glm::ivec2 mousePosition{0, 0};
     float uiScale = 1.0f;
-    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
 
 } // namespace Graphics::GUI::DHNoesis

@@ -17,4 +17,53 @@ thread_sanitizer_util() {
     timeout 600 "$build_dir/tests/test_util" --gtest_brief=1
 }
 
+# Builds the libFuzzer targets with clang under AddressSanitizer and runs each
+# for a bounded time, seeded from its fixtures folder's seeds/ (the NBT and
+# decompression targets keep theirs in tests/fixtures/nbt/fuzz/<target>, the
+# others in tests/fixtures/fuzz/<target>). The inputs kept in regressions/ are
+# replayed first; a new crashing input is written there, so that it stays as a
+# regression case once committed.
+run_fuzz_targets() {
+    if ! command -v clang++ >/dev/null; then
+        echo "fuzzing skipped: clang++ is not installed"
+        return 0
+    fi
+    local build_dir=${DURNHOLT_FUZZ_BUILD_DIR:-build-fuzz}
+    local seconds=${DURNHOLT_FUZZ_SECONDS:-20}
+    local flags="-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer"
+    CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DDURNHOLT_FUZZ=ON -DDURNHOLT_TESTS=OFF -DDURNHOLT_BENCH=OFF \
+        -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
+    local targets=()
+    for source in fuzz/*.cpp; do
+        targets+=("fuzz_$(basename "$source" .cpp)")
+    done
+    cmake --build "$build_dir" --parallel "$(nproc)" --target "${targets[@]}"
+
+    local failed=0
+    for target in "${targets[@]}"; do
+        local name=${target#fuzz_}
+        local fixtures=tests/fixtures/fuzz/$name
+        [ -d "tests/fixtures/nbt/fuzz/$name" ] && fixtures=tests/fixtures/nbt/fuzz/$name
+        local corpus=$build_dir/corpus/$name
+        mkdir -p "$corpus" "$fixtures/regressions"
+        [ -d "$fixtures/seeds" ] && cp -n "$fixtures"/seeds/* "$corpus"/ 2>/dev/null || true
+        echo "fuzzing $name for ${seconds}s"
+        local regressions=("$fixtures"/regressions/*)
+        if [ -e "${regressions[0]}" ] && ! "$build_dir/fuzz/$target" "${regressions[@]}" >"$build_dir/$name-replay.log" 2>&1; then
+            echo "$name: a kept regression input fails again (see $build_dir/$name-replay.log)"
+            failed=1
+            continue
+        fi
+        if ! "$build_dir/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=0 \
+            -artifact_prefix="$fixtures/regressions/" "$corpus" >"$build_dir/$name.log" 2>&1; then
+            echo "$name: crashed; the input is in $fixtures/regressions/ (log: $build_dir/$name.log)"
+            tail -n 30 "$build_dir/$name.log"
+            failed=1
+        fi
+    done
+    return $failed
+}
+
 thread_sanitizer_util
+run_fuzz_targets

@@ -1,6 +1,7 @@
 #include "Main.h"
 
 #include "Util/Assert.h"
+#include "Util/Config.h"
 #include "Util/OS.h"
 #include "Util/Performance/ProgramClock.h"
 #include "Util/Performance/ThreadRegistration.h"
@@ -29,9 +30,16 @@ public:
     }
 };
 
+// No inline defaults: the registered ones decide.
 WindowSettings readWindowSettings() {
-    // The configuration store is not wired in yet: the registered defaults stand.
-    return WindowSettings{};
+    auto& config = Util::Config::instance();
+    WindowSettings window;
+    window.fullscreen = config.getInt("fullscreen");
+    window.screenWidth = config.getInt("screen_width");
+    window.screenHeight = config.getInt("screen_height");
+    window.screenX = config.getInt("screen_x");
+    window.screenY = config.getInt("screen_y");
+    return window;
 }
 
 Kit::RendererRef makeRenderer() {
@@ -120,6 +128,14 @@ int start() {
 } // namespace Main
 
 void registerConfigDefaults() {
-    // The configuration store lands with its own issue; its defaults are then
-    // entered here in start-up order.
+    auto& config = Util::Config::instance();
+    config.setDefault("fullscreen", 1);
+    config.setDefault("tutorial_visible", true);
+    config.setDefault("vertical_sync", false);
+    config.setDefault("screen_width", 1024);
+    config.setDefault("screen_height", 768);
+    config.setDefault("screen_x", 50);
+    config.setDefault("screen_y", 50);
+    config.setDefault("meshes_production", true);
+    config.setDefault("quickstart", false);
 }

@@ -1,12 +1,72 @@
 #pragma once
 
+#include "Util/Json/Object.h"
+#include "Util/PerformanceSettings.h"
+#include "Util/Signal.h"
+
+#include <glm/vec2.hpp>
+
+#include <any>
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 
 namespace Util {
 
-class Config {
+// The one configuration of the process: the player's settings from
+// config.json, the registered defaults, the performance settings, the change
+// signals, and a writer thread that rewrites config.json after each change.
+// Getters and setters may be called from any thread.
+class Config : public virtual Listener {
 public:
+    // The process's store, made on first use: user folders, older versions'
+    // files, both settings files, the writer thread.
+    static Config& instance();
+
+    // The game goes through instance(); tests build stores of their own over
+    // a user folder of their choosing (XDG_DATA_HOME).
+    Config();
+    ~Config();
+    Config(const Config&) = delete;
+    Config& operator=(const Config&) = delete;
+
+    // The value in config.json, else the inline default, else the registered
+    // default, else false or zero with a report.
+    bool getBool(const std::string& key, std::optional<bool> inlineDefault = std::nullopt);
+    int getInt(const std::string& key, std::optional<int> inlineDefault = std::nullopt);
+    float getFloat(const std::string& key, std::optional<float> inlineDefault = std::nullopt);
+    // The value's text, else the registered default, else nothing.
+    std::optional<std::string> getString(const std::string& key);
+
+    void setBool(const std::string& key, bool value);
+    void setInt(const std::string& key, int value);
+    void setFloat(const std::string& key, float value);
+    void setString(const std::string& key, const std::string& value);
+
+    void setDefault(const std::string& key, std::any value);
+
+    float frameDropTargetChance();
+    void setFrameDropTargetChance(float value);
+    float uiScale();
+    void setUiScale(float value);
+    bool crashReportingEnabled();
+    void setCrashReportingEnabled(bool value);
+    bool analyticsEnabled();
+    void setAnalyticsEnabled(bool value);
+    bool feedbackButtonEnabled();
+    void setFeedbackButtonEnabled(bool value);
+    std::string language();
+    void setLanguage(const std::string& value);
+
+    // Replaces the record, recomputes it, writes performance_settings.nbt
+    // when asked, then announces it. Main thread only.
+    void setPerformanceSettings(const PerformanceSettings& settings, bool write);
+
     // Where the player's files and the game's read-only data lie. Recomputed on
     // every call, so a changed environment is followed.
     static std::filesystem::path userDataPath();
@@ -34,6 +94,44 @@ public:
     // Makes saves, exports and mods under the user folder; true when the saves
     // folder was made just now.
     static bool createUserFolders(const std::filesystem::path& userFolder);
+
+private:
+    template <typename T>
+    T get(const std::string& key, std::optional<T> inlineDefault, T (*convert)(const Json::Object&),
+          const char* castReport, const char* missingReport);
+    void store(const std::string& key, Json::Object value);
+    void load();
+    void save();
+    void writerMain();
+
+    Json::Object values;
+    std::map<std::string, std::any> defaults;
+
+public:
+    PerformanceSettings performanceSettings;
+    const glm::ivec2 chunkSize{128, 128};
+
+private:
+    // Guards values and defaults; never held while a signal is emitted.
+    std::mutex valuesMutex;
+    std::mutex writerMutex;
+    std::condition_variable writerWake;
+    std::atomic<bool> dirty{false};
+    std::atomic<bool> stopping{false};
+    std::thread writer;
+
+public:
+    Signal<bool> boolChanged;
+    Signal<float> floatChanged;
+    Signal<int> intChanged;
+    Signal<std::string> stringChanged;
+    Signal<PerformanceSettings> performanceSettingsChanged;
+    Signal<float> frameDropTargetChanceChanged;
+    Signal<bool> crashReportingEnabledChanged;
+    Signal<bool> analyticsEnabledChanged;
+    Signal<bool> feedbackButtonEnabledChanged;
+    Signal<std::string> languageChanged;
+    Signal<float> uiScaleChanged;
 };
 
 } // namespace Util

@@ -38,7 +38,9 @@ void createFolder(const fs::path& folder, const char* message, bool* created = n
 
 void Config::takeOverOldSettings(const fs::path& programFolder, const fs::path& assetFolder,
                                  const fs::path& userFolder) {
-    copyIfAbsent(programFolder / "config.json", userFolder / "config.json");
+    // An unknown program folder must not turn into the current directory.
+    if (!programFolder.empty())
+        copyIfAbsent(programFolder / "config.json", userFolder / "config.json");
     copyIfAbsent(assetFolder / "config" / "performance_settings.nbt", userFolder / "performance_settings.nbt");
 }
 

@@ -44,11 +44,13 @@ public:
 class CompressionException : public Exception {
 public:
     CompressionException() : Exception("could not compress") {}
+    explicit CompressionException(const std::string& message) : Exception(message) {}
 };
 
 class DecompressionException : public Exception {
 public:
     DecompressionException() : Exception("could not decompress") {}
+    explicit DecompressionException(const std::string& message) : Exception(message) {}
 };
 
 } // namespace Util::Serialisation

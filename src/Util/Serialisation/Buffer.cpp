@@ -13,13 +13,32 @@ namespace {
 
 std::unique_ptr<uint8_t[]> zeroedBlock(uint64_t count) { return std::unique_ptr<uint8_t[]>(new uint8_t[count]()); }
 
+template <typename T>
+void swapInPlace(void* pointer, T (*swap)(T)) {
+    T value;
+    std::memcpy(&value, pointer, sizeof(T));
+    value = swap(value);
+    std::memcpy(pointer, &value, sizeof(T));
+}
+
 } // namespace
 
 void reverseBytes(void* pointer, uint64_t count) {
-    if (count == 1)
+    // The widths of numbers come first: they are reversed for every number
+    // read or written.
+    switch (count) {
+    case 1:
         return;
-    DH_REQUIRE(count % 2 == 0, "Odd number of bytes");
-    std::reverse(static_cast<uint8_t*>(pointer), static_cast<uint8_t*>(pointer) + count);
+    case 2:
+        return swapInPlace<uint16_t>(pointer, [](uint16_t v) -> uint16_t { return __builtin_bswap16(v); });
+    case 4:
+        return swapInPlace<uint32_t>(pointer, [](uint32_t v) -> uint32_t { return __builtin_bswap32(v); });
+    case 8:
+        return swapInPlace<uint64_t>(pointer, [](uint64_t v) -> uint64_t { return __builtin_bswap64(v); });
+    default:
+        DH_REQUIRE(count % 2 == 0, "Odd number of bytes");
+        std::reverse(static_cast<uint8_t*>(pointer), static_cast<uint8_t*>(pointer) + count);
+    }
 }
 
 Buffer::Buffer(uint64_t capacity) : block(zeroedBlock(capacity)), capacity(capacity) {}
@@ -125,9 +144,12 @@ int32_t Buffer::readInt(bool littleEndian) {
 void Buffer::grow() {
     // A buffer made empty still has to take a write.
     const uint64_t newCapacity = capacity ? capacity * 2 : 4;
-    auto bigger = zeroedBlock(newCapacity);
+    // Zeroing only what the copy does not cover: growth is what large
+    // writes spend their time on.
+    auto bigger = std::unique_ptr<uint8_t[]>(new uint8_t[newCapacity]);
     if (size)
         std::memcpy(bigger.get(), block.get(), size);
+    std::memset(bigger.get() + size, 0, newCapacity - size);
     block = std::move(bigger);
     capacity = newCapacity;
 }

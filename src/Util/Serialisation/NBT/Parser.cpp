@@ -15,6 +15,10 @@ uint64_t smallestPayload(uint8_t typeId) {
     return typeId < std::size(bytes) ? bytes[typeId] : 1;
 }
 
+// Ends in a list take no bytes, so their number cannot be held to the data's
+// size; files only ever hold empty lists of them.
+constexpr uint64_t maxEmptyElements = 65536;
+
 // Holds the nesting depth for one list or compound.
 class DepthGuard {
 public:
@@ -129,7 +133,7 @@ TagPtr Parser::readList(FileStream& stream, std::string name, const std::optiona
     if (elementTypeId == TagEndId) {
         count = readCount(stream, 0);
         emptyElements += uint64_t(count);
-        if (emptyElements > stream.getSize())
+        if (emptyElements > maxEmptyElements)
             throw ::ParseError("file did not contain enough bytes");
     } else {
         count = readCount(stream, smallestPayload(elementTypeId));

@@ -32,8 +32,8 @@ private:
 
     bool stop = false;
     int depth = 0;
-    // Ends in a list take no bytes each; their total is held to the data's
-    // size so a few bytes cannot ask for billions of tags.
+    // Ends in a list take no bytes each; their total is capped so a few bytes
+    // cannot ask for billions of tags.
     uint64_t emptyElements = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include "Util/Exception.h"
 
+#include <bit>
 #include <limits>
 
 namespace Util::Serialisation::NBT {
@@ -12,6 +13,18 @@ void writeCount(Buffer& buffer, size_t count) {
     if (count > size_t(std::numeric_limits<int32_t>::max()))
         throw Util::Serialisation::Exception("too many elements for an NBT tag");
     buffer.writeInt(int32_t(count));
+}
+
+// Arrays go out in one piece: element-wise writes cost several times as much
+// on the big layer arrays of saves.
+template <typename T>
+void writeArray(Buffer& buffer, const std::vector<T>& values) {
+    writeCount(buffer, values.size());
+    std::vector<T> swapped(values);
+    if constexpr (std::endian::native == std::endian::little)
+        for (auto& value : swapped)
+            reverseBytes(&value, sizeof(T));
+    buffer.writeBytes(swapped.data(), swapped.size() * sizeof(T));
 }
 
 void writeNumber(Buffer& buffer, int8_t value) { buffer.writeByte(uint8_t(value)); }
@@ -76,16 +89,8 @@ void TagCompound::writePayload(Buffer& buffer) const {
     TagEnd().write(buffer);
 }
 
-void TagIntArray::writePayload(Buffer& buffer) const {
-    writeCount(buffer, value.size());
-    for (int32_t element : value)
-        buffer.writeInt(element);
-}
+void TagIntArray::writePayload(Buffer& buffer) const { writeArray(buffer, value); }
 
-void TagLongArray::writePayload(Buffer& buffer) const {
-    writeCount(buffer, value.size());
-    for (int64_t element : value)
-        buffer.writeLong(element);
-}
+void TagLongArray::writePayload(Buffer& buffer) const { writeArray(buffer, value); }
 
 } // namespace Util::Serialisation::NBT

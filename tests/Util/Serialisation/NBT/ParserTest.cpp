@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"HugeListOfEnds", Bytes{0x09} + named + Bytes{0x00, 0x7F, 0xFF, 0xFF, 0xFF},
                    "file did not contain enough bytes"},
         DamageCase{"ManyListsOfEnds",
-                   Bytes{0x0A} + named + repeated(Bytes{0x09, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x40}, 16),
+                   Bytes{0x0A} + named + repeated(Bytes{0x09, 0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x00}, 16),
                    "file did not contain enough bytes"},
         DamageCase{"HugeLongArray", Bytes{0x0C} + named + Bytes{0x10, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8},
                    "file did not contain enough bytes"},

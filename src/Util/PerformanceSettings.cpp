@@ -1,0 +1,111 @@
+#include "Util/PerformanceSettings.h"
+
+#include "Util/Exception.h"
+#include "Util/Serialisation/NBT/Cast.h"
+#include "Util/Serialisation/NBT/Parser.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace Util {
+
+namespace {
+
+using namespace Util::Serialisation::NBT;
+
+// The file's names of the transitions, in the order they are written.
+struct NamedTransition {
+    const char* name;
+    Transition PerformanceSettings::*field;
+};
+
+constexpr NamedTransition transitions[] = {
+    {"biomeTreeBillboardBoundary", &PerformanceSettings::biomeTreeBillboardBoundary},
+    {"biomeTreeModelBillboardBoundary", &PerformanceSettings::biomeTreeModelBillboardBoundary},
+    {"biomeShrubModelBillboardBoundary", &PerformanceSettings::biomeShrubModelBillboardBoundary},
+    {"biomeShrubBillboardBoundary", &PerformanceSettings::biomeShrubBillboardBoundary},
+    {"grassBoundary", &PerformanceSettings::grassBoundary},
+};
+
+void recomputeTransition(Transition& transition, bool advanced, float single) {
+    if (advanced) {
+        transition.centre = std::max(transition.centre, 1.0f);
+    } else if (single < 0.5f) {
+        transition.centre = transition.minimum + (transition.middle - transition.minimum) * 2.0f * single;
+    } else {
+        transition.centre = transition.middle + (transition.maximum - transition.middle) * (2.0f * single - 1.0f);
+    }
+    transition.start = transition.centre + transition.length / 2.0f;
+    transition.end = transition.centre - transition.length / 2.0f;
+}
+
+TagPtr transitionTag(const char* name, const Transition& transition) {
+    auto tag = std::make_unique<TagCompound>(name);
+    tag->children.push_back(std::make_unique<TagFloat>("start", transition.start));
+    tag->children.push_back(std::make_unique<TagFloat>("centre", transition.centre));
+    tag->children.push_back(std::make_unique<TagFloat>("end", transition.end));
+    tag->children.push_back(std::make_unique<TagFloat>("length", transition.length));
+    return tag;
+}
+
+void readTransition(const TagCompound& tag, Transition& transition) {
+    if (tag.children.size() != 4)
+        throw ::ParseError(fmt::format("Transition should have 4 children but has {}", tag.children.size()));
+    for (const auto& child : tag.children) {
+        if (child->name == "start")
+            transition.start = cast<TagFloat>(*child).value;
+        else if (child->name == "centre")
+            transition.centre = cast<TagFloat>(*child).value;
+        else if (child->name == "end")
+            transition.end = cast<TagFloat>(*child).value;
+        else if (child->name == "length")
+            transition.length = cast<TagFloat>(*child).value;
+    }
+}
+
+} // namespace
+
+void PerformanceSettings::recompute() {
+    for (const auto& named : transitions)
+        recomputeTransition(this->*named.field, advancedConfig, singleConfig);
+}
+
+PerformanceSettings PerformanceSettings::read(const std::filesystem::path& path) {
+    Util::Serialisation::FileStream stream(path);
+    const auto tags = Parser().readTags(stream);
+    if (tags.size() != 1)
+        throw FileNotLoadable(path, "Parsing performance settings configuration failed - should be one root tag");
+
+    PerformanceSettings settings;
+    for (const auto& child : cast<TagCompound>(*tags.front()).children) {
+        const auto& name = child->name;
+        if (name == "globalTreeDensity")
+            settings.globalTreeDensity = cast<TagFloat>(*child).value;
+        else if (name == "billboardNumberOfViews")
+            settings.billboardNumberOfViews = cast<TagInt>(*child).value;
+        else if (name == "advancedConfig")
+            settings.advancedConfig = cast<TagInt>(*child).value != 0;
+        else if (name == "singleConfig")
+            settings.singleConfig = cast<TagFloat>(*child).value;
+        for (const auto& named : transitions)
+            if (name == named.name)
+                readTransition(cast<TagCompound>(*child), settings.*named.field);
+    }
+    return settings;
+}
+
+void PerformanceSettings::write(const std::filesystem::path& path) const {
+    TagCompound root("root");
+    for (const auto& named : transitions)
+        root.children.push_back(transitionTag(named.name, this->*named.field));
+    root.children.push_back(std::make_unique<TagFloat>("globalTreeDensity", globalTreeDensity));
+    root.children.push_back(std::make_unique<TagInt>("billboardNumberOfViews", billboardNumberOfViews));
+    root.children.push_back(std::make_unique<TagInt>("advancedConfig", advancedConfig ? 1 : 0));
+    root.children.push_back(std::make_unique<TagFloat>("singleConfig", singleConfig));
+    Util::Serialisation::Buffer buffer(1024 * 1024);
+    root.write(buffer);
+    buffer.save(path);
+}
+
+} // namespace Util

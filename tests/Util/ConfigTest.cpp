@@ -1,0 +1,221 @@
+#include "ConfigSupport.h"
+#include "Support/TempFolder.h"
+#include "Util/Assert.h"
+#include "Util/Config.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using ConfigSupport::readFile;
+using ConfigSupport::writeFile;
+
+bool reported(const std::string& text) {
+    for (const auto& report : Util::reportedAssertTexts())
+        if (report.rfind(text, 0) == 0)
+            return true;
+    return false;
+}
+
+// A store over a user folder of its own.
+class ConfigTest : public ::testing::Test {
+protected:
+    ConfigTest() : xdg("XDG_DATA_HOME", home.path().string()) {}
+
+    fs::path userFolder() const { return home / "Durnholt 2"; }
+    fs::path configFile() const { return userFolder() / "config.json"; }
+    void writeConfig(const std::string& text) { writeFile(configFile(), text); }
+
+    std::unique_ptr<Util::Config> open() { return std::make_unique<Util::Config>(); }
+
+    // Waits for the writer thread to have written the expected text.
+    bool writtenEventually(const std::string& expected) {
+        for (int i = 0; i < 500; ++i) {
+            if (readFile(configFile()) == expected)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    TempFolder home;
+    ConfigSupport::ScopedEnv xdg;
+};
+
+TEST_F(ConfigTest, AFreshFolderGivesDefaultsAndFolders) {
+    auto config = open();
+    EXPECT_FALSE(fs::exists(configFile()));
+    for (const char* folder : {"saves", "exports", "mods"})
+        EXPECT_TRUE(fs::is_directory(userFolder() / folder)) << folder;
+    EXPECT_FLOAT_EQ(config->uiScale(), 1.0f);
+    EXPECT_FLOAT_EQ(config->frameDropTargetChance(), 0.01f);
+    EXPECT_TRUE(config->crashReportingEnabled());
+    EXPECT_EQ(config->language(), "en");
+    EXPECT_EQ(config->chunkSize, glm::ivec2(128, 128));
+    EXPECT_FLOAT_EQ(config->performanceSettings.biomeTreeBillboardBoundary.start, 432.0f);
+    config.reset();
+    // The exit writes even when nothing changed.
+    EXPECT_EQ(readFile(configFile()), "{}\n");
+}
+
+TEST_F(ConfigTest, WritesTheSettingsFileExactly) {
+    auto config = open();
+    config->setInt("fullscreen", 1);
+    config->setString("language", "en");
+    config->setFloat("uiScale", 1.25f);
+    EXPECT_TRUE(writtenEventually("{\"fullscreen\": \"1\",\"language\": \"en\",\"uiScale\": \"1.25\",}\n"));
+    config.reset();
+    EXPECT_EQ(readFile(configFile()), "{\"fullscreen\": \"1\",\"language\": \"en\",\"uiScale\": \"1.25\",}\n");
+    EXPECT_FALSE(fs::exists(userFolder() / "config.json.tmp"));
+}
+
+TEST_F(ConfigTest, AChangeWrittenByTheWriterIsReadBackByTheNextStore) {
+    auto config = open();
+    config->setBool("vertical_sync", true);
+    config->setString("quickstart_game", "sandbox");
+    ASSERT_TRUE(writtenEventually("{\"quickstart_game\": \"sandbox\",\"vertical_sync\": \"true\",}\n"));
+    EXPECT_TRUE(config->getBool("vertical_sync"));
+    config.reset();
+
+    auto again = open();
+    EXPECT_TRUE(again->getBool("vertical_sync"));
+    EXPECT_EQ(again->getString("quickstart_game"), "sandbox");
+}
+
+TEST_F(ConfigTest, ReadsFollowTheFileThenInlineThenRegisteredDefaults) {
+    writeConfig(R"({"fullscreen": 2, "vertical_sync": true, "text": "abc", "answer": "yes"})");
+    auto config = open();
+    config->setDefault("fullscreen", 1);
+    config->setDefault("screen_width", 1024);
+    config->setDefault("answer", false);
+    EXPECT_EQ(config->getInt("fullscreen"), 2);
+    EXPECT_TRUE(config->getBool("vertical_sync"));
+    EXPECT_EQ(config->getInt("text"), 0);
+    EXPECT_EQ(config->getInt("screen_width"), 1024);
+    EXPECT_EQ(config->getInt("screen_width", 800), 800);
+    EXPECT_FALSE(config->getBool("answer"));
+    EXPECT_TRUE(config->getBool("answer", true));
+    EXPECT_FLOAT_EQ(config->getFloat("missing", 0.5f), 0.5f);
+    config.reset();
+    // Bare values come back quoted.
+    EXPECT_EQ(readFile(configFile()),
+              "{\"answer\": \"yes\",\"fullscreen\": \"2\",\"text\": \"abc\",\"vertical_sync\": \"true\",}\n");
+}
+
+TEST_F(ConfigTest, AMissingOrMistypedDefaultIsReportedAndGivesZero) {
+    auto config = open();
+    EXPECT_FALSE(config->getBool("nothing_registered"));
+    EXPECT_TRUE(reported("No default value present"));
+    config->setDefault("typed", std::string("text"));
+    EXPECT_EQ(config->getInt("typed"), 0);
+    EXPECT_TRUE(reported("Could not cast default value to int"));
+    EXPECT_FLOAT_EQ(config->getFloat("typed"), 0.0f);
+    EXPECT_TRUE(reported("Could not cast default value to float"));
+}
+
+TEST_F(ConfigTest, AnObjectWhereTextBelongsFallsBackAndIsNotWrittenBack) {
+    writeConfig(R"({"language": {"nested": "x"}, "list": [1, 2], "kept": "1"})");
+    auto config = open();
+    EXPECT_EQ(config->language(), "en");
+    EXPECT_FALSE(config->getString("list").has_value());
+    EXPECT_EQ(config->getInt("language", 3), 3);
+    config.reset();
+    EXPECT_EQ(readFile(configFile()), "{\"kept\": \"1\",}\n");
+}
+
+TEST_F(ConfigTest, AnUnreadableFileIsReportedAndReplaced) {
+    writeConfig("{\"fullscreen\": \"0\"");
+    auto config = open();
+    EXPECT_TRUE(reported("error loading config.json"));
+    config->setDefault("fullscreen", 1);
+    EXPECT_EQ(config->getInt("fullscreen"), 1);
+    config.reset();
+    EXPECT_EQ(readFile(configFile()), "{}\n");
+}
+
+TEST_F(ConfigTest, TextsWithBackslashesQuotesAndLineBreaksSurvive) {
+    const std::string folder = "C:\\Users\\x \"quoted\"\nnext";
+    auto config = open();
+    config->setString("image_save_folder", folder);
+    config->setString("other", "plain");
+    config.reset();
+    EXPECT_NE(readFile(configFile()).find(R"("C:\\Users\\x \"quoted\"\nnext")"), std::string::npos);
+    auto again = open();
+    EXPECT_EQ(again->getString("image_save_folder"), folder);
+    EXPECT_EQ(again->getString("other"), "plain");
+}
+
+TEST_F(ConfigTest, KeySettersEmitTheTypeSignalFirst) {
+    auto config = open();
+    Util::Listener listener;
+    std::vector<std::string> calls;
+    config->floatChanged.connect(listener, [&](const float& v) { calls.push_back("float " + std::to_string(v)); });
+    config->uiScaleChanged.connect(listener, [&](const float& v) { calls.push_back("uiScale " + std::to_string(v)); });
+    config->languageChanged.connect(listener, [&](const std::string& v) { calls.push_back("language " + v); });
+    // A slot may read the store it listens to.
+    config->stringChanged.connect(listener, [&](const std::string&) { calls.push_back("read " + config->language()); });
+    config->setUiScale(1.5f);
+    config->setLanguage("de");
+    EXPECT_EQ(calls, (std::vector<std::string>{"float 1.500000", "uiScale 1.500000", "read de", "language de"}));
+    EXPECT_FLOAT_EQ(config->uiScale(), 1.5f);
+}
+
+TEST_F(ConfigTest, ManyThreadsReadAndWriteSafely) {
+    auto config = open();
+    config->setDefault("counter", 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 200; ++i) {
+                config->setInt("counter" + std::to_string(t), i);
+                config->getInt("counter");
+                config->analyticsEnabled();
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    for (int t = 0; t < 4; ++t)
+        EXPECT_EQ(config->getInt("counter" + std::to_string(t)), 199);
+    config.reset();
+    auto again = open();
+    EXPECT_EQ(again->getInt("counter3"), 199);
+}
+
+TEST_F(ConfigTest, PerformanceSettingsAreReadAtStartAndReplacedWithASignal) {
+    Util::PerformanceSettings stored;
+    stored.singleConfig = 1.0f;
+    stored.globalTreeDensity = 0.5f;
+    fs::create_directories(userFolder());
+    stored.write(userFolder() / "performance_settings.nbt");
+
+    auto config = open();
+    EXPECT_FLOAT_EQ(config->performanceSettings.globalTreeDensity, 0.5f);
+    EXPECT_FLOAT_EQ(config->performanceSettings.grassBoundary.centre, 128.0f);
+
+    Util::Listener listener;
+    int announced = 0;
+    config->performanceSettingsChanged.connect(listener, [&](const Util::PerformanceSettings& s) {
+        ++announced;
+        EXPECT_FLOAT_EQ(s.grassBoundary.centre, 16.0f);
+    });
+    Util::PerformanceSettings lowest;
+    lowest.singleConfig = 0.0f;
+    config->setPerformanceSettings(lowest, true);
+    EXPECT_EQ(announced, 1);
+    EXPECT_FLOAT_EQ(Util::PerformanceSettings::read(userFolder() / "performance_settings.nbt").singleConfig, 0.0f);
+}
+
+TEST_F(ConfigTest, ADamagedPerformanceSettingsFileLeavesTheDefaults) {
+    const char damaged[] = "\x0A\x00\x04root\x09\x00\x01x\x03\x7F\xFF\xFF\xFF";
+    writeFile(userFolder() / "performance_settings.nbt", std::string(damaged, sizeof(damaged) - 1));
+    auto config = open();
+    EXPECT_FLOAT_EQ(config->performanceSettings.biomeTreeBillboardBoundary.centre, 384.0f);
+}
+
+} // namespace

@@ -6,6 +6,8 @@
 #include "Platform/Kit/ImageIo.h"
 #include "Platform/Xaml/Controls.h"
 #include "Platform/Xaml/TextBlock.h"
+#include "Support/TempFolder.h"
+#include "Util/ConfigSupport.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -28,10 +30,11 @@ constexpr int windowWidth = 640, windowHeight = 480;
 class WindowApp : public Kit::App {
 public:
     static inline std::function<void(Kit::Window&, Manager&)> body;
+    static inline Util::Config* config = nullptr;
 
     void setup() override {
         Manager::initialise(uiRoot);
-        manager = std::make_unique<Manager>(*getWindow(), uiRoot);
+        manager = std::make_unique<Manager>(*getWindow(), uiRoot, *config);
     }
     void draw() override {
         if (body)
@@ -48,16 +51,26 @@ private:
     std::unique_ptr<Manager> manager;
 };
 
-bool runInWindow(std::function<void(Kit::Window&, Manager&)> body) {
+// The configuration is one of its own, over a user folder of its own.
+bool runInWindow(std::function<void(Kit::Window&, Manager&, Util::Config&)> body,
+                 const std::string& configText = "") {
     if (!std::getenv("DISPLAY"))
         return false;
-    WindowApp::body = std::move(body);
+    TempFolder home;
+    ConfigSupport::ScopedEnv xdg("XDG_DATA_HOME", home.path().string());
+    if (!configText.empty())
+        ConfigSupport::writeFile(home.path() / "Durnholt 2" / "config.json", configText);
+    Util::Config config;
+    WindowApp::config = &config;
+    WindowApp::body = [&](Kit::Window& window, Manager& manager) { body(window, manager, config); };
     // The game's own window options: multisampling and a stencil buffer.
     auto renderer = std::make_shared<Kit::RendererGl>(Kit::RendererGl::Options().msaa(4).enableStencil(true));
     Kit::App::launch<WindowApp>(renderer, "durnholt ui test", [](Kit::App::Settings* settings) {
         settings->setWindowSize({windowWidth, windowHeight});
         settings->setResizable(false);
     });
+    // The manager is gone: a later change of the setting reaches nothing.
+    config.setUiScale(1.0f);
     return true;
 }
 
@@ -144,7 +157,7 @@ Xaml::Rect boundsOf(Xaml::View& view, const char* name) {
 }
 
 TEST(ManagerWindow, TheSamplePageIsDrawnIntoTheWindowWhereLayoutPutIt) {
-    const bool ran = runInWindow([](Kit::Window& window, Manager& manager) {
+    const bool ran = runInWindow([](Kit::Window& window, Manager& manager, Util::Config&) {
         auto handle = manager.createView("pages/Sample.xaml");
         Xaml::View& view = **handle;
         view.SetSize(windowWidth, windowHeight);
@@ -194,7 +207,7 @@ TEST(ManagerWindow, TheSamplePageIsDrawnIntoTheWindowWhereLayoutPutIt) {
 }
 
 TEST(ManagerWindow, AClickOnTheButtonIsTakenAndAClickBesideItReachesTheGame) {
-    const bool ran = runInWindow([](Kit::Window& window, Manager& manager) {
+    const bool ran = runInWindow([](Kit::Window& window, Manager& manager, Util::Config&) {
         ViewScreen screen;
         screen.view = manager.createView("pages/Sample.xaml");
         manager.addInterface(screen);
@@ -239,7 +252,7 @@ TEST(ManagerWindow, AClickOnTheButtonIsTakenAndAClickBesideItReachesTheGame) {
 }
 
 TEST(ManagerWindow, InputGoesToTheFirstVisibleScreenThatTakesIt) {
-    const bool ran = runInWindow([](Kit::Window& window, Manager& manager) {
+    const bool ran = runInWindow([](Kit::Window& window, Manager& manager, Util::Config&) {
         std::vector<std::string> log;
         RecordingScreen hidden("hidden", log), first("first", log), second("second", log);
         hidden.visible = false;
@@ -283,7 +296,14 @@ TEST(ManagerWindow, InputGoesToTheFirstVisibleScreenThatTakesIt) {
 }
 
 TEST(ManagerWindow, ViewsTakeTheScaleAndShutdownReleasesThem) {
-    const bool ran = runInWindow([](Kit::Window& window, Manager& manager) {
+    const bool ran = runInWindow([](Kit::Window& window, Manager& manager, Util::Config& config) {
+        // The stored setting is where the scale starts; a change reaches every view.
+        EXPECT_FLOAT_EQ(manager.getScale(), 1.25f);
+        auto early = manager.createView("pages/Sample.xaml");
+        EXPECT_FLOAT_EQ((*early)->GetScale(), 1.25f);
+        config.setUiScale(0.75f);
+        EXPECT_FLOAT_EQ((*early)->GetScale(), 0.75f);
+
         manager.setScale(1.5f);
         auto handle = manager.createView("pages/Sample.xaml");
         EXPECT_EQ((*handle)->GetScale(), 1.5f);
@@ -301,7 +321,7 @@ TEST(ManagerWindow, ViewsTakeTheScaleAndShutdownReleasesThem) {
         manager.shutdown();
         EXPECT_TRUE(weak.expired());
         manager.shutdown();
-    });
+    }, R"({"uiScale": "1.25",})");
     if (!ran)
         GTEST_SKIP() << "no X display (run under xvfb-run)";
 }

@@ -71,6 +71,7 @@ void Manager::initialise(const std::filesystem::path& uiRoot) {
         if (!url || !urlOpener()(url))
             Util::reportError(fmt::format("refused to open address {}", url ? url : ""));
     });
+    Xaml::RegisterComponent("DHRenderContext", [] { return new DHRenderContext(); });
     Xaml::RegisterComponent<TintEffect>();
     Xaml::RegisterComponent<SaturationEffect>();
     TintEffect::ColorProperty();
@@ -79,10 +80,11 @@ void Manager::initialise(const std::filesystem::path& uiRoot) {
 
 void Manager::shutdownKit() { Xaml::GUI::Shutdown(); }
 
-Manager::Manager(Kit::Window& window, const std::filesystem::path& uiRoot)
+Manager::Manager(Kit::Window& window, const std::filesystem::path& uiRoot, Util::Config& config)
     : fontProvider(Xaml::MakePtr<FontProvider>(uiRoot / "fonts")) {
     renderDevice = Xaml::GLFactory::CreateDevice(false);
-    renderContext = Xaml::MakePtr<DHRenderContext>();
+    renderContext = Xaml::DynamicPtrCast<DHRenderContext>(Xaml::RenderContext::Create("DH"));
+    DH_REQUIRE(static_cast<bool>(renderContext), "the UI kit is not initialised: no render context DH");
     renderContext->setDevice(renderDevice.GetPtr());
     renderDevice->SetRenderContext(renderContext.GetPtr());
     const glm::ivec2 size = window.getSize();
@@ -97,6 +99,8 @@ Manager::Manager(Kit::Window& window, const std::filesystem::path& uiRoot)
         window.getSignalMouseWheel().connect([this](Kit::MouseEvent& e) { onMouseWheel(e); }),
     };
     Xaml::GUI::SetFontProvider(fontProvider);
+    uiScale = config.uiScale();
+    config.uiScaleChanged.connect(*this, [this](const float& scale) { setScale(scale); });
 }
 
 Manager::~Manager() {

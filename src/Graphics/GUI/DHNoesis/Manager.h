@@ -5,6 +5,8 @@
 #include "Graphics/GUI/DHNoesis/Providers.h"
 #include "Platform/Kit/Window.h"
 #include "Platform/Xaml/Media.h"
+#include "Util/Config.h"
+#include "Util/Signal.h"
 
 #include <glm/vec2.hpp>
 
@@ -25,7 +27,8 @@ bool openUrl(const std::string& url);
 
 // The one bridge between the game and the XAML kit: views, input routing to
 // the visible screens first, drawing, the UI scale and shared text brushes.
-class Manager {
+// Main thread only.
+class Manager : public Util::Listener {
 public:
     // Sets the kit up over the UI root (the asset folder's "ui").
     static void initialise(const std::filesystem::path& uiRoot);
@@ -33,7 +36,10 @@ public:
     // Where addresses opened by pages go (the desktop handler unless replaced).
     static std::function<bool(const std::string&)>& urlOpener();
 
-    Manager(Kit::Window& window, const std::filesystem::path& uiRoot);
+    // Needs initialise first. The scale starts at the configuration's "uiScale"
+    // and follows its changes.
+    Manager(Kit::Window& window, const std::filesystem::path& uiRoot,
+            Util::Config& config = Util::Config::instance());
     ~Manager();
     Manager(const Manager&) = delete;
     Manager& operator=(const Manager&) = delete;

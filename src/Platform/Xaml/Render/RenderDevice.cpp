@@ -1,5 +1,6 @@
 #include "Platform/Xaml/Render/RenderDevice.h"
 
+#include "Platform/Xaml/Components.h"
 #include "Platform/Xaml/GUI.h"
 #include "Platform/Xaml/Render/GlyphAtlas.h"
 #include "Platform/Xaml/ShaderEffect.h"
@@ -436,6 +437,10 @@ Ptr<PixelShader> RenderDevice::CreatePixelShader(const char* label, const char* 
         return nullptr;
     }
     return MakePtr<PixelShader>(program);
+}
+
+Ptr<RenderContext> RenderContext::Create(const char* name) {
+    return DynamicPtrCast<RenderContext>(CreateComponent(std::string(name ? name : "") + "RenderContext"));
 }
 
 namespace GLFactory {

@@ -5,6 +5,7 @@
 #include "Platform/Xaml/Panels.h"
 #include "Platform/Xaml/ResourceDictionary.h"
 #include "Platform/Xaml/ShaderEffect.h"
+#include "Platform/Xaml/Style.h"
 #include "Platform/Xaml/TextBlock.h"
 
 #include <map>
@@ -36,7 +37,8 @@ void touchProperties() {
              &ItemsControl::ItemTemplateProperty, &ItemsControl::ItemsPanelProperty, &TextBlock::TextProperty,
              &TextBlock::TextWrappingProperty, &TextBlock::TextAlignmentProperty, &TextBlock::StrokeProperty,
              &TextBlock::StrokeThicknessProperty, &TextBlock::CharacterSpacingProperty, &TextBlock::PaddingProperty,
-             &Image::SourceProperty, &Image::StretchProperty})
+             &Image::SourceProperty, &Image::StretchProperty, &FrameworkElement::StyleProperty,
+             &Setter::PropertyProperty, &Setter::ValueProperty, &Style::TargetTypeProperty, &Style::BasedOnProperty})
         accessor();
 }
 
@@ -65,6 +67,8 @@ std::map<std::string, ComponentFactory>& builtIns() {
         add.operator()<ControlTemplate>();
         add.operator()<ItemsPanelTemplate>();
         add.operator()<ResourceDictionary>();
+        add.operator()<Style>();
+        add.operator()<Setter>();
         Reflection::RegisterType<SolidColorBrush>("SolidColorBrush", [](TypeClassBuilder<SolidColorBrush>& type) {
             type.AddProperty("Color", &SolidColorBrush::GetColor, &SolidColorBrush::SetColor);
         });

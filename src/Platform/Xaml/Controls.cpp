@@ -114,6 +114,7 @@ void Control::OnPropertyChanged(const DependencyProperty& property, const Value&
 }
 
 void Control::Measure(Size available) {
+    EnsureStyle();
     ApplyTemplate();
     FrameworkElement::Measure(available);
 }

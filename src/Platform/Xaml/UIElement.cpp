@@ -149,6 +149,7 @@ void UIElement::RaiseLoaded() {
     if (loaded)
         return;
     loaded = true;
+    OnBeforeLoaded();
     RaiseEvent(RoutedEventArgs(LoadedEvent, this));
     for (auto& child : std::vector<Ptr<UIElement>>(children))
         child->RaiseLoaded();

@@ -81,6 +81,8 @@ protected:
     void ClearVisualChildren();
     void OnInheritedChanged(const DependencyProperty& property) override;
 
+    // Runs as the element enters a loaded tree, before its Loaded event.
+    virtual void OnBeforeLoaded() {}
     // Class handlers run before the instance handlers of the same element.
     virtual void OnRoutedEvent(const RoutedEventArgs& args) {}
 

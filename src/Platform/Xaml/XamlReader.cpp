@@ -6,6 +6,7 @@
 #include "Platform/Xaml/GUI.h"
 #include "Platform/Xaml/Panels.h"
 #include "Platform/Xaml/ResourceDictionary.h"
+#include "Platform/Xaml/Style.h"
 #include "Platform/Xaml/TextBlock.h"
 
 #include <pugixml.hpp>
@@ -219,6 +220,8 @@ private:
         // Resources first, so that attributes and children can name them.
         const bool pushed = pushResources(object, node, depth);
         applyAttributes(object, node);
+        if (auto* style = dynamic_cast<Style*>(object))
+            resolveTargetType(*style, node);
         std::string text;
         for (pugi::xml_node child : node.children()) {
             if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
@@ -243,6 +246,18 @@ private:
             resources.pop_back();
         if (auto* element = dynamic_cast<UIElement*>(object))
             element->RaiseEvent(RoutedEventArgs(UIElement::InitializedEvent, element));
+    }
+
+    // "local:Panel" names the registered type "Game.Panel"; the style keeps
+    // the registered name, which is what elements report.
+    void resolveTargetType(Style& style, pugi::xml_node node) const {
+        const std::string written = asString(style.GetValue(Style::TargetTypeProperty()));
+        if (written.empty())
+            return;
+        const std::string name = typeName(node, split(written.c_str()));
+        if (name.empty() || !Reflection::FindType(name))
+            fail(node, "unknown style target type '" + written + "'");
+        style.SetValue(Style::TargetTypeProperty(), name);
     }
 
     bool isResourcesElement(pugi::xml_node child) const {
@@ -294,8 +309,14 @@ private:
             dictionary.AddMerged(nested);
             return;
         }
-        if (!key)
-            fail(node, std::string("resource ") + node.name() + " has no x:Key");
+        if (!key) {
+            auto* style = dynamic_cast<Style*>(object.GetPtr());
+            const std::string target = style ? asString(style->GetValue(Style::TargetTypeProperty())) : "";
+            if (target.empty())
+                fail(node, std::string("resource ") + node.name() + " has no x:Key");
+            dictionary.Add(Style::ImplicitKey(target), object);
+            return;
+        }
         dictionary.Add(key.value(), object);
     }
 
@@ -521,6 +542,11 @@ private:
         }
         if (extension.name == "x:Null")
             return Value();
+        if (extension.name == "x:Type") {
+            if (extension.positional.empty())
+                fail(node, "x:Type needs a type name");
+            return Value(extension.positional[0]);
+        }
         fail(node, "unknown markup extension {" + extension.name + "}");
     }
 
@@ -592,7 +618,7 @@ private:
             }
             return;
         }
-        if (property == "Items" || property == "Children") {
+        if (property == "Items" || property == "Children" || property == "Setters") {
             for (pugi::xml_node child : node.children())
                 if (child.type() == pugi::node_element)
                     addContent(object, child, depth);
@@ -622,7 +648,12 @@ private:
             return;
         }
         Ptr<BaseObject> built = build(child, depth + 1);
-        if (auto* panel = dynamic_cast<Panel*>(object)) {
+        if (auto* style = dynamic_cast<Style*>(object)) {
+            auto setter = DynamicPtrCast<Setter>(built);
+            if (!setter)
+                fail(child, "a Style holds Setters");
+            style->GetSetters().push_back(setter);
+        } else if (auto* panel = dynamic_cast<Panel*>(object)) {
             auto element = DynamicPtrCast<UIElement>(built);
             if (!element)
                 fail(child, std::string(child.name()) + " cannot be a child of a panel");

@@ -7,6 +7,7 @@
 #include "Platform/Xaml/ShaderEffect.h"
 #include "Platform/Xaml/Style.h"
 #include "Platform/Xaml/TextBlock.h"
+#include "Platform/Xaml/VisualStateManager.h"
 
 #include <map>
 
@@ -38,7 +39,14 @@ void touchProperties() {
              &TextBlock::TextWrappingProperty, &TextBlock::TextAlignmentProperty, &TextBlock::StrokeProperty,
              &TextBlock::StrokeThicknessProperty, &TextBlock::CharacterSpacingProperty, &TextBlock::PaddingProperty,
              &Image::SourceProperty, &Image::StretchProperty, &FrameworkElement::StyleProperty,
-             &Setter::PropertyProperty, &Setter::ValueProperty, &Style::TargetTypeProperty, &Style::BasedOnProperty})
+             &Setter::PropertyProperty, &Setter::ValueProperty, &Style::TargetTypeProperty, &Style::BasedOnProperty,
+             &Timeline::DurationProperty, &Timeline::RepeatBehaviorProperty, &Timeline::AutoReverseProperty,
+             &DoubleAnimation::FromProperty, &DoubleAnimation::ToProperty, &ColorAnimation::FromProperty,
+             &ColorAnimation::ToProperty, &DiscreteObjectKeyFrame::KeyTimeProperty, &DiscreteObjectKeyFrame::ValueProperty,
+             &Storyboard::TargetNameProperty, &Storyboard::TargetPropertyProperty, &VisualState::NameProperty,
+             &VisualState::StoryboardProperty, &VisualTransition::FromProperty, &VisualTransition::ToProperty,
+             &VisualTransition::GeneratedDurationProperty, &VisualStateGroup::NameProperty,
+             &VisualStateManager::VisualStateGroupsProperty})
         accessor();
 }
 
@@ -69,6 +77,14 @@ std::map<std::string, ComponentFactory>& builtIns() {
         add.operator()<ResourceDictionary>();
         add.operator()<Style>();
         add.operator()<Setter>();
+        add.operator()<DoubleAnimation>();
+        add.operator()<ColorAnimation>();
+        add.operator()<ObjectAnimationUsingKeyFrames>();
+        add.operator()<DiscreteObjectKeyFrame>();
+        add.operator()<Storyboard>();
+        add.operator()<VisualState>();
+        add.operator()<VisualStateGroup>();
+        add.operator()<VisualTransition>();
         Reflection::RegisterType<SolidColorBrush>("SolidColorBrush", [](TypeClassBuilder<SolidColorBrush>& type) {
             type.AddProperty("Color", &SolidColorBrush::GetColor, &SolidColorBrush::SetColor);
         });

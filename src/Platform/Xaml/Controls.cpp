@@ -4,6 +4,7 @@
 #include "Platform/Xaml/DrawingContext.h"
 #include "Platform/Xaml/Panels.h"
 #include "Platform/Xaml/TextBlock.h"
+#include "Platform/Xaml/VisualStateManager.h"
 
 namespace Xaml {
 
@@ -92,6 +93,7 @@ bool Control::ApplyTemplate() {
         if (auto root = controlTemplate->LoadContent(this)) {
             templated = true;
             AddVisualChild(root);
+            UpdateVisualStates(false);
             return true;
         }
     BuildDefaultVisual();
@@ -253,17 +255,28 @@ const DependencyProperty& ButtonBase::CommandParameterProperty() {
     return p;
 }
 
+void ButtonBase::UpdateVisualStates(bool useTransitions) {
+    VisualStateManager::GoToState(this, pressed ? "Pressed" : mouseOver ? "MouseOver" : "Normal", useTransitions);
+}
+
 void ButtonBase::OnRoutedEvent(const RoutedEventArgs& args) {
+    if (args.routedEvent == &MouseEnterEvent || args.routedEvent == &MouseLeaveEvent) {
+        mouseOver = args.routedEvent == &MouseEnterEvent;
+        UpdateVisualStates(true);
+        return;
+    }
     if (args.handled)
         return;
     if (args.routedEvent == &MouseLeftButtonDownEvent) {
         pressed = true;
         CaptureMouse();
         args.handled = true;
+        UpdateVisualStates(true);
     } else if (args.routedEvent == &MouseLeftButtonUpEvent && pressed) {
         pressed = false;
         ReleaseMouseCapture();
         args.handled = true;
+        UpdateVisualStates(true);
         const auto& mouse = static_cast<const MouseEventArgs&>(args);
         if (GetViewBounds().Contains(mouse.position))
             OnClick();
@@ -284,6 +297,17 @@ void ButtonBase::OnClick() {
 const DependencyProperty& ToggleButton::IsCheckedProperty() {
     static const auto& p = DependencyProperty::Register(StaticGetClassType(), "IsChecked", ValueKind::Bool, {Value(false)});
     return p;
+}
+
+void ToggleButton::UpdateVisualStates(bool useTransitions) {
+    ButtonBase::UpdateVisualStates(useTransitions);
+    VisualStateManager::GoToState(this, GetIsChecked() ? "Checked" : "Unchecked", useTransitions);
+}
+
+void ToggleButton::OnPropertyChanged(const DependencyProperty& property, const Value& oldValue, const Value& newValue) {
+    ButtonBase::OnPropertyChanged(property, oldValue, newValue);
+    if (&property == &IsCheckedProperty() && templated)
+        UpdateVisualStates(true);
 }
 
 void ToggleButton::OnClick() {

@@ -35,6 +35,9 @@ public:
     void Render(DrawingContext& context) override;
     void Measure(Size available) override;
 
+    // Puts the template's visual states in line with the control's state.
+    virtual void UpdateVisualStates(bool useTransitions) {}
+
 protected:
     // Without a template, the control shows this (its content).
     virtual void BuildDefaultVisual() {}
@@ -103,7 +106,10 @@ public:
     static const RoutedEvent ClickEvent;
 
     bool GetIsPressed() const { return pressed; }
+    bool GetIsMouseOver() const { return mouseOver; }
     bool HitTestCore(Point local) const override { return true; }
+    // "CommonStates": Normal, MouseOver, Pressed.
+    void UpdateVisualStates(bool useTransitions) override;
 
 protected:
     void OnRoutedEvent(const RoutedEventArgs& args) override;
@@ -111,6 +117,7 @@ protected:
 
 private:
     bool pressed = false;
+    bool mouseOver = false;
 };
 
 class Button : public ButtonBase {
@@ -123,9 +130,12 @@ public:
     static const DependencyProperty& IsCheckedProperty();
     bool GetIsChecked() const { return Get<bool>(IsCheckedProperty()); }
     void SetIsChecked(bool value) { SetValue(IsCheckedProperty(), value); }
+    // Also "CheckStates": Checked, Unchecked.
+    void UpdateVisualStates(bool useTransitions) override;
 
 protected:
     void OnClick() override;
+    void OnPropertyChanged(const DependencyProperty& property, const Value& oldValue, const Value& newValue) override;
 };
 
 class CheckBox : public ToggleButton {

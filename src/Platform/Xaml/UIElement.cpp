@@ -1,6 +1,7 @@
 #include "Platform/Xaml/UIElement.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Xaml {
 
@@ -143,6 +144,54 @@ UIElement* UIElement::GetMouseCaptured() const {
     while (element->parent)
         element = element->parent;
     return element->captured.GetPtr();
+}
+
+void UIElement::BeginAnimation(const DependencyProperty& property, RunningAnimation animation) {
+    Ptr<UIElement> keepAlive(this);
+    animations.erase(&property);
+    if (animation.duration <= 0) {
+        if (animation.releaseWhenDone)
+            ClearAnimatedValue(property);
+        else
+            SetAnimatedValue(property, animation.timeline->ValueAt(animation.from, animation.to, 1.0));
+        return;
+    }
+    SetAnimatedValue(property, animation.timeline->ValueAt(animation.from, animation.to, 0.0));
+    animations[&property] = std::move(animation);
+}
+
+void UIElement::StopAnimation(const DependencyProperty& property) {
+    animations.erase(&property);
+    ClearAnimatedValue(property);
+}
+
+void UIElement::TickAnimations(double time) {
+    Ptr<UIElement> keepAlive(this);
+    for (auto& [property, running] : std::map<const DependencyProperty*, RunningAnimation>(animations)) {
+        if (running.start < 0)
+            animations[property].start = running.start = time;
+        const bool reverses = running.timeline->Get<bool>(Timeline::AutoReverseProperty());
+        const double cycle = running.duration * (reverses ? 2 : 1);
+        double elapsed = std::max(0.0, time - running.start);
+        const bool done = !running.timeline->RepeatsForever() && elapsed >= cycle;
+        if (!done)
+            elapsed = std::fmod(elapsed, cycle);
+        else
+            elapsed = cycle;
+        double progress = std::min(1.0, elapsed / running.duration);
+        if (reverses && elapsed > running.duration)
+            progress = std::max(0.0, 2.0 - elapsed / running.duration);
+        if (done && running.releaseWhenDone) {
+            animations.erase(property);
+            ClearAnimatedValue(*property);
+            continue;
+        }
+        SetAnimatedValue(*property, running.timeline->ValueAt(running.from, running.to, progress));
+        if (done)
+            animations.erase(property);
+    }
+    for (auto& child : std::vector<Ptr<UIElement>>(children))
+        child->TickAnimations(time);
 }
 
 void UIElement::RaiseLoaded() {

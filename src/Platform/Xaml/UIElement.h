@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Xaml/Animation.h"
 #include "Platform/Xaml/DependencyObject.h"
 #include "Platform/Xaml/Geometry.h"
 #include "Platform/Xaml/RoutedEvent.h"
@@ -69,6 +70,15 @@ public:
     UIElement* GetMouseCaptured() const;
     UIElement* GetRoot();
 
+    // Animations of this element's properties, driven by the view's clock.
+    // One with no duration takes its end value at once.
+    void BeginAnimation(const DependencyProperty& property, RunningAnimation animation);
+    // Ends an animation and drops its value.
+    void StopAnimation(const DependencyProperty& property);
+    bool HasRunningAnimations() const { return !animations.empty(); }
+    // Advances the animations of this element and everything below it.
+    void TickAnimations(double time);
+
     bool IsLoaded() const { return loaded; }
     void RaiseLoaded();
 
@@ -96,6 +106,7 @@ private:
     std::vector<std::pair<const RoutedEvent*, RoutedEventHandler>> handlers;
     bool loaded = false;
     Ptr<UIElement> captured;
+    std::map<const DependencyProperty*, RunningAnimation> animations;
 };
 
 } // namespace Xaml

@@ -2,6 +2,8 @@
 
 #include "Platform/Xaml/Render/ViewRenderer.h"
 
+#include <algorithm>
+
 namespace Xaml {
 
 View::View(Ptr<FrameworkElement> root) : content(std::move(root)), renderer(std::make_unique<ViewRenderer>(*this)) {
@@ -19,6 +21,7 @@ void View::SetScale(float value) { scale = value > 0 ? value : 1.0f; }
 
 bool View::Update(double seconds) {
     time = seconds;
+    content->TickAnimations(seconds);
     const Size size{width / scale, height / scale};
     content->Measure(size);
     content->Arrange({0, 0, size.width, size.height});
@@ -33,14 +36,27 @@ UIElement* View::target(Point position) {
     return content->HitTest(position);
 }
 
+// Every element on the way from the root to the one under the pointer is
+// hovered: those that leave the chain hear of it first (deepest first), then
+// those that join (outermost first).
 void View::updateHover(UIElement* over, Point position) {
     if (hovered.GetPtr() == over)
         return;
-    if (hovered)
-        hovered->RaiseEvent(MouseEventArgs(UIElement::MouseLeaveEvent, hovered.GetPtr(), position));
+    std::vector<Ptr<UIElement>> before, after;
+    for (UIElement* e = hovered.GetPtr(); e; e = e->GetParent())
+        before.emplace_back(e);
+    for (UIElement* e = over; e; e = e->GetParent())
+        after.emplace_back(e);
+    const auto contains = [](const std::vector<Ptr<UIElement>>& chain, const Ptr<UIElement>& e) {
+        return std::find(chain.begin(), chain.end(), e) != chain.end();
+    };
     hovered = Ptr<UIElement>(over);
-    if (over)
-        over->RaiseEvent(MouseEventArgs(UIElement::MouseEnterEvent, over, position));
+    for (auto& e : before)
+        if (!contains(after, e))
+            e->RaiseEvent(MouseEventArgs(UIElement::MouseLeaveEvent, e.GetPtr(), position));
+    for (auto it = after.rbegin(); it != after.rend(); ++it)
+        if (!contains(before, *it))
+            (*it)->RaiseEvent(MouseEventArgs(UIElement::MouseEnterEvent, it->GetPtr(), position));
 }
 
 bool View::MouseMove(int x, int y) {

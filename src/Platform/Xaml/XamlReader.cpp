@@ -8,6 +8,7 @@
 #include "Platform/Xaml/ResourceDictionary.h"
 #include "Platform/Xaml/Style.h"
 #include "Platform/Xaml/TextBlock.h"
+#include "Platform/Xaml/VisualStateManager.h"
 
 #include <pugixml.hpp>
 
@@ -398,6 +399,8 @@ private:
     void registerName(BaseObject* object, pugi::xml_node node, const std::string& name) {
         if (auto* element = dynamic_cast<FrameworkElement*>(object))
             element->SetName(name);
+        else if (dynamic_cast<VisualState*>(object) || dynamic_cast<VisualStateGroup*>(object))
+            Reflection::SetProperty(*object, "Name", Value(name));
         if (scope->Find(name))
             fail(node, "the name '" + name + "' is used twice");
         scope->Register(name, object);
@@ -618,7 +621,36 @@ private:
             }
             return;
         }
-        if (property == "Items" || property == "Children" || property == "Setters") {
+        if (property == "VisualStateGroups") {
+            auto* element = dynamic_cast<FrameworkElement*>(object);
+            if (!element)
+                fail(node, "only elements have visual states");
+            for (pugi::xml_node child : node.children()) {
+                if (child.type() != pugi::node_element)
+                    continue;
+                auto group = DynamicPtrCast<VisualStateGroup>(build(child, depth + 1));
+                if (!group)
+                    fail(child, "VisualStateGroups holds VisualStateGroup elements");
+                VisualStateManager::GetVisualStateGroups(element).push_back(group);
+            }
+            return;
+        }
+        if (property == "Transitions") {
+            auto* group = dynamic_cast<VisualStateGroup*>(object);
+            if (!group)
+                fail(node, "Transitions belong to a VisualStateGroup");
+            for (pugi::xml_node child : node.children()) {
+                if (child.type() != pugi::node_element)
+                    continue;
+                auto transition = DynamicPtrCast<VisualTransition>(build(child, depth + 1));
+                if (!transition)
+                    fail(child, "Transitions holds VisualTransition elements");
+                group->GetTransitions().push_back(transition);
+            }
+            return;
+        }
+        if (property == "Items" || property == "Children" || property == "Setters" || property == "States" ||
+            property == "KeyFrames") {
             for (pugi::xml_node child : node.children())
                 if (child.type() == pugi::node_element)
                     addContent(object, child, depth);
@@ -653,6 +685,25 @@ private:
             if (!setter)
                 fail(child, "a Style holds Setters");
             style->GetSetters().push_back(setter);
+        } else if (auto* group = dynamic_cast<VisualStateGroup*>(object)) {
+            auto state = DynamicPtrCast<VisualState>(built);
+            if (!state)
+                fail(child, "a VisualStateGroup holds VisualStates");
+            group->GetStates().push_back(state);
+        } else if (auto* state = dynamic_cast<VisualState*>(object)) {
+            if (!DynamicPtrCast<Storyboard>(built) || state->GetStoryboard())
+                fail(child, "a VisualState holds one Storyboard");
+            state->SetValue(VisualState::StoryboardProperty(), Value(built));
+        } else if (auto* storyboard = dynamic_cast<Storyboard*>(object)) {
+            auto timeline = DynamicPtrCast<Timeline>(built);
+            if (!timeline)
+                fail(child, "a Storyboard holds animations");
+            storyboard->GetChildren().push_back(timeline);
+        } else if (auto* frames = dynamic_cast<ObjectAnimationUsingKeyFrames*>(object)) {
+            auto frame = DynamicPtrCast<DiscreteObjectKeyFrame>(built);
+            if (!frame)
+                fail(child, "key frames must be DiscreteObjectKeyFrame elements");
+            frames->GetKeyFrames().push_back(frame);
         } else if (auto* panel = dynamic_cast<Panel*>(object)) {
             auto element = DynamicPtrCast<UIElement>(built);
             if (!element)

@@ -46,7 +46,8 @@ void touchProperties() {
              &Storyboard::TargetNameProperty, &Storyboard::TargetPropertyProperty, &VisualState::NameProperty,
              &VisualState::StoryboardProperty, &VisualTransition::FromProperty, &VisualTransition::ToProperty,
              &VisualTransition::GeneratedDurationProperty, &VisualStateGroup::NameProperty,
-             &VisualStateManager::VisualStateGroupsProperty})
+             &VisualStateManager::VisualStateGroupsProperty, &UIElement::FocusableProperty,
+             &Control::IsFocusEngagedProperty})
         accessor();
 }
 

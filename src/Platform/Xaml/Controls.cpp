@@ -83,6 +83,21 @@ const DependencyProperty& Control::PaddingProperty() {
     return p;
 }
 
+const DependencyProperty& Control::IsFocusEngagedProperty() {
+    static const auto& p = DependencyProperty::Register(StaticGetClassType(), "IsFocusEngaged", ValueKind::Bool, {Value(false)});
+    return p;
+}
+
+void Control::SetIsFocusEngaged(bool engaged) {
+    SetValue(IsFocusEngagedProperty(), engaged && (GetIsFocused() || Focus()));
+}
+
+void Control::OnFocusChanged(bool focused) {
+    if (!focused)
+        SetValue(IsFocusEngagedProperty(), false);
+    VisualStateManager::GoToState(this, focused ? "Focused" : "Unfocused", true);
+}
+
 bool Control::ApplyTemplate() {
     if (visualBuilt)
         return false;

@@ -26,6 +26,12 @@ public:
     static const DependencyProperty& BorderBrushProperty();
     static const DependencyProperty& BorderThicknessProperty();
     static const DependencyProperty& PaddingProperty();
+    // Engaged, a focused control keeps the directional keys for itself.
+    static const DependencyProperty& IsFocusEngagedProperty();
+
+    bool GetIsFocusEngaged() const { return Get<bool>(IsFocusEngagedProperty()); }
+    // Engaging focuses the control first; a control that cannot take focus stays disengaged.
+    void SetIsFocusEngaged(bool engaged);
 
     // Builds the template's tree now (done on first layout otherwise).
     bool ApplyTemplate();
@@ -41,6 +47,8 @@ public:
 protected:
     // Without a template, the control shows this (its content).
     virtual void BuildDefaultVisual() {}
+    // "FocusStates": Focused, Unfocused.
+    void OnFocusChanged(bool focused) override;
     void OnPropertyChanged(const DependencyProperty& property, const Value& oldValue, const Value& newValue) override;
     Size MeasureOverride(Size available) override;
     Size ArrangeOverride(Size final) override;
@@ -107,6 +115,7 @@ public:
 
     bool GetIsPressed() const { return pressed; }
     bool GetIsMouseOver() const { return mouseOver; }
+    bool IsFocusableByDefault() const override { return true; }
     bool HitTestCore(Point local) const override { return true; }
     // "CommonStates": Normal, MouseOver, Pressed.
     void UpdateVisualStates(bool useTransitions) override;

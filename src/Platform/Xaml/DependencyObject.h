@@ -28,6 +28,8 @@ public:
     void SetValue(const DependencyProperty& property, const Value& value);
     void ClearValue(const DependencyProperty& property);
     bool HasLocalValue(const DependencyProperty& property) const;
+    // Set here in any layer (local, style or animation).
+    bool HasOwnValue(const DependencyProperty& property) const { return ownValue(property, true) != nullptr; }
 
     // A style's values lie beneath local ones; a running animation's above.
     void SetStyleValue(const DependencyProperty& property, const Value& value);

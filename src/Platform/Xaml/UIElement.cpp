@@ -22,6 +22,71 @@ const RoutedEvent UIElement::KeyUpEvent{"KeyUp"};
 const RoutedEvent UIElement::TextInputEvent{"TextInput"};
 const RoutedEvent UIElement::LoadedEvent{"Loaded", RoutingStrategy::Direct};
 const RoutedEvent UIElement::InitializedEvent{"Initialized", RoutingStrategy::Direct};
+const RoutedEvent UIElement::GotFocusEvent{"GotFocus"};
+const RoutedEvent UIElement::LostFocusEvent{"LostFocus"};
+
+const DependencyProperty& UIElement::FocusableProperty() {
+    static const auto& p = DependencyProperty::Register(StaticGetClassType(), "Focusable", ValueKind::Bool, {Value(false)});
+    return p;
+}
+
+UIElement* UIElement::GetFocusedElement() const {
+    const UIElement* element = this;
+    while (element->parent)
+        element = element->parent;
+    return element->focused.GetPtr();
+}
+
+bool UIElement::IsFocusable() const {
+    return HasOwnValue(FocusableProperty()) ? Get<bool>(FocusableProperty()) : IsFocusableByDefault();
+}
+
+bool UIElement::Focus() {
+    if (!IsFocusable() || !GetIsVisible())
+        return false;
+    UIElement* root = GetRoot();
+    Ptr<UIElement> old = root->focused;
+    if (old.GetPtr() == this)
+        return true;
+    root->focused = Ptr<UIElement>(this);
+    if (old) {
+        old->OnFocusChanged(false);
+        old->RaiseEvent(RoutedEventArgs(LostFocusEvent, old.GetPtr()));
+    }
+    OnFocusChanged(true);
+    RaiseEvent(RoutedEventArgs(GotFocusEvent, this));
+    return true;
+}
+
+namespace {
+void collectFocusable(UIElement* element, std::vector<UIElement*>& out) {
+    if (element->GetVisibility() != Visibility::Visible)
+        return;
+    if (element->IsFocusable())
+        out.push_back(element);
+    for (int i = 0; i < element->GetVisualChildrenCount(); ++i)
+        collectFocusable(element->GetVisualChild(i), out);
+}
+} // namespace
+
+bool UIElement::MoveFocus(FocusNavigationDirection direction) {
+    std::vector<UIElement*> order;
+    collectFocusable(GetRoot(), order);
+    if (order.empty())
+        return false;
+    const auto at = std::find(order.begin(), order.end(), GetFocusedElement());
+    const int count = static_cast<int>(order.size());
+    int index = 0;
+    switch (direction) {
+    case FocusNavigationDirection::First: index = 0; break;
+    case FocusNavigationDirection::Last: index = count - 1; break;
+    case FocusNavigationDirection::Next: index = at == order.end() ? 0 : static_cast<int>(at - order.begin() + 1) % count; break;
+    case FocusNavigationDirection::Previous:
+        index = at == order.end() ? count - 1 : static_cast<int>(at - order.begin() + count - 1) % count;
+        break;
+    }
+    return order[static_cast<size_t>(index)]->Focus();
+}
 
 const DependencyProperty& UIElement::VisibilityProperty() {
     static const auto& p = DependencyProperty::Register(StaticGetClassType(), "Visibility", ValueKind::Enum,

@@ -13,6 +13,7 @@ class DrawingContext;
 class View;
 
 enum class Visibility : int { Visible = 0, Hidden = 1, Collapsed = 2 };
+enum class FocusNavigationDirection : int { Next = 0, Previous = 1, First = 2, Last = 3 };
 
 // An element of the visual tree: it has a parent, children, visibility, a
 // place given by layout, routed input and something to draw.
@@ -23,10 +24,12 @@ public:
     static const DependencyProperty& OpacityProperty();
     static const DependencyProperty& IsHitTestVisibleProperty();
     static const DependencyProperty& EffectProperty();
+    static const DependencyProperty& FocusableProperty();
 
     static const RoutedEvent MouseDownEvent, MouseUpEvent, MouseMoveEvent, MouseWheelEvent, MouseEnterEvent,
         MouseLeaveEvent, MouseLeftButtonDownEvent, MouseLeftButtonUpEvent, MouseRightButtonDownEvent,
-        MouseRightButtonUpEvent, KeyDownEvent, KeyUpEvent, TextInputEvent, LoadedEvent, InitializedEvent;
+        MouseRightButtonUpEvent, KeyDownEvent, KeyUpEvent, TextInputEvent, LoadedEvent, InitializedEvent, GotFocusEvent,
+        LostFocusEvent;
 
     ~UIElement() override;
 
@@ -70,6 +73,19 @@ public:
     UIElement* GetMouseCaptured() const;
     UIElement* GetRoot();
 
+    // Keyboard focus: one element of a tree at a time; keys and characters go
+    // to it. Only focusable, visible elements take it.
+    bool Focus();
+    // Focusable when set so, else as the element's kind is (buttons and
+    // editable controls are, panels and text are not).
+    bool IsFocusable() const;
+    virtual bool IsFocusableByDefault() const { return false; }
+    bool GetIsFocused() const { return GetFocusedElement() == this; }
+    UIElement* GetFocusedElement() const;
+    // Moves focus to the next or previous focusable element in tree order
+    // (wrapping), or the first or last; false when there is none to take it.
+    bool MoveFocus(FocusNavigationDirection direction);
+
     // Animations of this element's properties, driven by the view's clock.
     // One with no duration takes its end value at once.
     void BeginAnimation(const DependencyProperty& property, RunningAnimation animation);
@@ -91,6 +107,7 @@ protected:
     void ClearVisualChildren();
     void OnInheritedChanged(const DependencyProperty& property) override;
 
+    virtual void OnFocusChanged(bool focused) {}
     // Runs as the element enters a loaded tree, before its Loaded event.
     virtual void OnBeforeLoaded() {}
     // Class handlers run before the instance handlers of the same element.
@@ -106,6 +123,7 @@ private:
     std::vector<std::pair<const RoutedEvent*, RoutedEventHandler>> handlers;
     bool loaded = false;
     Ptr<UIElement> captured;
+    Ptr<UIElement> focused;
     std::map<const DependencyProperty*, RunningAnimation> animations;
 };
 

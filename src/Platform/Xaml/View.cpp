@@ -75,6 +75,11 @@ bool View::mouseButton(int x, int y, MouseButton button, bool down) {
     Ptr<UIElement> over(target(position));
     if (!over)
         return false;
+    // A press focuses the nearest focusable element under the pointer.
+    if (down)
+        for (UIElement* element = over.GetPtr(); element; element = element->GetParent())
+            if (element->Focus())
+                break;
     MouseButtonEventArgs general(down ? UIElement::MouseDownEvent : UIElement::MouseUpEvent, over.GetPtr(), position, button);
     over->RaiseEvent(general);
     const RoutedEvent* specific = nullptr;
@@ -103,21 +108,33 @@ bool View::MouseWheel(int x, int y, int wheelRotation) {
     return true;
 }
 
+// Keys go to the focused element and bubble up from there.
+UIElement* View::keyTarget() const {
+    UIElement* focused = content->GetFocusedElement();
+    return focused && focused->GetRoot() == content.GetPtr() ? focused : content.GetPtr();
+}
+
 bool View::KeyDown(Key key) {
-    KeyEventArgs args(UIElement::KeyDownEvent, content.GetPtr(), key);
-    content->RaiseEvent(args);
+    Ptr<UIElement> target(keyTarget());
+    KeyEventArgs args(UIElement::KeyDownEvent, target.GetPtr(), key);
+    target->RaiseEvent(args);
+    // Tab walks the focus when nothing took it; the page keeps that key.
+    if (!args.handled && key == Key_Tab && target->MoveFocus(FocusNavigationDirection::Next))
+        return true;
     return args.handled;
 }
 
 bool View::KeyUp(Key key) {
-    KeyEventArgs args(UIElement::KeyUpEvent, content.GetPtr(), key);
-    content->RaiseEvent(args);
+    Ptr<UIElement> target(keyTarget());
+    KeyEventArgs args(UIElement::KeyUpEvent, target.GetPtr(), key);
+    target->RaiseEvent(args);
     return args.handled;
 }
 
 bool View::Char(uint32_t character) {
-    TextCompositionEventArgs args(UIElement::TextInputEvent, content.GetPtr(), character);
-    content->RaiseEvent(args);
+    Ptr<UIElement> target(keyTarget());
+    TextCompositionEventArgs args(UIElement::TextInputEvent, target.GetPtr(), character);
+    target->RaiseEvent(args);
     return args.handled;
 }
 

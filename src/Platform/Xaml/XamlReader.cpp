@@ -31,7 +31,8 @@ const char* const xamlUri = "http://schemas.microsoft.com/winfx/2006/xaml";
 const std::set<std::string> eventNames = {
     "Click", "MouseDown", "MouseUp", "MouseMove", "MouseWheel", "MouseEnter", "MouseLeave", "MouseLeftButtonDown",
     "MouseLeftButtonUp", "MouseRightButtonDown", "MouseRightButtonUp", "KeyDown", "KeyUp", "TextInput", "Loaded",
-    "Initialized", "SelectionChanged", "Checked", "Unchecked"};
+    "Initialized", "SelectionChanged", "Checked", "Unchecked", "GotFocus", "LostFocus", "DragEnter", "DragOver",
+    "DragLeave", "Drop", "TextChanged", "ValueChanged"};
 
 // Depth of dictionaries being loaded by Source, across nested parses.
 thread_local int includeDepth = 0;

@@ -5,7 +5,10 @@
 #include "Platform/Xaml/Panels.h"
 #include "Platform/Xaml/ResourceDictionary.h"
 #include "Platform/Xaml/ShaderEffect.h"
+#include "Platform/Xaml/RangeBase.h"
+#include "Platform/Xaml/Selector.h"
 #include "Platform/Xaml/Style.h"
+#include "Platform/Xaml/TextBox.h"
 #include "Platform/Xaml/TextBlock.h"
 #include "Platform/Xaml/VisualStateManager.h"
 
@@ -47,7 +50,11 @@ void touchProperties() {
              &VisualState::StoryboardProperty, &VisualTransition::FromProperty, &VisualTransition::ToProperty,
              &VisualTransition::GeneratedDurationProperty, &VisualStateGroup::NameProperty,
              &VisualStateManager::VisualStateGroupsProperty, &UIElement::FocusableProperty,
-             &Control::IsFocusEngagedProperty})
+             &Control::IsFocusEngagedProperty, &RadioButton::GroupNameProperty, &ListBoxItem::IsSelectedProperty,
+             &Selector::SelectedIndexProperty, &Selector::SelectedItemProperty, &ComboBox::IsDropDownOpenProperty,
+             &TextBox::TextProperty, &TextBox::MaxLengthProperty, &TextBox::IsReadOnlyProperty,
+             &RangeBase::MinimumProperty, &RangeBase::MaximumProperty, &RangeBase::ValueProperty,
+             &RangeBase::SmallChangeProperty})
         accessor();
 }
 
@@ -76,6 +83,14 @@ std::map<std::string, ComponentFactory>& builtIns() {
         add.operator()<ControlTemplate>();
         add.operator()<ItemsPanelTemplate>();
         add.operator()<ResourceDictionary>();
+        add.operator()<RadioButton>();
+        add.operator()<ListBox>();
+        add.operator()<ListBoxItem>();
+        add.operator()<ComboBox>();
+        add.operator()<ComboBoxItem>();
+        add.operator()<TextBox>();
+        add.operator()<ProgressBar>();
+        add.operator()<Slider>();
         add.operator()<Style>();
         add.operator()<Setter>();
         add.operator()<DoubleAnimation>();

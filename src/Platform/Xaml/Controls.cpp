@@ -21,6 +21,7 @@ XAML_IMPLEMENT_TYPE(ButtonBase, "ButtonBase", &ContentControl::StaticGetClassTyp
 XAML_IMPLEMENT_TYPE(Button, "Button", &ButtonBase::StaticGetClassType())
 XAML_IMPLEMENT_TYPE(ToggleButton, "ToggleButton", &ButtonBase::StaticGetClassType())
 XAML_IMPLEMENT_TYPE(CheckBox, "CheckBox", &ToggleButton::StaticGetClassType())
+XAML_IMPLEMENT_TYPE(RadioButton, "RadioButton", &ToggleButton::StaticGetClassType())
 XAML_IMPLEMENT_TYPE(ItemsControl, "ItemsControl", &Control::StaticGetClassType())
 
 // Text properties belong to "TextElement" and are offered under the same
@@ -310,7 +311,8 @@ void ButtonBase::OnClick() {
 }
 
 const DependencyProperty& ToggleButton::IsCheckedProperty() {
-    static const auto& p = DependencyProperty::Register(StaticGetClassType(), "IsChecked", ValueKind::Bool, {Value(false)});
+    static const auto& p =
+        DependencyProperty::Register(StaticGetClassType(), "IsChecked", ValueKind::Bool, {Value(false), nullptr, false, true});
     return p;
 }
 
@@ -330,6 +332,45 @@ void ToggleButton::OnClick() {
     ButtonBase::OnClick();
 }
 
+const DependencyProperty& RadioButton::GroupNameProperty() {
+    static const auto& p = DependencyProperty::Register(StaticGetClassType(), "GroupName", ValueKind::String, {Value("")});
+    return p;
+}
+
+void RadioButton::OnClick() {
+    if (!GetIsChecked())
+        SetIsChecked(true);
+    ButtonBase::OnClick();
+}
+
+namespace {
+void collectRadios(UIElement* element, std::vector<RadioButton*>& out) {
+    if (auto* radio = dynamic_cast<RadioButton*>(element))
+        out.push_back(radio);
+    for (int i = 0; i < element->GetVisualChildrenCount(); ++i)
+        collectRadios(element->GetVisualChild(i), out);
+}
+} // namespace
+
+void RadioButton::OnPropertyChanged(const DependencyProperty& property, const Value& oldValue, const Value& newValue) {
+    ToggleButton::OnPropertyChanged(property, oldValue, newValue);
+    if (&property != &IsCheckedProperty() || !GetIsChecked())
+        return;
+    const std::string group = asString(GetValue(GroupNameProperty()));
+    std::vector<RadioButton*> radios;
+    if (group.empty()) {
+        if (UIElement* parent = GetParent())
+            for (int i = 0; i < parent->GetVisualChildrenCount(); ++i)
+                if (auto* radio = dynamic_cast<RadioButton*>(parent->GetVisualChild(i)))
+                    radios.push_back(radio);
+    } else {
+        collectRadios(GetRoot(), radios);
+    }
+    for (RadioButton* radio : radios)
+        if (radio != this && asString(radio->GetValue(GroupNameProperty())) == group)
+            radio->SetIsChecked(false);
+}
+
 // Items
 
 const DependencyProperty& ItemsControl::ItemsSourceProperty() {
@@ -345,7 +386,9 @@ const DependencyProperty& ItemsControl::ItemsPanelProperty() {
     return p;
 }
 
-ItemsControl::ItemsControl() : items(MakePtr<ObservableCollection<BaseObject>>()) {}
+// The items are watched from the start: a selection or count kept by a
+// subclass follows items added while the XAML is read.
+ItemsControl::ItemsControl() : items(MakePtr<ObservableCollection<BaseObject>>()) { watchSource(); }
 
 ItemsControl::~ItemsControl() {
     if (watched && watchId)
@@ -374,7 +417,24 @@ void ItemsControl::watchSource() {
     watchId = current ? current->AddCollectionChangedHandler([this](const CollectionChange& change) { onChanged(change); }) : 0;
 }
 
-Ptr<UIElement> ItemsControl::makeContainer(BaseObject* item) {
+int ItemsControl::IndexFromContainer(const UIElement* container) const {
+    for (int i = 0; i < GetContainerCount(); ++i)
+        if (ContainerFromIndex(i) == container)
+            return i;
+    return -1;
+}
+
+BaseObject* ItemsControl::ItemAt(int index) const {
+    BaseCollection* list = source();
+    return list && index >= 0 && index < list->Count() ? list->GetItem(index) : nullptr;
+}
+
+int ItemsControl::GetItemCount() const {
+    BaseCollection* list = source();
+    return list ? list->Count() : 0;
+}
+
+Ptr<UIElement> ItemsControl::GetContainerForItem(BaseObject* item) {
     if (auto* element = dynamic_cast<UIElement*>(item))
         return Ptr<UIElement>(element);
     auto presenter = MakePtr<ContentPresenter>();
@@ -389,16 +449,22 @@ void ItemsControl::regenerate() {
     host->ClearChildren();
     if (BaseCollection* list = source())
         for (int i = 0; i < list->Count(); ++i)
-            host->AddChild(makeContainer(list->GetItem(i)));
+            host->AddChild(GetContainerForItem(list->GetItem(i)));
 }
 
 void ItemsControl::onChanged(const CollectionChange& change) {
+    Ptr<ItemsControl> keepAlive(this);
+    updateContainers(change);
+    OnItemsChanged(change);
+}
+
+void ItemsControl::updateContainers(const CollectionChange& change) {
     BaseCollection* list = source();
     if (!host || !list)
         return;
     switch (change.action) {
     case CollectionAction::Add:
-        host->InsertChild(change.index, makeContainer(list->GetItem(change.index)));
+        host->InsertChild(change.index, GetContainerForItem(list->GetItem(change.index)));
         break;
     case CollectionAction::Remove:
         if (UIElement* container = ContainerFromIndex(change.index))
@@ -407,7 +473,7 @@ void ItemsControl::onChanged(const CollectionChange& change) {
     case CollectionAction::Replace:
         if (UIElement* container = ContainerFromIndex(change.index))
             host->RemoveChild(container);
-        host->InsertChild(change.index, makeContainer(list->GetItem(change.index)));
+        host->InsertChild(change.index, GetContainerForItem(list->GetItem(change.index)));
         break;
     case CollectionAction::Reset:
         regenerate();
@@ -429,6 +495,8 @@ void ItemsControl::BuildDefaultVisual() {
 
 void ItemsControl::OnPropertyChanged(const DependencyProperty& property, const Value& oldValue, const Value& newValue) {
     Control::OnPropertyChanged(property, oldValue, newValue);
+    if (&property == &ItemsSourceProperty())
+        watchSource();
     if (!visualBuilt)
         return;
     if (&property == &ItemsSourceProperty() || &property == &ItemTemplateProperty()) {

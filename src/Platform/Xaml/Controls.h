@@ -151,6 +151,18 @@ class CheckBox : public ToggleButton {
     XAML_DECLARE_TYPE(CheckBox)
 };
 
+// Checked by a click, never unchecked by one; checking it unchecks the others
+// of its group (its GroupName within the page, else its siblings).
+class RadioButton : public ToggleButton {
+    XAML_DECLARE_TYPE(RadioButton)
+public:
+    static const DependencyProperty& GroupNameProperty();
+
+protected:
+    void OnClick() override;
+    void OnPropertyChanged(const DependencyProperty& property, const Value& oldValue, const Value& newValue) override;
+};
+
 // A list of items, each shown in its own container through the item template.
 class ItemsControl : public Control {
     XAML_DECLARE_TYPE(ItemsControl)
@@ -167,17 +179,25 @@ public:
     int GetContainerCount() const;
     UIElement* ContainerFromIndex(int index) const;
     Panel* GetItemsHost() const { return host.GetPtr(); }
+    // The container showing an item; -1 when it is none of this control's.
+    int IndexFromContainer(const UIElement* container) const;
+    BaseObject* ItemAt(int index) const;
+    int GetItemCount() const;
 
 protected:
     void BuildDefaultVisual() override;
     void OnPropertyChanged(const DependencyProperty& property, const Value& oldValue, const Value& newValue) override;
+    BaseCollection* source() const;
+    // The element that shows an item (a presenter unless a subclass says otherwise).
+    virtual Ptr<UIElement> GetContainerForItem(BaseObject* item);
+    // After the containers followed a change of the items.
+    virtual void OnItemsChanged(const CollectionChange& change) {}
 
 private:
-    BaseCollection* source() const;
     void watchSource();
     void regenerate();
     void onChanged(const CollectionChange& change);
-    Ptr<UIElement> makeContainer(BaseObject* item);
+    void updateContainers(const CollectionChange& change);
 
     Ptr<ObservableCollection<BaseObject>> items;
     Ptr<BaseCollection> watched;

@@ -1,6 +1,7 @@
 #include "Platform/Xaml/Components.h"
 
 #include "Platform/Xaml/Controls.h"
+#include "Platform/Xaml/DragDrop.h"
 #include "Platform/Xaml/Media.h"
 #include "Platform/Xaml/Panels.h"
 #include "Platform/Xaml/ResourceDictionary.h"
@@ -54,7 +55,7 @@ void touchProperties() {
              &Selector::SelectedIndexProperty, &Selector::SelectedItemProperty, &ComboBox::IsDropDownOpenProperty,
              &TextBox::TextProperty, &TextBox::MaxLengthProperty, &TextBox::IsReadOnlyProperty,
              &RangeBase::MinimumProperty, &RangeBase::MaximumProperty, &RangeBase::ValueProperty,
-             &RangeBase::SmallChangeProperty})
+             &RangeBase::SmallChangeProperty, &DragDrop::AllowDropProperty})
         accessor();
 }
 

@@ -1,5 +1,6 @@
 #include "Platform/Xaml/View.h"
 
+#include "Platform/Xaml/DragDrop.h"
 #include "Platform/Xaml/Render/ViewRenderer.h"
 
 #include <algorithm>
@@ -10,7 +11,7 @@ View::View(Ptr<FrameworkElement> root) : content(std::move(root)), renderer(std:
     content->RaiseLoaded();
 }
 
-View::~View() = default;
+View::~View() { DragDrop::Cancel(content.GetPtr()); }
 
 void View::SetSize(uint32_t w, uint32_t h) {
     width = w;
@@ -61,6 +62,10 @@ void View::updateHover(UIElement* over, Point position) {
 
 bool View::MouseMove(int x, int y) {
     const Point position = toLayout(x, y);
+    if (DragDrop::IsDragging(content.GetPtr())) {
+        DragDrop::Move(content.GetPtr(), content->HitTest(position), position);
+        return true;
+    }
     Ptr<UIElement> over(target(position));
     updateHover(content->HitTest(position), position);
     if (!over)
@@ -72,6 +77,8 @@ bool View::MouseMove(int x, int y) {
 
 bool View::mouseButton(int x, int y, MouseButton button, bool down) {
     const Point position = toLayout(x, y);
+    if (!down && button == MouseButton::Left && DragDrop::Drop(content.GetPtr(), content->HitTest(position), position))
+        return true;
     Ptr<UIElement> over(target(position));
     if (!over)
         return false;
@@ -115,6 +122,10 @@ UIElement* View::keyTarget() const {
 }
 
 bool View::KeyDown(Key key) {
+    if (key == Key_Escape && DragDrop::IsDragging(content.GetPtr())) {
+        DragDrop::Cancel(content.GetPtr());
+        return true;
+    }
     Ptr<UIElement> target(keyTarget());
     KeyEventArgs args(UIElement::KeyDownEvent, target.GetPtr(), key);
     target->RaiseEvent(args);

@@ -7,6 +7,7 @@
 #include "Platform/Xaml/ResourceDictionary.h"
 #include "Platform/Xaml/ShaderEffect.h"
 #include "Platform/Xaml/RangeBase.h"
+#include "Platform/Xaml/ScrollViewer.h"
 #include "Platform/Xaml/Selector.h"
 #include "Platform/Xaml/Style.h"
 #include "Platform/Xaml/TextBox.h"
@@ -55,7 +56,9 @@ void touchProperties() {
              &Selector::SelectedIndexProperty, &Selector::SelectedItemProperty, &ComboBox::IsDropDownOpenProperty,
              &TextBox::TextProperty, &TextBox::MaxLengthProperty, &TextBox::IsReadOnlyProperty,
              &RangeBase::MinimumProperty, &RangeBase::MaximumProperty, &RangeBase::ValueProperty,
-             &RangeBase::SmallChangeProperty, &DragDrop::AllowDropProperty})
+             &RangeBase::SmallChangeProperty, &DragDrop::AllowDropProperty,
+             &UIElement::ClipToBoundsProperty, &DockPanel::DockProperty, &DockPanel::LastChildFillProperty,
+             &ScrollViewer::VerticalScrollBarVisibilityProperty, &ScrollViewer::HorizontalScrollBarVisibilityProperty})
         accessor();
 }
 
@@ -68,6 +71,8 @@ std::map<std::string, ComponentFactory>& builtIns() {
         add.operator()<StackPanel>();
         add.operator()<Canvas>();
         add.operator()<Border>();
+        add.operator()<DockPanel>();
+        add.operator()<ScrollViewer>();
         add.operator()<RowDefinition>();
         add.operator()<ColumnDefinition>();
         add.operator()<ContentControl>();

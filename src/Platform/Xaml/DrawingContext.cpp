@@ -2,6 +2,8 @@
 
 #include "Platform/Xaml/ShaderEffect.h"
 
+#include <algorithm>
+
 namespace Xaml {
 
 void DrawingContext::PushOffset(Point offset) { offsets.push_back({offsets.back().x + offset.x, offsets.back().y + offset.y}); }
@@ -13,6 +15,30 @@ void DrawingContext::PushOpacity(float opacity) { opacities.push_back(opacities.
 void DrawingContext::PopOpacity() {
     if (opacities.size() > 1)
         opacities.pop_back();
+}
+
+void DrawingContext::PushClip(Rect rect) {
+    Rect placed = place(rect);
+    if (!clips.empty()) {
+        const Rect& outer = clips.back();
+        const float x0 = std::max(placed.x, outer.x), y0 = std::max(placed.y, outer.y);
+        const float x1 = std::min(placed.x + placed.width, outer.x + outer.width);
+        const float y1 = std::min(placed.y + placed.height, outer.y + outer.height);
+        placed = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
+    clips.push_back(placed);
+}
+
+void DrawingContext::PopClip() {
+    if (!clips.empty())
+        clips.pop_back();
+}
+
+void DrawingContext::stamp(DrawCommand& command) const {
+    if (clips.empty())
+        return;
+    command.clipped = true;
+    command.clip = clips.back();
 }
 
 Rect DrawingContext::place(Rect rect) const {
@@ -27,6 +53,7 @@ void DrawingContext::FillRectangle(Rect rect, Color color) {
     DrawCommand command;
     command.rect = place(rect);
     command.color = fade(color);
+    stamp(command);
     commands.push_back(std::move(command));
 }
 
@@ -45,6 +72,7 @@ void DrawingContext::DrawImage(Rect rect, const Ptr<ImageSource>& image) {
     command.rect = place(rect);
     command.color = fade({1, 1, 1, 1});
     command.image = image;
+    stamp(command);
     commands.push_back(std::move(command));
 }
 
@@ -59,6 +87,7 @@ void DrawingContext::DrawText(const TextLayout& layout, Point origin, Color colo
     command.color = fade(color);
     command.strokeColor = fade(strokeColor);
     command.strokeThickness = strokeThickness;
+    stamp(command);
     commands.push_back(std::move(command));
 }
 
@@ -68,6 +97,7 @@ void DrawingContext::BeginEffect(const Ptr<ShaderEffect>& effect, Rect bounds) {
     command.rect = place(bounds);
     command.color = fade({1, 1, 1, 1});
     command.effect = effect;
+    stamp(command);
     commands.push_back(std::move(command));
 }
 
@@ -81,6 +111,7 @@ void DrawingContext::Clear() {
     commands.clear();
     offsets = {{0, 0}};
     opacities = {1.0f};
+    clips.clear();
 }
 
 } // namespace Xaml

@@ -23,6 +23,9 @@ struct DrawCommand {
     Color strokeColor;
     float strokeThickness = 0;
     Ptr<ShaderEffect> effect;
+    // Drawing stays inside this rectangle (view units) when there is one.
+    bool clipped = false;
+    Rect clip;
 };
 
 // What elements draw into; the renderer turns it into GL calls.
@@ -32,6 +35,9 @@ public:
     void PopOffset();
     void PushOpacity(float opacity);
     void PopOpacity();
+    // Everything drawn until PopClip stays inside the rectangle (and any outer one).
+    void PushClip(Rect rect);
+    void PopClip();
 
     void FillRectangle(Rect rect, Color color);
     // A frame of the given thickness inside the rectangle.
@@ -48,10 +54,12 @@ public:
 private:
     Rect place(Rect rect) const;
     Color fade(Color color) const;
+    void stamp(DrawCommand& command) const;
 
     std::vector<DrawCommand> commands;
     std::vector<Point> offsets{{0, 0}};
     std::vector<float> opacities{1.0f};
+    std::vector<Rect> clips;
 };
 
 } // namespace Xaml

@@ -14,6 +14,7 @@ XAML_IMPLEMENT_TYPE(Grid, "Grid", &Panel::StaticGetClassType())
 XAML_IMPLEMENT_TYPE(StackPanel, "StackPanel", &Panel::StaticGetClassType())
 XAML_IMPLEMENT_TYPE(Canvas, "Canvas", &Panel::StaticGetClassType())
 XAML_IMPLEMENT_TYPE(Border, "Border", &FrameworkElement::StaticGetClassType())
+XAML_IMPLEMENT_TYPE(DockPanel, "DockPanel", &Panel::StaticGetClassType())
 
 bool brushColor(const Value& brush, Color& color) {
     auto* solid = dynamic_cast<SolidColorBrush*>(asObject(brush));
@@ -337,6 +338,66 @@ Size Canvas::ArrangeOverride(Size final) {
         const float left = GetLeft(child), top = GetTop(child);
         child->Arrange({std::isfinite(left) ? left : 0, std::isfinite(top) ? top : 0, child->GetDesiredSize().width,
                         child->GetDesiredSize().height});
+    }
+    return final;
+}
+
+// DockPanel
+
+const DependencyProperty& DockPanel::DockProperty() {
+    static const auto& p = DependencyProperty::Register(StaticGetClassType(), "Dock", ValueKind::Enum, {Value(0)},
+                                                        {"Left", "Top", "Right", "Bottom"});
+    return p;
+}
+const DependencyProperty& DockPanel::LastChildFillProperty() {
+    static const auto& p = DependencyProperty::Register(StaticGetClassType(), "LastChildFill", ValueKind::Bool, {Value(true)});
+    return p;
+}
+
+Size DockPanel::MeasureOverride(Size available) {
+    // used: what the docked children so far take; desired: the panel's wish.
+    Size used, desired;
+    for (int i = 0; i < GetChildrenCount(); ++i) {
+        UIElement* child = GetChild(i);
+        child->Measure({std::max(0.0f, available.width - used.width), std::max(0.0f, available.height - used.height)});
+        const Size wish = child->GetDesiredSize();
+        const Dock dock = child->Get<Dock>(DockProperty());
+        if (dock == Dock::Left || dock == Dock::Right) {
+            desired.height = std::max(desired.height, used.height + wish.height);
+            used.width += wish.width;
+        } else {
+            desired.width = std::max(desired.width, used.width + wish.width);
+            used.height += wish.height;
+        }
+    }
+    return {std::max(desired.width, used.width), std::max(desired.height, used.height)};
+}
+
+Size DockPanel::ArrangeOverride(Size final) {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    const int count = GetChildrenCount();
+    const bool fill = Get<bool>(LastChildFillProperty());
+    for (int i = 0; i < count; ++i) {
+        UIElement* child = GetChild(i);
+        const Size wish = child->GetDesiredSize();
+        Rect slot{left, top, std::max(0.0f, final.width - left - right), std::max(0.0f, final.height - top - bottom)};
+        if (i < count - 1 || !fill) {
+            switch (child->Get<Dock>(DockProperty())) {
+            case Dock::Left: slot.width = std::min(wish.width, slot.width); left += slot.width; break;
+            case Dock::Right:
+                slot.x = std::max(left, final.width - right - wish.width);
+                slot.width = std::min(wish.width, slot.width);
+                right += slot.width;
+                break;
+            case Dock::Top: slot.height = std::min(wish.height, slot.height); top += slot.height; break;
+            case Dock::Bottom:
+                slot.y = std::max(top, final.height - bottom - wish.height);
+                slot.height = std::min(wish.height, slot.height);
+                bottom += slot.height;
+                break;
+            }
+        }
+        child->Arrange(slot);
     }
     return final;
 }

@@ -25,6 +25,11 @@ const RoutedEvent UIElement::InitializedEvent{"Initialized", RoutingStrategy::Di
 const RoutedEvent UIElement::GotFocusEvent{"GotFocus"};
 const RoutedEvent UIElement::LostFocusEvent{"LostFocus"};
 
+const DependencyProperty& UIElement::ClipToBoundsProperty() {
+    static const auto& p = DependencyProperty::Register(StaticGetClassType(), "ClipToBounds", ValueKind::Bool, {Value(false)});
+    return p;
+}
+
 const DependencyProperty& UIElement::FocusableProperty() {
     static const auto& p = DependencyProperty::Register(StaticGetClassType(), "Focusable", ValueKind::Bool, {Value(false)});
     return p;
@@ -293,8 +298,9 @@ UIElement* UIElement::HitTest(Point viewPoint) {
     if (GetVisibility() != Visibility::Visible || !Get<bool>(IsHitTestVisibleProperty()))
         return nullptr;
     const Point local{viewPoint.x - visualOffset.x, viewPoint.y - visualOffset.y};
+    const bool inside = local.x >= 0 && local.y >= 0 && local.x < renderSize.width && local.y < renderSize.height;
     // Later children are drawn on top, so they are asked first.
-    for (int i = GetVisualChildrenCount() - 1; i >= 0; --i)
+    for (int i = inside || !ClipsChildren() ? GetVisualChildrenCount() - 1 : -1; i >= 0; --i)
         if (UIElement* hit = GetVisualChild(i)->HitTest(local))
             return hit;
     if (local.x >= 0 && local.y >= 0 && local.x < renderSize.width && local.y < renderSize.height &&

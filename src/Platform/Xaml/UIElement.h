@@ -25,6 +25,7 @@ public:
     static const DependencyProperty& IsHitTestVisibleProperty();
     static const DependencyProperty& EffectProperty();
     static const DependencyProperty& FocusableProperty();
+    static const DependencyProperty& ClipToBoundsProperty();
 
     static const RoutedEvent MouseDownEvent, MouseUpEvent, MouseMoveEvent, MouseWheelEvent, MouseEnterEvent,
         MouseLeaveEvent, MouseLeftButtonDownEvent, MouseLeftButtonUpEvent, MouseRightButtonDownEvent,
@@ -66,6 +67,8 @@ public:
     UIElement* HitTest(Point viewPoint);
 
     virtual void Render(DrawingContext& context) {}
+    // Children are drawn, and found under the pointer, only inside this element.
+    virtual bool ClipsChildren() const { return Get<bool>(ClipToBoundsProperty()); }
 
     // Mouse input goes to the capturing element of a tree until it lets go.
     void CaptureMouse();

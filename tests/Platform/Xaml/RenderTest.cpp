@@ -146,6 +146,21 @@ TEST_F(XamlRender, TextAndImageAppearWhereLayoutPutThem) {
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
 }
 
+TEST_F(XamlRender, ClippedContentIsCutAtTheClipsEdge) {
+    auto device = GLFactory::CreateDevice(false);
+    auto view = render(R"(<Canvas>
+        <Border Canvas.Left="10" Canvas.Top="10" Width="60" Height="40" ClipToBounds="True">
+          <Canvas><Image Canvas.Left="30" Canvas.Top="20" Width="60" Height="60" Source="green.png" Stretch="Fill"/></Canvas>
+        </Border>
+      </Canvas>)",
+                       nullptr, device);
+    const auto pixels = readBack();
+    EXPECT_GT(at(pixels, 50, 40)[1], 240) << "inside the clip";
+    EXPECT_GT(at(pixels, 69, 49)[1], 240) << "the clip's last pixel";
+    EXPECT_LT(at(pixels, 71, 40)[1], 10) << "right of the clip";
+    EXPECT_LT(at(pixels, 50, 51)[1], 10) << "below the clip";
+}
+
 TEST_F(XamlRender, AnEffectDrawsItsElementThroughTheContextsShader) {
     auto device = GLFactory::CreateDevice(false);
     Effects effects(device.GetPtr());

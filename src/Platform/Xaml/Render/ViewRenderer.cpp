@@ -24,8 +24,13 @@ void ViewRenderer::record(UIElement& element) {
     if (effect)
         tree.BeginEffect(Ptr<ShaderEffect>(effect), {0, 0, element.GetRenderSize().width, element.GetRenderSize().height});
     element.Render(tree);
+    const bool clips = element.ClipsChildren();
+    if (clips)
+        tree.PushClip({0, 0, element.GetRenderSize().width, element.GetRenderSize().height});
     for (int i = 0; i < element.GetVisualChildrenCount(); ++i)
         record(*element.GetVisualChild(i));
+    if (clips)
+        tree.PopClip();
     if (effect)
         tree.EndEffect();
     tree.PopOpacity();

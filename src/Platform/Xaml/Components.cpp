@@ -57,7 +57,7 @@ void touchProperties() {
              &TextBox::TextProperty, &TextBox::MaxLengthProperty, &TextBox::IsReadOnlyProperty,
              &RangeBase::MinimumProperty, &RangeBase::MaximumProperty, &RangeBase::ValueProperty,
              &RangeBase::SmallChangeProperty, &DragDrop::AllowDropProperty,
-             &UIElement::ClipToBoundsProperty, &DockPanel::DockProperty, &DockPanel::LastChildFillProperty,
+             &UIElement::ClipToBoundsProperty, &DockPanel::DockProperty, &DockPanel::LastChildFillProperty, &Viewbox::StretchProperty,
              &ScrollViewer::VerticalScrollBarVisibilityProperty, &ScrollViewer::HorizontalScrollBarVisibilityProperty})
         accessor();
 }
@@ -72,6 +72,7 @@ std::map<std::string, ComponentFactory>& builtIns() {
         add.operator()<Canvas>();
         add.operator()<Border>();
         add.operator()<DockPanel>();
+        add.operator()<Viewbox>();
         add.operator()<ScrollViewer>();
         add.operator()<RowDefinition>();
         add.operator()<ColumnDefinition>();

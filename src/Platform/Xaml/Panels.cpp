@@ -15,6 +15,7 @@ XAML_IMPLEMENT_TYPE(StackPanel, "StackPanel", &Panel::StaticGetClassType())
 XAML_IMPLEMENT_TYPE(Canvas, "Canvas", &Panel::StaticGetClassType())
 XAML_IMPLEMENT_TYPE(Border, "Border", &FrameworkElement::StaticGetClassType())
 XAML_IMPLEMENT_TYPE(DockPanel, "DockPanel", &Panel::StaticGetClassType())
+XAML_IMPLEMENT_TYPE(Viewbox, "Viewbox", &FrameworkElement::StaticGetClassType())
 
 bool brushColor(const Value& brush, Color& color) {
     auto* solid = dynamic_cast<SolidColorBrush*>(asObject(brush));
@@ -342,6 +343,55 @@ Size Canvas::ArrangeOverride(Size final) {
     return final;
 }
 
+// Viewbox
+
+const DependencyProperty& Viewbox::StretchProperty() {
+    static const auto& p = DependencyProperty::Register(StaticGetClassType(), "Stretch", ValueKind::Enum, {Value(2)},
+                                                        {"None", "Fill", "Uniform", "UniformToFill"});
+    return p;
+}
+
+void Viewbox::SetChild(const Ptr<UIElement>& child) {
+    ClearVisualChildren();
+    AddVisualChild(child);
+}
+
+float Viewbox::fit(Size space, Size content) const {
+    const int stretch = Get<int>(StretchProperty());
+    if (stretch == 0 || content.width <= 0 || content.height <= 0)
+        return 1;
+    const float x = space.width / content.width, y = space.height / content.height;
+    const bool boundX = std::isfinite(x), boundY = std::isfinite(y);
+    if (!boundX && !boundY)
+        return 1;
+    if (!boundX || !boundY)
+        return boundX ? x : y;
+    // Fill would need two scales; it keeps proportions like Uniform.
+    return stretch == 3 ? std::max(x, y) : std::min(x, y);
+}
+
+Size Viewbox::MeasureOverride(Size available) {
+    UIElement* child = GetChild();
+    if (!child)
+        return {};
+    child->Measure({Infinity, Infinity});
+    const Size content = child->GetDesiredSize();
+    const float scale = fit(available, content);
+    return {content.width * scale, content.height * scale};
+}
+
+Size Viewbox::ArrangeOverride(Size final) {
+    UIElement* child = GetChild();
+    if (!child)
+        return final;
+    const Size content = child->GetDesiredSize();
+    const float scale = fit(final, content);
+    childScale = scale;
+    child->Arrange({(final.width / scale - content.width) / 2, (final.height / scale - content.height) / 2,
+                    content.width, content.height});
+    return final;
+}
+
 // DockPanel
 
 const DependencyProperty& DockPanel::DockProperty() {
@@ -441,10 +491,17 @@ bool Border::HitTestCore(Point) const {
 void Border::Render(DrawingContext& context) {
     Color color;
     const Rect bounds{0, 0, renderSize.width, renderSize.height};
+    const Thickness radii = Get<Thickness>(CornerRadiusProperty());
+    const bool rounded = radii.left > 0 || radii.top > 0 || radii.right > 0 || radii.bottom > 0;
     if (brushColor(GetValue(BackgroundProperty()), color))
-        context.FillRectangle(bounds, color);
-    if (brushColor(GetValue(BorderBrushProperty()), color))
-        context.DrawFrame(bounds, Get<Thickness>(BorderThicknessProperty()), color);
+        context.FillRoundedRectangle(bounds, radii, color);
+    if (brushColor(GetValue(BorderBrushProperty()), color)) {
+        const Thickness thickness = Get<Thickness>(BorderThicknessProperty());
+        if (rounded)
+            context.DrawRoundedFrame(bounds, thickness.left, radii, color);
+        else
+            context.DrawFrame(bounds, thickness, color);
+    }
 }
 
 Size Border::MeasureOverride(Size available) {

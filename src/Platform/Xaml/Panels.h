@@ -110,6 +110,23 @@ protected:
     Size ArrangeOverride(Size final) override;
 };
 
+// Scales its one child to fill it, keeping the child's proportions
+// (Stretch None leaves it at its own size); the child is centred.
+class Viewbox : public FrameworkElement {
+    XAML_DECLARE_TYPE(Viewbox)
+public:
+    static const DependencyProperty& StretchProperty();
+    UIElement* GetChild() const { return GetVisualChildrenCount() ? GetVisualChild(0) : nullptr; }
+    void SetChild(const Ptr<UIElement>& child);
+
+protected:
+    Size MeasureOverride(Size available) override;
+    Size ArrangeOverride(Size final) override;
+
+private:
+    float fit(Size space, Size content) const;
+};
+
 enum class Dock : int { Left = 0, Top = 1, Right = 2, Bottom = 3 };
 
 // Children take the edges in order (Left, Top, Right or Bottom); the last

@@ -278,13 +278,20 @@ Point UIElement::PointToView(Point local) const {
     for (const UIElement* element = this; element; element = element->parent) {
         local.x += element->visualOffset.x;
         local.y += element->visualOffset.y;
+        if (element->parent) {
+            local.x *= element->parent->childScale;
+            local.y *= element->parent->childScale;
+        }
     }
     return local;
 }
 
 Rect UIElement::GetViewBounds() const {
     const Point origin = PointToView({0, 0});
-    return {origin.x, origin.y, renderSize.width, renderSize.height};
+    float scale = 1;
+    for (const UIElement* element = parent; element; element = element->parent)
+        scale *= element->childScale;
+    return {origin.x, origin.y, renderSize.width * scale, renderSize.height * scale};
 }
 
 void UIElement::Measure(Size available) { desiredSize = {}; }
@@ -300,8 +307,9 @@ UIElement* UIElement::HitTest(Point viewPoint) {
     const Point local{viewPoint.x - visualOffset.x, viewPoint.y - visualOffset.y};
     const bool inside = local.x >= 0 && local.y >= 0 && local.x < renderSize.width && local.y < renderSize.height;
     // Later children are drawn on top, so they are asked first.
+    const Point childLocal{local.x / childScale, local.y / childScale};
     for (int i = inside || !ClipsChildren() ? GetVisualChildrenCount() - 1 : -1; i >= 0; --i)
-        if (UIElement* hit = GetVisualChild(i)->HitTest(local))
+        if (UIElement* hit = GetVisualChild(i)->HitTest(childLocal))
             return hit;
     if (local.x >= 0 && local.y >= 0 && local.x < renderSize.width && local.y < renderSize.height &&
         HitTestCore(local))

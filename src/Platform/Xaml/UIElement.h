@@ -56,6 +56,8 @@ public:
     Point GetVisualOffset() const { return visualOffset; }
     // Where it is on the view, in layout units.
     Point PointToView(Point local) const;
+    // How much larger than their own units the children are drawn (a Viewbox's scale).
+    float GetChildScale() const { return childScale; }
     Rect GetViewBounds() const;
 
     virtual void Measure(Size available);
@@ -119,6 +121,7 @@ protected:
     Size desiredSize;
     Size renderSize;
     Point visualOffset;
+    float childScale = 1;
 
 private:
     UIElement* parent = nullptr;

@@ -710,6 +710,11 @@ private:
             if (!element)
                 fail(child, std::string(child.name()) + " cannot be a child of a panel");
             panel->AddChild(element);
+        } else if (auto* box = dynamic_cast<Viewbox*>(object)) {
+            auto element = DynamicPtrCast<UIElement>(built);
+            if (!element || box->GetChild())
+                fail(child, "a Viewbox holds one element");
+            box->SetChild(element);
         } else if (auto* border = dynamic_cast<Border*>(object)) {
             auto element = DynamicPtrCast<UIElement>(built);
             if (!element || border->GetChild())

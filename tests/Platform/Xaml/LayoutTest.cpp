@@ -161,6 +161,24 @@ TEST(XamlLayout, ScrollViewerScrollsTallContentAndHidesWhatIsOutside) {
     EXPECT_FLOAT_EQ(scroll->GetVerticalOffset(), 0);
 }
 
+TEST(XamlLayout, ViewboxScalesItsChildUniformlyForDrawingAndClicks) {
+    auto view = layOut(std::string("<Page ") + XamlTest::header() + R"(>
+  <Viewbox x:Name="box" Width="300" Height="100" HorizontalAlignment="Left" VerticalAlignment="Top">
+    <Canvas Width="100" Height="50">
+      <Border x:Name="spot" Canvas.Left="10" Canvas.Top="10" Width="20" Height="20" Background="Red"/>
+    </Canvas>
+  </Viewbox></Page>)",
+                       400, 300);
+    auto* spot = view->GetContent()->FindName<Border>("spot");
+    // Scale 2 (the height decides); the 200-wide child sits in the middle of 300.
+    const Rect bounds = spot->GetViewBounds();
+    EXPECT_FLOAT_EQ(bounds.x, 70);
+    EXPECT_FLOAT_EQ(bounds.y, 20);
+    EXPECT_FLOAT_EQ(bounds.width, 40);
+    EXPECT_TRUE(view->MouseButtonDown(105, 55, MouseButton::Left));
+    EXPECT_FALSE(view->MouseButtonDown(115, 65, MouseButton::Left));
+}
+
 TEST(XamlLayout, ScaleShrinksTheLayoutSpace) {
     auto view = layOut(std::string("<Page ") + XamlTest::header() + "><Border x:Name=\"all\"/></Page>", 800, 600);
     view->SetScale(2.0f);

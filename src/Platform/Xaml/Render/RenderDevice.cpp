@@ -265,8 +265,9 @@ struct RenderDevice::Impl {
 
     void text(std::vector<Batch>& batches, std::vector<Vertex>& vertices, const DrawCommand& command, float scale,
               Point shift, const Rect* clip) {
-        const int pixelSize = std::max(1, static_cast<int>(std::lround(command.text.fontSize * scale)));
-        const int stroke = static_cast<int>(std::lround(command.strokeThickness * scale));
+        const float k = command.scale;
+        const int pixelSize = std::max(1, static_cast<int>(std::lround(command.text.fontSize * k * scale)));
+        const int stroke = static_cast<int>(std::lround(command.strokeThickness * k * scale));
         for (int pass = stroke > 0 && command.strokeColor.a > 0 ? 0 : 1; pass < 2; ++pass) {
             const size_t before = vertices.size();
             for (const auto& placement : command.text.glyphs) {
@@ -274,8 +275,8 @@ struct RenderDevice::Impl {
                     atlas.Get(*command.text.font, placement.glyph, pixelSize, pass == 0 ? stroke : 0);
                 if (!glyph)
                     continue;
-                const float x = std::round((command.origin.x + placement.x - shift.x) * scale) + glyph->left;
-                const float y = std::round((command.origin.y + placement.baseline - shift.y) * scale) - glyph->top;
+                const float x = std::round((command.origin.x + placement.x * k - shift.x) * scale) + glyph->left;
+                const float y = std::round((command.origin.y + placement.baseline * k - shift.y) * scale) - glyph->top;
                 quad(vertices, x, y, x + glyph->width, y + glyph->height, glyph->u0, glyph->v0, glyph->u1, glyph->v1,
                      pass == 0 ? command.strokeColor : command.color, clip);
             }
@@ -336,6 +337,15 @@ struct RenderDevice::Impl {
                 break;
             }
             case DrawCommand::Kind::EndEffect:
+                break;
+            case DrawCommand::Kind::Triangles:
+                // Rounded shapes are not cut by a clip; one wholly outside it is left out.
+                if (clip && (x1 <= clip->x || y1 <= clip->y || x0 >= clip->x + clip->width || y0 >= clip->y + clip->height))
+                    break;
+                for (const Point& p : c.triangles)
+                    vertices.push_back({(p.x - shift.x) * scale, (p.y - shift.y) * scale, 0, 0, c.color.r, c.color.g,
+                                        c.color.b, c.color.a});
+                add(batches, vertices, before, 0, 0);
                 break;
             }
         }
@@ -403,9 +413,18 @@ void RenderDevice::RenderOffscreen(const DrawingContext& tree, float scale) {
     if (!any || !renderContext)
         return;
     SavedState saved;
+    // Inner effects first: an outer effect's picture shows them already drawn
+    // through their own shaders.
+    std::vector<std::pair<int, size_t>> segments;
+    int depth = 0;
     for (size_t i = 0; i < commands.size(); ++i) {
-        if (commands[i].kind != DrawCommand::Kind::BeginEffect)
-            continue;
+        if (commands[i].kind == DrawCommand::Kind::BeginEffect)
+            segments.emplace_back(depth++, i);
+        else if (commands[i].kind == DrawCommand::Kind::EndEffect)
+            --depth;
+    }
+    std::stable_sort(segments.begin(), segments.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [level, i] : segments) {
         const size_t end = Impl::matchingEnd(commands, i, commands.size());
         const Rect bounds = commands[i].rect;
         Impl::Picture picture;
@@ -427,10 +446,9 @@ void RenderDevice::RenderOffscreen(const DrawingContext& tree, float scale) {
         glClear(GL_COLOR_BUFFER_BIT);
         std::vector<Vertex> vertices;
         std::vector<Batch> batches;
-        impl->build(commands, i + 1, end, scale, {bounds.x, bounds.y}, vertices, batches, renderContext, false);
+        impl->build(commands, i + 1, end, scale, {bounds.x, bounds.y}, vertices, batches, renderContext, true);
         impl->draw(vertices, batches, static_cast<float>(picture.width), static_cast<float>(picture.height), false);
         impl->pictures[i] = picture;
-        i = end;
     }
 }
 

@@ -27,8 +27,13 @@ void ViewRenderer::record(UIElement& element) {
     const bool clips = element.ClipsChildren();
     if (clips)
         tree.PushClip({0, 0, element.GetRenderSize().width, element.GetRenderSize().height});
+    const bool scaled = element.GetChildScale() != 1;
+    if (scaled)
+        tree.PushScale(element.GetChildScale());
     for (int i = 0; i < element.GetVisualChildrenCount(); ++i)
         record(*element.GetVisualChild(i));
+    if (scaled)
+        tree.PopScale();
     if (clips)
         tree.PopClip();
     if (effect)

@@ -58,6 +58,7 @@ void touchProperties() {
              &RangeBase::MinimumProperty, &RangeBase::MaximumProperty, &RangeBase::ValueProperty,
              &RangeBase::SmallChangeProperty, &DragDrop::AllowDropProperty,
              &UIElement::ClipToBoundsProperty, &DockPanel::DockProperty, &DockPanel::LastChildFillProperty, &Viewbox::StretchProperty,
+             &Control::HorizontalContentAlignmentProperty, &Control::VerticalContentAlignmentProperty,
              &ScrollViewer::VerticalScrollBarVisibilityProperty, &ScrollViewer::HorizontalScrollBarVisibilityProperty})
         accessor();
 }

@@ -166,11 +166,39 @@ Size Control::ArrangeOverride(Size final) {
     if (templated)
         return FrameworkElement::ArrangeOverride(final);
     const Thickness border = Get<Thickness>(BorderThicknessProperty()), padding = Get<Thickness>(PaddingProperty());
-    for (int i = 0; i < GetVisualChildrenCount(); ++i)
-        GetVisualChild(i)->Arrange({border.left + padding.left, border.top + padding.top,
-                                    std::max(0.0f, final.width - border.width() - padding.width()),
-                                    std::max(0.0f, final.height - border.height() - padding.height())});
+    const Rect inner{border.left + padding.left, border.top + padding.top,
+                     std::max(0.0f, final.width - border.width() - padding.width()),
+                     std::max(0.0f, final.height - border.height() - padding.height())};
+    const auto horizontal = Get<HorizontalAlignment>(HorizontalContentAlignmentProperty());
+    const auto vertical = Get<VerticalAlignment>(VerticalContentAlignmentProperty());
+    for (int i = 0; i < GetVisualChildrenCount(); ++i) {
+        UIElement* child = GetVisualChild(i);
+        Rect slot = inner;
+        const Size wish = child->GetDesiredSize();
+        if (horizontal != HorizontalAlignment::Stretch) {
+            slot.width = std::min(wish.width, inner.width);
+            const float room = inner.width - slot.width;
+            slot.x += horizontal == HorizontalAlignment::Center ? room / 2 : horizontal == HorizontalAlignment::Right ? room : 0;
+        }
+        if (vertical != VerticalAlignment::Stretch) {
+            slot.height = std::min(wish.height, inner.height);
+            const float room = inner.height - slot.height;
+            slot.y += vertical == VerticalAlignment::Center ? room / 2 : vertical == VerticalAlignment::Bottom ? room : 0;
+        }
+        child->Arrange(slot);
+    }
     return final;
+}
+
+const DependencyProperty& Control::HorizontalContentAlignmentProperty() {
+    static const auto& p = DependencyProperty::Register(StaticGetClassType(), "HorizontalContentAlignment", ValueKind::Enum,
+                                                        {Value(3)}, {"Left", "Center", "Right", "Stretch"});
+    return p;
+}
+const DependencyProperty& Control::VerticalContentAlignmentProperty() {
+    static const auto& p = DependencyProperty::Register(StaticGetClassType(), "VerticalContentAlignment", ValueKind::Enum,
+                                                        {Value(3)}, {"Top", "Center", "Bottom", "Stretch"});
+    return p;
 }
 
 // Content

@@ -26,6 +26,9 @@ public:
     static const DependencyProperty& BorderBrushProperty();
     static const DependencyProperty& BorderThicknessProperty();
     static const DependencyProperty& PaddingProperty();
+    // Where the content sits inside the control when it has no template.
+    static const DependencyProperty& HorizontalContentAlignmentProperty();
+    static const DependencyProperty& VerticalContentAlignmentProperty();
     // Engaged, a focused control keeps the directional keys for itself.
     static const DependencyProperty& IsFocusEngagedProperty();
 

@@ -187,43 +187,39 @@ Size Grid::MeasureOverride(Size available) {
     auto columnTracks = makeTracks(false);
     const int childCount = GetChildrenCount();
 
-    // Children outside star tracks first: they decide the auto sizes. Within
-    // a pass, children of one cell go before spanning ones, so that a span
-    // only adds what its single cells did not already give it.
-    std::vector<int> order;
-    for (int spanning = 0; spanning < 2; ++spanning)
-        for (int i = 0; i < childCount; ++i) {
-            const Cell cell = cellOf(GetChild(i), rowTracks.size(), columnTracks.size());
-            if ((cell.rowSpan > 1 || cell.columnSpan > 1) == (spanning == 1))
-                order.push_back(i);
-        }
+    // Children of one cell go before spanning ones, so that a span only adds
+    // what the single cells did not already give its tracks. Within each,
+    // children outside star tracks go first: they decide the auto sizes.
     std::vector<bool> measured(static_cast<size_t>(childCount), false);
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int i : order) {
-            UIElement* child = GetChild(i);
-            const Cell cell = cellOf(child, rowTracks.size(), columnTracks.size());
-            const bool starRow = spansUnit(rowTracks, cell.row, cell.rowSpan, GridLength::Unit::Star);
-            const bool starColumn = spansUnit(columnTracks, cell.column, cell.columnSpan, GridLength::Unit::Star);
-            if (pass == 0 && (starRow || starColumn))
-                continue;
-            if (pass == 1 && measured[static_cast<size_t>(i)])
-                continue;
-            const bool autoColumn = spansUnit(columnTracks, cell.column, cell.columnSpan, GridLength::Unit::Auto);
-            const bool autoRow = spansUnit(rowTracks, cell.row, cell.rowSpan, GridLength::Unit::Auto);
-            const float width = autoColumn || (starColumn && !std::isfinite(available.width))
-                                    ? Infinity
-                                    : spanSize(columnTracks, cell.column, cell.columnSpan);
-            const float height = autoRow || (starRow && !std::isfinite(available.height))
-                                     ? Infinity
-                                     : spanSize(rowTracks, cell.row, cell.rowSpan);
-            child->Measure({width, height});
-            measured[static_cast<size_t>(i)] = true;
-            growAuto(columnTracks, cell.column, cell.columnSpan, child->GetDesiredSize().width);
-            growAuto(rowTracks, cell.row, cell.rowSpan, child->GetDesiredSize().height);
+    for (int spanning = 0; spanning < 2; ++spanning)
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int i = 0; i < childCount; ++i) {
+                UIElement* child = GetChild(i);
+                const Cell cell = cellOf(child, rowTracks.size(), columnTracks.size());
+                if ((cell.rowSpan > 1 || cell.columnSpan > 1) != (spanning == 1))
+                    continue;
+                const bool starRow = spansUnit(rowTracks, cell.row, cell.rowSpan, GridLength::Unit::Star);
+                const bool starColumn = spansUnit(columnTracks, cell.column, cell.columnSpan, GridLength::Unit::Star);
+                if (pass == 0 && (starRow || starColumn))
+                    continue;
+                if (pass == 1 && measured[static_cast<size_t>(i)])
+                    continue;
+                const bool autoColumn = spansUnit(columnTracks, cell.column, cell.columnSpan, GridLength::Unit::Auto);
+                const bool autoRow = spansUnit(rowTracks, cell.row, cell.rowSpan, GridLength::Unit::Auto);
+                const float width = autoColumn || (starColumn && !std::isfinite(available.width))
+                                        ? Infinity
+                                        : spanSize(columnTracks, cell.column, cell.columnSpan);
+                const float height = autoRow || (starRow && !std::isfinite(available.height))
+                                         ? Infinity
+                                         : spanSize(rowTracks, cell.row, cell.rowSpan);
+                child->Measure({width, height});
+                measured[static_cast<size_t>(i)] = true;
+                growAuto(columnTracks, cell.column, cell.columnSpan, child->GetDesiredSize().width);
+                growAuto(rowTracks, cell.row, cell.rowSpan, child->GetDesiredSize().height);
+            }
+            resolveStars(columnTracks, available.width);
+            resolveStars(rowTracks, available.height);
         }
-        resolveStars(columnTracks, available.width);
-        resolveStars(rowTracks, available.height);
-    }
 
     // Without a bound, stars take their content's size (the largest per weight).
     for (auto* tracks : {&columnTracks, &rowTracks}) {

@@ -79,14 +79,16 @@ TEST(XamlLayout, ASpanningChildOnlyAddsWhatItsAutoRowsLack) {
     const std::string page = std::string("<Page ") + XamlTest::header() + R"(>
   <Grid x:Name="grid" VerticalAlignment="Top">
     <Grid.RowDefinitions><RowDefinition Height="Auto"/><RowDefinition Height="Auto"/></Grid.RowDefinitions>
-    <Border x:Name="tall" Grid.RowSpan="2" Width="10" Height="64" HorizontalAlignment="Left"/>
-    <Border x:Name="top" Height="40"/>
-    <Border x:Name="bottom" Grid.Row="1" Height="30"/>
+    <Grid.ColumnDefinitions><ColumnDefinition Width="Auto"/><ColumnDefinition Width="*"/></Grid.ColumnDefinitions>
+    <Border x:Name="tall" Grid.RowSpan="2" Width="10" Height="64"/>
+    <Border x:Name="top" Grid.Column="1" Height="40"/>
+    <Border x:Name="bottom" Grid.Column="1" Grid.Row="1" Height="30"/>
   </Grid>
 </Page>)";
     auto view = layOut(page, 200, 200);
     // The single-row children already give 70, more than the span needs.
-    expectPlaces(*view, {{"grid", 0, 0, 200, 70}, {"top", 0, 0, 200, 40}, {"bottom", 0, 40, 200, 30}});
+    // (Even when they sit in a star column and are measured after the span.)
+    expectPlaces(*view, {{"grid", 0, 0, 200, 70}, {"top", 10, 0, 190, 40}, {"bottom", 10, 40, 190, 30}});
 }
 
 TEST(XamlLayout, StackPanelCanvasBorderAndAlignment) {

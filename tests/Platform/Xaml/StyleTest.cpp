@@ -3,6 +3,7 @@
 #include "Platform/Xaml/ResourceDictionary.h"
 #include "Platform/Xaml/Style.h"
 #include "Platform/Xaml/TextBlock.h"
+#include "Platform/Xaml/Theme.h"
 #include "Platform/Xaml/View.h"
 #include "Platform/Xaml/XamlReader.h"
 #include "XamlTestSupport.h"
@@ -99,6 +100,23 @@ TEST(XamlStyle, ApplicationStylesReachEveryPageAndBadSettersAreSkipped) {
     GUI::LoadApplicationResources(application);
     auto view = load(R"(<TextBlock x:Name="label" Text="x"/>)");
     EXPECT_FLOAT_EQ(view->GetContent()->FindName<TextBlock>("label")->Get<float>(TextElement::FontSizeProperty()), 30);
+    GUI::LoadApplicationResources(nullptr);
+}
+
+TEST(XamlStyle, TheKitsThemeStylesControlsThatPagesLeaveAlone) {
+    auto theme = Theme::DarkBlue();
+    ASSERT_TRUE(theme);
+    GUI::LoadApplicationResources(theme);
+    auto view = load(R"(<StackPanel>
+        <Button x:Name="themed" Width="100" Height="40" Content="x"/>
+        <Button x:Name="own" Padding="0" HorizontalContentAlignment="Left"/>
+      </StackPanel>)");
+    auto* themed = view->GetContent()->FindName<Button>("themed");
+    auto* own = view->GetContent()->FindName<Button>("own");
+    EXPECT_EQ(themed->Get<Thickness>(Control::PaddingProperty()), Thickness(8, 4));
+    EXPECT_EQ(own->Get<Thickness>(Control::PaddingProperty()), Thickness());
+    EXPECT_EQ(own->Get<HorizontalAlignment>(Control::HorizontalContentAlignmentProperty()), HorizontalAlignment::Left);
+    EXPECT_TRUE(view->GetContent()->FindResource("Brush.Accent"));
     GUI::LoadApplicationResources(nullptr);
 }
 

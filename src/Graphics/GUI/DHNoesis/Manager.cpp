@@ -6,6 +6,7 @@
 #include "Platform/Xaml/GUI.h"
 #include "Platform/Xaml/Panels.h"
 #include "Platform/Xaml/Render/ViewRenderer.h"
+#include "Platform/Xaml/Theme.h"
 #include "Util/Assert.h"
 #include "Util/Time.h"
 
@@ -65,6 +66,7 @@ void Manager::initialise(const std::filesystem::path& uiRoot) {
             DH_ASSERT(false, fmt::format("noesis error: {}", message));
     });
     Xaml::GUI::Init();
+    Xaml::GUI::LoadApplicationResources(Xaml::Theme::DarkBlue());
     Xaml::GUI::SetXamlProvider(Xaml::MakePtr<DHXamlProvider>(uiRoot));
     Xaml::GUI::SetTextureProvider(Xaml::MakePtr<DHTextureProvider>(uiRoot));
     Xaml::GUI::SetOpenUrlCallback([](const char* url) {

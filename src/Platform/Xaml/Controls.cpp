@@ -328,7 +328,7 @@ void ButtonBase::OnRoutedEvent(const RoutedEventArgs& args) {
 }
 
 void ButtonBase::OnClick() {
-    Ptr<ButtonBase> keepAlive(this);
+    auto keepAlive = KeepAlive(this);
     RaiseEvent(RoutedEventArgs(ClickEvent, this));
     if (auto* command = dynamic_cast<ICommand*>(asObject(GetValue(CommandProperty())))) {
         Ptr<ICommand> held(command);
@@ -481,7 +481,7 @@ void ItemsControl::regenerate() {
 }
 
 void ItemsControl::onChanged(const CollectionChange& change) {
-    Ptr<ItemsControl> keepAlive(this);
+    auto keepAlive = KeepAlive(this);
     updateContainers(change);
     OnItemsChanged(change);
 }

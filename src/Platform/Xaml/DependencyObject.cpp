@@ -106,7 +106,7 @@ void DependencyObject::ClearValue(const DependencyProperty& property) {
 }
 
 void DependencyObject::raise(const DependencyProperty& property, const Value& oldValue, const Value& newValue) {
-    Ptr<DependencyObject> keepAlive(this);
+    auto keepAlive = KeepAlive(this);
     if (property.GetMetadata().changed)
         property.GetMetadata().changed(*this, oldValue, newValue);
     OnPropertyChanged(property, oldValue, newValue);

@@ -56,7 +56,7 @@ void RangeBase::OnPropertyChanged(const DependencyProperty& property, const Valu
         return;
     }
     if (&property == &ValueProperty()) {
-        Ptr<RangeBase> keepAlive(this);
+        auto keepAlive = KeepAlive(this);
         RaiseEvent(RoutedEventArgs(ValueChangedEvent, this));
     }
 }

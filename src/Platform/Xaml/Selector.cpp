@@ -108,7 +108,7 @@ void Selector::select(int index, bool announce) {
             container->SetValue(ListBoxItem::IsSelectedProperty(), i == index);
     if (!announce || old == selected)
         return;
-    Ptr<Selector> keepAlive(this);
+    auto keepAlive = KeepAlive(this);
     SelectionChangedEventArgs args(SelectionChangedEvent, this);
     if (selected)
         args.addedItems.push_back(selected);

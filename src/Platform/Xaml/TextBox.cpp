@@ -122,7 +122,7 @@ void TextBox::OnPropertyChanged(const DependencyProperty& property, const Value&
     caret = std::clamp(caret, 0, static_cast<int>(DecodeUtf8(GetText()).size()));
     if (display)
         display->SetText(GetText());
-    Ptr<TextBox> keepAlive(this);
+    auto keepAlive = KeepAlive(this);
     RaiseEvent(RoutedEventArgs(TextChangedEvent, this));
 }
 

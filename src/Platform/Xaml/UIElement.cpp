@@ -217,7 +217,7 @@ UIElement* UIElement::GetMouseCaptured() const {
 }
 
 void UIElement::BeginAnimation(const DependencyProperty& property, RunningAnimation animation) {
-    Ptr<UIElement> keepAlive(this);
+    auto keepAlive = KeepAlive(this);
     animations.erase(&property);
     if (animation.duration <= 0) {
         if (animation.releaseWhenDone)
@@ -236,7 +236,7 @@ void UIElement::StopAnimation(const DependencyProperty& property) {
 }
 
 void UIElement::TickAnimations(double time) {
-    Ptr<UIElement> keepAlive(this);
+    auto keepAlive = KeepAlive(this);
     for (auto& [property, running] : std::map<const DependencyProperty*, RunningAnimation>(animations)) {
         if (running.start < 0)
             animations[property].start = running.start = time;

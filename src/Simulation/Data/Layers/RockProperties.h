@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Simulation/Data/Layers/Layer.h"
+
+#include <array>
+#include <cstdint>
+
+namespace Simulation::Data::Layers {
+
+// One rock layer of a cell's column, unpacked.
+struct RockLayer {
+    std::int32_t type = 0;
+    float depth = 0.0f;
+    bool flag = false;
+
+    bool operator==(const RockLayer&) const = default;
+};
+
+// The "rockProperties" layer: row 0 holds illumination, dirt depth and the
+// surface rock's type and depth; row 1 holds eight deeper rock layers as
+// 16-bit codes, two to a word, each word kept as the bits of a float channel.
+//
+// A code: bits 0-9 depth / 4 (truncated), bits 10-13 type (0 to 14), bit 14
+// always set so that an empty or foreign word is caught, bit 15 the flag.
+// The depth field's top value stands for the full depth of the column
+// (4096): generators and saves fill a column with layers that deep, and the
+// exporters read such a layer as reaching the bottom. Anything deeper is held
+// as that full depth, and negative depths as 0, so a depth never reaches the
+// type bits.
+class RockProperties : public Layer {
+public:
+    RockProperties(glm::ivec2 size, glm::ivec2 offset, int resolution);
+
+    const std::vector<std::string>& channelNames() const override;
+
+    static constexpr std::uint16_t validBit = 0x4000;
+    static constexpr std::uint16_t flagBit = 0x8000;
+    static constexpr std::uint16_t depthMask = 0x03FF;
+    static constexpr int typeShift = 10;
+    static constexpr int maxType = 14;
+    static constexpr float depthStep = 4.0f;
+    static constexpr float fullDepth = 4096.0f;
+
+    static std::uint16_t encodeLayer(const RockLayer& layer);
+    // Throws std::runtime_error "Invalid layer data" for a code without its
+    // valid bit.
+    static RockLayer decodeLayer(std::uint16_t code);
+
+    // Word i holds layer 2i in its high half and layer 2i + 1 in its low half.
+    static std::array<std::uint32_t, 4> packLayers(const std::array<RockLayer, 8>& layers);
+    static std::array<RockLayer, 8> unpackLayers(const std::array<std::uint32_t, 4>& words);
+};
+
+} // namespace Simulation::Data::Layers

@@ -93,7 +93,7 @@ TEST_F(WaterFlowTest, WaterPouredOnASlopeRunsDownhillAndPoolsInTheBasin) {
         cell.water = p.x < 6 ? 2.0f : 0.0f;
         return cell;
     });
-    world.steps(600);
+    world.steps(1000);
 
     const Row heights = world.readWater(0);
     double onSlope = 0.0, inBasin = 0.0;

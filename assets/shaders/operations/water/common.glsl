@@ -79,8 +79,9 @@ float chemicalErosionSpeed(int type) {
 // The outflows of a column to its four neighbours: the virtual-pipe model
 // with inertia (Mei, Decaudin and Hu 2007; Stava et al. 2008). Each step
 // keeps FLOW_PERCENT of the previous flow and takes the rest from the present
-// drops to the neighbours, which ONE_DIRECTION_BIAS leans towards the
-// steepest (0 shares them as the drops are). The flows are then scaled so a
+// drops to the neighbours: towards each, the flow that alone would level the
+// pair within one step, with ONE_DIRECTION_BIAS leaning the shares towards
+// the steepest drop (0 shares them as the drops are). The flows are then scaled so a
 // step never sends more than the column holds. A drop of 0 stands for a wall:
 // the map's edge is closed, so nothing leaves the world sideways.
 vec4 pipeFlows(vec4 previous, vec4 drops, bvec4 open, float available) {
@@ -91,7 +92,7 @@ vec4 pipeFlows(vec4 previous, vec4 drops, bvec4 open, float available) {
         vec4 weighted = pow(down / total, vec4(1.0 + ONE_DIRECTION_BIAS));
         float weights = sum(weighted);
         if (weights > 0.0)
-            target = weighted * (total / weights);
+            target = weighted * (total / weights) / (2.0 * TIMESTEP);
     }
     vec4 flows = max(FLOW_PERCENT * previous + (1.0 - FLOW_PERCENT) * target, vec4(0.0));
     flows *= vec4(open);

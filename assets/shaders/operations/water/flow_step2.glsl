@@ -32,51 +32,66 @@ layout(rgba32f, binding = 5) writeonly uniform image2DRect debugOut2;
 uniform float RAIN_STRENGTH;
 uniform float GLOBAL_RAINFALL_MODIFIER;
 
+// What the cell needs of its four neighbours, fetched once.
+struct Neighbours {
+    bool open[4];
+    vec4 height[4];
+    vec4 flows[4];
+    vec4 sediment[4];
+    vec4 floodFlows[4];
+};
+
+Neighbours gather(ivec2 cell) {
+    Neighbours around;
+    for (int i = 0; i < 4; ++i) {
+        ivec2 next = cell + NEIGHBOURS[i];
+        around.open[i] = inside(next);
+        around.height[i] = around.open[i] ? texelFetch(heights, next) : vec4(0.0);
+        around.flows[i] = around.open[i] ? texelFetch(flows, next) : vec4(0.0);
+        around.sediment[i] = around.open[i] ? texelFetch(sediments, next) : vec4(0.0);
+        around.floodFlows[i] = around.open[i] ? texelFetch(floodFlows, next) * FLOOD_FLOW_SCALE : vec4(0.0);
+    }
+    return around;
+}
+
 // A column's water and load after the exchange with its neighbours.
 struct Moved {
     float column;
     float load;
-    float speedX;
-    float speedY;
+    vec2 flux;
 };
 
 // Moves a column (water or flood water) and its load along the outflows of
-// every cell. Also returns the net flux through the cell along x and y, as
-// the pipe model defines it, for the water's speed.
-Moved move(ivec2 cell, float column, float load, vec4 outflows, int columnChannel, int loadChannel, bool flood) {
+// the cell and its neighbours. Also returns the net flux through the cell
+// along x and y, as the pipe model defines it, for the water's speed.
+Moved move(float column, float load, vec4 outflows, vec4 nextFlows[4], float nextColumns[4], float nextLoads[4]) {
     float sent = sum(outflows) * TIMESTEP;
     Moved moved;
     moved.column = column - sent;
     moved.load = load - load * sentShare(sent, column, sent);
     vec4 inflows = vec4(0.0);
     for (int i = 0; i < 4; ++i) {
-        ivec2 next = cell + NEIGHBOURS[i];
-        if (!inside(next))
-            continue;
-        vec4 nextFlows = flood ? texelFetch(floodFlows, next) * FLOOD_FLOW_SCALE : texelFetch(flows, next);
-        float nextColumn = columnChannel == 1 ? texelFetch(heights, next).y : texelFetch(sediments, next).z;
-        float nextLoad = texelFetch(sediments, next)[loadChannel];
-        float volume = nextFlows[i ^ 1] * TIMESTEP;
-        inflows[i] = nextFlows[i ^ 1];
+        float volume = nextFlows[i][i ^ 1] * TIMESTEP;
+        inflows[i] = nextFlows[i][i ^ 1];
         moved.column += volume;
-        moved.load += nextLoad * sentShare(volume, nextColumn, sum(nextFlows) * TIMESTEP);
+        moved.load += nextLoads[i] * sentShare(volume, nextColumns[i], sum(nextFlows[i]) * TIMESTEP);
     }
     moved.column = max(moved.column, 0.0);
     moved.load = max(moved.load, 0.0);
-    moved.speedX = 0.5 * (inflows[0] - outflows[0] + outflows[1] - inflows[1]);
-    moved.speedY = 0.5 * (inflows[2] - outflows[2] + outflows[3] - inflows[3]);
+    moved.flux = 0.5 * vec2(inflows[0] - outflows[0] + outflows[1] - inflows[1],
+                            inflows[2] - outflows[2] + outflows[3] - inflows[3]);
     return moved;
 }
 
 // The sine of the land's slope at the cell, from its neighbours inside the map.
-float slopeSine(ivec2 cell, float land) {
+float slopeSine(Neighbours around, float land) {
     vec2 gradient = vec2(0.0);
     for (int axis = 0; axis < 2; ++axis) {
-        ivec2 low = cell + NEIGHBOURS[axis * 2];
-        ivec2 high = cell + NEIGHBOURS[axis * 2 + 1];
-        float lowHeight = inside(low) ? texelFetch(heights, low).x : land;
-        float highHeight = inside(high) ? texelFetch(heights, high).x : land;
-        float span = float(int(inside(low)) + int(inside(high)));
+        int low = axis * 2;
+        int high = axis * 2 + 1;
+        float lowHeight = around.open[low] ? around.height[low].x : land;
+        float highHeight = around.open[high] ? around.height[high].x : land;
+        float span = float(int(around.open[low]) + int(around.open[high]));
         gradient[axis] = span > 0.0 ? (highHeight - lowHeight) / span : 0.0;
     }
     float tangent = length(gradient);
@@ -84,13 +99,11 @@ float slopeSine(ivec2 cell, float land) {
 }
 
 // The largest height difference to a neighbour inside the map.
-float steepestDifference(ivec2 cell, float land) {
+float steepestDifference(Neighbours around, float land) {
     float steepest = 0.0;
-    for (int i = 0; i < 4; ++i) {
-        ivec2 next = cell + NEIGHBOURS[i];
-        if (inside(next))
-            steepest = max(steepest, abs(texelFetch(heights, next).x - land));
-    }
+    for (int i = 0; i < 4; ++i)
+        if (around.open[i])
+            steepest = max(steepest, abs(around.height[i].x - land));
     return steepest;
 }
 
@@ -114,14 +127,21 @@ void main() {
     float groundWater = groundValues.y;
     float geology = SIMULATION_SPEED;
 
-    Moved river = move(cell, water, sediment.y, texelFetch(flows, cell), 1, 1, false);
-    Moved flood =
-        move(cell, sediment.z, sediment.x, texelFetch(floodFlows, cell) * FLOOD_FLOW_SCALE, 2, 0, true);
+    Neighbours around = gather(cell);
+    float nextWater[4], nextSediment[4], nextFloodHeight[4], nextFloodSediment[4];
+    for (int i = 0; i < 4; ++i) {
+        nextWater[i] = around.height[i].y;
+        nextSediment[i] = around.sediment[i].y;
+        nextFloodHeight[i] = around.sediment[i].z;
+        nextFloodSediment[i] = around.sediment[i].x;
+    }
+    Moved river = move(water, sediment.y, texelFetch(flows, cell), around.flows, nextWater, nextSediment);
+    Moved flood = move(sediment.z, sediment.x, texelFetch(floodFlows, cell) * FLOOD_FLOW_SCALE, around.floodFlows,
+                       nextFloodHeight, nextFloodSediment);
     float averageWater = 0.5 * (water + river.column);
     // In cells per step.
-    float speed = averageWater > WATER_EPSILON
-                      ? min(length(vec2(river.speedX, river.speedY)) * TIMESTEP / averageWater, MAX_SPEED)
-                      : 0.0;
+    float speed =
+        averageWater > WATER_EPSILON ? min(length(river.flux) * TIMESTEP / averageWater, MAX_SPEED) : 0.0;
     water = river.column;
     float carried = river.load;
     float floodHeight = flood.column;
@@ -148,7 +168,7 @@ void main() {
         water = 0.0;
     }
 
-    float sine = slopeSine(cell, land);
+    float sine = slopeSine(around, land);
     float capacity =
         SEDIMENT_CAPACITY * CAPACITY_SCALE * max(sine, SLOPE_OFFSET) * speed * min(water, WATER_LOWER_LIMIT);
     bool flowing = speed > RIVER_THRESHOLD;
@@ -212,7 +232,7 @@ void main() {
         floodHeight -= floodHeight * FLOOD_RECEDE_RATE;
     }
     float floodDeposit = 0.0;
-    float steepest = steepestDifference(cell, land + landChange);
+    float steepest = steepestDifference(around, land + landChange);
     if (floodHeight > WATER_EPSILON && steepest < FLOOD_SLOPE_DEPOSIT_LIMIT && iceHeight <= 0.0) {
         float flatness = 1.0 - pow(steepest / max(FLOOD_IDEAL_SLOPE, WATER_EPSILON), FLOOD_SLOPE_EXPONENT);
         float connected = groundValues.x > 0.0 ? 1.0 : OCEAN_DISCONNECTED_FLOOD_DEPOSIT_RATIO;

@@ -46,10 +46,12 @@ Totals totals(WaterWorld& world) {
     return sums;
 }
 
-// Rolling ground with peaks and pits, water and sediment everywhere.
+// Rolling ground with peaks and pits and a cliff that slumps, water and
+// sediment everywhere.
 Cell rollingCell(glm::ivec2 p) {
     Cell cell;
-    cell.land = 40.0f + 12.0f * std::sin(float(p.x) * 0.31f) * std::cos(float(p.y) * 0.23f) + 0.4f * float(p.x % 7);
+    cell.land = 40.0f + 12.0f * std::sin(float(p.x) * 0.31f) * std::cos(float(p.y) * 0.23f) + 0.4f * float(p.x % 7) +
+                (p.y > 40 ? 25.0f : 0.0f);
     cell.water = 0.5f + 0.5f * std::sin(float(p.x * 3 + p.y) * 0.7f) + 0.3f;
     cell.sediment = 0.05f * float((p.x + 2 * p.y) % 5);
     cell.dirt = p.x < 32 ? 6.0f : 0.0f; // dirt on one half, bare sandstone on the other
@@ -172,6 +174,58 @@ TEST_F(WaterFlowTest, ErosionLowersASteepSlopeAndDepositsBelowIt) {
             start += landAt({x, y});
         }
     EXPECT_NEAR(total + carried, start, start * 1e-6);
+}
+
+TEST_F(WaterFlowTest, DryCliffsSlumpAsFarAsTheirMaterialAllows) {
+    struct Case {
+        const char* name;
+        float dirt, rockType;
+        bool iced;
+        bool slumps;
+    };
+    const Case cases[] = {
+        {"dirt", 40.0f, 1.0f, false, true},
+        {"bare sandstone", 0.0f, 1.0f, false, false},
+        {"bare slate", 0.0f, 3.0f, false, true},
+        {"dirt under ice", 40.0f, 1.0f, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WaterWorld world({64, 64});
+        const auto landAt = [](glm::ivec2 p) { return p.x < 32 ? 50.0f : 10.0f; };
+        world.write([&](glm::ivec2 p) {
+            Cell cell;
+            cell.land = landAt(p);
+            cell.dirt = c.dirt;
+            cell.rockType = c.rockType;
+            return cell;
+        });
+        if (c.iced) {
+            Array2D<std::array<float, 8>> ice(world.size, 1);
+            for (int i = 0; i < 64 * 64; ++i)
+                ice.data()[i][0] = 5.0f;
+            world.input("ice").write(ice);
+        }
+        world.steps(400);
+
+        const Row heights = world.readWater(0);
+        double total = 0.0, start = 0.0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                total += heights.at({x, y})[0];
+                start += landAt({x, y});
+            }
+        EXPECT_NEAR(total, start, start * 1e-7);
+        const float cliff = heights.at({31, 20})[0] - heights.at({32, 20})[0];
+        if (c.slumps) {
+            EXPECT_LT(cliff, 20.0f);
+            EXPECT_LT(heights.at({31, 20})[0], 50.0f);
+            EXPECT_GT(heights.at({32, 20})[0], 10.0f);
+        } else {
+            // Only the dirt that bare rock weathers into crumbles off it.
+            EXPECT_GT(cliff, 39.0f);
+        }
+    }
 }
 
 TEST_F(WaterFlowTest, EdgeCellsOfAGridNotMadeOfWholeGroupsMoveLikeTheOthers) {

@@ -22,30 +22,42 @@ uniform float GLOBAL_RAINFALL_MODIFIER;
 // Wet ground slumps sooner: saturated soil stands this much less high.
 const float WET_CUTOFF_REDUCTION = 0.25;
 
-// What the cell `from` sends down to `to` this step. Loose dirt stands to the
-// dirt's talus height (THERMAL_EROSION_CUTOFF under water, where it is
+// What slumping needs of one cell.
+struct Column {
+    vec4 height;
+    vec4 rock;
+    float wetness;
+    bool held;
+};
+
+Column columnAt(ivec2 cell) {
+    Column column;
+    column.height = texelFetch(heights, cell);
+    column.rock = texelFetch(rock, cell);
+    column.wetness = clamp(texelFetch(ground, cell).y * GLOBAL_RAINFALL_MODIFIER, 0.0, 1.0);
+    column.held = texelFetch(ice, cell).x > 0.0 || texelFetch(lava, cell).x > 0.0;
+    return column;
+}
+
+// What the column `from` sends down to `to` this step. Loose dirt stands to
+// the dirt's talus height (THERMAL_EROSION_CUTOFF under water, where it is
 // washed loose); bare rock to its type's. Ice and lava hold the ground.
-float slump(ivec2 from, ivec2 to) {
-    if (texelFetch(ice, from).x > 0.0 || texelFetch(lava, from).x > 0.0)
+float slump(Column from, Column to) {
+    float difference = from.height.x - to.height.x;
+    if (from.held || difference <= 0.0)
         return 0.0;
-    vec4 fromHeight = texelFetch(heights, from);
-    float difference = fromHeight.x - texelFetch(heights, to).x;
-    if (difference <= 0.0)
-        return 0.0;
-    vec4 fromRock = texelFetch(rock, from);
-    bool loose = fromRock.y > 0.0;
-    float cutoff = loose ? (fromHeight.y > WATER_EPSILON ? THERMAL_EROSION_CUTOFF : thermalErosionCutoff(0))
-                         : thermalErosionCutoff(rockIndex(fromRock.z));
-    float wetness = clamp(texelFetch(ground, from).y * GLOBAL_RAINFALL_MODIFIER, 0.0, 1.0);
-    float excess = difference - cutoff * (1.0 - WET_CUTOFF_REDUCTION * wetness);
+    bool loose = from.rock.y > 0.0;
+    float cutoff = loose ? (from.height.y > WATER_EPSILON ? THERMAL_EROSION_CUTOFF : thermalErosionCutoff(0))
+                         : thermalErosionCutoff(rockIndex(from.rock.z));
+    float excess = difference - cutoff * (1.0 - WET_CUTOFF_REDUCTION * from.wetness);
     if (excess <= 0.0)
         return 0.0;
     // A quarter per neighbour, and never more than levels the pair.
     float sent = min(THERMAL_EROSION_SPEED * SIMULATION_SPEED, 1.0) * excess * 0.25;
-    sent = loose ? min(sent, fromRock.y * 0.25) : min(sent, max(fromRock.w, 0.0) * 0.25);
+    sent = loose ? min(sent, from.rock.y * 0.25) : min(sent, max(from.rock.w, 0.0) * 0.25);
     // In whole steps of the coarser float spacing of the pair, so both land
     // heights take the amount without rounding and the land keeps its total.
-    float spacing = floatSpacing(2.0 * max(abs(fromHeight.x), abs(texelFetch(heights, to).x)));
+    float spacing = floatSpacing(2.0 * max(abs(from.height.x), abs(to.height.x)));
     return floor(sent / spacing) * spacing;
 }
 
@@ -53,9 +65,8 @@ void main() {
     ivec2 cell = currentCell();
     if (!inside(cell))
         return;
-    vec4 height = texelFetch(heights, cell);
-    vec4 rockValues = texelFetch(rock, cell);
-    bool loose = rockValues.y > 0.0;
+    Column here = columnAt(cell);
+    bool loose = here.rock.y > 0.0;
 
     float sent = 0.0;
     float received = 0.0;
@@ -63,16 +74,18 @@ void main() {
         ivec2 next = cell + NEIGHBOURS[i];
         if (!inside(next))
             continue;
-        sent += slump(cell, next);
-        received += slump(next, cell);
+        Column there = columnAt(next);
+        sent += slump(here, there);
+        received += slump(there, here);
     }
 
+    vec4 height = here.height;
     float land = height.x + received - sent;
-    float dirt = rockValues.y + received - (loose ? sent : 0.0);
-    float rockDepth = rockValues.w - (loose ? 0.0 : sent);
+    float dirt = here.rock.y + received - (loose ? sent : 0.0);
+    float rockDepth = here.rock.w - (loose ? 0.0 : sent);
     float water = height.y;
     // The surface shown keeps what step 2 chose to show, over the moved land.
     float display = height.w + (land - height.x);
     imageStore(heightsOut, cell, vec4(land, water, land + water, display));
-    imageStore(rockOut, cell, vec4(rockValues.x, max(dirt, 0.0), rockValues.z, max(rockDepth, 0.0)));
+    imageStore(rockOut, cell, vec4(here.rock.x, max(dirt, 0.0), here.rock.z, max(rockDepth, 0.0)));
 }

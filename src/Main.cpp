@@ -1,13 +1,12 @@
 #include "Main.h"
 
+#include "Games/Runner.h"
 #include "Util/Assert.h"
 #include "Util/Config.h"
 #include "Util/OS.h"
 #include "Util/Performance/ProgramClock.h"
 #include "Util/Performance/ThreadRegistration.h"
 #include "Util/Sentry.h"
-
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <optional>
@@ -19,16 +18,6 @@ namespace {
 constexpr const char* openGLFailureMessage =
     "Could not initialise OpenGL.  Check your drivers are up to date and that you are using the dedicated "
     "graphics card";
-
-// Until the game runner lands, the application opens its window, clears it
-// each frame and closes cleanly.
-class BootstrapApp : public Kit::App {
-public:
-    void draw() override {
-        glClearColor(0.08f, 0.1f, 0.12f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-};
 
 // No inline defaults: the registered ones decide.
 WindowSettings readWindowSettings() {
@@ -113,7 +102,7 @@ int start() {
     {
         auto renderer = makeRenderer();
         try {
-            Kit::App::launch<BootstrapApp>(renderer, windowTitle(), &prepareSettings);
+            Kit::App::launch<Games::Runner>(renderer, windowTitle(), &prepareSettings);
         } catch (const Kit::RendererAllocationException& exception) {
             Util::reportError(std::string("OpenGL could not initialise: ") + exception.what());
             openGLFailure = openGLFailureMessage;

@@ -49,6 +49,9 @@ public:
     void setString(const std::string& key, const std::string& value);
 
     void setDefault(const std::string& key, std::any value);
+    // Writes config.json now, on the calling thread: the last save of a
+    // process that has to end without its exit-time destructors.
+    void saveNow() { save(); }
 
     float frameDropTargetChance();
     void setFrameDropTargetChance(float value);

@@ -51,46 +51,56 @@ private:
     std::vector<std::unique_ptr<Connection>> connections;
 };
 
-template <typename T>
-struct Signal {
-    using Slot = std::function<void(const T&)>;
-
-    Signal() : proxy(std::make_shared<SignalProxy>()) {
+// The connection bookkeeping that Signal and SignalStack share: slots by
+// connection id, and the proxy through which connections find their way back.
+template <typename Function>
+struct SlotTable {
+    SlotTable() : proxy(std::make_shared<SignalProxy>()) {
         proxy->disconnect = [this](int connectionId) { disconnect(connectionId); };
     }
-    Signal(const Signal&) = delete;
-    Signal& operator=(const Signal&) = delete;
-    ~Signal() {
+    SlotTable(const SlotTable&) = delete;
+    SlotTable& operator=(const SlotTable&) = delete;
+    ~SlotTable() {
         // Expire every connection first, so listeners dying later leave us alone.
         proxy.reset();
         slots.clear();
     }
 
-    void connect(Listener& owner, Slot slot) {
+    void connect(Listener& owner, Function slot) {
         const int id = nextId++;
         slots.emplace(id, std::move(slot));
         owner.addConnection(Connection(id, proxy));
     }
 
-    // Calls the slots in connection order. Slots connected or disconnected
-    // during the call take effect from the next emission.
+    void disconnect(int connectionId) { slots.erase(connectionId); }
+    bool empty() const { return slots.empty(); }
+
+    int nextId = 1;
+    std::map<int, Function> slots;
+    std::shared_ptr<SignalProxy> proxy;
+
+protected:
+    // Slots connected or disconnected while the copy is walked take effect
+    // from the next emission.
+    std::vector<std::pair<int, Function>> snapshot() const { return {slots.begin(), slots.end()}; }
+    bool stillConnected(int id) const { return slots.count(id) > 0; }
+};
+
+template <typename T>
+struct Signal : SlotTable<std::function<void(const T&)>> {
+    using Slot = std::function<void(const T&)>;
+
+    // Calls the slots in connection order.
     void emit(const T& value) {
-        std::vector<std::pair<int, Slot>> snapshot(slots.begin(), slots.end());
-        for (auto& [id, slot] : snapshot)
-            if (slots.count(id))
+        for (auto& [id, slot] : this->snapshot())
+            if (this->stillConnected(id))
                 slot(value);
     }
-
-    void disconnect(int connectionId) { slots.erase(connectionId); }
 
     // Repeats every emission of source through this signal.
     void proxyFrom(Listener& owner, Signal& source) {
         source.connect(owner, [this](const T& value) { emit(value); });
     }
-
-    int nextId = 1;
-    std::map<int, Slot> slots;
-    std::shared_ptr<SignalProxy> proxy;
 };
 
 } // namespace Util

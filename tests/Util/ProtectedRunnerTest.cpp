@@ -1,4 +1,5 @@
 #include "Util/Exception.h"
+#include "Support/Reports.h"
 #include "Util/OS.h"
 #include "Util/Sentry.h"
 
@@ -31,20 +32,6 @@ int runCrashingChild(const std::filesystem::path& reports, const std::function<v
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::vector<std::string> readReports(const std::filesystem::path& folder) {
-    std::vector<std::string> reports;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.path().extension() != ".json")
-            continue;
-        std::ifstream in(entry.path());
-        std::stringstream text;
-        text << in.rdbuf();
-        reports.push_back(text.str());
-    }
-    return reports;
-}
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 [[gnu::noinline]] void throwNotLoadable() { throw FileNotLoadable("/saves/a.nbt", "could not open"); }
 

@@ -1,4 +1,5 @@
 #include "Util/Assert.h"
+#include "Support/Reports.h"
 #include "Util/Sentry.h"
 
 #include "Support/TempFolder.h"
@@ -10,22 +11,6 @@
 
 namespace {
 
-std::vector<std::string> readReports(const std::filesystem::path& folder) {
-    std::vector<std::string> reports;
-    if (!std::filesystem::exists(folder))
-        return reports;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.path().extension() != ".json")
-            continue;
-        std::ifstream in(entry.path());
-        std::stringstream text;
-        text << in.rdbuf();
-        reports.push_back(text.str());
-    }
-    return reports;
-}
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 class SentryTest : public ::testing::Test {
 protected:

@@ -17,13 +17,21 @@ constexpr std::int32_t largestCount = 128;
 
 std::int32_t countLimit(std::int32_t mode) { return mode == 1 ? 8 : largestCount; }
 
+// The chance is a probability; a hand-edited setting outside one (or not a
+// number) would make the allowed number of misses meaningless.
+float acceptedChance(float value) {
+    if (std::isnan(value))
+        return 0.01f;
+    return std::clamp(value, 0.0f, 1.0f);
+}
+
 } // namespace
 
 StepsCounter::StepsCounter() : StepsCounter(Util::Config::instance()) {}
 
 StepsCounter::StepsCounter(Util::Config& config)
     : config(config), steps(std::clamp(config.getInt(maxUpdatesKey, 1), 0, largestCount)),
-      target(config.frameDropTargetChance()) {
+      target(acceptedChance(config.frameDropTargetChance())) {
     config.frameDropTargetChanceChanged.connect(*this, [this](float value) { onTargetChanged(value); });
     resetRates();
 }
@@ -40,7 +48,7 @@ void StepsCounter::resetRates() {
 
 void StepsCounter::onTargetChanged(float value) {
     std::lock_guard lock(mutex);
-    target = value;
+    target = acceptedChance(value);
     resetRates();
 }
 

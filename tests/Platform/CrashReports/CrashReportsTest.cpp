@@ -1,4 +1,5 @@
 #include "Platform/CrashReports/Client.h"
+#include "Support/Reports.h"
 #include "Platform/CrashReports/Dsn.h"
 #include "Platform/CrashReports/EventFile.h"
 #include "Platform/CrashReports/Json.h"
@@ -22,7 +23,6 @@ std::string readFile(const std::filesystem::path& path) {
     return text.str();
 }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(Json, QuotesAndEscapes) {
     EXPECT_EQ(Json::quote("plain"), "\"plain\"");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -133,6 +134,13 @@ TEST_F(StepsCounterTest, ChangingTheTargetForgetsWhatWasLearned) {
     config->setFrameDropTargetChance(0.05f);
     for (int n : {0, 3, 127})
         EXPECT_DOUBLE_EQ(counter.rateOf(n), double(0.99f * 0.05f)) << n;
+
+    // A chance that is no probability is held to one.
+    config->setFrameDropTargetChance(std::nanf(""));
+    EXPECT_DOUBLE_EQ(counter.rateOf(3), double(0.99f * 0.01f));
+    config->setFrameDropTargetChance(7.0f);
+    EXPECT_DOUBLE_EQ(counter.rateOf(3), double(0.99f * 1.0f));
+    EXPECT_GE(counter.stepsThisFrame(), 1);
 }
 
 TEST_F(StepsCounterTest, TheLearnedCountOutlivesTheCounter) {

@@ -5,6 +5,7 @@
 #include "Graphics/GUI/DHNoesis/Providers.h"
 #include "Platform/Kit/Window.h"
 #include "Platform/Xaml/Media.h"
+#include "Util/ObjectRegistry.h"
 
 #include <glm/vec2.hpp>
 
@@ -26,7 +27,7 @@ bool openUrl(const std::string& url);
 
 // The one bridge between the game and the XAML kit: views, input routing to
 // the visible screens first, drawing, the UI scale and shared text brushes.
-class Manager {
+class Manager : public virtual Util::Object {
 public:
     // Sets the kit up over the UI root (the asset folder's "ui").
     static void initialise(const std::filesystem::path& uiRoot);

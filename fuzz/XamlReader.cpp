@@ -19,8 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             auto view = Xaml::GUI::CreateView(element);
             view->SetSize(320, 240);
             view->Update(0);
+            view->MouseMove(10, 10);
             view->MouseButtonDown(10, 10, Xaml::MouseButton::Left);
             view->MouseButtonUp(10, 10, Xaml::MouseButton::Left);
+            view->KeyDown(Xaml::Key_Tab);
+            view->Char('a');
+            view->MouseWheel(10, 10, -40);
+            // Animations started by those states run on the clock.
+            view->Update(0.5);
+            view->Update(5);
         }
     } catch (const Xaml::XamlError&) {
     }

@@ -23,7 +23,7 @@ Graphics::GUI::DHNoesis::Manager* Game::uiManager() { return uiManagerSlot().get
 
 void Game::releaseUIManager() { uiManagerSlot().reset(); }
 
-std::filesystem::path Game::uiFolder() { return Util::Config::assetsPath() / "ui"; }
+std::filesystem::path Game::uiFolder() { return Util::Config::guiPath(); }
 
 Game::Game(Controller& controller) : controller(controller) {
     auto* app = Kit::App::get();

@@ -14,8 +14,9 @@ std::filesystem::path Config::modsPath() { return userDataPath() / "mods"; }
 std::filesystem::path Config::campaignSavePath() { return userDataPath() / "campaign.sav"; }
 
 std::filesystem::path Config::assetsPath() { return Kit::Assets::primaryDirectory(); }
-std::string Config::guiPath() { return (assetsPath() / "gui").string(); }
-std::filesystem::path Config::localisationPath() { return assetsPath() / "gui" / "localisation"; }
+// The UI pages, controls, dictionaries and fonts live in the asset folder's "ui".
+std::string Config::guiPath() { return (assetsPath() / "ui").string(); }
+std::filesystem::path Config::localisationPath() { return assetsPath() / "ui" / "localisation"; }
 std::filesystem::path Config::biomesConfigPath() { return assetsPath() / "config" / "biomes.nbt"; }
 std::filesystem::path Config::plantsProcessedPath() { return assetsPath() / "config" / "plants_processed.nbt"; }
 

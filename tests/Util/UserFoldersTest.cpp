@@ -28,7 +28,7 @@ TEST(UserFolders, LieUnderTheXdgDataHome) {
     EXPECT_EQ(Util::Config::configPath(), home / "Durnholt 2" / "config.json");
     EXPECT_EQ(Util::Config::performanceSettingsPath(), home / "Durnholt 2" / "performance_settings.nbt");
     EXPECT_EQ(Util::Config::campaignSavePath(), home / "Durnholt 2" / "campaign.sav");
-    EXPECT_EQ(Util::Config::localisationPath(), Util::Config::assetsPath() / "gui" / "localisation");
+    EXPECT_EQ(Util::Config::localisationPath(), Util::Config::assetsPath() / "ui" / "localisation");
 }
 
 TEST(UserFolders, FallBackToTheHomeFolderWhenXdgIsUnsetOrRelative) {

@@ -85,6 +85,14 @@ private:
     T* object = nullptr;
 };
 
+// Holds an object through a call that may drop its last other reference. An
+// object nobody holds yet (still being set up) is left alone: taking and
+// dropping a first reference would delete it.
+template <typename T>
+Ptr<T> KeepAlive(T* object) {
+    return Ptr<T>(object && object->GetNumReferences() > 0 ? object : nullptr);
+}
+
 template <typename T, typename... Args>
 Ptr<T> MakePtr(Args&&... args) {
     return Ptr<T>(new T(std::forward<Args>(args)...));

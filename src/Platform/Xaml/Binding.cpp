@@ -43,7 +43,8 @@ BindingExpression::~BindingExpression() {
 
 bool BindingExpression::isTwoWay() const {
     auto b = dynamic_cast<const Binding*>(binding.get());
-    return b && (b->mode == BindingMode::TwoWay || b->mode == BindingMode::OneWayToSource);
+    return b && (b->mode == BindingMode::TwoWay || b->mode == BindingMode::OneWayToSource ||
+                 (b->mode == BindingMode::Default && property.GetMetadata().bindsTwoWayByDefault));
 }
 
 BaseObject* BindingExpression::resolveRoot() const {

@@ -1,11 +1,18 @@
 #include "Platform/Xaml/Components.h"
 
 #include "Platform/Xaml/Controls.h"
+#include "Platform/Xaml/DragDrop.h"
 #include "Platform/Xaml/Media.h"
 #include "Platform/Xaml/Panels.h"
 #include "Platform/Xaml/ResourceDictionary.h"
 #include "Platform/Xaml/ShaderEffect.h"
+#include "Platform/Xaml/RangeBase.h"
+#include "Platform/Xaml/ScrollViewer.h"
+#include "Platform/Xaml/Selector.h"
+#include "Platform/Xaml/Style.h"
+#include "Platform/Xaml/TextBox.h"
 #include "Platform/Xaml/TextBlock.h"
+#include "Platform/Xaml/VisualStateManager.h"
 
 #include <map>
 
@@ -36,7 +43,23 @@ void touchProperties() {
              &ItemsControl::ItemTemplateProperty, &ItemsControl::ItemsPanelProperty, &TextBlock::TextProperty,
              &TextBlock::TextWrappingProperty, &TextBlock::TextAlignmentProperty, &TextBlock::StrokeProperty,
              &TextBlock::StrokeThicknessProperty, &TextBlock::CharacterSpacingProperty, &TextBlock::PaddingProperty,
-             &Image::SourceProperty, &Image::StretchProperty})
+             &Image::SourceProperty, &Image::StretchProperty, &FrameworkElement::StyleProperty,
+             &Setter::PropertyProperty, &Setter::ValueProperty, &Style::TargetTypeProperty, &Style::BasedOnProperty,
+             &Timeline::DurationProperty, &Timeline::RepeatBehaviorProperty, &Timeline::AutoReverseProperty,
+             &DoubleAnimation::FromProperty, &DoubleAnimation::ToProperty, &ColorAnimation::FromProperty,
+             &ColorAnimation::ToProperty, &DiscreteObjectKeyFrame::KeyTimeProperty, &DiscreteObjectKeyFrame::ValueProperty,
+             &Storyboard::TargetNameProperty, &Storyboard::TargetPropertyProperty, &VisualState::NameProperty,
+             &VisualState::StoryboardProperty, &VisualTransition::FromProperty, &VisualTransition::ToProperty,
+             &VisualTransition::GeneratedDurationProperty, &VisualStateGroup::NameProperty,
+             &VisualStateManager::VisualStateGroupsProperty, &UIElement::FocusableProperty,
+             &Control::IsFocusEngagedProperty, &RadioButton::GroupNameProperty, &ListBoxItem::IsSelectedProperty,
+             &Selector::SelectedIndexProperty, &Selector::SelectedItemProperty, &ComboBox::IsDropDownOpenProperty,
+             &TextBox::TextProperty, &TextBox::MaxLengthProperty, &TextBox::IsReadOnlyProperty,
+             &RangeBase::MinimumProperty, &RangeBase::MaximumProperty, &RangeBase::ValueProperty,
+             &RangeBase::SmallChangeProperty, &DragDrop::AllowDropProperty,
+             &UIElement::ClipToBoundsProperty, &DockPanel::DockProperty, &DockPanel::LastChildFillProperty, &Viewbox::StretchProperty,
+             &Control::HorizontalContentAlignmentProperty, &Control::VerticalContentAlignmentProperty,
+             &ScrollViewer::VerticalScrollBarVisibilityProperty, &ScrollViewer::HorizontalScrollBarVisibilityProperty})
         accessor();
 }
 
@@ -49,6 +72,9 @@ std::map<std::string, ComponentFactory>& builtIns() {
         add.operator()<StackPanel>();
         add.operator()<Canvas>();
         add.operator()<Border>();
+        add.operator()<DockPanel>();
+        add.operator()<Viewbox>();
+        add.operator()<ScrollViewer>();
         add.operator()<RowDefinition>();
         add.operator()<ColumnDefinition>();
         add.operator()<ContentControl>();
@@ -65,6 +91,24 @@ std::map<std::string, ComponentFactory>& builtIns() {
         add.operator()<ControlTemplate>();
         add.operator()<ItemsPanelTemplate>();
         add.operator()<ResourceDictionary>();
+        add.operator()<RadioButton>();
+        add.operator()<ListBox>();
+        add.operator()<ListBoxItem>();
+        add.operator()<ComboBox>();
+        add.operator()<ComboBoxItem>();
+        add.operator()<TextBox>();
+        add.operator()<ProgressBar>();
+        add.operator()<Slider>();
+        add.operator()<Style>();
+        add.operator()<Setter>();
+        add.operator()<DoubleAnimation>();
+        add.operator()<ColorAnimation>();
+        add.operator()<ObjectAnimationUsingKeyFrames>();
+        add.operator()<DiscreteObjectKeyFrame>();
+        add.operator()<Storyboard>();
+        add.operator()<VisualState>();
+        add.operator()<VisualStateGroup>();
+        add.operator()<VisualTransition>();
         Reflection::RegisterType<SolidColorBrush>("SolidColorBrush", [](TypeClassBuilder<SolidColorBrush>& type) {
             type.AddProperty("Color", &SolidColorBrush::GetColor, &SolidColorBrush::SetColor);
         });

@@ -4,6 +4,7 @@
 #include "Platform/Xaml/DrawingContext.h"
 #include "Platform/Xaml/Panels.h"
 #include "Platform/Xaml/TextBlock.h"
+#include "Platform/Xaml/VisualStateManager.h"
 
 namespace Xaml {
 
@@ -20,6 +21,7 @@ XAML_IMPLEMENT_TYPE(ButtonBase, "ButtonBase", &ContentControl::StaticGetClassTyp
 XAML_IMPLEMENT_TYPE(Button, "Button", &ButtonBase::StaticGetClassType())
 XAML_IMPLEMENT_TYPE(ToggleButton, "ToggleButton", &ButtonBase::StaticGetClassType())
 XAML_IMPLEMENT_TYPE(CheckBox, "CheckBox", &ToggleButton::StaticGetClassType())
+XAML_IMPLEMENT_TYPE(RadioButton, "RadioButton", &ToggleButton::StaticGetClassType())
 XAML_IMPLEMENT_TYPE(ItemsControl, "ItemsControl", &Control::StaticGetClassType())
 
 // Text properties belong to "TextElement" and are offered under the same
@@ -82,6 +84,21 @@ const DependencyProperty& Control::PaddingProperty() {
     return p;
 }
 
+const DependencyProperty& Control::IsFocusEngagedProperty() {
+    static const auto& p = DependencyProperty::Register(StaticGetClassType(), "IsFocusEngaged", ValueKind::Bool, {Value(false)});
+    return p;
+}
+
+void Control::SetIsFocusEngaged(bool engaged) {
+    SetValue(IsFocusEngagedProperty(), engaged && (GetIsFocused() || Focus()));
+}
+
+void Control::OnFocusChanged(bool focused) {
+    if (!focused)
+        SetValue(IsFocusEngagedProperty(), false);
+    VisualStateManager::GoToState(this, focused ? "Focused" : "Unfocused", true);
+}
+
 bool Control::ApplyTemplate() {
     if (visualBuilt)
         return false;
@@ -92,6 +109,7 @@ bool Control::ApplyTemplate() {
         if (auto root = controlTemplate->LoadContent(this)) {
             templated = true;
             AddVisualChild(root);
+            UpdateVisualStates(false);
             return true;
         }
     BuildDefaultVisual();
@@ -114,6 +132,7 @@ void Control::OnPropertyChanged(const DependencyProperty& property, const Value&
 }
 
 void Control::Measure(Size available) {
+    EnsureStyle();
     ApplyTemplate();
     FrameworkElement::Measure(available);
 }
@@ -147,11 +166,39 @@ Size Control::ArrangeOverride(Size final) {
     if (templated)
         return FrameworkElement::ArrangeOverride(final);
     const Thickness border = Get<Thickness>(BorderThicknessProperty()), padding = Get<Thickness>(PaddingProperty());
-    for (int i = 0; i < GetVisualChildrenCount(); ++i)
-        GetVisualChild(i)->Arrange({border.left + padding.left, border.top + padding.top,
-                                    std::max(0.0f, final.width - border.width() - padding.width()),
-                                    std::max(0.0f, final.height - border.height() - padding.height())});
+    const Rect inner{border.left + padding.left, border.top + padding.top,
+                     std::max(0.0f, final.width - border.width() - padding.width()),
+                     std::max(0.0f, final.height - border.height() - padding.height())};
+    const auto horizontal = Get<HorizontalAlignment>(HorizontalContentAlignmentProperty());
+    const auto vertical = Get<VerticalAlignment>(VerticalContentAlignmentProperty());
+    for (int i = 0; i < GetVisualChildrenCount(); ++i) {
+        UIElement* child = GetVisualChild(i);
+        Rect slot = inner;
+        const Size wish = child->GetDesiredSize();
+        if (horizontal != HorizontalAlignment::Stretch) {
+            slot.width = std::min(wish.width, inner.width);
+            const float room = inner.width - slot.width;
+            slot.x += horizontal == HorizontalAlignment::Center ? room / 2 : horizontal == HorizontalAlignment::Right ? room : 0;
+        }
+        if (vertical != VerticalAlignment::Stretch) {
+            slot.height = std::min(wish.height, inner.height);
+            const float room = inner.height - slot.height;
+            slot.y += vertical == VerticalAlignment::Center ? room / 2 : vertical == VerticalAlignment::Bottom ? room : 0;
+        }
+        child->Arrange(slot);
+    }
     return final;
+}
+
+const DependencyProperty& Control::HorizontalContentAlignmentProperty() {
+    static const auto& p = DependencyProperty::Register(StaticGetClassType(), "HorizontalContentAlignment", ValueKind::Enum,
+                                                        {Value(3)}, {"Left", "Center", "Right", "Stretch"});
+    return p;
+}
+const DependencyProperty& Control::VerticalContentAlignmentProperty() {
+    static const auto& p = DependencyProperty::Register(StaticGetClassType(), "VerticalContentAlignment", ValueKind::Enum,
+                                                        {Value(3)}, {"Top", "Center", "Bottom", "Stretch"});
+    return p;
 }
 
 // Content
@@ -252,17 +299,28 @@ const DependencyProperty& ButtonBase::CommandParameterProperty() {
     return p;
 }
 
+void ButtonBase::UpdateVisualStates(bool useTransitions) {
+    VisualStateManager::GoToState(this, pressed ? "Pressed" : mouseOver ? "MouseOver" : "Normal", useTransitions);
+}
+
 void ButtonBase::OnRoutedEvent(const RoutedEventArgs& args) {
+    if (args.routedEvent == &MouseEnterEvent || args.routedEvent == &MouseLeaveEvent) {
+        mouseOver = args.routedEvent == &MouseEnterEvent;
+        UpdateVisualStates(true);
+        return;
+    }
     if (args.handled)
         return;
     if (args.routedEvent == &MouseLeftButtonDownEvent) {
         pressed = true;
         CaptureMouse();
         args.handled = true;
+        UpdateVisualStates(true);
     } else if (args.routedEvent == &MouseLeftButtonUpEvent && pressed) {
         pressed = false;
         ReleaseMouseCapture();
         args.handled = true;
+        UpdateVisualStates(true);
         const auto& mouse = static_cast<const MouseEventArgs&>(args);
         if (GetViewBounds().Contains(mouse.position))
             OnClick();
@@ -270,7 +328,7 @@ void ButtonBase::OnRoutedEvent(const RoutedEventArgs& args) {
 }
 
 void ButtonBase::OnClick() {
-    Ptr<ButtonBase> keepAlive(this);
+    auto keepAlive = KeepAlive(this);
     RaiseEvent(RoutedEventArgs(ClickEvent, this));
     if (auto* command = dynamic_cast<ICommand*>(asObject(GetValue(CommandProperty())))) {
         Ptr<ICommand> held(command);
@@ -281,13 +339,64 @@ void ButtonBase::OnClick() {
 }
 
 const DependencyProperty& ToggleButton::IsCheckedProperty() {
-    static const auto& p = DependencyProperty::Register(StaticGetClassType(), "IsChecked", ValueKind::Bool, {Value(false)});
+    static const auto& p =
+        DependencyProperty::Register(StaticGetClassType(), "IsChecked", ValueKind::Bool, {Value(false), nullptr, false, true});
     return p;
+}
+
+void ToggleButton::UpdateVisualStates(bool useTransitions) {
+    ButtonBase::UpdateVisualStates(useTransitions);
+    VisualStateManager::GoToState(this, GetIsChecked() ? "Checked" : "Unchecked", useTransitions);
+}
+
+void ToggleButton::OnPropertyChanged(const DependencyProperty& property, const Value& oldValue, const Value& newValue) {
+    ButtonBase::OnPropertyChanged(property, oldValue, newValue);
+    if (&property == &IsCheckedProperty() && templated)
+        UpdateVisualStates(true);
 }
 
 void ToggleButton::OnClick() {
     SetIsChecked(!GetIsChecked());
     ButtonBase::OnClick();
+}
+
+const DependencyProperty& RadioButton::GroupNameProperty() {
+    static const auto& p = DependencyProperty::Register(StaticGetClassType(), "GroupName", ValueKind::String, {Value("")});
+    return p;
+}
+
+void RadioButton::OnClick() {
+    if (!GetIsChecked())
+        SetIsChecked(true);
+    ButtonBase::OnClick();
+}
+
+namespace {
+void collectRadios(UIElement* element, std::vector<RadioButton*>& out) {
+    if (auto* radio = dynamic_cast<RadioButton*>(element))
+        out.push_back(radio);
+    for (int i = 0; i < element->GetVisualChildrenCount(); ++i)
+        collectRadios(element->GetVisualChild(i), out);
+}
+} // namespace
+
+void RadioButton::OnPropertyChanged(const DependencyProperty& property, const Value& oldValue, const Value& newValue) {
+    ToggleButton::OnPropertyChanged(property, oldValue, newValue);
+    if (&property != &IsCheckedProperty() || !GetIsChecked())
+        return;
+    const std::string group = asString(GetValue(GroupNameProperty()));
+    std::vector<RadioButton*> radios;
+    if (group.empty()) {
+        if (UIElement* parent = GetParent())
+            for (int i = 0; i < parent->GetVisualChildrenCount(); ++i)
+                if (auto* radio = dynamic_cast<RadioButton*>(parent->GetVisualChild(i)))
+                    radios.push_back(radio);
+    } else {
+        collectRadios(GetRoot(), radios);
+    }
+    for (RadioButton* radio : radios)
+        if (radio != this && asString(radio->GetValue(GroupNameProperty())) == group)
+            radio->SetIsChecked(false);
 }
 
 // Items
@@ -305,7 +414,9 @@ const DependencyProperty& ItemsControl::ItemsPanelProperty() {
     return p;
 }
 
-ItemsControl::ItemsControl() : items(MakePtr<ObservableCollection<BaseObject>>()) {}
+// The items are watched from the start: a selection or count kept by a
+// subclass follows items added while the XAML is read.
+ItemsControl::ItemsControl() : items(MakePtr<ObservableCollection<BaseObject>>()) { watchSource(); }
 
 ItemsControl::~ItemsControl() {
     if (watched && watchId)
@@ -334,7 +445,24 @@ void ItemsControl::watchSource() {
     watchId = current ? current->AddCollectionChangedHandler([this](const CollectionChange& change) { onChanged(change); }) : 0;
 }
 
-Ptr<UIElement> ItemsControl::makeContainer(BaseObject* item) {
+int ItemsControl::IndexFromContainer(const UIElement* container) const {
+    for (int i = 0; i < GetContainerCount(); ++i)
+        if (ContainerFromIndex(i) == container)
+            return i;
+    return -1;
+}
+
+BaseObject* ItemsControl::ItemAt(int index) const {
+    BaseCollection* list = source();
+    return list && index >= 0 && index < list->Count() ? list->GetItem(index) : nullptr;
+}
+
+int ItemsControl::GetItemCount() const {
+    BaseCollection* list = source();
+    return list ? list->Count() : 0;
+}
+
+Ptr<UIElement> ItemsControl::GetContainerForItem(BaseObject* item) {
     if (auto* element = dynamic_cast<UIElement*>(item))
         return Ptr<UIElement>(element);
     auto presenter = MakePtr<ContentPresenter>();
@@ -349,16 +477,22 @@ void ItemsControl::regenerate() {
     host->ClearChildren();
     if (BaseCollection* list = source())
         for (int i = 0; i < list->Count(); ++i)
-            host->AddChild(makeContainer(list->GetItem(i)));
+            host->AddChild(GetContainerForItem(list->GetItem(i)));
 }
 
 void ItemsControl::onChanged(const CollectionChange& change) {
+    auto keepAlive = KeepAlive(this);
+    updateContainers(change);
+    OnItemsChanged(change);
+}
+
+void ItemsControl::updateContainers(const CollectionChange& change) {
     BaseCollection* list = source();
     if (!host || !list)
         return;
     switch (change.action) {
     case CollectionAction::Add:
-        host->InsertChild(change.index, makeContainer(list->GetItem(change.index)));
+        host->InsertChild(change.index, GetContainerForItem(list->GetItem(change.index)));
         break;
     case CollectionAction::Remove:
         if (UIElement* container = ContainerFromIndex(change.index))
@@ -367,7 +501,7 @@ void ItemsControl::onChanged(const CollectionChange& change) {
     case CollectionAction::Replace:
         if (UIElement* container = ContainerFromIndex(change.index))
             host->RemoveChild(container);
-        host->InsertChild(change.index, makeContainer(list->GetItem(change.index)));
+        host->InsertChild(change.index, GetContainerForItem(list->GetItem(change.index)));
         break;
     case CollectionAction::Reset:
         regenerate();
@@ -389,6 +523,8 @@ void ItemsControl::BuildDefaultVisual() {
 
 void ItemsControl::OnPropertyChanged(const DependencyProperty& property, const Value& oldValue, const Value& newValue) {
     Control::OnPropertyChanged(property, oldValue, newValue);
+    if (&property == &ItemsSourceProperty())
+        watchSource();
     if (!visualBuilt)
         return;
     if (&property == &ItemsSourceProperty() || &property == &ItemTemplateProperty()) {

@@ -26,6 +26,15 @@ public:
     static const DependencyProperty& BorderBrushProperty();
     static const DependencyProperty& BorderThicknessProperty();
     static const DependencyProperty& PaddingProperty();
+    // Where the content sits inside the control when it has no template.
+    static const DependencyProperty& HorizontalContentAlignmentProperty();
+    static const DependencyProperty& VerticalContentAlignmentProperty();
+    // Engaged, a focused control keeps the directional keys for itself.
+    static const DependencyProperty& IsFocusEngagedProperty();
+
+    bool GetIsFocusEngaged() const { return Get<bool>(IsFocusEngagedProperty()); }
+    // Engaging focuses the control first; a control that cannot take focus stays disengaged.
+    void SetIsFocusEngaged(bool engaged);
 
     // Builds the template's tree now (done on first layout otherwise).
     bool ApplyTemplate();
@@ -35,9 +44,14 @@ public:
     void Render(DrawingContext& context) override;
     void Measure(Size available) override;
 
+    // Puts the template's visual states in line with the control's state.
+    virtual void UpdateVisualStates(bool useTransitions) {}
+
 protected:
     // Without a template, the control shows this (its content).
     virtual void BuildDefaultVisual() {}
+    // "FocusStates": Focused, Unfocused.
+    void OnFocusChanged(bool focused) override;
     void OnPropertyChanged(const DependencyProperty& property, const Value& oldValue, const Value& newValue) override;
     Size MeasureOverride(Size available) override;
     Size ArrangeOverride(Size final) override;
@@ -103,7 +117,11 @@ public:
     static const RoutedEvent ClickEvent;
 
     bool GetIsPressed() const { return pressed; }
+    bool GetIsMouseOver() const { return mouseOver; }
+    bool IsFocusableByDefault() const override { return true; }
     bool HitTestCore(Point local) const override { return true; }
+    // "CommonStates": Normal, MouseOver, Pressed.
+    void UpdateVisualStates(bool useTransitions) override;
 
 protected:
     void OnRoutedEvent(const RoutedEventArgs& args) override;
@@ -111,6 +129,7 @@ protected:
 
 private:
     bool pressed = false;
+    bool mouseOver = false;
 };
 
 class Button : public ButtonBase {
@@ -123,13 +142,28 @@ public:
     static const DependencyProperty& IsCheckedProperty();
     bool GetIsChecked() const { return Get<bool>(IsCheckedProperty()); }
     void SetIsChecked(bool value) { SetValue(IsCheckedProperty(), value); }
+    // Also "CheckStates": Checked, Unchecked.
+    void UpdateVisualStates(bool useTransitions) override;
 
 protected:
     void OnClick() override;
+    void OnPropertyChanged(const DependencyProperty& property, const Value& oldValue, const Value& newValue) override;
 };
 
 class CheckBox : public ToggleButton {
     XAML_DECLARE_TYPE(CheckBox)
+};
+
+// Checked by a click, never unchecked by one; checking it unchecks the others
+// of its group (its GroupName within the page, else its siblings).
+class RadioButton : public ToggleButton {
+    XAML_DECLARE_TYPE(RadioButton)
+public:
+    static const DependencyProperty& GroupNameProperty();
+
+protected:
+    void OnClick() override;
+    void OnPropertyChanged(const DependencyProperty& property, const Value& oldValue, const Value& newValue) override;
 };
 
 // A list of items, each shown in its own container through the item template.
@@ -148,17 +182,25 @@ public:
     int GetContainerCount() const;
     UIElement* ContainerFromIndex(int index) const;
     Panel* GetItemsHost() const { return host.GetPtr(); }
+    // The container showing an item; -1 when it is none of this control's.
+    int IndexFromContainer(const UIElement* container) const;
+    BaseObject* ItemAt(int index) const;
+    int GetItemCount() const;
 
 protected:
     void BuildDefaultVisual() override;
     void OnPropertyChanged(const DependencyProperty& property, const Value& oldValue, const Value& newValue) override;
+    BaseCollection* source() const;
+    // The element that shows an item (a presenter unless a subclass says otherwise).
+    virtual Ptr<UIElement> GetContainerForItem(BaseObject* item);
+    // After the containers followed a change of the items.
+    virtual void OnItemsChanged(const CollectionChange& change) {}
 
 private:
-    BaseCollection* source() const;
     void watchSource();
     void regenerate();
     void onChanged(const CollectionChange& change);
-    Ptr<UIElement> makeContainer(BaseObject* item);
+    void updateContainers(const CollectionChange& change);
 
     Ptr<ObservableCollection<BaseObject>> items;
     Ptr<BaseCollection> watched;

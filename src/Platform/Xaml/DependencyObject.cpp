@@ -13,14 +13,68 @@ DependencyObject::~DependencyObject() {
     bindings.clear();
 }
 
-Value DependencyObject::GetValue(const DependencyProperty& property) const {
+const Value* DependencyObject::ownValue(const DependencyProperty& property, bool withAnimation) const {
+    if (withAnimation)
+        if (auto found = animated.find(&property); found != animated.end())
+            return &found->second;
     if (auto found = values.find(&property); found != values.end())
-        return found->second;
+        return &found->second;
+    if (auto found = styled.find(&property); found != styled.end())
+        return &found->second;
+    return nullptr;
+}
+
+Value DependencyObject::GetValue(const DependencyProperty& property) const {
+    if (const Value* own = ownValue(property, true))
+        return *own;
     if (property.GetMetadata().inherits)
         for (const DependencyObject* parent = GetInheritanceParent(); parent; parent = parent->GetInheritanceParent())
-            if (auto found = parent->values.find(&property); found != parent->values.end())
-                return found->second;
+            if (const Value* own = parent->ownValue(property, true))
+                return *own;
     return property.GetDefaultValue();
+}
+
+Value DependencyObject::GetBaseValue(const DependencyProperty& property) const {
+    if (const Value* own = ownValue(property, false))
+        return *own;
+    if (property.GetMetadata().inherits)
+        for (const DependencyObject* parent = GetInheritanceParent(); parent; parent = parent->GetInheritanceParent())
+            if (const Value* own = parent->ownValue(property, true))
+                return *own;
+    return property.GetDefaultValue();
+}
+
+template <typename Change>
+void DependencyObject::changeLayer(const DependencyProperty& property, Change change) {
+    const Value oldValue = GetValue(property);
+    change();
+    const Value newValue = GetValue(property);
+    if (!valuesEqual(oldValue, newValue))
+        raise(property, oldValue, newValue);
+}
+
+void DependencyObject::SetStyleValue(const DependencyProperty& property, const Value& value) {
+    changeLayer(property, [&] { styled[&property] = property.Coerce(value); });
+}
+
+void DependencyObject::ClearStyleValues() {
+    auto old = std::move(styled);
+    styled.clear();
+    for (auto& [property, value] : old)
+        if (!values.count(property) && !animated.count(property)) {
+            const Value now = GetValue(*property);
+            if (!valuesEqual(value, now))
+                raise(*property, value, now);
+        }
+}
+
+void DependencyObject::SetAnimatedValue(const DependencyProperty& property, const Value& value) {
+    changeLayer(property, [&] { animated[&property] = property.Coerce(value); });
+}
+
+void DependencyObject::ClearAnimatedValue(const DependencyProperty& property) {
+    if (animated.count(&property))
+        changeLayer(property, [&] { animated.erase(&property); });
 }
 
 bool DependencyObject::HasLocalValue(const DependencyProperty& property) const { return values.count(&property) != 0; }
@@ -36,9 +90,10 @@ void DependencyObject::SetValueFromBinding(const DependencyProperty& property, c
 void DependencyObject::store(const DependencyProperty& property, const Value& value, bool force) {
     const Value oldValue = GetValue(property);
     values[&property] = value;
-    if (!force && valuesEqual(oldValue, value))
+    const Value newValue = GetValue(property);
+    if (!force && valuesEqual(oldValue, newValue))
         return;
-    raise(property, oldValue, value);
+    raise(property, oldValue, newValue);
 }
 
 void DependencyObject::ClearValue(const DependencyProperty& property) {
@@ -51,7 +106,7 @@ void DependencyObject::ClearValue(const DependencyProperty& property) {
 }
 
 void DependencyObject::raise(const DependencyProperty& property, const Value& oldValue, const Value& newValue) {
-    Ptr<DependencyObject> keepAlive(this);
+    auto keepAlive = KeepAlive(this);
     if (property.GetMetadata().changed)
         property.GetMetadata().changed(*this, oldValue, newValue);
     OnPropertyChanged(property, oldValue, newValue);

@@ -28,6 +28,17 @@ public:
     void SetValue(const DependencyProperty& property, const Value& value);
     void ClearValue(const DependencyProperty& property);
     bool HasLocalValue(const DependencyProperty& property) const;
+    // Set here in any layer (local, style or animation).
+    bool HasOwnValue(const DependencyProperty& property) const { return ownValue(property, true) != nullptr; }
+
+    // A style's values lie beneath local ones; a running animation's above.
+    void SetStyleValue(const DependencyProperty& property, const Value& value);
+    void ClearStyleValues();
+    void SetAnimatedValue(const DependencyProperty& property, const Value& value);
+    void ClearAnimatedValue(const DependencyProperty& property);
+    bool IsAnimated(const DependencyProperty& property) const { return animated.count(&property) != 0; }
+    // The value without any animation.
+    Value GetBaseValue(const DependencyProperty& property) const;
 
     void SetBinding(const DependencyProperty& property, const BindingBase& binding);
     void ClearBinding(const DependencyProperty& property);
@@ -55,8 +66,14 @@ protected:
 private:
     void store(const DependencyProperty& property, const Value& value, bool force);
     void raise(const DependencyProperty& property, const Value& oldValue, const Value& newValue);
+    // This object's own value in any layer, without inheritance or default.
+    const Value* ownValue(const DependencyProperty& property, bool withAnimation) const;
+    template <typename Change>
+    void changeLayer(const DependencyProperty& property, Change change);
 
     std::map<const DependencyProperty*, Value> values;
+    std::map<const DependencyProperty*, Value> styled;
+    std::map<const DependencyProperty*, Value> animated;
     std::map<const DependencyProperty*, std::unique_ptr<BindingExpression>> bindings;
     HandlerList<const DependencyProperty&> changedHandlers;
 };

@@ -15,13 +15,17 @@ class TypeClass;
 struct PropertyMetadata {
     PropertyMetadata(Value defaultValue = {},
                      std::function<void(DependencyObject&, const Value&, const Value&)> changed = nullptr,
-                     bool inherits = false)
-        : defaultValue(std::move(defaultValue)), changed(std::move(changed)), inherits(inherits) {}
+                     bool inherits = false, bool bindsTwoWayByDefault = false)
+        : defaultValue(std::move(defaultValue)), changed(std::move(changed)), inherits(inherits),
+          bindsTwoWayByDefault(bindsTwoWayByDefault) {}
 
     Value defaultValue;
     std::function<void(DependencyObject&, const Value& oldValue, const Value& newValue)> changed;
     // Inherited values come from the nearest ancestor that sets them.
     bool inherits = false;
+    // What the user edits (text, checks, values, selections) goes back to the
+    // source unless the binding says otherwise.
+    bool bindsTwoWayByDefault = false;
 };
 
 class DependencyProperty {

@@ -2,6 +2,7 @@
 
 #include "Platform/Xaml/GUI.h"
 #include "Platform/Xaml/ResourceDictionary.h"
+#include "Platform/Xaml/Style.h"
 
 #include <cmath>
 
@@ -69,7 +70,27 @@ const DependencyProperty& FrameworkElement::TagProperty() {
     return p;
 }
 
+const DependencyProperty& FrameworkElement::StyleProperty() {
+    static const auto& p = DependencyProperty::Register(StaticGetClassType(), "Style", ValueKind::Object);
+    return p;
+}
+
 FrameworkElement::~FrameworkElement() = default;
+
+void FrameworkElement::EnsureStyle() {
+    if (!styleApplied)
+        applyStyle();
+}
+
+void FrameworkElement::applyStyle() {
+    styleApplied = true;
+    Ptr<Style> style(dynamic_cast<Style*>(asObject(GetValue(StyleProperty()))));
+    if (!style && GetClassType())
+        style = Ptr<Style>(dynamic_cast<Style*>(FindResource(Style::ImplicitKey(GetClassType()->GetName()))));
+    ClearStyleValues();
+    if (style)
+        style->Apply(*this);
+}
 
 BaseObject* FrameworkElement::FindName(const std::string& wanted) const {
     for (const UIElement* element = this; element; element = element->GetParent())
@@ -96,12 +117,15 @@ BaseObject* FrameworkElement::FindResource(const std::string& key) const {
 
 void FrameworkElement::OnPropertyChanged(const DependencyProperty& property, const Value& oldValue,
                                          const Value& newValue) {
+    if (&property == &StyleProperty() && styleApplied)
+        applyStyle();
     if (&property == &DataContextProperty())
         for (int i = 0; i < GetVisualChildrenCount(); ++i)
             GetVisualChild(i)->RefreshBindings();
 }
 
 void FrameworkElement::Measure(Size available) {
+    EnsureStyle();
     if (GetVisibility() == Visibility::Collapsed) {
         desiredSize = {};
         return;

@@ -30,6 +30,7 @@ public:
     static const DependencyProperty& VerticalAlignmentProperty();
     static const DependencyProperty& DataContextProperty();
     static const DependencyProperty& TagProperty();
+    static const DependencyProperty& StyleProperty();
 
     ~FrameworkElement() override;
 
@@ -69,7 +70,12 @@ public:
     void Measure(Size available) override;
     void Arrange(Rect finalRect) override;
 
+    // The explicit style, else the implicit one for this element's type, goes
+    // into the style values; done once before the element is first used.
+    void EnsureStyle();
+
 protected:
+    void OnBeforeLoaded() override { EnsureStyle(); }
     virtual Size MeasureOverride(Size available);
     virtual Size ArrangeOverride(Size final);
     void OnPropertyChanged(const DependencyProperty& property, const Value& oldValue, const Value& newValue) override;
@@ -80,6 +86,8 @@ private:
     FrameworkElement* templatedParent = nullptr;
     Size unclippedDesired;
     std::shared_ptr<NameScope> nameScope;
+    bool styleApplied = false;
+    void applyStyle();
 };
 
 // Names declared in one page or template, looked up by FindName. Holds the

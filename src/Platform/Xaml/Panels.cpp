@@ -14,6 +14,8 @@ XAML_IMPLEMENT_TYPE(Grid, "Grid", &Panel::StaticGetClassType())
 XAML_IMPLEMENT_TYPE(StackPanel, "StackPanel", &Panel::StaticGetClassType())
 XAML_IMPLEMENT_TYPE(Canvas, "Canvas", &Panel::StaticGetClassType())
 XAML_IMPLEMENT_TYPE(Border, "Border", &FrameworkElement::StaticGetClassType())
+XAML_IMPLEMENT_TYPE(DockPanel, "DockPanel", &Panel::StaticGetClassType())
+XAML_IMPLEMENT_TYPE(Viewbox, "Viewbox", &FrameworkElement::StaticGetClassType())
 
 bool brushColor(const Value& brush, Color& color) {
     auto* solid = dynamic_cast<SolidColorBrush*>(asObject(brush));
@@ -185,34 +187,39 @@ Size Grid::MeasureOverride(Size available) {
     auto columnTracks = makeTracks(false);
     const int childCount = GetChildrenCount();
 
-    // Children outside star tracks first: they decide the auto sizes.
+    // Children of one cell go before spanning ones, so that a span only adds
+    // what the single cells did not already give its tracks. Within each,
+    // children outside star tracks go first: they decide the auto sizes.
     std::vector<bool> measured(static_cast<size_t>(childCount), false);
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int i = 0; i < childCount; ++i) {
-            UIElement* child = GetChild(i);
-            const Cell cell = cellOf(child, rowTracks.size(), columnTracks.size());
-            const bool starRow = spansUnit(rowTracks, cell.row, cell.rowSpan, GridLength::Unit::Star);
-            const bool starColumn = spansUnit(columnTracks, cell.column, cell.columnSpan, GridLength::Unit::Star);
-            if (pass == 0 && (starRow || starColumn))
-                continue;
-            if (pass == 1 && measured[static_cast<size_t>(i)])
-                continue;
-            const bool autoColumn = spansUnit(columnTracks, cell.column, cell.columnSpan, GridLength::Unit::Auto);
-            const bool autoRow = spansUnit(rowTracks, cell.row, cell.rowSpan, GridLength::Unit::Auto);
-            const float width = autoColumn || (starColumn && !std::isfinite(available.width))
-                                    ? Infinity
-                                    : spanSize(columnTracks, cell.column, cell.columnSpan);
-            const float height = autoRow || (starRow && !std::isfinite(available.height))
-                                     ? Infinity
-                                     : spanSize(rowTracks, cell.row, cell.rowSpan);
-            child->Measure({width, height});
-            measured[static_cast<size_t>(i)] = true;
-            growAuto(columnTracks, cell.column, cell.columnSpan, child->GetDesiredSize().width);
-            growAuto(rowTracks, cell.row, cell.rowSpan, child->GetDesiredSize().height);
+    for (int spanning = 0; spanning < 2; ++spanning)
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int i = 0; i < childCount; ++i) {
+                UIElement* child = GetChild(i);
+                const Cell cell = cellOf(child, rowTracks.size(), columnTracks.size());
+                if ((cell.rowSpan > 1 || cell.columnSpan > 1) != (spanning == 1))
+                    continue;
+                const bool starRow = spansUnit(rowTracks, cell.row, cell.rowSpan, GridLength::Unit::Star);
+                const bool starColumn = spansUnit(columnTracks, cell.column, cell.columnSpan, GridLength::Unit::Star);
+                if (pass == 0 && (starRow || starColumn))
+                    continue;
+                if (pass == 1 && measured[static_cast<size_t>(i)])
+                    continue;
+                const bool autoColumn = spansUnit(columnTracks, cell.column, cell.columnSpan, GridLength::Unit::Auto);
+                const bool autoRow = spansUnit(rowTracks, cell.row, cell.rowSpan, GridLength::Unit::Auto);
+                const float width = autoColumn || (starColumn && !std::isfinite(available.width))
+                                        ? Infinity
+                                        : spanSize(columnTracks, cell.column, cell.columnSpan);
+                const float height = autoRow || (starRow && !std::isfinite(available.height))
+                                         ? Infinity
+                                         : spanSize(rowTracks, cell.row, cell.rowSpan);
+                child->Measure({width, height});
+                measured[static_cast<size_t>(i)] = true;
+                growAuto(columnTracks, cell.column, cell.columnSpan, child->GetDesiredSize().width);
+                growAuto(rowTracks, cell.row, cell.rowSpan, child->GetDesiredSize().height);
+            }
+            resolveStars(columnTracks, available.width);
+            resolveStars(rowTracks, available.height);
         }
-        resolveStars(columnTracks, available.width);
-        resolveStars(rowTracks, available.height);
-    }
 
     // Without a bound, stars take their content's size (the largest per weight).
     for (auto* tracks : {&columnTracks, &rowTracks}) {
@@ -332,6 +339,115 @@ Size Canvas::ArrangeOverride(Size final) {
     return final;
 }
 
+// Viewbox
+
+const DependencyProperty& Viewbox::StretchProperty() {
+    static const auto& p = DependencyProperty::Register(StaticGetClassType(), "Stretch", ValueKind::Enum, {Value(2)},
+                                                        {"None", "Fill", "Uniform", "UniformToFill"});
+    return p;
+}
+
+void Viewbox::SetChild(const Ptr<UIElement>& child) {
+    ClearVisualChildren();
+    AddVisualChild(child);
+}
+
+float Viewbox::fit(Size space, Size content) const {
+    const int stretch = Get<int>(StretchProperty());
+    if (stretch == 0 || content.width <= 0 || content.height <= 0)
+        return 1;
+    const float x = space.width / content.width, y = space.height / content.height;
+    const bool boundX = std::isfinite(x), boundY = std::isfinite(y);
+    if (!boundX && !boundY)
+        return 1;
+    if (!boundX || !boundY)
+        return boundX ? x : y;
+    // Fill would need two scales; it keeps proportions like Uniform.
+    return stretch == 3 ? std::max(x, y) : std::min(x, y);
+}
+
+Size Viewbox::MeasureOverride(Size available) {
+    UIElement* child = GetChild();
+    if (!child)
+        return {};
+    child->Measure({Infinity, Infinity});
+    const Size content = child->GetDesiredSize();
+    const float scale = fit(available, content);
+    return {content.width * scale, content.height * scale};
+}
+
+Size Viewbox::ArrangeOverride(Size final) {
+    UIElement* child = GetChild();
+    if (!child)
+        return final;
+    const Size content = child->GetDesiredSize();
+    const float scale = fit(final, content);
+    childScale = scale;
+    child->Arrange({(final.width / scale - content.width) / 2, (final.height / scale - content.height) / 2,
+                    content.width, content.height});
+    return final;
+}
+
+// DockPanel
+
+const DependencyProperty& DockPanel::DockProperty() {
+    static const auto& p = DependencyProperty::Register(StaticGetClassType(), "Dock", ValueKind::Enum, {Value(0)},
+                                                        {"Left", "Top", "Right", "Bottom"});
+    return p;
+}
+const DependencyProperty& DockPanel::LastChildFillProperty() {
+    static const auto& p = DependencyProperty::Register(StaticGetClassType(), "LastChildFill", ValueKind::Bool, {Value(true)});
+    return p;
+}
+
+Size DockPanel::MeasureOverride(Size available) {
+    // used: what the docked children so far take; desired: the panel's wish.
+    Size used, desired;
+    for (int i = 0; i < GetChildrenCount(); ++i) {
+        UIElement* child = GetChild(i);
+        child->Measure({std::max(0.0f, available.width - used.width), std::max(0.0f, available.height - used.height)});
+        const Size wish = child->GetDesiredSize();
+        const Dock dock = child->Get<Dock>(DockProperty());
+        if (dock == Dock::Left || dock == Dock::Right) {
+            desired.height = std::max(desired.height, used.height + wish.height);
+            used.width += wish.width;
+        } else {
+            desired.width = std::max(desired.width, used.width + wish.width);
+            used.height += wish.height;
+        }
+    }
+    return {std::max(desired.width, used.width), std::max(desired.height, used.height)};
+}
+
+Size DockPanel::ArrangeOverride(Size final) {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    const int count = GetChildrenCount();
+    const bool fill = Get<bool>(LastChildFillProperty());
+    for (int i = 0; i < count; ++i) {
+        UIElement* child = GetChild(i);
+        const Size wish = child->GetDesiredSize();
+        Rect slot{left, top, std::max(0.0f, final.width - left - right), std::max(0.0f, final.height - top - bottom)};
+        if (i < count - 1 || !fill) {
+            switch (child->Get<Dock>(DockProperty())) {
+            case Dock::Left: slot.width = std::min(wish.width, slot.width); left += slot.width; break;
+            case Dock::Right:
+                slot.x = std::max(left, final.width - right - wish.width);
+                slot.width = std::min(wish.width, slot.width);
+                right += slot.width;
+                break;
+            case Dock::Top: slot.height = std::min(wish.height, slot.height); top += slot.height; break;
+            case Dock::Bottom:
+                slot.y = std::max(top, final.height - bottom - wish.height);
+                slot.height = std::min(wish.height, slot.height);
+                bottom += slot.height;
+                break;
+            }
+        }
+        child->Arrange(slot);
+    }
+    return final;
+}
+
 // Border
 
 const DependencyProperty& Border::BackgroundProperty() {
@@ -371,10 +487,17 @@ bool Border::HitTestCore(Point) const {
 void Border::Render(DrawingContext& context) {
     Color color;
     const Rect bounds{0, 0, renderSize.width, renderSize.height};
+    const Thickness radii = Get<Thickness>(CornerRadiusProperty());
+    const bool rounded = radii.left > 0 || radii.top > 0 || radii.right > 0 || radii.bottom > 0;
     if (brushColor(GetValue(BackgroundProperty()), color))
-        context.FillRectangle(bounds, color);
-    if (brushColor(GetValue(BorderBrushProperty()), color))
-        context.DrawFrame(bounds, Get<Thickness>(BorderThicknessProperty()), color);
+        context.FillRoundedRectangle(bounds, radii, color);
+    if (brushColor(GetValue(BorderBrushProperty()), color)) {
+        const Thickness thickness = Get<Thickness>(BorderThicknessProperty());
+        if (rounded)
+            context.DrawRoundedFrame(bounds, thickness.left, radii, color);
+        else
+            context.DrawFrame(bounds, thickness, color);
+    }
 }
 
 Size Border::MeasureOverride(Size available) {

@@ -110,6 +110,39 @@ protected:
     Size ArrangeOverride(Size final) override;
 };
 
+// Scales its one child to fill it, keeping the child's proportions
+// (Stretch None leaves it at its own size); the child is centred.
+class Viewbox : public FrameworkElement {
+    XAML_DECLARE_TYPE(Viewbox)
+public:
+    static const DependencyProperty& StretchProperty();
+    UIElement* GetChild() const { return GetVisualChildrenCount() ? GetVisualChild(0) : nullptr; }
+    void SetChild(const Ptr<UIElement>& child);
+
+protected:
+    Size MeasureOverride(Size available) override;
+    Size ArrangeOverride(Size final) override;
+
+private:
+    float fit(Size space, Size content) const;
+};
+
+enum class Dock : int { Left = 0, Top = 1, Right = 2, Bottom = 3 };
+
+// Children take the edges in order (Left, Top, Right or Bottom); the last
+// fills what is left unless LastChildFill is false.
+class DockPanel : public Panel {
+    XAML_DECLARE_TYPE(DockPanel)
+public:
+    static const DependencyProperty& DockProperty();
+    static const DependencyProperty& LastChildFillProperty();
+    static void SetDock(UIElement* element, Dock dock) { element->SetValue(DockProperty(), static_cast<int>(dock)); }
+
+protected:
+    Size MeasureOverride(Size available) override;
+    Size ArrangeOverride(Size final) override;
+};
+
 class Border : public FrameworkElement {
     XAML_DECLARE_TYPE(Border)
 public:

@@ -1,6 +1,7 @@
 #include "Platform/Xaml/UIElement.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Xaml {
 
@@ -21,6 +22,76 @@ const RoutedEvent UIElement::KeyUpEvent{"KeyUp"};
 const RoutedEvent UIElement::TextInputEvent{"TextInput"};
 const RoutedEvent UIElement::LoadedEvent{"Loaded", RoutingStrategy::Direct};
 const RoutedEvent UIElement::InitializedEvent{"Initialized", RoutingStrategy::Direct};
+const RoutedEvent UIElement::GotFocusEvent{"GotFocus"};
+const RoutedEvent UIElement::LostFocusEvent{"LostFocus"};
+
+const DependencyProperty& UIElement::ClipToBoundsProperty() {
+    static const auto& p = DependencyProperty::Register(StaticGetClassType(), "ClipToBounds", ValueKind::Bool, {Value(false)});
+    return p;
+}
+
+const DependencyProperty& UIElement::FocusableProperty() {
+    static const auto& p = DependencyProperty::Register(StaticGetClassType(), "Focusable", ValueKind::Bool, {Value(false)});
+    return p;
+}
+
+UIElement* UIElement::GetFocusedElement() const {
+    const UIElement* element = this;
+    while (element->parent)
+        element = element->parent;
+    return element->focused.GetPtr();
+}
+
+bool UIElement::IsFocusable() const {
+    return HasOwnValue(FocusableProperty()) ? Get<bool>(FocusableProperty()) : IsFocusableByDefault();
+}
+
+bool UIElement::Focus() {
+    if (!IsFocusable() || !GetIsVisible())
+        return false;
+    UIElement* root = GetRoot();
+    Ptr<UIElement> old = root->focused;
+    if (old.GetPtr() == this)
+        return true;
+    root->focused = Ptr<UIElement>(this);
+    if (old) {
+        old->OnFocusChanged(false);
+        old->RaiseEvent(RoutedEventArgs(LostFocusEvent, old.GetPtr()));
+    }
+    OnFocusChanged(true);
+    RaiseEvent(RoutedEventArgs(GotFocusEvent, this));
+    return true;
+}
+
+namespace {
+void collectFocusable(UIElement* element, std::vector<UIElement*>& out) {
+    if (element->GetVisibility() != Visibility::Visible)
+        return;
+    if (element->IsFocusable())
+        out.push_back(element);
+    for (int i = 0; i < element->GetVisualChildrenCount(); ++i)
+        collectFocusable(element->GetVisualChild(i), out);
+}
+} // namespace
+
+bool UIElement::MoveFocus(FocusNavigationDirection direction) {
+    std::vector<UIElement*> order;
+    collectFocusable(GetRoot(), order);
+    if (order.empty())
+        return false;
+    const auto at = std::find(order.begin(), order.end(), GetFocusedElement());
+    const int count = static_cast<int>(order.size());
+    int index = 0;
+    switch (direction) {
+    case FocusNavigationDirection::First: index = 0; break;
+    case FocusNavigationDirection::Last: index = count - 1; break;
+    case FocusNavigationDirection::Next: index = at == order.end() ? 0 : static_cast<int>(at - order.begin() + 1) % count; break;
+    case FocusNavigationDirection::Previous:
+        index = at == order.end() ? count - 1 : static_cast<int>(at - order.begin() + count - 1) % count;
+        break;
+    }
+    return order[static_cast<size_t>(index)]->Focus();
+}
 
 const DependencyProperty& UIElement::VisibilityProperty() {
     static const auto& p = DependencyProperty::Register(StaticGetClassType(), "Visibility", ValueKind::Enum,
@@ -145,10 +216,59 @@ UIElement* UIElement::GetMouseCaptured() const {
     return element->captured.GetPtr();
 }
 
+void UIElement::BeginAnimation(const DependencyProperty& property, RunningAnimation animation) {
+    auto keepAlive = KeepAlive(this);
+    animations.erase(&property);
+    if (animation.duration <= 0) {
+        if (animation.releaseWhenDone)
+            ClearAnimatedValue(property);
+        else
+            SetAnimatedValue(property, animation.timeline->ValueAt(animation.from, animation.to, 1.0));
+        return;
+    }
+    SetAnimatedValue(property, animation.timeline->ValueAt(animation.from, animation.to, 0.0));
+    animations[&property] = std::move(animation);
+}
+
+void UIElement::StopAnimation(const DependencyProperty& property) {
+    animations.erase(&property);
+    ClearAnimatedValue(property);
+}
+
+void UIElement::TickAnimations(double time) {
+    auto keepAlive = KeepAlive(this);
+    for (auto& [property, running] : std::map<const DependencyProperty*, RunningAnimation>(animations)) {
+        if (running.start < 0)
+            animations[property].start = running.start = time;
+        const bool reverses = running.timeline->Get<bool>(Timeline::AutoReverseProperty());
+        const double cycle = running.duration * (reverses ? 2 : 1);
+        double elapsed = std::max(0.0, time - running.start);
+        const bool done = !running.timeline->RepeatsForever() && elapsed >= cycle;
+        if (!done)
+            elapsed = std::fmod(elapsed, cycle);
+        else
+            elapsed = cycle;
+        double progress = std::min(1.0, elapsed / running.duration);
+        if (reverses && elapsed > running.duration)
+            progress = std::max(0.0, 2.0 - elapsed / running.duration);
+        if (done && running.releaseWhenDone) {
+            animations.erase(property);
+            ClearAnimatedValue(*property);
+            continue;
+        }
+        SetAnimatedValue(*property, running.timeline->ValueAt(running.from, running.to, progress));
+        if (done)
+            animations.erase(property);
+    }
+    for (auto& child : std::vector<Ptr<UIElement>>(children))
+        child->TickAnimations(time);
+}
+
 void UIElement::RaiseLoaded() {
     if (loaded)
         return;
     loaded = true;
+    OnBeforeLoaded();
     RaiseEvent(RoutedEventArgs(LoadedEvent, this));
     for (auto& child : std::vector<Ptr<UIElement>>(children))
         child->RaiseLoaded();
@@ -158,13 +278,20 @@ Point UIElement::PointToView(Point local) const {
     for (const UIElement* element = this; element; element = element->parent) {
         local.x += element->visualOffset.x;
         local.y += element->visualOffset.y;
+        if (element->parent) {
+            local.x *= element->parent->childScale;
+            local.y *= element->parent->childScale;
+        }
     }
     return local;
 }
 
 Rect UIElement::GetViewBounds() const {
     const Point origin = PointToView({0, 0});
-    return {origin.x, origin.y, renderSize.width, renderSize.height};
+    float scale = 1;
+    for (const UIElement* element = parent; element; element = element->parent)
+        scale *= element->childScale;
+    return {origin.x, origin.y, renderSize.width * scale, renderSize.height * scale};
 }
 
 void UIElement::Measure(Size available) { desiredSize = {}; }
@@ -178,9 +305,11 @@ UIElement* UIElement::HitTest(Point viewPoint) {
     if (GetVisibility() != Visibility::Visible || !Get<bool>(IsHitTestVisibleProperty()))
         return nullptr;
     const Point local{viewPoint.x - visualOffset.x, viewPoint.y - visualOffset.y};
+    const bool inside = local.x >= 0 && local.y >= 0 && local.x < renderSize.width && local.y < renderSize.height;
     // Later children are drawn on top, so they are asked first.
-    for (int i = GetVisualChildrenCount() - 1; i >= 0; --i)
-        if (UIElement* hit = GetVisualChild(i)->HitTest(local))
+    const Point childLocal{local.x / childScale, local.y / childScale};
+    for (int i = inside || !ClipsChildren() ? GetVisualChildrenCount() - 1 : -1; i >= 0; --i)
+        if (UIElement* hit = GetVisualChild(i)->HitTest(childLocal))
             return hit;
     if (local.x >= 0 && local.y >= 0 && local.x < renderSize.width && local.y < renderSize.height &&
         HitTestCore(local))

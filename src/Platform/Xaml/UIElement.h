@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Xaml/Animation.h"
 #include "Platform/Xaml/DependencyObject.h"
 #include "Platform/Xaml/Geometry.h"
 #include "Platform/Xaml/RoutedEvent.h"
@@ -12,6 +13,7 @@ class DrawingContext;
 class View;
 
 enum class Visibility : int { Visible = 0, Hidden = 1, Collapsed = 2 };
+enum class FocusNavigationDirection : int { Next = 0, Previous = 1, First = 2, Last = 3 };
 
 // An element of the visual tree: it has a parent, children, visibility, a
 // place given by layout, routed input and something to draw.
@@ -22,10 +24,13 @@ public:
     static const DependencyProperty& OpacityProperty();
     static const DependencyProperty& IsHitTestVisibleProperty();
     static const DependencyProperty& EffectProperty();
+    static const DependencyProperty& FocusableProperty();
+    static const DependencyProperty& ClipToBoundsProperty();
 
     static const RoutedEvent MouseDownEvent, MouseUpEvent, MouseMoveEvent, MouseWheelEvent, MouseEnterEvent,
         MouseLeaveEvent, MouseLeftButtonDownEvent, MouseLeftButtonUpEvent, MouseRightButtonDownEvent,
-        MouseRightButtonUpEvent, KeyDownEvent, KeyUpEvent, TextInputEvent, LoadedEvent, InitializedEvent;
+        MouseRightButtonUpEvent, KeyDownEvent, KeyUpEvent, TextInputEvent, LoadedEvent, InitializedEvent, GotFocusEvent,
+        LostFocusEvent;
 
     ~UIElement() override;
 
@@ -51,6 +56,8 @@ public:
     Point GetVisualOffset() const { return visualOffset; }
     // Where it is on the view, in layout units.
     Point PointToView(Point local) const;
+    // How much larger than their own units the children are drawn (a Viewbox's scale).
+    float GetChildScale() const { return childScale; }
     Rect GetViewBounds() const;
 
     virtual void Measure(Size available);
@@ -62,12 +69,36 @@ public:
     UIElement* HitTest(Point viewPoint);
 
     virtual void Render(DrawingContext& context) {}
+    // Children are drawn, and found under the pointer, only inside this element.
+    virtual bool ClipsChildren() const { return Get<bool>(ClipToBoundsProperty()); }
 
     // Mouse input goes to the capturing element of a tree until it lets go.
     void CaptureMouse();
     void ReleaseMouseCapture();
     UIElement* GetMouseCaptured() const;
     UIElement* GetRoot();
+
+    // Keyboard focus: one element of a tree at a time; keys and characters go
+    // to it. Only focusable, visible elements take it.
+    bool Focus();
+    // Focusable when set so, else as the element's kind is (buttons and
+    // editable controls are, panels and text are not).
+    bool IsFocusable() const;
+    virtual bool IsFocusableByDefault() const { return false; }
+    bool GetIsFocused() const { return GetFocusedElement() == this; }
+    UIElement* GetFocusedElement() const;
+    // Moves focus to the next or previous focusable element in tree order
+    // (wrapping), or the first or last; false when there is none to take it.
+    bool MoveFocus(FocusNavigationDirection direction);
+
+    // Animations of this element's properties, driven by the view's clock.
+    // One with no duration takes its end value at once.
+    void BeginAnimation(const DependencyProperty& property, RunningAnimation animation);
+    // Ends an animation and drops its value.
+    void StopAnimation(const DependencyProperty& property);
+    bool HasRunningAnimations() const { return !animations.empty(); }
+    // Advances the animations of this element and everything below it.
+    void TickAnimations(double time);
 
     bool IsLoaded() const { return loaded; }
     void RaiseLoaded();
@@ -81,12 +112,16 @@ protected:
     void ClearVisualChildren();
     void OnInheritedChanged(const DependencyProperty& property) override;
 
+    virtual void OnFocusChanged(bool focused) {}
+    // Runs as the element enters a loaded tree, before its Loaded event.
+    virtual void OnBeforeLoaded() {}
     // Class handlers run before the instance handlers of the same element.
     virtual void OnRoutedEvent(const RoutedEventArgs& args) {}
 
     Size desiredSize;
     Size renderSize;
     Point visualOffset;
+    float childScale = 1;
 
 private:
     UIElement* parent = nullptr;
@@ -94,6 +129,8 @@ private:
     std::vector<std::pair<const RoutedEvent*, RoutedEventHandler>> handlers;
     bool loaded = false;
     Ptr<UIElement> captured;
+    Ptr<UIElement> focused;
+    std::map<const DependencyProperty*, RunningAnimation> animations;
 };
 
 } // namespace Xaml

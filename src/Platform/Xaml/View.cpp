@@ -1,6 +1,9 @@
 #include "Platform/Xaml/View.h"
 
+#include "Platform/Xaml/DragDrop.h"
 #include "Platform/Xaml/Render/ViewRenderer.h"
+
+#include <algorithm>
 
 namespace Xaml {
 
@@ -8,7 +11,7 @@ View::View(Ptr<FrameworkElement> root) : content(std::move(root)), renderer(std:
     content->RaiseLoaded();
 }
 
-View::~View() = default;
+View::~View() { DragDrop::Cancel(content.GetPtr()); }
 
 void View::SetSize(uint32_t w, uint32_t h) {
     width = w;
@@ -19,6 +22,7 @@ void View::SetScale(float value) { scale = value > 0 ? value : 1.0f; }
 
 bool View::Update(double seconds) {
     time = seconds;
+    content->TickAnimations(seconds);
     const Size size{width / scale, height / scale};
     content->Measure(size);
     content->Arrange({0, 0, size.width, size.height});
@@ -33,18 +37,35 @@ UIElement* View::target(Point position) {
     return content->HitTest(position);
 }
 
+// Every element on the way from the root to the one under the pointer is
+// hovered: those that leave the chain hear of it first (deepest first), then
+// those that join (outermost first).
 void View::updateHover(UIElement* over, Point position) {
     if (hovered.GetPtr() == over)
         return;
-    if (hovered)
-        hovered->RaiseEvent(MouseEventArgs(UIElement::MouseLeaveEvent, hovered.GetPtr(), position));
+    std::vector<Ptr<UIElement>> before, after;
+    for (UIElement* e = hovered.GetPtr(); e; e = e->GetParent())
+        before.emplace_back(e);
+    for (UIElement* e = over; e; e = e->GetParent())
+        after.emplace_back(e);
+    const auto contains = [](const std::vector<Ptr<UIElement>>& chain, const Ptr<UIElement>& e) {
+        return std::find(chain.begin(), chain.end(), e) != chain.end();
+    };
     hovered = Ptr<UIElement>(over);
-    if (over)
-        over->RaiseEvent(MouseEventArgs(UIElement::MouseEnterEvent, over, position));
+    for (auto& e : before)
+        if (!contains(after, e))
+            e->RaiseEvent(MouseEventArgs(UIElement::MouseLeaveEvent, e.GetPtr(), position));
+    for (auto it = after.rbegin(); it != after.rend(); ++it)
+        if (!contains(before, *it))
+            (*it)->RaiseEvent(MouseEventArgs(UIElement::MouseEnterEvent, it->GetPtr(), position));
 }
 
 bool View::MouseMove(int x, int y) {
     const Point position = toLayout(x, y);
+    if (DragDrop::IsDragging(content.GetPtr())) {
+        DragDrop::Move(content.GetPtr(), content->HitTest(position), position);
+        return true;
+    }
     Ptr<UIElement> over(target(position));
     updateHover(content->HitTest(position), position);
     if (!over)
@@ -56,9 +77,16 @@ bool View::MouseMove(int x, int y) {
 
 bool View::mouseButton(int x, int y, MouseButton button, bool down) {
     const Point position = toLayout(x, y);
+    if (!down && button == MouseButton::Left && DragDrop::Drop(content.GetPtr(), content->HitTest(position), position))
+        return true;
     Ptr<UIElement> over(target(position));
     if (!over)
         return false;
+    // A press focuses the nearest focusable element under the pointer.
+    if (down)
+        for (UIElement* element = over.GetPtr(); element; element = element->GetParent())
+            if (element->Focus())
+                break;
     MouseButtonEventArgs general(down ? UIElement::MouseDownEvent : UIElement::MouseUpEvent, over.GetPtr(), position, button);
     over->RaiseEvent(general);
     const RoutedEvent* specific = nullptr;
@@ -87,21 +115,37 @@ bool View::MouseWheel(int x, int y, int wheelRotation) {
     return true;
 }
 
+// Keys go to the focused element and bubble up from there.
+UIElement* View::keyTarget() const {
+    UIElement* focused = content->GetFocusedElement();
+    return focused && focused->GetRoot() == content.GetPtr() ? focused : content.GetPtr();
+}
+
 bool View::KeyDown(Key key) {
-    KeyEventArgs args(UIElement::KeyDownEvent, content.GetPtr(), key);
-    content->RaiseEvent(args);
+    if (key == Key_Escape && DragDrop::IsDragging(content.GetPtr())) {
+        DragDrop::Cancel(content.GetPtr());
+        return true;
+    }
+    Ptr<UIElement> target(keyTarget());
+    KeyEventArgs args(UIElement::KeyDownEvent, target.GetPtr(), key);
+    target->RaiseEvent(args);
+    // Tab walks the focus when nothing took it; the page keeps that key.
+    if (!args.handled && key == Key_Tab && target->MoveFocus(FocusNavigationDirection::Next))
+        return true;
     return args.handled;
 }
 
 bool View::KeyUp(Key key) {
-    KeyEventArgs args(UIElement::KeyUpEvent, content.GetPtr(), key);
-    content->RaiseEvent(args);
+    Ptr<UIElement> target(keyTarget());
+    KeyEventArgs args(UIElement::KeyUpEvent, target.GetPtr(), key);
+    target->RaiseEvent(args);
     return args.handled;
 }
 
 bool View::Char(uint32_t character) {
-    TextCompositionEventArgs args(UIElement::TextInputEvent, content.GetPtr(), character);
-    content->RaiseEvent(args);
+    Ptr<UIElement> target(keyTarget());
+    TextCompositionEventArgs args(UIElement::TextInputEvent, target.GetPtr(), character);
+    target->RaiseEvent(args);
     return args.handled;
 }
 

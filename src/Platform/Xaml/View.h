@@ -49,6 +49,7 @@ public:
 private:
     Point toLayout(int x, int y) const;
     UIElement* target(Point position);
+    UIElement* keyTarget() const;
     void updateHover(UIElement* over, Point position);
     bool mouseButton(int x, int y, MouseButton button, bool down);
 

@@ -6,7 +6,9 @@
 #include "Platform/Xaml/GUI.h"
 #include "Platform/Xaml/Panels.h"
 #include "Platform/Xaml/ResourceDictionary.h"
+#include "Platform/Xaml/Style.h"
 #include "Platform/Xaml/TextBlock.h"
+#include "Platform/Xaml/VisualStateManager.h"
 
 #include <pugixml.hpp>
 
@@ -29,7 +31,8 @@ const char* const xamlUri = "http://schemas.microsoft.com/winfx/2006/xaml";
 const std::set<std::string> eventNames = {
     "Click", "MouseDown", "MouseUp", "MouseMove", "MouseWheel", "MouseEnter", "MouseLeave", "MouseLeftButtonDown",
     "MouseLeftButtonUp", "MouseRightButtonDown", "MouseRightButtonUp", "KeyDown", "KeyUp", "TextInput", "Loaded",
-    "Initialized", "SelectionChanged", "Checked", "Unchecked"};
+    "Initialized", "SelectionChanged", "Checked", "Unchecked", "GotFocus", "LostFocus", "DragEnter", "DragOver",
+    "DragLeave", "Drop", "TextChanged", "ValueChanged"};
 
 // Depth of dictionaries being loaded by Source, across nested parses.
 thread_local int includeDepth = 0;
@@ -219,6 +222,8 @@ private:
         // Resources first, so that attributes and children can name them.
         const bool pushed = pushResources(object, node, depth);
         applyAttributes(object, node);
+        if (auto* style = dynamic_cast<Style*>(object))
+            resolveTargetType(*style, node);
         std::string text;
         for (pugi::xml_node child : node.children()) {
             if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
@@ -243,6 +248,18 @@ private:
             resources.pop_back();
         if (auto* element = dynamic_cast<UIElement*>(object))
             element->RaiseEvent(RoutedEventArgs(UIElement::InitializedEvent, element));
+    }
+
+    // "local:Panel" names the registered type "Game.Panel"; the style keeps
+    // the registered name, which is what elements report.
+    void resolveTargetType(Style& style, pugi::xml_node node) const {
+        const std::string written = asString(style.GetValue(Style::TargetTypeProperty()));
+        if (written.empty())
+            return;
+        const std::string name = typeName(node, split(written.c_str()));
+        if (name.empty() || !Reflection::FindType(name))
+            fail(node, "unknown style target type '" + written + "'");
+        style.SetValue(Style::TargetTypeProperty(), name);
     }
 
     bool isResourcesElement(pugi::xml_node child) const {
@@ -294,8 +311,14 @@ private:
             dictionary.AddMerged(nested);
             return;
         }
-        if (!key)
-            fail(node, std::string("resource ") + node.name() + " has no x:Key");
+        if (!key) {
+            auto* style = dynamic_cast<Style*>(object.GetPtr());
+            const std::string target = style ? asString(style->GetValue(Style::TargetTypeProperty())) : "";
+            if (target.empty())
+                fail(node, std::string("resource ") + node.name() + " has no x:Key");
+            dictionary.Add(Style::ImplicitKey(target), object);
+            return;
+        }
         dictionary.Add(key.value(), object);
     }
 
@@ -377,6 +400,8 @@ private:
     void registerName(BaseObject* object, pugi::xml_node node, const std::string& name) {
         if (auto* element = dynamic_cast<FrameworkElement*>(object))
             element->SetName(name);
+        else if (dynamic_cast<VisualState*>(object) || dynamic_cast<VisualStateGroup*>(object))
+            Reflection::SetProperty(*object, "Name", Value(name));
         if (scope->Find(name))
             fail(node, "the name '" + name + "' is used twice");
         scope->Register(name, object);
@@ -521,6 +546,11 @@ private:
         }
         if (extension.name == "x:Null")
             return Value();
+        if (extension.name == "x:Type") {
+            if (extension.positional.empty())
+                fail(node, "x:Type needs a type name");
+            return Value(extension.positional[0]);
+        }
         fail(node, "unknown markup extension {" + extension.name + "}");
     }
 
@@ -592,7 +622,36 @@ private:
             }
             return;
         }
-        if (property == "Items" || property == "Children") {
+        if (property == "VisualStateGroups") {
+            auto* element = dynamic_cast<FrameworkElement*>(object);
+            if (!element)
+                fail(node, "only elements have visual states");
+            for (pugi::xml_node child : node.children()) {
+                if (child.type() != pugi::node_element)
+                    continue;
+                auto group = DynamicPtrCast<VisualStateGroup>(build(child, depth + 1));
+                if (!group)
+                    fail(child, "VisualStateGroups holds VisualStateGroup elements");
+                VisualStateManager::GetVisualStateGroups(element).push_back(group);
+            }
+            return;
+        }
+        if (property == "Transitions") {
+            auto* group = dynamic_cast<VisualStateGroup*>(object);
+            if (!group)
+                fail(node, "Transitions belong to a VisualStateGroup");
+            for (pugi::xml_node child : node.children()) {
+                if (child.type() != pugi::node_element)
+                    continue;
+                auto transition = DynamicPtrCast<VisualTransition>(build(child, depth + 1));
+                if (!transition)
+                    fail(child, "Transitions holds VisualTransition elements");
+                group->GetTransitions().push_back(transition);
+            }
+            return;
+        }
+        if (property == "Items" || property == "Children" || property == "Setters" || property == "States" ||
+            property == "KeyFrames") {
             for (pugi::xml_node child : node.children())
                 if (child.type() == pugi::node_element)
                     addContent(object, child, depth);
@@ -622,11 +681,40 @@ private:
             return;
         }
         Ptr<BaseObject> built = build(child, depth + 1);
-        if (auto* panel = dynamic_cast<Panel*>(object)) {
+        if (auto* style = dynamic_cast<Style*>(object)) {
+            auto setter = DynamicPtrCast<Setter>(built);
+            if (!setter)
+                fail(child, "a Style holds Setters");
+            style->GetSetters().push_back(setter);
+        } else if (auto* group = dynamic_cast<VisualStateGroup*>(object)) {
+            auto state = DynamicPtrCast<VisualState>(built);
+            if (!state)
+                fail(child, "a VisualStateGroup holds VisualStates");
+            group->GetStates().push_back(state);
+        } else if (auto* state = dynamic_cast<VisualState*>(object)) {
+            if (!DynamicPtrCast<Storyboard>(built) || state->GetStoryboard())
+                fail(child, "a VisualState holds one Storyboard");
+            state->SetValue(VisualState::StoryboardProperty(), Value(built));
+        } else if (auto* storyboard = dynamic_cast<Storyboard*>(object)) {
+            auto timeline = DynamicPtrCast<Timeline>(built);
+            if (!timeline)
+                fail(child, "a Storyboard holds animations");
+            storyboard->GetChildren().push_back(timeline);
+        } else if (auto* frames = dynamic_cast<ObjectAnimationUsingKeyFrames*>(object)) {
+            auto frame = DynamicPtrCast<DiscreteObjectKeyFrame>(built);
+            if (!frame)
+                fail(child, "key frames must be DiscreteObjectKeyFrame elements");
+            frames->GetKeyFrames().push_back(frame);
+        } else if (auto* panel = dynamic_cast<Panel*>(object)) {
             auto element = DynamicPtrCast<UIElement>(built);
             if (!element)
                 fail(child, std::string(child.name()) + " cannot be a child of a panel");
             panel->AddChild(element);
+        } else if (auto* box = dynamic_cast<Viewbox*>(object)) {
+            auto element = DynamicPtrCast<UIElement>(built);
+            if (!element || box->GetChild())
+                fail(child, "a Viewbox holds one element");
+            box->SetChild(element);
         } else if (auto* border = dynamic_cast<Border*>(object)) {
             auto element = DynamicPtrCast<UIElement>(built);
             if (!element || border->GetChild())

@@ -88,6 +88,13 @@ TEST(DHManager, OnlyHttpsAddressesAreOpened) {
     EXPECT_FALSE(openUrl("--help"));
 }
 
+TEST(DHManager, InitialiseRegistersTheRenderContextByName) {
+    Manager::initialise(std::filesystem::path(DURNHOLT_SOURCE_ASSETS) / "ui");
+    EXPECT_TRUE(Xaml::DynamicPtrCast<DHRenderContext>(Xaml::RenderContext::Create("DH")));
+    EXPECT_FALSE(Xaml::RenderContext::Create("GL"));
+    Manager::shutdownKit();
+}
+
 class DHEffects : public GLTest {};
 
 TEST_F(DHEffects, TintAndSaturationShadersCompileAndUnknownLabelsAreReported) {

@@ -233,3 +233,18 @@ TEST_F(XamlBinding, TemplateBindingShowsTheControlsOwnValues) {
 }
 
 } // namespace
+
+namespace {
+
+// Setting properties on an element nobody holds yet (a factory's fresh
+// object) must not delete it.
+TEST(XamlObjects, AFreshObjectSurvivesChangesBeforeItIsHeld) {
+    auto* block = new Xaml::TextBlock();
+    block->SetText("set before anyone holds it");
+    block->SetValue(Xaml::UIElement::OpacityProperty(), 0.5);
+    Xaml::Ptr<Xaml::TextBlock> held(block);
+    EXPECT_EQ(held->GetText(), "set before anyone holds it");
+    EXPECT_EQ(held->GetNumReferences(), 1);
+}
+
+} // namespace

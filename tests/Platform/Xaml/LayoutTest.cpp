@@ -1,5 +1,6 @@
 #include "Platform/Xaml/Controls.h"
 #include "Platform/Xaml/Panels.h"
+#include "Platform/Xaml/ScrollViewer.h"
 #include "Platform/Xaml/TextBlock.h"
 #include "Platform/Xaml/View.h"
 #include "Platform/Xaml/XamlReader.h"
@@ -74,6 +75,22 @@ TEST(XamlLayout, NestedGridsShareStarsAutoAndPixelsWithSpans) {
                          {"side", 600, 50, 100, 350}});
 }
 
+TEST(XamlLayout, ASpanningChildOnlyAddsWhatItsAutoRowsLack) {
+    const std::string page = std::string("<Page ") + XamlTest::header() + R"(>
+  <Grid x:Name="grid" VerticalAlignment="Top">
+    <Grid.RowDefinitions><RowDefinition Height="Auto"/><RowDefinition Height="Auto"/></Grid.RowDefinitions>
+    <Grid.ColumnDefinitions><ColumnDefinition Width="Auto"/><ColumnDefinition Width="*"/></Grid.ColumnDefinitions>
+    <Border x:Name="tall" Grid.RowSpan="2" Width="10" Height="64"/>
+    <Border x:Name="top" Grid.Column="1" Height="40"/>
+    <Border x:Name="bottom" Grid.Column="1" Grid.Row="1" Height="30"/>
+  </Grid>
+</Page>)";
+    auto view = layOut(page, 200, 200);
+    // The single-row children already give 70, more than the span needs.
+    // (Even when they sit in a star column and are measured after the span.)
+    expectPlaces(*view, {{"grid", 0, 0, 200, 70}, {"top", 10, 0, 190, 40}, {"bottom", 10, 40, 190, 30}});
+}
+
 TEST(XamlLayout, StackPanelCanvasBorderAndAlignment) {
     const std::string page = std::string("<Page ") + XamlTest::header() + R"(>
   <Grid>
@@ -101,6 +118,67 @@ TEST(XamlLayout, StackPanelCanvasBorderAndAlignment) {
                          {"frame", 250, 240, 100, 60},
                          {"framed", 255, 245, 90, 50}});
     EXPECT_FLOAT_EQ(view->GetContent()->FindName<FrameworkElement>("gone")->GetActualHeight(), 0);
+}
+
+TEST(XamlLayout, DockPanelGivesEdgesInOrderAndTheRestToTheLast) {
+    auto view = layOut(std::string("<Page ") + XamlTest::header() + R"(>
+  <DockPanel>
+    <Border x:Name="top" DockPanel.Dock="Top" Height="30"/>
+    <Border x:Name="left" Width="50"/>
+    <Border x:Name="bottom" DockPanel.Dock="Bottom" Height="20"/>
+    <Border x:Name="right" DockPanel.Dock="Right" Width="40"/>
+    <Border x:Name="fill"/>
+  </DockPanel></Page>)",
+                       400, 300);
+    expectPlaces(*view, {{"top", 0, 0, 400, 30},
+                         {"left", 0, 30, 50, 270},
+                         {"bottom", 50, 280, 350, 20},
+                         {"right", 360, 30, 40, 250},
+                         {"fill", 50, 30, 310, 250}});
+}
+
+TEST(XamlLayout, ScrollViewerScrollsTallContentAndHidesWhatIsOutside) {
+    auto view = layOut(std::string("<Page ") + XamlTest::header() + R"(>
+  <ScrollViewer x:Name="scroll" Height="100" VerticalAlignment="Top">
+    <StackPanel>
+      <Border x:Name="first" Height="80" Background="Red"/>
+      <Border x:Name="second" Height="80" Background="Blue"/>
+      <Border x:Name="third" Height="80" Background="Green"/>
+    </StackPanel>
+  </ScrollViewer></Page>)",
+                       200, 300);
+    auto* scroll = view->GetContent()->FindName<ScrollViewer>("scroll");
+    EXPECT_FLOAT_EQ(scroll->GetExtentHeight(), 240);
+    EXPECT_FLOAT_EQ(scroll->GetScrollableHeight(), 140);
+    // Below the viewer the third border would be, were it not clipped.
+    EXPECT_FALSE(view->MouseButtonDown(10, 170, MouseButton::Left));
+    EXPECT_TRUE(view->MouseWheel(10, 50, -100));
+    EXPECT_FLOAT_EQ(scroll->GetVerticalOffset(), 100);
+    expectPlaces(*view, {{"second", 0, -20, 200, 80}});
+    view->MouseWheel(10, 50, -100);
+    EXPECT_FLOAT_EQ(scroll->GetVerticalOffset(), 140);
+    view->Update(1);
+    EXPECT_FLOAT_EQ(scroll->GetVerticalOffset(), 140) << "the offset survives layout";
+    scroll->ScrollToVerticalOffset(-5);
+    EXPECT_FLOAT_EQ(scroll->GetVerticalOffset(), 0);
+}
+
+TEST(XamlLayout, ViewboxScalesItsChildUniformlyForDrawingAndClicks) {
+    auto view = layOut(std::string("<Page ") + XamlTest::header() + R"(>
+  <Viewbox x:Name="box" Width="300" Height="100" HorizontalAlignment="Left" VerticalAlignment="Top">
+    <Canvas Width="100" Height="50">
+      <Border x:Name="spot" Canvas.Left="10" Canvas.Top="10" Width="20" Height="20" Background="Red"/>
+    </Canvas>
+  </Viewbox></Page>)",
+                       400, 300);
+    auto* spot = view->GetContent()->FindName<Border>("spot");
+    // Scale 2 (the height decides); the 200-wide child sits in the middle of 300.
+    const Rect bounds = spot->GetViewBounds();
+    EXPECT_FLOAT_EQ(bounds.x, 70);
+    EXPECT_FLOAT_EQ(bounds.y, 20);
+    EXPECT_FLOAT_EQ(bounds.width, 40);
+    EXPECT_TRUE(view->MouseButtonDown(105, 55, MouseButton::Left));
+    EXPECT_FALSE(view->MouseButtonDown(115, 65, MouseButton::Left));
 }
 
 TEST(XamlLayout, ScaleShrinksTheLayoutSpace) {

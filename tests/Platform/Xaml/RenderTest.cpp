@@ -146,6 +146,60 @@ TEST_F(XamlRender, TextAndImageAppearWhereLayoutPutThem) {
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
 }
 
+TEST_F(XamlRender, ClippedContentIsCutAtTheClipsEdge) {
+    auto device = GLFactory::CreateDevice(false);
+    auto view = render(R"(<Canvas>
+        <Border Canvas.Left="10" Canvas.Top="10" Width="60" Height="40" ClipToBounds="True">
+          <Canvas><Image Canvas.Left="30" Canvas.Top="20" Width="60" Height="60" Source="green.png" Stretch="Fill"/></Canvas>
+        </Border>
+      </Canvas>)",
+                       nullptr, device);
+    const auto pixels = readBack();
+    EXPECT_GT(at(pixels, 50, 40)[1], 240) << "inside the clip";
+    EXPECT_GT(at(pixels, 69, 49)[1], 240) << "the clip's last pixel";
+    EXPECT_LT(at(pixels, 71, 40)[1], 10) << "right of the clip";
+    EXPECT_LT(at(pixels, 50, 51)[1], 10) << "below the clip";
+}
+
+TEST_F(XamlRender, RoundedCornersLeaveTheCornerPixelsAlone) {
+    auto device = GLFactory::CreateDevice(false);
+    render(R"(<Canvas>
+        <Border Canvas.Left="10" Canvas.Top="10" Width="60" Height="60" CornerRadius="20" Background="#00FF00"/>
+        <Border Canvas.Left="100" Canvas.Top="10" Width="60" Height="60" CornerRadius="20" BorderBrush="#00FF00"
+                BorderThickness="4"/>
+      </Canvas>)",
+           nullptr, device);
+    const auto pixels = readBack();
+    EXPECT_LT(at(pixels, 12, 12)[1], 10) << "the rounded-off corner";
+    EXPECT_GT(at(pixels, 40, 40)[1], 240);
+    EXPECT_GT(at(pixels, 40, 11)[1], 240) << "the straight top edge";
+    EXPECT_GT(at(pixels, 130, 11)[1], 240) << "the frame's top";
+    EXPECT_LT(at(pixels, 130, 40)[1], 10) << "the frame's inside";
+    EXPECT_LT(at(pixels, 102, 12)[1], 10) << "outside the frame's corner";
+}
+
+TEST_F(XamlRender, NestedEffectsEachApplyTheirShader) {
+    auto device = GLFactory::CreateDevice(false);
+    Effects effects(device.GetPtr());
+    auto view = render(R"(<Canvas>
+        <Border x:Name="outer" Canvas.Left="10" Canvas.Top="10" Width="60" Height="60" Background="#FF00FF">
+          <Border x:Name="inner" Width="20" Height="20" HorizontalAlignment="Right" VerticalAlignment="Bottom" Background="#FF00FF"/>
+        </Border>
+      </Canvas>)",
+                       &effects, device);
+    for (const char* name : {"outer", "inner"})
+        view->GetContent()->FindName<FrameworkElement>(name)->SetValue(UIElement::EffectProperty(),
+                                                                        Ptr<BaseObject>(new HalfRed()));
+    glClear(GL_COLOR_BUFFER_BIT);
+    view->GetRenderer()->UpdateRenderTree();
+    view->GetRenderer()->RenderOffscreen();
+    view->GetRenderer()->Render();
+    const auto pixels = readBack();
+    EXPECT_NEAR(at(pixels, 20, 20)[0], 128, 3) << "halved once";
+    EXPECT_NEAR(at(pixels, 60, 60)[0], 64, 3) << "halved by both";
+    EXPECT_GT(at(pixels, 60, 60)[2], 250);
+}
+
 TEST_F(XamlRender, AnEffectDrawsItsElementThroughTheContextsShader) {
     auto device = GLFactory::CreateDevice(false);
     Effects effects(device.GetPtr());

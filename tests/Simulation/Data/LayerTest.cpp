@@ -326,28 +326,36 @@ TEST_F(LayerTest, AsyncReadBackCanBeCopiedOnAnotherThread) {
     EXPECT_EQ(cells.at({3, 2})[0], 5.0f + 35);
 }
 
-TEST_F(LayerTest, ASwapStartsANewReadBackAndAWriteAloneDoesNot) {
+// Polls until a read-back delivers the value, as a reader that keeps asking
+// would see it; until the new read finishes the older data may be handed out.
+bool eventuallyReads(Layers::Layer& layer, float value) {
+    for (int frame = 0; frame < 1000; ++frame) {
+        auto handle = pollRow(layer, 0);
+        if (handle && firstValue(*handle) == value)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(LayerTest, ASwapAndAWriteEachStartANewReadBack) {
     TestLayer layer({GL_RGBA32F}, {8, 8});
     layer.write(numberedCells({8, 8}, 1.0f));
     layer.swap(); // the back buffer now holds the same values
     ASSERT_NE(pollRow(layer, 0), nullptr);
 
+    // A generator writes a layer and a fetch reads it with no pass between.
     layer.write(numberedCells({8, 8}, 100.0f));
-    auto older = pollRow(layer, 0);
-    ASSERT_NE(older, nullptr);
-    EXPECT_EQ(firstValue(*older), 1.0f);
-    older.reset();
+    EXPECT_TRUE(eventuallyReads(layer, 100.0f));
 
     layer.swap();
-    std::unique_ptr<AsyncReader::ReadHandle> newer;
-    // The first call after the swap starts the read; until it finishes the
-    // older data may still be handed out.
-    for (int frame = 0; frame < 1000 && !newer; ++frame) {
-        auto handle = pollRow(layer, 0);
-        if (handle && firstValue(*handle) == 100.0f)
-            newer = std::move(handle);
-    }
-    EXPECT_NE(newer, nullptr);
+    layer.write(numberedCells({8, 8}, 200.0f));
+    layer.swap();
+    EXPECT_TRUE(eventuallyReads(layer, 200.0f));
+}
+
+TEST_F(LayerTest, MemoryUsageCountsEveryRowOfEveryBuffer) {
+    EXPECT_EQ(TestLayer({GL_RGBA32F, GL_RG8}, {16, 8}).memoryUsage(), (16u + 2u) * 16 * 8 * 2);
+    EXPECT_EQ(TestLayer({GL_RGBA16}, {10, 10}, "grid", {false, true}).memoryUsage(), 8u * 10 * 10);
 }
 
 TEST_F(LayerTest, PinnedReadBackIsNotRefilled) {

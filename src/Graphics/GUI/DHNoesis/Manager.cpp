@@ -1,10 +1,14 @@
 #include "Graphics/GUI/DHNoesis/Manager.h"
 
+#include "Graphics/GLState.h"
+
 #include "Platform/Xaml/Components.h"
 #include "Platform/Xaml/GUI.h"
 #include "Platform/Xaml/Panels.h"
 #include "Platform/Xaml/Render/ViewRenderer.h"
+#include "Platform/Xaml/Theme.h"
 #include "Util/Assert.h"
+#include "Util/Time.h"
 
 #include <epoxy/gl.h>
 #include <fmt/format.h>
@@ -62,12 +66,14 @@ void Manager::initialise(const std::filesystem::path& uiRoot) {
             DH_ASSERT(false, fmt::format("noesis error: {}", message));
     });
     Xaml::GUI::Init();
+    Xaml::GUI::LoadApplicationResources(Xaml::Theme::DarkBlue());
     Xaml::GUI::SetXamlProvider(Xaml::MakePtr<DHXamlProvider>(uiRoot));
     Xaml::GUI::SetTextureProvider(Xaml::MakePtr<DHTextureProvider>(uiRoot));
     Xaml::GUI::SetOpenUrlCallback([](const char* url) {
         if (!url || !urlOpener()(url))
             Util::reportError(fmt::format("refused to open address {}", url ? url : ""));
     });
+    Xaml::RegisterComponent("DHRenderContext", [] { return new DHRenderContext(); });
     Xaml::RegisterComponent<TintEffect>();
     Xaml::RegisterComponent<SaturationEffect>();
     TintEffect::ColorProperty();
@@ -76,12 +82,15 @@ void Manager::initialise(const std::filesystem::path& uiRoot) {
 
 void Manager::shutdownKit() { Xaml::GUI::Shutdown(); }
 
-Manager::Manager(Kit::Window& window, const std::filesystem::path& uiRoot)
+Manager::Manager(Kit::Window& window, const std::filesystem::path& uiRoot, Util::Config& config)
     : fontProvider(Xaml::MakePtr<FontProvider>(uiRoot / "fonts")) {
     renderDevice = Xaml::GLFactory::CreateDevice(false);
-    renderContext = Xaml::MakePtr<DHRenderContext>();
+    renderContext = Xaml::DynamicPtrCast<DHRenderContext>(Xaml::RenderContext::Create("DH"));
+    DH_REQUIRE(static_cast<bool>(renderContext), "the UI kit is not initialised: no render context DH");
     renderContext->setDevice(renderDevice.GetPtr());
     renderDevice->SetRenderContext(renderContext.GetPtr());
+    const glm::ivec2 size = window.getSize();
+    resetGLState(size.x, size.y);
     windowConnections = {
         window.getSignalKeyDown().connect([this](Kit::KeyEvent& e) { onKeyDown(e); }),
         window.getSignalKeyUp().connect([this](Kit::KeyEvent& e) { onKeyUp(e); }),
@@ -92,6 +101,8 @@ Manager::Manager(Kit::Window& window, const std::filesystem::path& uiRoot)
         window.getSignalMouseWheel().connect([this](Kit::MouseEvent& e) { onMouseWheel(e); }),
     };
     Xaml::GUI::SetFontProvider(fontProvider);
+    uiScale = config.uiScale();
+    config.uiScaleChanged.connect(*this, [this](const float& scale) { setScale(scale); });
 }
 
 Manager::~Manager() {
@@ -133,7 +144,7 @@ void Manager::renderView(Xaml::View& view, glm::ivec2 size, glm::ivec2 offset, g
     glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, -1, "Noesis Render");
     GLint framebuffer = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
-    view.Update(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    view.Update(Util::Time::sinceStart().milliseconds / 1000.0);
     view.GetRenderer()->UpdateRenderTree();
     view.GetRenderer()->RenderOffscreen();
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(framebuffer));

@@ -5,11 +5,12 @@
 #include "Graphics/GUI/DHNoesis/Providers.h"
 #include "Platform/Kit/Window.h"
 #include "Platform/Xaml/Media.h"
+#include "Util/Config.h"
 #include "Util/ObjectRegistry.h"
+#include "Util/Signal.h"
 
 #include <glm/vec2.hpp>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -27,7 +28,8 @@ bool openUrl(const std::string& url);
 
 // The one bridge between the game and the XAML kit: views, input routing to
 // the visible screens first, drawing, the UI scale and shared text brushes.
-class Manager : public virtual Util::Object {
+// Main thread only.
+class Manager : public virtual Util::Object, public Util::Listener {
 public:
     // Sets the kit up over the UI root (the asset folder's "ui").
     static void initialise(const std::filesystem::path& uiRoot);
@@ -35,7 +37,10 @@ public:
     // Where addresses opened by pages go (the desktop handler unless replaced).
     static std::function<bool(const std::string&)>& urlOpener();
 
-    Manager(Kit::Window& window, const std::filesystem::path& uiRoot);
+    // Needs initialise first. The scale starts at the configuration's "uiScale"
+    // and follows its changes.
+    Manager(Kit::Window& window, const std::filesystem::path& uiRoot,
+            Util::Config& config = Util::Config::instance());
     ~Manager();
     Manager(const Manager&) = delete;
     Manager& operator=(const Manager&) = delete;
@@ -71,7 +76,6 @@ private:
     Xaml::Ptr<FontProvider> fontProvider;
     glm::ivec2 mousePosition{0, 0};
     float uiScale = 1.0f;
-    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
 
 } // namespace Graphics::GUI::DHNoesis

@@ -1,11 +1,13 @@
 #include "Platform/Xaml/Render/RenderDevice.h"
 
+#include "Platform/Xaml/Components.h"
 #include "Platform/Xaml/GUI.h"
 #include "Platform/Xaml/Render/GlyphAtlas.h"
 #include "Platform/Xaml/ShaderEffect.h"
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -227,8 +229,22 @@ struct RenderDevice::Impl {
         return name;
     }
 
+    // Clipping cuts the quad and its texture coordinates alike, so nothing
+    // of the GL state changes for it.
     static void quad(std::vector<Vertex>& out, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
-                     float v1, Color c) {
+                     float v1, Color c, const Rect* clip = nullptr) {
+        if (clip) {
+            const float cx0 = std::max(x0, clip->x), cy0 = std::max(y0, clip->y);
+            const float cx1 = std::min(x1, clip->x + clip->width), cy1 = std::min(y1, clip->y + clip->height);
+            if (cx0 >= cx1 || cy0 >= cy1)
+                return;
+            const auto along = [](float a, float b, float t0, float t1, float at) {
+                return b == a ? t0 : t0 + (t1 - t0) * (at - a) / (b - a);
+            };
+            const float nu0 = along(x0, x1, u0, u1, cx0), nu1 = along(x0, x1, u0, u1, cx1);
+            const float nv0 = along(y0, y1, v0, v1, cy0), nv1 = along(y0, y1, v0, v1, cy1);
+            x0 = cx0, x1 = cx1, y0 = cy0, y1 = cy1, u0 = nu0, u1 = nu1, v0 = nv0, v1 = nv1;
+        }
         const Vertex a{x0, y0, u0, v0, c.r, c.g, c.b, c.a}, b{x1, y0, u1, v0, c.r, c.g, c.b, c.a},
             d{x0, y1, u0, v1, c.r, c.g, c.b, c.a}, e{x1, y1, u1, v1, c.r, c.g, c.b, c.a};
         out.insert(out.end(), {a, b, e, a, e, d});
@@ -248,9 +264,10 @@ struct RenderDevice::Impl {
     }
 
     void text(std::vector<Batch>& batches, std::vector<Vertex>& vertices, const DrawCommand& command, float scale,
-              Point shift) {
-        const int pixelSize = std::max(1, static_cast<int>(std::lround(command.text.fontSize * scale)));
-        const int stroke = static_cast<int>(std::lround(command.strokeThickness * scale));
+              Point shift, const Rect* clip) {
+        const float k = command.scale;
+        const int pixelSize = std::max(1, static_cast<int>(std::lround(command.text.fontSize * k * scale)));
+        const int stroke = static_cast<int>(std::lround(command.strokeThickness * k * scale));
         for (int pass = stroke > 0 && command.strokeColor.a > 0 ? 0 : 1; pass < 2; ++pass) {
             const size_t before = vertices.size();
             for (const auto& placement : command.text.glyphs) {
@@ -258,10 +275,10 @@ struct RenderDevice::Impl {
                     atlas.Get(*command.text.font, placement.glyph, pixelSize, pass == 0 ? stroke : 0);
                 if (!glyph)
                     continue;
-                const float x = std::round((command.origin.x + placement.x - shift.x) * scale) + glyph->left;
-                const float y = std::round((command.origin.y + placement.baseline - shift.y) * scale) - glyph->top;
+                const float x = std::round((command.origin.x + placement.x * k - shift.x) * scale) + glyph->left;
+                const float y = std::round((command.origin.y + placement.baseline * k - shift.y) * scale) - glyph->top;
                 quad(vertices, x, y, x + glyph->width, y + glyph->height, glyph->u0, glyph->v0, glyph->u1, glyph->v1,
-                     pass == 0 ? command.strokeColor : command.color);
+                     pass == 0 ? command.strokeColor : command.color, clip);
             }
             add(batches, vertices, before, 2, atlas.GetTexture());
         }
@@ -285,28 +302,32 @@ struct RenderDevice::Impl {
             const float x0 = (c.rect.x - shift.x) * scale, y0 = (c.rect.y - shift.y) * scale;
             const float x1 = x0 + c.rect.width * scale, y1 = y0 + c.rect.height * scale;
             const size_t before = vertices.size();
+            const Rect pixelClip{(c.clip.x - shift.x) * scale, (c.clip.y - shift.y) * scale, c.clip.width * scale,
+                                 c.clip.height * scale};
+            const Rect* clip = c.clipped ? &pixelClip : nullptr;
             switch (c.kind) {
             case DrawCommand::Kind::Rectangle:
-                quad(vertices, x0, y0, x1, y1, 0, 0, 0, 0, c.color);
+                quad(vertices, x0, y0, x1, y1, 0, 0, 0, 0, c.color, clip);
                 add(batches, vertices, before, 0, 0);
                 break;
             case DrawCommand::Kind::Image:
                 if (unsigned texture = upload(*c.image)) {
                     // Our own uploads run top row first; external GL textures bottom first.
                     const bool external = c.image->IsExternal();
-                    quad(vertices, x0, y0, x1, y1, 0, external ? 1.0f : 0.0f, 1, external ? 0.0f : 1.0f, c.color);
+                    quad(vertices, x0, y0, x1, y1, 0, external ? 1.0f : 0.0f, 1, external ? 0.0f : 1.0f, c.color, clip);
                     add(batches, vertices, before, 1, texture);
                 }
                 break;
             case DrawCommand::Kind::Text:
-                text(batches, vertices, c, scale, shift);
+                text(batches, vertices, c, scale, shift, clip);
                 break;
             case DrawCommand::Kind::BeginEffect: {
                 const size_t end = matchingEnd(commands, i, last);
                 auto picture = pictures.find(i);
                 Ptr<PixelShader> shader = useEffects ? effectShader(context, *c.effect) : nullptr;
                 if (useEffects && shader && shader->GetProgram() && picture != pictures.end()) {
-                    quad(vertices, x0, y0, x0 + picture->second.width, y0 + picture->second.height, 0, 1, 1, 0, c.color);
+                    quad(vertices, x0, y0, x0 + picture->second.width, y0 + picture->second.height, 0, 1, 1, 0, c.color,
+                         clip);
                     auto constants = c.effect->GetConstants();
                     if (constants.empty())
                         constants.push_back(0);
@@ -316,6 +337,15 @@ struct RenderDevice::Impl {
                 break;
             }
             case DrawCommand::Kind::EndEffect:
+                break;
+            case DrawCommand::Kind::Triangles:
+                // Rounded shapes are not cut by a clip; one wholly outside it is left out.
+                if (clip && (x1 <= clip->x || y1 <= clip->y || x0 >= clip->x + clip->width || y0 >= clip->y + clip->height))
+                    break;
+                for (const Point& p : c.triangles)
+                    vertices.push_back({(p.x - shift.x) * scale, (p.y - shift.y) * scale, 0, 0, c.color.r, c.color.g,
+                                        c.color.b, c.color.a});
+                add(batches, vertices, before, 0, 0);
                 break;
             }
         }
@@ -383,9 +413,18 @@ void RenderDevice::RenderOffscreen(const DrawingContext& tree, float scale) {
     if (!any || !renderContext)
         return;
     SavedState saved;
+    // Inner effects first: an outer effect's picture shows them already drawn
+    // through their own shaders.
+    std::vector<std::pair<int, size_t>> segments;
+    int depth = 0;
     for (size_t i = 0; i < commands.size(); ++i) {
-        if (commands[i].kind != DrawCommand::Kind::BeginEffect)
-            continue;
+        if (commands[i].kind == DrawCommand::Kind::BeginEffect)
+            segments.emplace_back(depth++, i);
+        else if (commands[i].kind == DrawCommand::Kind::EndEffect)
+            --depth;
+    }
+    std::stable_sort(segments.begin(), segments.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [level, i] : segments) {
         const size_t end = Impl::matchingEnd(commands, i, commands.size());
         const Rect bounds = commands[i].rect;
         Impl::Picture picture;
@@ -407,10 +446,9 @@ void RenderDevice::RenderOffscreen(const DrawingContext& tree, float scale) {
         glClear(GL_COLOR_BUFFER_BIT);
         std::vector<Vertex> vertices;
         std::vector<Batch> batches;
-        impl->build(commands, i + 1, end, scale, {bounds.x, bounds.y}, vertices, batches, renderContext, false);
+        impl->build(commands, i + 1, end, scale, {bounds.x, bounds.y}, vertices, batches, renderContext, true);
         impl->draw(vertices, batches, static_cast<float>(picture.width), static_cast<float>(picture.height), false);
         impl->pictures[i] = picture;
-        i = end;
     }
 }
 
@@ -436,6 +474,10 @@ Ptr<PixelShader> RenderDevice::CreatePixelShader(const char* label, const char* 
         return nullptr;
     }
     return MakePtr<PixelShader>(program);
+}
+
+Ptr<RenderContext> RenderContext::Create(const char* name) {
+    return DynamicPtrCast<RenderContext>(CreateComponent(std::string(name ? name : "") + "RenderContext"));
 }
 
 namespace GLFactory {

@@ -49,6 +49,10 @@ private:
 // The program's source of effect shaders, asked by label.
 class RenderContext : public BaseObject {
 public:
+    // The context registered as a component under name + "RenderContext";
+    // null when there is none.
+    static Ptr<RenderContext> Create(const char* name);
+
     virtual const char* Description() const = 0;
     virtual Ptr<PixelShader> CreatePixelShader(const char* label, uint8_t shaderIndex) = 0;
 };

@@ -24,8 +24,18 @@ void ViewRenderer::record(UIElement& element) {
     if (effect)
         tree.BeginEffect(Ptr<ShaderEffect>(effect), {0, 0, element.GetRenderSize().width, element.GetRenderSize().height});
     element.Render(tree);
+    const bool clips = element.ClipsChildren();
+    if (clips)
+        tree.PushClip({0, 0, element.GetRenderSize().width, element.GetRenderSize().height});
+    const bool scaled = element.GetChildScale() != 1;
+    if (scaled)
+        tree.PushScale(element.GetChildScale());
     for (int i = 0; i < element.GetVisualChildrenCount(); ++i)
         record(*element.GetVisualChild(i));
+    if (scaled)
+        tree.PopScale();
+    if (clips)
+        tree.PopClip();
     if (effect)
         tree.EndEffect();
     tree.PopOpacity();

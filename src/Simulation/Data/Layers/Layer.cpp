@@ -6,6 +6,7 @@
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -174,6 +175,13 @@ Layer::~Layer() {
     DH_ASSERT(!accessed, "Destroying layer while async readers are still accessing data");
 }
 
+std::size_t Layer::memoryUsage() const {
+    std::size_t rowBytes = 0;
+    for (const auto& component : components)
+        rowBytes += component.bytesPerTexel;
+    return rowBytes * std::size_t(std::max(size.x, 0)) * std::size_t(std::max(size.y, 0)) * buffers.size();
+}
+
 void Layer::write(const Array2DGeneric& source) {
     // A grid of another size would be read past its end or leave rows half filled.
     if (source.size != size || !source.hasData) {
@@ -185,6 +193,9 @@ void Layer::write(const Array2DGeneric& source) {
     bool rebuildFramebuffers = true;
     for (unsigned row = 0; row < components.size(); ++row)
         byteOffset += writeRow(row, source, byteOffset, rebuildFramebuffers);
+    // What was read back before is no longer what the layer holds.
+    for (const auto& reader : readers)
+        reader->stale = true;
     if (!rebuildFramebuffers || components.empty())
         return;
     for (const auto& buffer : buffers)

@@ -51,7 +51,8 @@ public:
     // Makes the rows' readers now rather than on the first asynchronous read.
     void createReaders();
 
-    std::size_t memoryUsage() const { return 0; }
+    // The bytes of every row of every buffer on the GPU.
+    std::size_t memoryUsage() const;
     std::size_t rowCount() const { return components.size(); }
 
     // Completes a row from its internal format; throws "Unsupported format {}".

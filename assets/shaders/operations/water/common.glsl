@@ -1,0 +1,121 @@
+// What the three water passes share: the neighbourhood, the map's edge, the
+// rock types and the virtual-pipe flows.
+#include "operations/water/parameters.glsl"
+
+// Water thinner than this carries nothing and moves nothing.
+const float WATER_EPSILON = 1e-6;
+// Above this speed (cells per step) water carries no more: no faster than
+// the flow can move it.
+const float MAX_SPEED = 1.0;
+// Sediment capacity per unit of water depth, slope, speed and
+// SEDIMENT_CAPACITY: a strong river (depth 1, slope 0.1, half a cell a step)
+// can carry a twentieth of its depth.
+const float CAPACITY_SCALE = 0.01;
+// Flood flows are kept in 16-bit normalised channels, as flows / this.
+const float FLOOD_FLOW_SCALE = 64.0;
+// Where a river runs, flood water rises towards its share of the river by
+// this part of the gap each step; elsewhere it drains away by this part.
+const float FLOOD_RISE_RATE = 0.05;
+const float FLOOD_RECEDE_RATE = 0.01;
+// The part of a river's sediment that spills into the flood water over it
+// each step.
+const float FLOOD_SEDIMENT_SHARE = 0.01;
+// Dry cells show their water surface this far below the land.
+const float DRY_DISPLAY_DEPTH = 1.0;
+// Chemical erosion works this much slower than the scouring of the flow.
+const float CHEMICAL_EROSION_SCALE = 0.01;
+// Only loose material this close to the sea level is worked by waves.
+const float WAVE_DEPTH = 4.0;
+
+// Flow channel i goes to neighbour i: 0 -x, 1 +x, 2 -y, 3 +y. The neighbour
+// receives it on its own channel i ^ 1.
+const ivec2 NEIGHBOURS[4] = ivec2[4](ivec2(-1, 0), ivec2(1, 0), ivec2(0, -1), ivec2(0, 1));
+
+ivec2 currentCell() { return ivec2(gl_GlobalInvocationID.xy) + DATA_OFFSET; }
+
+bool inside(ivec2 cell) { return all(greaterThanEqual(cell, ivec2(0))) && all(lessThan(cell, water_size)); }
+
+// The gap between neighbouring floats at the size of x.
+float floatSpacing(float x) {
+    int exponent;
+    frexp(max(abs(x), 1e-30), exponent);
+    return ldexp(1.0, exponent - 24);
+}
+
+float sum(vec4 v) { return v.x + v.y + v.z + v.w; }
+
+// Temperatures in 8-bit channels read as (byte - 128) x 0.5 degrees.
+float celsius(float normalised) { return (normalised * 255.0 - 128.0) * 0.5; }
+
+// The rock types in their fixed order; other numbers count as the nearest.
+int rockIndex(float type) { return clamp(int(type + 0.5), 0, 3); }
+
+float regularErosionSpeed(int type) {
+    float speeds[4] = float[4](DIRT_REGULAR_EROSION_SPEED, SANDSTONE_REGULAR_EROSION_SPEED,
+                               IGNEOUS_REGULAR_EROSION_SPEED, SLATE_REGULAR_EROSION_SPEED);
+    return speeds[type];
+}
+float thermalErosionCutoff(int type) {
+    float cutoffs[4] = float[4](DIRT_THERMAL_EROSION_CUTOFF, SANDSTONE_THERMAL_EROSION_CUTOFF,
+                                IGNEOUS_THERMAL_EROSION_CUTOFF, SLATE_THERMAL_EROSION_CUTOFF);
+    return cutoffs[type];
+}
+float rockErosionSpeed(int type) {
+    float speeds[4] = float[4](DIRT_ROCK_EROSION_SPEED, SANDSTONE_ROCK_EROSION_SPEED, IGNEOUS_ROCK_EROSION_SPEED,
+                               SLATE_ROCK_EROSION_SPEED);
+    return speeds[type];
+}
+float rockErosionCutoff(int type) {
+    float cutoffs[4] = float[4](DIRT_ROCK_EROSION_CUTOFF, SANDSTONE_ROCK_EROSION_CUTOFF,
+                                IGNEOUS_ROCK_EROSION_CUTOFF, SLATE_ROCK_EROSION_CUTOFF);
+    return cutoffs[type];
+}
+float chemicalErosionSpeed(int type) {
+    float speeds[4] = float[4](DIRT_CHEMICAL_EROSION_SPEED, SANDSTONE_CHEMICAL_EROSION_SPEED,
+                               IGNEOUS_CHEMICAL_EROSION_SPEED, SLATE_CHEMICAL_EROSION_SPEED);
+    return speeds[type];
+}
+
+// The outflows of a column to its four neighbours: the virtual-pipe model
+// with inertia (Mei, Decaudin and Hu 2007; Stava et al. 2008). Each step
+// keeps FLOW_PERCENT of the previous flow and takes the rest from the present
+// drops to the neighbours: towards each, the flow that alone would level the
+// pair within one step, with ONE_DIRECTION_BIAS leaning the shares towards
+// the steepest drop (0 shares them as the drops are). The flows are then scaled so a
+// step never sends more than the column holds. A drop of 0 stands for a wall:
+// the map's edge is closed, so nothing leaves the world sideways.
+vec4 pipeFlows(vec4 previous, vec4 drops, bvec4 open, float available) {
+    vec4 down = max(drops, vec4(0.0));
+    float total = sum(down);
+    vec4 target = vec4(0.0);
+    if (total > 0.0) {
+        vec4 weighted = pow(down / total, vec4(1.0 + ONE_DIRECTION_BIAS));
+        float weights = sum(weighted);
+        if (weights > 0.0)
+            target = weighted * (total / weights) / (2.0 * TIMESTEP);
+    }
+    vec4 flows = max(FLOW_PERCENT * previous + (1.0 - FLOW_PERCENT) * target, vec4(0.0));
+    flows *= vec4(open);
+    float sent = sum(flows) * TIMESTEP;
+    if (available <= WATER_EPSILON)
+        return vec4(0.0);
+    if (sent > available)
+        flows *= available / sent;
+    return flows;
+}
+
+// The part of a column's load that goes with a volume it sends. Sender and
+// receiver compute it from the same values, so what one loses the other
+// gains: sediment moves with the water as donor cells, which keeps the
+// carried mass exact (semi-Lagrangian advection would not).
+float sentShare(float volume, float column, float sentTotal) {
+    float holding = max(column, sentTotal);
+    return holding > WATER_EPSILON ? volume / holding : 0.0;
+}
+
+// The water surface the terrain display draws: normal water, or flood water
+// where it stands higher and floods are shown; below the land where dry.
+float displayHeight(float land, float water, float floodHeight) {
+    float shown = DISPLAY_FLOOD ? max(water, floodHeight) : water;
+    return shown > WATER_EPSILON ? land + shown : land - DRY_DISPLAY_DEPTH;
+}

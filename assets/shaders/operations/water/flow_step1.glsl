@@ -1,0 +1,68 @@
+#version 450
+// Water step 1 of 3: the flows of water and flood water out of every cell,
+// the primary flow direction, and the groundwater's spread and drying.
+#include "operations/water/common.glsl"
+
+layout(binding = 0) uniform sampler2DRect heights;    // water row 0
+layout(binding = 1) uniform sampler2DRect flows;      // water row 1
+layout(binding = 2) uniform sampler2DRect ground;     // water row 2
+layout(binding = 3) uniform sampler2DRect sediments;  // water row 3
+layout(binding = 4) uniform sampler2DRect floodFlows; // flood row 0
+
+layout(rgba32f, binding = 0) writeonly uniform image2DRect heightsOut;
+layout(rgba32f, binding = 1) writeonly uniform image2DRect flowsOut;
+layout(rgba32f, binding = 2) writeonly uniform image2DRect groundOut;
+layout(rgba16, binding = 3) writeonly uniform image2DRect floodFlowsOut;
+
+void main() {
+    ivec2 cell = currentCell();
+    if (!inside(cell))
+        return;
+    vec4 height = texelFetch(heights, cell);
+    vec4 groundValues = texelFetch(ground, cell);
+    vec4 sediment = texelFetch(sediments, cell);
+    float land = height.x;
+    float water = height.y;
+    float floodHeight = sediment.z;
+
+    vec4 drops = vec4(0.0);
+    vec4 floodDrops = vec4(0.0);
+    bvec4 open = bvec4(false);
+    float groundWater = groundValues.y;
+    float groundChange = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        ivec2 next = cell + NEIGHBOURS[i];
+        if (!inside(next))
+            continue;
+        open[i] = true;
+        vec4 nextHeight = texelFetch(heights, next);
+        drops[i] = (land + water) - (nextHeight.x + nextHeight.y);
+        floodDrops[i] = (land + floodHeight) - (nextHeight.x + texelFetch(sediments, next).z);
+        // Each pair exchanges the same amount in opposite directions.
+        groundChange += GROUNDWATER_DIFFUSE_RATE * (texelFetch(ground, next).y - groundWater);
+    }
+
+    vec4 newFlows = pipeFlows(texelFetch(flows, cell), drops, open, water);
+    vec4 newFloodFlows =
+        pipeFlows(texelFetch(floodFlows, cell) * FLOOD_FLOW_SCALE, floodDrops, open, floodHeight);
+
+    // 1 + the channel of the largest outflow, 0 where nothing flows out.
+    float direction = 0.0;
+    float largest = WATER_EPSILON;
+    for (int i = 0; i < 4; ++i) {
+        if (newFlows[i] > largest) {
+            largest = newFlows[i];
+            direction = float(i + 1);
+        }
+    }
+
+    // Groundwater relaxes towards the rainfall it is normalised to.
+    float rainfall = RAINFALL_NORMALISED_TO_SIM_CONVERSION > 0.0 ? groundValues.z / RAINFALL_NORMALISED_TO_SIM_CONVERSION : 0.0;
+    groundWater += groundChange;
+    groundWater += (rainfall - groundWater) * GROUNDWATER_DRY_RATE;
+
+    imageStore(heightsOut, cell, vec4(land, water, land + water, displayHeight(land, water, floodHeight)));
+    imageStore(flowsOut, cell, newFlows);
+    imageStore(groundOut, cell, vec4(direction, max(groundWater, 0.0), groundValues.z, groundValues.w));
+    imageStore(floodFlowsOut, cell, clamp(newFloodFlows / FLOOD_FLOW_SCALE, 0.0, 1.0));
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Platform/Xaml/Controls.h"
+
+namespace Xaml {
+
+enum class ScrollBarVisibility : int { Disabled = 0, Auto = 1, Hidden = 2, Visible = 3 };
+
+// Shows part of content larger than itself: the wheel scrolls it, and what
+// lies outside is neither drawn nor found under the pointer. A direction
+// whose scroll bar is Disabled does not scroll: the content gets the width
+// (or height) of the viewer.
+class ScrollViewer : public ContentControl {
+    XAML_DECLARE_TYPE(ScrollViewer)
+public:
+    static const DependencyProperty& VerticalScrollBarVisibilityProperty();
+    static const DependencyProperty& HorizontalScrollBarVisibilityProperty();
+
+    float GetVerticalOffset() const { return offset.y; }
+    float GetHorizontalOffset() const { return offset.x; }
+    float GetExtentHeight() const { return extent.height; }
+    float GetViewportHeight() const { return renderSize.height; }
+    float GetScrollableHeight() const { return std::max(0.0f, extent.height - renderSize.height); }
+    void ScrollToVerticalOffset(float value);
+    void ScrollToHorizontalOffset(float value);
+
+    bool ClipsChildren() const override { return true; }
+    void Render(DrawingContext& context) override;
+
+protected:
+    Size MeasureOverride(Size available) override;
+    Size ArrangeOverride(Size final) override;
+    void OnRoutedEvent(const RoutedEventArgs& args) override;
+
+private:
+    bool scrolls(const DependencyProperty& visibility) const;
+    Point offset;
+    Size extent;
+};
+
+} // namespace Xaml

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Platform/Xaml/Controls.h"
+
+namespace Xaml {
+
+class TextBlock;
+
+// One line of editable text: typed characters go in at the caret; Backspace,
+// Delete, Left, Right, Home and End edit and move it.
+class TextBox : public Control {
+    XAML_DECLARE_TYPE(TextBox)
+public:
+    static const DependencyProperty& TextProperty();
+    static const DependencyProperty& MaxLengthProperty();
+    static const DependencyProperty& IsReadOnlyProperty();
+    static const RoutedEvent TextChangedEvent;
+
+    std::string GetText() const { return asString(GetValue(TextProperty())); }
+    void SetText(const std::string& text) { SetValue(TextProperty(), text); }
+    // In characters (code points) from the start.
+    int GetCaretIndex() const { return caret; }
+    void SetCaretIndex(int index);
+
+    bool IsFocusableByDefault() const override { return true; }
+    bool HitTestCore(Point) const override { return true; }
+    void Render(DrawingContext& context) override;
+
+protected:
+    void BuildDefaultVisual() override;
+    void OnRoutedEvent(const RoutedEventArgs& args) override;
+    void OnPropertyChanged(const DependencyProperty& property, const Value& oldValue, const Value& newValue) override;
+
+private:
+    void edit(const std::u32string& text, int newCaret);
+    Ptr<TextBlock> display;
+    int caret = 0;
+};
+
+} // namespace Xaml

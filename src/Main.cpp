@@ -102,8 +102,8 @@ int start() {
 
     std::optional<std::string> openGLFailure;
     {
-        // Lives exactly as long as the kit runs: destroyed after the renderer,
-        // which stops and joins its thread.
+        // Lives exactly as long as the kit runs. Leaving this scope destroys
+        // the renderer, then the service, which stops and joins its thread.
         Analytics::Service analytics;
         registerConfigDefaults();
         {

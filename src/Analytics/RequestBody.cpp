@@ -1,5 +1,7 @@
 #include "Analytics/RequestBody.h"
 
+#include "Util/Json/Object.h"
+
 #include <cmath>
 #include <locale>
 #include <sstream>
@@ -12,7 +14,7 @@ namespace {
 
 std::string quoted(const std::string& text) {
     std::string out(1, '"');
-    out += escapeJson(text);
+    out += Util::Json::Object::escape(text);
     out += '"';
     return out;
 }
@@ -38,26 +40,6 @@ std::string valueText(const Value& value) {
 }
 
 } // namespace
-
-std::string escapeJson(const std::string& text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '"': escaped += "\\\""; break;
-        case '\\': escaped += "\\\\"; break;
-        case '\n': escaped += "\\n"; break;
-        case '\r': escaped += "\\r"; break;
-        case '\t': escaped += "\\t"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20)
-                escaped += fmt::format("\\u{:04x}", static_cast<unsigned char>(c));
-            else
-                escaped += c;
-        }
-    }
-    return escaped;
-}
 
 std::string requestBody(const std::string& clientId, const std::string& userId, const Event& event,
                         const UserProperties& userProperties) {

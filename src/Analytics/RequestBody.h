@@ -15,7 +15,4 @@ using UserProperties = std::vector<std::pair<std::string, std::string>>;
 std::string requestBody(const std::string& clientId, const std::string& userId, const Event& event,
                         const UserProperties& userProperties);
 
-// The text between the quotes of a JSON string.
-std::string escapeJson(const std::string& text);
-
 } // namespace Analytics

@@ -6,7 +6,6 @@
 #include <locale>
 #include <sstream>
 
-#include <fmt/format.h>
 
 namespace Analytics {
 

@@ -24,8 +24,16 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The UI font family comes from npm; the build copies it into the asset folder.
-if [ ! -d third_party/node_modules/@fontsource/rajdhani ]; then
+# npm packages (scripts/npm-packages.txt: the UI font family, and the
+# independent readers some tests check our files with) go into third_party.
+mapfile -t npm_wanted < <(grep -vE '^\s*(#|$)' scripts/npm-packages.txt)
+npm_missing=()
+for spec in "${npm_wanted[@]}"; do
+    name=${spec%@*}
+    [ -n "$name" ] || name=$spec
+    [ -d "third_party/node_modules/$name" ] || npm_missing+=("$spec")
+done
+if [ ${#npm_missing[@]} -gt 0 ]; then
     mkdir -p third_party
-    npm install --prefix third_party --no-audit --no-fund --silent @fontsource/rajdhani@5 >/dev/null
+    npm install --prefix third_party --no-audit --no-fund --silent "${npm_missing[@]}" >/dev/null
 fi

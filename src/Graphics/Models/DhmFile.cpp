@@ -75,12 +75,14 @@ public:
         return result;
     }
 
-    void floats(std::vector<float>& out, uint64_t n) {
+    // `out` is allocated only once its values are known to be in the file.
+    void floats(AnimationTexels& out, int32_t width, int32_t height) {
+        const uint64_t n = uint64_t(width) * uint64_t(height) * 4;
         if (n > bytesLeft() / sizeof(float))
             throw cereal::Exception("Failed to read " + std::to_string(n * sizeof(float)) +
                                     " bytes from input stream! Read " + std::to_string(bytesLeft()));
-        out.resize(n);
-        archive(cereal::binary_data(out.data(), n * sizeof(float)));
+        out = AnimationTexels(width, height, true);
+        archive(cereal::binary_data(out.getData(), n * sizeof(float)));
     }
 
 private:
@@ -97,18 +99,17 @@ private:
 };
 
 AnimationTexels readTexels(Reader& reader) {
-    AnimationTexels texels;
     const auto count = reader.value<int32_t>();
-    texels.width = reader.value<int32_t>();
-    texels.height = reader.value<int32_t>();
+    const auto width = reader.value<int32_t>();
+    const auto height = reader.value<int32_t>();
     if (count == 0)
         return {};
-    const int64_t expected = int64_t(texels.width) * int64_t(texels.height) * 4;
-    if (count < 0 || texels.width <= 0 || texels.height <= 0 || int64_t(count) != expected)
-        throw cereal::Exception("Animation texture of " + std::to_string(texels.width) + " x " +
-                                std::to_string(texels.height) + " texels cannot hold " + std::to_string(count) +
-                                " values");
-    reader.floats(texels.values, uint64_t(count));
+    const int64_t expected = int64_t(width) * int64_t(height) * 4;
+    if (count < 0 || width <= 0 || height <= 0 || int64_t(count) != expected)
+        throw cereal::Exception("Animation texture of " + std::to_string(width) + " x " + std::to_string(height) +
+                                " texels cannot hold " + std::to_string(count) + " values");
+    AnimationTexels texels;
+    reader.floats(texels, width, height);
     return texels;
 }
 
@@ -138,8 +139,11 @@ void write(std::ostream& stream, const ModelData& model, const AnimationTexels* 
     }
     archive(model.animations.animated);
     if (texels) {
-        archive(int32_t(texels->values.size()), texels->width, texels->height);
-        archive(cereal::binary_data(texels->values.data(), texels->values.size() * sizeof(float)));
+        if (!texels->hasAlpha())
+            throw cereal::Exception("An animation texture needs four channels");
+        const size_t values = texels->getRowValues() * size_t(texels->getHeight());
+        archive(int32_t(values), texels->getWidth(), texels->getHeight());
+        archive(cereal::binary_data(texels->getData(), values * sizeof(float)));
     } else {
         archive(int32_t(0), int32_t(0), int32_t(0));
     }

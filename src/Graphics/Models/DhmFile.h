@@ -2,18 +2,17 @@
 
 #include "Graphics/Models/ModelData.h"
 
+#include "Platform/Kit/Surface.h"
+
 #include <cstdint>
 #include <iosfwd>
 #include <vector>
 
 namespace Graphics::Models {
 
-// The values of an animation texture, rows from row 0, each texel red, green, blue, alpha.
-struct AnimationTexels {
-    int32_t width = 0;
-    int32_t height = 0;
-    std::vector<float> values;
-};
+// The values of an animation texture: rows from row 0, each texel red, green,
+// blue, alpha. Read straight into the surface the texture is made from.
+using AnimationTexels = Kit::Surface32f;
 
 // The ".dhm" model file: one ModelData as a portable binary archive, fields in
 // a fixed order, no header beyond the archive's byte-order flag. Only names
@@ -29,7 +28,7 @@ struct Contents {
     // The texture handles are empty; `emissive` and `ambientOcclusion` carry
     // their file names only.
     ModelData model;
-    AnimationTexels texels;
+    AnimationTexels texels; // empty when the model has no animation texture
 };
 
 // Reads a file of `size` bytes. Every count is checked against the bytes

@@ -22,12 +22,6 @@ Kit::gl::Texture2dRef loadImage(const std::string& name) {
     return Textures::Manager::instance().loadTexture(name, Kit::gl::TextureFormat(), true);
 }
 
-Kit::gl::Texture2dRef animationTexture(const AnimationTexels& texels) {
-    Kit::Surface32f surface(texels.width, texels.height, true);
-    std::copy(texels.values.begin(), texels.values.end(), surface.getData());
-    return Kit::gl::Texture2d::create(surface, animationTextureFormat());
-}
-
 } // namespace
 
 ModelData DhmLoader::load(const std::filesystem::path& path, uint32_t) {
@@ -38,8 +32,8 @@ ModelData DhmLoader::load(const std::filesystem::path& path, uint32_t) {
     model.texture = loadImage(model.textureName);
     if (model.emissive)
         model.emissive->texture = loadImage(model.emissive->name);
-    if (!contents.texels.values.empty())
-        model.animations.texture = animationTexture(contents.texels);
+    if (!contents.texels.isEmpty())
+        model.animations.texture = Kit::gl::Texture2d::create(contents.texels, animationTextureFormat());
     if (model.hasAmbientOcclusion)
         model.ambientOcclusion =
             Textures::Manager::instance().addArrayLayer("ambient_occlusion", model.ambientOcclusion->fileName);
@@ -52,10 +46,7 @@ void DhmLoader::save(const ModelData& model, const std::filesystem::path& path) 
     if (!model.animations.texture) {
         DhmFile::write(stream, model, nullptr);
     } else {
-        const auto surface = model.animations.texture->readSurface32f();
-        const float* values = surface.getData();
-        AnimationTexels texels{surface.getWidth(), surface.getHeight(),
-                               std::vector<float>(values, values + surface.getRowValues() * size_t(surface.getHeight()))};
+        const AnimationTexels texels = model.animations.texture->readSurface32f();
         DhmFile::write(stream, model, &texels);
     }
     // The archive only sees the stream's buffer; a full disk shows when it empties.

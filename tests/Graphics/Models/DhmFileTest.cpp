@@ -87,10 +87,14 @@ ModelData fullModel() {
 }
 
 AnimationTexels smallTexels() {
-    AnimationTexels texels{2, 3, {}};
+    AnimationTexels texels(2, 3, true);
     for (int i = 0; i < 2 * 3 * 4; ++i)
-        texels.values.push_back(float(i) * 0.5f - 3.0f);
+        texels.getData()[i] = float(i) * 0.5f - 3.0f;
     return texels;
+}
+
+std::vector<float> valuesOf(const AnimationTexels& texels) {
+    return {texels.getData(), texels.getData() + texels.getRowValues() * size_t(texels.getHeight())};
 }
 
 // The file laid out with the serialisation library's own containers.
@@ -152,10 +156,10 @@ Mirror mirrorOf(const ModelData& m, const AnimationTexels& t) {
     for (auto& e : m.animations.entries)
         mirror.entries.push_back({e.type, e.keyTimes, e.firstFrame, e.endFrame, e.frameCount, e.name});
     mirror.animated = m.animations.animated;
-    mirror.valueCount = int32_t(t.values.size());
-    mirror.width = t.width;
-    mirror.height = t.height;
-    mirror.values = t.values;
+    mirror.values = valuesOf(t);
+    mirror.valueCount = int32_t(mirror.values.size());
+    mirror.width = t.getWidth();
+    mirror.height = t.getHeight();
     mirror.loaded = m.loaded;
     mirror.hasAmbientOcclusion = m.hasAmbientOcclusion;
     for (auto& c : m.aoTexCoords) mirror.aoTexCoords.push_back({c.x, c.y});
@@ -205,9 +209,9 @@ void expectSameContents(const DhmFile::Contents& read, const ModelData& model, c
         EXPECT_EQ(a.name, b.name);
     }
     EXPECT_EQ(m.animations.animated, model.animations.animated);
-    EXPECT_EQ(read.texels.width, texels.width);
-    EXPECT_EQ(read.texels.height, texels.height);
-    EXPECT_EQ(read.texels.values, texels.values);
+    EXPECT_EQ(read.texels.getWidth(), texels.getWidth());
+    EXPECT_EQ(read.texels.getHeight(), texels.getHeight());
+    EXPECT_EQ(valuesOf(read.texels), valuesOf(texels));
     EXPECT_EQ(m.loaded, model.loaded);
     EXPECT_EQ(m.hasAmbientOcclusion, model.hasAmbientOcclusion);
     EXPECT_EQ(m.aoTexCoords, model.aoTexCoords);
@@ -233,7 +237,7 @@ TEST(DhmFile, KeyTimesComeBackAscending) {
     const auto read = readBytes(bytesOf(model, nullptr));
     const auto& times = read.model.animations.entries[0].keyTimes;
     EXPECT_EQ(std::vector<double>(times.begin(), times.end()), (std::vector<double>{0.0, 0.25, 0.5}));
-    EXPECT_TRUE(read.texels.values.empty());
+    EXPECT_TRUE(read.texels.isEmpty());
 }
 
 TEST(DhmFile, EveryTruncationIsRefusedByTheArchive) {

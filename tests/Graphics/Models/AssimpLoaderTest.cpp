@@ -15,6 +15,7 @@
 #include <epoxy/gl.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -260,6 +261,96 @@ TEST(AnimationNames, ShortNamesAndTypes) {
         EXPECT_EQ(shortAnimationName(c.name), c.shortName) << c.name;
         EXPECT_EQ(animationTypeOf(shortAnimationName(c.name)), c.type) << c.name;
     }
+}
+
+} // namespace
+
+namespace {
+
+template <typename T>
+void append(std::string& bytes, std::initializer_list<T> values) {
+    for (T value : values)
+        bytes.append(reinterpret_cast<const char*>(&value), sizeof(T));
+}
+
+// Two meshes skinned to different bones: the second mesh's bone is counted
+// too, so mesh 0 has fewer bones than the baked matrices.
+void writeTwoSkins(const fs::path& folder) {
+    std::string bin;
+    append<float>(bin, {0, 0, 0, 1, 0, 0, 0, 1, 0});                      // 0: positions
+    append<uint32_t>(bin, {0, 1, 2});                                      // 36: indices
+    bin.append(12, '\0');                                                  // 48: joints
+    append<float>(bin, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});              // 60: weights
+    append<float>(bin, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});  // 108: inverse bind
+    append<float>(bin, {0, 1});                                            // 172: times
+    append<float>(bin, {0, 0, 0, 1, 0, 0, 0.7071068f, 0.7071068f});        // 180: rotations
+    std::ofstream(folder / "two_skins.bin", std::ios::binary) << bin;
+    std::ofstream(folder / "two_skins.gltf") << R"({
+  "asset": {"version": "2.0"},
+  "buffers": [{"uri": "two_skins.bin", "byteLength": 212}],
+  "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36}, {"buffer": 0, "byteOffset": 36, "byteLength": 12},
+    {"buffer": 0, "byteOffset": 48, "byteLength": 12}, {"buffer": 0, "byteOffset": 60, "byteLength": 48},
+    {"buffer": 0, "byteOffset": 108, "byteLength": 64}, {"buffer": 0, "byteOffset": 172, "byteLength": 8},
+    {"buffer": 0, "byteOffset": 180, "byteLength": 32}],
+  "accessors": [
+    {"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 0, 0], "max": [1, 1, 0]},
+    {"bufferView": 1, "componentType": 5125, "count": 3, "type": "SCALAR"},
+    {"bufferView": 2, "componentType": 5121, "count": 3, "type": "VEC4"},
+    {"bufferView": 3, "componentType": 5126, "count": 3, "type": "VEC4"},
+    {"bufferView": 4, "componentType": 5126, "count": 1, "type": "MAT4"},
+    {"bufferView": 5, "componentType": 5126, "count": 2, "type": "SCALAR", "min": [0], "max": [1]},
+    {"bufferView": 6, "componentType": 5126, "count": 2, "type": "VEC4"}],
+  "scene": 0,
+  "scenes": [{"nodes": [0]}],
+  "nodes": [{"name": "Root", "children": [1, 2, 3, 4]}, {"name": "A"}, {"name": "B"},
+    {"name": "First", "mesh": 0, "skin": 0}, {"name": "Second", "mesh": 1, "skin": 1}],
+  "skins": [{"joints": [1], "inverseBindMatrices": 4}, {"joints": [2], "inverseBindMatrices": 4}],
+  "meshes": [
+    {"primitives": [{"attributes": {"POSITION": 0, "JOINTS_0": 2, "WEIGHTS_0": 3}, "indices": 1}]},
+    {"primitives": [{"attributes": {"POSITION": 0, "JOINTS_0": 2, "WEIGHTS_0": 3}, "indices": 1}]}],
+  "animations": [{"name": "Turn", "samplers": [{"input": 5, "output": 6}],
+    "channels": [{"sampler": 0, "target": {"node": 1, "path": "rotation"}}]}]
+})";
+}
+
+TEST_F(AssimpLoaderTest, BonesOfOtherMeshesMakeTheBakeRefuseTheFile) {
+    writeTwoSkins(assets.folder.path());
+    const auto path = assets.folder / "two_skins.gltf";
+    try {
+        loader.load(path, 0);
+        ADD_FAILURE();
+    } catch (const FileNotLoadable& error) {
+        EXPECT_EQ(std::string(error.what()), path.string() + " could not be loaded: Wrong number of animation bones");
+    }
+}
+
+// The same skeleton read as centimetres (".fbx") and not (".FBX": the test is
+// on the lower-case extension): the first is the second scaled at the root.
+TEST_F(AssimpLoaderTest, FbxFilesAreScaledAtTheRoot) {
+    const fs::path source = "/usr/share/assimp/models/FBX/animation_with_skeleton.fbx";
+    fs::copy_file(source, assets.folder / "upper.FBX");
+    const auto scaled = loader.load(source, 0);
+    const auto plain = loader.load(assets.folder / "upper.FBX", 0);
+    ASSERT_TRUE(scaled.animations.animated);
+    ASSERT_EQ(scaled.animations.boneCount, plain.animations.boneCount);
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(source.string(), AssimpLoader::importFlags);
+    const glm::mat4 root = toGlm(scene->mRootNode->mTransformation);
+    const glm::mat4 scale = glm::scale(glm::mat4(1.0f), glm::vec3(0.01f));
+    const auto a = scaled.animations.texture->readSurface32f();
+    const auto b = plain.animations.texture->readSurface32f();
+    const int bones = scaled.animations.boneCount;
+    ASSERT_GT(bones, 0);
+    bool differs = false;
+    for (int bone = 0; bone < bones; ++bone) {
+        differs = differs || bakedMatrix(a, bones, 0, bone) != bakedMatrix(b, bones, 0, bone);
+        const glm::mat4 expected = glm::inverse(root) * scale * root * bakedMatrix(b, bones, 0, bone);
+        const glm::mat4 actual = bakedMatrix(a, bones, 0, bone);
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r)
+                EXPECT_NEAR(actual[c][r], expected[c][r], 1e-4f * (1.0f + std::abs(expected[c][r]))) << bone;
+    }
+    EXPECT_TRUE(differs);
 }
 
 } // namespace

@@ -234,6 +234,15 @@ TEST_F(AssimpLoaderTest, OurWalkerBakesBothAnimationsOneAfterTheOther) {
     const auto texels = model.animations.texture->readSurface32f();
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFile(path.string(), AssimpLoader::importFlags);
+    // One of Run's channels ends halfway: later samples hold its last key.
+    const aiAnimation& runAnimation = *scene->mAnimations[1];
+    bool endsEarly = false;
+    for (unsigned c = 0; c < runAnimation.mNumChannels; ++c) {
+        const aiNodeAnim& channel = *runAnimation.mChannels[c];
+        endsEarly = endsEarly || (channel.mNumPositionKeys > 1 &&
+                                  channel.mPositionKeys[channel.mNumPositionKeys - 1].mTime < runAnimation.mDuration);
+    }
+    EXPECT_TRUE(endsEarly);
     AnimationBaker baker(*scene, path);
     baker.bake(glm::mat4(1.0f), 0);
     const auto runStart = baker.boneMatrices(*scene->mAnimations[1], *run.keyTimes.begin(), glm::mat4(1.0f));
@@ -275,17 +284,17 @@ void append(std::string& bytes, std::initializer_list<T> values) {
 
 // Two meshes skinned to different bones: the second mesh's bone is counted
 // too, so mesh 0 has fewer bones than the baked matrices.
-void writeTwoSkins(const fs::path& folder) {
+void writeTwoSkins(const fs::path& folder, float lastKey = 1.0f) {
     std::string bin;
     append<float>(bin, {0, 0, 0, 1, 0, 0, 0, 1, 0});                      // 0: positions
     append<uint32_t>(bin, {0, 1, 2});                                      // 36: indices
     bin.append(12, '\0');                                                  // 48: joints
     append<float>(bin, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});              // 60: weights
     append<float>(bin, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});  // 108: inverse bind
-    append<float>(bin, {0, 1});                                            // 172: times
+    append<float>(bin, {0, lastKey});                                      // 172: times
     append<float>(bin, {0, 0, 0, 1, 0, 0, 0.7071068f, 0.7071068f});        // 180: rotations
     std::ofstream(folder / "two_skins.bin", std::ios::binary) << bin;
-    std::ofstream(folder / "two_skins.gltf") << R"({
+    std::string json = R"({
   "asset": {"version": "2.0"},
   "buffers": [{"uri": "two_skins.bin", "byteLength": 212}],
   "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36}, {"buffer": 0, "byteOffset": 36, "byteLength": 12},
@@ -298,7 +307,7 @@ void writeTwoSkins(const fs::path& folder) {
     {"bufferView": 2, "componentType": 5121, "count": 3, "type": "VEC4"},
     {"bufferView": 3, "componentType": 5126, "count": 3, "type": "VEC4"},
     {"bufferView": 4, "componentType": 5126, "count": 1, "type": "MAT4"},
-    {"bufferView": 5, "componentType": 5126, "count": 2, "type": "SCALAR", "min": [0], "max": [1]},
+    {"bufferView": 5, "componentType": 5126, "count": 2, "type": "SCALAR", "min": [0], "max": [@LAST@]},
     {"bufferView": 6, "componentType": 5126, "count": 2, "type": "VEC4"}],
   "scene": 0,
   "scenes": [{"nodes": [0]}],
@@ -311,6 +320,8 @@ void writeTwoSkins(const fs::path& folder) {
   "animations": [{"name": "Turn", "samplers": [{"input": 5, "output": 6}],
     "channels": [{"sampler": 0, "target": {"node": 1, "path": "rotation"}}]}]
 })";
+    json.replace(json.find("@LAST@"), 6, std::to_string(lastKey));
+    std::ofstream(folder / "two_skins.gltf") << json;
 }
 
 TEST_F(AssimpLoaderTest, BonesOfOtherMeshesMakeTheBakeRefuseTheFile) {
@@ -321,6 +332,20 @@ TEST_F(AssimpLoaderTest, BonesOfOtherMeshesMakeTheBakeRefuseTheFile) {
         ADD_FAILURE();
     } catch (const FileNotLoadable& error) {
         EXPECT_EQ(std::string(error.what()), path.string() + " could not be loaded: Wrong number of animation bones");
+    }
+}
+
+// Keys all at time 0 make an animation of no duration, whose sample times
+// (the remainder of a division by zero) lie between no two keys.
+TEST_F(AssimpLoaderTest, AnAnimationWithoutDurationIsRefused) {
+    writeTwoSkins(assets.folder.path(), 0.0f);
+    const auto path = assets.folder / "two_skins.gltf";
+    try {
+        loader.load(path, 0);
+        ADD_FAILURE();
+    } catch (const FileNotLoadable& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  path.string() + " could not be loaded: Could not find index of rotation for animation");
     }
 }
 

@@ -62,8 +62,9 @@ TEST(Lighting, SunAndColoursFollowTheHour) {
         EXPECT_EQ(lighting.hourOfDay, c.storedHour) << what;
         if (c.direction)
             expectNear(lighting.lightDirection, *c.direction, 1e-4f, what);
-        if (c.mix)
+        if (c.mix) {
             EXPECT_NEAR(lighting.lightDirectionMix, *c.mix, 1e-3f) << what;
+        }
         expectNear(lighting.diffuseColour, c.diffuseColour, 1e-3f, what + " diffuse");
         expectNear(lighting.ambientColour, c.ambientColour, 1e-3f, what + " ambient");
         EXPECT_NEAR(lighting.diffuseAmount, c.diffuseAmount, 1e-4f) << what;

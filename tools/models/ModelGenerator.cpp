@@ -68,13 +68,6 @@ void writeCube(const fs::path& folder) {
     gltf.write(folder, "cube_new");
 }
 
-std::string list(const std::vector<float>& values) {
-    std::string text;
-    for (size_t i = 0; i < values.size(); ++i)
-        text += (i ? ", " : "") + number(values[i]);
-    return "[" + text + "]";
-}
-
 // A rotation about z as x, y, z, w.
 std::vector<float> swing(float angle) { return {0, 0, std::sin(angle / 2), std::cos(angle / 2)}; }
 

@@ -33,7 +33,7 @@ public:
     static inline Util::Config* config = nullptr;
 
     void setup() override {
-        Manager::initialise(uiRoot);
+        Manager::initialise(uiRoot, *config);
         manager = std::make_unique<Manager>(*getWindow(), uiRoot, *config);
     }
     void draw() override {

@@ -5,6 +5,7 @@
 #include "Graphics/GUI/DHNoesis/Elements/TutorialAnchor.h"
 #include "Graphics/GUI/DHNoesis/Elements/TutorialNotification.h"
 #include "Graphics/GUI/DHNoesis/ViewInterface.h"
+#include "Platform/Xaml/Components.h"
 #include "Platform/Xaml/Controls.h"
 #include "Platform/Xaml/RangeBase.h"
 #include "Platform/Xaml/TextBlock.h"
@@ -72,11 +73,13 @@ TEST(ScreensWindow, ATutorialNotificationShowsItsTextPictureProgressAndArrow) {
                                  HorizontalAlignment="Left" VerticalAlignment="Top"/>
       </Grid>
     </test:TestPage>)");
-    const bool ran = runInWindow([](Kit::Window&, Manager& manager, Util::Config&) {
+    const bool ran = runInWindow([](Kit::Window& window, Manager& manager, Util::Config&) {
         Util::ObjectRegistry registry;
-        TestScreen screen(manager, "pages/Tutorial.xaml", registry);
+        auto owned = std::make_unique<TestScreen>(manager, "pages/Tutorial.xaml", registry);
+        TestScreen& screen = *owned;
         ASSERT_TRUE(screen.page) << "the page was not made by the screen's factory";
         EXPECT_EQ(screen.page->registry, &registry);
+        EXPECT_FALSE(Xaml::IsComponentRegistered("Tests.TestPage")) << "the page class stays registered";
         auto* notification = screen.page->FindName<Elements::TutorialNotification>("Tutorial");
         ASSERT_TRUE(notification);
         // A page's content joins the screen with its first layout, and its anchors with it.
@@ -134,6 +137,25 @@ TEST(ScreensWindow, ATutorialNotificationShowsItsTextPictureProgressAndArrow) {
         const Kit::Surface8u after = readWindow();
         const auto scene = [](const uint8_t* p) { return near(p, 64, 0, 64, 2); };
         EXPECT_EQ(countPixels(after, text, scene), static_cast<int>(text.width) * static_cast<int>(text.height));
+
+        // The screen takes window input in the page's coordinates; once gone, the game gets it.
+        auto* next = notification->FindName<Xaml::Button>("NextButton");
+        int nexts = 0;
+        Util::Listener listener;
+        notification->nextClicked.connect(listener, [&](const bool&) { ++nexts; });
+        notification->setFocusEngaged(true);
+        screen.drawView({windowWidth, windowHeight});
+        const Xaml::Rect button = next->GetViewBounds();
+        const glm::ivec2 at{static_cast<int>(button.x + button.width / 2), static_cast<int>(button.y + button.height / 2)};
+        Kit::MouseEvent press(&window, Kit::MouseEvent::LEFT, at, Kit::LEFT_DOWN, 0, 0), release = press;
+        window.getSignalMouseDown().emitEvent(press);
+        window.getSignalMouseUp().emitEvent(release);
+        EXPECT_TRUE(press.isHandled());
+        EXPECT_EQ(nexts, 1);
+        owned.reset();
+        Kit::MouseEvent later(&window, Kit::MouseEvent::LEFT, at, Kit::LEFT_DOWN, 0, 0);
+        window.getSignalMouseDown().emitEvent(later);
+        EXPECT_FALSE(later.isHandled());
     }, "", ui.root.path());
     if (!ran)
         GTEST_SKIP() << "no X display (run under xvfb-run)";

@@ -25,6 +25,9 @@ public:
         return left;
     }
     int32_t GetNumReferences() const { return references; }
+    // Gives back a reference taken to shield an object nobody holds yet (a
+    // control loading its own XAML in its constructor); never deletes.
+    void ReleaseShield() const { --references; }
 
     // The reflected class of the object: its own for kit classes, the
     // registered one for view models, none for anything unregistered.

@@ -21,6 +21,17 @@ std::vector<std::string> splitPath(const std::string& path) {
 
 } // namespace
 
+// Visibility travels as its enumeration's number: 0 Visible, 2 Collapsed.
+bool BooleanToVisibilityConverter::TryConvert(const Value& value, const Value&, Value& result) {
+    result = Value(asBool(value) ? 0 : 2);
+    return true;
+}
+
+bool BooleanToVisibilityConverter::TryConvertBack(const Value& value, const Value&, Value& result) {
+    result = Value(asInt(value, 2) == 0);
+    return true;
+}
+
 BindingExpression::BindingExpression(DependencyObject& target, const DependencyProperty& property,
                                      const BindingBase& binding)
     : target(target), property(property), binding(binding.Clone()) {

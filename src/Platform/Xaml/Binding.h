@@ -20,6 +20,13 @@ public:
     virtual bool TryConvertBack(const Value& value, const Value& parameter, Value& result) { return false; }
 };
 
+// True shows, anything else collapses (Visibility Visible or Collapsed).
+class BooleanToVisibilityConverter : public IValueConverter {
+public:
+    bool TryConvert(const Value& value, const Value& parameter, Value& result) override;
+    bool TryConvertBack(const Value& value, const Value& parameter, Value& result) override;
+};
+
 class BindingBase {
 public:
     virtual ~BindingBase() = default;

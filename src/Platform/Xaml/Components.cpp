@@ -1,5 +1,7 @@
 #include "Platform/Xaml/Components.h"
 
+#include "Platform/Xaml/Binding.h"
+
 #include "Platform/Xaml/Controls.h"
 #include "Platform/Xaml/DragDrop.h"
 #include "Platform/Xaml/Media.h"
@@ -12,6 +14,7 @@
 #include "Platform/Xaml/Style.h"
 #include "Platform/Xaml/TextBox.h"
 #include "Platform/Xaml/TextBlock.h"
+#include "Platform/Xaml/Transform.h"
 #include "Platform/Xaml/VisualStateManager.h"
 
 #include <map>
@@ -59,7 +62,9 @@ void touchProperties() {
              &RangeBase::SmallChangeProperty, &DragDrop::AllowDropProperty,
              &UIElement::ClipToBoundsProperty, &DockPanel::DockProperty, &DockPanel::LastChildFillProperty, &Viewbox::StretchProperty,
              &Control::HorizontalContentAlignmentProperty, &Control::VerticalContentAlignmentProperty,
-             &ScrollViewer::VerticalScrollBarVisibilityProperty, &ScrollViewer::HorizontalScrollBarVisibilityProperty})
+             &ScrollViewer::VerticalScrollBarVisibilityProperty, &ScrollViewer::HorizontalScrollBarVisibilityProperty,
+             &Image::SourceRectProperty, &UIElement::RenderTransformProperty, &RotateTransform::AngleProperty,
+             &RotateTransform::CenterXProperty, &RotateTransform::CenterYProperty})
         accessor();
 }
 
@@ -113,6 +118,13 @@ std::map<std::string, ComponentFactory>& builtIns() {
             type.AddProperty("Color", &SolidColorBrush::GetColor, &SolidColorBrush::SetColor);
         });
         made["SolidColorBrush"] = [] { return new SolidColorBrush(); };
+        add.operator()<RotateTransform>();
+        Reflection::RegisterType<BitmapImage>("BitmapImage", [](TypeClassBuilder<BitmapImage>& type) {
+            type.AddProperty("UriSource", &BitmapImage::GetUriSource, &BitmapImage::SetUriSource);
+        });
+        made["BitmapImage"] = [] { return new BitmapImage(); };
+        Reflection::RegisterType<BooleanToVisibilityConverter>("BooleanToVisibilityConverter", nullptr);
+        made["BooleanToVisibilityConverter"] = [] { return new BooleanToVisibilityConverter(); };
         return made;
     }();
     return factories;

@@ -68,6 +68,10 @@ std::optional<Value> DependencyProperty::FromText(const std::string& raw) const 
         if (auto c = parseColor(text))
             return Value(*c);
         return std::nullopt;
+    case ValueKind::Rect:
+        if (auto r = parseRect(text))
+            return Value(*r);
+        return std::nullopt;
     case ValueKind::Brush:
         if (sameText(text, "{x:Null}") || sameText(text, "Null"))
             return Value();
@@ -111,6 +115,7 @@ Value DependencyProperty::Coerce(const Value& value) const {
         return value;
     case ValueKind::Thickness:
     case ValueKind::Color:
+    case ValueKind::Rect:
     case ValueKind::ImageSource:
         if (std::holds_alternative<std::string>(value))
             return FromText(std::get<std::string>(value)).value_or(metadata.defaultValue);

@@ -47,7 +47,26 @@ void DrawingContext::PopClip() {
         clips.pop_back();
 }
 
+void DrawingContext::PushTransform(const Matrix2D& local) {
+    // From local units to view units and back around the local map.
+    const float k = scales.back();
+    const Point o = offsets.back();
+    const Matrix2D toView{k, 0, 0, k, o.x, o.y};
+    const Matrix2D fromView{1 / k, 0, 0, 1 / k, -o.x / k, -o.y / k};
+    const Matrix2D view = Matrix2D::Compose(toView, Matrix2D::Compose(local, fromView));
+    transforms.push_back(transforms.empty() ? view : Matrix2D::Compose(transforms.back(), view));
+}
+
+void DrawingContext::PopTransform() {
+    if (!transforms.empty())
+        transforms.pop_back();
+}
+
 void DrawingContext::stamp(DrawCommand& command) const {
+    if (!transforms.empty() && !transforms.back().IsIdentity()) {
+        command.transformed = true;
+        command.transform = transforms.back();
+    }
     if (clips.empty())
         return;
     command.clipped = true;
@@ -147,7 +166,7 @@ void DrawingContext::DrawFrame(Rect rect, const Thickness& t, Color color) {
     FillRectangle({rect.x + rect.width - t.right, rect.y + t.top, t.right, rect.height - t.height()}, color);
 }
 
-void DrawingContext::DrawImage(Rect rect, const Ptr<ImageSource>& image) {
+void DrawingContext::DrawImage(Rect rect, const Ptr<ImageSource>& image, Rect source) {
     if (!image || rect.width <= 0 || rect.height <= 0)
         return;
     DrawCommand command;
@@ -155,6 +174,7 @@ void DrawingContext::DrawImage(Rect rect, const Ptr<ImageSource>& image) {
     command.rect = place(rect);
     command.color = fade({1, 1, 1, 1});
     command.image = image;
+    command.source = source;
     stamp(command);
     commands.push_back(std::move(command));
 }
@@ -197,6 +217,7 @@ void DrawingContext::Clear() {
     scales = {1.0f};
     opacities = {1.0f};
     clips.clear();
+    transforms.clear();
 }
 
 } // namespace Xaml

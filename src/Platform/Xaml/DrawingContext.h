@@ -3,6 +3,7 @@
 #include "Platform/Xaml/Geometry.h"
 #include "Platform/Xaml/Media.h"
 #include "Platform/Xaml/Text.h"
+#include "Platform/Xaml/Transform.h"
 #include "Platform/Xaml/Value.h"
 
 #include <vector>
@@ -18,6 +19,8 @@ struct DrawCommand {
     Rect rect;
     Color color;
     Ptr<ImageSource> image;
+    // Kind Image: the part of the image drawn, in its pixels; empty is all of it.
+    Rect source;
     TextLayout text;
     Point origin;
     Color strokeColor;
@@ -30,6 +33,10 @@ struct DrawCommand {
     // Drawing stays inside this rectangle (view units) when there is one.
     bool clipped = false;
     Rect clip;
+    // Drawn through this map of view units (an element's render transform);
+    // a transformed command is not cut by a clip.
+    bool transformed = false;
+    Matrix2D transform;
 };
 
 // What elements draw into; the renderer turns it into GL calls.
@@ -45,6 +52,10 @@ public:
     // Everything drawn until PopClip stays inside the rectangle (and any outer one).
     void PushClip(Rect rect);
     void PopClip();
+    // Everything drawn until PopTransform goes through the map, given in the
+    // current local units (from the current origin).
+    void PushTransform(const Matrix2D& local);
+    void PopTransform();
 
     void FillRectangle(Rect rect, Color color);
     // A frame of the given thickness inside the rectangle.
@@ -54,7 +65,7 @@ public:
     // the thickness's left.
     void FillRoundedRectangle(Rect rect, const Thickness& radii, Color color);
     void DrawRoundedFrame(Rect rect, float thickness, const Thickness& radii, Color color);
-    void DrawImage(Rect rect, const Ptr<ImageSource>& image);
+    void DrawImage(Rect rect, const Ptr<ImageSource>& image, Rect source = {});
     void DrawText(const TextLayout& layout, Point origin, Color color, Color strokeColor, float strokeThickness);
     // Everything drawn until EndEffect is drawn through the effect.
     void BeginEffect(const Ptr<ShaderEffect>& effect, Rect bounds);
@@ -74,6 +85,7 @@ private:
     std::vector<float> scales{1.0f};
     std::vector<float> opacities{1.0f};
     std::vector<Rect> clips;
+    std::vector<Matrix2D> transforms;
 };
 
 } // namespace Xaml

@@ -114,13 +114,21 @@ bool LoadComponent(BaseObject* component, const Uri& uri) {
         Log(Error, "XAML '" + uri.Str() + "' not found");
         return false;
     }
+    // A control still in its constructor has no holder yet: the loader's own
+    // references must not be the last ones.
+    const bool fresh = component->GetNumReferences() == 0;
+    if (fresh)
+        component->AddReference();
+    bool loaded = true;
     try {
         XamlReader::Parse(std::string(bytes->begin(), bytes->end()), uri.Str(), component);
-        return true;
     } catch (const XamlError& error) {
         Log(Error, error.what(), error.GetFile().c_str(), static_cast<uint32_t>(error.GetLine()));
-        return false;
+        loaded = false;
     }
+    if (fresh)
+        component->ReleaseShield();
+    return loaded;
 }
 
 Ptr<View> CreateView(FrameworkElement* content) {

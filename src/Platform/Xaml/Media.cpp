@@ -16,4 +16,15 @@ ImageSource::~ImageSource() {
 
 BitmapImage::~BitmapImage() = default;
 
+void BitmapImage::SetUriSource(const std::string& value) {
+    if (value == uri)
+        return;
+    uri = value;
+    loaded = false;
+    data = {};
+    if (GetTextureName() && TextureReleaser())
+        TextureReleaser()(GetTextureName());
+    SetTextureName(0);
+}
+
 } // namespace Xaml

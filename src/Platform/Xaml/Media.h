@@ -55,10 +55,13 @@ private:
 
 class BitmapImage : public ImageSource {
 public:
+    BitmapImage() = default;
     explicit BitmapImage(std::string uri) : uri(std::move(uri)) {}
     ~BitmapImage() override;
 
     const std::string& GetUriSource() const { return uri; }
+    // Names another file; its pixels are read on next use.
+    void SetUriSource(const std::string& value);
     int GetPixelWidth() override { return GetData().width; }
     int GetPixelHeight() override { return GetData().height; }
     const TextureData& GetData() override;
@@ -67,6 +70,45 @@ private:
     std::string uri;
     bool loaded = false;
     TextureData data;
+};
+
+// A GL texture made elsewhere, as the renderer should read it.
+class Texture : public BaseObject {
+public:
+    Texture(unsigned name, int width, int height, bool inverted, bool hasAlpha)
+        : name(name), width(width), height(height), inverted(inverted), hasAlpha(hasAlpha) {}
+    unsigned GetName() const { return name; }
+    int GetWidth() const { return width; }
+    int GetHeight() const { return height; }
+    // Rows stored from the bottom up (as GL renders them).
+    bool IsInverted() const { return inverted; }
+    bool HasAlpha() const { return hasAlpha; }
+
+private:
+    unsigned name;
+    int width, height;
+    bool inverted, hasAlpha;
+};
+
+// An image of a fixed size whose texture is asked for every time it is drawn,
+// so its owner can swap the texture underneath.
+class DynamicTextureSource : public ImageSource {
+public:
+    using Callback = std::function<Texture*()>;
+    DynamicTextureSource(int width, int height, Callback callback)
+        : width(width), height(height), callback(std::move(callback)) {
+        external = true;
+    }
+    int GetPixelWidth() override { return width; }
+    int GetPixelHeight() override { return height; }
+    const TextureData& GetData() override { return empty; }
+    // The texture to draw now; null draws nothing.
+    Texture* GetTexture() const { return callback ? callback() : nullptr; }
+
+private:
+    int width, height;
+    Callback callback;
+    TextureData empty;
 };
 
 // A GL texture made elsewhere, shown as an image.

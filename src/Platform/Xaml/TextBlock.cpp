@@ -102,11 +102,19 @@ const DependencyProperty& Image::StretchProperty() {
     return p;
 }
 
+const DependencyProperty& Image::SourceRectProperty() {
+    static const auto& p = DependencyProperty::Register(StaticGetClassType(), "SourceRect", ValueKind::Rect, {Value(Rect{})});
+    return p;
+}
+
 Size Image::fit(Size available) const {
     ImageSource* source = GetSource();
     if (!source)
         return {};
-    const Size natural{static_cast<float>(source->GetPixelWidth()), static_cast<float>(source->GetPixelHeight())};
+    const Rect part = Get<Rect>(SourceRectProperty());
+    const Size natural = !HasOwnValue(SourceRectProperty())
+                             ? Size{static_cast<float>(source->GetPixelWidth()), static_cast<float>(source->GetPixelHeight())}
+                             : Size{part.width, part.height};
     if (natural.width <= 0 || natural.height <= 0)
         return {};
     const auto stretch = Get<Stretch>(StretchProperty());
@@ -114,10 +122,12 @@ Size Image::fit(Size available) const {
     if (stretch == Stretch::None || (!boundW && !boundH))
         return natural;
     float sx = boundW ? available.width / natural.width : 0, sy = boundH ? available.height / natural.height : 0;
+    // Fill keeps no proportions, so an unbounded side keeps its own size
+    // (a stretched strip of a frame stays as thick as its source).
     if (!boundW)
-        sx = sy;
+        sx = stretch == Stretch::Fill ? 1 : sy;
     if (!boundH)
-        sy = sx;
+        sy = stretch == Stretch::Fill ? 1 : sx;
     if (stretch == Stretch::Uniform)
         sx = sy = std::min(sx, sy);
     else if (stretch == Stretch::UniformToFill)
@@ -130,8 +140,12 @@ Size Image::MeasureOverride(Size available) { return fit(available); }
 Size Image::ArrangeOverride(Size final) { return fit(final); }
 
 void Image::Render(DrawingContext& context) {
-    if (ImageSource* source = GetSource())
-        context.DrawImage({0, 0, renderSize.width, renderSize.height}, Ptr<ImageSource>(source));
+    ImageSource* source = GetSource();
+    const Rect part = Get<Rect>(SourceRectProperty());
+    const bool cropped = HasOwnValue(SourceRectProperty());
+    // An empty part shows nothing (a frame piece of no width), not the whole image.
+    if (source && !(cropped && part.IsEmpty()))
+        context.DrawImage({0, 0, renderSize.width, renderSize.height}, Ptr<ImageSource>(source), cropped ? part : Rect{});
 }
 
 } // namespace Xaml

@@ -45,6 +45,9 @@ class Image : public FrameworkElement {
 public:
     static const DependencyProperty& SourceProperty();
     static const DependencyProperty& StretchProperty();
+    // The part of the source shown, in the source's pixels, when set (an
+    // empty part shows nothing); the image's own size is then the part's size.
+    static const DependencyProperty& SourceRectProperty();
 
     ImageSource* GetSource() const { return dynamic_cast<ImageSource*>(asObject(GetValue(SourceProperty()))); }
     void SetSource(ImageSource* source) { SetValue(SourceProperty(), Ptr<BaseObject>(source)); }

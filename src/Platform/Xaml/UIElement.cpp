@@ -21,12 +21,18 @@ const RoutedEvent UIElement::KeyDownEvent{"KeyDown"};
 const RoutedEvent UIElement::KeyUpEvent{"KeyUp"};
 const RoutedEvent UIElement::TextInputEvent{"TextInput"};
 const RoutedEvent UIElement::LoadedEvent{"Loaded", RoutingStrategy::Direct};
+const RoutedEvent UIElement::UnloadedEvent{"Unloaded", RoutingStrategy::Direct};
 const RoutedEvent UIElement::InitializedEvent{"Initialized", RoutingStrategy::Direct};
 const RoutedEvent UIElement::GotFocusEvent{"GotFocus"};
 const RoutedEvent UIElement::LostFocusEvent{"LostFocus"};
 
 const DependencyProperty& UIElement::ClipToBoundsProperty() {
     static const auto& p = DependencyProperty::Register(StaticGetClassType(), "ClipToBounds", ValueKind::Bool, {Value(false)});
+    return p;
+}
+
+const DependencyProperty& UIElement::RenderTransformProperty() {
+    static const auto& p = DependencyProperty::Register(StaticGetClassType(), "RenderTransform", ValueKind::Object);
     return p;
 }
 
@@ -150,13 +156,16 @@ void UIElement::RemoveVisualChild(UIElement* child) {
     Ptr<UIElement> keep = *found;
     children.erase(found);
     keep->parent = nullptr;
+    keep->RaiseUnloaded();
 }
 
 void UIElement::ClearVisualChildren() {
     auto old = std::move(children);
     children.clear();
-    for (auto& child : old)
+    for (auto& child : old) {
         child->parent = nullptr;
+        child->RaiseUnloaded();
+    }
 }
 
 void UIElement::OnInheritedChanged(const DependencyProperty& property) {
@@ -272,6 +281,16 @@ void UIElement::RaiseLoaded() {
     RaiseEvent(RoutedEventArgs(LoadedEvent, this));
     for (auto& child : std::vector<Ptr<UIElement>>(children))
         child->RaiseLoaded();
+}
+
+void UIElement::RaiseUnloaded() {
+    if (!loaded)
+        return;
+    auto keepAlive = KeepAlive(this);
+    loaded = false;
+    RaiseEvent(RoutedEventArgs(UnloadedEvent, this));
+    for (auto& child : std::vector<Ptr<UIElement>>(children))
+        child->RaiseUnloaded();
 }
 
 Point UIElement::PointToView(Point local) const {

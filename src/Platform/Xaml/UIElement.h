@@ -26,11 +26,13 @@ public:
     static const DependencyProperty& EffectProperty();
     static const DependencyProperty& FocusableProperty();
     static const DependencyProperty& ClipToBoundsProperty();
+    // A Transform the element is drawn through (about its top left corner).
+    static const DependencyProperty& RenderTransformProperty();
 
     static const RoutedEvent MouseDownEvent, MouseUpEvent, MouseMoveEvent, MouseWheelEvent, MouseEnterEvent,
         MouseLeaveEvent, MouseLeftButtonDownEvent, MouseLeftButtonUpEvent, MouseRightButtonDownEvent,
-        MouseRightButtonUpEvent, KeyDownEvent, KeyUpEvent, TextInputEvent, LoadedEvent, InitializedEvent, GotFocusEvent,
-        LostFocusEvent;
+        MouseRightButtonUpEvent, KeyDownEvent, KeyUpEvent, TextInputEvent, LoadedEvent, UnloadedEvent, InitializedEvent,
+        GotFocusEvent, LostFocusEvent;
 
     ~UIElement() override;
 
@@ -102,6 +104,9 @@ public:
 
     bool IsLoaded() const { return loaded; }
     void RaiseLoaded();
+    // The element and everything below it leave the loaded tree (taken out of
+    // it, or their view goes); each hears Unloaded once, parents first.
+    void RaiseUnloaded();
 
     void RefreshBindings() override;
 

@@ -149,7 +149,10 @@ std::optional<Color> parseColor(const std::string& raw) {
     return Color{channel(1), channel(2), channel(3), channel(0)};
 }
 
-std::optional<Thickness> parseThickness(const std::string& raw) {
+namespace {
+
+// Numbers separated by commas or spaces; nothing when one does not parse.
+std::optional<std::vector<float>> parseNumbers(const std::string& raw) {
     std::vector<float> parts;
     std::string part;
     const std::string text = raw + ",";
@@ -166,6 +169,23 @@ std::optional<Thickness> parseThickness(const std::string& raw) {
             part += c;
         }
     }
+    return parts;
+}
+
+} // namespace
+
+std::optional<Rect> parseRect(const std::string& raw) {
+    const auto parts = parseNumbers(raw);
+    if (!parts || parts->size() != 4 || (*parts)[2] < 0 || (*parts)[3] < 0)
+        return std::nullopt;
+    return Rect{(*parts)[0], (*parts)[1], (*parts)[2], (*parts)[3]};
+}
+
+std::optional<Thickness> parseThickness(const std::string& raw) {
+    const auto numbers = parseNumbers(raw);
+    if (!numbers)
+        return std::nullopt;
+    const std::vector<float>& parts = *numbers;
     switch (parts.size()) {
     case 1: return Thickness(parts[0]);
     case 2: return Thickness(parts[0], parts[1]);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Xaml/BaseObject.h"
+#include "Platform/Xaml/Geometry.h"
 
 #include <optional>
 #include <string>
@@ -26,11 +27,11 @@ struct Color {
 
 // What a property holds. Enumerations travel as int; anything else that is
 // shared (brushes, images, collections, commands, view models) as an object.
-using Value = std::variant<std::monostate, bool, int, double, std::string, Thickness, Color, Ptr<BaseObject>>;
+using Value = std::variant<std::monostate, bool, int, double, std::string, Thickness, Color, Ptr<BaseObject>, Rect>;
 
 // The kinds a dependency property declares; text from XAML and values from
 // bindings are converted to the declared kind.
-enum class ValueKind { Any, Bool, Int, Double, String, Thickness, Color, Brush, Enum, Object, ImageSource };
+enum class ValueKind { Any, Bool, Int, Double, String, Thickness, Color, Brush, Enum, Object, ImageSource, Rect };
 
 inline bool isUnset(const Value& value) { return std::holds_alternative<std::monostate>(value); }
 
@@ -38,6 +39,8 @@ inline bool isUnset(const Value& value) { return std::holds_alternative<std::mon
 std::optional<Color> parseColor(const std::string& text);
 std::optional<Thickness> parseThickness(const std::string& text);
 std::optional<double> parseNumber(const std::string& text);
+// "x,y,width,height" (commas or spaces); a negative width or height does not parse.
+std::optional<Rect> parseRect(const std::string& text);
 
 // A plain value kept where only objects go (resource entries such as
 // <sys:String>, items of a list).
@@ -53,7 +56,8 @@ Value unbox(const Value& value);
 template <typename T>
 Value toValue(const T& object) {
     if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, int> || std::is_same_v<T, double> ||
-                  std::is_same_v<T, std::string> || std::is_same_v<T, Thickness> || std::is_same_v<T, Color>)
+                  std::is_same_v<T, std::string> || std::is_same_v<T, Thickness> || std::is_same_v<T, Color> ||
+                  std::is_same_v<T, Rect>)
         return Value(object);
     else if constexpr (std::is_same_v<T, float>)
         return Value(static_cast<double>(object));
@@ -83,12 +87,14 @@ T fromValue(const Value& value) {
         return static_cast<T>(asDouble(value));
     else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>)
         return static_cast<T>(asInt(value));
-    else if constexpr (std::is_same_v<T, Thickness> || std::is_same_v<T, Color>) {
+    else if constexpr (std::is_same_v<T, Thickness> || std::is_same_v<T, Color> || std::is_same_v<T, Rect>) {
         if (const T* held = std::get_if<T>(&value))
             return *held;
         if (const std::string* text = std::get_if<std::string>(&value)) {
             if constexpr (std::is_same_v<T, Color>)
                 return parseColor(*text).value_or(T{});
+            else if constexpr (std::is_same_v<T, Rect>)
+                return parseRect(*text).value_or(T{});
             else
                 return parseThickness(*text).value_or(T{});
         }

@@ -11,7 +11,10 @@ View::View(Ptr<FrameworkElement> root) : content(std::move(root)), renderer(std:
     content->RaiseLoaded();
 }
 
-View::~View() { DragDrop::Cancel(content.GetPtr()); }
+View::~View() {
+    DragDrop::Cancel(content.GetPtr());
+    content->RaiseUnloaded();
+}
 
 void View::SetSize(uint32_t w, uint32_t h) {
     width = w;

@@ -4,6 +4,7 @@
 #include "Graphics/GUI/DHNoesis/Providers.h"
 #include "Platform/Xaml/Text.h"
 #include "Support/GLTest.h"
+#include "UiFolder.h"
 #include "Support/TempFolder.h"
 #include "Util/Assert.h"
 
@@ -89,10 +90,19 @@ TEST(DHManager, OnlyHttpsAddressesAreOpened) {
 }
 
 TEST(DHManager, InitialiseRegistersTheRenderContextByName) {
-    Manager::initialise(std::filesystem::path(DURNHOLT_SOURCE_ASSETS) / "ui");
+    UiFolder ui;
     EXPECT_TRUE(Xaml::DynamicPtrCast<DHRenderContext>(Xaml::RenderContext::Create("DH")));
     EXPECT_FALSE(Xaml::RenderContext::Create("GL"));
-    Manager::shutdownKit();
+}
+
+TEST(DHManager, InitialiseLoadsTheGamesLanguages) {
+    UiFolder ui;
+    auto* data = Localisation::instance().getData();
+    ASSERT_TRUE(data && data->currentLanguage());
+    EXPECT_EQ(data->currentLanguage()->getCode(), "en");
+    EXPECT_EQ(data->currentLanguage()->getName(), "English");
+    EXPECT_EQ(Localisation::instance().translate("map_size_2048"), "Huge (2048 × 2048)");
+    EXPECT_EQ(ui.config->language(), "en");
 }
 
 class DHEffects : public GLTest {};

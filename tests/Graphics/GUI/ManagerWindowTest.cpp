@@ -1,7 +1,7 @@
 // The manager over a real kit window: the sample page drawn into the window's
 // framebuffer (a screenshot is left in the build folder), and window input
 // reaching the visible screens first. Needs an X display (xvfb-run).
-#include "Graphics/GUI/DHNoesis/Manager.h"
+#include "UiWindow.h"
 #include "Platform/Kit/App.h"
 #include "Platform/Kit/ImageIo.h"
 #include "Platform/Xaml/Controls.h"
@@ -19,60 +19,9 @@
 #include <vector>
 
 using namespace Graphics::GUI::DHNoesis;
+using namespace UiWindow;
 
 namespace {
-
-const std::filesystem::path uiRoot = std::filesystem::path(DURNHOLT_SOURCE_ASSETS) / "ui";
-constexpr int windowWidth = 640, windowHeight = 480;
-
-// Runs a body once, inside the first frame's draw of a kit application, with
-// the kit set up over the UI folder and a manager on the window.
-class WindowApp : public Kit::App {
-public:
-    static inline std::function<void(Kit::Window&, Manager&)> body;
-    static inline Util::Config* config = nullptr;
-
-    void setup() override {
-        Manager::initialise(uiRoot);
-        manager = std::make_unique<Manager>(*getWindow(), uiRoot, *config);
-    }
-    void draw() override {
-        if (body)
-            body(*getWindow(), *manager);
-        body = nullptr;
-        quit();
-    }
-    void cleanup() override {
-        manager.reset();
-        Manager::shutdownKit();
-    }
-
-private:
-    std::unique_ptr<Manager> manager;
-};
-
-// The configuration is one of its own, over a user folder of its own.
-bool runInWindow(std::function<void(Kit::Window&, Manager&, Util::Config&)> body,
-                 const std::string& configText = "") {
-    if (!std::getenv("DISPLAY"))
-        return false;
-    TempFolder home;
-    ConfigSupport::ScopedEnv xdg("XDG_DATA_HOME", home.path().string());
-    if (!configText.empty())
-        ConfigSupport::writeFile(home.path() / "Durnholt 2" / "config.json", configText);
-    Util::Config config;
-    WindowApp::config = &config;
-    WindowApp::body = [&](Kit::Window& window, Manager& manager) { body(window, manager, config); };
-    // The game's own window options: multisampling and a stencil buffer.
-    auto renderer = std::make_shared<Kit::RendererGl>(Kit::RendererGl::Options().msaa(4).enableStencil(true));
-    Kit::App::launch<WindowApp>(renderer, "durnholt ui test", [](Kit::App::Settings* settings) {
-        settings->setWindowSize({windowWidth, windowHeight});
-        settings->setResizable(false);
-    });
-    // The manager is gone: a later change of the setting reaches nothing.
-    config.setUiScale(1.0f);
-    return true;
-}
 
 // A screen as the game has them: its view placed over the whole window.
 class ViewScreen : public Interface {
@@ -126,34 +75,6 @@ private:
 
 Kit::MouseEvent mouseAt(Kit::Window& window, int x, int y, float wheel = 0) {
     return Kit::MouseEvent(&window, Kit::MouseEvent::LEFT, {x, y}, Kit::LEFT_DOWN, wheel, 0);
-}
-
-// The window's back buffer, top row first.
-Kit::Surface8u readWindow() {
-    Kit::Surface8u surface(windowWidth, windowHeight, false);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, windowWidth, windowHeight, GL_RGB, GL_UNSIGNED_BYTE, surface.getData());
-    surface.flipVertical();
-    return surface;
-}
-
-int countPixels(const Kit::Surface8u& surface, Xaml::Rect r, const std::function<bool(const uint8_t*)>& wanted) {
-    int count = 0;
-    for (int y = std::max(0, static_cast<int>(r.y)); y < std::min<float>(windowHeight, r.y + r.height); ++y)
-        for (int x = std::max(0, static_cast<int>(r.x)); x < std::min<float>(windowWidth, r.x + r.width); ++x)
-            count += wanted(surface.getData(x, y));
-    return count;
-}
-
-bool near(const uint8_t* pixel, int r, int g, int b, int tolerance = 14) {
-    return std::abs(pixel[0] - r) <= tolerance && std::abs(pixel[1] - g) <= tolerance && std::abs(pixel[2] - b) <= tolerance;
-}
-
-Xaml::Rect boundsOf(Xaml::View& view, const char* name) {
-    auto* element = view.GetContent()->FindName<Xaml::FrameworkElement>(name);
-    return element ? element->GetViewBounds() : Xaml::Rect{};
 }
 
 TEST(ManagerWindow, TheSamplePageIsDrawnIntoTheWindowWhereLayoutPutIt) {

@@ -1,6 +1,11 @@
 #include "Graphics/GUI/DHNoesis/Manager.h"
 
 #include "Graphics/GLState.h"
+#include "Graphics/GUI/DHNoesis/Elements/TutorialAnchor.h"
+#include "Graphics/GUI/DHNoesis/Elements/TutorialNotification.h"
+#include "Graphics/GUI/DHNoesis/ImageCache.h"
+#include "Graphics/GUI/DHNoesis/Localisation.h"
+#include "Graphics/GUI/NineSlice/NineSliceImage.h"
 
 #include "Platform/Xaml/Components.h"
 #include "Platform/Xaml/GUI.h"
@@ -60,7 +65,7 @@ std::function<bool(const std::string&)>& Manager::urlOpener() {
     return opener;
 }
 
-void Manager::initialise(const std::filesystem::path& uiRoot) {
+void Manager::initialise(const std::filesystem::path& uiRoot, Util::Config& config) {
     Xaml::GUI::SetLogHandler([](const char*, uint32_t, uint32_t level, const char*, const char* message) {
         if (level == Xaml::GUI::Error)
             DH_ASSERT(false, fmt::format("noesis error: {}", message));
@@ -78,6 +83,12 @@ void Manager::initialise(const std::filesystem::path& uiRoot) {
     Xaml::RegisterComponent<SaturationEffect>();
     TintEffect::ColorProperty();
     SaturationEffect::SaturationProperty();
+    Xaml::RegisterComponent<NineSlice::NineSliceImage>();
+    NineSlice::NineSliceImage::registerProperties();
+    Xaml::RegisterComponent<Elements::TutorialNotification>();
+    Xaml::RegisterComponent(Elements::TutorialAnchor::StaticGetClassType().GetName(), &Elements::TutorialAnchor::create);
+    ImageCache::instance().setRoot(uiRoot);
+    Localisation::instance().load(uiRoot / "localisation", config);
 }
 
 void Manager::shutdownKit() { Xaml::GUI::Shutdown(); }
@@ -101,6 +112,7 @@ Manager::Manager(Kit::Window& window, const std::filesystem::path& uiRoot, Util:
         window.getSignalMouseWheel().connect([this](Kit::MouseEvent& e) { onMouseWheel(e); }),
     };
     Xaml::GUI::SetFontProvider(fontProvider);
+    currentTutorialRegister = &tutorials;
     uiScale = config.uiScale();
     config.uiScaleChanged.connect(*this, [this](const float& scale) { setScale(scale); });
 }
@@ -108,6 +120,8 @@ Manager::Manager(Kit::Window& window, const std::filesystem::path& uiRoot, Util:
 Manager::~Manager() {
     if (!shutDown)
         shutdown();
+    if (currentTutorialRegister == &tutorials)
+        currentTutorialRegister = nullptr;
     for (auto& connection : windowConnections)
         connection.disconnect();
 }
@@ -177,12 +191,16 @@ void Manager::setScale(float scale) {
 }
 
 void Manager::shutdown() {
+    Localisation::instance().clear();
     renderContext.Reset();
     renderDevice.Reset();
     views.clear();
     shutDown = true;
+    ImageCache::instance().clear();
     textBrushes.clear();
 }
+
+Xaml::Ptr<Xaml::BitmapImage> loadImage(const std::string& path) { return ImageCache::instance().get(path); }
 
 template <typename Operation>
 void Manager::offer(Kit::Event& event, Operation operation) {

@@ -3,6 +3,7 @@
 #include "Graphics/GUI/DHNoesis/DHRenderContext.h"
 #include "Graphics/GUI/DHNoesis/Interface.h"
 #include "Graphics/GUI/DHNoesis/Providers.h"
+#include "Graphics/GUI/DHNoesis/Tutorials.h"
 #include "Platform/Kit/Window.h"
 #include "Platform/Xaml/Media.h"
 #include "Util/Config.h"
@@ -31,8 +32,9 @@ bool openUrl(const std::string& url);
 // Main thread only.
 class Manager : public virtual Util::Object, public Util::Listener {
 public:
-    // Sets the kit up over the UI root (the asset folder's "ui").
-    static void initialise(const std::filesystem::path& uiRoot);
+    // Sets the kit up over the UI root (the asset folder's "ui") and loads the
+    // languages of its "localisation" folder, the current one from the settings.
+    static void initialise(const std::filesystem::path& uiRoot, Util::Config& config = Util::Config::instance());
     static void shutdownKit();
     // Where addresses opened by pages go (the desktop handler unless replaced).
     static std::function<bool(const std::string&)>& urlOpener();
@@ -53,6 +55,7 @@ public:
     void setScale(float scale);
     float getScale() const { return uiScale; }
     glm::ivec2 getMousePosition() const { return mousePosition; }
+    Tutorials& getTutorials() { return tutorials; }
     void shutdown();
 
 private:
@@ -73,9 +76,13 @@ private:
     std::map<int, Xaml::Ptr<Xaml::SolidColorBrush>> textBrushes;
     bool shutDown = false;
     std::vector<Kit::Connection> windowConnections;
+    Tutorials tutorials;
     Xaml::Ptr<FontProvider> fontProvider;
     glm::ivec2 mousePosition{0, 0};
     float uiScale = 1.0f;
 };
+
+// The cached bitmap of a path below the UI root; none when there is no such file.
+Xaml::Ptr<Xaml::BitmapImage> loadImage(const std::string& path);
 
 } // namespace Graphics::GUI::DHNoesis

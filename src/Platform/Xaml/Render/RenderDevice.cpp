@@ -211,6 +211,10 @@ struct RenderDevice::Impl {
     }
 
     static unsigned upload(ImageSource& image) {
+        if (auto* dynamic = dynamic_cast<DynamicTextureSource*>(&image)) {
+            Texture* texture = dynamic->GetTexture();
+            return texture ? texture->GetName() : 0;
+        }
         if (image.GetTextureName() || image.IsExternal())
             return image.GetTextureName();
         const TextureData& data = image.GetData();
@@ -304,7 +308,7 @@ struct RenderDevice::Impl {
             const size_t before = vertices.size();
             const Rect pixelClip{(c.clip.x - shift.x) * scale, (c.clip.y - shift.y) * scale, c.clip.width * scale,
                                  c.clip.height * scale};
-            const Rect* clip = c.clipped ? &pixelClip : nullptr;
+            const Rect* clip = c.clipped && !c.transformed ? &pixelClip : nullptr;
             switch (c.kind) {
             case DrawCommand::Kind::Rectangle:
                 quad(vertices, x0, y0, x1, y1, 0, 0, 0, 0, c.color, clip);
@@ -312,9 +316,21 @@ struct RenderDevice::Impl {
                 break;
             case DrawCommand::Kind::Image:
                 if (unsigned texture = upload(*c.image)) {
-                    // Our own uploads run top row first; external GL textures bottom first.
-                    const bool external = c.image->IsExternal();
-                    quad(vertices, x0, y0, x1, y1, 0, external ? 1.0f : 0.0f, 1, external ? 0.0f : 1.0f, c.color, clip);
+                    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+                    const float w = static_cast<float>(c.image->GetPixelWidth()),
+                                h = static_cast<float>(c.image->GetPixelHeight());
+                    if (!c.source.IsEmpty() && w > 0 && h > 0) {
+                        u0 = c.source.x / w, v0 = c.source.y / h;
+                        u1 = (c.source.x + c.source.width) / w, v1 = (c.source.y + c.source.height) / h;
+                    }
+                    // Our own uploads run top row first; external GL textures bottom first
+                    // unless a wrapped one says otherwise.
+                    bool bottomUp = c.image->IsExternal();
+                    if (auto* dynamic = dynamic_cast<DynamicTextureSource*>(c.image.GetPtr()))
+                        bottomUp = dynamic->GetTexture() && dynamic->GetTexture()->IsInverted();
+                    if (bottomUp)
+                        v0 = 1 - v0, v1 = 1 - v1;
+                    quad(vertices, x0, y0, x1, y1, u0, v0, u1, v1, c.color, clip);
                     add(batches, vertices, before, 1, texture);
                 }
                 break;
@@ -348,6 +364,17 @@ struct RenderDevice::Impl {
                 add(batches, vertices, before, 0, 0);
                 break;
             }
+            if (c.transformed)
+                transform(vertices, before, c.transform, scale, shift);
+        }
+    }
+
+    // The command's vertices (pixels of the target) through its map of view units.
+    static void transform(std::vector<Vertex>& vertices, size_t first, const Matrix2D& map, float scale, Point shift) {
+        for (size_t i = first; i < vertices.size(); ++i) {
+            const Point moved = map.Apply({vertices[i].x / scale + shift.x, vertices[i].y / scale + shift.y});
+            vertices[i].x = (moved.x - shift.x) * scale;
+            vertices[i].y = (moved.y - shift.y) * scale;
         }
     }
 
@@ -482,6 +509,9 @@ Ptr<RenderContext> RenderContext::Create(const char* name) {
 
 namespace GLFactory {
 Ptr<RenderDevice> CreateDevice(bool sRGB) { return MakePtr<RenderDevice>(sRGB); }
+Ptr<Texture> WrapTexture(unsigned name, int width, int height, int, bool inverted, bool hasAlpha) {
+    return MakePtr<Texture>(name, width, height, inverted, hasAlpha);
+}
 Ptr<PixelShader> CreatePixelShader(RenderDevice* device, const char* label, uint8_t, const char* source) {
     return device ? device->CreatePixelShader(label, source) : nullptr;
 }

@@ -59,6 +59,8 @@ public:
 
 namespace GLFactory {
 Ptr<RenderDevice> CreateDevice(bool sRGB);
+// Wraps a GL texture the caller keeps alive; the kit never deletes it.
+Ptr<Texture> WrapTexture(unsigned name, int width, int height, int mipmapLevels, bool inverted, bool hasAlpha);
 Ptr<PixelShader> CreatePixelShader(RenderDevice* device, const char* label, uint8_t shaderIndex, const char* source);
 } // namespace GLFactory
 

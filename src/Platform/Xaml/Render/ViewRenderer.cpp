@@ -20,6 +20,9 @@ void ViewRenderer::record(UIElement& element) {
         return;
     tree.PushOffset(element.GetVisualOffset());
     tree.PushOpacity(opacity);
+    auto* transform = dynamic_cast<Transform*>(asObject(element.GetValue(UIElement::RenderTransformProperty())));
+    if (transform)
+        tree.PushTransform(transform->GetMatrix());
     auto* effect = dynamic_cast<ShaderEffect*>(asObject(element.GetValue(UIElement::EffectProperty())));
     if (effect)
         tree.BeginEffect(Ptr<ShaderEffect>(effect), {0, 0, element.GetRenderSize().width, element.GetRenderSize().height});
@@ -38,6 +41,8 @@ void ViewRenderer::record(UIElement& element) {
         tree.PopClip();
     if (effect)
         tree.EndEffect();
+    if (transform)
+        tree.PopTransform();
     tree.PopOpacity();
     tree.PopOffset();
 }

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Graphics/GUI/DHNoesis/LocalisedString.h"
+#include "Graphics/GUI/Noesis/Data.h"
+
+#include <string>
+
+namespace Graphics::GUI::DHNoesis {
+
+// An entry of a choice list: a translated text ("Text") and the value it
+// stands for ("value").
+class ListItem : public Noesis::Data {
+public:
+    ListItem(const std::string& textKey, std::string value);
+
+    const std::string& getText() const { return text.getValue(); }
+    const std::string& getValue() const { return value; }
+
+private:
+    LocalisedString text;
+    std::string value;
+};
+
+} // namespace Graphics::GUI::DHNoesis

@@ -42,9 +42,8 @@ std::unique_ptr<NBT::TagCompound> BlockPalette::toTag() const {
         states.push_back(registry->getState(id).toTag());
     tag->children.push_back(std::make_unique<NBT::TagList>(std::move(states), "palette", NBT::TagCompoundId));
     if (palette.size() > 1) {
-        const std::vector<int32_t> positions(indices.get(), indices.get() + blockCount);
-        tag->children.push_back(
-            std::make_unique<NBT::TagLongArray>("data", packLongs(positions, blockBitsFor(palette.size()))));
+        tag->children.push_back(std::make_unique<NBT::TagLongArray>(
+            "data", packLongs(indices.get(), blockCount, blockBitsFor(palette.size()))));
     }
     return tag;
 }

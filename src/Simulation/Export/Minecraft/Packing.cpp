@@ -16,13 +16,22 @@ void requireWidth(int bits) { DH_REQUIRE(bits >= 1 && bits <= 32, "invalid entry
 } // namespace
 
 std::vector<int64_t> packLongs(const std::vector<int32_t>& values, int bits) {
+    return packLongs(values.data(), values.size(), bits);
+}
+
+std::vector<int64_t> packLongs(const int32_t* values, size_t count, int bits) {
     requireWidth(bits);
     const size_t perLong = size_t(64 / bits);
     const uint64_t mask = maskOf(bits);
-    std::vector<int64_t> longs((values.size() + perLong - 1) / perLong);
-    for (size_t i = 0; i < values.size(); ++i) {
-        const uint64_t entry = uint64_t(uint32_t(values[i])) & mask;
-        longs[i / perLong] = int64_t(uint64_t(longs[i / perLong]) | entry << (bits * (i % perLong)));
+    std::vector<int64_t> longs((count + perLong - 1) / perLong);
+    // Every section of an export goes through here: one long at a time, no
+    // division per entry.
+    for (size_t first = 0, at = 0; first < count; first += perLong, ++at) {
+        const size_t end = std::min(count, first + perLong);
+        uint64_t packed = 0;
+        for (size_t i = end; i-- > first;)
+            packed = packed << bits | (uint64_t(uint32_t(values[i])) & mask);
+        longs[at] = int64_t(packed);
     }
     return longs;
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace Simulation::Export::Minecraft {
 
@@ -18,7 +19,6 @@ namespace {
 
 constexpr uint8_t zlibCompression = 2;
 constexpr uint64_t treeBufferBytes = 1 << 20;
-constexpr uint64_t fileBufferBytes = 16 << 20;
 // Chunk length and compression type ahead of every stream.
 constexpr uint64_t chunkPrefixBytes = 5;
 
@@ -41,6 +41,38 @@ void writeZeros(Buffer& output, uint64_t count) {
         left -= piece;
     }
 }
+
+// zlib's one-call compressor, with its state kept from chunk to chunk: the
+// same bytes, without allocating and clearing a quarter megabyte per chunk.
+class ChunkCompressor {
+public:
+    explicit ChunkCompressor(int level) {
+        if (deflateInit(&stream, level) != Z_OK)
+            throw FileNotImportable("zlib compression failed");
+    }
+    ~ChunkCompressor() { deflateEnd(&stream); }
+    ChunkCompressor(const ChunkCompressor&) = delete;
+    ChunkCompressor& operator=(const ChunkCompressor&) = delete;
+
+    CompressedChunk compress(const uint8_t* bytes, uint64_t count) {
+        scratch.resize(compressBound(uLong(count)));
+        if (count > std::numeric_limits<uInt>::max() || deflateReset(&stream) != Z_OK)
+            throw FileNotImportable("zlib compression failed");
+        stream.next_in = const_cast<Bytef*>(bytes);
+        stream.avail_in = uInt(count);
+        stream.next_out = scratch.data();
+        stream.avail_out = uInt(scratch.size());
+        if (deflate(&stream, Z_FINISH) != Z_STREAM_END)
+            throw FileNotImportable("zlib compression failed");
+        CompressedChunk record{std::unique_ptr<uint8_t[]>(new uint8_t[stream.total_out]), uint32_t(stream.total_out)};
+        std::memcpy(record.bytes.get(), scratch.data(), record.size);
+        return record;
+    }
+
+private:
+    z_stream stream{};
+    std::vector<uint8_t> scratch;
+};
 
 struct Location {
     uint32_t sector = 0;
@@ -125,21 +157,14 @@ std::vector<CompressedChunk> Region::compressChunks() const {
         throw FileNotImportable("incorrect number of chunk meta data");
     std::vector<CompressedChunk> records;
     records.reserve(chunks.size());
-    // One tree buffer and one deflate target for all chunks; each record keeps
+    // One tree buffer and one deflate stream for all chunks; each record keeps
     // only its own bytes.
     Buffer tree(treeBufferBytes);
-    std::vector<uint8_t> scratch;
+    ChunkCompressor compressor(compressionLevel);
     for (const auto& chunk : chunks) {
         tree.seek(0);
         chunk.toTag()->write(tree);
-        const uLong written = uLong(tree.getPosition());
-        uLongf compressedSize = compressBound(written);
-        scratch.resize(compressedSize);
-        if (compress2(scratch.data(), &compressedSize, tree.data(), written, compressionLevel) != Z_OK)
-            throw FileNotImportable("zlib compression failed");
-        CompressedChunk record{std::unique_ptr<uint8_t[]>(new uint8_t[compressedSize]), uint32_t(compressedSize)};
-        std::memcpy(record.bytes.get(), scratch.data(), compressedSize);
-        records.push_back(std::move(record));
+        records.push_back(compressor.compress(tree.data(), tree.getPosition()));
     }
     return records;
 }
@@ -149,16 +174,22 @@ Buffer Region::write() const { return writeChunks(compressChunks()); }
 Buffer Region::writeChunks(const std::vector<CompressedChunk>& records) {
     if (records.size() != size_t(chunkCount))
         throw FileNotImportable("incorrect number of chunk meta data");
-    Buffer output(fileBufferBytes);
+    uint64_t fileSectors = headerBytes / sectorBytes;
+    for (const auto& record : records) {
+        // The count is one byte; a wrapped count would make the next chunk
+        // overwrite this one's tail.
+        if (sectorsFor(record.size) > maxSectorsPerChunk)
+            throw FileNotImportable("chunk too large for a region file");
+        fileSectors += sectorsFor(record.size);
+    }
+    // Sized to the file: the buffer clears what it allocates, and a fixed
+    // large block would cost more to clear than the file takes to write.
+    Buffer output(fileSectors * sectorBytes);
     std::vector<Location> locations;
     locations.reserve(records.size());
     uint64_t sector = headerBytes / sectorBytes;
     for (const auto& record : records) {
         const uint64_t count = sectorsFor(record.size);
-        // The count is one byte; a wrapped count would make the next chunk
-        // overwrite this one's tail.
-        if (count > maxSectorsPerChunk)
-            throw FileNotImportable("chunk too large for a region file");
         output.seek(sector * sectorBytes);
         output.writeInt(int32_t(record.size + 1));
         output.writeByte(zlibCompression);

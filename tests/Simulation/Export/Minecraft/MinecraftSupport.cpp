@@ -52,7 +52,7 @@ std::vector<std::string> childNames(const NBT::TagComposite& parent) {
 CompressedChunk compressed(const std::vector<uint8_t>& bytes) {
     uLongf size = compressBound(uLong(bytes.size()));
     CompressedChunk record{std::unique_ptr<uint8_t[]>(new uint8_t[size]), 0};
-    if (compress2(record.bytes.get(), &size, bytes.data(), uLong(bytes.size()), 6) != Z_OK)
+    if (compress2(record.bytes.get(), &size, bytes.data(), uLong(bytes.size()), Region::compressionLevel) != Z_OK)
         throw std::runtime_error("compress2 failed");
     record.size = uint32_t(size);
     return record;

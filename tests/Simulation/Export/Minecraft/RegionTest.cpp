@@ -9,6 +9,7 @@
 
 #include <glm/vec3.hpp>
 
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -159,6 +160,17 @@ TEST(Region, ReadingAndWritingAgainKeepsEveryChunkTree) {
         ASSERT_EQ(bytesOf(*reread.chunkTags.at({i % 32, i / 32})), expected) << i;
     }
     EXPECT_EQ(bytesOf(reread.write()), written.file);
+}
+
+TEST(Region, ChunkStreamsAreZlibsOneCallBytes) {
+    const WrittenRegion written;
+    const auto records = written.region.compressChunks();
+    ASSERT_EQ(records.size(), 1024u);
+    for (const size_t i : {0u, 77u, 1023u}) {
+        const auto expected = compressed(bytesOf(*written.region.chunks[i].toTag()));
+        ASSERT_EQ(records[i].size, expected.size) << i;
+        EXPECT_EQ(std::memcmp(records[i].bytes.get(), expected.bytes.get(), expected.size), 0) << i;
+    }
 }
 
 TEST(Region, AnAllAirRegionStillStoresEveryChunk) {

@@ -9,7 +9,6 @@ const path = require('path')
 const { execFileSync } = require('child_process')
 const nbt = require('prismarine-nbt')
 const { Anvil: anvilFor } = require('prismarine-provider-anvil')
-const { Vec3 } = require('vec3')
 const mcData = require('minecraft-data')('1.20.2')
 
 const folder = process.argv[2]
@@ -92,11 +91,12 @@ async function checkRegions () {
     const key = `${block.x >> 4},${block.z >> 4}`
     if (!columns.has(key)) columns.set(key, await anvil.load(block.x >> 4, block.z >> 4))
     // A column answers in its own coordinates, 0 to 15 across.
-    const found = columns.get(key).getBlock(new Vec3(block.x & 15, block.y, block.z & 15))
+    const found = columns.get(key).getBlock({ x: block.x & 15, y: block.y, z: block.z & 15 })
     const where = `block ${block.x},${block.y},${block.z}`
     if (found.name !== bare(block.name)) fail(`${where}: ${found.name}, expected ${block.name}`)
-    for (const [key, value] of Object.entries(block.properties || {})) {
-      if (String(found.getProperties()[key]) !== value) fail(`${where}: ${key}=${found.getProperties()[key]}`)
+    for (const [property, value] of Object.entries(block.properties || {})) {
+      const foundValue = found.getProperties()[property]
+      if (String(foundValue) !== value) fail(`${where}: ${property}=${foundValue}`)
     }
   }
   await anvil.close()

@@ -1,5 +1,6 @@
 #include "Simulation/Export/Minecraft/Chunk.h"
 
+#include "Simulation/Export/Minecraft/FileNotImportable.h"
 #include "Simulation/Export/Minecraft/TagReading.h"
 #include "Util/Assert.h"
 
@@ -72,6 +73,16 @@ int32_t Chunk::blockAt(glm::ivec2 column, int32_t level) const {
     return sections[size_t(level / 16)].blocks.idAt(blockIndex(column, level));
 }
 
+void Chunk::readSections(const NBT::TagList& list, BlockRegistry& registry) {
+    // An empty compound is one byte in the file but a few hundred in memory
+    // and two kilobytes of sky light when written again; no world is taller
+    // than this many sections.
+    if (sections.size() + list.children.size() > maxSections)
+        throw FileNotImportable("chunk holds more sections than a world is high");
+    for (const auto& element : list.children)
+        sections.push_back(Section::fromTag(*element, registry));
+}
+
 size_t Chunk::indexBytes() const {
     size_t bytes = 0;
     for (const auto& section : sections)
@@ -134,8 +145,7 @@ Chunk Chunk::fromTag(const NBT::Tag& tag, BlockRegistry& registry) {
         else if (name == "InhabitedTime")
             chunk.inhabitedTime = NBT::cast<NBT::TagLong>(*child).value;
         else if (name == "sections")
-            for (const auto& element : NBT::cast<NBT::TagList>(*child).children)
-                chunk.sections.push_back(Section::fromTag(*element, registry));
+            chunk.readSections(NBT::cast<NBT::TagList>(*child), registry);
         else if (name == "Heightmaps")
             chunk.heightmaps = Heightmaps::fromTag(*child);
         else if (name == "isLightOn")

@@ -17,11 +17,16 @@ namespace Simulation::Export::Minecraft {
 // block (level 0 is world Y −64); top is the highest level.
 class Chunk {
 public:
+    // A world is at most 4064 blocks high: 254 sections, and two more that
+    // only carry light.
+    static constexpr size_t maxSections = 256;
+
     Chunk(const BlockRegistry& registry, int32_t xPos, int32_t yPos, int32_t zPos, int32_t top);
     Chunk(Chunk&&) noexcept = default;
     Chunk& operator=(Chunk&&) noexcept = default;
 
-    // FileNotImportable "Wrong tag type for chunk" and those of the sections.
+    // FileNotImportable "Wrong tag type for chunk", more than maxSections
+    // sections, and the failures of the sections.
     static Chunk fromTag(const Util::Serialisation::NBT::Tag& tag, BlockRegistry& registry);
     std::unique_ptr<Util::Serialisation::NBT::TagCompound> toTag() const;
 
@@ -52,6 +57,7 @@ public:
     int32_t top;
 
 private:
+    void readSections(const Util::Serialisation::NBT::TagList& list, BlockRegistry& registry);
     static int blockIndex(glm::ivec2 column, int32_t level);
 };
 

@@ -273,6 +273,15 @@ TEST(Chunk, WronglyShapedTreesAreRefusedWithTheirReason) {
                               std::make_unique<NBT::TagLongArray>("data", std::vector<int64_t>(256, 3)));
              });
          }},
+        {"chunk holds more sections than a world is high",
+         [] {
+             auto tag = chunkTreeWith([](NBT::TagCompound&) {});
+             std::vector<NBT::TagPtr> empties;
+             for (size_t i = 0; i <= Chunk::maxSections; ++i)
+                 empties.push_back(std::make_unique<NBT::TagCompound>(""));
+             replaceChild(*tag, std::make_unique<NBT::TagList>(std::move(empties), "sections", NBT::TagCompoundId));
+             return tag;
+         }},
         {"Wrong tag type for height maps",
          [] {
              auto tag = chunkTreeWith([](NBT::TagCompound&) {});

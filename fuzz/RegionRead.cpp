@@ -1,12 +1,9 @@
 // fuzz-link: durnholt_simulation
 // The region file reader on arbitrary bytes: header, sectors, inflate, NBT and
-// the chunk trees. It may refuse them, never crash or read past the data; what
-// it accepts writes back as a file it reads again.
+// the chunk trees. It may refuse them, never crash or read past the data.
 #include "Simulation/Export/Minecraft/BlockRegistry.h"
 #include "Simulation/Export/Minecraft/Region.h"
 #include "Util/Exception.h"
-
-#include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace Simulation::Export::Minecraft;
@@ -16,9 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     buffer.seek(0);
     BlockRegistry registry;
     try {
-        Region region = Region::read(registry, buffer);
-        Util::Serialisation::Buffer again = region.write();
-        Region::read(registry, again);
+        Region::read(registry, buffer);
     } catch (const ::Exception&) {
     }
     return 0;

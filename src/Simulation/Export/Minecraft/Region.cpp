@@ -36,9 +36,9 @@ uint64_t sectorsFor(uint64_t compressedSize) {
 void writeZeros(Buffer& output, uint64_t count) {
     static const uint8_t zeros[65536] = {};
     for (uint64_t left = count; left > 0;) {
-        const uint64_t piece = std::min<uint64_t>(left, sizeof(zeros));
-        output.writeBytes(zeros, piece);
-        left -= piece;
+        const uint64_t stretch = std::min<uint64_t>(left, sizeof(zeros));
+        output.writeBytes(zeros, stretch);
+        left -= stretch;
     }
 }
 

@@ -1,0 +1,91 @@
+#include "Simulation/Export/Minecraft/BlockPalette.h"
+
+#include "Simulation/Export/Minecraft/BlockRegistry.h"
+#include "Simulation/Export/Minecraft/FileNotImportable.h"
+#include "Simulation/Export/Minecraft/Packing.h"
+#include "Simulation/Export/Minecraft/TagReading.h"
+
+#include <algorithm>
+
+namespace Simulation::Export::Minecraft {
+
+namespace NBT = Util::Serialisation::NBT;
+
+BlockPalette::BlockPalette(const BlockRegistry& registry)
+    : palette{registry.getId(BlockState("minecraft:air"))}, registry(&registry) {}
+
+int32_t BlockPalette::indexOf(int32_t id) {
+    const auto found = std::find(palette.begin(), palette.end(), id);
+    if (found != palette.end())
+        return int32_t(found - palette.begin());
+    // A second entry needs the array that tells the blocks apart.
+    if (!indices)
+        allocateIndices();
+    palette.push_back(id);
+    return int32_t(palette.size() - 1);
+}
+
+void BlockPalette::fillIndices() {
+    // Positions written so far are below the palette size, so with one entry
+    // an existing array holds zeros already.
+    if (palette.size() <= 1 && !indices)
+        allocateIndices();
+}
+
+void BlockPalette::allocateIndices() { indices.reset(new int32_t[blockCount]()); }
+
+std::unique_ptr<NBT::TagCompound> BlockPalette::toTag() const {
+    auto tag = std::make_unique<NBT::TagCompound>("block_states");
+    std::vector<NBT::TagPtr> states;
+    states.reserve(palette.size());
+    for (const int32_t id : palette)
+        states.push_back(registry->getState(id).toTag());
+    tag->children.push_back(std::make_unique<NBT::TagList>(std::move(states), "palette", NBT::TagCompoundId));
+    if (palette.size() > 1) {
+        tag->children.push_back(std::make_unique<NBT::TagLongArray>(
+            "data", packLongs(indices.get(), blockCount, blockBitsFor(palette.size()))));
+    }
+    return tag;
+}
+
+BlockPalette BlockPalette::fromTag(const NBT::Tag& tag, BlockRegistry& registry) {
+    const auto& compound = compoundOr(tag, "Wrong tag type for block states");
+    BlockPalette blocks(registry);
+    for (const auto& child : compound.children)
+        if (child->name == "palette")
+            blocks.readPalette(*child, registry);
+    if (blocks.palette.empty())
+        return blocks;
+    for (const auto& child : compound.children)
+        if (child->name == "data")
+            blocks.readData(NBT::cast<NBT::TagLongArray>(*child));
+    if (blocks.palette.size() > 1 && !blocks.indices)
+        blocks.allocateIndices();
+    return blocks;
+}
+
+void BlockPalette::readPalette(const NBT::Tag& tag, BlockRegistry& registry) {
+    const auto* list = dynamic_cast<const NBT::TagList*>(&tag);
+    if (!list)
+        throw FileNotImportable("Wrong tag type for block palette");
+    palette.clear();
+    for (const auto& element : list->children)
+        palette.push_back(registry.getOrAdd(BlockState::fromTag(*element)));
+}
+
+void BlockPalette::readData(const NBT::TagLongArray& data) {
+    const auto positions = unpackLongs(data.value, blockBitsFor(palette.size()), blockCount);
+    if (positions.size() < size_t(blockCount))
+        throw FileNotImportable("Expected " + std::to_string(blockCount) + " blocks in section but found " +
+                                std::to_string(positions.size()));
+    // Entries are as wide as the palette needs, so a damaged array can point
+    // past its end; such a block has no state to write back.
+    for (const int32_t position : positions)
+        if (position < 0 || size_t(position) >= palette.size())
+            throw FileNotImportable("Block palette position " + std::to_string(position) + " outside a palette of " +
+                                    std::to_string(palette.size()));
+    allocateIndices();
+    std::copy(positions.begin(), positions.end(), indices.get());
+}
+
+} // namespace Simulation::Export::Minecraft

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Util/Serialisation/NBT/Tags.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Simulation::Export::Minecraft {
+
+class BlockRegistry;
+
+// The blocks of one 16³ section: registry ids in order of first use and, per
+// block, its position in that list. While the palette holds one entry every
+// block uses it, and the 16 KiB index array need not exist: a region holds
+// tens of thousands of sections, most of them never touched.
+class BlockPalette {
+public:
+    static constexpr int blockCount = 4096;
+
+    explicit BlockPalette(const BlockRegistry& registry);
+
+    // The position of the id, appended when it is new.
+    int32_t indexOf(int32_t id);
+    // Makes the index array exist and hold zeros while the palette has at most
+    // one entry; after that the array is live and left alone.
+    void fillIndices();
+
+    // Block index (x + 16 z + 256 y) to palette position and back.
+    void setPosition(int index, int32_t position) { indices[size_t(index)] = position; }
+    int32_t positionAt(int index) const { return indices ? indices[size_t(index)] : 0; }
+    int32_t idAt(int index) const { return palette[size_t(positionAt(index))]; }
+
+    size_t indexBytes() const { return indices ? blockCount * sizeof(int32_t) : 0; }
+
+    std::unique_ptr<Util::Serialisation::NBT::TagCompound> toTag() const;
+    // FileNotImportable "Wrong tag type for block states", "Expected 4096
+    // blocks in section but found {}", or a block pointing past the palette.
+    static BlockPalette fromTag(const Util::Serialisation::NBT::Tag& tag, BlockRegistry& registry);
+    void readPalette(const Util::Serialisation::NBT::Tag& tag, BlockRegistry& registry);
+
+    std::vector<int32_t> palette;
+
+private:
+    void allocateIndices();
+    void readData(const Util::Serialisation::NBT::TagLongArray& data);
+
+    const BlockRegistry* registry;
+    std::unique_ptr<int32_t[]> indices;
+};
+
+} // namespace Simulation::Export::Minecraft

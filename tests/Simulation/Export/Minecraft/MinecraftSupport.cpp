@@ -1,0 +1,95 @@
+#include "MinecraftSupport.h"
+
+#include "Simulation/Export/Minecraft/BlockRegistry.h"
+#include "Util/Serialisation/FileStream.h"
+#include "Util/Serialisation/NBT/Parser.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace MinecraftSupport {
+
+namespace NBT = Util::Serialisation::NBT;
+using namespace Simulation::Export::Minecraft;
+
+std::vector<uint8_t> bytesOf(const NBT::Tag& tag) {
+    Util::Serialisation::Buffer buffer(1024);
+    tag.write(buffer);
+    return bytesOf(buffer);
+}
+
+NBT::TagPtr parseOne(const std::vector<uint8_t>& bytes) {
+    std::unique_ptr<uint8_t[]> block(new uint8_t[bytes.size() + 1]);
+    std::memcpy(block.get(), bytes.data(), bytes.size());
+    Util::Serialisation::FileStream stream(std::move(block), bytes.size());
+    auto tags = NBT::Parser().readTags(stream);
+    if (tags.size() != 1)
+        throw std::runtime_error("expected one tag, found " + std::to_string(tags.size()));
+    return std::move(tags.front());
+}
+
+const NBT::Tag& child(const NBT::TagComposite& parent, const std::string& name) {
+    for (const auto& tag : parent.children)
+        if (tag->name == name)
+            return *tag;
+    throw std::runtime_error("no child " + name);
+}
+
+NBT::Tag& child(NBT::TagComposite& parent, const std::string& name) {
+    return const_cast<NBT::Tag&>(child(static_cast<const NBT::TagComposite&>(parent), name));
+}
+
+std::vector<std::string> childNames(const NBT::TagComposite& parent) {
+    std::vector<std::string> names;
+    for (const auto& tag : parent.children)
+        names.push_back(tag->name);
+    return names;
+}
+
+CompressedChunk compressed(const std::vector<uint8_t>& bytes) {
+    uLongf size = compressBound(uLong(bytes.size()));
+    CompressedChunk record{std::unique_ptr<uint8_t[]>(new uint8_t[size]), 0};
+    if (compress2(record.bytes.get(), &size, bytes.data(), uLong(bytes.size()), Region::compressionLevel) != Z_OK)
+        throw std::runtime_error("compress2 failed");
+    record.size = uint32_t(size);
+    return record;
+}
+
+CompressedChunk filler(uint32_t size) {
+    CompressedChunk record{std::unique_ptr<uint8_t[]>(new uint8_t[size]), size};
+    std::memset(record.bytes.get(), 0xAB, size);
+    return record;
+}
+
+std::vector<CompressedChunk> airRecords() {
+    BlockRegistry registry;
+    return Region(registry, {0, 0}, 383).compressChunks();
+}
+
+std::vector<uint8_t> bytesOf(const Util::Serialisation::Buffer& buffer) {
+    return std::vector<uint8_t>(buffer.data(), buffer.data() + buffer.getSize());
+}
+
+Util::Serialisation::Buffer bufferOf(const std::vector<uint8_t>& bytes) {
+    Util::Serialisation::Buffer buffer(bytes.size() + 1);
+    buffer.writeBytes(bytes.data(), bytes.size());
+    buffer.seek(0);
+    return buffer;
+}
+
+uint32_t bigEndian(const std::vector<uint8_t>& bytes, size_t offset, int count) {
+    uint32_t value = 0;
+    for (int i = 0; i < count; ++i)
+        value = value << 8 | bytes.at(offset + size_t(i));
+    return value;
+}
+
+void putBigEndian(std::vector<uint8_t>& bytes, size_t offset, int count, uint32_t value) {
+    for (int i = count - 1; i >= 0; --i, value >>= 8)
+        bytes.at(offset + size_t(i)) = uint8_t(value);
+}
+
+} // namespace MinecraftSupport

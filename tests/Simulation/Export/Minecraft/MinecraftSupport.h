@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Simulation/Export/Minecraft/Region.h"
+#include "Util/Serialisation/Buffer.h"
+#include "Util/Serialisation/NBT/Tags.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace MinecraftSupport {
+
+// The bytes of a named tag, exactly as the region writer stores a tree.
+std::vector<uint8_t> bytesOf(const Util::Serialisation::NBT::Tag& tag);
+// The single tag held in the bytes; fails the test otherwise.
+Util::Serialisation::NBT::TagPtr parseOne(const std::vector<uint8_t>& bytes);
+
+const Util::Serialisation::NBT::Tag& child(const Util::Serialisation::NBT::TagComposite& parent,
+                                           const std::string& name);
+Util::Serialisation::NBT::Tag& child(Util::Serialisation::NBT::TagComposite& parent, const std::string& name);
+std::vector<std::string> childNames(const Util::Serialisation::NBT::TagComposite& parent);
+
+// A zlib stream of the bytes, as a region record.
+Simulation::Export::Minecraft::CompressedChunk compressed(const std::vector<uint8_t>& bytes);
+// A record of the given size whose bytes mean nothing: for the file layout.
+Simulation::Export::Minecraft::CompressedChunk filler(uint32_t size);
+// 1024 records of one compressed chunk tree each (an all-air chunk at its place).
+std::vector<Simulation::Export::Minecraft::CompressedChunk> airRecords();
+
+std::vector<uint8_t> bytesOf(const Util::Serialisation::Buffer& buffer);
+Util::Serialisation::Buffer bufferOf(const std::vector<uint8_t>& bytes);
+
+uint32_t bigEndian(const std::vector<uint8_t>& bytes, size_t offset, int count);
+void putBigEndian(std::vector<uint8_t>& bytes, size_t offset, int count, uint32_t value);
+
+} // namespace MinecraftSupport

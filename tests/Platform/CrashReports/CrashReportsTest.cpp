@@ -121,14 +121,19 @@ TEST(Client, WrittenReportsNameNoPerson) {
     TempFolder folder;
     Options options;
     options.reportsFolder = folder / "reports";
+    // The game asks for diagnostics; a player's terminal gets them only from a debug build.
+    options.debug = true;
     options.homeFolder = "/home/ann";
     options.relativeRoots = {"/opt/durnholt"};
     ASSERT_EQ(init(options), 0);
     addBreadcrumb({"error", "error", "could not save /home/ann/.local/share/x"});
     Event event;
     event.exceptions.push_back({"assert_failed", "bad /opt/durnholt/src/A.cpp: 3", {}, std::nullopt, {}});
+    testing::internal::CaptureStdout();
     const auto path = captureEvent(event);
+    const std::string printed = testing::internal::GetCapturedStdout();
     close();
+    EXPECT_EQ(contains(printed, "crash reports: wrote"), debugBuild) << printed;
     const std::string report = readFile(path);
     EXPECT_TRUE(contains(report, "could not save ~/.local/share/x")) << report;
     EXPECT_TRUE(contains(report, "bad src/A.cpp: 3")) << report;

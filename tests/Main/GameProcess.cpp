@@ -11,6 +11,7 @@
 #include <thread>
 
 // Xlib last: its macros (None, Bool, Status) would break the headers above.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace {
@@ -131,8 +132,24 @@ std::string windowName(Display* display, ::Window window) {
     return name;
 }
 
-std::optional<::Window> findWindow(Display* display, ::Window root, const std::string& title) {
-    if (windowName(display, root) == title)
+std::optional<long> windowPid(Display* display, ::Window window) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::optional<long> pid;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
+                           &type, &format, &count, &after, &data) == Success &&
+        data) {
+        if (count == 1 && format == 32)
+            pid = *reinterpret_cast<long*>(data);
+        XFree(data);
+    }
+    return pid;
+}
+
+std::optional<::Window> findWindow(Display* display, ::Window root, const std::string& title, pid_t pid) {
+    if (windowName(display, root) == title && windowPid(display, root) == long(pid))
         return root;
     ::Window rootReturn, parent;
     ::Window* children = nullptr;
@@ -141,7 +158,7 @@ std::optional<::Window> findWindow(Display* display, ::Window root, const std::s
         return std::nullopt;
     std::optional<::Window> found;
     for (unsigned i = 0; i < count && !found; ++i)
-        found = findWindow(display, children[i], title);
+        found = findWindow(display, children[i], title, pid);
     if (children)
         XFree(children);
     return found;
@@ -153,7 +170,7 @@ int ignoreXError(Display*, XErrorEvent*) { return 0; }
 
 } // namespace
 
-std::optional<WindowPlacement> waitForWindow(const std::string& title, std::chrono::seconds limit) {
+std::optional<WindowPlacement> waitForWindow(const std::string& title, pid_t pid, std::chrono::seconds limit) {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return std::nullopt;
@@ -163,7 +180,7 @@ std::optional<WindowPlacement> waitForWindow(const std::string& title, std::chro
     while (!placement && std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         const ::Window root = DefaultRootWindow(display);
-        const auto window = findWindow(display, root, title);
+        const auto window = findWindow(display, root, title, pid);
         XWindowAttributes attributes{};
         ::Window child;
         WindowPlacement found;

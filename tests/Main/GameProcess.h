@@ -42,9 +42,10 @@ private:
 // The whole content of a file; empty when it cannot be read.
 std::string readFile(const std::filesystem::path& path);
 
-// A top-level window found on the X display by its title.
+// The window of one process (its _NET_WM_PID) with the title, found on the X
+// display: other tests' games may show windows of the same title meanwhile.
 struct WindowPlacement {
     int x = 0, y = 0, width = 0, height = 0;
     int screenWidth = 0, screenHeight = 0;
 };
-std::optional<WindowPlacement> waitForWindow(const std::string& title, std::chrono::seconds limit);
+std::optional<WindowPlacement> waitForWindow(const std::string& title, pid_t pid, std::chrono::seconds limit);

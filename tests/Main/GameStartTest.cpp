@@ -192,7 +192,7 @@ TEST_P(GameWindow, OpensOnTheDisplayAndASignalEndsItWithTheSettingsSaved) {
     writeFile(home.config(), settings);
 
     GameProcess game({home.root.path(), home.output(), true, false});
-    const auto window = waitForWindow(Main::windowTitle(), std::chrono::seconds(60));
+    const auto window = waitForWindow(Main::windowTitle(), game.id(), std::chrono::seconds(60));
     ASSERT_TRUE(window.has_value()) << "no window titled " << Main::windowTitle() << "\n" << game.output();
     EXPECT_GE(window->x, 0);
     EXPECT_GE(window->y, 0);

@@ -209,11 +209,13 @@ TEST_F(ConfigTest, AFailingSaveIsSaidOnceUntilASaveWorksAgain) {
          at = said.find("could not save the settings", at + 1))
         ++count;
     EXPECT_EQ(count, 1u) << said;
-    EXPECT_TRUE(Files::strayTemporaries(configFile()).empty());
 
     fs::remove_all(configFile());
     config->saveNow();
     EXPECT_EQ(readFile(configFile()), "{\"a\": \"2\",}\n");
+    // Once the writer has ended, no failed save has left a file behind.
+    config.reset();
+    EXPECT_TRUE(Files::strayTemporaries(configFile()).empty());
 }
 
 TEST_F(ConfigTest, AStrayTemporaryFileIsSaid) {
@@ -253,6 +255,7 @@ TEST_F(ConfigTest, SavesFromTwoThreadsNeverTearTheFile) {
     first.join();
     second.join();
     EXPECT_EQ(broken.load(), 0);
+    config.reset();
     EXPECT_TRUE(Files::strayTemporaries(configFile()).empty());
 }
 

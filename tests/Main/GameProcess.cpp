@@ -60,6 +60,13 @@ std::vector<char*> pointersTo(std::vector<std::string>& words) {
 
 } // namespace
 
+bool GameProcess::canIsolate() {
+    static const bool works =
+        std::system(geteuid() == 0 ? "unshare --net true >/dev/null 2>&1" : "unshare --user --net true >/dev/null 2>&1") ==
+        0;
+    return works;
+}
+
 GameProcess::GameProcess(const Options& options) : options(options) {
     auto command = commandFor(options);
     auto environment = environmentFor(options);

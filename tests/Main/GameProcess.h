@@ -21,6 +21,10 @@ public:
         bool unprivileged = false;             // as "nobody" when the test runs as root
     };
 
+    // Whether this machine lets a child have a network of its own; every
+    // child gets one, so without it the game is not started at all.
+    static bool canIsolate();
+
     explicit GameProcess(const Options& options);
     ~GameProcess();
     GameProcess(const GameProcess&) = delete;

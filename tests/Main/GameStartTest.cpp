@@ -95,6 +95,8 @@ StartCase damagedCase(const char* name, const std::string& text) {
 class GameStart : public ::testing::TestWithParam<StartCase> {};
 
 TEST_P(GameStart, SaysWhatIsWrongAndLosesNothing) {
+    if (!GameProcess::canIsolate())
+        GTEST_SKIP() << "unshare cannot give the game a network of its own here";
     const auto& c = GetParam();
     Home home;
     c.prepare(home);
@@ -184,6 +186,8 @@ class GameWindow : public ::testing::TestWithParam<WindowCase> {};
 TEST_P(GameWindow, OpensOnTheDisplayAndASignalEndsItWithTheSettingsSaved) {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "no X display (run under xvfb-run)";
+    if (!GameProcess::canIsolate())
+        GTEST_SKIP() << "unshare cannot give the game a network of its own here";
     const auto& c = GetParam();
     Home home;
     home.makeUserFolder();

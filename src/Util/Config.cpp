@@ -11,6 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <strings.h>
+
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -58,9 +61,24 @@ FileText readWhole(const fs::path& path) {
     return result;
 }
 
+// "nan" and "inf" (any case, signed or not) are no setting; the defaults decide.
+bool namesNonFinite(const std::string& text) {
+    size_t at = 0;
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+        ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+        ++at;
+    const auto startsWith = [&](const char* word) { return strncasecmp(text.c_str() + at, word, 3) == 0; };
+    return text.size() - at >= 3 && (startsWith("nan") || startsWith("inf"));
+}
+
 bool toBool(const Json::Object& value) { return value.asBool(); }
-int toInt(const Json::Object& value) { return value.asInt(); }
-// "nan", "inf" or a number past the float range is no setting; the defaults decide.
+int toInt(const Json::Object& value) {
+    if (namesNonFinite(value.asString()))
+        throw Json::Object::WrongType();
+    return value.asInt();
+}
+// A number past the float range is as little a setting as "nan".
 float toFloat(const Json::Object& value) {
     const float result = value.asFloat();
     if (!std::isfinite(result))

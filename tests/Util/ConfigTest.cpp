@@ -235,6 +235,16 @@ TEST_F(ConfigTest, NumbersThatAreNotFiniteReadAsTheirDefault) {
         EXPECT_FLOAT_EQ(config->getFloat(key, 0.5f), 0.5f) << key;
     EXPECT_FLOAT_EQ(config->getFloat("c"), 3.0f);
     EXPECT_FLOAT_EQ(config->getFloat("f", 0.5f), 0.25f);
+    // Whole numbers too; text that is no number at all stays zero.
+    config.reset();
+    writeConfig(R"({"w": "NaN", "h": " -inf", "x": "Infinity", "y": "abc", "z": "12abc"})");
+    auto again = open();
+    again->setDefault("w", 1024);
+    EXPECT_EQ(again->getInt("w"), 1024);
+    for (const char* key : {"h", "x"})
+        EXPECT_EQ(again->getInt(key, 7), 7) << key;
+    EXPECT_EQ(again->getInt("y", 7), 0);
+    EXPECT_EQ(again->getInt("z", 7), 12);
 }
 
 // The writer thread and a direct save (the quit watchdog's) both write

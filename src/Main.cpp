@@ -8,8 +8,8 @@
 #include "Util/Performance/ProgramClock.h"
 #include "Util/Performance/ThreadRegistration.h"
 #include "Util/Sentry.h"
-#include "Util/UserFolderError.h"
 #include "Util/SteamClient.h"
+#include "Util/UserFolderError.h"
 
 #include <algorithm>
 #include <csignal>

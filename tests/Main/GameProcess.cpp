@@ -67,6 +67,15 @@ bool GameProcess::canIsolate() {
     return works;
 }
 
+bool GameProcess::canRunUnprivileged() {
+    if (geteuid() != 0)
+        return true;
+    static const bool works =
+        std::system("setpriv --reuid=65534 --regid=65534 --clear-groups -- test -x '" DURNHOLT_GAME_BINARY
+                    "' >/dev/null 2>&1") == 0;
+    return works;
+}
+
 GameProcess::GameProcess(const Options& options) : options(options) {
     auto command = commandFor(options);
     auto environment = environmentFor(options);

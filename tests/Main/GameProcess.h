@@ -24,6 +24,9 @@ public:
     // Whether this machine lets a child have a network of its own; every
     // child gets one, so without it the game is not started at all.
     static bool canIsolate();
+    // Whether an unprivileged child can reach and run the game binary (a
+    // checkout in root's home folder cannot be).
+    static bool canRunUnprivileged();
 
     explicit GameProcess(const Options& options);
     ~GameProcess();

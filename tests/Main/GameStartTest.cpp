@@ -98,6 +98,8 @@ TEST_P(GameStart, SaysWhatIsWrongAndLosesNothing) {
     if (!GameProcess::canIsolate())
         GTEST_SKIP() << "unshare cannot give the game a network of its own here";
     const auto& c = GetParam();
+    if (c.unprivileged && !GameProcess::canRunUnprivileged())
+        GTEST_SKIP() << "an ordinary user cannot run " << DURNHOLT_GAME_BINARY;
     Home home;
     c.prepare(home);
     GameProcess game({home.root.path(), home.output(), false, c.unprivileged});

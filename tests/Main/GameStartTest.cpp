@@ -214,6 +214,8 @@ TEST_P(GameWindow, OpensOnTheDisplayAndASignalEndsItWithTheSettingsSaved) {
     const std::string saved = readFile(home.config());
     EXPECT_NE(saved.find("\"fullscreen\": \"0\""), std::string::npos) << saved;
     EXPECT_NE(saved.find("\"analytics_enabled\": \"false\""), std::string::npos) << saved;
+    // Set by the running game (its anonymous id), so this run's changes were kept.
+    EXPECT_NE(saved.find("\"cid\": \""), std::string::npos) << saved;
 }
 
 INSTANTIATE_TEST_SUITE_P(

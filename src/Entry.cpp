@@ -3,6 +3,7 @@
 #include "Util/OS.h"
 
 int main() {
-    Util::OS::runProtected([] { Main::start(); });
-    return 0;
+    int code = 0;
+    Util::OS::runProtected([&code] { code = Main::start(); });
+    return code;
 }

@@ -2,6 +2,7 @@
 
 #include "Platform/Kit/App.h"
 
+#include <optional>
 #include <string>
 
 namespace Main {
@@ -22,16 +23,25 @@ struct WindowSettings {
 };
 
 // Applies a window mode to the kit's settings record: 0 a window of at least
-// 640x480 at a position of at least (0, 4), 1 exclusive full screen, 2 a
-// borderless 1920x1080 window at the origin, anything else the kit's default.
-// The frame rate is 60 in every case.
-void applyWindowMode(Kit::App::Settings* settings, const WindowSettings& window);
+// 640x480 at a position of at least (0, 4), fitted into the display's usable
+// bounds when they are known; 1 exclusive full screen, 2 a borderless
+// 1920x1080 window at the origin, anything else the kit's default. The frame
+// rate is 60 in every case.
+void applyWindowMode(Kit::App::Settings* settings, const WindowSettings& window,
+                     const std::optional<Kit::Area>& usable = std::nullopt);
 
 // The settings function handed to the kit: reads the window settings and
 // applies them.
 void prepareSettings(Kit::App::Settings* settings);
 
-// The start-up body; returns 0.
+// The start-up steps before the kit: the configuration, then crash reporting
+// when "crash_reporting_enabled" allows it, the "Main::start" breadcrumb, the
+// graphics card context, the timer resolution and the Steam client, in that
+// order. False, after telling the player, when the user folder cannot be made.
+bool startServices();
+
+// The start-up body; returns the exit code: 0, or 1 when the user folder
+// cannot be made.
 int start();
 
 } // namespace Main

@@ -1,42 +1,90 @@
 #include "Util/Config.h"
 
+#include "Platform/Files/AtomicFile.h"
 #include "Util/Assert.h"
 #include "Util/Exception.h"
+#include "Util/OS.h"
 
 #include <fmt/format.h>
 
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <strings.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <iostream>
 
 namespace Util {
 
 namespace {
 
-// No settings file comes near this; a bigger one is damage, not settings.
-constexpr std::streamoff maxConfigSize = 1 << 20;
+namespace fs = std::filesystem;
 
-std::filesystem::path programFolder() {
-    std::error_code error;
-    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path() : executable.parent_path();
+// No settings file comes near this; a bigger one is damage, not settings.
+constexpr off_t maxConfigSize = 1 << 20;
+
+// The whole file, or the system's reason why it could not be read.
+struct FileText {
+    std::string text;
+    std::string error;
+    bool tooLarge = false;
+};
+
+FileText readWhole(const fs::path& path) {
+    FileText result;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        result.error = std::strerror(errno);
+        return result;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        result.error = S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a file";
+    } else if (info.st_size > maxConfigSize) {
+        result.tooLarge = true;
+    } else {
+        char chunk[16384];
+        ssize_t got;
+        while ((got = ::read(fd, chunk, sizeof chunk)) > 0 && result.text.size() <= size_t(maxConfigSize))
+            result.text.append(chunk, size_t(got));
+        if (got < 0)
+            result.error = std::strerror(errno);
+        else if (result.text.size() > size_t(maxConfigSize))
+            result.tooLarge = true;
+    }
+    ::close(fd);
+    return result;
 }
 
-std::optional<std::string> readWhole(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file)
-        return std::nullopt;
-    const auto length = file.tellg();
-    if (length < 0 || length > maxConfigSize)
-        return std::string();
-    std::string text(size_t(length), '\0');
-    file.seekg(0);
-    file.read(text.data(), length);
-    return text;
+// "nan" and "inf" (any case, signed or not) are no setting; the defaults decide.
+bool namesNonFinite(const std::string& text) {
+    size_t at = 0;
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+        ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+        ++at;
+    const auto startsWith = [&](const char* word) { return strncasecmp(text.c_str() + at, word, 3) == 0; };
+    return text.size() - at >= 3 && (startsWith("nan") || startsWith("inf"));
 }
 
 bool toBool(const Json::Object& value) { return value.asBool(); }
-int toInt(const Json::Object& value) { return value.asInt(); }
-float toFloat(const Json::Object& value) { return value.asFloat(); }
+int toInt(const Json::Object& value) {
+    if (namesNonFinite(value.asString()))
+        throw Json::Object::WrongType();
+    return value.asInt();
+}
+// A number past the float range is as little a setting as "nan".
+float toFloat(const Json::Object& value) {
+    const float result = value.asFloat();
+    if (!std::isfinite(result))
+        throw Json::Object::WrongType();
+    return result;
+}
 
 } // namespace
 
@@ -46,7 +94,8 @@ Config& Config::instance() {
 }
 
 Config::Config() {
-    takeOverOldSettings(programFolder(), assetsPath(), userDataPath());
+    createUserFolder(userDataPath());
+    takeOverOldSettings(OS::programFolder(), assetsPath(), userDataPath());
     load();
     if (createUserFolders(userDataPath()))
         migrateOldSaves((assetsPath() / ".." / "saves").lexically_normal(), savesPath());
@@ -64,6 +113,56 @@ Config::~Config() {
         writer.join();
 }
 
+void Config::noteProblem(const std::string& text) {
+    std::cerr << text << std::endl;
+    std::lock_guard lock(problemsMutex);
+    problems.push_back(text);
+}
+
+std::vector<std::string> Config::loadProblems() {
+    std::lock_guard lock(problemsMutex);
+    return problems;
+}
+
+// The player's language, scale and keys are in the damaged file; it is moved
+// aside rather than written over, the newest damaged copy replacing an older one.
+void Config::keepDamagedFile(const std::string& reason) {
+    const auto path = configPath();
+    auto kept = path;
+    kept += ".damaged";
+    std::error_code error;
+    fs::rename(path, kept, error);
+    if (error) {
+        std::lock_guard lock(saveMutex);
+        keepConfigFile = true;
+        noteProblem(fmt::format("error loading config.json ({}): {}; it could not be kept aside ({}), so it is "
+                                "left as it is and this run's settings are not saved",
+                                reason, path.string(), error.message()));
+        return;
+    }
+    noteProblem(fmt::format("error loading config.json ({}): {}; it is kept as {} and the defaults are used", reason,
+                            path.string(), kept.string()));
+}
+
+std::optional<std::string> Config::readConfigFile() {
+    const auto path = configPath();
+    std::error_code error;
+    const auto status = fs::symlink_status(path, error);
+    if (status.type() == fs::file_type::not_found)
+        return "{}";
+    const FileText file = readWhole(path);
+    if (!file.error.empty()) {
+        std::lock_guard lock(saveMutex);
+        keepConfigFile = true;
+        noteProblem(fmt::format("could not read {}: {}; the defaults are used and the file is left as it is",
+                                path.string(), file.error));
+        return "{}";
+    }
+    if (file.tooLarge)
+        return std::nullopt;
+    return file.text;
+}
+
 void Config::load() {
     try {
         performanceSettings = PerformanceSettings::read(performanceSettingsPath());
@@ -72,10 +171,16 @@ void Config::load() {
     }
     performanceSettings.recompute();
 
-    const auto text = readWhole(configPath());
-    Json::Object parsed = Json::Object::parse(text ? *text : "{}");
-    if (!parsed.isValid()) {
+    for (const auto& stray : Files::strayTemporaries(configPath()))
+        noteProblem(fmt::format("a save of the settings did not finish and left {}", stray.string()));
+
+    const auto text = readConfigFile();
+    Json::Object parsed = text ? Json::Object::parse(*text) : Json::Object();
+    if (!parsed.isValid() || parsed.getKind() != Json::Object::ObjectKind) {
         DH_ASSERT(false, "error loading config.json");
+        keepDamagedFile(!text               ? "larger than a settings file can be"
+                        : parsed.isValid() ? "not an object of settings"
+                                           : "not readable as settings");
         parsed = Json::Object::parse("{}");
     }
     std::lock_guard lock(valuesMutex);
@@ -216,39 +321,29 @@ void Config::setPerformanceSettings(const PerformanceSettings& settings, bool wr
 }
 
 void Config::save() {
+    std::lock_guard saving(saveMutex);
+    if (keepConfigFile)
+        return;
+    std::string text = "{";
+    {
+        std::lock_guard lock(valuesMutex);
+        for (const auto& [key, value] : values.members()) {
+            // The file holds scalars only; anything else read from it
+            // would be written as nothing and break the file.
+            if (value.getKind() != Json::Object::StringKind)
+                continue;
+            text += "\"" + Json::Object::escape(key) + "\": " + value.toText() + ",";
+        }
+    }
+    text += "}\n";
     try {
-        std::string text = "{";
-        {
-            std::lock_guard lock(valuesMutex);
-            for (const auto& [key, value] : values.members()) {
-                // The file holds scalars only; anything else read from it
-                // would be written as nothing and break the file.
-                if (value.getKind() != Json::Object::StringKind)
-                    continue;
-                text += "\"" + Json::Object::escape(key) + "\": " + value.toText() + ",";
-            }
-        }
-        text += "}\n";
-
-        // Written beside the old file and renamed over it, so a crash
-        // mid-write keeps the old settings.
-        const auto path = configPath();
-        auto temporary = path;
-        temporary += ".tmp";
-        {
-            std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-            if (!file)
-                return;
-            file << text;
-            file.flush();
-            if (!file) {
-                file.close();
-                std::filesystem::remove(temporary);
-                throw std::runtime_error("could not write " + temporary.string());
-            }
-        }
-        std::filesystem::rename(temporary, path);
+        Files::writeAtomically(configPath(), text);
+        saveFailureSaid = false;
     } catch (const std::exception& error) {
+        // Said once, not at every change, while the folder stays unwritable.
+        if (!saveFailureSaid)
+            std::cerr << "could not save the settings: " << error.what() << std::endl;
+        saveFailureSaid = true;
         DH_ASSERT(false, fmt::format("could not save config: {}", error.what()));
     }
 }

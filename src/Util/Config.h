@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace Util {
 
@@ -50,8 +51,15 @@ public:
 
     void setDefault(const std::string& key, std::any value);
     // Writes config.json now, on the calling thread: the last save of a
-    // process that has to end without its exit-time destructors.
+    // process that has to end without its exit-time destructors. Never runs
+    // at the same time as the writer thread's save.
     void saveNow() { save(); }
+
+    // What went wrong while reading the settings (a damaged or unreadable
+    // config.json, a stray temporary file), each said on standard error when
+    // it was found; the start-up sends them as crash-report events once
+    // reporting runs.
+    std::vector<std::string> loadProblems();
 
     float frameDropTargetChance();
     void setFrameDropTargetChance(float value);
@@ -94,8 +102,11 @@ public:
     // Moves the saves that older versions kept beside the asset folder into
     // the new saves folder; a save that cannot be moved stays where it is.
     static void migrateOldSaves(const std::filesystem::path& oldSaves, const std::filesystem::path& saves);
+    // Makes the user folder when it is missing; throws UserFolderError with
+    // the folder and the system's reason when it cannot be made.
+    static void createUserFolder(const std::filesystem::path& userFolder);
     // Makes saves, exports and mods under the user folder; true when the saves
-    // folder was made just now.
+    // folder was made just now. Throws UserFolderError.
     static bool createUserFolders(const std::filesystem::path& userFolder);
 
 private:
@@ -104,6 +115,11 @@ private:
           const char* castReport, const char* missingReport);
     void store(const std::string& key, Json::Object value);
     void load();
+    // The text of config.json: "{}" when there is none, nothing when it is
+    // too large to be settings. Can't-read is said here and marks the file kept.
+    std::optional<std::string> readConfigFile();
+    void keepDamagedFile(const std::string& reason);
+    void noteProblem(const std::string& text);
     void save();
     void writerMain();
 
@@ -122,6 +138,14 @@ private:
     std::atomic<bool> dirty{false};
     std::atomic<bool> stopping{false};
     std::thread writer;
+    // One save at a time: the writer thread and saveNow both write config.json.
+    std::mutex saveMutex;
+    // Guarded by saveMutex. A config.json that exists but could not be read is
+    // never written over; a failing save is said once until a save succeeds.
+    bool keepConfigFile = false;
+    bool saveFailureSaid = false;
+    std::mutex problemsMutex;
+    std::vector<std::string> problems;
 
 public:
     Signal<bool> boolChanged;

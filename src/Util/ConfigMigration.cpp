@@ -1,7 +1,7 @@
 #include "Util/Config.h"
 
 #include "Util/Assert.h"
-#include "Util/Exception.h"
+#include "Util/UserFolderError.h"
 
 #include <fmt/format.h>
 
@@ -25,11 +25,13 @@ void copyIfAbsent(const fs::path& from, const fs::path& to) {
 }
 
 void createFolder(const fs::path& folder, const char* message, bool* created = nullptr) {
-    if (fs::exists(folder))
-        return;
     std::error_code error;
+    if (fs::is_directory(folder, error))
+        return;
+    if (fs::exists(folder, error))
+        throw UserFolderError(message, folder, "a file is in its place");
     if (!fs::create_directories(folder, error) || error)
-        throw Exception(message);
+        throw UserFolderError(message, folder, error ? error.message() : "could not be made");
     if (created)
         *created = true;
 }
@@ -58,6 +60,10 @@ void Config::migrateOldSaves(const fs::path& oldSaves, const fs::path& saves) {
             std::cout << "migrated savefile " << std::quoted(entry->path().string()) << " to "
                       << std::quoted(target.string()) << std::endl;
     }
+}
+
+void Config::createUserFolder(const fs::path& userFolder) {
+    createFolder(userFolder, "could not create the user folder");
 }
 
 bool Config::createUserFolders(const fs::path& userFolder) {

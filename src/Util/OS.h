@@ -58,6 +58,10 @@ void setTimerResolution();
 // there is no display to show it on).
 void showErrorMessage(const std::string& text);
 std::filesystem::path userDataFolder(const std::string& name);
+// The folder of the running program; empty when it cannot be told.
+std::filesystem::path programFolder();
+// The player's home folder ($HOME, else the account's); empty when unknown.
+std::filesystem::path homeFolder();
 
 // Opens an http or https address, or an existing local folder, with the
 // desktop's default handler. Anything else is ignored. Returns whether a

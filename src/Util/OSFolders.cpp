@@ -19,17 +19,27 @@ std::optional<std::filesystem::path> dataHome() {
         if (folder.is_absolute())
             return folder;
     }
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) {
-        if (const passwd* entry = getpwuid(getuid()))
-            home = entry->pw_dir;
-    }
-    if (home && *home && std::filesystem::path(home).is_absolute())
-        return std::filesystem::path(home) / ".local" / "share";
+    const auto home = homeFolder();
+    if (home.is_absolute())
+        return home / ".local" / "share";
     return std::nullopt;
 }
 
 } // namespace
+
+std::filesystem::path programFolder() {
+    std::error_code error;
+    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : executable.parent_path();
+}
+
+std::filesystem::path homeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return home;
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir)
+        return entry->pw_dir;
+    return {};
+}
 
 std::filesystem::path userDataFolder(const std::string& name) {
     const auto base = dataHome();
@@ -39,7 +49,8 @@ std::filesystem::path userDataFolder(const std::string& name) {
         return std::filesystem::current_path(error);
     }
     auto folder = *base / name;
-    // A folder that cannot be made shows up as a failure of the first write.
+    // A folder that cannot be made is told to the player by the
+    // configuration's construction, which checks it again.
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     return folder;

@@ -3,6 +3,7 @@
 #include "Platform/CrashReports/Client.h"
 #include "Util/Assert.h"
 #include "Util/Config.h"
+#include "Util/OS.h"
 
 #include <iostream>
 
@@ -32,6 +33,9 @@ void Sentry::init(const Settings& settings) {
     options.symbolizeStacktraces = true;
     options.maxBreadcrumbs = breadcrumbLimit;
     options.reportsFolder = settings.reportsFolder.empty() ? Config::userDataPath() / "reports" : settings.reportsFolder;
+    // Source paths come from the assertion texts; the program's path from the stack frames.
+    options.relativeRoots = {OS::programFolder(), std::filesystem::path(DURNHOLT_SOURCE_ASSETS).parent_path()};
+    options.homeFolder = OS::homeFolder();
     const int result = CrashReports::init(options);
     if (result != 0) {
         std::cout << "sentry could not initialise" << std::endl;

@@ -34,6 +34,8 @@ TEST(NoOpenGL, ThePlayerIsToldAndTheGameEndsWithZero) {
                           "the dedicated graphics card"),
               std::string::npos)
         << output;
+    // And, beside the advice, what the window system itself said.
+    EXPECT_NE(output.find("The window system said: "), std::string::npos) << output;
 }
 
 } // namespace

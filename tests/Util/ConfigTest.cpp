@@ -1,10 +1,12 @@
 #include "ConfigSupport.h"
+#include "Platform/Files/AtomicFile.h"
 #include "Support/TempFolder.h"
 #include "Util/Assert.h"
 #include "Util/Config.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -72,7 +74,7 @@ TEST_F(ConfigTest, WritesTheSettingsFileExactly) {
     EXPECT_TRUE(writtenEventually("{\"fullscreen\": \"1\",\"language\": \"en\",\"uiScale\": \"1.25\",}\n"));
     config.reset();
     EXPECT_EQ(readFile(configFile()), "{\"fullscreen\": \"1\",\"language\": \"en\",\"uiScale\": \"1.25\",}\n");
-    EXPECT_FALSE(fs::exists(userFolder() / "config.json.tmp"));
+    EXPECT_TRUE(Files::strayTemporaries(configFile()).empty());
 }
 
 TEST_F(ConfigTest, AChangeWrittenByTheWriterIsReadBackByTheNextStore) {
@@ -129,14 +131,142 @@ TEST_F(ConfigTest, AnObjectWhereTextBelongsFallsBackAndIsNotWrittenBack) {
     EXPECT_EQ(readFile(configFile()), "{\"kept\": \"1\",}\n");
 }
 
-TEST_F(ConfigTest, AnUnreadableFileIsReportedAndReplaced) {
-    writeConfig("{\"fullscreen\": \"0\"");
+struct DamagedCase {
+    const char* name;
+    std::string text;
+};
+
+class DamagedConfig : public ConfigTest, public ::testing::WithParamInterface<DamagedCase> {};
+
+// The player's choices are in the damaged file: it is kept beside the new one
+// and the reason is said, then the defaults run and a fresh file is written.
+TEST_P(DamagedConfig, IsKeptAsDamagedSaidAndReplaced) {
+    const std::string& text = GetParam().text;
+    writeConfig(text);
+    writeFile(userFolder() / "config.json.damaged", "an older damaged copy");
+    testing::internal::CaptureStderr();
     auto config = open();
+    const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(reported("error loading config.json"));
+    EXPECT_NE(said.find("error loading config.json"), std::string::npos) << said;
+    ASSERT_EQ(config->loadProblems().size(), 1u);
+    EXPECT_NE(config->loadProblems()[0].find("config.json.damaged"), std::string::npos);
+    EXPECT_EQ(readFile(userFolder() / "config.json.damaged"), text);
     config->setDefault("fullscreen", 1);
     EXPECT_EQ(config->getInt("fullscreen"), 1);
     config.reset();
     EXPECT_EQ(readFile(configFile()), "{}\n");
+    EXPECT_EQ(readFile(userFolder() / "config.json.damaged"), text);
+}
+
+std::string manyTokens() {
+    std::string text = "{";
+    for (int i = 0; i < 3000; ++i)
+        text += "\"k" + std::to_string(i) + "\": \"1\",";
+    return text + "}";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedConfig,
+    ::testing::Values(DamagedCase{"Empty", ""}, DamagedCase{"Truncated", "{\"fullscreen\": \"0\""},
+                      DamagedCase{"Binary", std::string("\x00\xff\x13{\x80\"", 6)},
+                      DamagedCase{"Oversized", "{\"language\": \"" + std::string((1 << 20) + 10, 'x') + "\"}"},
+                      DamagedCase{"TooManyTokens", manyTokens()},
+                      DamagedCase{"TopLevelArray", "[\"fullscreen\", \"0\"]"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A config.json that is there but cannot be read is not the player's wish for
+// defaults: run with them, say so, and never write over the file.
+TEST_F(ConfigTest, AConfigThatCannotBeReadIsNeverWrittenOver) {
+    fs::create_directories(configFile() / "inside");
+    testing::internal::CaptureStderr();
+    auto config = open();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("could not read"), std::string::npos) << said;
+    EXPECT_EQ(config->loadProblems().size(), 1u);
+    config->setInt("fullscreen", 0);
+    config->saveNow();
+    config.reset();
+    EXPECT_TRUE(fs::is_directory(configFile() / "inside"));
+    EXPECT_FALSE(fs::exists(userFolder() / "config.json.damaged"));
+    EXPECT_TRUE(Files::strayTemporaries(configFile()).empty());
+}
+
+TEST_F(ConfigTest, AFailingSaveIsSaidOnceUntilASaveWorksAgain) {
+    auto config = open();
+    config->saveNow();
+    // A folder where the file belongs: every save fails at the rename.
+    fs::remove(configFile());
+    fs::create_directories(configFile() / "inside");
+    testing::internal::CaptureStderr();
+    config->setInt("a", 1);
+    config->saveNow();
+    config->setInt("a", 2);
+    config->saveNow();
+    std::string said = testing::internal::GetCapturedStderr();
+    size_t count = 0;
+    for (size_t at = said.find("could not save the settings"); at != std::string::npos;
+         at = said.find("could not save the settings", at + 1))
+        ++count;
+    EXPECT_EQ(count, 1u) << said;
+
+    fs::remove_all(configFile());
+    config->saveNow();
+    EXPECT_EQ(readFile(configFile()), "{\"a\": \"2\",}\n");
+    // Once the writer has ended, no failed save has left a file behind.
+    config.reset();
+    EXPECT_TRUE(Files::strayTemporaries(configFile()).empty());
+}
+
+TEST_F(ConfigTest, AStrayTemporaryFileIsSaid) {
+    writeFile(userFolder() / "config.json.x7Yz01", "{\"half");
+    testing::internal::CaptureStderr();
+    auto config = open();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("config.json.x7Yz01"), std::string::npos) << said;
+    EXPECT_EQ(config->loadProblems().size(), 1u);
+}
+
+TEST_F(ConfigTest, NumbersThatAreNotFiniteReadAsTheirDefault) {
+    writeConfig(R"({"a": "nan", "b": "NaN", "c": "inf", "d": "-infinity", "e": "1e39", "f": 0.25})");
+    auto config = open();
+    config->setDefault("c", 3.0f);
+    for (const char* key : {"a", "b", "d", "e"})
+        EXPECT_FLOAT_EQ(config->getFloat(key, 0.5f), 0.5f) << key;
+    EXPECT_FLOAT_EQ(config->getFloat("c"), 3.0f);
+    EXPECT_FLOAT_EQ(config->getFloat("f", 0.5f), 0.25f);
+    // Whole numbers too; text that is no number at all stays zero.
+    config.reset();
+    writeConfig(R"({"w": "NaN", "h": " -inf", "x": "Infinity", "y": "abc", "z": "12abc"})");
+    auto again = open();
+    again->setDefault("w", 1024);
+    EXPECT_EQ(again->getInt("w"), 1024);
+    for (const char* key : {"h", "x"})
+        EXPECT_EQ(again->getInt(key, 7), 7) << key;
+    EXPECT_EQ(again->getInt("y", 7), 0);
+    EXPECT_EQ(again->getInt("z", 7), 12);
+}
+
+// The writer thread and a direct save (the quit watchdog's) both write
+// config.json; whatever they interleave with, a reader finds a whole file.
+TEST_F(ConfigTest, SavesFromTwoThreadsNeverTearTheFile) {
+    auto config = open();
+    std::atomic<int> broken{0};
+    auto saver = [&](const std::string& key) {
+        for (int i = 0; i < 150; ++i) {
+            config->setString(key, std::string(size_t(i % 40) * 50, char('a' + i % 26)));
+            config->saveNow();
+            const auto parsed = Util::Json::Object::parse(readFile(configFile()));
+            if (!parsed.isValid() || parsed.getKind() != Util::Json::Object::ObjectKind)
+                ++broken;
+        }
+    };
+    std::thread first(saver, "first"), second(saver, "second");
+    first.join();
+    second.join();
+    EXPECT_EQ(broken.load(), 0);
+    config.reset();
+    EXPECT_TRUE(Files::strayTemporaries(configFile()).empty());
 }
 
 TEST_F(ConfigTest, TextsWithBackslashesQuotesAndLineBreaksSurvive) {

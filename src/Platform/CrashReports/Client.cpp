@@ -1,5 +1,6 @@
 #include "Platform/CrashReports/Client.h"
 
+#include "Platform/CrashReports/Anonymise.h"
 #include "Platform/CrashReports/EventFile.h"
 #include "Platform/CrashReports/Stacktrace.h"
 #include "Platform/CrashReports/Transport.h"
@@ -40,9 +41,9 @@ std::unique_lock<std::mutex> lockBriefly(State& s) {
 std::filesystem::path capture(State& s, const Event& event, const Scope& scope) {
     if (!s.running)
         return {};
-    const auto json = toJson(event, scope, s.options.release);
+    const auto json = anonymise(toJson(event, scope, s.options.release), s.options);
     const auto path = writeEventFile(s.options.reportsFolder, event, scope, json);
-    if (s.options.debug)
+    if (s.options.debug && debugBuild)
         std::cout << "crash reports: " << (path.empty() ? "could not write event " + event.id : "wrote " + path.string())
                   << std::endl;
     if (s.transport)
@@ -58,7 +59,7 @@ int init(const Options& options) {
         const auto dsn = Dsn::parse(options.dsn);
         if (!dsn)
             return 1;
-        transport = std::make_unique<Transport>(*dsn, options.debug);
+        transport = std::make_unique<Transport>(*dsn, options.debug && debugBuild);
     }
     std::error_code error;
     std::filesystem::create_directories(options.reportsFolder, error);

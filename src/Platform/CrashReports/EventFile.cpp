@@ -1,6 +1,7 @@
 #include "Platform/CrashReports/EventFile.h"
 
 #include "Platform/CrashReports/Json.h"
+#include "Platform/Files/AtomicFile.h"
 
 #include <cstdio>
 #include <fstream>
@@ -133,18 +134,12 @@ std::filesystem::path writeEventFile(const std::filesystem::path& folder, const 
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     const auto target = folder / (event.id + ".json");
-    const auto temporary = folder / (event.id + ".json.tmp");
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << json;
-        out.flush();
-        if (!out)
-            return {};
-    }
-    copyAttachments(folder / (event.id + ".attachments"), scope.attachments());
-    std::filesystem::rename(temporary, target, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
+    try {
+        Files::AtomicFile file(target);
+        file.write(json);
+        copyAttachments(folder / (event.id + ".attachments"), scope.attachments());
+        file.commit();
+    } catch (const Files::WriteError&) {
         return {};
     }
     return target;

@@ -8,6 +8,10 @@ namespace Kit {
 
 thread_local App::Settings* App::pendingSettings = nullptr;
 App* App::instance = nullptr;
+std::atomic<bool> App::quitSignalled{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler sets the quit flag");
+
+void App::requestQuitFromSignal() { quitSignalled = true; }
 
 App::Settings::Settings(RendererRef renderer, std::string title) {
     format.renderer = renderer ? std::move(renderer) : std::make_shared<RendererGl>();
@@ -72,6 +76,8 @@ void App::requestQuitFromWindow() {
 }
 
 void App::pollEvents() {
+    if (quitSignalled.exchange(false))
+        requestQuitFromWindow();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT)

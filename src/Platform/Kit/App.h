@@ -3,6 +3,7 @@
 #include "Platform/Kit/EventSignal.h"
 #include "Platform/Kit/Window.h"
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -91,6 +92,10 @@ public:
 
     // Ends the frame loop after the current frame.
     void quit() { quitRequested = true; }
+    // Asks the running (or next) application to end as if its window were
+    // closed. Safe to call from a signal handler.
+    static void requestQuitFromSignal();
+
     // Asked when the window closes; a slot returning false keeps the app running.
     EventSignal<bool&>& getSignalShouldQuit() { return shouldQuit; }
 
@@ -110,6 +115,7 @@ private:
     void runDispatched();
 
     static thread_local Settings* pendingSettings;
+    static std::atomic<bool> quitSignalled;
     static App* instance;
 
     WindowRef window;

@@ -1,5 +1,7 @@
 #include "Platform/Kit/ImageIo.h"
 
+#include "Platform/Files/AtomicFile.h"
+
 #include <png.h>
 // libjpeg's header needs FILE and size_t declared first.
 #include <cstdio>
@@ -280,31 +282,6 @@ Encoded encodeSamples(const SurfaceT<T>& surface, int bitDepth, bool keepAlpha) 
     return out;
 }
 
-class OutputFile {
-public:
-    explicit OutputFile(const std::filesystem::path& path) : path(path) {
-        file = std::fopen(path.c_str(), "wb");
-        if (!file)
-            throw ImageIoException("could not write image " + path.string() + ": " + std::strerror(errno));
-    }
-    ~OutputFile() {
-        if (file)
-            std::fclose(file);
-    }
-    FILE* get() { return file; }
-    void close() {
-        const bool failed = std::ferror(file) != 0;
-        const bool closeFailed = std::fclose(file) != 0;
-        file = nullptr;
-        if (failed || closeFailed)
-            throw ImageIoException("could not write image " + path.string());
-    }
-
-private:
-    std::filesystem::path path;
-    FILE* file = nullptr;
-};
-
 bool writePngInto(FILE* file, const Encoded& image, std::vector<png_bytep>& rows, PngError& error) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, pngFail, pngWarn);
     if (!png)
@@ -362,32 +339,24 @@ void write(const std::filesystem::path& path, const SurfaceT<T>& surface, const 
     if (surface.isEmpty())
         throw ImageIoException("cannot write an empty image to " + path.string());
     checkDimensions(uint32_t(surface.getWidth()), uint32_t(surface.getHeight()));
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
     try {
-        OutputFile file(temporary);
+        Files::AtomicFile file(path);
         if (format == FileFormat::Png) {
             const Encoded image = encodeSamples(surface, std::is_same_v<T, uint8_t> ? 8 : 16, true);
             std::vector<png_bytep> rows;
             PngError error;
-            if (!writePngInto(file.get(), image, rows, error))
+            if (!writePngInto(file.stream(), image, rows, error))
                 throw ImageIoException("could not write PNG " + path.string() + ": " + error.message);
         } else {
             const Encoded image = encodeSamples(surface, 8, false);
             const int quality = std::clamp(int(options.quality * 100.0f + 0.5f), 1, 100);
             JpegError error;
-            if (!writeJpegInto(file.get(), image, quality, error))
+            if (!writeJpegInto(file.stream(), image, quality, error))
                 throw ImageIoException("could not write JPEG " + path.string() + ": " + error.message);
         }
-        file.close();
-        std::filesystem::rename(temporary, path);
-    } catch (const std::filesystem::filesystem_error& failure) {
-        std::filesystem::remove(temporary);
-        throw ImageIoException("could not write image " + path.string() + ": " + failure.what());
-    } catch (...) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        throw;
+        file.commit();
+    } catch (const Files::WriteError& failure) {
+        throw ImageIoException("could not write image " + path.string() + ": " + failure.reason());
     }
 }
 

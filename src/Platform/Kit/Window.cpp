@@ -47,6 +47,24 @@ char32_t firstCodePoint(const char* text) {
 
 } // namespace
 
+std::optional<Area> usableDisplayBounds(glm::ivec2 point) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return std::nullopt;
+    const int count = SDL_GetNumVideoDisplays();
+    std::optional<Area> first;
+    for (int display = 0; display < count; ++display) {
+        SDL_Rect full, usable;
+        if (SDL_GetDisplayBounds(display, &full) != 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0)
+            continue;
+        const Area area(usable.x, usable.y, usable.x + usable.w, usable.y + usable.h);
+        if (!first)
+            first = area;
+        if (point.x >= full.x && point.x < full.x + full.w && point.y >= full.y && point.y < full.y + full.h)
+            return area;
+    }
+    return first;
+}
+
 Window::Window(const WindowFormat& format) : renderer(format.renderer ? format.renderer : std::make_shared<RendererGl>()) {
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw RendererAllocationException(SDL_GetError());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Kit/Area.h"
 #include "Platform/Kit/EventSignal.h"
 #include "Platform/Kit/Events.h"
 #include "Platform/Kit/Renderer.h"
@@ -7,6 +8,7 @@
 #include <glm/vec2.hpp>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 struct SDL_Window;
@@ -36,6 +38,11 @@ struct WindowFormat {
     std::string title;
     RendererRef renderer;
 };
+
+// The usable part (without panels and docks) of the display that holds the
+// point, or of the first display when none does; nothing when the video
+// system is not running or knows no display.
+std::optional<Area> usableDisplayBounds(glm::ivec2 point);
 
 class Window {
 public:

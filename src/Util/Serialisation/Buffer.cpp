@@ -1,11 +1,15 @@
 #include "Util/Serialisation/Buffer.h"
 
+#include "Platform/Files/AtomicFile.h"
+
 #include "Util/Assert.h"
 #include "Util/Exception.h"
 
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <optional>
+#include <string_view>
 
 namespace Util::Serialisation {
 
@@ -58,25 +62,16 @@ Buffer::Buffer(const std::filesystem::path& path) {
 }
 
 void Buffer::save(const std::filesystem::path& path) const {
-    auto temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file)
-            throw FileNotLoadable(path, "could not open file");
-        file.write(reinterpret_cast<const char*>(block.get()), std::streamsize(size));
-        file.flush();
-        if (!file) {
-            file.close();
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            throw FileNotLoadable(path, "could not write file");
-        }
+    std::optional<Files::AtomicFile> file;
+    try {
+        file.emplace(path);
+    } catch (const Files::WriteError&) {
+        throw FileNotLoadable(path, "could not open file");
     }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
+    try {
+        file->write(std::string_view(reinterpret_cast<const char*>(block.get()), size_t(size)));
+        file->commit();
+    } catch (const Files::WriteError&) {
         throw FileNotLoadable(path, "could not write file");
     }
 }

@@ -3,6 +3,8 @@
 #include "Platform/CrashReports/Dsn.h"
 #include "Platform/CrashReports/EventFile.h"
 #include "Platform/CrashReports/Json.h"
+#include "Platform/CrashReports/Anonymise.h"
+#include "Platform/Files/AtomicFile.h"
 #include "Platform/CrashReports/Stacktrace.h"
 
 #include "Support/TempFolder.h"
@@ -88,7 +90,54 @@ TEST(EventFile, AFatalEventCarriesItsFramesAndScope) {
     const auto path = writeEventFile(folder.path(), event, scope, json);
     EXPECT_EQ(path, folder / (event.id + ".json"));
     EXPECT_EQ(readFile(path), json);
-    EXPECT_FALSE(std::filesystem::exists(folder / (event.id + ".json.tmp")));
+    EXPECT_TRUE(Files::strayTemporaries(path).empty());
+}
+
+// A report names no person: not the home folder, not where the game was
+// installed or built.
+TEST(Anonymise, PathsBecomeRelativeAndHomeBecomesTilde) {
+    Options options;
+    options.relativeRoots = {"/home/ann/games/durnholt", "/home/ann/src/durnholt/", "/"};
+    options.homeFolder = "/home/ann";
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"package":"/home/ann/games/durnholt/durnholt"})", R"({"package":"durnholt"})"},
+        {R"("x /home/ann/src/durnholt/src/Util/Config.cpp: 12")", R"("x src/Util/Config.cpp: 12")"},
+        {R"("could not read /home/ann/.local/share/Durnholt 2/config.json")",
+         R"("could not read ~/.local/share/Durnholt 2/config.json")"},
+        {R"({"path":"/home/ann"})", R"({"path":"~"})"},
+        // Only whole folder names: another user whose name starts the same stays.
+        {R"("/home/anna/x /home/annex")", R"("/home/anna/x /home/annex")"},
+        {R"({"package":"/usr/lib/libc.so.6"})", R"({"package":"/usr/lib/libc.so.6"})"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(anonymise(c.text, options), c.expected) << c.text;
+}
+
+TEST(Client, WrittenReportsNameNoPerson) {
+    TempFolder folder;
+    Options options;
+    options.reportsFolder = folder / "reports";
+    // The game asks for diagnostics; a player's terminal gets them only from a debug build.
+    options.debug = true;
+    options.homeFolder = "/home/ann";
+    options.relativeRoots = {"/opt/durnholt"};
+    ASSERT_EQ(init(options), 0);
+    addBreadcrumb({"error", "error", "could not save /home/ann/.local/share/x"});
+    Event event;
+    event.exceptions.push_back({"assert_failed", "bad /opt/durnholt/src/A.cpp: 3", {}, std::nullopt, {}});
+    testing::internal::CaptureStdout();
+    const auto path = captureEvent(event);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    close();
+    EXPECT_EQ(contains(printed, "crash reports: wrote"), debugBuild) << printed;
+    const std::string report = readFile(path);
+    EXPECT_TRUE(contains(report, "could not save ~/.local/share/x")) << report;
+    EXPECT_TRUE(contains(report, "bad src/A.cpp: 3")) << report;
+    EXPECT_FALSE(contains(report, "/home/ann")) << report;
 }
 
 TEST(Stacktrace, NeverMoreThanTheFrameLimit) {

@@ -1,3 +1,4 @@
+#include "Platform/Files/AtomicFile.h"
 #include "Support/TempFolder.h"
 #include "Util/Exception.h"
 #include "Util/Serialisation/Buffer.h"
@@ -63,7 +64,7 @@ TEST(Buffer, SeekPastTheEndSavesZeros) {
     EXPECT_EQ(back.readString(10), "0123456789");
     for (int i = 10; i < 100; ++i)
         EXPECT_EQ(back.readByte(), 0);
-    EXPECT_FALSE(std::filesystem::exists(folder / "out.bin.tmp"));
+    EXPECT_TRUE(Files::strayTemporaries(folder / "out.bin").empty());
 }
 
 TEST(Buffer, ReadsBackWhatItWrote) {

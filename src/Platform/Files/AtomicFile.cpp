@@ -1,0 +1,135 @@
+#include "Platform/Files/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+namespace Files {
+
+namespace {
+
+constexpr const char* suffixPattern = "XXXXXX";
+
+std::string systemError(const char* what, int code) { return std::string(what) + ": " + std::strerror(code); }
+
+// The rename is only durable once the folder's entry is on disk as well; a
+// folder that cannot be synced (some file systems refuse) costs durability,
+// not correctness.
+void syncFolder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool isTemporaryName(const std::string& name, const std::string& base) {
+    if (name.size() != base.size() + 1 + std::strlen(suffixPattern) || name.compare(0, base.size() + 1, base + ".") != 0)
+        return false;
+    for (size_t i = base.size() + 1; i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+
+} // namespace
+
+WriteError::WriteError(const std::filesystem::path& target, const std::string& reason)
+    : std::runtime_error("could not write " + target.string() + ": " + reason), path(target), why(reason) {}
+
+AtomicFile::AtomicFile(std::filesystem::path target) : target(std::move(target)) {
+    std::string pattern = this->target.string() + "." + suffixPattern;
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+        throw WriteError(this->target, systemError("could not create a temporary file", errno));
+    temporary = pattern;
+    // mkstemp makes the file private to its owner; keep the mode the player's
+    // file had, or the usual one for a new file.
+    struct stat existing {};
+    ::fchmod(fd, ::stat(this->target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644);
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    file = ::fdopen(fd, "wb");
+    if (!file) {
+        const int code = errno;
+        ::close(fd);
+        discard();
+        throw WriteError(this->target, systemError("could not open the temporary file", code));
+    }
+}
+
+AtomicFile::~AtomicFile() {
+    if (!committed)
+        discard();
+}
+
+void AtomicFile::discard() {
+    if (file) {
+        std::fclose(file);
+        file = nullptr;
+    }
+    if (!temporary.empty())
+        ::unlink(temporary.c_str());
+}
+
+void AtomicFile::write(std::string_view bytes) {
+    if (!file)
+        throw WriteError(target, "the file is already closed");
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
+        throw WriteError(target, systemError("could not write", errno));
+}
+
+void AtomicFile::commit() {
+    if (!file)
+        throw WriteError(target, "the file is already closed");
+    errno = 0;
+    if (std::fflush(file) != 0 || std::ferror(file)) {
+        const int code = errno ? errno : EIO;
+        discard();
+        throw WriteError(target, systemError("could not write", code));
+    }
+    if (::fsync(::fileno(file)) != 0) {
+        const int code = errno;
+        discard();
+        throw WriteError(target, systemError("could not sync", code));
+    }
+    const bool closed = std::fclose(file) == 0;
+    file = nullptr;
+    if (!closed) {
+        const int code = errno;
+        discard();
+        throw WriteError(target, systemError("could not close", code));
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        const int code = errno;
+        discard();
+        throw WriteError(target, systemError("could not replace the file", code));
+    }
+    committed = true;
+    syncFolder(target.parent_path());
+}
+
+void writeAtomically(const std::filesystem::path& target, std::string_view bytes) {
+    AtomicFile file(target);
+    file.write(bytes);
+    file.commit();
+}
+
+std::vector<std::filesystem::path> strayTemporaries(const std::filesystem::path& target) {
+    std::vector<std::filesystem::path> found;
+    const std::string base = target.filename().string();
+    std::error_code error;
+    const auto folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name == base + ".tmp" || isTemporaryName(name, base))
+            found.push_back(entry->path());
+    }
+    return found;
+}
+
+} // namespace Files

@@ -1,0 +1,97 @@
+#version 450
+// The "rockDepths" volume for every cell of the grid or of one tile of it:
+// walks the cell's column down from the surface through lava, dirt, the
+// surface rock and the eight deeper rock layers, and writes each height level
+// as operations/rock_depths/texel.glsl describes.
+//
+// Layer thicknesses: lava row 0 x on top, then the dirt (rock row 0 y), then
+// the surface rock of type row 0 z and thickness row 0 w, then the deeper
+// layers of rock row 1 in order, each with its own depth field as thickness.
+// Below the last layer with a thickness the last rock goes on to the bottom.
+#include "operations/rock_layers.glsl"
+#include "operations/rock_depths/texel.glsl"
+
+layout(local_size_x = 8, local_size_y = 8) in;
+
+layout(binding = 0) uniform sampler2DRect rock;       // rockProperties row 0
+layout(binding = 1) uniform sampler2DRect rockLayers; // rockProperties row 1
+layout(binding = 2) uniform sampler2DRect heights;    // water row 0
+layout(binding = 3) uniform sampler2DRect lava;       // lava row 0
+
+layout(rgba8, binding = 0) writeonly uniform image3D rockDepthsOut;
+layout(rgba32f, binding = 1) writeonly uniform image2DRect debugOut;
+
+uniform ivec2 DATA_OFFSET;
+uniform ivec2 rockProperties_size;
+uniform int Y_SIZE;
+uniform int ROCK_DEPTH_RESOLUTION;
+uniform bool WRITE_DEBUG;
+uniform int DEBUG_LAYER;
+
+const int MAX_BANDS = 11;
+
+// The column as bands from the surface down: each ends at a depth.
+struct Column {
+    int material[MAX_BANDS];
+    float bottom[MAX_BANDS];
+    int count;
+};
+
+void addBand(inout Column column, int material, float thickness) {
+    if (thickness <= 0.0 || column.count >= MAX_BANDS)
+        return;
+    float top = column.count == 0 ? 0.0 : column.bottom[column.count - 1];
+    column.material[column.count] = material;
+    column.bottom[column.count] = top + thickness;
+    column.count += 1;
+}
+
+Column columnOf(ivec2 cell, float lavaHeight) {
+    Column column;
+    column.count = 0;
+    vec4 surfaceRock = texelFetch(rock, cell);
+    vec4 words = texelFetch(rockLayers, cell);
+    addBand(column, MATERIAL_LAVA, lavaHeight);
+    addBand(column, MATERIAL_DIRT, surfaceRock.y);
+    int lastRock = 1 + clamp(int(surfaceRock.z + 0.5), 0, 14);
+    addBand(column, lastRock, surfaceRock.w);
+    for (int i = 0; i < 8; ++i) {
+        RockLayer layer = unpackRockLayer(words, i);
+        if (!layer.valid || layer.depth <= 0.0)
+            continue;
+        lastRock = 1 + layer.type;
+        addBand(column, lastRock, layer.depth);
+    }
+    // Whatever lies below the last band is the last rock named.
+    addBand(column, lastRock, ROCK_DEPTHS_SPAN * 2.0);
+    return column;
+}
+
+int materialAt(Column column, float depth) {
+    for (int i = 0; i < column.count; ++i)
+        if (depth < column.bottom[i])
+            return column.material[i];
+    return column.material[column.count - 1];
+}
+
+void main() {
+    ivec2 cell = ivec2(gl_GlobalInvocationID.xy) + DATA_OFFSET;
+    if (any(greaterThanEqual(cell, rockProperties_size)))
+        return;
+    float lavaHeight = max(texelFetch(lava, cell).x, 0.0);
+    float surface = texelFetch(heights, cell).x + lavaHeight;
+    Column column = columnOf(cell, lavaHeight);
+    vec4 debugValue = vec4(0.0);
+    for (int level = 0; level < Y_SIZE; ++level) {
+        float middle = ROCK_DEPTHS_BASE + (float(level) + 0.5) * float(ROCK_DEPTH_RESOLUTION);
+        RockDepthTexel texel;
+        texel.depth = max(surface - middle, 0.0);
+        texel.belowSurface = middle < surface;
+        texel.material = texel.belowSurface ? materialAt(column, texel.depth) : MATERIAL_NONE;
+        imageStore(rockDepthsOut, ivec3(cell.x, level, cell.y), encodeRockDepthTexel(texel));
+        if (level == DEBUG_LAYER)
+            debugValue = vec4(float(texel.material), texel.depth, surface, 0.0);
+    }
+    if (WRITE_DEBUG)
+        imageStore(debugOut, cell, debugValue);
+}

@@ -1,0 +1,10 @@
+#include "Simulation/Data/SimulationParameters.h"
+
+namespace Simulation::Data {
+
+SimulationParameters& simulationParameters() {
+    static SimulationParameters parameters;
+    return parameters;
+}
+
+} // namespace Simulation::Data

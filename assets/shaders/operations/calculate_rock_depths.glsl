@@ -67,12 +67,10 @@ Column columnOf(ivec2 cell, float lavaHeight) {
     return column;
 }
 
-int materialAt(Column column, float depth) {
-    for (int i = 0; i < column.count; ++i)
-        if (depth < column.bottom[i])
-            return column.material[i];
-    return column.material[column.count - 1];
-}
+// The height at the middle of a level, and the (fractional) level whose
+// middle lies at a height.
+float levelMiddle(int level) { return ROCK_DEPTHS_BASE + (float(level) + 0.5) * float(ROCK_DEPTH_RESOLUTION); }
+float levelOf(float height) { return (height - ROCK_DEPTHS_BASE) / float(ROCK_DEPTH_RESOLUTION) - 0.5; }
 
 void main() {
     ivec2 cell = ivec2(gl_GlobalInvocationID.xy) + DATA_OFFSET;
@@ -82,15 +80,32 @@ void main() {
     float surface = texelFetch(heights, cell).x + lavaHeight;
     Column column = columnOf(cell, lavaHeight);
     vec4 debugValue = vec4(0.0);
-    for (int level = 0; level < Y_SIZE; ++level) {
-        float middle = ROCK_DEPTHS_BASE + (float(level) + 0.5) * float(ROCK_DEPTH_RESOLUTION);
-        RockDepthTexel texel;
-        texel.depth = max(surface - middle, 0.0);
-        texel.belowSurface = middle < surface;
-        texel.material = texel.belowSurface ? materialAt(column, texel.depth) : MATERIAL_NONE;
-        imageStore(rockDepthsOut, ivec3(cell.x, level, cell.y), encodeRockDepthTexel(texel));
-        if (level == DEBUG_LAYER)
-            debugValue = vec4(float(texel.material), texel.depth, surface, 0.0);
+    // Levels above the surface hold nothing; below it each band fills the
+    // run of levels whose middles lie within it, from the top down.
+    int level = Y_SIZE - 1;
+    int firstBelow = clamp(int(ceil(levelOf(surface))) - 1, -1, Y_SIZE - 1);
+    vec4 nothing = encodeRockDepthTexel(RockDepthTexel(MATERIAL_NONE, 0.0, false));
+    for (; level > firstBelow; --level)
+        imageStore(rockDepthsOut, ivec3(cell.x, level, cell.y), nothing);
+    for (int band = 0; band < column.count && level >= 0; ++band) {
+        int lowest = band == column.count - 1 ? 0 : max(int(floor(levelOf(surface - column.bottom[band]))) + 1, 0);
+        int material = column.material[band];
+        for (; level >= lowest; --level) {
+            float depth = surface - levelMiddle(level);
+            imageStore(rockDepthsOut, ivec3(cell.x, level, cell.y),
+                       encodeRockDepthTexel(RockDepthTexel(material, depth, true)));
+        }
+    }
+    if (WRITE_DEBUG && DEBUG_LAYER >= 0 && DEBUG_LAYER < Y_SIZE) {
+        float depth = surface - levelMiddle(DEBUG_LAYER);
+        // The deepest band whose top lies above that depth holds it.
+        int material = MATERIAL_NONE;
+        for (int band = column.count - 1; band >= 0 && depth > 0.0; --band)
+            if (band == 0 || depth >= column.bottom[band - 1]) {
+                material = column.material[band];
+                break;
+            }
+        debugValue = vec4(float(material), max(depth, 0.0), surface, 0.0);
     }
     if (WRITE_DEBUG)
         imageStore(debugOut, cell, debugValue);

@@ -2,7 +2,9 @@
 
 #include "Graphics/Terrain/RockDepthsTexture.h"
 #include "Simulation/Data/Layers/RockProperties.h"
+#include "Simulation/Data/DebugMethod.h"
 #include "Simulation/Data/Operations/CalculateRockDepths.h"
+#include "Simulation/Data/SimulationParameters.h"
 #include "Support/GLTest.h"
 #include "Util/Assert.h"
 
@@ -85,6 +87,25 @@ TEST_F(RockDepthsTest, AColumnShowsItsLayersAtTheirDepths) {
         // Depth below the surface, in 4096ths: level 64's middle (8) is 92 down.
         EXPECT_NEAR(world.texel(texels, cell, 64)[1], 92.0 / 4096.0 * 255.0, 1.0);
     }
+}
+
+TEST_F(RockDepthsTest, TheDebugMethodShowsTheChosenLevel) {
+    World world({64, 48});
+    writeThreeLayers(world);
+    Simulation::Data::debugMethod() = Simulation::Data::DebugMethod::ROCK_DEPTHS;
+    struct Case {
+        int level;
+        float material;
+    };
+    for (const Case& c : {Case{69, 16.0f}, Case{67, 2.0f}, Case{60, 4.0f}, Case{80, 0.0f}}) {
+        Simulation::Data::simulationParameters().rockDepthDebugLayer = c.level;
+        ASSERT_TRUE(CalculateRockDepths::calculate(world.service, 1, true, 0));
+        const auto debug = world.readAs<std::array<float, 4>>("debugOutput", 0).at({10, 10});
+        EXPECT_EQ(debug[0], c.material) << c.level;
+        EXPECT_EQ(debug[2], 100.0f) << "the surface";
+    }
+    Simulation::Data::debugMethod() = Simulation::Data::DebugMethod::NONE;
+    Simulation::Data::simulationParameters() = Simulation::Data::SimulationParameters();
 }
 
 TEST_F(RockDepthsTest, TilesGoColumnByColumnAndRepeatEverySixteenSteps) {

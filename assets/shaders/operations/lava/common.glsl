@@ -31,6 +31,17 @@ uniform float MIN_LAVA_REMAINING;
 uniform float WATER_IMPACT;
 uniform float TEXTURE_FLOW_RATE;
 
+// Both passes read and write all four lava rows first, on units 0 to 3.
+layout(binding = 0) uniform sampler2DRect lava0;
+layout(binding = 1) uniform sampler2DRect lava1;
+layout(binding = 2) uniform sampler2DRect lava2;
+layout(binding = 3) uniform sampler2DRect lava3;
+
+layout(rgba32f, binding = 0) writeonly uniform image2DRect lava0Out;
+layout(rgba32f, binding = 1) writeonly uniform image2DRect lava1Out;
+layout(rgba32f, binding = 2) writeonly uniform image2DRect lava2Out;
+layout(rgba32f, binding = 3) writeonly uniform image2DRect lava3Out;
+
 // Lava that moves nothing is set in about this many steps.
 const float COOLING_PER_STEP = 1.0 / 1200.0;
 const float NO_LAVA_DISPLAY_DEPTH = 16.0;

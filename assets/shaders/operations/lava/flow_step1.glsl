@@ -6,16 +6,8 @@
 // reach that share where the drop is HEIGHT_DIFFERENTIAL_FOR_MAX_FLOW or more.
 #include "operations/lava/common.glsl"
 
-layout(binding = 0) uniform sampler2DRect lava0;
-layout(binding = 1) uniform sampler2DRect lava1;
-layout(binding = 2) uniform sampler2DRect lava2;
-layout(binding = 3) uniform sampler2DRect lava3;
 layout(binding = 4) uniform sampler2DRect heights; // water row 0
 
-layout(rgba32f, binding = 0) writeonly uniform image2DRect lava0Out;
-layout(rgba32f, binding = 1) writeonly uniform image2DRect lava1Out;
-layout(rgba32f, binding = 2) writeonly uniform image2DRect lava2Out;
-layout(rgba32f, binding = 3) writeonly uniform image2DRect lava3Out;
 
 void main() {
     ivec2 cell = currentCell();

@@ -7,18 +7,10 @@
 #include "operations/lava/common.glsl"
 #include "operations/rock_layers.glsl"
 
-layout(binding = 0) uniform sampler2DRect lava0;
-layout(binding = 1) uniform sampler2DRect lava1;
-layout(binding = 2) uniform sampler2DRect lava2;
-layout(binding = 3) uniform sampler2DRect lava3;
 layout(binding = 4) uniform sampler2DRect heights;    // water row 0
 layout(binding = 5) uniform sampler2DRect rock;       // rockProperties row 0
 layout(binding = 6) uniform sampler2DRect rockLayers; // rockProperties row 1
 
-layout(rgba32f, binding = 0) writeonly uniform image2DRect lava0Out;
-layout(rgba32f, binding = 1) writeonly uniform image2DRect lava1Out;
-layout(rgba32f, binding = 2) writeonly uniform image2DRect lava2Out;
-layout(rgba32f, binding = 3) writeonly uniform image2DRect lava3Out;
 layout(rgba32f, binding = 4) writeonly uniform image2DRect heightsOut;
 layout(rgba32f, binding = 5) writeonly uniform image2DRect rockOut;
 layout(rgba32f, binding = 6) writeonly uniform image2DRect rockLayersOut;

@@ -31,8 +31,6 @@ const float LAPSE_RATE_CELSIUS = 0.1;
 // The yearly average wanders this far either side of the rest from place to
 // place and from year to year.
 const float NOISE_CELSIUS = 1.5;
-// Cells per texel of the noise image.
-const float NOISE_CELLS_PER_TEXEL = 2.0;
 const float DAYS_PER_YEAR = 360.0;
 const float PI = 3.14159265358979;
 
@@ -50,12 +48,13 @@ float seaLevelCelsius(ivec2 cell) {
     return mix(top, bottom, t.y);
 }
 
-// One channel of the Perlin image around the cell, in [-1, 1]; each year
-// looks at another part of the image.
+// One channel of the Perlin image at the cell, in [-1, 1]: a texel per cell,
+// fetched unfiltered (the image is smooth over tens of texels already); each
+// year looks at another part of the image.
 float perlin(ivec2 cell, int channel) {
-    vec2 yearShift = vec2(float(GAME_YEAR) * 37.0, float(GAME_YEAR) * 61.0);
-    vec2 uv = (vec2(cell) / NOISE_CELLS_PER_TEXEL + yearShift + 0.5) / perlinNoiseSize;
-    return texture(perlinNoiseTexture, uv)[channel] * 2.0 - 1.0;
+    ivec2 size = max(ivec2(perlinNoiseSize), ivec2(1));
+    ivec2 at = (cell + ivec2(GAME_YEAR * 37, GAME_YEAR * 61)) % size;
+    return texelFetch(perlinNoiseTexture, (at + size) % size, 0)[channel] * 2.0 - 1.0;
 }
 
 // The yearly average of a cell whose land (or sea floor) is at `land`.

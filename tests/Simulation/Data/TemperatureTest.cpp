@@ -1,7 +1,10 @@
 #include "ClimateWorld.h"
 
 #include "Simulation/Data/Operations/CalculateTemperature.h"
+#include "Graphics/Shaders/Manager.h"
 #include "Support/GLTest.h"
+
+#include <epoxy/gl.h>
 
 #include <cmath>
 #include <cstring>
@@ -126,6 +129,19 @@ TEST_F(TemperatureTest, BytesDecodeAsHalfDegreesAroundOneHundredTwentyEight) {
     const Climate climate = climateOf(world);
     EXPECT_EQ(climate.bytes.at({0, 10})[1], 0);
     EXPECT_EQ(climate.bytes.at({63, 10})[1], 255);
+}
+
+TEST_F(TemperatureTest, ThePerlinImageOfTheBuildSitsOnUnitFifteen) {
+    ClimateWorld world({64, 48});
+    world.run("temperature");
+    const auto program =
+        Graphics::Shaders::Manager::instance().getComputeProgram(CalculateTemperature::programName);
+    int unit = -1;
+    glm::vec2 size{0.0f};
+    glGetUniformiv(program->getHandle(), program->getUniformLocation("perlinNoiseTexture"), &unit);
+    glGetUniformfv(program->getHandle(), program->getUniformLocation("perlinNoiseSize"), &size[0]);
+    EXPECT_EQ(unit, CalculateTemperature::perlinNoiseUnit);
+    EXPECT_EQ(size, glm::vec2(256.0f, 256.0f));
 }
 
 TEST_F(TemperatureTest, NothingRunsWithoutRunAndWaterIsTheOnlyInput) {

@@ -52,9 +52,8 @@ float seaLevelCelsius(ivec2 cell) {
 // fetched unfiltered (the image is smooth over tens of texels already); each
 // year looks at another part of the image.
 float perlin(ivec2 cell, int channel) {
-    ivec2 size = max(ivec2(perlinNoiseSize), ivec2(1));
-    ivec2 at = (cell + ivec2(GAME_YEAR * 37, GAME_YEAR * 61)) % size;
-    return texelFetch(perlinNoiseTexture, (at + size) % size, 0)[channel] * 2.0 - 1.0;
+    vec2 at = mod(vec2(cell) + vec2(float(GAME_YEAR) * 37.0, float(GAME_YEAR) * 61.0), max(perlinNoiseSize, vec2(1.0)));
+    return texelFetch(perlinNoiseTexture, ivec2(at), 0)[channel] * 2.0 - 1.0;
 }
 
 // The yearly average of a cell whose land (or sea floor) is at `land`.

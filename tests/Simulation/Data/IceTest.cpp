@@ -3,6 +3,7 @@
 #include "Graphics/Shaders/Manager.h"
 #include "Simulation/Data/Operations/IceFlow.h"
 #include "Simulation/Data/Operations/PassCounter.h"
+#include "Simulation/Data/SimulationParameters.h"
 #include "Support/GLTest.h"
 
 #include <epoxy/gl.h>
@@ -108,6 +109,17 @@ TEST_F(IceTest, OnlyLevelOneAdvancesTheIce) {
         else
             EXPECT_GT(iceAt(world, {5, 5}), before) << c.level;
     }
+}
+
+TEST_F(IceTest, SnowFallsAtTheWaterRainAmount) {
+    ClimateWorld world({64, 48});
+    plateau(world, 200.0f, -10.0f, 0.0f);
+    for (float rain : {0.0002f, 0.00005f}) {
+        Simulation::Data::simulationParameters().rainfallNormalisedToSimConversion = rain;
+        world.run("ice");
+        EXPECT_EQ(uniformValue("RAINFALL_NORMALISED_TO_SIM_CONVERSION"), rain);
+    }
+    Simulation::Data::simulationParameters() = Simulation::Data::SimulationParameters();
 }
 
 TEST_F(IceTest, WithoutOneOfItsInputsTheIceStaysAsItIs) {

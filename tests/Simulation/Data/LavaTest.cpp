@@ -4,7 +4,6 @@
 #include "Simulation/Data/Operations/ComputePrograms.h"
 #include "Simulation/Data/Operations/LavaFlowStep1.h"
 #include "Simulation/Data/Operations/LavaFlowStep2.h"
-#include "Simulation/Data/Operations/WaterParameters.h"
 #include "Simulation/Data/SimulationParameters.h"
 #include "Support/GLTest.h"
 
@@ -25,12 +24,10 @@ protected:
     void SetUp() override {
         GLTest::SetUp();
         simulationParameters() = SimulationParameters();
-        waterParameters() = WaterParameters();
     }
     void TearDown() override {
         setComputeProgramLoader(nullptr);
         simulationParameters() = SimulationParameters();
-        waterParameters() = WaterParameters();
     }
 };
 
@@ -140,7 +137,7 @@ TEST_F(LavaTest, TimestepsAndFlowPercentsAreTheLavaOwn) {
         float lavaFlowPercent;
     };
     for (const Case& c : {Case{0.3f, 0.95f}, Case{0.95f, 0.6f}}) {
-        waterParameters().flowPercent = c.waterFlowPercent;
+        simulationParameters().flowPercent = c.waterFlowPercent;
         simulationParameters().lavaFlowPercent = c.lavaFlowPercent;
         LavaFlowStep1 step1(lava, *world.water);
         LavaFlowStep2 advancing(lava, *world.water, rock, true);

@@ -3,7 +3,7 @@
 #include "Simulation/Data/DebugMethod.h"
 #include "Simulation/Data/Layers/Layer.h"
 #include "Simulation/Data/Operations/ComputePrograms.h"
-#include "Simulation/Data/Operations/WaterParameters.h"
+#include "Simulation/Data/SimulationParameters.h"
 #include "Simulation/Worlds/Config/Root.h"
 
 #include <cmath>
@@ -68,9 +68,9 @@ void CalculateBiomes::setUniforms() {
     program->uniform("monthProgressed", pass.monthProgressed);
     program->uniform("stepCount", pass.stepCount);
     program->uniform("yearProgressed", pass.yearProgressed);
-    program->uniform("RAINFALL_NORMALISED_TO_SIM_CONVERSION", waterParameters().rainfallNormalisedToSimConversion);
+    program->uniform("RAINFALL_NORMALISED_TO_SIM_CONVERSION", simulationParameters().rainfallNormalisedToSimConversion);
     program->uniform("RAINFALL_NORMALISED_TO_DISPLAY_MM_COVERSION", rainfallNormalisedToDisplayMillimetres);
-    program->uniform("RIVER_THRESHOLD", waterParameters().riverThreshold);
+    program->uniform("RIVER_THRESHOLD", simulationParameters().riverThreshold);
     // Drawn in the order the uniforms go out, after the river threshold.
     program->uniform("randomNumbers", drawRandomNumbers());
     program->uniform("TEMPERATURE_VARIATION_CELSIUS", config.annualTemperatureVariationCelsius);

@@ -3,7 +3,6 @@
 #include "Simulation/Data/DebugMethod.h"
 #include "Simulation/Data/Layers/Layer.h"
 #include "Simulation/Data/Operations/ComputePrograms.h"
-#include "Simulation/Data/Operations/WaterParameters.h"
 #include "Simulation/Data/SimulationParameters.h"
 #include "Simulation/Worlds/Config/Root.h"
 #include "Util/Config.h"
@@ -45,7 +44,7 @@ void IceFlow::setUniforms() {
     program->uniform("LAVA_MELT_RATE", parameters.iceLavaMeltRate);
     program->uniform("WRITE_DEBUG", debugMethod() == DebugMethod::ICE);
     program->uniform("DISPLAY_CHUNK_DIMENSIONS", displayChunkDimensions());
-    program->uniform("RAINFALL_NORMALISED_TO_SIM_CONVERSION", waterParameters().rainfallNormalisedToSimConversion);
+    program->uniform("RAINFALL_NORMALISED_TO_SIM_CONVERSION", parameters.rainfallNormalisedToSimConversion);
     program->uniform("TIMESTEP", timestep ? 1.0f : 0.0f);
 }
 

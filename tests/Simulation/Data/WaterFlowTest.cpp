@@ -1,6 +1,6 @@
 #include "WaterWorld.h"
 
-#include "Simulation/Data/Operations/WaterParameters.h"
+#include "Simulation/Data/SimulationParameters.h"
 #include "Support/GLTest.h"
 
 #include <glm/glm.hpp>
@@ -8,8 +8,8 @@
 #include <cmath>
 
 using namespace WaterWorldSupport;
-using Simulation::Data::Operations::WaterParameters;
-using Simulation::Data::Operations::waterParameters;
+using Simulation::Data::SimulationParameters;
+using Simulation::Data::simulationParameters;
 
 namespace {
 
@@ -18,15 +18,15 @@ class WaterFlowTest : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
-        waterParameters() = WaterParameters();
+        simulationParameters() = SimulationParameters();
     }
-    void TearDown() override { waterParameters() = WaterParameters(); }
+    void TearDown() override { simulationParameters() = SimulationParameters(); }
 
     // Rain, evaporation and the water lost to the ground off: what stays on
     // the map can only move.
     static void closeTheWaterCycle() {
-        waterParameters().evaporation = 0.0f;
-        waterParameters().groundwaterWaterSoakRemoved = 0.0f;
+        simulationParameters().evaporation = 0.0f;
+        simulationParameters().groundwaterWaterSoakRemoved = 0.0f;
     }
 };
 
@@ -86,8 +86,8 @@ float slopeIntoBasin(glm::ivec2 p) {
 TEST_F(WaterFlowTest, WaterPouredOnASlopeRunsDownhillAndPoolsInTheBasin) {
     closeTheWaterCycle();
     // Hard ground: this is about the water alone.
-    waterParameters().waterErosionMultiplier = 0.0f;
-    waterParameters().thermalErosionSpeed = 0.0f;
+    simulationParameters().waterErosionMultiplier = 0.0f;
+    simulationParameters().thermalErosionSpeed = 0.0f;
     WaterWorld world({64, 64});
     world.write([](glm::ivec2 p) {
         Cell cell;

@@ -4,7 +4,7 @@
 #include "Simulation/Data/DebugMethod.h"
 #include "Simulation/Data/Layers/RockType.h"
 #include "Simulation/Data/Operations/ComputePrograms.h"
-#include "Simulation/Data/Operations/WaterParameters.h"
+#include "Simulation/Data/SimulationParameters.h"
 #include "Support/GLTest.h"
 
 #include "Graphics/Shaders/Manager.h"
@@ -17,8 +17,8 @@
 #include <sstream>
 
 using namespace WaterWorldSupport;
-using Simulation::Data::Operations::WaterParameters;
-using Simulation::Data::Operations::waterParameters;
+using Simulation::Data::SimulationParameters;
+using Simulation::Data::simulationParameters;
 
 namespace {
 
@@ -28,7 +28,7 @@ class WaterStoreTest : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
-        waterParameters() = WaterParameters();
+        simulationParameters() = SimulationParameters();
         Operations::setComputeProgramLoader([this](const std::string& name) {
             auto program = Graphics::Shaders::Manager::instance().getComputeProgram(name);
             built.push_back(name);
@@ -38,7 +38,7 @@ protected:
     }
     void TearDown() override {
         Operations::setComputeProgramLoader(nullptr);
-        waterParameters() = WaterParameters();
+        simulationParameters() = SimulationParameters();
         debugMethod() = DebugMethod::NONE;
     }
 
@@ -112,7 +112,7 @@ TEST_F(WaterStoreTest, PassesSendTheValuesCurrentAtTheirDispatch) {
     WaterWorld world({16, 16});
     world.config.rainfall.globalRainfallModifier = 0.5f;
     world.store->rainScale = 1.25f;
-    waterParameters().flowPercent = 0.8f;
+    simulationParameters().flowPercent = 0.8f;
     Layers::rockTypes()[1].thermalErosionCutoff = 12.0f;
     world.step(2);
     EXPECT_FLOAT_EQ(floatUniform(step1, "FLOW_PERCENT"), 0.8f);
@@ -121,7 +121,7 @@ TEST_F(WaterStoreTest, PassesSendTheValuesCurrentAtTheirDispatch) {
     EXPECT_FLOAT_EQ(floatUniform(step3, "GLOBAL_RAINFALL_MODIFIER"), 0.5f);
     EXPECT_FLOAT_EQ(floatUniform(step3, "SANDSTONE_THERMAL_EROSION_CUTOFF"), 12.0f);
 
-    waterParameters().flowPercent = 0.9f;
+    simulationParameters().flowPercent = 0.9f;
     EXPECT_FLOAT_EQ(floatUniform(step1, "FLOW_PERCENT"), 0.8f);
     world.step(2);
     EXPECT_FLOAT_EQ(floatUniform(step1, "FLOW_PERCENT"), 0.9f);
@@ -185,7 +185,7 @@ TEST(WaterParametersTest, EveryUniformIsDeclaredByTheWaterShaders) {
     text << file.rdbuf();
     const std::string declarations = text.str();
     std::vector<std::string> names;
-    for (const auto& entry : WaterParameters::table())
+    for (const auto& entry : SimulationParameters::waterUniforms())
         names.push_back(entry.uniform);
     for (const auto& rock : Layers::rockTypes())
         names.insert(names.end(), rock.uniformNames.begin(), rock.uniformNames.end());

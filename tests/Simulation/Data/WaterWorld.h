@@ -8,7 +8,12 @@
 #include "Simulation/Data/Layers/RockProperties.h"
 #include "Simulation/Data/Layers/Temperature.h"
 #include "Simulation/Data/Layers/Water.h"
+#include "Simulation/Data/Stores/DebugOutput.h"
+#include "Simulation/Data/Stores/Flood.h"
+#include "Simulation/Data/Stores/Ice.h"
+#include "Simulation/Data/Stores/Lava.h"
 #include "Simulation/Data/Stores/Store.h"
+#include "Simulation/Data/Stores/Temperature.h"
 #include "Simulation/Data/Stores/Water.h"
 #include "Simulation/Data/UpdateService.h"
 #include "Simulation/Worlds/Config/Root.h"
@@ -22,11 +27,11 @@
 #include <string>
 
 // A world of just the water store and the layers it reads, for the water
-// tests and benchmarks. The stores of lava, rock properties, temperature, ice,
-// debug output and flood come later; until then each input is a passive
-// stand-in store under its real name holding a layer of its real class, which
-// the caller fills (neutral values by default: no lava, no ice, no flood, 20
-// degrees, dirt over rock).
+// tests and benchmarks: the real stores of lava, temperature, ice, debug
+// output and flood, and a passive stand-in for the rock properties until its
+// store lands, holding a layer of its real class. The caller fills the inputs
+// (neutral values by default: no lava, no ice, no flood, 20 degrees, dirt
+// over rock); only the water store runs unless a test asks another.
 namespace WaterWorldSupport {
 
 using namespace Simulation::Data;
@@ -70,17 +75,21 @@ public:
     static constexpr float neutralCelsius = 20.0f;
 
     explicit WaterWorld(glm::ivec2 size) : size(size) {
-        addStandIn<Layers::Lava>("lava");
+        service.addStore(std::make_unique<Stores::Lava>(&service, 1, 1, size));
         addStandIn<Layers::RockProperties>("rockProperties");
-        addStandIn<Layers::Temperature>("temperature");
-        addStandIn<Layers::Ice>("ice");
-        addStandIn<Layers::DebugOutput>("debugOutput");
-        addStandIn<Layers::Flood>("flood");
+        service.addStore(std::make_unique<Stores::Temperature>(&service, config, 1, 1, size));
+        service.addStore(std::make_unique<Stores::Ice>(&service, config, 1, 1, size));
+        service.addStore(std::make_unique<Stores::DebugOutput>(&service, 1, 1, size));
+        service.addStore(std::make_unique<Stores::Flood>(&service, 1, 1, size));
         auto owned = std::make_unique<Stores::Water>(&service, config, 1, 1, size);
         store = owned.get();
         service.addStore(std::move(owned));
-        for (const char* name : Stores::Water::inputNames)
-            inputs[name] = service.getLayer(name, 1, {0, 0}, false).layer;
+        // The first lookup makes each layer; the stores that wait for the
+        // water return none from it, so the layer is then taken as it is.
+        for (const char* name : Stores::Water::inputNames) {
+            service.getLayer(name, 1, {0, 0}, false);
+            inputs[name] = service.findLayer(name, 1, {0, 0}).layer;
+        }
         fillNeutralInputs();
         water = service.getLayer("water", 1, {0, 0}, false).layer;
     }

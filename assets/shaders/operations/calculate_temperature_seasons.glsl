@@ -1,0 +1,49 @@
+#version 450
+// Temperature row 1: when autumn and winter start at each cell this year and
+// how long they last. All four are fractions of the 360-day year in 16-bit
+// channels: a start of s is day 360 s, a length of l lasts 360 l days.
+//
+// Winter is the stretch of days below 0 degrees: it starts the day the
+// temperature falls below freezing. A cell that never freezes has start 0
+// and length 0; one that never thaws has start 0 and length 1. Autumn is the
+// AUTUMN_DAYS before winter; where there is no winter it ends on day 270, when
+// the temperature falls below the yearly average. A cell frozen all year has
+// no autumn. Each year moves the dates of a cell by a few days (Perlin noise).
+#include "operations/temperature/common.glsl"
+
+layout(binding = 0) uniform sampler2DRect heights; // water row 0
+layout(rgba16, binding = 0) writeonly uniform image2DRect seasonsOut;
+
+const float AUTUMN_DAYS = 45.0;
+const float DATE_NOISE_DAYS = 5.0;
+
+float wrapDay(float day) { return mod(day, DAYS_PER_YEAR); }
+
+void main() {
+    ivec2 cell = currentCell();
+    if (!inside(cell))
+        return;
+    float average = yearlyAverageCelsius(cell, texelFetch(heights, cell).x);
+    float variation = max(TEMPERATURE_VARIATION_CELSIUS, 0.0);
+    float shift = DATE_NOISE_DAYS * perlin(cell, 1);
+
+    float winterStart = 0.0, winterLength = 0.0;
+    float autumnEnd = 270.0;
+    bool autumn = true;
+    if (average <= -variation) {
+        winterLength = DAYS_PER_YEAR;
+        autumn = false;
+    } else if (average < variation) {
+        // Freezing where cos(2 pi (d - 180) / 360) = -average / variation.
+        float halfThaw = acos(-average / variation) * DAYS_PER_YEAR / (2.0 * PI);
+        winterStart = wrapDay(180.0 + halfThaw + shift);
+        winterLength = DAYS_PER_YEAR - 2.0 * halfThaw;
+        autumnEnd = winterStart;
+    }
+    if (winterLength == 0.0)
+        autumnEnd += shift;
+    float autumnStart = autumn ? wrapDay(autumnEnd - AUTUMN_DAYS) : 0.0;
+    float autumnLength = autumn ? AUTUMN_DAYS : 0.0;
+    imageStore(seasonsOut, cell,
+               vec4(autumnStart, autumnLength, winterStart, winterLength) / DAYS_PER_YEAR);
+}

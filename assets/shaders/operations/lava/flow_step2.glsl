@@ -1,0 +1,100 @@
+#version 450
+// Lava step 2 of 2: lava moves along the flows of step 1 (scaled by
+// TIMESTEP, so a step of 0 moves nothing), takes in what the brush added,
+// cools, and sets into igneous rock. Setting raises the land (water row 0)
+// and puts the new rock on top of the cell's rock column, pushing the dirt
+// and the old surface rock down into the deeper layers.
+#include "operations/lava/common.glsl"
+#include "operations/rock_layers.glsl"
+
+layout(binding = 4) uniform sampler2DRect heights;    // water row 0
+layout(binding = 5) uniform sampler2DRect rock;       // rockProperties row 0
+layout(binding = 6) uniform sampler2DRect rockLayers; // rockProperties row 1
+
+layout(rgba32f, binding = 4) writeonly uniform image2DRect heightsOut;
+layout(rgba32f, binding = 5) writeonly uniform image2DRect rockOut;
+layout(rgba32f, binding = 6) writeonly uniform image2DRect rockLayersOut;
+
+// The rock type code of igneous rock, as the rock layers and the edits use it.
+const int IGNEOUS = 1;
+const int DIRT = 0;
+
+// The cell's column with a new layer of igneous rock on top: the dirt and the
+// old surface rock become the first deeper layers, the deepest ones drop off.
+void buryUnder(ivec2 cell, float thickness, inout vec4 surfaceRock, inout vec4 words) {
+    if (surfaceRock.y <= 0.0 && int(surfaceRock.z + 0.5) == IGNEOUS) {
+        surfaceRock.w += thickness;
+        return;
+    }
+    RockLayer layers[10];
+    int count = 0;
+    if (surfaceRock.y > 0.0) {
+        layers[count] = RockLayer(DIRT, surfaceRock.y, false, true);
+        count += 1;
+    }
+    layers[count] = RockLayer(int(surfaceRock.z + 0.5), surfaceRock.w, false, true);
+    count += 1;
+    for (int i = 0; i < 8; ++i) {
+        layers[count] = unpackRockLayer(words, i);
+        count += 1;
+    }
+    for (int i = 0; i < 4; ++i)
+        words[i] = packRockLayers(layers[2 * i], layers[2 * i + 1]);
+    surfaceRock = vec4(surfaceRock.x, 0.0, float(IGNEOUS), thickness);
+}
+
+void main() {
+    ivec2 cell = currentCell();
+    if (!inside(cell))
+        return;
+    vec4 state = texelFetch(lava0, cell);
+    vec4 flows = texelFetch(lava1, cell);
+    vec4 display = texelFetch(lava2, cell);
+    vec4 height = texelFetch(heights, cell);
+    vec4 surfaceRock = texelFetch(rock, cell);
+    vec4 words = texelFetch(rockLayers, cell);
+
+    float depth = max(state.x, 0.0);
+    float heat = clamp(display.w, 0.0, 1.0);
+    float outflow = (flows.x + flows.y + flows.z + flows.w) * TIMESTEP;
+    float inflow = 0.0, inflowHeat = 0.0;
+    vec2 push = vec2(float(flows.y - flows.x), float(flows.w - flows.z));
+    for (int i = 0; i < 4; ++i) {
+        ivec2 other = cell + NEIGHBOURS[i];
+        if (!inside(other))
+            continue;
+        float amount = texelFetch(lava1, other)[i ^ 1] * TIMESTEP;
+        inflow += amount;
+        inflowHeat += amount * clamp(texelFetch(lava2, other).w, 0.0, 1.0);
+    }
+    float stayed = max(depth - outflow, 0.0);
+    float added = max(state.y, 0.0) * TIMESTEP;
+    float next = stayed + inflow + added;
+    if (next > LAVA_EPSILON)
+        heat = (stayed * heat + inflowHeat + added) / next;
+    float water = max(height.y, 0.0);
+    heat = max(heat - TIMESTEP * COOLING_PER_STEP * (1.0 + WATER_IMPACT * min(water, 1.0)), 0.0);
+
+    float landAdd = state.w;
+    if (next > 0.0 && (heat <= 0.0 || next <= LAVA_EPSILON)) {
+        buryUnder(cell, next, surfaceRock, words);
+        height.x += next;
+        height.z += next;
+        height.w += next;
+        landAdd += next;
+        next = 0.0;
+        flows = vec4(0.0);
+    }
+    if (next <= 0.0)
+        heat = 0.0;
+
+    vec2 offset = display.xy + push * TEXTURE_FLOW_RATE * TIMESTEP;
+    float shown = next > 0.0 ? height.x + next : height.x - NO_LAVA_DISPLAY_DEPTH;
+    imageStore(lava0Out, cell, vec4(next, TIMESTEP > 0.0 ? 0.0 : state.y, state.z, landAdd));
+    imageStore(lava1Out, cell, flows);
+    imageStore(lava2Out, cell, vec4(fract(offset), shown, heat));
+    imageStore(lava3Out, cell, texelFetch(lava3, cell));
+    imageStore(heightsOut, cell, height);
+    imageStore(rockOut, cell, surfaceRock);
+    imageStore(rockLayersOut, cell, words);
+}

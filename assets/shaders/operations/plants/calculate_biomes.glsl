@@ -1,0 +1,185 @@
+#version 450
+// The biome pass, once a game day: the two dominant biomes of every cell.
+//
+// Each of the sixteen biomes (ids as in biomes.nbt) gets a score from the
+// cell's yearly average temperature T (degrees), its rainfall R (millimetres
+// a year: totalRainfall x RAINFALL_NORMALISED_TO_DISPLAY_MM_COVERSION), its
+// water depth, dirt, lava and ice. The two best scores name "biome1" and
+// "biome2"; their coverages are their shares of the two scores. Scores are
+// products of soft ranges, so neighbouring climates blend over a few degrees
+// or a few hundred millimetres.
+//   0 ocean           water deeper than DEEP_WATER
+//   1 shallows        standing water between MARSH_WATER and DEEP_WATER
+//   2 glacier         ice shown on the cell (ice row 2 x)
+//   3 lava field      lava on the cell
+//   4 bare rock       no dirt over the rock
+//   5 desert scrub    R below ~250, T above ~5
+//   6 desert woodland R ~250 to ~1500, T above ~20
+//   7 tundra          T below ~-5
+//   8 boreal forest   T ~-5 to ~5, R above ~300
+//   9 temperate grass T ~5 to ~20, R ~250 to ~750
+//  10 temperate forest T ~5 to ~20, R above ~750
+//  11 jungle          T above ~20, R above ~1500
+//  12 mangrove        T above ~20, shallow water at or below the sea
+//  13 swamp forest    T above ~5, R above ~750, waterlogged ground
+//  14 marsh           T above ~0, waterlogged ground
+//  15 barren          a small score everywhere: what is left without another
+// Lava, ice and deep water outscore every climate.
+//
+// The "additional" layer keeps a growth counter per plant kind (temperate
+// forest, temperate grass, jungle, boreal forest, tundra grass, mangrove,
+// swamp forest, swamp grass, desert forest, desert grass, in channel order):
+// the days the cell has had that kind among its two biomes, up to
+// GROWTH_DAYS; a day without it takes LOSS_PER_DAY off. A biome's "tree
+// colour" channel is its kind's counter / GROWTH_DAYS: young growth is light,
+// old growth dark. Biomes without a kind show 0.
+// Row 2: grass colour (0 lush to 1 parched), grass coverage (dry land with
+// dirt, by rainfall), shrubs colour (1 in autumn, 0 otherwise), marsh
+// coverage (the marsh score's share).
+layout(local_size_x = 8, local_size_y = 8) in;
+
+uniform int step_count;
+uniform ivec2 DATA_OFFSET;
+uniform ivec2 biome_size;
+
+uniform bool dayProgressed;
+uniform bool monthProgressed;
+uniform int stepCount;
+uniform bool yearProgressed;
+uniform float RAINFALL_NORMALISED_TO_SIM_CONVERSION;
+uniform float RAINFALL_NORMALISED_TO_DISPLAY_MM_COVERSION;
+uniform float RIVER_THRESHOLD;
+uniform vec4 randomNumbers;
+uniform float TEMPERATURE_VARIATION_CELSIUS;
+uniform bool WRITE_DEBUG;
+uniform float DAY_OF_YEAR;
+
+layout(binding = 0) uniform sampler2DRect heights;      // water row 0
+layout(binding = 1) uniform sampler2DRect ground;       // water row 2
+layout(binding = 2) uniform sampler2DRect rock;         // rockProperties row 0
+layout(binding = 3) uniform usampler2DRect additional0;
+layout(binding = 4) uniform usampler2DRect additional1;
+layout(binding = 5) uniform usampler2DRect additional2;
+layout(binding = 6) uniform usampler2DRect additional3;
+layout(binding = 7) uniform sampler2DRect rainfall;     // rainfall row 2
+layout(binding = 8) uniform sampler2DRect lava;         // lava row 0
+layout(binding = 9) uniform sampler2DRect temperature;  // temperature row 0
+layout(binding = 10) uniform sampler2DRect seasons;     // temperature row 1
+layout(binding = 11) uniform sampler2DRect iceState;    // ice row 1
+layout(binding = 12) uniform sampler2DRect iceLook;     // ice row 2
+
+layout(rgba8, binding = 0) writeonly uniform image2DRect biome1Out;
+layout(rgba8, binding = 1) writeonly uniform image2DRect biome2Out;
+layout(rgba8, binding = 2) writeonly uniform image2DRect grassOut;
+layout(rgba32ui, binding = 3) writeonly uniform uimage2DRect additional0Out;
+layout(rgba32ui, binding = 4) writeonly uniform uimage2DRect additional1Out;
+layout(rgba32ui, binding = 5) writeonly uniform uimage2DRect additional2Out;
+layout(rgba32ui, binding = 6) writeonly uniform uimage2DRect additional3Out;
+layout(rgba32f, binding = 7) writeonly uniform image2DRect debugOut;
+
+const int BIOME_COUNT = 16;
+const float DEEP_WATER = 4.0;
+const float MARSH_WATER = 0.05;
+const uint GROWTH_DAYS = 3600u;
+const uint LOSS_PER_DAY = 4u;
+// The plant kind of each biome: its channel of the additional layer, or -1.
+const int KIND_OF[16] = int[16](-1, -1, -1, -1, -1, 9, 8, 4, 3, 1, 0, 2, 5, 6, 7, -1);
+
+float celsius(float normalised) { return (normalised * 255.0 - 128.0) * 0.5; }
+
+// 1 above `edge` + `width` / 2, 0 below `edge` - `width` / 2, smooth between.
+float above(float value, float edge, float width) {
+    return smoothstep(edge - width * 0.5, edge + width * 0.5, value);
+}
+float below(float value, float edge, float width) { return 1.0 - above(value, edge, width); }
+float between(float value, float low, float high, float width) {
+    return above(value, low, width) * below(value, high, width);
+}
+
+void scoreBiomes(float T, float R, float water, float land, float groundWater, float dirt, float lavaDepth,
+                 float iceShown, out float scores[16]) {
+    float dry = below(water, MARSH_WATER, 0.02);
+    float wetGround = max(between(water, MARSH_WATER, 0.5, 0.05), above(groundWater, 0.8, 0.1)) *
+                      below(water, 0.5, 0.1);
+    float soil = above(dirt, 0.5, 0.5);
+    float dryLand = dry * soil;
+    scores[0] = 10.0 * above(water, DEEP_WATER, 1.0);
+    scores[1] = between(water, 0.5, DEEP_WATER, 0.2);
+    scores[2] = 20.0 * above(iceShown, 0.5, 0.2);
+    scores[3] = 50.0 * above(lavaDepth, 0.05, 0.1);
+    scores[4] = dry * below(dirt, 0.5, 0.5);
+    scores[5] = dryLand * below(R, 250.0, 100.0) * above(T, 5.0, 4.0);
+    scores[6] = dryLand * between(R, 250.0, 1500.0, 100.0) * above(T, 20.0, 4.0);
+    scores[7] = dryLand * below(T, -5.0, 4.0);
+    scores[8] = dryLand * between(T, -5.0, 5.0, 4.0) * above(R, 300.0, 100.0);
+    scores[9] = dryLand * between(T, 5.0, 20.0, 4.0) * between(R, 250.0, 750.0, 100.0);
+    scores[10] = dryLand * between(T, 5.0, 20.0, 4.0) * above(R, 750.0, 100.0);
+    scores[11] = dryLand * above(T, 20.0, 4.0) * above(R, 1500.0, 200.0);
+    scores[12] = 2.0 * above(T, 20.0, 4.0) * between(water, MARSH_WATER, 2.0, 0.05) * below(land, 0.0, 1.0);
+    scores[13] = wetGround * above(T, 5.0, 4.0) * above(R, 750.0, 100.0);
+    scores[14] = wetGround * above(T, 0.0, 4.0);
+    scores[15] = 0.01;
+}
+
+uint counterOf(uvec4 rows[4], int kind) { return rows[kind / 4][kind % 4]; }
+
+void main() {
+    ivec2 cell = ivec2(gl_GlobalInvocationID.xy) + DATA_OFFSET;
+    if (any(greaterThanEqual(cell, biome_size)))
+        return;
+    vec4 height = texelFetch(heights, cell);
+    float groundWater = texelFetch(ground, cell).y;
+    float dirt = texelFetch(rock, cell).y;
+    float R = texelFetch(rainfall, cell).x * RAINFALL_NORMALISED_TO_DISPLAY_MM_COVERSION;
+    float T = celsius(texelFetch(temperature, cell).y);
+    float lavaDepth = max(texelFetch(lava, cell).x, 0.0);
+    float iceShown = texelFetch(iceLook, cell).x;
+    vec4 seasonDates = texelFetch(seasons, cell) * 360.0;
+
+    float scores[16];
+    scoreBiomes(T, R, max(height.y, 0.0), height.x, groundWater, dirt, lavaDepth, iceShown, scores);
+    int first = 15, second = 15;
+    float best = -1.0, next = -1.0;
+    for (int i = 0; i < BIOME_COUNT; ++i) {
+        if (scores[i] > best) {
+            second = first;
+            next = best;
+            first = i;
+            best = scores[i];
+        } else if (scores[i] > next) {
+            second = i;
+            next = scores[i];
+        }
+    }
+    next = max(next, 0.0);
+    float share = best / max(best + next, 1e-6);
+
+    uvec4 rows[4] = uvec4[4](texelFetch(additional0, cell), texelFetch(additional1, cell),
+                             texelFetch(additional2, cell), texelFetch(additional3, cell));
+    if (dayProgressed) {
+        for (int kind = 0; kind < 10; ++kind) {
+            uint count = rows[kind / 4][kind % 4];
+            bool growing = KIND_OF[first] == kind || KIND_OF[second] == kind;
+            count = growing ? min(count + 1u, GROWTH_DAYS) : (count > LOSS_PER_DAY ? count - LOSS_PER_DAY : 0u);
+            rows[kind / 4][kind % 4] = count;
+        }
+    }
+    float maturity1 = KIND_OF[first] < 0 ? 0.0 : float(counterOf(rows, KIND_OF[first])) / float(GROWTH_DAYS);
+    float maturity2 = KIND_OF[second] < 0 ? 0.0 : float(counterOf(rows, KIND_OF[second])) / float(GROWTH_DAYS);
+
+    float parched = clamp(1.0 - R / 1500.0, 0.0, 1.0);
+    float grass = clamp(R / 500.0, 0.0, 1.0) * above(T, -5.0, 4.0) * below(height.y, MARSH_WATER, 0.02) *
+                  above(dirt, 0.5, 0.5);
+    float autumn = mod(DAY_OF_YEAR - seasonDates.x + 360.0, 360.0) < seasonDates.y ? 1.0 : 0.0;
+    float marsh = scores[14] / max(best + next, 1e-6);
+
+    imageStore(biome1Out, cell, vec4(float(first) / 255.0, share, maturity1, 0.0));
+    imageStore(biome2Out, cell, vec4(float(second) / 255.0, 1.0 - share, maturity2, 0.0));
+    imageStore(grassOut, cell, vec4(parched, grass, autumn, clamp(marsh, 0.0, 1.0)));
+    imageStore(additional0Out, cell, rows[0]);
+    imageStore(additional1Out, cell, rows[1]);
+    imageStore(additional2Out, cell, rows[2]);
+    imageStore(additional3Out, cell, rows[3]);
+    if (WRITE_DEBUG)
+        imageStore(debugOut, cell, vec4(T, R, height.y, best));
+}

@@ -1,0 +1,226 @@
+// bench-link: durnholt_simulation
+// The climate passes (temperature, season dates, ice, lava, biomes, a
+// rock-depth tile) against a trivial compute pass that reads and writes the
+// same rows of the same layers, both timed in the same run and waited for
+// on the GPU; "ratio" is pass time / trivial time (goal: 3 or less). The full
+// rock-depth rebuild is measured against a pass that writes a constant into
+// every texel of the volume (goal: 2 or less).
+#include "Simulation/Data/ClimateWorld.h"
+
+#include "Graphics/Terrain/RockDepthsTexture.h"
+#include "Platform/Kit/HeadlessContext.h"
+#include "Simulation/Data/Operations/CalculateBiomes.h"
+#include "Simulation/Data/Operations/CalculateRockDepths.h"
+#include "Simulation/Data/Operations/CalculateSeasonDates.h"
+#include "Simulation/Data/Operations/CalculateTemperature.h"
+#include "Simulation/Data/Operations/IceFlow.h"
+#include "Simulation/Data/Operations/LavaFlowStep1.h"
+#include "Simulation/Data/Operations/LavaFlowStep2.h"
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace ClimateWorldSupport;
+using namespace Simulation::Data::Operations;
+
+Kit::HeadlessContext& context() {
+    static Kit::HeadlessContext instance;
+    return instance;
+}
+
+struct ImageFormat {
+    const char* qualifier;
+    bool integer;
+};
+
+ImageFormat imageFormatOf(GLint internalFormat) {
+    static const std::map<GLint, ImageFormat> formats{
+        {GL_RGBA32F, {"rgba32f", false}}, {GL_RG32F, {"rg32f", false}},   {GL_R32F, {"r32f", false}},
+        {GL_RGBA8, {"rgba8", false}},     {GL_RG8, {"rg8", false}},       {GL_RGBA16, {"rgba16", false}},
+        {GL_RG16, {"rg16", false}},       {GL_R32UI, {"r32ui", true}},    {GL_RGBA32UI, {"rgba32ui", true}},
+    };
+    return formats.at(internalFormat);
+}
+
+// A program with the operation's units that adds up what it reads at the
+// cell and writes that to every row it writes: the cost of touching the rows.
+Kit::gl::GlslProgRef trivialProgramFor(const ComputeOperation& operation, glm::ivec2 size) {
+    std::string declarations, body = "    vec4 sum = vec4(0.0);\n";
+    int textureUnit = 0, imageUnit = 0;
+    for (const LayerBinding& binding : operation.bindings)
+        for (const RowAccess& row : binding.rows) {
+            const GLint format = binding.layer
+                                     ? binding.layer->getBackData()->textures[std::size_t(row.row)].internalFormat
+                                     : binding.texture->getInternalFormat();
+            const ImageFormat image = imageFormatOf(format);
+            const std::string prefix = image.integer ? "u" : "";
+            if (row.access != Access::Write) {
+                const std::string name = "in" + std::to_string(textureUnit);
+                declarations += "layout(binding = " + std::to_string(textureUnit++) + ") uniform " + prefix +
+                                "sampler2DRect " + name + ";\n";
+                body += "    sum += vec4(texelFetch(" + name + ", cell));\n";
+            }
+            if (row.access != Access::Read) {
+                const std::string name = "out" + std::to_string(imageUnit);
+                declarations += "layout(" + std::string(image.qualifier) + ", binding = " +
+                                std::to_string(imageUnit++) + ") writeonly uniform " + prefix + "image2DRect " +
+                                name + ";\n";
+                body += "    imageStore(" + name + ", cell, " + (image.integer ? "uvec4(sum)" : "sum") + ");\n";
+            }
+        }
+    const std::string source = "#version 450\nlayout(local_size_x = 8, local_size_y = 8) in;\n" + declarations +
+                               "void main() {\n    ivec2 cell = ivec2(gl_GlobalInvocationID.xy);\n    if (any(greaterThanEqual(cell, ivec2(" +
+                               std::to_string(size.x) + ", " + std::to_string(size.y) + "))))\n        return;\n" +
+                               body + "}\n";
+    return Kit::gl::GlslProg::create(Kit::gl::GlslProg::Format().compute(source));
+}
+
+Kit::gl::GlslProgRef constantVolumeProgram() {
+    return Kit::gl::GlslProg::create(Kit::gl::GlslProg::Format().compute(R"(#version 450
+layout(local_size_x = 8, local_size_y = 8) in;
+layout(rgba8, binding = 0) writeonly uniform image3D volume;
+uniform ivec3 volumeSize;
+void main() {
+    ivec2 cell = ivec2(gl_GlobalInvocationID.xy);
+    if (any(greaterThanEqual(cell, volumeSize.xz)))
+        return;
+    for (int level = 0; level < volumeSize.y; ++level)
+        imageStore(volume, ivec3(cell.x, level, cell.y), vec4(0.5));
+}
+)"));
+}
+
+double secondsOf(const std::function<void()>& run) {
+    glFinish();
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    glFinish();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Times the operation and its trivial twin alternately.
+template <typename MakeOperation>
+void comparePasses(benchmark::State& state, MakeOperation make) {
+    context().makeCurrent();
+    const glm::ivec2 size(int(state.range(0)));
+    ClimateWorld world(size);
+    world.writeLand([&](glm::ivec2 p) { return 80.0f + 60.0f * std::sin(float(p.x) * 0.03f) * std::cos(float(p.y) * 0.02f); });
+    world.writeLava([&](glm::ivec2 p) { return (p.x / 32 + p.y / 32) % 5 == 0 ? 4.0f : 0.0f; });
+    world.run("temperature", 2);
+    std::unique_ptr<ComputeOperation> operation = make(world);
+    std::unique_ptr<ComputeOperation> trivial = make(world);
+    trivial->program = trivialProgramFor(*trivial, size);
+    operation->dispatch();
+    trivial->dispatch();
+    double passTime = 0.0, trivialTime = 0.0;
+    for (auto _ : state) {
+        const double pass = secondsOf([&] { operation->dispatch(); });
+        trivialTime += secondsOf([&] { trivial->dispatch(); });
+        passTime += pass;
+        state.SetIterationTime(pass);
+    }
+    state.counters["trivial_ms"] = trivialTime / double(state.iterations()) * 1000.0;
+    state.counters["ratio"] = passTime / trivialTime;
+}
+
+void temperature(benchmark::State& state) {
+    comparePasses(state, [](ClimateWorld& w) {
+        return std::make_unique<CalculateTemperature>(w.layer("temperature"), *w.water, w.config);
+    });
+}
+void seasonDates(benchmark::State& state) {
+    comparePasses(state, [](ClimateWorld& w) {
+        return std::make_unique<CalculateSeasonDates>(w.layer("temperature"), *w.water, w.config);
+    });
+}
+void ice(benchmark::State& state) {
+    comparePasses(state, [](ClimateWorld& w) {
+        return std::make_unique<IceFlow>(w.layer("ice"), w.layer("iceActivation"), w.layer("sentinals"), *w.water,
+                                         w.layer("temperature"), w.layer("rainfall"), w.layer("rockProperties"),
+                                         w.layer("debugOutput"), w.layer("lava"), w.config, true);
+    });
+}
+void lavaStep1(benchmark::State& state) {
+    comparePasses(state, [](ClimateWorld& w) { return std::make_unique<LavaFlowStep1>(w.layer("lava"), *w.water); });
+}
+void lavaStep2(benchmark::State& state) {
+    comparePasses(state, [](ClimateWorld& w) {
+        return std::make_unique<LavaFlowStep2>(w.layer("lava"), *w.water, w.layer("rockProperties"), true);
+    });
+}
+void biomes(benchmark::State& state) {
+    comparePasses(state, [](ClimateWorld& w) {
+        return std::make_unique<CalculateBiomes>(w.layer("biome"), w.layer("additional"), *w.water,
+                                                 w.layer("rockProperties"), w.layer("rainfall"), w.layer("lava"),
+                                                 w.layer("temperature"), w.layer("ice"), w.layer("debugOutput"),
+                                                 w.config);
+    });
+}
+
+// The full rebuild of the volume against writing a constant into all of it.
+void rockDepthsFull(benchmark::State& state) {
+    context().makeCurrent();
+    const glm::ivec2 size(int(state.range(0)));
+    ClimateWorld world(size);
+    world.writeLand([&](glm::ivec2 p) { return 80.0f + 60.0f * std::sin(float(p.x) * 0.03f); });
+    auto volume = Graphics::Terrain::createRockDepthsTexture(size);
+    CalculateRockDepths pass(volume, *world.water, world.layer("lava"), world.layer("rockProperties"),
+                             world.layer("debugOutput"), true, 0);
+    const auto constant = constantVolumeProgram();
+    const auto writeConstant = [&] {
+        constant->bind();
+        constant->uniform("volumeSize", glm::ivec3(size.x, Graphics::Terrain::rockDepthLevels, size.y));
+        glBindImageTexture(0, volume->getId(), 0, GL_TRUE, 0, GL_WRITE_ONLY, GL_RGBA8);
+        glDispatchCompute(GLuint((size.x + 7) / 8), GLuint((size.y + 7) / 8), 1);
+        glMemoryBarrier(GL_ALL_BARRIER_BITS);
+        glUseProgram(0);
+    };
+    pass.dispatch();
+    writeConstant();
+    double passTime = 0.0, constantTime = 0.0;
+    for (auto _ : state) {
+        const double run = secondsOf([&] { pass.dispatch(); });
+        constantTime += secondsOf(writeConstant);
+        passTime += run;
+        state.SetIterationTime(run);
+    }
+    state.counters["constant_ms"] = constantTime / double(state.iterations()) * 1000.0;
+    state.counters["ratio"] = passTime / constantTime;
+}
+
+// One of the 16 tiles, as every frame that ran steps does.
+void rockDepthsTile(benchmark::State& state) {
+    context().makeCurrent();
+    const glm::ivec2 size(int(state.range(0)));
+    ClimateWorld world(size);
+    world.writeLand([&](glm::ivec2 p) { return 80.0f + 60.0f * std::sin(float(p.x) * 0.03f); });
+    world.service.addNamedLayer("rockDepths", Graphics::Terrain::createRockDepthsTexture(size));
+    int step = 0;
+    for (auto _ : state)
+        state.SetIterationTime(secondsOf([&] { CalculateRockDepths::calculate(world.service, 1, false, step++); }));
+}
+
+#define CLIMATE_BENCHMARK(name) \
+    BENCHMARK(name)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond)->UseManualTime()
+
+CLIMATE_BENCHMARK(temperature);
+CLIMATE_BENCHMARK(seasonDates);
+CLIMATE_BENCHMARK(ice);
+CLIMATE_BENCHMARK(lavaStep1);
+CLIMATE_BENCHMARK(lavaStep2);
+CLIMATE_BENCHMARK(biomes);
+CLIMATE_BENCHMARK(rockDepthsFull);
+CLIMATE_BENCHMARK(rockDepthsTile);
+
+} // namespace
+
+BENCHMARK_MAIN();

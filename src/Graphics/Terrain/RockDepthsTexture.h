@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Platform/Kit/gl/Texture3d.h"
+
+#include <glm/vec2.hpp>
+
+namespace Graphics::Terrain {
+
+// The number of height levels of the rock-depths volume.
+constexpr int rockDepthLevels = 256;
+
+// The world's "rockDepths" volume: width x 256 x height texels for a cell grid
+// of `cells` (width, height), RGBA8, linear filtering, no mipmaps, clamped to a
+// transparent border across the grid and to the edge along the levels'
+// neighbours in depth. What a texel holds is written by the rock-depths pass.
+Kit::gl::Texture3dRef createRockDepthsTexture(glm::ivec2 cells);
+
+} // namespace Graphics::Terrain

@@ -1,0 +1,81 @@
+#include "Simulation/Data/Operations/CalculateBiomes.h"
+
+#include "Simulation/Data/DebugMethod.h"
+#include "Simulation/Data/Layers/Layer.h"
+#include "Simulation/Data/Operations/ComputePrograms.h"
+#include "Simulation/Data/SimulationParameters.h"
+#include "Simulation/Worlds/Config/Root.h"
+
+#include <cmath>
+
+namespace Simulation::Data::Operations {
+
+CalculateBiomes::CalculateBiomes(Layers::Layer& biome, Layers::Layer& additional, Layers::Layer& water,
+                                 Layers::Layer& rockProperties, Layers::Layer& rainfall, Layers::Layer& lava,
+                                 Layers::Layer& temperature, Layers::Layer& ice, Layers::Layer& debugOutput,
+                                 const Worlds::Config::Root& config)
+    : ComputeOperation(
+          {LayerBinding(biome, {{0, Access::Write}, {1, Access::Write}, {2, Access::Write}}),
+           LayerBinding(water, {{0, Access::Read}, {2, Access::Read}}),
+           LayerBinding(rockProperties, {{0, Access::Read}}),
+           LayerBinding(additional,
+                        {{0, Access::ReadWrite}, {1, Access::ReadWrite}, {2, Access::ReadWrite}, {3, Access::ReadWrite}}),
+           LayerBinding(rainfall, {{2, Access::Read}}), LayerBinding(lava, {{0, Access::Read}}),
+           LayerBinding(temperature, {{0, Access::Read}, {1, Access::Read}}),
+           LayerBinding(ice, {{1, Access::Read}, {2, Access::Read}}), LayerBinding(debugOutput, {{0, Access::Write}})},
+          getComputeProgram(programName), workGroupsFor(biome.size)),
+      config(config) {}
+
+PassCounter& CalculateBiomes::passCounter() {
+    static PassCounter counter;
+    return counter;
+}
+
+int& CalculateBiomes::rememberedDay() {
+    static int day = 0;
+    return day;
+}
+
+std::mt19937& CalculateBiomes::randomEngine() {
+    static std::mt19937 engine;
+    return engine;
+}
+
+glm::vec4 CalculateBiomes::drawRandomNumbers() {
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    glm::vec4 numbers;
+    for (int i = 3; i >= 0; --i)
+        numbers[i] = unit(randomEngine());
+    return numbers;
+}
+
+CalculateBiomes::PassValues CalculateBiomes::nextPass(double dayOfYear) {
+    PassValues values{};
+    const int wholeDay = int(std::trunc(dayOfYear));
+    values.stepCount = passCounter().next();
+    values.monthProgressed = values.stepCount % 30 == 0;
+    values.yearProgressed = rememberedDay() > wholeDay;
+    rememberedDay() = wholeDay;
+    return values;
+}
+
+void CalculateBiomes::setUniforms() {
+    ComputeOperation::setUniforms();
+    const double dayOfYear = config.time.gameTime.dayOfYear();
+    const PassValues pass = nextPass(dayOfYear);
+
+    program->uniform("dayProgressed", true);
+    program->uniform("monthProgressed", pass.monthProgressed);
+    program->uniform("stepCount", pass.stepCount);
+    program->uniform("yearProgressed", pass.yearProgressed);
+    program->uniform("RAINFALL_NORMALISED_TO_SIM_CONVERSION", simulationParameters().rainfallNormalisedToSimConversion);
+    program->uniform("RAINFALL_NORMALISED_TO_DISPLAY_MM_COVERSION", rainfallNormalisedToDisplayMillimetres);
+    program->uniform("RIVER_THRESHOLD", simulationParameters().riverThreshold);
+    // Drawn in the order the uniforms go out, after the river threshold.
+    program->uniform("randomNumbers", drawRandomNumbers());
+    program->uniform("TEMPERATURE_VARIATION_CELSIUS", config.annualTemperatureVariationCelsius);
+    program->uniform("WRITE_DEBUG", debugMethod() == DebugMethod::BIOMES);
+    program->uniform("DAY_OF_YEAR", float(dayOfYear));
+}
+
+} // namespace Simulation::Data::Operations

@@ -1,0 +1,156 @@
+#include "ClimateWorld.h"
+
+#include "Graphics/Shaders/Manager.h"
+#include "Simulation/Data/DebugMethod.h"
+#include "Simulation/Data/Operations/CalculateBiomes.h"
+#include "Support/GLTest.h"
+
+#include <epoxy/gl.h>
+
+using namespace ClimateWorldSupport;
+using Simulation::Data::DebugMethod;
+using Simulation::Data::debugMethod;
+using Simulation::Data::Operations::CalculateBiomes;
+
+namespace {
+
+class BiomesTest : public GLTest {
+protected:
+    void TearDown() override { debugMethod() = DebugMethod::NONE; }
+};
+
+// One hand-made cell: its yearly average, rainfall in millimetres a year,
+// water depth, lava depth and whether ice shows.
+struct Climate {
+    const char* what;
+    float celsius;
+    float millimetres;
+    float water = 0.0f;
+    float lava = 0.0f;
+    bool ice = false;
+    int biome;
+};
+
+// Writes the climate of stripe i (columns 8i to 8i + 7) into every input.
+void writeStripes(ClimateWorld& world, const std::vector<Climate>& stripes) {
+    auto stripeOf = [&](glm::ivec2 p) { return stripes[std::size_t(p.x / 8) % stripes.size()]; };
+    world.write([&](glm::ivec2 p) {
+        Cell cell;
+        cell.land = 10.0f;
+        cell.water = stripeOf(p).water;
+        return cell;
+    });
+    world.writeLava([&](glm::ivec2 p) { return stripeOf(p).lava; });
+    Array2D<std::array<float, 6>> temperature(world.size, 1);
+    Array2D<std::array<float, 10>> rainfall(world.size, 1);
+    Array2D<std::array<float, 8>> ice(world.size, 1);
+    for (int y = 0; y < world.size.y; ++y)
+        for (int x = 0; x < world.size.x; ++x) {
+            const Climate& c = stripeOf({x, y});
+            const float byte = (128.0f + 2.0f * c.celsius + 0.5f) / 255.0f;
+            temperature.at({x, y}) = {byte, byte, 0.0f, 0.0f, 0.0f, 0.0f};
+            rainfall.at({x, y}).fill(c.millimetres / CalculateBiomes::rainfallNormalisedToDisplayMillimetres);
+            ice.at({x, y}) = {c.ice ? 5.0f : 0.0f, 0, 0, 0, 0, 0, c.ice ? 1.0f : 0.0f, 0};
+        }
+    world.layer("temperature").write(temperature);
+    world.layer("rainfall").write(rainfall);
+    world.layer("ice").write(ice);
+}
+
+TEST_F(BiomesTest, HandMadeCellsGetTheirBiomes) {
+    const std::vector<Climate> stripes{
+        {"hot and wet", 26.0f, 2200.0f, 0, 0, false, 11}, {"cold", -15.0f, 300.0f, 0, 0, false, 7},
+        {"hot and dry", 26.0f, 100.0f, 0, 0, false, 5},   {"lava", 26.0f, 2200.0f, 0, 5.0f, false, 3},
+        {"deep water", 15.0f, 800.0f, 10.0f, 0, false, 0}, {"ice", -15.0f, 300.0f, 0, 0, true, 2},
+        {"mild and wet", 12.0f, 1000.0f, 0, 0, false, 10}, {"mild and dry", 12.0f, 500.0f, 0, 0, false, 9},
+    };
+    ClimateWorld world({64, 48});
+    writeStripes(world, stripes);
+    world.run("biome");
+    const auto biomes = world.readAs<std::array<std::uint8_t, 4>>("biome", 0);
+    for (std::size_t i = 0; i < stripes.size(); ++i) {
+        const auto& cell = biomes.at({int(i) * 8 + 3, 20});
+        // Ids are stored as id / 255: the byte is the id.
+        EXPECT_EQ(cell[0], stripes[i].biome) << stripes[i].what;
+        EXPECT_GT(cell[1], 127) << stripes[i].what << ": the first biome has the larger share";
+    }
+}
+
+TEST_F(BiomesTest, GrowthCountersCountTheDaysOfTheirKind) {
+    ClimateWorld world({64, 48});
+    writeStripes(world, {{"mild and wet", 12.0f, 1000.0f, 0, 0, false, 10}});
+    for (int day = 0; day < 5; ++day)
+        world.run("biome");
+    const auto counters = world.readAs<std::array<std::uint32_t, 4>>("additional", 0);
+    EXPECT_EQ(counters.at({5, 5})[0], 5u) << "temperate forest, five days";
+    EXPECT_EQ(counters.at({5, 5})[2], 0u) << "no jungle";
+}
+
+TEST_F(BiomesTest, AStaleInputHoldsTheBiomesBack) {
+    ClimateWorld world({64, 48});
+    world.run("biome");
+    world.service.invalidateStore("temperature", 1);
+    world.service.invalidateStore("biome", 1);
+    const auto result = world.service.getStore("biome").update(1, {0, 0});
+    EXPECT_FALSE(result.layer);
+    ASSERT_EQ(result.pending.size(), 1u);
+    EXPECT_EQ(result.pending[0].name, "temperature");
+}
+
+int intUniform(const char* name) {
+    const auto program = Graphics::Shaders::Manager::instance().getComputeProgram(CalculateBiomes::programName);
+    int value = -1;
+    glGetUniformiv(program->getHandle(), program->getUniformLocation(name), &value);
+    return value;
+}
+
+TEST(BiomePassValues, FollowTheProcessCountersAcrossWorlds) {
+    CalculateBiomes::passCounter().set(0);
+    CalculateBiomes::rememberedDay() = 0;
+    struct Case {
+        const char* what;
+        double day;
+        int stepCount;
+        bool month;
+        bool year;
+    };
+    const std::vector<Case> cases{
+        {"first pass", 100.0, 0, true, false},
+        {"next day", 101.0, 1, false, false},
+        {"a world loaded earlier in the year", 40.5, 2, false, true},
+        {"same day", 40.9, 3, false, false},
+    };
+    for (const Case& c : cases) {
+        const auto values = CalculateBiomes::nextPass(c.day);
+        EXPECT_EQ(values.stepCount, c.stepCount) << c.what;
+        EXPECT_EQ(values.monthProgressed, c.month) << c.what;
+        EXPECT_EQ(values.yearProgressed, c.year) << c.what;
+    }
+    CalculateBiomes::passCounter().set(30);
+    EXPECT_TRUE(CalculateBiomes::nextPass(41.0).monthProgressed) << "every 30th pass is a new month";
+    EXPECT_FALSE(CalculateBiomes::nextPass(41.0).monthProgressed);
+}
+
+TEST(BiomePassValues, RandomNumbersFillWFirst) {
+    std::mt19937 copy = CalculateBiomes::randomEngine();
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    const float first = unit(copy), second = unit(copy), third = unit(copy), fourth = unit(copy);
+    EXPECT_EQ(CalculateBiomes::drawRandomNumbers(), glm::vec4(fourth, third, second, first));
+}
+
+TEST_F(BiomesTest, OnlyTheBiomeMethodWritesDebugOutput) {
+    ClimateWorld world({64, 48});
+    struct Case {
+        DebugMethod method;
+        int writes;
+    };
+    for (const Case& c : {Case{DebugMethod::NONE, 0}, Case{DebugMethod::TREES, 0}, Case{DebugMethod::ICE, 0},
+                          Case{DebugMethod::BIOMES, 1}}) {
+        debugMethod() = c.method;
+        world.run("biome");
+        EXPECT_EQ(intUniform("WRITE_DEBUG"), c.writes) << int(c.method);
+        EXPECT_EQ(intUniform("dayProgressed"), 1);
+    }
+}
+
+} // namespace

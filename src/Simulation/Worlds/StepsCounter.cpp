@@ -37,6 +37,9 @@ StepsCounter::StepsCounter(Util::Config& config)
 }
 
 StepsCounter::~StepsCounter() {
+    // The target may change on any thread; once disconnected, no change is
+    // being handled here while the members go.
+    disconnectAll();
     // The next world starts from what this one learned.
     config.setInt(maxUpdatesKey, steps);
 }

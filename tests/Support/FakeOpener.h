@@ -1,14 +1,13 @@
 #pragma once
 
 #include "Support/TempFolder.h"
+#include "Support/WaitUntil.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 // A stand-in "xdg-open" put first on the PATH for its lifetime. Each run
 // writes the arguments it got, one a line, into the file logFor named last,
@@ -46,9 +45,7 @@ public:
     void release() { std::ofstream(folder / "release") << ""; }
 
     static bool waitForFile(const std::filesystem::path& file) {
-        for (int i = 0; i < 60000 && !std::filesystem::exists(file); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return std::filesystem::exists(file);
+        return waitUntil([&] { return std::filesystem::exists(file); });
     }
     static std::string read(const std::filesystem::path& file) {
         std::ifstream in(file);

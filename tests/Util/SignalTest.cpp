@@ -1,3 +1,4 @@
+#include "Support/WaitUntil.h"
 #include "Util/Signal.h"
 #include "Util/SignalStack.h"
 
@@ -85,17 +86,6 @@ TEST(SignalStack, TheNewestHandlerIsAskedFirstAndATakenValueGoesNoFurther) {
     EXPECT_EQ(calls, "nno");
 }
 
-// Polls until the condition holds or the limit passes.
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::minutes(1)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 // A listener whose slot uses its own members, as the game's listeners do. It
 // ends its connections before its members go.
 class Watcher : public Util::Listener {
@@ -152,7 +142,7 @@ void emitWhileListenersComeAndGo() {
             connectWatcher(signal, *watchers.back());
         }
         const int before = emissions;
-        waitFor([&] { return emissions > before; });
+        waitUntil([&] { return emissions > before; });
     }
     done = true;
     for (auto& emitter : emitters)
@@ -172,14 +162,14 @@ TEST(SignalThreads, DestroyingAListenerWaitsForItsSlotRunningOnAnotherThread) {
     std::atomic<bool> inSlot{false}, release{false}, destroyed{false}, destroyedDuringCall{false};
     signal.connect(*listener, [&](const int&) {
         inSlot = true;
-        waitFor([&] { return release.load(); });
+        waitUntil([&] { return release.load(); });
         // A listener that did not wait is gone within moments; one that waits
         // cannot be, so the limit only bounds how long a correct run idles.
-        waitFor([&] { return destroyed.load(); }, std::chrono::seconds(1));
+        waitUntil([&] { return destroyed.load(); }, std::chrono::seconds(1));
         destroyedDuringCall = destroyed.load();
     });
     std::thread emitter([&] { signal.emit(0); });
-    EXPECT_TRUE(waitFor([&] { return inSlot.load(); }));
+    EXPECT_TRUE(waitUntil([&] { return inSlot.load(); }));
     std::thread owner([&] {
         listener.reset();
         destroyed = true;

@@ -144,6 +144,7 @@ public:
         std::atomic<bool> release{false};
         std::atomic<bool> destroyed{false};
         std::atomic<bool> destroyedWhileRunning{false};
+        std::atomic<bool> passEnded{false};
     };
 
     explicit SelfStopper(Seen& seen) : Service("self stopper"), seen(seen) { startThread(); }
@@ -163,6 +164,7 @@ protected:
         // cannot be, so the limit only bounds how long a correct run idles.
         waitUntil([&] { return seen.destroyed.load(); }, std::chrono::seconds(1));
         seen.destroyedWhileRunning = seen.destroyed.load();
+        seen.passEnded = true;
     }
 
 private:
@@ -182,6 +184,7 @@ TEST(ServiceThreads, AServiceThatStopsItselfIsNotDestroyedUnderItsRunningLoop) {
     });
     seen.release = true;
     owner.join();
+    EXPECT_TRUE(waitUntil([&] { return seen.passEnded.load(); }));
     EXPECT_FALSE(seen.destroyedWhileRunning) << "the owner destroyed the service while its loop still ran";
 }
 

@@ -27,7 +27,6 @@
 #include <memory>
 #include <mutex>
 #include <sstream>
-#include <thread>
 
 extern char** environ;
 
@@ -230,6 +229,46 @@ std::optional<std::string> runForOutput(const std::filesystem::path& program, st
     return output;
 }
 
+// Starts the program (no shell) as a grandchild that init adopts, so that no
+// thread of ours waits for it and no other child of ours is touched: the
+// middle child ends at once and is reaped here. True once the program runs.
+bool startDetached(const std::filesystem::path& program, std::vector<std::string> arguments) {
+    auto argv = argumentVector(arguments);
+    // Tells the parent why the program could not start; closed unwritten by a
+    // successful exec.
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0)
+        return false;
+    const pid_t middle = fork();
+    if (middle == 0) {
+        // Only async-signal-safe calls in here: the parent may have threads.
+        const pid_t grandchild = fork();
+        if (grandchild == 0) {
+            setsid();
+            execve(program.c_str(), argv.data(), environ);
+        }
+        if (grandchild <= 0) {
+            const int error = errno;
+            [[maybe_unused]] const auto written = write(report[1], &error, sizeof error);
+            _exit(127);
+        }
+        _exit(0);
+    }
+    close(report[1]);
+    bool started = false;
+    if (middle > 0) {
+        while (waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        int error = 0;
+        ssize_t count;
+        while ((count = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+        }
+        started = count == 0;
+    }
+    close(report[0]);
+    return started;
+}
+
 std::string readLine(const std::filesystem::path& path) {
     std::ifstream in(path);
     std::string line;
@@ -355,13 +394,28 @@ void showErrorMessage(const std::string& text) {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", text.c_str(), nullptr);
 }
 
-std::optional<std::string> shellOpenTarget(const std::string& text) {
+namespace {
+
+// The scheme of an address in lower case; empty when the text has none.
+std::string schemeOf(const std::string& text) {
     std::string scheme;
     if (const auto colon = text.find("://"); colon != std::string::npos) {
         scheme = text.substr(0, colon);
         std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
     }
-    if (scheme == "http" || scheme == "https") {
+    return scheme;
+}
+
+} // namespace
+
+bool isWebAddress(const std::string& text) {
+    const std::string scheme = schemeOf(text);
+    return scheme == "http" || scheme == "https";
+}
+
+std::optional<std::string> shellOpenTarget(const std::string& text) {
+    const std::string scheme = schemeOf(text);
+    if (isWebAddress(text)) {
         const bool clean = std::none_of(text.begin(), text.end(),
                                         [](unsigned char c) { return c <= 0x20 || c == 0x7f; });
         const bool hasHost = text.size() > scheme.size() + 3 && text[scheme.size() + 3] != '/';
@@ -369,10 +423,14 @@ std::optional<std::string> shellOpenTarget(const std::string& text) {
             return text;
         return std::nullopt;
     }
-    // Only absolute paths: a relative one could start with '-' and read as an option.
+    // A document or a folder, by absolute path only: a relative one could
+    // start with '-' and read as an option.
     const std::filesystem::path path(text);
     std::error_code error;
-    if (!scheme.empty() || !path.is_absolute() || !std::filesystem::is_directory(path, error))
+    if (!scheme.empty() || !path.is_absolute())
+        return std::nullopt;
+    const auto status = std::filesystem::status(path, error);
+    if (error || !(std::filesystem::is_directory(status) || std::filesystem::is_regular_file(status)))
         return std::nullopt;
     return std::filesystem::canonical(path, error).string();
 }
@@ -381,18 +439,8 @@ bool shellOpen(const std::string& text) {
     const auto target = shellOpenTarget(text);
     if (!target)
         return false;
-    std::vector<std::string> arguments{"xdg-open", *target};
-    auto argv = argumentVector(arguments);
-    pid_t child = 0;
-    if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv.data(), environ) != 0)
-        return false;
-    // The handler may run for long; reap it without holding up the caller.
-    std::thread([child] {
-        int status = 0;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
-    return true;
+    const auto opener = findProgram("xdg-open");
+    return opener && startDetached(*opener, {"xdg-open", *target});
 }
 
 std::optional<std::filesystem::path> showFileDialog(Kit::Window* window, unsigned options) {

@@ -63,10 +63,13 @@ std::filesystem::path programFolder();
 // The player's home folder ($HOME, else the account's); empty when unknown.
 std::filesystem::path homeFolder();
 
-// Opens an http or https address, or an existing local folder, with the
-// desktop's default handler. Anything else is ignored. Returns whether a
-// handler was started.
+// Opens an http or https address, or an existing local document or folder
+// (by absolute path), with the desktop's default handler, started with an
+// argument vector. Anything else is ignored. Returns whether a handler was
+// started; nothing of the caller's waits for it to end.
 bool shellOpen(const std::string& text);
+// Whether the text is an http or https address (by its scheme alone).
+bool isWebAddress(const std::string& text);
 // What shellOpen would hand to the handler for the text, if anything.
 std::optional<std::string> shellOpenTarget(const std::string& text);
 

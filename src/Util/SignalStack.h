@@ -3,6 +3,7 @@
 #include "Util/Signal.h"
 
 #include <functional>
+#include <ranges>
 
 namespace Util {
 
@@ -14,11 +15,8 @@ struct SignalStack : SlotTable<std::function<bool(const T&)>> {
 
     // True when a handler took the value.
     bool emit(const T& value) {
-        auto handlers = this->snapshot();
-        for (auto it = handlers.rbegin(); it != handlers.rend(); ++it)
-            if (this->stillConnected(it->first) && it->second(value))
-                return true;
-        return false;
+        const auto handlers = this->state->snapshot();
+        return this->offer(std::views::reverse(handlers), [&](const Handler& handler) { return handler(value); });
     }
 };
 

@@ -1,10 +1,12 @@
 #include "GameProcess.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -14,40 +16,42 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+extern char** environ;
+
 namespace {
 
-// Nothing a test starts may reach the network (a damaged settings file turns
-// analytics back on), so the child gets a network of its own. As root the
-// permission cases also need an ordinary user, for whom modes count.
+// As root the permission cases also need an ordinary user, for whom modes count.
 std::vector<std::string> commandFor(const GameProcess::Options& options) {
     std::vector<std::string> command;
-    if (geteuid() == 0) {
-        command = {"unshare", "--net"};
-        if (options.unprivileged)
-            for (const char* word : {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"})
-                command.push_back(word);
-    } else {
-        command = {"unshare", "--user", "--net"};
-    }
+    if (GameProcess::canIsolate())
+        command = geteuid() == 0 ? std::vector<std::string>{"unshare", "--net"}
+                                 : std::vector<std::string>{"unshare", "--user", "--net"};
+    if (options.unprivileged && geteuid() == 0)
+        for (const char* word : {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"})
+            command.push_back(word);
     command.push_back(DURNHOLT_GAME_BINARY);
     return command;
 }
 
-// Everything the child needs is made before the fork: between fork and exec
-// only calls that allocate nothing are safe in a process with threads.
+// This process's environment with the changes applied, as execve wants it.
 std::vector<std::string> environmentFor(const GameProcess::Options& options) {
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string text = *entry;
-        const bool replaced = text.rfind("XDG_DATA_HOME=", 0) == 0 || text.rfind("SDL_VIDEODRIVER=", 0) == 0;
-        const bool display = text.rfind("DISPLAY=", 0) == 0 || text.rfind("WAYLAND_DISPLAY=", 0) == 0;
-        if (!replaced && (options.display || !display))
-            environment.push_back(text);
-    }
-    environment.push_back("XDG_DATA_HOME=" + options.dataHome.string());
+    auto set = options.set;
+    set.emplace_back("XDG_DATA_HOME", options.dataHome.string());
     if (!options.display)
-        environment.push_back("SDL_VIDEODRIVER=x11");
-    return environment;
+        set.emplace_back("SDL_VIDEODRIVER", "x11");
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text(*entry);
+        const std::string name = text.substr(0, text.find('='));
+        bool replaced = !options.display && (name == "DISPLAY" || name == "WAYLAND_DISPLAY");
+        for (const auto& [key, value] : set)
+            replaced = replaced || name == key;
+        if (!replaced)
+            entries.push_back(text);
+    }
+    for (const auto& [key, value] : set)
+        entries.push_back(key + "=" + value);
+    return entries;
 }
 
 std::vector<char*> pointersTo(std::vector<std::string>& words) {
@@ -57,6 +61,8 @@ std::vector<char*> pointersTo(std::vector<std::string>& words) {
     pointers.push_back(nullptr);
     return pointers;
 }
+
+int codeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
 
 } // namespace
 
@@ -76,48 +82,73 @@ bool GameProcess::canRunUnprivileged() {
     return works;
 }
 
-GameProcess::GameProcess(const Options& options) : options(options) {
+GameProcess::GameProcess(Options given) : options(std::move(given)) {
+    if (options.dataHome.empty()) {
+        options.dataHome = folder.path();
+        std::filesystem::create_directories(folder / "Durnholt 2");
+        std::ofstream(folder / "Durnholt 2" / "config.json") << "{\"analytics_enabled\": \"false\",}\n";
+    }
+    if (options.output.empty())
+        options.output = folder / "output.txt";
+
     auto command = commandFor(options);
     auto environment = environmentFor(options);
     const auto argv = pointersTo(command);
     const auto envp = pointersTo(environment);
-    const int out = ::open(options.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    pid = fork();
-    if (pid == 0) {
-        dup2(out, STDOUT_FILENO);
-        dup2(out, STDERR_FILENO);
-        execvpe(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    if (out >= 0)
-        ::close(out);
+    const std::string outputPath = options.output.string();
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    // A group of its own, so that killing it also ends whatever it started.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    pid_t child = -1;
+    if (posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), envp.data()) == 0)
+        pid = child;
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
 }
 
 GameProcess::~GameProcess() {
-    if (pid > 0 && !reaped) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
+    if (pid > 0 && !exitCode)
+        reap(true);
 }
 
 std::optional<int> GameProcess::waitForExit(std::chrono::seconds limit) {
-    if (pid <= 0)
-        return std::nullopt;
+    if (exitCode || pid <= 0)
+        return exitCode;
     const auto end = std::chrono::steady_clock::now() + limit;
     do {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            reaped = true;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        // Looked at without reaping, so that the group id stays the game's
+        // until whatever the game left running in it is gone too.
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) {
+            reap(false);
+            return exitCode;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     } while (std::chrono::steady_clock::now() < end);
     return std::nullopt;
 }
 
 void GameProcess::signal(int number) {
-    if (pid > 0 && !reaped)
-        kill(pid, number);
+    if (pid > 0 && !exitCode)
+        ::kill(pid, number);
+}
+
+void GameProcess::reap(bool killGame) {
+    ::kill(-pid, SIGKILL);
+    if (killGame)
+        ::kill(pid, SIGKILL);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    exitCode = codeOf(status);
 }
 
 std::string GameProcess::output() const { return readFile(options.output); }
@@ -203,6 +234,7 @@ std::optional<WindowPlacement> waitForWindow(const std::string& title, pid_t pid
         if (window && XGetWindowAttributes(display, *window, &attributes) &&
             XTranslateCoordinates(display, *window, root, 0, 0, &found.x, &found.y, &child) &&
             attributes.map_state == IsViewable) {
+            found.window = *window;
             found.width = attributes.width;
             found.height = attributes.height;
             found.screenWidth = DisplayWidth(display, DefaultScreen(display));
@@ -213,4 +245,22 @@ std::optional<WindowPlacement> waitForWindow(const std::string& title, pid_t pid
     XSetErrorHandler(previous);
     XCloseDisplay(display);
     return placement;
+}
+
+void requestClose(unsigned long window) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return;
+    const auto previous = XSetErrorHandler(ignoreXError);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(display);
 }

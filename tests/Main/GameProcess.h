@@ -1,49 +1,63 @@
 #pragma once
 
+#include "Support/TempFolder.h"
+
 #include <sys/types.h>
 
 #include <chrono>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-// The game binary run as a child for a test: its standard output and error go
-// to a file, and whatever the test does, the child is killed and reaped when
-// this object goes.
+// The game binary run as a child for a test. Its output goes to a file, never
+// to the test's own streams, so that nothing of it can keep ctest waiting; it
+// runs in a process group of its own, and whatever happens to the test, the
+// game (with anything it started) is killed and reaped when this object goes.
 class GameProcess {
 public:
     struct Options {
-        std::filesystem::path dataHome;        // XDG_DATA_HOME of the child
-        std::filesystem::path output;          // where stdout and stderr go
-        bool display = false;                  // keep DISPLAY, or run without one
-        bool unprivileged = false;             // as "nobody" when the test runs as root
+        // XDG_DATA_HOME of the child. Empty: a fresh one whose settings keep
+        // the game off the network.
+        std::filesystem::path dataHome;
+        // Where standard output and error go. Empty: a file of the fresh folder.
+        std::filesystem::path output;
+        bool display = false;      // keep DISPLAY, or run without one
+        bool unprivileged = false; // as "nobody" when the test runs as root
+        // Further environment changes.
+        std::vector<std::pair<std::string, std::string>> set;
     };
 
-    // Whether this machine lets a child have a network of its own; every
-    // child gets one, so without it the game is not started at all.
+    // Whether this machine lets a child have a network of its own. Every child
+    // gets one where it can: a damaged settings file turns analytics back on,
+    // and nothing a test starts may reach the network.
     static bool canIsolate();
     // Whether an unprivileged child can reach and run the game binary (a
     // checkout in root's home folder cannot be).
     static bool canRunUnprivileged();
 
-    explicit GameProcess(const Options& options);
+    explicit GameProcess(Options options);
     ~GameProcess();
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
 
-    // The exit code (128 + signal when killed by one), or nothing when the
-    // child is still running after the limit.
+    bool started() const { return pid > 0; }
+    pid_t id() const { return pid; }
+    // The exit code (128 + the signal for a killed game) once the game has
+    // ended; nothing when it still runs at the limit.
     std::optional<int> waitForExit(std::chrono::seconds limit);
     void signal(int number);
+    // Standard output and error so far.
     std::string output() const;
-    pid_t id() const { return pid; }
 
 private:
+    void reap(bool killGame);
+
+    TempFolder folder;
     Options options;
     pid_t pid = -1;
-    bool reaped = false;
+    std::optional<int> exitCode;
 };
 
 // The whole content of a file; empty when it cannot be read.
@@ -52,7 +66,11 @@ std::string readFile(const std::filesystem::path& path);
 // The window of one process (its _NET_WM_PID) with the title, found on the X
 // display: other tests' games may show windows of the same title meanwhile.
 struct WindowPlacement {
+    unsigned long window = 0;
     int x = 0, y = 0, width = 0, height = 0;
     int screenWidth = 0, screenHeight = 0;
 };
 std::optional<WindowPlacement> waitForWindow(const std::string& title, pid_t pid, std::chrono::seconds limit);
+
+// Asks the window to close, as a window manager does (WM_DELETE_WINDOW).
+void requestClose(unsigned long window);

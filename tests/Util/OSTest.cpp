@@ -1,10 +1,16 @@
 #include "Util/OS.h"
 
+#include "Support/FakeOpener.h"
 #include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -33,7 +39,7 @@ TEST(OS, NoGraphicsCardsGiveAnEmptyDescription) {
     EXPECT_EQ(Util::OS::describeGraphicsCards("/nonexistent/drm"), "");
 }
 
-TEST(OS, ShellOpensOnlyWebAddressesAndExistingFolders) {
+TEST(OS, ShellOpensOnlyWebAddressesAndExistingDocumentsAndFolders) {
     TempFolder folder;
     writeFile(folder / "file.txt", "x");
     struct Case {
@@ -52,12 +58,74 @@ TEST(OS, ShellOpensOnlyWebAddressesAndExistingFolders) {
         {"https://example.org/\n--help", false},
         {"--help", false},
         {"relative/folder", false},
-        {(folder / "file.txt").string(), false},
+        {(folder / "file.txt").string(), true},
         {(folder / "missing").string(), false},
         {"", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Util::OS::shellOpenTarget(c.text).has_value(), c.opens) << c.text;
+}
+
+// The processes whose parent is this one.
+std::vector<pid_t> childProcesses() {
+    std::vector<pid_t> children;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const auto close = line.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream rest(line.substr(close + 1));
+        char state;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (parent == getpid())
+            children.push_back(static_cast<pid_t>(std::stoi(name)));
+    }
+    return children;
+}
+
+int threadCount() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+TEST(OS, ShellOpenHandsTheTargetOverAsOneArgumentAndLeavesNothingWaiting) {
+    FakeOpener opener;
+    writeFile(opener.folder / "saves" / "notes.txt", "x");
+    const std::string canonicalFolder = std::filesystem::canonical(opener.folder.path()).string();
+    struct Case {
+        std::string text;
+        std::string argument;
+    };
+    const Case cases[] = {
+        {"https://example.org/a;touch${IFS}x$(id)&b='c'", "https://example.org/a;touch${IFS}x$(id)&b='c'"},
+        {(opener.folder / "saves" / "notes.txt").string(), canonicalFolder + "/saves/notes.txt"},
+        {(opener.folder / "saves" / "." ).string(), canonicalFolder + "/saves"},
+    };
+    const int threadsBefore = threadCount();
+    int run = 0;
+    for (const auto& c : cases) {
+        const auto log = opener.logFor("run" + std::to_string(run++));
+        ASSERT_TRUE(Util::OS::shellOpen(c.text)) << c.text;
+        ASSERT_TRUE(FakeOpener::waitForFile(log)) << c.text;
+        EXPECT_EQ(FakeOpener::read(log), c.argument + "\n");
+    }
+    // The openers are still running, and none of them is ours to wait for.
+    EXPECT_TRUE(childProcesses().empty());
+    EXPECT_LE(threadCount(), threadsBefore);
+
+    const auto refused = opener.logFor("refused");
+    EXPECT_FALSE(Util::OS::shellOpen("file:///etc/passwd"));
+    EXPECT_FALSE(Util::OS::shellOpen("-h"));
+    opener.release();
+    EXPECT_FALSE(std::filesystem::exists(refused));
 }
 
 TEST(OS, MachineFiguresAreSensible) {

@@ -32,11 +32,15 @@ StepsCounter::StepsCounter() : StepsCounter(Util::Config::instance()) {}
 StepsCounter::StepsCounter(Util::Config& config)
     : config(config), steps(std::clamp(config.getInt(maxUpdatesKey, 1), 0, largestCount)),
       target(acceptedChance(config.frameDropTargetChance())) {
-    config.frameDropTargetChanceChanged.connect(*this, [this](float value) { onTargetChanged(value); });
     resetRates();
+    // Last: from here a change made on another thread may reach the counter.
+    config.frameDropTargetChanceChanged.connect(*this, [this](float value) { onTargetChanged(value); });
 }
 
 StepsCounter::~StepsCounter() {
+    // The target may change on any thread; once disconnected, no change is
+    // being handled here while the members go.
+    disconnectAll();
     // The next world starts from what this one learned.
     config.setInt(maxUpdatesKey, steps);
 }

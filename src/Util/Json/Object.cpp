@@ -1,5 +1,7 @@
 #include "Util/Json/Object.h"
 
+#include "Util/Assert.h"
+
 #define JSMN_STATIC
 #include <jsmn.h>
 
@@ -51,9 +53,26 @@ class Builder {
 public:
     Builder(const std::string& text, const std::vector<jsmntok_t>& tokens) : text(text), tokens(tokens) {}
 
+    // Tokenises the text and builds its value; text that jsmn rejects, and
+    // empty text, give a value that is not valid. Failed (too deep, or a
+    // member or element missing from the table) abandons the whole document.
+    static Object parse(const std::string& text, int depth) {
+        if (text.empty())
+            return Object();
+        std::vector<jsmntok_t> tokens(maxTokens);
+        jsmn_parser parser;
+        jsmn_init(&parser);
+        const int count = jsmn_parse(&parser, text.c_str(), text.size(), tokens.data(), maxTokens);
+        if (count <= 0)
+            return Object();
+        tokens.resize(size_t(count));
+        return Builder(text, tokens).build(0, depth);
+    }
+
     Object build(size_t index, int depth) {
-        if (index >= tokens.size() || depth > maxDepth)
+        if (depth > maxDepth)
             throw Failed{};
+        requireToken(index);
         const auto& token = tokens[index];
         switch (token.type) {
         case JSMN_OBJECT:
@@ -69,6 +88,16 @@ public:
     }
 
 private:
+    // jsmn accepts a key without its value ({"a"}); the value is then missing
+    // from the table. A damaged settings file must not stop the game, so the
+    // document is refused (not valid) after the report, rather than thrown.
+    void requireToken(size_t index) const {
+        const bool inside = index < tokens.size();
+        DH_ASSERT(inside, "tokens out of bounds");
+        if (!inside)
+            throw Failed{};
+    }
+
     std::string tokenText(const jsmntok_t& token) const {
         return text.substr(size_t(token.start), size_t(token.end - token.start));
     }
@@ -87,24 +116,31 @@ private:
         result.valid = true;
         result.kind = Object::ObjectKind;
         size_t next = index + 1;
-        // jsmn counts the keys of an object; each key owns its value.
+        // jsmn counts the keys of an object; each key owns its value. Keys are
+        // kept exactly as written.
         for (int pair = 0; pair < tokens[index].size; ++pair) {
-            if (next + 1 >= tokens.size())
-                throw Failed{};
-            const std::string key = Object::unescape(tokenText(tokens[next]));
+            requireToken(next);
+            const std::string key = tokenText(tokens[next]);
             result.memberMap[key] = build(next + 1, depth + 1);
             next = after(next + 1);
         }
         return result;
     }
 
+    // A string element is read again from its text without the quotes: a
+    // single word gives that word, several give the first, and the empty
+    // string gives an element that is not valid.
     Object buildArray(size_t index, int depth) {
         Object result;
         result.valid = true;
         result.kind = Object::ArrayKind;
         size_t next = index + 1;
         for (int element = 0; element < tokens[index].size; ++element) {
-            result.elementList.push_back(build(next, depth + 1));
+            requireToken(next);
+            if (tokens[next].type == JSMN_STRING)
+                result.elementList.push_back(parse(tokenText(tokens[next]), depth + 1));
+            else
+                result.elementList.push_back(build(next, depth + 1));
             next = after(next);
         }
         return result;
@@ -129,17 +165,8 @@ Object::Object(float value) {
 }
 
 Object Object::parse(const std::string& text) {
-    if (text.empty())
-        return Object();
-    std::vector<jsmntok_t> tokens(maxTokens);
-    jsmn_parser parser;
-    jsmn_init(&parser);
-    const int count = jsmn_parse(&parser, text.c_str(), text.size(), tokens.data(), maxTokens);
-    if (count <= 0)
-        return Object();
-    tokens.resize(size_t(count));
     try {
-        return Builder(text, tokens).build(0, 0);
+        return Builder::parse(text, 0);
     } catch (const Failed&) {
         return Object();
     }

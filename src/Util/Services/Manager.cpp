@@ -30,11 +30,8 @@ void Manager::broadcast(int kind, const MessageFactory& factory, const Service& 
         throw std::bad_function_call();
     const std::int64_t senderId = sender.getId();
     std::shared_lock guard(lock);
-    for (auto& [id, service] : services) {
-        if (id == senderId)
-            continue;
+    for (auto& [id, service] : services)
         service->post(std::make_unique<MessageWrapper>(kind, factory(), senderId, id));
-    }
 }
 
 std::vector<Service*> Manager::getServices() {

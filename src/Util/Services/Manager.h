@@ -30,9 +30,9 @@ public:
     // Posts the message to its target; a message for a service that does not
     // exist (any more) is destroyed, and the sender learns nothing.
     void send(std::unique_ptr<MessageWrapper> message);
-    // Posts a message of its own, made by the factory, to every other
-    // registered service in id order. The sender does not hear its own
-    // broadcast.
+    // Posts a message of its own, made by the factory, to every registered
+    // service in id order, the sender included: a service that should not
+    // act on its own broadcast ignores it by the sender id.
     void broadcast(int kind, const MessageFactory& factory, const Service& sender);
     // The registered services in id order, for the developer pages.
     std::vector<Service*> getServices();

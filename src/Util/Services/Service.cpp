@@ -1,5 +1,6 @@
 #include "Util/Services/Service.h"
 
+#include "Util/Assert.h"
 #include "Util/OS.h"
 #include "Util/Performance/ProgramClock.h"
 #include "Util/Performance/ThreadRegistration.h"
@@ -30,6 +31,11 @@ Service::Service(std::string name)
 }
 
 Service::~Service() {
+    // Destroyed from inside its own loop, the loop would go on in freed
+    // memory once the handler returned; that is a fault of the owner, and it
+    // ends the process on the crash path rather than corrupting it quietly.
+    DH_REQUIRE(!thread.joinable() || thread.get_id() != std::this_thread::get_id(),
+               "a service was destroyed from its own thread");
     stopThread();
     // Once removed, nothing can be posted to us any more; messages still
     // queued are destroyed unhandled with the queue.
@@ -152,12 +158,12 @@ void Service::stopThread() {
     stopping.exchange(true);
     if (!thread.joinable())
         return;
-    // A service stopped from its own thread cannot wait for itself; the loop
-    // ends at its next check.
+    // Asked from inside the loop: the loop ends at its next check and the
+    // thread stays joinable, so that the owner's destruction still waits for
+    // the pass under way instead of freeing what it reads.
     if (thread.get_id() == std::this_thread::get_id())
-        thread.detach();
-    else
-        thread.join();
+        return;
+    thread.join();
 }
 
 } // namespace Util::Services

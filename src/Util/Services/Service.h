@@ -27,7 +27,8 @@ class Service {
 public:
     explicit Service(std::string name);
     // A subclass that started a thread calls stopThread in its own destructor,
-    // so that the loop never calls into a half-destroyed object.
+    // so that the loop never calls into a half-destroyed object. A service is
+    // never destroyed from its own thread.
     virtual ~Service();
     Service(const Service&) = delete;
     Service& operator=(const Service&) = delete;
@@ -76,7 +77,8 @@ protected:
     // escaping a handler or job on it goes down the crash path rather than
     // silently killing the process.
     void startThread();
-    // Ends the loop after the pass under way and waits for the thread.
+    // Ends the loop after the pass under way and waits for the thread. Called
+    // from the loop itself it only asks: the owner's later call waits.
     void stopThread();
     bool isStopping() const { return stopping.load(); }
 

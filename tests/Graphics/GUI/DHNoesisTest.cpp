@@ -3,6 +3,8 @@
 #include "Graphics/GUI/DHNoesis/Manager.h"
 #include "Graphics/GUI/DHNoesis/Providers.h"
 #include "Platform/Xaml/Text.h"
+#include "Platform/Xaml/GUI.h"
+#include "Support/FakeOpener.h"
 #include "Support/GLTest.h"
 #include "UiFolder.h"
 #include "Support/TempFolder.h"
@@ -82,11 +84,40 @@ TEST(DHManager, KeyTranslationFollowsTheTable) {
         EXPECT_EQ(translateKey(key), kit) << key;
 }
 
-TEST(DHManager, OnlyHttpsAddressesAreOpened) {
-    EXPECT_FALSE(openUrl("http://example.org"));
-    EXPECT_FALSE(openUrl("file:///etc/passwd"));
-    EXPECT_FALSE(openUrl("https://example.org/a b"));
-    EXPECT_FALSE(openUrl("--help"));
+// Pages may name any address: web addresses reach the desktop's opener, as
+// one argument; folders, files and other schemes never leave the game.
+TEST(DHManager, PagesOpenOnlyWebAddresses) {
+    FakeOpener opener;
+    Manager::initialise(std::filesystem::path(DURNHOLT_SOURCE_ASSETS) / "ui");
+    struct Case {
+        std::string url;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"https://example.org/a?b=1;c", true},
+        {"HTTP://example.org", true},
+        {opener.folder.path().string(), false},
+        {"file:///etc/passwd", false},
+        {"mailto:someone@example.org", false},
+        {"https://example.org/a b", false},
+        {"--help", false},
+        // Last, so that a refused address that was started anyway has written by now.
+        {"https://example.org/last", true},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        const auto log = opener.logFor("run" + std::to_string(run++));
+        Xaml::GUI::OpenUrl(c.url);
+        if (c.opened) {
+            ASSERT_TRUE(FakeOpener::waitForFile(log)) << c.url;
+            EXPECT_EQ(FakeOpener::read(log), c.url + "\n");
+        }
+    }
+    opener.release();
+    Manager::shutdownKit();
+    // Refused addresses started nothing: every run that wrote was an opened one.
+    for (int i = 0; i < run; ++i)
+        EXPECT_EQ(std::filesystem::exists(opener.folder / ("run" + std::to_string(i))), cases[i].opened) << cases[i].url;
 }
 
 TEST(DHManager, InitialiseRegistersTheRenderContextByName) {

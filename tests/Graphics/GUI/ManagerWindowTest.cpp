@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,10 +64,14 @@ public:
     bool mouseUp(Kit::MouseEvent&) override { return note("mouseUp"); }
     bool mouseWheel(Kit::MouseEvent&) override { return note("mouseWheel"); }
     bool isVisible() override { return visible; }
+    // Runs when the screen is offered anything, before it answers.
+    std::function<void()> whenOffered;
 
 private:
     bool note(const std::string& what) {
         log.push_back(name + " " + what);
+        if (whenOffered)
+            whenOffered();
         return takes;
     }
     std::string name;
@@ -211,6 +216,41 @@ TEST(ManagerWindow, InputGoesToTheFirstVisibleScreenThatTakesIt) {
 
         for (auto* screen : {&hidden, &first, &second})
             manager.removeInterface(*screen);
+    });
+    if (!ran)
+        GTEST_SKIP() << "no X display (run under xvfb-run)";
+}
+
+// Leaves the manager when it goes, as the game's screens do.
+class ClosingScreen : public RecordingScreen {
+public:
+    ClosingScreen(std::string name, std::vector<std::string>& log, Manager& manager)
+        : RecordingScreen(std::move(name), log), manager(manager) {
+        manager.addInterface(*this);
+    }
+    ~ClosingScreen() override { manager.removeInterface(*this); }
+
+private:
+    Manager& manager;
+};
+
+TEST(ManagerWindow, AScreenClosedByAnEarlierHandlerOfTheSameEventIsNotCalled) {
+    const bool ran = runInWindow([](Kit::Window& window, Manager& manager, Util::Config&) {
+        std::vector<std::string> log;
+        // The storage outlives the screens, so that a call into a closed one
+        // lands in a destroyed object rather than in freed memory.
+        std::optional<ClosingScreen> first, second, third;
+        first.emplace("first", log, manager);
+        second.emplace("second", log, manager);
+        third.emplace("third", log, manager);
+        first->takes = false;
+        second->takes = false;
+        first->whenOffered = [&] { second.reset(); };
+
+        auto press = mouseAt(window, 10, 10);
+        window.getSignalMouseDown().emitEvent(press);
+        EXPECT_EQ(log, (std::vector<std::string>{"first mouseDown", "third mouseDown"}));
+        EXPECT_TRUE(press.isHandled());
     });
     if (!ran)
         GTEST_SKIP() << "no X display (run under xvfb-run)";

@@ -9,6 +9,7 @@
 #include "Util/Services/Manager.h"
 #include "Util/Services/MessageKind.h"
 #include "Util/Services/Service.h"
+#include "Support/WaitUntil.h"
 
 #include <chrono>
 #include <cstdint>
@@ -227,17 +228,7 @@ private:
     std::vector<std::function<void(Reader&)>> pending;
 };
 
-// Polls until the condition holds or the limit passes; the limit only keeps a
-// broken build from hanging, it is never what a test asserts.
-inline bool waitUntil(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(60)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using ::waitUntil;
 
 inline float firstValue(const Answer& answer) {
     return answer.array ? reinterpret_cast<const float*>(answer.array->getClamped({0, 0}))[0] : -1.0f;

@@ -235,7 +235,7 @@ TEST(UpdateService, MeasuresRequestsAreAnsweredWithThePositionOrFailed) {
     }
 }
 
-TEST(UpdateService, WorldSteppedReachesEveryOtherService) {
+TEST(UpdateService, WorldSteppedReachesEveryService) {
     TestUpdateService service;
     Reader first("first"), second("second");
     service.worldStepped();

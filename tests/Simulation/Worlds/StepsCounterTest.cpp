@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <thread>
 
 using Simulation::Worlds::StepsCounter;
 
@@ -172,6 +174,31 @@ TEST_F(StepsCounterTest, StoredCountsOutsideTheRangeStayInIt) {
         counter.setMode(1);
         EXPECT_LE(counter.stepsThisFrame(), 8);
     }
+}
+
+// The target is set on another thread while counters come and go on this
+// one; a change must never be handled in a counter being destroyed. The
+// extra checks run this under ThreadSanitizer.
+TEST_F(StepsCounterTest, TargetChangesOnAnotherThreadNeverReachADyingCounter) {
+    std::atomic<bool> done{false};
+    std::atomic<int> changes{0};
+    std::thread setter([&] {
+        for (int i = 0; !done; ++i) {
+            config->setFrameDropTargetChance(i % 2 ? 0.02f : 0.01f);
+            ++changes;
+        }
+    });
+    for (int round = 0; round < 200; ++round) {
+        StepsCounter counter(*config);
+        counter.setMode(2);
+        counter.recordFrame(counter.stepsThisFrame(), round % 3 == 0);
+        const int before = changes;
+        while (changes == before)
+            std::this_thread::yield();
+    }
+    done = true;
+    setter.join();
+    EXPECT_TRUE(config->frameDropTargetChanceChanged.empty());
 }
 
 } // namespace

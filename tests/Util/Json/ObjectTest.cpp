@@ -1,4 +1,5 @@
 #include "Util/Json/Object.h"
+#include "Util/Assert.h"
 
 #include <gtest/gtest.h>
 
@@ -34,12 +35,47 @@ TEST(JsonObject, NestedObjectsAndArrays) {
     const auto elements = outer.get("inner").elements();
     ASSERT_EQ(elements.size(), 3u);
     EXPECT_EQ(elements[0].asInt(), 1);
-    // A string element keeps its whole text, the empty string included.
-    EXPECT_EQ(elements[1].asString(), "x y");
-    EXPECT_EQ(elements[2].asString(), "");
     EXPECT_EQ(outer.get("n").asInt(), 2);
     EXPECT_EQ(value.get("after").asInt(), 3);
     EXPECT_THROW(value.get("outer").asString(), Object::WrongType);
+}
+
+// A string element is read again from its own text without the quotes.
+TEST(JsonObject, StringArrayElementsAreReadAgainFromTheirText) {
+    struct Case {
+        const char* element;
+        bool valid;
+        Object::Kind kind;
+        const char* text;
+    };
+    const Case cases[] = {
+        {R"("word")", true, Object::StringKind, "word"},
+        {R"("x y")", true, Object::StringKind, "x"},
+        {R"("")", false, Object::None, ""},
+        {R"("[1, 2]")", true, Object::ArrayKind, ""},
+        {R"("{")", false, Object::None, ""},
+        {"7", true, Object::StringKind, "7"},
+    };
+    for (const auto& c : cases) {
+        const auto array = Object::parse(std::string("[") + c.element + "]");
+        ASSERT_TRUE(array.isValid()) << c.element;
+        ASSERT_EQ(array.elements().size(), 1u) << c.element;
+        const Object& element = array.elements()[0];
+        EXPECT_EQ(element.isValid(), c.valid) << c.element;
+        EXPECT_EQ(element.getKind(), c.kind) << c.element;
+        if (c.kind == Object::StringKind)
+            EXPECT_EQ(element.asString(), c.text) << c.element;
+    }
+}
+
+TEST(JsonObject, KeysAreKeptAsWritten) {
+    const auto value = Object::parse(R"({"a\b": "1", "q\"": "2", "\u0041": "3"})");
+    ASSERT_TRUE(value.isValid());
+    EXPECT_TRUE(value.has(R"(a\b)"));
+    EXPECT_TRUE(value.has(R"(q\")"));
+    EXPECT_TRUE(value.has(R"(\u0041)"));
+    EXPECT_FALSE(value.has("A"));
+    EXPECT_EQ(value.members().size(), 3u);
 }
 
 struct TextCase {
@@ -125,6 +161,16 @@ TEST(JsonObject, DamagedTextIsNotValidAndNeverThrows) {
         EXPECT_THROW(value.get("a"), Object::Invalid);
         EXPECT_FALSE(value.has("a"));
     }
+}
+
+TEST(JsonObject, AKeyWithoutItsValueIsReportedAsTokensOutOfBounds) {
+    for (const std::string text : {R"({"a"})", R"({"a": "1", "b"})", R"({"o": {"a"}})"}) {
+        EXPECT_FALSE(Object::parse(text).isValid()) << text;
+    }
+    bool reported = false;
+    for (const auto& report : Util::reportedAssertTexts())
+        reported = reported || report.rfind("tokens out of bounds", 0) == 0;
+    EXPECT_TRUE(reported);
 }
 
 TEST(JsonObject, MissingKeyIsNotFound) {

@@ -2,6 +2,7 @@
 
 #include "Util/Services/Manager.h"
 #include "Util/Services/Service.h"
+#include "Support/WaitUntil.h"
 
 #include <atomic>
 #include <chrono>
@@ -76,17 +77,6 @@ private:
     std::vector<Received> log;
 };
 
-// Polls until the condition holds or the limit passes; the limit only keeps a
-// broken build from hanging, it is never what a test asserts.
-inline bool waitUntil(const std::function<bool()>& condition,
-                      std::chrono::seconds limit = std::chrono::seconds(60)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using ::waitUntil;
 
 } // namespace ServicesTest

@@ -135,6 +135,59 @@ TEST(ServiceThreads, RemovingAServiceWhileMessagesAreInFlightDropsThem) {
     EXPECT_EQ(CountedMessage::alive, 0) << "every dropped message was destroyed";
 }
 
+// Stops its own loop when told to, then holds the rest of that pass until the
+// test lets it go. What it sees is kept outside the object, which may be gone.
+class SelfStopper final : public Util::Services::Service {
+public:
+    struct Seen {
+        std::atomic<bool> stopAsked{false};
+        std::atomic<bool> release{false};
+        std::atomic<bool> destroyed{false};
+        std::atomic<bool> destroyedWhileRunning{false};
+        std::atomic<bool> passEnded{false};
+    };
+
+    explicit SelfStopper(Seen& seen) : Service("self stopper"), seen(seen) { startThread(); }
+    ~SelfStopper() override { stopThread(); }
+
+protected:
+    void handleMessage(std::unique_ptr<MessageWrapper>) override {
+        stopThread();
+        seen.stopAsked = true;
+    }
+    void afterJobs() override {
+        if (!isStopping())
+            return;
+        Seen& seen = this->seen;
+        waitUntil([&] { return seen.release.load(); });
+        // An owner that does not wait is done within moments; one that waits
+        // cannot be, so the limit only bounds how long a correct run idles.
+        waitUntil([&] { return seen.destroyed.load(); }, std::chrono::seconds(1));
+        seen.destroyedWhileRunning = seen.destroyed.load();
+        seen.passEnded = true;
+    }
+
+private:
+    Seen& seen;
+};
+
+TEST(ServiceThreads, AServiceThatStopsItselfIsNotDestroyedUnderItsRunningLoop) {
+    SelfStopper::Seen seen;
+    auto service = std::make_unique<SelfStopper>(seen);
+    Manager::instance().send(std::make_unique<MessageWrapper>(
+        startKind, std::make_unique<Util::Services::Message>(), MessageWrapper::noSender, service->getId()));
+    ASSERT_TRUE(waitUntil([&] { return seen.stopAsked.load(); }));
+
+    std::thread owner([&] {
+        service.reset();
+        seen.destroyed = true;
+    });
+    seen.release = true;
+    owner.join();
+    EXPECT_TRUE(waitUntil([&] { return seen.passEnded.load(); }));
+    EXPECT_FALSE(seen.destroyedWhileRunning) << "the owner destroyed the service while its loop still ran";
+}
+
 // Runs its loop on the calling thread with a clock that each pass moves by
 // one more millisecond than the last, and stops itself after 61 passes.
 class LoadRecorder : public Util::Services::Service {

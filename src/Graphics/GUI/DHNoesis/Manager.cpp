@@ -13,18 +13,13 @@
 #include "Platform/Xaml/Render/ViewRenderer.h"
 #include "Platform/Xaml/Theme.h"
 #include "Util/Assert.h"
+#include "Util/OS.h"
 #include "Util/Time.h"
 
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <thread>
-
-extern char** environ;
 
 namespace Graphics::GUI::DHNoesis {
 
@@ -47,24 +42,6 @@ std::optional<int> translateKey(int key) {
     return std::nullopt;
 }
 
-bool openUrl(const std::string& url) {
-    if (url.rfind("https://", 0) != 0 || url.find_first_of(" \t\r\n\"'`") != std::string::npos)
-        return false;
-    std::string program = "xdg-open";
-    std::vector<char*> argv{program.data(), const_cast<char*>(url.c_str()), nullptr};
-    pid_t child = 0;
-    if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv.data(), environ) != 0)
-        return false;
-    // The opener detaches quickly; reap it so that no zombie is left.
-    std::thread([child] { waitpid(child, nullptr, 0); }).detach();
-    return true;
-}
-
-std::function<bool(const std::string&)>& Manager::urlOpener() {
-    static std::function<bool(const std::string&)> opener = openUrl;
-    return opener;
-}
-
 void Manager::initialise(const std::filesystem::path& uiRoot, Util::Config& config) {
     Xaml::GUI::SetLogHandler([](const char*, uint32_t, uint32_t level, const char*, const char* message) {
         if (level == Xaml::GUI::Error)
@@ -74,8 +51,9 @@ void Manager::initialise(const std::filesystem::path& uiRoot, Util::Config& conf
     Xaml::GUI::LoadApplicationResources(Xaml::Theme::DarkBlue());
     Xaml::GUI::SetXamlProvider(Xaml::MakePtr<DHXamlProvider>(uiRoot));
     Xaml::GUI::SetTextureProvider(Xaml::MakePtr<DHTextureProvider>(uiRoot));
+    // Pages may name any address; only web addresses leave the game.
     Xaml::GUI::SetOpenUrlCallback([](const char* url) {
-        if (!url || !urlOpener()(url))
+        if (!url || !Util::OS::isWebAddress(url) || !Util::OS::shellOpen(url))
             Util::reportError(fmt::format("refused to open address {}", url ? url : ""));
     });
     Xaml::RegisterComponent("DHRenderContext", [] { return new DHRenderContext(); });
@@ -204,7 +182,12 @@ Xaml::Ptr<Xaml::BitmapImage> loadImage(const std::string& path) { return ImageCa
 
 template <typename Operation>
 void Manager::offer(Kit::Event& event, Operation operation) {
-    for (Interface* interface : std::vector<Interface*>(interfaces)) {
+    // A screen's handler may close other screens (or itself); one removed
+    // since the walk began may be destroyed already and is not called.
+    const std::vector<Interface*> walk(interfaces);
+    for (Interface* interface : walk) {
+        if (std::find(interfaces.begin(), interfaces.end(), interface) == interfaces.end())
+            continue;
         if (!interface->isVisible())
             continue;
         if (operation(*interface)) {

@@ -13,7 +13,6 @@
 #include <glm/vec2.hpp>
 
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -22,10 +21,6 @@ namespace Graphics::GUI::DHNoesis {
 
 // The window key code's kit key, or nothing for keys the screens do not get as keys.
 std::optional<int> translateKey(int windowKey);
-
-// Opens an address with the desktop's handler: https only, started with an
-// argument vector (never a shell).
-bool openUrl(const std::string& url);
 
 // The one bridge between the game and the XAML kit: views, input routing to
 // the visible screens first, drawing, the UI scale and shared text brushes.
@@ -36,8 +31,6 @@ public:
     // languages of its "localisation" folder, the current one from the settings.
     static void initialise(const std::filesystem::path& uiRoot, Util::Config& config = Util::Config::instance());
     static void shutdownKit();
-    // Where addresses opened by pages go (the desktop handler unless replaced).
-    static std::function<bool(const std::string&)>& urlOpener();
 
     // Needs initialise first. The scale starts at the configuration's "uiScale"
     // and follows its changes.

@@ -1,10 +1,13 @@
 #include "Graphics/Support/Canvas.h"
 
+#include "Platform/Kit/ImageIo.h"
 #include "Platform/Kit/gl/Scoped.h"
 
 #include <epoxy/gl.h>
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 
 Canvas::Canvas(int width, int height)
     : width(width), height(height), framebuffer(Kit::gl::Fbo::create(width, height, Kit::gl::Fbo::Format())) {}
@@ -53,4 +56,14 @@ int Canvas::painted() const {
     for (const auto& colour : colours)
         count += colour != background;
     return count;
+}
+
+void Canvas::save(const std::string& name) const {
+    const auto folder = std::filesystem::path(DURNHOLT_GAME_BINARY).parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    Kit::Surface8u image(width, height, true);
+    // Images run from the top row down.
+    for (int y = 0; y < height; ++y)
+        std::memcpy(image.getRow(height - 1 - y), &colours[size_t(y) * size_t(width)], size_t(width) * 4);
+    Kit::writeImage(folder / (name + ".png"), image);
 }

@@ -6,6 +6,7 @@
 #include <glm/gtc/type_precision.hpp>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 // An offscreen picture to draw into and read back, pixels counted from the
@@ -25,6 +26,8 @@ public:
     int columnRuns(int x, int y0, int y1, const std::function<bool(glm::u8vec4)>& inside) const;
     // Pixels whose colour differs from the background.
     int painted() const;
+    // Writes the picture to build/screenshots/<name>.png, for looking at.
+    void save(const std::string& name) const;
 
     const int width, height;
     Kit::gl::FboRef framebuffer;

@@ -56,6 +56,7 @@ TEST_F(ToolsTest, GridLinesEveryCellUpToTheFarEdgeOverNearerThings) {
         grid.draw();
         EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     });
+    canvas.save("tools_grid");
     const auto isGrid = [](glm::u8vec4 c) { return near(c, gridColour); };
     // x = 0, 16, ... 64 lie at pixels 15, 47, ... 143; z = 0, 16, 32, 48 at rows 112, 80, 48, 16.
     const int between = 96, betweenColumn = 31;
@@ -92,6 +93,7 @@ TEST_F(ToolsTest, RectanglesAreDrawnAtTheirLevelsInTheirColours) {
         Kit::gl::color(0, 0, 0, 1);  // what an axis scale leaves behind
         list.draw();
     });
+    canvas.save("tools_rectangles");
     ASSERT_EQ(list.getMesh()->getNumVertices(), 8u);
     EXPECT_EQ(list.getMesh()->getNumIndices(), 12u);
 
@@ -176,6 +178,7 @@ TEST_F(ToolsTest, AxisScaleTicksByLengthAndMode) {
         scale.length = c.length;
         scale.mode = c.mode;
         const AxisPicture picture(scale);
+        picture.canvas.save("tools_axis_scale_" + std::to_string(c.length) + "_" + std::to_string(c.mode));
         if (c.minor >= 0) {
             // A third of a unit above the axis crosses every tick; two thirds only the major ones.
             EXPECT_EQ(picture.ticks(0.3f, minorColour), c.minor) << c.length;

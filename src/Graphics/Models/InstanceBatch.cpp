@@ -194,7 +194,7 @@ void InstanceBatch::setAnimationBlend(uint32_t id, float weight) {
     gpuRecords[id].animationFrames2.w = 1.0f - weight;
 }
 
-uint32_t InstanceBatch::getAnimation(uint32_t id) const { return known(id) ? slots[id].currentAnimation[0] : 0; }
+uint32_t InstanceBatch::getAnimation(uint32_t id) const { return id < capacity ? slots[id].currentAnimation[0] : 0; }
 
 void InstanceBatch::setAnimationTimeAll(float seconds) {
     for (uint32_t id : used)

@@ -346,12 +346,7 @@ TEST_F(InstanceBatchTest, EachInstanceMarksItsTexelInTheDrawCoordinator) {
     Canvas canvas(64, 64);
     fromAbove(canvas, {0, 0}, 4.0f);
     paint(canvas, [&] { batch.draw(noon, lighting); });
-    glMemoryBarrier(GL_TEXTURE_UPDATE_BARRIER_BIT);
-
-    std::vector<uint8_t> image(48 * 48);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTextureImage(coordinator.getTexture()->getId(), 0, GL_RED, GL_UNSIGNED_BYTE, GLsizei(image.size()),
-                      image.data());
+    auto image = coordinatorImage(coordinator);
     const glm::ivec2 minimum = coordinator.getMinimum();
     EXPECT_EQ(minimum, glm::ivec2(-5, -4));
     int marked = 0;
@@ -368,9 +363,7 @@ TEST_F(InstanceBatchTest, EachInstanceMarksItsTexelInTheDrawCoordinator) {
     instancedDrawingSettings().useDrawCoordinator = false;
     paint(canvas, [&] { batch.draw(noon, lighting); });
     instancedDrawingSettings().useDrawCoordinator = true;
-    glMemoryBarrier(GL_TEXTURE_UPDATE_BARRIER_BIT);
-    glGetTextureImage(coordinator.getTexture()->getId(), 0, GL_RED, GL_UNSIGNED_BYTE, GLsizei(image.size()),
-                      image.data());
+    image = coordinatorImage(coordinator);
     EXPECT_EQ(std::count(image.begin(), image.end(), 0), 48 * 48);
 }
 

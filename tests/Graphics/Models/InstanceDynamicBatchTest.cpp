@@ -1,5 +1,7 @@
 #include "Graphics/Models/InstanceDynamicBatch.h"
 
+#include "Graphics/DrawCoordinator.h"
+
 #include "Graphics/Models/InstancingSupport.h"
 
 #include "Util/Time.h"
@@ -119,6 +121,43 @@ TEST_F(InstanceDynamicBatchTest, SettingsReachBatchesMadeLater) {
             for (int r = 0; r < 3; ++r)
                 EXPECT_NEAR(columns[k][r], facing[k][r], 1e-5f);
     }
+}
+
+TEST_F(InstanceDynamicBatchTest, TheDrawCoordinatorReachesBatchesMadeLater) {
+    Graphics::DrawCoordinator coordinator({8, 8}, {24, 24});
+    coordinator.clear();
+    InstanceDynamicBatch dynamic("cube_new", 1);
+    dynamic.setDrawCoordinator(&coordinator);
+    std::vector<InstanceHandle> handles;
+    for (int i = 0; i < 3; ++i) {
+        coordinator.add({i * 2, 1});
+        handles.push_back(dynamic.add(info()));
+        handles.back().setPosition({float(i * 4 - 4), 0, 0}, {0, 0, 0});
+        handles.back().setDrawCoordinates({i * 2, 1});
+    }
+    Canvas canvas(64, 32);
+    fromAbove(canvas, {0, 0}, 4.0f);
+    paint(canvas, [&] { dynamic.draw(noon, lighting); });
+    const auto image = coordinatorImage(coordinator);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(image[size_t(i * 2)], 0) << i;  // row 0: y 1 less the minimum 1
+}
+
+TEST_F(InstanceDynamicBatchTest, ANewTextureReachesBatchesMadeBeforeAndAfter) {
+    InstanceDynamicBatch dynamic("cube_new", 1);
+    std::vector<InstanceHandle> handles;
+    handles.push_back(dynamic.add(info()));
+    const uint8_t red[4] = {255, 0, 0, 255};
+    dynamic.setTexture(Kit::gl::Texture2d::create(red, GL_RGBA, 1, 1));
+    handles.push_back(dynamic.add(info()));
+    handles[0].setPosition({-4, 0, 0}, {0, 0, 0});
+    handles[1].setPosition({4, 0, 0}, {0, 0, 0});
+    ASSERT_EQ(dynamic.batchCount(), 2u);
+    Canvas canvas(64, 32);
+    fromAbove(canvas, {0, 0}, 4.0f);
+    paint(canvas, [&] { dynamic.draw(noon, lighting); });
+    for (const int x : {16, 48})
+        EXPECT_TRUE(near(canvas.at(x, 16), glm::u8vec4(255, 0, 0, 255))) << x;
 }
 
 TEST_F(InstanceDynamicBatchTest, AHandleOutlivingItsDynamicBatchDoesNothing) {

@@ -1,10 +1,13 @@
 #include "Graphics/Models/InstancingSupport.h"
 
+#include "Graphics/DrawCoordinator.h"
 #include "Graphics/Textures/Manager.h"
 
 #include "Platform/Kit/Assets.h"
 #include "Platform/Kit/gl/Context.h"
 #include "Platform/Kit/gl/Scoped.h"
+
+#include <epoxy/gl.h>
 
 #include <vector>
 
@@ -99,4 +102,13 @@ int differences(const Canvas& a, const Canvas& b) {
         for (int x = 0; x < a.width; ++x)
             count += a.at(x, y) != b.at(x, y);
     return count;
+}
+
+std::vector<uint8_t> coordinatorImage(const Graphics::DrawCoordinator& coordinator) {
+    const auto texture = coordinator.getTexture();
+    glMemoryBarrier(GL_TEXTURE_UPDATE_BARRIER_BIT);
+    std::vector<uint8_t> image(size_t(texture->getWidth()) * size_t(texture->getHeight()));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTextureImage(texture->getId(), 0, GL_RED, GL_UNSIGNED_BYTE, GLsizei(image.size()), image.data());
+    return image;
 }

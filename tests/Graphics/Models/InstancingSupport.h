@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // Models from the game's asset folder, kept in a cache folder of the test's
 // own, a lighting whose global offset is zero, and pictures of what a draw
@@ -37,6 +38,12 @@ protected:
     Graphics::Lighting lighting;
     Kit::CameraOrtho view;
 };
+
+namespace Graphics {
+class DrawCoordinator;
+}
+// The coordinator's image, row by row from the bottom.
+std::vector<uint8_t> coordinatorImage(const Graphics::DrawCoordinator& coordinator);
 
 // Groups of touching painted pixels (4-neighbourhood).
 int blobs(const Canvas& canvas);

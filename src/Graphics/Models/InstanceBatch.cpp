@@ -52,13 +52,6 @@ const RecordAttribute recordAttributes[10] = {
     {Attrib::CUSTOM_9, 3, offsetof(InstanceRecord, worldOffset), "worldOffset"},
 };
 
-Kit::gl::GlslProgRef chooseProgram(const ModelAnimationSet& animations) {
-    auto& shaders = Shaders::Manager::instance();
-    if (animations.animated)
-        return shaders.getProgram("models/instanced_animations.vert", "models/instanced_animations.frag");
-    return shaders.getProgram("models/instanced.vert", "models/instanced.frag");
-}
-
 // A quarter turn past the vertical leaves no horizontal direction: the instance keeps its own way then.
 glm::quat facingCamera(const glm::quat& cameraOrientation) {
     glm::vec3 forward = cameraOrientation * glm::vec3(0, 0, -1);
@@ -69,6 +62,13 @@ glm::quat facingCamera(const glm::quat& cameraOrientation) {
 }
 
 } // namespace
+
+Kit::gl::GlslProgRef InstanceBatch::defaultProgram(const ModelAnimationSet& animations) {
+    auto& shaders = Shaders::Manager::instance();
+    if (animations.animated)
+        return shaders.getProgram("models/instanced_animations.vert", "models/instanced_animations.frag");
+    return shaders.getProgram("models/instanced.vert", "models/instanced.frag");
+}
 
 InstanceBatch::InstanceBatch(const DrawableModel& model, uint32_t capacity, Kit::gl::GlslProgRef program)
     : texture(model.texture),
@@ -82,7 +82,7 @@ InstanceBatch::InstanceBatch(const DrawableModel& model, uint32_t capacity, Kit:
     for (uint32_t i = 0; i < capacity; ++i)
         reset(i);
     if (!this->program)
-        this->program = chooseProgram(animations);
+        this->program = defaultProgram(animations);
 
     instanceBuffer = Kit::gl::Vbo::create(GL_ARRAY_BUFFER, gpuRecords.size() * sizeof(InstanceRecord),
                                           gpuRecords.data(), GL_DYNAMIC_DRAW);

@@ -48,6 +48,8 @@ class InstanceBatch {
 public:
     // Without a program, the model's instanced programs (animated or static).
     InstanceBatch(const DrawableModel& model, uint32_t capacity, Kit::gl::GlslProgRef program = nullptr);
+    // The instanced programs from the shader manager: skinned or static.
+    static Kit::gl::GlslProgRef defaultProgram(const ModelAnimationSet& animations);
     ~InstanceBatch();
     InstanceBatch(const InstanceBatch&) = delete;
     InstanceBatch& operator=(const InstanceBatch&) = delete;

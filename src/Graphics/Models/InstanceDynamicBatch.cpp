@@ -1,7 +1,6 @@
 #include "Graphics/Models/InstanceDynamicBatch.h"
 
 #include "Graphics/Models/Manager.h"
-#include "Graphics/Shaders/Manager.h"
 
 namespace Graphics::Models {
 
@@ -11,12 +10,8 @@ InstanceDynamicBatch::InstanceDynamicBatch(const std::string& modelName, int32_t
       batchCapacity(batchCapacity),
       program(std::move(program)),
       modelName(modelName) {
-    if (!this->program) {
-        auto& shaders = Shaders::Manager::instance();
-        this->program = model.animations.animated
-                            ? shaders.getProgram("models/instanced_animations.vert", "models/instanced_animations.frag")
-                            : shaders.getProgram("models/instanced.vert", "models/instanced.frag");
-    }
+    if (!this->program)
+        this->program = InstanceBatch::defaultProgram(model.animations);
 }
 
 InstanceDynamicBatch::~InstanceDynamicBatch() = default;

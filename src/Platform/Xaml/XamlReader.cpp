@@ -456,17 +456,30 @@ private:
             auto converted = property->FromText(literal);
             if (!converted)
                 fail(node, "'" + literal + "' is not a valid value for " + name);
-            dependency->SetValue(*property, *converted);
+            dependencyObjectFor(object, node, name)->SetValue(*property, *converted);
             return;
         }
         if (!Reflection::SetProperty(*object, name, Value(literal)))
             fail(node, "unknown property '" + name + "' on " + node.name());
     }
 
+    // Only dependency objects hold dependency properties; a plain value such as
+    // a string cannot take one, whatever the property's owner type.
+    DependencyObject* dependencyObjectFor(BaseObject* object, pugi::xml_node node, const std::string& name) const {
+        auto* dependency = dynamic_cast<DependencyObject*>(object);
+        if (!dependency) {
+            // A property element names the object it belongs to by its parent.
+            const bool propertyElement = std::string(node.name()).find('.') != std::string::npos;
+            fail(node, "'" + name + "' needs an element that has dependency properties, not " +
+                           (propertyElement ? node.parent().name() : node.name()));
+        }
+        return dependency;
+    }
+
     void assign(BaseObject* object, pugi::xml_node node, const std::string& name, const DependencyProperty* property,
                 const Value& value) {
         if (property) {
-            static_cast<DependencyObject*>(object)->SetValue(*property, value);
+            dependencyObjectFor(object, node, name)->SetValue(*property, value);
             return;
         }
         if (!Reflection::SetProperty(*object, name, value))

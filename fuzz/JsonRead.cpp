@@ -1,0 +1,51 @@
+// fuzz-link: durnholt_util
+// config.json and the other settings files are the player's to edit: any text
+// parses or is marked invalid, and what parses writes back to text that
+// parses to the same tree.
+#include "Util/Json/Object.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+using Util::Json::Object;
+
+// Asks every value for every kind, as the settings getters do.
+void readAll(const Object& value) {
+    try {
+        value.asString();
+    } catch (const Object::Error&) {
+    }
+    try {
+        value.asInt();
+    } catch (const Object::Error&) {
+    }
+    try {
+        value.asFloat();
+    } catch (const Object::Error&) {
+    }
+    try {
+        value.asBool();
+    } catch (const Object::Error&) {
+    }
+    for (const auto& [key, member] : value.members())
+        readAll(member);
+    for (const auto& element : value.elements())
+        readAll(element);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const Object parsed = Object::parse(std::string(reinterpret_cast<const char*>(data), size));
+    if (!parsed.isValid())
+        return 0;
+    readAll(parsed);
+    const std::string text = parsed.toText();
+    const Object again = Object::parse(text);
+    if (!again.isValid() || again.toText() != text)
+        __builtin_trap();
+    return 0;
+}

@@ -12,24 +12,20 @@ namespace {
 
 using Util::Json::Object;
 
+template <typename Read>
+void askFor(Read read) {
+    try {
+        read();
+    } catch (const Object::Error&) {
+    }
+}
+
 // Asks every value for every kind, as the settings getters do.
 void readAll(const Object& value) {
-    try {
-        value.asString();
-    } catch (const Object::Error&) {
-    }
-    try {
-        value.asInt();
-    } catch (const Object::Error&) {
-    }
-    try {
-        value.asFloat();
-    } catch (const Object::Error&) {
-    }
-    try {
-        value.asBool();
-    } catch (const Object::Error&) {
-    }
+    askFor([&] { value.asString(); });
+    askFor([&] { value.asInt(); });
+    askFor([&] { value.asFloat(); });
+    askFor([&] { value.asBool(); });
     for (const auto& [key, member] : value.members())
         readAll(member);
     for (const auto& element : value.elements())

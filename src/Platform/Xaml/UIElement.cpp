@@ -138,6 +138,10 @@ void UIElement::InsertVisualChild(int index, const Ptr<UIElement>& child) {
     index = std::clamp(index, 0, GetVisualChildrenCount());
     children.insert(children.begin() + index, child);
     child->parent = this;
+    // Only roots keep focus and capture; a root joining a tree gives them up,
+    // so nothing is left pointing into its subtree once it leaves.
+    child->focused = nullptr;
+    child->captured = nullptr;
     // The child now sees this element's inherited values (its data context).
     child->RefreshBindings();
     if (loaded)

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
 #include <limits>
+#include <string>
 
 namespace Util::Serialisation {
 
@@ -156,7 +156,7 @@ Buffer gunzip(Buffer& input, uint64_t largestOutput) {
     Inflater inflater(bytes + 10, length - 10);
     // One byte beyond the limit tells data that just fits from data that does not.
     const uint64_t room = largestOutput + 1;
-    Buffer output(std::clamp<uint64_t>(length * 4, 4096, room));
+    Buffer output(std::min(std::max<uint64_t>(length * 4, 4096), room));
     while (!inflater.run(output)) {
         if (output.getCapacity() >= room)
             break;

@@ -92,6 +92,7 @@ void parse(const Buffer& encoded) {
 }
 
 void NbtWrite(benchmark::State& state) {
+    tree(state.range(0));
     uint64_t bytes = 0;
     for (auto _ : state) {
         Buffer buffer = encoded(state.range(0));
@@ -113,6 +114,7 @@ void NbtParse(benchmark::State& state) {
 // is the write rate over the parse rate (1 means as fast).
 void NbtWriteOverParse(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
+    tree(state.range(0));
     double writing = 0, parsing = 0;
     for (auto _ : state) {
         const auto start = Clock::now();

@@ -86,8 +86,8 @@ run_fuzz_targets() {
         fi
         # Coverage at the start and the end of the run: the fuzzer should
         # have found its way further into the parser.
-        cat "$build_dir/$name.log" "$build_dir"/fuzz-*.log 2>/dev/null | grep -E "(INITED|DONE) +cov:" |
-            sed -E 's/.*(INITED|DONE) +cov: ([0-9]+) ft: ([0-9]+).*/  \1 cov \2 ft \3/'
+        { cat "$build_dir/$name.log" "$build_dir"/fuzz-*.log 2>/dev/null || true; } |
+            sed -nE 's/.*(INITED|DONE) +cov: ([0-9]+) ft: ([0-9]+).*/  \1 cov \2 ft \3/p'
         rm -f "$build_dir"/fuzz-*.log
     done
     return $failed

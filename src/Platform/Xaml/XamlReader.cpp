@@ -355,10 +355,17 @@ private:
         if (document->checkedTemplates.insert(content.internal_object()).second)
             Builder(document, resources).buildTemplate(content, nullptr);
         std::shared_ptr<Document> held = document;
-        auto scopeResources = resources;
+        std::vector<std::weak_ptr<ResourceDictionary* const>> scopeResources;
+        for (const auto& dictionary : resources)
+            scopeResources.push_back(dictionary->GetWeakHandle());
         target.SetFactory([held, scopeResources, content](FrameworkElement* parent) -> Ptr<FrameworkElement> {
+            std::vector<Ptr<ResourceDictionary>> live;
+            for (const auto& weak : scopeResources)
+                if (auto handle = weak.lock())
+                    if (auto dictionary = KeepAlive(*handle))
+                        live.push_back(dictionary);
             try {
-                return Builder(held, scopeResources).buildTemplate(content, parent);
+                return Builder(held, live).buildTemplate(content, parent);
             } catch (const XamlError& error) {
                 GUI::Log(GUI::Error, error.what());
                 return nullptr;

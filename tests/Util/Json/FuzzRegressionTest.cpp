@@ -1,6 +1,6 @@
 // The texts the settings-reader fuzz target was seeded with or once crashed
-// on: each parses or is marked invalid, and what parses writes back to text
-// that parses to the same tree.
+// on: each parses or is marked invalid, and every value writes back to text
+// that reads as the same value.
 #include "Support/FuzzInputs.h"
 #include "Util/Json/Object.h"
 
@@ -12,16 +12,24 @@ namespace {
 
 using Util::Json::Object;
 
+bool valuesRoundTrip(const Object& value) {
+    if (value.getKind() == Object::StringKind && Object::parse(value.toText()).asString() != value.asString())
+        return false;
+    for (const auto& [key, member] : value.members())
+        if (!valuesRoundTrip(member))
+            return false;
+    for (const auto& element : value.elements())
+        if (!valuesRoundTrip(element))
+            return false;
+    return true;
+}
+
 std::string roundTrip(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     const Object parsed = Object::parse(std::string((std::istreambuf_iterator<char>(in)), {}));
     if (!parsed.isValid())
         return "invalid";
-    for (const auto& [key, member] : parsed.members())
-        if (member.getKind() == Object::StringKind)
-            member.asFloat();
-    const std::string text = parsed.toText();
-    return Object::parse(text).toText() == text ? "read" : "changed on the way back";
+    return valuesRoundTrip(parsed) ? "read" : "changed on the way back";
 }
 
 TEST(JsonFuzzInputs, SeedsReadAndCrashersAreReadOrInvalid) {

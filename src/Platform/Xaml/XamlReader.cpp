@@ -21,7 +21,7 @@
 namespace Xaml {
 
 XamlError::XamlError(const std::string& file, size_t line, const std::string& message)
-    : std::runtime_error(file + "(" + std::to_string(line) + "): " + message), file(file), line(line), message(message) {}
+    : std::runtime_error(file + ":" + std::to_string(line) + ": " + message), file(file), line(line), message(message) {}
 
 namespace {
 

@@ -43,13 +43,13 @@ TEST(HostileXaml, CraftedPagesAreRefusedWithFileAndLineOrShown) {
     const HostilePage pages[] = {
         {"a string holding a property element",
          "<ItemsControl" NAMESPACES ">\n<sys:String><ItemsControl.ItemTemplate/></sys:String></ItemsControl>",
-         "error: mods/page.xaml(2): 'ItemTemplate' needs an element that has dependency properties"},
+         "error: mods/page.xaml:2: 'ItemTemplate' needs an element that has dependency properties"},
         {"a string given an attached property",
          "<Grid" NAMESPACES ">\n\n<sys:String Grid.Row=\"1\">a</sys:String></Grid>",
-         "error: mods/page.xaml(3): 'Grid.Row' needs an element that has dependency properties"},
+         "error: mods/page.xaml:3: 'Grid.Row' needs an element that has dependency properties"},
         {"a string given a bound attached property",
          "<Grid" NAMESPACES "><sys:String Grid.Row=\"{Binding A}\">a</sys:String></Grid>",
-         "error: mods/page.xaml(1): 'Grid.Row' cannot be bound"},
+         "error: mods/page.xaml:1: 'Grid.Row' cannot be bound"},
         {"a text box alone, tabbed into", "<TextBox" NAMESPACES "/>", "shown"},
     };
     for (const auto& page : pages) {

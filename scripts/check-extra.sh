@@ -78,17 +78,17 @@ run_fuzz_targets() {
             -artifact_prefix="$PWD/$fixtures/regressions/")
         # Parallel jobs write their logs to fuzz-N.log in the folder they run in.
         [ "$jobs" -gt 1 ] && options+=(-jobs="$jobs" -workers="$jobs")
+        rm -f "$build_dir"/fuzz-*.log
         if ! (cd "$build_dir" && "./fuzz/$target" "${options[@]}" "corpus/$name") >"$build_dir/$name.log" 2>&1; then
             echo "$name: crashed; the input is in $fixtures/regressions/ (log: $build_dir/$name.log)"
-            tail -n 30 "$build_dir/$name.log"
+            tail -n 30 "$build_dir/$name.log" "$build_dir"/fuzz-*.log 2>/dev/null || true
             failed=1
             continue
         fi
-        # Coverage at the start and the end of the run: the fuzzer should
-        # have found its way further into the parser.
+        # Coverage at the start and the end of the run (of each job): the
+        # fuzzer should have found its way further into the parser.
         { cat "$build_dir/$name.log" "$build_dir"/fuzz-*.log 2>/dev/null || true; } |
-            sed -nE 's/.*(INITED|DONE) +cov: ([0-9]+) ft: ([0-9]+).*/  \1 cov \2 ft \3/p'
-        rm -f "$build_dir"/fuzz-*.log
+            sed -nE 's/.*(INITED|DONE) +cov: ([0-9]+) ft: ([0-9]+).*/  \1 cov \2 ft \3/p' | awk '!seen[$0]++'
     done
     return $failed
 }

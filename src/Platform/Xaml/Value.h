@@ -38,6 +38,8 @@ inline bool isUnset(const Value& value) { return std::holds_alternative<std::mon
 std::optional<Color> parseColor(const std::string& text);
 std::optional<Thickness> parseThickness(const std::string& text);
 std::optional<double> parseNumber(const std::string& text);
+// A whole number an int holds; anything else (a fraction, 1e40) is nothing.
+std::optional<int> parseInteger(const std::string& text);
 
 // A plain value kept where only objects go (resource entries such as
 // <sys:String>, items of a list).

@@ -194,12 +194,17 @@ private:
             return Ptr<BaseObject>(new BoxedValue(Value(std::string(node.text().get()))));
         if (type == "System.Boolean")
             return Ptr<BaseObject>(new BoxedValue(Value(asBool(Value(text)))));
-        if (type == "System.Int32" || type == "System.Double" || type == "System.Single") {
+        if (type == "System.Int32") {
+            auto n = parseInteger(text);
+            if (!n)
+                fail(node, "'" + text + "' is not a whole number an Int32 holds");
+            return Ptr<BaseObject>(new BoxedValue(Value(*n)));
+        }
+        if (type == "System.Double" || type == "System.Single") {
             auto n = parseNumber(text);
             if (!n)
                 fail(node, "'" + text + "' is not a number");
-            return Ptr<BaseObject>(type == "System.Int32" ? new BoxedValue(Value(static_cast<int>(*n)))
-                                                          : new BoxedValue(Value(*n)));
+            return Ptr<BaseObject>(new BoxedValue(Value(*n)));
         }
         return nullptr;
     }

@@ -50,6 +50,11 @@ TEST(HostileXaml, CraftedPagesAreRefusedWithFileAndLineOrShown) {
         {"a string given a bound attached property",
          "<Grid" NAMESPACES "><sys:String Grid.Row=\"{Binding A}\">a</sys:String></Grid>",
          "error: mods/page.xaml:1: 'Grid.Row' cannot be bound"},
+        {"a row number no int holds", "<Grid" NAMESPACES ">\n<Border Grid.Row=\"5.5e41\"/></Grid>",
+         "error: mods/page.xaml:2: '5.5e41' is not a valid value for Grid.Row"},
+        {"an Int32 no int holds", "<Grid" NAMESPACES "><Grid.Resources><sys:Int32 x:Key=\"n\">1e12</sys:Int32>"
+         "</Grid.Resources></Grid>",
+         "error: mods/page.xaml:1: '1e12' is not a whole number an Int32 holds"},
         {"a text box alone, tabbed into", "<TextBox" NAMESPACES "/>", "shown"},
     };
     for (const auto& page : pages) {

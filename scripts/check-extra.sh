@@ -29,23 +29,27 @@ thread_sanitizer_layer_fetch() {
     --gtest_filter='FetchStress.*:FetchServiceTest.*:UpdateService.*:Store.*:StepsCounterTest.*'
 }
 
-# Builds the libFuzzer targets with clang under AddressSanitizer and runs each
-# for a bounded time, seeded from its fixtures folder's seeds/ (the NBT and
-# decompression targets keep theirs in tests/fixtures/nbt/fuzz/<target>, the
-# others in tests/fixtures/fuzz/<target>). The inputs kept in regressions/ are
-# replayed first; a new crashing input is written there, so that it stays as a
-# regression case once committed.
+# Builds the libFuzzer targets (every fuzz/*.cpp) with clang; the libraries
+# they call are instrumented too (the fuzz build's CMake flags), so coverage
+# steers the fuzzer through the parsers. Each target runs for a bounded time,
+# seeded from its fixtures folder's seeds/ (the NBT and decompression targets
+# keep theirs in tests/fixtures/nbt/fuzz/<target>, the others in
+# tests/fixtures/fuzz/<target>). The inputs kept in regressions/ are replayed
+# first; a new crashing input is written there, so that it stays as a
+# regression case once committed. The replay runs under LeakSanitizer, so the
+# XAML page whose focused root once held its own tree is a leak check too.
+# DURNHOLT_FUZZ_SECONDS sets the time per target and DURNHOLT_FUZZ_JOBS the
+# parallel fuzzing jobs of a longer run.
 run_fuzz_targets() {
     if ! command -v clang++ >/dev/null; then
         echo "fuzzing skipped: clang++ is not installed"
         return 0
     fi
     local build_dir=${DURNHOLT_FUZZ_BUILD_DIR:-build-fuzz}
-    local seconds=${DURNHOLT_FUZZ_SECONDS:-20}
-    local flags="-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer"
+    local seconds=${DURNHOLT_FUZZ_SECONDS:-15}
+    local jobs=${DURNHOLT_FUZZ_JOBS:-1}
     CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DDURNHOLT_FUZZ=ON -DDURNHOLT_TESTS=OFF -DDURNHOLT_BENCH=OFF \
-        -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
+        -DDURNHOLT_FUZZ=ON -DDURNHOLT_TESTS=OFF -DDURNHOLT_BENCH=OFF >/dev/null
     local targets=()
     for source in fuzz/*.cpp; do
         targets+=("fuzz_$(basename "$source" .cpp)")
@@ -61,22 +65,44 @@ run_fuzz_targets() {
         mkdir -p "$corpus" "$fixtures/regressions"
         [ -d "$fixtures/seeds" ] && cp -n "$fixtures"/seeds/* "$corpus"/ 2>/dev/null || true
         echo "fuzzing $name for ${seconds}s"
-        local regressions=("$fixtures"/regressions/*)
-        if [ -e "${regressions[0]}" ] && ! "$build_dir/fuzz/$target" "${regressions[@]}" >"$build_dir/$name-replay.log" 2>&1; then
+        local regressions=()
+        for input in "$fixtures"/regressions/*; do
+            [ -f "$input" ] && [ "$(basename "$input")" != .keep ] && regressions+=("$input")
+        done
+        if [ ${#regressions[@]} -gt 0 ] && ! ASAN_OPTIONS=detect_leaks=1 "$build_dir/fuzz/$target" -rss_limit_mb=2048 \
+            "${regressions[@]}" >"$build_dir/$name-replay.log" 2>&1; then
             echo "$name: a kept regression input fails again (see $build_dir/$name-replay.log)"
             failed=1
             continue
         fi
-        if ! "$build_dir/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=0 \
-            -artifact_prefix="$fixtures/regressions/" "$corpus" >"$build_dir/$name.log" 2>&1; then
+        local options=(-max_total_time="$seconds" -rss_limit_mb=2048 -timeout=25 -print_final_stats=1
+            -artifact_prefix="$PWD/$fixtures/regressions/")
+        # Parallel jobs write their logs to fuzz-N.log in the folder they run in.
+        [ "$jobs" -gt 1 ] && options+=(-jobs="$jobs" -workers="$jobs")
+        rm -f "$build_dir"/fuzz-*.log
+        if ! (cd "$build_dir" && "./fuzz/$target" "${options[@]}" "corpus/$name") >"$build_dir/$name.log" 2>&1; then
             echo "$name: crashed; the input is in $fixtures/regressions/ (log: $build_dir/$name.log)"
-            tail -n 30 "$build_dir/$name.log"
+            tail -n 30 "$build_dir/$name.log" "$build_dir"/fuzz-*.log 2>/dev/null || true
             failed=1
+            continue
         fi
+        # Coverage at the start and the end of the run (of each job): the
+        # fuzzer should have found its way further into the parser.
+        { cat "$build_dir/$name.log" "$build_dir"/fuzz-*.log 2>/dev/null || true; } |
+            sed -nE 's/.*(INITED|DONE) +cov: ([0-9]+) ft: ([0-9]+).*/  \1 cov \2 ft \3/p' | awk '!seen[$0]++'
     done
     return $failed
 }
 
-thread_sanitizer_util
-thread_sanitizer_layer_fetch
-run_fuzz_targets
+case "${1:-all}" in
+fuzz) run_fuzz_targets ;;
+all)
+    thread_sanitizer_util
+    thread_sanitizer_layer_fetch
+    run_fuzz_targets
+    ;;
+*)
+    echo "usage: $0 [all|fuzz]" >&2
+    exit 2
+    ;;
+esac

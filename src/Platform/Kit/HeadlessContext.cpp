@@ -1,5 +1,7 @@
 #include "Platform/Kit/HeadlessContext.h"
 
+#include "Platform/Kit/ImageIo.h"
+
 // epoxy's own EGL and GL headers: the system EGL headers clash with them.
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
@@ -43,6 +45,7 @@ HeadlessContext::HeadlessContext() {
         throw Unavailable("no OpenGL 4.5 core context");
     }
     makeCurrent();
+    limitImagesToCurrentContext();
 }
 
 HeadlessContext::~HeadlessContext() {

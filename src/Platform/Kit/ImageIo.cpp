@@ -2,12 +2,14 @@
 
 #include "Platform/Files/AtomicFile.h"
 
+#include <epoxy/gl.h>
 #include <png.h>
 // libjpeg's header needs FILE and size_t declared first.
 #include <cstdio>
 #include <jpeglib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cctype>
 #include <csetjmp>
@@ -33,6 +35,11 @@ struct Decoded {
     int bitDepth = 8;
     std::vector<uint8_t> bytes;
 };
+
+std::atomic<uint32_t> readSideLimit{16384};
+
+// Deflate cannot expand more than about 1032 to 1.
+constexpr uint64_t deflateMaxRatio = 1032;
 
 void checkDimensions(uint32_t width, uint32_t height) {
     if (width == 0 || height == 0 || width > largestSide || height > largestSide ||
@@ -68,7 +75,39 @@ void pngFail(png_structp png, png_const_charp message) {
     std::longjmp(error->jump, 1);
 }
 
-void pngWarn(png_structp, png_const_charp) {}
+// A warning means damaged data (a bad checksum, a chunk out of place):
+// refused like any other damage rather than shown half right.
+void pngWarn(png_structp png, png_const_charp message) { pngFail(png, message); }
+
+uint32_t bigEndian32(const uint8_t* bytes) {
+    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | uint32_t(bytes[3]);
+}
+
+// The image data bytes the file really holds: the IDAT chunks, each cut to
+// what is present.
+uint64_t compressedImageBytes(const uint8_t* data, size_t size) {
+    uint64_t total = 0;
+    for (size_t at = 8; size - at >= 8 && at < size;) {
+        const uint64_t length = bigEndian32(data + at);
+        const size_t body = at + 8;
+        if (std::memcmp(data + at + 4, "IDAT", 4) == 0)
+            total += std::min<uint64_t>(length, size - body);
+        if (length + 12 > size - at)
+            break;
+        at += size_t(length) + 12;
+    }
+    return total;
+}
+
+// Filtered rows take one byte more than their pixels; deflate bounds how many
+// such bytes the file's image data can give.
+void checkPlausible(png_structp png, png_infop info, const PngSource& source) {
+    const uint64_t rowBytes = (uint64_t(png_get_image_width(png, info)) * png_get_channels(png, info) *
+                                   png_get_bit_depth(png, info) + 7) / 8 + 1;
+    const uint64_t raw = rowBytes * png_get_image_height(png, info);
+    if (raw > compressedImageBytes(source.data, source.size) * deflateMaxRatio + 1024)
+        png_error(png, "image data too short for the stated size");
+}
 
 // Everything with a destructor lives outside this function's setjmp scope.
 bool decodePngInto(PngSource& source, Decoded& out, std::vector<png_bytep>& rows, PngError& error) {
@@ -81,12 +120,13 @@ bool decodePngInto(PngSource& source, Decoded& out, std::vector<png_bytep>& rows
         return false;
     }
     png_set_read_fn(png, &source, readFromMemory);
-    png_set_user_limits(png, largestSide, largestSide);
+    png_set_user_limits(png, readSideLimit.load(), readSideLimit.load());
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
-    if (uint64_t(width) * height > mostPixels)
-        png_error(png, "image too large");
+    if (width > readSideLimit.load() || height > readSideLimit.load() || uint64_t(width) * height > imageReadPixelBudget)
+        png_error(png, "image size out of range");
+    checkPlausible(png, info, source);
     const int colorType = png_get_color_type(png, info);
     out.alpha = (colorType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
     png_set_expand(png);
@@ -140,21 +180,34 @@ void jpegFail(j_common_ptr info) {
 
 void jpegQuiet(j_common_ptr, int) {}
 
+// Level -1 is a warning: libjpeg warns of a file ending early or of corrupt
+// data and goes on with grey. That is damage, and refused.
+void jpegWarningsFail(j_common_ptr info, int level) {
+    if (level < 0)
+        jpegFail(info);
+}
+
 bool decodeJpegInto(const uint8_t* data, size_t size, Decoded& out, JpegError& error) {
     jpeg_decompress_struct info{};
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = jpegFail;
-    error.manager.emit_message = jpegQuiet;
+    error.manager.emit_message = jpegWarningsFail;
     if (setjmp(error.jump)) {
         jpeg_destroy_decompress(&info);
         return false;
     }
     jpeg_create_decompress(&info);
+    // Progressive files keep every coefficient of the image while they read;
+    // that store may grow with what the file's bytes can describe (at least
+    // a bit per 8 x 8 block), never with the size the header claims alone.
+    info.mem->max_memory_to_use = long(std::min<uint64_t>((uint64_t(64) << 20) + uint64_t(size) * 4096, uint64_t(1) << 30));
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
-    if (info.image_width == 0 || info.image_height == 0 || info.image_width > largestSide ||
-        info.image_height > largestSide || uint64_t(info.image_width) * info.image_height > mostPixels) {
-        std::snprintf(error.message, sizeof error.message, "image size out of range");
+    const uint32_t side = readSideLimit.load();
+    if (info.image_width == 0 || info.image_height == 0 || info.image_width > side || info.image_height > side ||
+        uint64_t(info.image_width) * info.image_height > imageReadPixelBudget) {
+        std::snprintf(error.message, sizeof error.message, "image size %u x %u out of range", info.image_width,
+                      info.image_height);
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -163,10 +216,17 @@ bool decodeJpegInto(const uint8_t* data, size_t size, Decoded& out, JpegError& e
     out.width = info.output_width;
     out.height = info.output_height;
     out.alpha = false;
-    out.bytes.resize(size_t(out.width) * out.height * 3);
+    // Rows are kept as they decode, so a file that ends early has cost only
+    // the rows it held.
+    const size_t stride = size_t(out.width) * 3;
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = out.bytes.data() + size_t(info.output_scanline) * out.width * 3;
-        jpeg_read_scanlines(&info, &row, 1);
+        const size_t at = size_t(info.output_scanline) * stride;
+        out.bytes.resize(at + stride);
+        JSAMPROW row = out.bytes.data() + at;
+        if (jpeg_read_scanlines(&info, &row, 1) != 1) {
+            std::snprintf(error.message, sizeof error.message, "image data ends early");
+            std::longjmp(error.jump, 1);
+        }
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
@@ -361,6 +421,16 @@ void write(const std::filesystem::path& path, const SurfaceT<T>& surface, const 
 }
 
 } // namespace
+
+void setLargestImageSide(uint32_t side) { readSideLimit = std::clamp<uint32_t>(side, 1, largestSide); }
+uint32_t largestImageSide() { return readSideLimit.load(); }
+
+void limitImagesToCurrentContext() {
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    if (largest > 0)
+        setLargestImageSide(uint32_t(largest));
+}
 
 Surface8u loadImage8u(const std::filesystem::path& path) { return load<uint8_t>(path); }
 Surface16u loadImage16u(const std::filesystem::path& path) { return load<uint16_t>(path); }

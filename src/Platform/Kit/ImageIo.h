@@ -21,12 +21,29 @@ public:
 // signatures. The surface has alpha when the image has an alpha channel or
 // a transparent colour. Channels convert to the surface's type: 8-bit values
 // scale by 257 into 16 bits, and float surfaces hold 0..1.
+//
+// What a file claims is checked before anything is allocated for it: a side
+// longer than the largest texture the driver takes, more pixels than the
+// reading budget, or more pixel data than the file's compressed bytes could
+// hold are refused. A truncated or damaged file is an error, never a part-grey
+// image: the decoders' warnings count as errors.
 Surface8u loadImage8u(const std::filesystem::path& path);
 Surface16u loadImage16u(const std::filesystem::path& path);
 Surface32f loadImage32f(const std::filesystem::path& path);
 Surface8u decodeImage8u(const uint8_t* data, size_t size);
 Surface16u decodeImage16u(const uint8_t* data, size_t size);
 Surface32f decodeImage32f(const uint8_t* data, size_t size);
+
+// The largest image side read, normally the driver's largest texture side
+// (asked once the OpenGL context exists). Until then, the 16384 every
+// OpenGL 4.5 driver takes.
+void setLargestImageSide(uint32_t side);
+uint32_t largestImageSide();
+// Sets the largest side from the current OpenGL context; the window and the
+// headless context call it once they are made.
+void limitImagesToCurrentContext();
+// The most pixels one image read may hold, whatever the driver takes.
+constexpr uint64_t imageReadPixelBudget = uint64_t(1) << 26;
 
 struct ImageWriteOptions {
     // JPEG quality, 0..1.

@@ -1,5 +1,6 @@
 #include "Platform/Kit/Window.h"
 
+#include "Platform/Kit/ImageIo.h"
 #include "Platform/Kit/KeyTranslate.h"
 
 #include <SDL2/SDL.h>
@@ -90,6 +91,7 @@ Window::Window(const WindowFormat& format) : renderer(format.renderer ? format.r
         throw RendererAllocationException(error);
     }
     SDL_GL_MakeCurrent(window, context);
+    limitImagesToCurrentContext();
     SDL_StartTextInput();
 }
 

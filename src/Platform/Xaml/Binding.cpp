@@ -78,16 +78,16 @@ BaseObject* BindingExpression::resolveRoot() const {
 void BindingExpression::detach() {
     for (auto& link : links) {
         if (link.notifyId)
-            static_cast<NotifyPropertyChangedBase*>(link.object.GetPtr())->RemovePropertyChangedHandler(link.notifyId);
+            static_cast<NotifyPropertyChangedBase*>(link.object)->RemovePropertyChangedHandler(link.notifyId);
         if (link.dependencyId)
-            static_cast<DependencyObject*>(link.object.GetPtr())->RemoveChangedHandler(link.dependencyId);
+            static_cast<DependencyObject*>(link.object)->RemoveChangedHandler(link.dependencyId);
     }
     links.clear();
     leaf.Reset();
 }
 
-void BindingExpression::watch(BaseObject* object, const std::string& name) {
-    Link link{Ptr<BaseObject>(object)};
+void BindingExpression::watch(BaseObject* object, const std::string& name, bool own) {
+    Link link{object, own ? Ptr<BaseObject>(object) : nullptr};
     if (auto notify = dynamic_cast<NotifyPropertyChangedBase*>(object))
         link.notifyId = notify->AddPropertyChangedHandler([this, name](BaseObject&, const std::string& changed) {
             // An empty name means every property changed.
@@ -109,11 +109,15 @@ void BindingExpression::UpdateTarget() {
     auto* b = dynamic_cast<const Binding*>(binding.get());
     const bool toSourceOnly = b && b->mode == BindingMode::OneWayToSource;
     BaseObject* current = resolveRoot();
-    Value value = current ? Value(Ptr<BaseObject>(current)) : Value();
+    // A template binding reads its templated parent, which owns the target.
+    const bool fromTemplatedParent = !b;
+    Value value = current && !fromTemplatedParent ? Value(Ptr<BaseObject>(current)) : Value();
     for (size_t i = 0; i < segments.size() && current; ++i) {
         if (!b || b->mode != BindingMode::OneTime)
-            watch(current, segments[i]);
-        leaf = Ptr<BaseObject>(current);
+            watch(current, segments[i], !(fromTemplatedParent && i == 0));
+        // Only two-way bindings write back through the leaf.
+        if (b)
+            leaf = Ptr<BaseObject>(current);
         if (!Reflection::GetProperty(*current, segments[i], value)) {
             value = Value();
             break;

@@ -75,14 +75,17 @@ public:
 
 private:
     struct Link {
-        Ptr<BaseObject> object;
+        BaseObject* object = nullptr;
+        // Empty for a templated parent: it owns the target through its
+        // template and outlives it, and holding it would keep both for ever.
+        Ptr<BaseObject> hold;
         int notifyId = 0;
         int dependencyId = 0;
     };
 
     BaseObject* resolveRoot() const;
     void detach();
-    void watch(BaseObject* object, const std::string& property);
+    void watch(BaseObject* object, const std::string& property, bool own);
     bool isTwoWay() const;
 
     DependencyObject& target;

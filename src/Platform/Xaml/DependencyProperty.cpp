@@ -51,8 +51,8 @@ std::optional<Value> DependencyProperty::FromText(const std::string& raw) const 
             return Value(false);
         return std::nullopt;
     case ValueKind::Int:
-        if (auto n = parseNumber(text); n && *n == static_cast<int>(*n))
-            return Value(static_cast<int>(*n));
+        if (auto n = parseInteger(text))
+            return Value(*n);
         return std::nullopt;
     case ValueKind::Double:
         if (sameText(text, "Auto") || sameText(text, "NaN"))

@@ -3,6 +3,7 @@
 #include "Platform/Xaml/DependencyObject.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,13 @@ public:
     void AddMerged(const Ptr<ResourceDictionary>& dictionary) { merged.push_back(dictionary); }
     const std::vector<Ptr<ResourceDictionary>>& GetMergedDictionaries() const { return merged; }
 
+    // Finds this dictionary while it lives without keeping it alive: templates
+    // held in a dictionary look their resources up in it, and a strong hold
+    // would keep both for ever.
+    std::weak_ptr<ResourceDictionary* const> GetWeakHandle() const { return handle; }
+
 private:
+    std::shared_ptr<ResourceDictionary* const> handle = std::make_shared<ResourceDictionary* const>(this);
     std::map<std::string, Ptr<BaseObject>> entries;
     std::vector<Ptr<ResourceDictionary>> merged;
 };

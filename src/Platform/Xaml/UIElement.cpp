@@ -45,7 +45,7 @@ UIElement* UIElement::GetFocusedElement() const {
     const UIElement* element = this;
     while (element->parent)
         element = element->parent;
-    return element->focused.GetPtr();
+    return element->focused;
 }
 
 bool UIElement::IsFocusable() const {
@@ -56,13 +56,14 @@ bool UIElement::Focus() {
     if (!IsFocusable() || !GetIsVisible())
         return false;
     UIElement* root = GetRoot();
-    Ptr<UIElement> old = root->focused;
-    if (old.GetPtr() == this)
+    if (root->focused == this)
         return true;
-    root->focused = Ptr<UIElement>(this);
-    if (old) {
-        old->OnFocusChanged(false);
-        old->RaiseEvent(RoutedEventArgs(LostFocusEvent, old.GetPtr()));
+    UIElement* previous = root->focused;
+    auto old = KeepAlive(previous);
+    root->focused = this;
+    if (previous) {
+        previous->OnFocusChanged(false);
+        previous->RaiseEvent(RoutedEventArgs(LostFocusEvent, previous));
     }
     OnFocusChanged(true);
     RaiseEvent(RoutedEventArgs(GotFocusEvent, this));
@@ -143,6 +144,10 @@ void UIElement::InsertVisualChild(int index, const Ptr<UIElement>& child) {
     index = std::clamp(index, 0, GetVisualChildrenCount());
     children.insert(children.begin() + index, child);
     child->parent = this;
+    // Only roots keep focus and capture; a root joining a tree gives them up,
+    // so nothing is left pointing into its subtree once it leaves.
+    child->focused = nullptr;
+    child->captured = nullptr;
     // The child now sees this element's inherited values (its data context).
     child->RefreshBindings();
     if (loaded)
@@ -154,6 +159,7 @@ void UIElement::RemoveVisualChild(UIElement* child) {
     if (found == children.end())
         return;
     Ptr<UIElement> keep = *found;
+    GetRoot()->ForgetLeaving(child);
     children.erase(found);
     keep->parent = nullptr;
     keep->RaiseUnloaded();
@@ -162,10 +168,25 @@ void UIElement::RemoveVisualChild(UIElement* child) {
 void UIElement::ClearVisualChildren() {
     auto old = std::move(children);
     children.clear();
+    UIElement* root = GetRoot();
     for (auto& child : old) {
+        root->ForgetLeaving(child.GetPtr());
         child->parent = nullptr;
         child->RaiseUnloaded();
     }
+}
+
+void UIElement::ForgetLeaving(UIElement* child) {
+    auto within = [child](const UIElement* element) {
+        for (; element; element = element->parent)
+            if (element == child)
+                return true;
+        return false;
+    };
+    if (within(focused))
+        focused = nullptr;
+    if (within(captured))
+        captured = nullptr;
 }
 
 void UIElement::OnInheritedChanged(const DependencyProperty& property) {
@@ -210,19 +231,19 @@ UIElement* UIElement::GetRoot() {
     return element;
 }
 
-void UIElement::CaptureMouse() { GetRoot()->captured = Ptr<UIElement>(this); }
+void UIElement::CaptureMouse() { GetRoot()->captured = this; }
 
 void UIElement::ReleaseMouseCapture() {
     UIElement* root = GetRoot();
-    if (root->captured.GetPtr() == this)
-        root->captured.Reset();
+    if (root->captured == this)
+        root->captured = nullptr;
 }
 
 UIElement* UIElement::GetMouseCaptured() const {
     const UIElement* element = this;
     while (element->parent)
         element = element->parent;
-    return element->captured.GetPtr();
+    return element->captured;
 }
 
 void UIElement::BeginAnimation(const DependencyProperty& property, RunningAnimation animation) {

@@ -115,6 +115,8 @@ protected:
     void InsertVisualChild(int index, const Ptr<UIElement>& child);
     void RemoveVisualChild(UIElement* child);
     void ClearVisualChildren();
+    // Drops this root's focus and capture when they lie in a leaving subtree.
+    void ForgetLeaving(UIElement* child);
     void OnInheritedChanged(const DependencyProperty& property) override;
 
     virtual void OnFocusChanged(bool focused) {}
@@ -133,8 +135,11 @@ private:
     std::vector<Ptr<UIElement>> children;
     std::vector<std::pair<const RoutedEvent*, RoutedEventHandler>> handlers;
     bool loaded = false;
-    Ptr<UIElement> captured;
-    Ptr<UIElement> focused;
+    // The root's record of who has the mouse and the keys. Not references:
+    // the tree owns its elements, and a root focusing itself would otherwise
+    // own itself. Cleared when the element leaves the tree.
+    UIElement* captured = nullptr;
+    UIElement* focused = nullptr;
     std::map<const DependencyProperty*, RunningAnimation> animations;
 };
 

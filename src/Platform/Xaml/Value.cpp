@@ -46,6 +46,13 @@ std::optional<double> parseNumber(const std::string& raw) {
     return number;
 }
 
+std::optional<int> parseInteger(const std::string& text) {
+    const auto number = parseNumber(text);
+    if (!number || !(*number >= -2147483648.0 && *number <= 2147483647.0) || *number != std::trunc(*number))
+        return std::nullopt;
+    return static_cast<int>(*number);
+}
+
 bool asBool(const Value& value, bool fallback) {
     if (auto b = std::get_if<bool>(&value))
         return *b;

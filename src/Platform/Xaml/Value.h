@@ -41,6 +41,8 @@ std::optional<Thickness> parseThickness(const std::string& text);
 std::optional<double> parseNumber(const std::string& text);
 // "x,y,width,height" (commas or spaces); a negative width or height does not parse.
 std::optional<Rect> parseRect(const std::string& text);
+// A whole number an int holds; anything else (a fraction, 1e40) is nothing.
+std::optional<int> parseInteger(const std::string& text);
 
 // A plain value kept where only objects go (resource entries such as
 // <sys:String>, items of a list).

@@ -21,7 +21,7 @@
 namespace Xaml {
 
 XamlError::XamlError(const std::string& file, size_t line, const std::string& message)
-    : std::runtime_error(file + "(" + std::to_string(line) + "): " + message), file(file), line(line), message(message) {}
+    : std::runtime_error(file + ":" + std::to_string(line) + ": " + message), file(file), line(line), message(message) {}
 
 namespace {
 
@@ -194,12 +194,17 @@ private:
             return Ptr<BaseObject>(new BoxedValue(Value(std::string(node.text().get()))));
         if (type == "System.Boolean")
             return Ptr<BaseObject>(new BoxedValue(Value(asBool(Value(text)))));
-        if (type == "System.Int32" || type == "System.Double" || type == "System.Single") {
+        if (type == "System.Int32") {
+            auto n = parseInteger(text);
+            if (!n)
+                fail(node, "'" + text + "' is not a whole number an Int32 holds");
+            return Ptr<BaseObject>(new BoxedValue(Value(*n)));
+        }
+        if (type == "System.Double" || type == "System.Single") {
             auto n = parseNumber(text);
             if (!n)
                 fail(node, "'" + text + "' is not a number");
-            return Ptr<BaseObject>(type == "System.Int32" ? new BoxedValue(Value(static_cast<int>(*n)))
-                                                          : new BoxedValue(Value(*n)));
+            return Ptr<BaseObject>(new BoxedValue(Value(*n)));
         }
         return nullptr;
     }
@@ -355,10 +360,17 @@ private:
         if (document->checkedTemplates.insert(content.internal_object()).second)
             Builder(document, resources).buildTemplate(content, nullptr);
         std::shared_ptr<Document> held = document;
-        auto scopeResources = resources;
+        std::vector<std::weak_ptr<ResourceDictionary* const>> scopeResources;
+        for (const auto& dictionary : resources)
+            scopeResources.push_back(dictionary->GetWeakHandle());
         target.SetFactory([held, scopeResources, content](FrameworkElement* parent) -> Ptr<FrameworkElement> {
+            std::vector<Ptr<ResourceDictionary>> live;
+            for (const auto& weak : scopeResources)
+                if (auto handle = weak.lock())
+                    if (auto dictionary = KeepAlive(*handle))
+                        live.push_back(dictionary);
             try {
-                return Builder(held, scopeResources).buildTemplate(content, parent);
+                return Builder(held, live).buildTemplate(content, parent);
             } catch (const XamlError& error) {
                 GUI::Log(GUI::Error, error.what());
                 return nullptr;
@@ -456,17 +468,30 @@ private:
             auto converted = property->FromText(literal);
             if (!converted)
                 fail(node, "'" + literal + "' is not a valid value for " + name);
-            dependency->SetValue(*property, *converted);
+            dependencyObjectFor(object, node, name)->SetValue(*property, *converted);
             return;
         }
         if (!Reflection::SetProperty(*object, name, Value(literal)))
             fail(node, "unknown property '" + name + "' on " + node.name());
     }
 
+    // Only dependency objects hold dependency properties; a plain value such as
+    // a string cannot take one, whatever the property's owner type.
+    DependencyObject* dependencyObjectFor(BaseObject* object, pugi::xml_node node, const std::string& name) const {
+        auto* dependency = dynamic_cast<DependencyObject*>(object);
+        if (!dependency) {
+            // A property element names the object it belongs to by its parent.
+            const bool propertyElement = std::string(node.name()).find('.') != std::string::npos;
+            fail(node, "'" + name + "' needs an element that has dependency properties, not " +
+                           (propertyElement ? node.parent().name() : node.name()));
+        }
+        return dependency;
+    }
+
     void assign(BaseObject* object, pugi::xml_node node, const std::string& name, const DependencyProperty* property,
                 const Value& value) {
         if (property) {
-            static_cast<DependencyObject*>(object)->SetValue(*property, value);
+            dependencyObjectFor(object, node, name)->SetValue(*property, value);
             return;
         }
         if (!Reflection::SetProperty(*object, name, value))

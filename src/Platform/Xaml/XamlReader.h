@@ -8,7 +8,7 @@
 
 namespace Xaml {
 
-// Malformed or unusable XAML: names the file and line.
+// Malformed or unusable XAML, as "file:line: what was expected".
 class XamlError : public std::runtime_error {
 public:
     XamlError(const std::string& file, size_t line, const std::string& message);

@@ -138,15 +138,20 @@ int32_t Buffer::readInt(bool littleEndian) {
 
 void Buffer::grow() {
     // A buffer made empty still has to take a write.
-    const uint64_t newCapacity = capacity ? capacity * 2 : 4;
+    reserve(capacity ? capacity * 2 : 4);
+}
+
+void Buffer::reserve(uint64_t wanted) {
+    if (wanted <= capacity)
+        return;
     // Zeroing only what the copy does not cover: growth is what large
     // writes spend their time on.
-    auto bigger = std::unique_ptr<uint8_t[]>(new uint8_t[newCapacity]);
+    auto bigger = std::unique_ptr<uint8_t[]>(new uint8_t[wanted]);
     if (size)
         std::memcpy(bigger.get(), block.get(), size);
-    std::memset(bigger.get() + size, 0, newCapacity - size);
+    std::memset(bigger.get() + size, 0, wanted - size);
     block = std::move(bigger);
-    capacity = newCapacity;
+    capacity = wanted;
 }
 
 void Buffer::reserveFor(uint64_t count) {

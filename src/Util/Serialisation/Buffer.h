@@ -45,6 +45,9 @@ public:
 
     // Doubles the capacity.
     void grow();
+    // Makes the capacity at least the given count in one step, for writers
+    // that know their size ahead.
+    void reserve(uint64_t wanted);
 
     uint8_t* data() { return block.get(); }
     const uint8_t* data() const { return block.get(); }

@@ -5,8 +5,10 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace Util::Serialisation {
 
@@ -27,6 +29,43 @@ bool plausibleLength(uint64_t stated, uint64_t compressedBytes) {
 uint32_t readLittleEndian(const uint8_t* bytes) {
     return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
 }
+
+// Raw deflate from a block of bytes into a growing buffer.
+class Inflater {
+public:
+    Inflater(const uint8_t* data, uint64_t length) {
+        if (length > std::numeric_limits<uInt>::max() || inflateInit2(&stream, -15) != Z_OK)
+            throw DecompressionException();
+        stream.next_in = const_cast<Bytef*>(data);
+        stream.avail_in = uInt(length);
+    }
+    ~Inflater() { inflateEnd(&stream); }
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+
+    // Inflates into the buffer's free capacity past its size; true once the
+    // deflate data has ended, false when the buffer is full.
+    bool run(Buffer& output) {
+        const uint64_t room = std::min<uint64_t>(output.getCapacity() - output.getSize(), std::numeric_limits<uInt>::max());
+        stream.next_out = output.data() + output.getSize();
+        stream.avail_out = uInt(room);
+        const int result = inflate(&stream, Z_NO_FLUSH);
+        output.seek(output.getSize() + (room - stream.avail_out));
+        if (result == Z_STREAM_END)
+            return ended = true;
+        // Anything else with room left means damaged or cut-off data.
+        if ((result != Z_OK && result != Z_BUF_ERROR) || stream.avail_out != 0)
+            throw DecompressionException();
+        return false;
+    }
+
+    uint64_t consumed() const { return stream.total_in; }
+    bool finished() const { return ended; }
+
+private:
+    z_stream stream{};
+    bool ended = false;
+};
 
 using Decompressor = std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)>;
 
@@ -103,27 +142,39 @@ Buffer gzip(Buffer& input) {
     return output;
 }
 
-Buffer gunzip(Buffer& input) {
+Buffer gunzip(Buffer& input, uint64_t largestOutput) {
     const uint64_t length = input.getSize();
     if (length < gzipFraming)
         throw DecompressionException();
     const uint8_t* bytes = input.data();
     if (bytes[0] != 0x1F || bytes[1] != 0x8B)
         throw DecompressionException("wrong gzip signature");
-    const uint32_t storedCrc = readLittleEndian(bytes + length - 8);
-    const uint32_t stated = readLittleEndian(bytes + length - 4);
-    if (!plausibleLength(stated, length - gzipFraming))
-        throw DecompressionException();
 
-    Buffer output(stated);
-    auto decompressor = makeDecompressor();
-    if (libdeflate_deflate_decompress(decompressor.get(), bytes + 10, length - gzipFraming, output.data(), stated,
-                                      nullptr) != LIBDEFLATE_SUCCESS)
+    // The trailer's length is only a claim: the output grows as inflation
+    // really produces bytes, so a lying or cut-off file costs no more than the
+    // data it holds.
+    Inflater inflater(bytes + 10, length - 10);
+    // One byte beyond the limit tells data that just fits from data that does not.
+    const uint64_t room = largestOutput + 1;
+    Buffer output(std::min(std::max<uint64_t>(length * 4, 4096), room));
+    while (!inflater.run(output)) {
+        if (output.getCapacity() >= room)
+            break;
+        output.reserve(std::min(output.getCapacity() * 2, room));
+    }
+    if (output.getSize() > largestOutput || !inflater.finished())
+        throw DecompressionException("gzip data larger than " + std::to_string(largestOutput) + " bytes");
+    // One member and its trailer, nothing after: a second member or trailing
+    // bytes would be data returned only in part.
+    const uint64_t trailer = 10 + inflater.consumed();
+    if (length - trailer != 8)
         throw DecompressionException();
-    output.seek(stated);
-    output.seek(0);
-    if (crc32(output.data(), stated) != storedCrc)
+    const uint64_t produced = output.getSize();
+    if (readLittleEndian(bytes + trailer + 4) != uint32_t(produced))
+        throw DecompressionException();
+    if (crc32(output.data(), produced) != readLittleEndian(bytes + trailer))
         throw DecompressionException("CRC does not match");
+    output.seek(0);
     return output;
 }
 

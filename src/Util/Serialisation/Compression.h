@@ -25,7 +25,13 @@ ByteBlock decompress(const void* pointer, uint64_t length);
 
 // A one-member gzip image (no optional header fields) of the input's bytes.
 Buffer gzip(Buffer& input);
-// The data of a gzip image held in the input from its first byte.
-Buffer gunzip(Buffer& input);
+// The most a gzip image is inflated to unless the caller says otherwise:
+// more than any schematic or level file the game reads.
+constexpr uint64_t gunzipDefaultLimit = uint64_t(256) << 20;
+
+// The data of a one-member gzip image held in the input from its first byte.
+// Output beyond largestOutput, bytes after the member's trailer, or a trailer
+// that does not match what was inflated: DecompressionException.
+Buffer gunzip(Buffer& input, uint64_t largestOutput = gunzipDefaultLimit);
 
 } // namespace Util::Serialisation

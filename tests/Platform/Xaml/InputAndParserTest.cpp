@@ -161,7 +161,7 @@ TEST_P(XamlParserErrors, NameTheFileAndLine) {
         EXPECT_EQ(error.GetFile(), "pages/broken.xaml");
         EXPECT_EQ(error.GetLine(), c.line) << error.what();
         EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
-        EXPECT_EQ(std::string(error.what()).rfind("pages/broken.xaml(", 0), 0u);
+        EXPECT_EQ(std::string(error.what()).rfind("pages/broken.xaml:", 0), 0u);
     }
 }
 
@@ -210,7 +210,7 @@ TEST(XamlParser, LoadXamlReportsFailuresThroughTheLogAndReturnsNothing) {
     EXPECT_FALSE(GUI::LoadXaml(Uri("bad.xaml")));
     EXPECT_FALSE(GUI::LoadXaml(Uri("missing.xaml")));
     ASSERT_EQ(errors.size(), 2u);
-    EXPECT_NE(errors[0].find("bad.xaml(1)"), std::string::npos);
+    EXPECT_NE(errors[0].find("bad.xaml:1:"), std::string::npos);
     GUI::SetLogHandler(nullptr);
     GUI::SetXamlProvider(nullptr);
 }

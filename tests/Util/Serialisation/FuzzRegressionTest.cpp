@@ -1,3 +1,4 @@
+#include "Support/FuzzInputs.h"
 #include "Util/Exception.h"
 #include "Util/Serialisation/Compression.h"
 #include "Util/Serialisation/NBT/Parser.h"
@@ -8,18 +9,14 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace Util::Serialisation;
 
 // Every input the fuzzers were seeded with or ever crashed on: read or
 // refused with the format's error, nothing else.
-std::vector<fs::path> inputsOf(const std::string& target) {
-    std::vector<fs::path> files;
-    const fs::path root = fs::path(DURNHOLT_TEST_FIXTURES) / "nbt" / "fuzz" / target;
-    for (const char* kind : {"seeds", "regressions"})
-        if (fs::is_directory(root / kind))
-            for (const auto& entry : fs::directory_iterator(root / kind))
-                files.push_back(entry.path());
+std::vector<std::filesystem::path> inputsOf(const std::string& target) {
+    auto files = TestSupport::fuzzInputs(target, "seeds");
+    for (auto& file : TestSupport::fuzzInputs(target, "regressions"))
+        files.push_back(file);
     return files;
 }
 

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <iterator>
+#include <string>
 
 namespace Util::Serialisation::NBT {
 
@@ -16,8 +17,29 @@ uint64_t smallestPayload(uint8_t typeId) {
 }
 
 // Ends in a list take no bytes, so their number cannot be held to the data's
-// size; files only ever hold empty lists of them.
+// size; files only ever hold empty lists of them, so a few bytes asking for
+// more than this many are refused as what they are.
 constexpr uint64_t maxEmptyElements = 65536;
+
+// What a tag of each type holds beyond its payload: the object, its handle in
+// the parent and the allocator's bookkeeping.
+uint64_t tagFootprint(uint8_t typeId) {
+    constexpr uint64_t handle = 8 + 16;
+    switch (typeId) {
+    case TagListId:
+        return sizeof(TagList) + handle;
+    case TagCompoundId:
+        return sizeof(TagCompound) + handle;
+    case TagByteArrayId:
+    case TagIntArrayId:
+    case TagLongArrayId:
+        return sizeof(TagIntArray) + handle + 16;
+    case TagStringId:
+        return sizeof(TagString) + handle;
+    default:
+        return sizeof(TagLong) + handle;
+    }
+}
 
 // Holds the nesting depth for one list or compound.
 class DepthGuard {
@@ -82,8 +104,18 @@ int32_t Parser::readCount(FileStream& stream, uint64_t bytesPerElement) {
     return count;
 }
 
+void Parser::charge(const FileStream& stream, uint64_t bytes) {
+    memoryHeld += bytes;
+    const uint64_t budget = stream.getSize() * memoryPerInputByte + memoryAllowance;
+    if (memoryHeld > budget)
+        throw ::ParseError("NBT data needs more memory than its size justifies (over " + std::to_string(budget) +
+                           " bytes for " + std::to_string(stream.getSize()) + " bytes of data)");
+}
+
 TagPtr Parser::readPayload(FileStream& stream, uint8_t typeId, std::string name,
                            const std::optional<std::string>& stopName) {
+    // Names and strings past the small-string size take a block of their own.
+    charge(stream, tagFootprint(typeId) + (name.size() > 15 ? name.size() : 0));
     switch (typeId) {
     case TagEndId:
         return std::make_unique<TagEnd>();
@@ -101,10 +133,12 @@ TagPtr Parser::readPayload(FileStream& stream, uint8_t typeId, std::string name,
         return std::make_unique<TagDouble>(std::move(name), stream.readDouble());
     case TagByteArrayId: {
         const int32_t count = readCount(stream, 1);
+        charge(stream, uint64_t(count));
         return std::make_unique<TagByteArray>(std::move(name), readNumbers<uint8_t>(stream, count));
     }
     case TagStringId: {
         const uint16_t length = stream.readShort();
+        charge(stream, length > 15 ? length : 0);
         return std::make_unique<TagString>(std::move(name), stream.readString(length));
     }
     case TagListId:
@@ -115,10 +149,12 @@ TagPtr Parser::readPayload(FileStream& stream, uint8_t typeId, std::string name,
     }
     case TagIntArrayId: {
         const int32_t count = readCount(stream, 4);
+        charge(stream, uint64_t(count) * 4);
         return std::make_unique<TagIntArray>(std::move(name), readNumbers<int32_t>(stream, count));
     }
     case TagLongArrayId: {
         const int32_t count = readCount(stream, 8);
+        charge(stream, uint64_t(count) * 8);
         return std::make_unique<TagLongArray>(std::move(name), readNumbers<int64_t>(stream, count));
     }
     default:
@@ -134,11 +170,13 @@ TagPtr Parser::readList(FileStream& stream, std::string name, const std::optiona
         count = readCount(stream, 0);
         emptyElements += uint64_t(count);
         if (emptyElements > maxEmptyElements)
-            throw ::ParseError("file did not contain enough bytes");
+            throw ::ParseError("too many empty elements in NBT lists (more than " +
+                               std::to_string(maxEmptyElements) + ")");
     } else {
         count = readCount(stream, smallestPayload(elementTypeId));
     }
     std::vector<TagPtr> children;
+    charge(stream, uint64_t(count) * sizeof(TagPtr));
     children.reserve(size_t(count));
     for (int32_t i = 0; i < count; ++i)
         if (auto child = readTag(stream, elementTypeId, "", stopName))

@@ -15,6 +15,12 @@ namespace Util::Serialisation::NBT {
 class Parser {
 public:
     static constexpr int maxDepth = 512;
+    // What one parse may hold in memory: this many bytes per byte of input,
+    // and a fixed allowance so small files are never limited. Save-shaped
+    // data holds 15 to 30 per byte; a list of millions of empty compounds
+    // (one byte each on the wire, a hundred in memory) is refused.
+    static constexpr uint64_t memoryPerInputByte = 48;
+    static constexpr uint64_t memoryAllowance = uint64_t(1) << 20;
 
     // The named tags from the stream's position up to a closing 0 byte, the end
     // of the data, or a tag named stopName (which is left unread, with
@@ -29,12 +35,15 @@ private:
     TagPtr readPayload(FileStream& stream, uint8_t typeId, std::string name, const std::optional<std::string>& stopName);
     TagPtr readList(FileStream& stream, std::string name, const std::optional<std::string>& stopName);
     int32_t readCount(FileStream& stream, uint64_t bytesPerElement);
+    // Counts memory the tree will hold against the budget of the input's size.
+    void charge(const FileStream& stream, uint64_t bytes);
 
     bool stop = false;
     int depth = 0;
     // Ends in a list take no bytes each; their total is capped so a few bytes
     // cannot ask for billions of tags.
     uint64_t emptyElements = 0;
+    uint64_t memoryHeld = 0;
 };
 
 // The single root tag of an uncompressed NBT file.

@@ -22,6 +22,12 @@ public:
     // The whole named tag: type, name, payload.
     virtual void write(Buffer& buffer) const;
     virtual void writePayload(Buffer& buffer) const = 0;
+    // Bytes the payload takes on the wire, so a writer sizes its buffer once.
+    virtual uint64_t payloadSize() const = 0;
+    // Bytes the whole named tag takes.
+    virtual uint64_t encodedSize() const { return 3 + name.size() + payloadSize(); }
+    // The whole named tag in a buffer sized for it.
+    Buffer encoded() const;
 
     // Writes this tag, uncompressed, to a file (replaced through a temporary).
     void saveFile(const std::filesystem::path& path) const;

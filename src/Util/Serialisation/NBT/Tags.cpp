@@ -2,7 +2,9 @@
 
 #include "Util/Exception.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 #include <limits>
 
 namespace Util::Serialisation::NBT {
@@ -17,14 +19,24 @@ void writeCount(Buffer& buffer, size_t count) {
 
 // Arrays go out in one piece: element-wise writes cost several times as much
 // on the big layer arrays of saves.
+// The numbers are turned round straight into the buffer's block: a copy of
+// the array on the way costs as much as the write itself.
 template <typename T>
 void writeArray(Buffer& buffer, const std::vector<T>& values) {
     writeCount(buffer, values.size());
-    std::vector<T> swapped(values);
-    if constexpr (std::endian::native == std::endian::little)
-        for (auto& value : swapped)
-            reverseBytes(&value, sizeof(T));
-    buffer.writeBytes(swapped.data(), swapped.size() * sizeof(T));
+    const uint64_t start = buffer.getPosition();
+    buffer.seek(start + values.size() * sizeof(T));
+    uint8_t* out = buffer.data() + start;
+    for (T value : values) {
+        if constexpr (std::endian::native == std::endian::little) {
+            if constexpr (sizeof(T) == 4)
+                value = T(__builtin_bswap32(uint32_t(value)));
+            else
+                value = T(__builtin_bswap64(uint64_t(value)));
+        }
+        std::memcpy(out, &value, sizeof(T));
+        out += sizeof(T);
+    }
 }
 
 void writeNumber(Buffer& buffer, int8_t value) { buffer.writeByte(uint8_t(value)); }
@@ -49,11 +61,13 @@ void Tag::write(Buffer& buffer) const {
     writePayload(buffer);
 }
 
-void Tag::saveFile(const std::filesystem::path& path) const {
-    Buffer buffer(4 * 1024 * 1024);
+Buffer Tag::encoded() const {
+    Buffer buffer(std::max<uint64_t>(encodedSize(), 4));
     write(buffer);
-    buffer.save(path);
+    return buffer;
 }
+
+void Tag::saveFile(const std::filesystem::path& path) const { encoded().save(path); }
 
 void TagEnd::write(Buffer& buffer) const { buffer.writeByte(TagEndId); }
 
@@ -81,6 +95,20 @@ void TagList::writePayload(Buffer& buffer) const {
     writeCount(buffer, children.size());
     for (const auto& child : children)
         child->writePayload(buffer);
+}
+
+uint64_t TagList::payloadSize() const {
+    uint64_t total = 5;
+    for (const auto& child : children)
+        total += child->payloadSize();
+    return total;
+}
+
+uint64_t TagCompound::payloadSize() const {
+    uint64_t total = 1;
+    for (const auto& child : children)
+        total += child->encodedSize();
+    return total;
 }
 
 void TagCompound::writePayload(Buffer& buffer) const {

@@ -28,6 +28,8 @@ public:
     // Only the type byte: it closes a compound.
     void write(Buffer& buffer) const override;
     void writePayload(Buffer&) const override {}
+    uint64_t payloadSize() const override { return 0; }
+    uint64_t encodedSize() const override { return 1; }
 };
 
 // The fixed-width numbers share one shape.
@@ -36,6 +38,7 @@ class TagNumber : public Tag {
 public:
     TagNumber(std::string name, T value) : Tag(Id, std::move(name)), value(value) {}
     void writePayload(Buffer& buffer) const override;
+    uint64_t payloadSize() const override { return sizeof(T); }
 
     T value;
 };
@@ -69,6 +72,7 @@ class TagByteArray : public Tag {
 public:
     TagByteArray(std::string name, std::vector<uint8_t>&& value) : Tag(TagByteArrayId, std::move(name)), value(std::move(value)) {}
     void writePayload(Buffer& buffer) const override;
+    uint64_t payloadSize() const override { return 4 + value.size(); }
 
     std::vector<uint8_t> value;
 };
@@ -83,6 +87,7 @@ public:
         buffer.writeInt(int32_t(N));
         buffer.writeBytes(value.data(), N);
     }
+    uint64_t payloadSize() const override { return 4 + N; }
 
     std::array<uint8_t, N> value;
 };
@@ -91,6 +96,7 @@ class TagString : public Tag {
 public:
     TagString(std::string name, std::string value) : Tag(TagStringId, std::move(name)), value(std::move(value)) {}
     void writePayload(Buffer& buffer) const override;
+    uint64_t payloadSize() const override { return 2 + value.size(); }
 
     std::string value;
 };
@@ -101,6 +107,7 @@ public:
         : Tag(TagListId, std::move(name)), TagComposite(std::move(children)), elementTypeId(elementTypeId) {}
     // Element payloads only: their types are the list's and they have no names.
     void writePayload(Buffer& buffer) const override;
+    uint64_t payloadSize() const override;
 
     uint8_t elementTypeId;
 };
@@ -110,12 +117,14 @@ public:
     explicit TagCompound(std::string name, std::vector<TagPtr>&& children = {})
         : Tag(TagCompoundId, std::move(name)), TagComposite(std::move(children)) {}
     void writePayload(Buffer& buffer) const override;
+    uint64_t payloadSize() const override;
 };
 
 class TagIntArray : public Tag {
 public:
     TagIntArray(std::string name, std::vector<int32_t>&& value) : Tag(TagIntArrayId, std::move(name)), value(std::move(value)) {}
     void writePayload(Buffer& buffer) const override;
+    uint64_t payloadSize() const override { return 4 + 4 * uint64_t(value.size()); }
 
     std::vector<int32_t> value;
 };
@@ -124,6 +133,7 @@ class TagLongArray : public Tag {
 public:
     TagLongArray(std::string name, std::vector<int64_t>&& value) : Tag(TagLongArrayId, std::move(name)), value(std::move(value)) {}
     void writePayload(Buffer& buffer) const override;
+    uint64_t payloadSize() const override { return 4 + 8 * uint64_t(value.size()); }
 
     std::vector<int64_t> value;
 };

@@ -64,10 +64,12 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"HugeIntList", Bytes{0x09} + named + Bytes{0x03, 0x7F, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0},
                    "file did not contain enough bytes"},
         DamageCase{"HugeListOfEnds", Bytes{0x09} + named + Bytes{0x00, 0x7F, 0xFF, 0xFF, 0xFF},
-                   "file did not contain enough bytes"},
+                   "too many empty elements in NBT lists"},
+        // Ends take no bytes: a hundred and thirty bytes asking for a quarter
+        // of a million tags outgrow what their size allows.
         DamageCase{"ManyListsOfEnds",
                    Bytes{0x0A} + named + repeated(Bytes{0x09, 0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x00}, 16),
-                   "file did not contain enough bytes"},
+                   "NBT data needs more memory than its size justifies"},
         DamageCase{"HugeLongArray", Bytes{0x0C} + named + Bytes{0x10, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8},
                    "file did not contain enough bytes"},
         DamageCase{"ListsTooDeep", Bytes{0x09} + named + repeated(Bytes{0x09, 0, 0, 0, 1}, 600),

@@ -80,6 +80,8 @@ TEST(NbtRoundTrip, EveryTagTypeReadsBackAsWritten) {
     c.push_back(std::move(inner));
 
     const Bytes bytes = written(*root);
+    // Writers size their buffer from this once, so it must be exact.
+    EXPECT_EQ(root->encodedSize(), bytes.size());
     auto tags = parsed(bytes);
     ASSERT_EQ(tags.size(), 1u);
     EXPECT_EQ(written(*tags[0]), bytes);
@@ -144,6 +146,7 @@ std::unique_ptr<TagCompound> bigTest() {
 TEST(NbtRoundTrip, NestedBigTestDataSurvives) {
     const auto tree = bigTest();
     const Bytes bytes = written(*tree);
+    EXPECT_EQ(tree->encodedSize(), bytes.size());
     auto tags = parsed(bytes);
     ASSERT_EQ(tags.size(), 1u);
     EXPECT_EQ(written(*tags[0]), bytes);

@@ -1,0 +1,152 @@
+// Height maps and UI images come from mods: small crafted files that claim
+// huge sizes, end early or carry damage are refused before the reader
+// allocates for them, and good files still read right.
+#include "Platform/Kit/ImageIo.h"
+#include "Support/PeakMemory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint64_t MiB = uint64_t(1) << 20;
+
+Bytes seed(const char* name) {
+    std::ifstream in(std::filesystem::path(DURNHOLT_TEST_FIXTURES) / "fuzz" / "ImageRead" / "seeds" / name,
+                     std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void putBigEndian(Bytes& bytes, size_t at, uint32_t value, int width = 4) {
+    for (int i = 0; i < width; ++i)
+        bytes[at + size_t(i)] = uint8_t(value >> (8 * (width - 1 - i)));
+}
+
+uint32_t crc(const uint8_t* bytes, size_t count, uint32_t value = 0) {
+    value = ~value;
+    for (size_t i = 0; i < count; ++i) {
+        value ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit)
+            value = value & 1 ? 0xEDB88320u ^ (value >> 1) : value >> 1;
+    }
+    return ~value;
+}
+
+// A zlib stream of one stored block: no compression needed to make one.
+Bytes storedZlib(const Bytes& data) {
+    Bytes out = {0x78, 0x01, 0x01, uint8_t(data.size()), uint8_t(data.size() >> 8), uint8_t(~data.size()),
+                 uint8_t(~data.size() >> 8)};
+    out.insert(out.end(), data.begin(), data.end());
+    uint32_t a = 1, b = 0;
+    for (uint8_t byte : data) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    out.resize(out.size() + 4);
+    putBigEndian(out, out.size() - 4, b << 16 | a);
+    return out;
+}
+
+void appendChunk(Bytes& png, const char* type, const Bytes& body) {
+    const size_t at = png.size();
+    png.resize(at + 8);
+    putBigEndian(png, at, uint32_t(body.size()));
+    std::memcpy(png.data() + at + 4, type, 4);
+    png.insert(png.end(), body.begin(), body.end());
+    const uint32_t sum = crc(body.data(), body.size(), crc(png.data() + at + 4, 4));
+    png.resize(png.size() + 4);
+    putBigEndian(png, png.size() - 4, sum);
+}
+
+// A well-formed PNG whose header states the size and whose image data is a
+// few stored zero bytes.
+Bytes lyingPng(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colourType) {
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    Bytes header(13, 0);
+    putBigEndian(header, 0, width);
+    putBigEndian(header, 4, height);
+    header[8] = bitDepth;
+    header[9] = colourType;
+    appendChunk(png, "IHDR", header);
+    appendChunk(png, "IDAT", storedZlib(Bytes(4096, 0)));
+    appendChunk(png, "IEND", {});
+    return png;
+}
+
+// The JPEG with its frame header's size replaced.
+Bytes resizedJpeg(Bytes jpeg, uint16_t width, uint16_t height) {
+    for (size_t at = 2; at + 9 < jpeg.size(); ++at)
+        if (jpeg[at] == 0xFF && (jpeg[at + 1] == 0xC0 || jpeg[at + 1] == 0xC2)) {
+            putBigEndian(jpeg, at + 5, height, 2);
+            putBigEndian(jpeg, at + 7, width, 2);
+            return jpeg;
+        }
+    ADD_FAILURE() << "no frame header";
+    return jpeg;
+}
+
+Bytes cut(Bytes bytes, size_t keep) {
+    bytes.resize(std::min(keep, bytes.size()));
+    return bytes;
+}
+
+// What each reading gives: the size and the first pixel, or the error.
+template <typename Decode>
+std::string described(const Bytes& bytes, Decode decode) {
+    const auto surface = decode(bytes.data(), bytes.size());
+    std::string text = std::to_string(surface.getWidth()) + "x" + std::to_string(surface.getHeight());
+    for (int c = 0; c < (surface.hasAlpha() ? 4 : 3); ++c)
+        text += " " + std::to_string(surface.getData(1, 0)[c]);
+    return text;
+}
+
+std::string as8(const Bytes& bytes) { return described(bytes, Kit::decodeImage8u); }
+std::string as16(const Bytes& bytes) { return described(bytes, Kit::decodeImage16u); }
+
+struct HostileImage {
+    std::string name;
+    Bytes bytes;
+    std::function<std::string(const Bytes&)> read;
+    std::string expected;
+};
+
+TEST(HostileImage, CraftedFilesAreRefusedBeforeTheyCostMemory) {
+    Bytes damaged = seed("rgb8.png");
+    damaged[damaged.size() - 20] ^= 0x40; // inside the image data, under its checksum
+
+    const std::vector<HostileImage> cases = {
+        {"PNG claiming 16384 x 16384 at 16 bits", lyingPng(16384, 16384, 16, 6), as16,
+         "error: broken PNG: image size out of range"},
+        {"PNG claiming 8192 x 8192 at 16 bits from 4 KiB of zeros", lyingPng(8192, 8192, 16, 6), as16,
+         "error: broken PNG: image data too short for the stated size"},
+        {"PNG cut inside its image data", cut(seed("rgb8.png"), 100), as8, "error: broken PNG"},
+        {"PNG with damaged image data", damaged, as8, "error: broken PNG"},
+        {"JPEG of 174 bytes claiming 9623 x 25089", cut(resizedJpeg(seed("baseline.jpg"), 9623, 25089), 174), as8,
+         "error: broken JPEG"},
+        {"JPEG claiming 9623 x 25089", resizedJpeg(seed("baseline.jpg"), 9623, 25089), as8,
+         "error: broken JPEG: image size 9623 x 25089 out of range"},
+        {"JPEG claiming 8000 x 8000, cut short", cut(resizedJpeg(seed("baseline.jpg"), 8000, 8000), 400), as8,
+         "error: broken JPEG"},
+        {"progressive JPEG claiming 8000 x 8000, cut short", cut(resizedJpeg(seed("progressive.jpg"), 8000, 8000), 400),
+         as8, "error: broken JPEG"},
+        {"JPEG cut half way", cut(seed("baseline.jpg"), 400), as8, "error: broken JPEG: Premature end of JPEG file"},
+        {"16-bit PNG with alpha", seed("rgba16.png"), as16, "5x4 4099 301 0 60000"},
+        {"interlaced PNG", seed("interlaced.png"), as8, "11x9 37 5 0"},
+        {"palette PNG with transparency", seed("palette-trns.png"), as8, "5x5 255 0 0 255"},
+        {"progressive JPEG", seed("progressive.jpg"), as8, "24x16"},
+    };
+    for (const auto& image : cases) {
+        SCOPED_TRACE(image.name);
+        const auto outcome = TestSupport::runInChild([&] { return image.read(image.bytes); });
+        EXPECT_EQ(outcome.said.substr(0, image.expected.size()), image.expected) << outcome.said;
+        EXPECT_LT(outcome.peakGrowthBytes, 16 * MiB);
+    }
+}
+
+} // namespace

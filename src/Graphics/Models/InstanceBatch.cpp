@@ -7,6 +7,7 @@
 #include "Util/Assert.h"
 #include "Util/Time.h"
 
+#include "Graphics/Terrain/NoiseTextures.h"
 #include "Platform/Kit/gl/Scoped.h"
 
 #include <epoxy/gl.h>
@@ -15,11 +16,6 @@
 
 #include <cmath>
 #include <cstring>
-
-// Made with the terrain meshes; the instanced shaders vary leaf colours by it.
-namespace Graphics::Terrain {
-void bindNoiseTexture(const Kit::gl::GlslProg& program, int textureUnit);
-}
 
 namespace Graphics::Models {
 

@@ -1,6 +1,7 @@
 // What the three water passes share: the neighbourhood, the map's edge, the
 // rock types and the virtual-pipe flows.
 #include "operations/water/parameters.glsl"
+#include "operations/rock_types.glsl"
 
 // Water thinner than this carries nothing and moves nothing.
 const float WATER_EPSILON = 1e-6;
@@ -27,13 +28,20 @@ const float CHEMICAL_EROSION_SCALE = 0.01;
 // Only loose material this close to the sea level is worked by waves.
 const float WAVE_DEPTH = 4.0;
 
-// Flow channel i goes to neighbour i: 0 -x, 1 +x, 2 -y, 3 +y. The neighbour
-// receives it on its own channel i ^ 1.
-const ivec2 NEIGHBOURS[4] = ivec2[4](ivec2(-1, 0), ivec2(1, 0), ivec2(0, -1), ivec2(0, 1));
+// Flow channel i ("flows0" to "flows3") goes to neighbour i, and the primary
+// flow direction names a neighbour by the same number, as the exporters read
+// it: 0 (0, -1), 1 (+1, 0), 2 (0, +1), 3 (-1, 0). The neighbour receives the
+// flow on its own channel i ^ 2.
+const ivec2 NEIGHBOURS[4] = ivec2[4](ivec2(0, -1), ivec2(1, 0), ivec2(0, 1), ivec2(-1, 0));
 
 ivec2 currentCell() { return ivec2(gl_GlobalInvocationID.xy) + DATA_OFFSET; }
 
 bool inside(ivec2 cell) { return all(greaterThanEqual(cell, ivec2(0))) && all(lessThan(cell, water_size)); }
+
+// The layers' rows clamp to their edge: a neighbour beyond the map reads as
+// the edge cell itself, so nothing drops towards the outside and nothing
+// flows there.
+ivec2 clampToMap(ivec2 cell) { return clamp(cell, ivec2(0), water_size - 1); }
 
 // The gap between neighbouring floats at the size of x.
 float floatSpacing(float x) {
@@ -46,9 +54,6 @@ float sum(vec4 v) { return v.x + v.y + v.z + v.w; }
 
 // Temperatures in 8-bit channels read as (byte - 128) x 0.5 degrees.
 float celsius(float normalised) { return (normalised * 255.0 - 128.0) * 0.5; }
-
-// The rock types in their fixed order; other numbers count as the nearest.
-int rockIndex(float type) { return clamp(int(type + 0.5), 0, 3); }
 
 float regularErosionSpeed(int type) {
     float speeds[4] = float[4](DIRT_REGULAR_EROSION_SPEED, SANDSTONE_REGULAR_EROSION_SPEED,
@@ -82,8 +87,8 @@ float chemicalErosionSpeed(int type) {
 // drops to the neighbours: towards each, the flow that alone would level the
 // pair within one step, with ONE_DIRECTION_BIAS leaning the shares towards
 // the steepest drop (0 shares them as the drops are). The flows are then scaled so a
-// step never sends more than the column holds. A drop of 0 stands for a wall:
-// the map's edge is closed, so nothing leaves the world sideways.
+// step never sends more than the column holds. No pipe leads off the map:
+// the edge reads as the cell itself, so nothing leaves the world sideways.
 vec4 pipeFlows(vec4 previous, vec4 drops, bvec4 open, float available) {
     vec4 down = max(drops, vec4(0.0));
     float total = sum(down);

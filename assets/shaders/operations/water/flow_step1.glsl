@@ -32,9 +32,8 @@ void main() {
     float groundChange = 0.0;
     for (int i = 0; i < 4; ++i) {
         ivec2 next = cell + NEIGHBOURS[i];
-        if (!inside(next))
-            continue;
-        open[i] = true;
+        open[i] = inside(next);
+        next = clampToMap(next);
         vec4 nextHeight = texelFetch(heights, next);
         drops[i] = (land + water) - (nextHeight.x + nextHeight.y);
         floodDrops[i] = (land + floodHeight) - (nextHeight.x + texelFetch(sediments, next).z);
@@ -46,13 +45,15 @@ void main() {
     vec4 newFloodFlows =
         pipeFlows(texelFetch(floodFlows, cell) * FLOOD_FLOW_SCALE, floodDrops, open, floodHeight);
 
-    // 1 + the channel of the largest outflow, 0 where nothing flows out.
-    float direction = 0.0;
+    // The neighbour of the largest outflow. A cell that sends nothing keeps
+    // the direction it had (a loaded world starts at 1 everywhere), as a
+    // valid code: readers take every value as one of the four.
+    float direction = clamp(floor(groundValues.x + 0.5), 0.0, 3.0);
     float largest = WATER_EPSILON;
     for (int i = 0; i < 4; ++i) {
         if (newFlows[i] > largest) {
             largest = newFlows[i];
-            direction = float(i + 1);
+            direction = float(i);
         }
     }
 

@@ -46,9 +46,11 @@ Neighbours gather(ivec2 cell) {
     for (int i = 0; i < 4; ++i) {
         ivec2 next = cell + NEIGHBOURS[i];
         around.open[i] = inside(next);
-        around.height[i] = around.open[i] ? texelFetch(heights, next) : vec4(0.0);
+        next = clampToMap(next);
+        around.height[i] = texelFetch(heights, next);
+        // Nothing flows in from beyond the edge.
         around.flows[i] = around.open[i] ? texelFetch(flows, next) : vec4(0.0);
-        around.sediment[i] = around.open[i] ? texelFetch(sediments, next) : vec4(0.0);
+        around.sediment[i] = texelFetch(sediments, next);
         around.floodFlows[i] = around.open[i] ? texelFetch(floodFlows, next) * FLOOD_FLOW_SCALE : vec4(0.0);
     }
     return around;
@@ -71,39 +73,31 @@ Moved move(float column, float load, vec4 outflows, vec4 nextFlows[4], float nex
     moved.load = load - load * sentShare(sent, column, sent);
     vec4 inflows = vec4(0.0);
     for (int i = 0; i < 4; ++i) {
-        float volume = nextFlows[i][i ^ 1] * TIMESTEP;
-        inflows[i] = nextFlows[i][i ^ 1];
+        float volume = nextFlows[i][i ^ 2] * TIMESTEP;
+        inflows[i] = nextFlows[i][i ^ 2];
         moved.column += volume;
         moved.load += nextLoads[i] * sentShare(volume, nextColumns[i], sum(nextFlows[i]) * TIMESTEP);
     }
     moved.column = max(moved.column, 0.0);
     moved.load = max(moved.load, 0.0);
-    moved.flux = 0.5 * vec2(inflows[0] - outflows[0] + outflows[1] - inflows[1],
-                            inflows[2] - outflows[2] + outflows[3] - inflows[3]);
+    moved.flux = 0.5 * vec2(inflows[3] - outflows[3] + outflows[1] - inflows[1],
+                            inflows[0] - outflows[0] + outflows[2] - inflows[2]);
     return moved;
 }
 
-// The sine of the land's slope at the cell, from its neighbours inside the map.
-float slopeSine(Neighbours around, float land) {
-    vec2 gradient = vec2(0.0);
-    for (int axis = 0; axis < 2; ++axis) {
-        int low = axis * 2;
-        int high = axis * 2 + 1;
-        float lowHeight = around.open[low] ? around.height[low].x : land;
-        float highHeight = around.open[high] ? around.height[high].x : land;
-        float span = float(int(around.open[low]) + int(around.open[high]));
-        gradient[axis] = span > 0.0 ? (highHeight - lowHeight) / span : 0.0;
-    }
+// The sine of the land's slope at the cell, by central differences over the
+// rows as they clamp to the map's edge.
+float slopeSine(Neighbours around) {
+    vec2 gradient = 0.5 * vec2(around.height[1].x - around.height[3].x, around.height[2].x - around.height[0].x);
     float tangent = length(gradient);
     return tangent / sqrt(1.0 + tangent * tangent);
 }
 
-// The largest height difference to a neighbour inside the map.
+// The largest height difference to a neighbour; beyond the edge there is none.
 float steepestDifference(Neighbours around, float land) {
     float steepest = 0.0;
     for (int i = 0; i < 4; ++i)
-        if (around.open[i])
-            steepest = max(steepest, abs(around.height[i].x - land));
+        steepest = max(steepest, abs(around.height[i].x - land));
     return steepest;
 }
 
@@ -122,7 +116,7 @@ void main() {
     float land = height.x;
     float water = height.y;
     float dirt = max(rockValues.y, 0.0);
-    int rockType = rockIndex(rockValues.z);
+    int rockType = rockTypeIndex(rockValues.z);
     float rockDepth = rockValues.w;
     float groundWater = groundValues.y;
     float geology = SIMULATION_SPEED;
@@ -168,7 +162,7 @@ void main() {
         water = 0.0;
     }
 
-    float sine = slopeSine(around, land);
+    float sine = slopeSine(around);
     float capacity =
         SEDIMENT_CAPACITY * CAPACITY_SCALE * max(sine, SLOPE_OFFSET) * speed * min(water, WATER_LOWER_LIMIT);
     bool flowing = speed > RIVER_THRESHOLD;

@@ -48,7 +48,7 @@ float slump(Column from, Column to) {
         return 0.0;
     bool loose = from.rock.y > 0.0;
     float cutoff = loose ? (from.height.y > WATER_EPSILON ? THERMAL_EROSION_CUTOFF : thermalErosionCutoff(0))
-                         : thermalErosionCutoff(rockIndex(from.rock.z));
+                         : thermalErosionCutoff(rockTypeIndex(from.rock.z));
     float excess = difference - cutoff * (1.0 - WET_CUTOFF_REDUCTION * from.wetness);
     if (excess <= 0.0)
         return 0.0;
@@ -70,11 +70,9 @@ void main() {
 
     float sent = 0.0;
     float received = 0.0;
+    // Beyond the edge the rows clamp to the cell itself, which slumps nothing.
     for (int i = 0; i < 4; ++i) {
-        ivec2 next = cell + NEIGHBOURS[i];
-        if (!inside(next))
-            continue;
-        Column there = columnAt(next);
+        Column there = columnAt(clampToMap(cell + NEIGHBOURS[i]));
         sent += slump(here, there);
         received += slump(there, here);
     }

@@ -1,6 +1,9 @@
 #version 450
 // Water step 1 of 3: the flows of water and flood water out of every cell,
 // the primary flow direction, and the groundwater's spread and drying.
+// Unlike the other two passes it reads its neighbours straight from the rows:
+// it needs only three values of each, and a shared tile of them measured
+// slower here than the fetches it saved.
 #include "operations/water/common.glsl"
 
 layout(binding = 0) uniform sampler2DRect heights;    // water row 0

@@ -24,7 +24,7 @@ std::unique_ptr<AsyncReader::ReadHandle> AsyncReader::takeData() {
     if (!hasData || !readers[readIndex].isReady())
         return nullptr;
     busy[readIndex].fetch_add(1);
-    return std::make_unique<ReadHandle>(busy[readIndex], readers[readIndex]);
+    return std::make_unique<ReadHandle>(shared_from_this(), readIndex);
 }
 
 } // namespace Simulation::Data

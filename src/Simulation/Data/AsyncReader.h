@@ -5,27 +5,31 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <utility>
 
 namespace Simulation::Data {
 
 // The read-back of one layer row through two pixel buffers, so a new read can
 // start while the newest finished one is still being copied on another thread.
-// A read handle pins its buffer; a pinned buffer is never refilled.
-class AsyncReader {
+// A read handle pins its buffer; a pinned buffer is never refilled. The
+// handle shares the reader with its layer, so a layer evicted or replaced
+// while a response is still queued leaves the buffer mapped until the handle
+// has been copied from and dropped.
+class AsyncReader : public std::enable_shared_from_this<AsyncReader> {
 public:
     class ReadHandle {
     public:
-        ReadHandle(std::atomic<int>& busy, const PixelBufferReader& reader) : busy(&busy), reader(&reader) {}
-        ~ReadHandle() { busy->fetch_sub(1); }
+        ReadHandle(std::shared_ptr<AsyncReader> owner, int index) : owner(std::move(owner)), index(index) {}
+        ~ReadHandle() { owner->busy[index].fetch_sub(1); }
         ReadHandle(const ReadHandle&) = delete;
         ReadHandle& operator=(const ReadHandle&) = delete;
 
         // Copies the pinned data; safe on any thread.
-        std::unique_ptr<Array2DGeneric> toArray() const { return reader->toArray(); }
+        std::unique_ptr<Array2DGeneric> toArray() const { return owner->readers[index].toArray(); }
 
     private:
-        std::atomic<int>* busy;
-        const PixelBufferReader* reader;
+        std::shared_ptr<AsyncReader> owner;
+        int index;
     };
 
     AsyncReader(glm::ivec2 size, int resolution, GLenum dataType, GLint internalFormat);
@@ -34,6 +38,7 @@ public:
     // reading or the other one is pinned (nothing is started then).
     bool startRead(const Kit::gl::Texture2dRef& texture);
     // The newest finished read, pinned, or nothing while it is still running.
+    // The reader must be held by a shared pointer.
     std::unique_ptr<ReadHandle> takeData();
     bool isBusy() const { return busy[0].load() != 0 || busy[1].load() != 0; }
 

@@ -3,6 +3,7 @@
 #include "Simulation/Data/LayerMessages.h"
 #include "Simulation/Data/Stores/Store.h"
 #include "Simulation/Data/UpdateService.h"
+#include "Util/Exception.h"
 #include "Util/Services/Manager.h"
 
 namespace Simulation::Data {
@@ -16,6 +17,21 @@ FetchJob::FetchJob(UpdateService& service, LayerKey key, std::int64_t requesting
 }
 
 bool FetchJob::run() {
+    // Asked again from inside its own run: it is not done yet.
+    if (running)
+        return false;
+    const UpdateService::RunningJob guard(service, running);
+    try {
+        return runOnce();
+    } catch (const Exception& error) {
+        // The reader hears why (a store the layer's update reads is missing)
+        // and the frame goes on.
+        fail(error.what());
+        return true;
+    }
+}
+
+bool FetchJob::runOnce() {
     LayerLookup lookup = service.getLayer(key.name, key.resolution, key.offset, true);
     // A store read stale still needs its layer made once.
     if (!lookup.layer)

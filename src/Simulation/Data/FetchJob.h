@@ -23,12 +23,14 @@ public:
 
 private:
     void fail(const std::string& error);
+    bool runOnce();
 
     UpdateService& service;
     LayerKey key;
     std::int64_t requestingService;
     std::int32_t row;
     std::int32_t requesterValue;
+    bool running = false;
 };
 
 } // namespace Simulation::Data

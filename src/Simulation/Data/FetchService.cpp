@@ -32,12 +32,10 @@ void FetchService::handleRequest(const MessageWrapper& message) {
         DH_ASSERT(false, "Fetch request without a request");
         return;
     }
-    auto [entry, opened] = requests.try_emplace({request->key, request->row, request->requesterValue});
-    entry->second.insert(message.sender);
-    // One request on its way is enough: its answer goes to everyone recorded
-    // by the time it comes back, and the entry is then closed.
-    if (opened)
-        Manager::instance().send(makeFetchRequest(*this, target, request->key, request->row, request->requesterValue));
+    // Every request goes on: the update service merges those still pending,
+    // and one whose answer never came cannot hold back the next.
+    Manager::instance().send(makeFetchRequest(*this, target, request->key, request->row, request->requesterValue));
+    requests[{request->key, request->row, request->requesterValue}].insert(message.sender);
 }
 
 void FetchService::handleResponse(FetchResponse& response) {
@@ -61,8 +59,9 @@ void FetchService::handleResponse(FetchResponse& response) {
         Manager::instance().send(makeFetchResponse(*this, requester, response.key, response.row, nullptr,
                                                    std::move(array), response.requesterValue));
     }
-    // Answered: the next request for it asks the update service again.
-    requests.erase(entry);
+    // The entry stays: whoever asked once hears every later answer too,
+    // also those other readers brought about. The table grows only with the
+    // distinct requests, so this keeps no more than there are readers' keys.
 }
 
 } // namespace Simulation::Data

@@ -25,9 +25,10 @@ public:
 
     using Service::startThread;
 
-    // Requests waiting for their answer. Only meaningful where this service's
-    // messages are handled (its thread, or a test driving it).
-    std::size_t openRequestCount() const { return requests.size(); }
+    // The distinct requests recorded so far; entries are never removed. Only
+    // meaningful where this service's messages are handled (its thread, or a
+    // test driving it).
+    std::size_t recordedRequestCount() const { return requests.size(); }
 
 protected:
     void handleMessage(std::unique_ptr<Util::Services::MessageWrapper> message) override;

@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 namespace Simulation::Data {
 
@@ -27,10 +29,42 @@ private:
     GLint previous = 4;
 };
 
+// GL objects of readers that died away from the GL thread, waiting for it.
+struct Retired {
+    std::mutex mutex;
+    std::vector<GLuint> buffers;
+    std::vector<std::shared_ptr<::__GLsync>> fences;
+};
+
+Retired& retired() {
+    static Retired list;
+    return list;
+}
+
+void releaseBuffer(GLuint buffer) {
+    glUnmapNamedBuffer(buffer);
+    glDeleteBuffers(1, &buffer);
+}
+
 } // namespace
 
+void PixelBufferReader::releaseRetired() {
+    std::vector<GLuint> buffers;
+    std::vector<std::shared_ptr<::__GLsync>> fences;
+    {
+        Retired& list = retired();
+        std::lock_guard guard(list.mutex);
+        buffers.swap(list.buffers);
+        fences.swap(list.fences);
+    }
+    for (GLuint buffer : buffers)
+        releaseBuffer(buffer);
+}
+
 PixelBufferReader::PixelBufferReader(glm::ivec2 size, int resolution, GLenum dataType, GLint internalFormat)
-    : size(size), resolution(resolution), dataType(dataType), internalFormat(internalFormat) {
+    : glThread(std::this_thread::get_id()), size(size), resolution(resolution), dataType(dataType),
+      internalFormat(internalFormat) {
+    releaseRetired();
     // An empty buffer cannot be mapped; say what is wrong instead of letting
     // the failed mapping pass for a lack of memory.
     if (size.x <= 0 || size.y <= 0)
@@ -47,14 +81,22 @@ PixelBufferReader::PixelBufferReader(glm::ivec2 size, int resolution, GLenum dat
 }
 
 PixelBufferReader::~PixelBufferReader() {
-    fence.reset();
-    if (buffer) {
-        glUnmapNamedBuffer(buffer);
-        glDeleteBuffers(1, &buffer);
+    if (std::this_thread::get_id() != glThread) {
+        Retired& list = retired();
+        std::lock_guard guard(list.mutex);
+        if (buffer)
+            list.buffers.push_back(buffer);
+        if (fence)
+            list.fences.push_back(std::move(fence));
+        return;
     }
+    fence.reset();
+    if (buffer)
+        releaseBuffer(buffer);
 }
 
 void PixelBufferReader::startRead(const Kit::gl::Texture2dRef& texture) {
+    releaseRetired();
     const auto& format = ReadBackFormat::get(internalFormat);
     DH_ASSERT(texture->getInternalFormat() == internalFormat,
               fmt::format("Texture format mismatch: expected {} but got {}", internalFormat,

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <thread>
 
 // GL's fence type, declared as the loader declares it.
 struct __GLsync;
@@ -16,8 +17,10 @@ namespace Simulation::Data {
 
 // One pixel-pack buffer, mapped once for its whole life, that a texture is
 // read into; a fence tells when the copy has finished. Everything but toArray
-// runs on the GL thread; toArray touches only the mapping and may run anywhere
-// once the fence has signalled.
+// and the destructor runs on the GL thread; toArray touches only the mapping
+// and may run anywhere once the fence has signalled. Destroyed on another
+// thread (the last read handle went there), the reader leaves its buffer and
+// fence to the GL thread, which releases them at its next read.
 class PixelBufferReader {
 public:
     PixelBufferReader(glm::ivec2 size, int resolution, GLenum dataType, GLint internalFormat);
@@ -35,9 +38,12 @@ public:
     std::unique_ptr<Array2DGeneric> toArray() const;
 
     bool isIdle() const { return idle; }
+    // Releases the GL objects of readers destroyed on other threads; GL thread only.
+    static void releaseRetired();
     std::uint64_t getByteSize() const { return byteSize; }
 
 private:
+    std::thread::id glThread;
     std::shared_ptr<::__GLsync> fence;
     GLuint buffer = 0;
     const void* mapped = nullptr;

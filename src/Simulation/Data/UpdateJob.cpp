@@ -2,6 +2,7 @@
 
 #include "Simulation/Data/UpdateService.h"
 #include "Util/Assert.h"
+#include "Util/Exception.h"
 
 namespace Simulation::Data {
 
@@ -13,7 +14,19 @@ UpdateJob::UpdateJob(UpdateService& service, LayerKey key, std::string reason)
 }
 
 bool UpdateJob::run() {
-    const LayerLookup lookup = service.getLayer(key.name, key.resolution, key.offset, false);
+    // Asked again from inside its own run: it is not done yet.
+    if (running)
+        return false;
+    const UpdateService::RunningJob guard(service, running);
+    LayerLookup lookup;
+    try {
+        lookup = service.getLayer(key.name, key.resolution, key.offset, false);
+    } catch (const Exception& error) {
+        // A world that lacks a store this update reads: say so and drop the
+        // job; retrying cannot help, and the frame must go on.
+        DH_ASSERT(false, describe() + " failed: " + error.what());
+        return true;
+    }
     if (lookup.layer)
         return true;
     // Nothing to wait for and still no layer: the store refuses this one (a

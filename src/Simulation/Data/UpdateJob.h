@@ -24,6 +24,7 @@ private:
     UpdateService& service;
     LayerKey key;
     std::string reason;
+    bool running = false;
 };
 
 } // namespace Simulation::Data

@@ -6,7 +6,9 @@
 #include "Simulation/Data/UpdateJob.h"
 #include "Util/Assert.h"
 #include "Util/Exception.h"
+#include "Util/Performance/GpuScope.h"
 #include "Util/Performance/Timer.h"
+#include "Util/Performance/TimestampRing.h"
 #include "Util/Scale.h"
 #include "Util/Services/Manager.h"
 #include "Util/Services/MessageKind.h"
@@ -46,7 +48,9 @@ void UpdateService::addStore(std::unique_ptr<Stores::Store> store) {
 
 Stores::Store& UpdateService::getStore(const std::string& name) {
     auto found = stores.find(name);
-    Util::require(found != stores.end(), "Could not find store", __FILE__, __LINE__);
+    // Named, so that a world missing one of its stores says which.
+    if (found == stores.end())
+        Util::require(false, ("Could not find store \"" + name + "\"").c_str(), __FILE__, __LINE__);
     return *found->second;
 }
 
@@ -100,7 +104,9 @@ LayerLookup UpdateService::getLayer(const std::string& name, int resolution, glm
     const Resolved resolved = resolve(name, resolution, offset);
     if (allowStale && resolved.store.isReadStale())
         return resolved.store.getLayer(resolved.resolution, resolved.offset);
-    return resolved.store.update(resolved.resolution, resolved.offset);
+    LayerLookup lookup = resolved.store.update(resolved.resolution, resolved.offset);
+    recordGpuTime(Util::Performance::internLabel(name), Util::Performance::Tag::updateTask);
+    return lookup;
 }
 
 std::shared_ptr<Layers::Layer> UpdateService::findOrUpdateSync(const std::string& name, int resolution,
@@ -110,8 +116,10 @@ std::shared_ptr<Layers::Layer> UpdateService::findOrUpdateSync(const std::string
     for (const LayerKey& key : lookup.pending)
         addJob(std::make_unique<UpdateJob>(*this, key, "findOrUpdateSync"));
 
+    // Jobs running further up the stack (a store's update that called this)
+    // finish when control returns to them; they count as done here.
     int idlePasses = 0;
-    while (!jobs.empty() && idlePasses < idlePassesBeforeGivingUp) {
+    while (jobs.size() > runningJobs && idlePasses < idlePassesBeforeGivingUp) {
         idlePasses = runOneReadyJob() ? 0 : idlePasses + 1;
         waitForGpu();
     }
@@ -170,10 +178,31 @@ void UpdateService::worldStepped() {
 
 void UpdateService::runJobs(float budgetMilliseconds) {
     Util::Performance::Timer timer("update service runJobs");
+    recordGpuTime("runJobs start", Util::Performance::Tag::marker);
     Service::runJobs(budgetMilliseconds);
+    recordGpuTime("runJobs finish", Util::Performance::Tag::marker);
+}
+
+void UpdateService::process(float budgetMilliseconds) {
+    Service::process(budgetMilliseconds);
+    recordGpuTime("update service one run", Util::Performance::Tag::worldStep);
+}
+
+UpdateService::RunningJob::RunningJob(UpdateService& service, bool& running) : service(service), running(running) {
+    running = true;
+    ++service.runningJobs;
+}
+
+UpdateService::RunningJob::~RunningJob() {
+    running = false;
+    --service.runningJobs;
 }
 
 void UpdateService::waitForGpu() { glFinish(); }
+
+void UpdateService::recordGpuTime(std::string_view label, std::int64_t tag) {
+    Util::Performance::TimestampRing::instance().record(label, tag);
+}
 
 void UpdateService::jobFinished(std::unique_ptr<Util::Services::Job> job) {
     if (auto* fetch = dynamic_cast<FetchJob*>(job.get()))

@@ -9,10 +9,12 @@
 #include <glm/vec2.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace Simulation::Data {
 
@@ -60,6 +62,23 @@ public:
     void worldStepped();
 
     void runJobs(float budgetMilliseconds) override;
+    // The world's one run of the service in a frame: messages, then jobs.
+    void process(float budgetMilliseconds) override;
+
+    // Held by a job of this service while it runs. A store's update may drain
+    // the jobs (findOrUpdateSync); the drain skips the jobs that are running
+    // further up the stack instead of running them again inside themselves.
+    class RunningJob {
+    public:
+        RunningJob(UpdateService& service, bool& running);
+        ~RunningJob();
+        RunningJob(const RunningJob&) = delete;
+        RunningJob& operator=(const RunningJob&) = delete;
+
+    private:
+        UpdateService& service;
+        bool& running;
+    };
 
     // Update jobs enter their keys as they are made.
     void enterPendingUpdate(const LayerKey& key) { pendingUpdates.insert(key); }
@@ -73,6 +92,8 @@ protected:
     // Waits for the GPU between the passes of a synchronous drain, so that
     // read-backs started in one pass have finished by the next.
     virtual void waitForGpu();
+    // A GPU timestamp on the frame's ring; the label must outlive the frame.
+    virtual void recordGpuTime(std::string_view label, std::int64_t tag);
 
 private:
     struct Resolved {
@@ -91,6 +112,8 @@ private:
     std::map<std::string, std::shared_ptr<Kit::gl::TextureBase>> namedLayers;
     std::set<FetchKey> pendingFetches;
     std::set<LayerKey> pendingUpdates;
+    // Jobs between the start and the end of their run.
+    std::size_t runningJobs = 0;
 };
 
 } // namespace Simulation::Data

@@ -148,4 +148,45 @@ TEST_F(FetchRoad, RowTheLayerLacksIsAnsweredWithAnError) {
     EXPECT_FALSE(answers[0].array);
 }
 
+TEST_F(FetchRoad, AReadQueuedForTheFetchThreadOutlivesItsLayer) {
+    ask(first);
+    fetch.handleMessages();
+    // Frames until the answer with its read handle waits in the fetch
+    // service's queue.
+    for (int frame = 0; frame < 100 && (update.pendingFetchCount() > 0 || frame == 0); ++frame) {
+        update.process(8.0f);
+        glFinish();
+    }
+    ASSERT_EQ(update.pendingFetchCount(), 0u);
+
+    // The world replaces the store, and its layer goes, before the fetch
+    // thread has copied the read.
+    std::weak_ptr<Layers::Layer> layer = update.findLayer("grid", 1, {0, 0}).layer;
+    update.addStore(std::make_unique<GridStore>(&update));
+    store = nullptr;
+    EXPECT_TRUE(layer.expired());
+
+    fetch.startThread();
+    ASSERT_TRUE(waitUntil([&] {
+        first.handleMessages();
+        return first.answerCount() == 1;
+    }));
+    const auto answers = first.answers();
+    ASSERT_TRUE(answers[0].array);
+    EXPECT_EQ(cell(answers[0], {13, 29}), (Cell{10.0f, 13.0f, 29.0f, 1.0f}));
+    EXPECT_EQ(cell(answers[0], {63, 47}), (Cell{10.0f, 63.0f, 47.0f, 1.0f}));
+
+    // The new store's layer reads back as well, which also frees what the
+    // old reader left to this thread.
+    ask(second);
+    ASSERT_TRUE(waitUntil([&] {
+        update.process(8.0f);
+        glFinish();
+        second.handleMessages();
+        return second.answerCount() == 1;
+    }));
+    ASSERT_TRUE(second.answers()[0].array);
+    EXPECT_EQ(cell(second.answers()[0], {0, 0})[0], 10.0f);
+}
+
 } // namespace

@@ -47,12 +47,13 @@ struct FetchServiceTest : ::testing::Test {
     }
 };
 
-TEST_F(FetchServiceTest, OneForwardServesEveryReaderWithItsOwnCopy) {
+TEST_F(FetchServiceTest, EveryRequestGoesOnAndOneAnswerServesEveryReaderWithItsOwnCopy) {
     ask(first);
     ask(second);
     ask(second); // asking twice records the reader once
     deliver();
-    ASSERT_EQ(update.requests.size(), 1u);
+    // The update service merges what is still pending; this service forwards all.
+    ASSERT_EQ(update.requests.size(), 3u);
     EXPECT_EQ(update.requests[0].key, key);
 
     answer(4.5f);
@@ -66,23 +67,34 @@ TEST_F(FetchServiceTest, OneForwardServesEveryReaderWithItsOwnCopy) {
     EXPECT_EQ(a[0].sender, fetch.getId());
 }
 
-TEST_F(FetchServiceTest, AnsweredRequestsAreForgottenAndAskedAgain) {
+TEST_F(FetchServiceTest, ReadersHearEveryLaterAnswerAndAnUnansweredRequestBlocksNothing) {
     ask(first);
     deliver();
     answer(1.0f);
     deliver();
-    EXPECT_EQ(fetch.openRequestCount(), 0u);
+    EXPECT_EQ(fetch.recordedRequestCount(), 1u);
 
-    // The next request goes to the update service again and reaches only
-    // whoever asked this time.
+    // The second reader's request goes on to the update service, and its
+    // answer reaches the first reader too, who asked once.
     ask(second);
     deliver();
     EXPECT_EQ(update.requests.size(), 2u);
     answer(2.0f);
     deliver();
-    EXPECT_EQ(first.answerCount(), 1u);
+    const auto a = first.answers();
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_EQ(firstValue(a[0]), 1.0f);
+    EXPECT_EQ(firstValue(a[1]), 2.0f);
     ASSERT_EQ(second.answerCount(), 1u);
     EXPECT_EQ(firstValue(second.answers()[0]), 2.0f);
+
+    // A request whose answer never comes does not hold back the next one.
+    ask(first);
+    deliver();
+    ask(first);
+    deliver();
+    EXPECT_EQ(update.requests.size(), 4u);
+    EXPECT_EQ(fetch.recordedRequestCount(), 1u);
 }
 
 TEST_F(FetchServiceTest, RequesterValuesKeepRequestsApart) {
@@ -95,7 +107,7 @@ TEST_F(FetchServiceTest, RequesterValuesKeepRequestsApart) {
     const auto answers = first.answers();
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].requesterValue, 2);
-    EXPECT_EQ(fetch.openRequestCount(), 1u);
+    EXPECT_EQ(fetch.recordedRequestCount(), 2u);
 }
 
 TEST_F(FetchServiceTest, ErrorsReachEveryReaderAndResponsesNobodyAskedForGoNowhere) {
@@ -114,7 +126,6 @@ TEST_F(FetchServiceTest, ErrorsReachEveryReaderAndResponsesNobodyAskedForGoNowhe
         EXPECT_EQ(answers[0].error, "Could not find store");
         EXPECT_FALSE(answers[0].array);
     }
-    EXPECT_EQ(fetch.openRequestCount(), 0u);
 }
 
 } // namespace

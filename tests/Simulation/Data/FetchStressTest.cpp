@@ -16,7 +16,7 @@ namespace {
 // Readers on several threads ask for overlapping rows while the world keeps
 // stepping on this thread. No GL: the stores are doubles, so the thread
 // sanitizer build runs this too.
-TEST(FetchStress, EveryRequestOfManyThreadedReadersIsAnsweredOnceWithItsOwnData) {
+TEST(FetchStress, EveryRequestOfManyThreadedReadersIsAnsweredWithItsOwnData) {
     constexpr int readerCount = 6;
     const std::vector<LayerKey> keys = {{"a", -2, {0, 0}}, {"a", 1, {0, 0}}, {"a", 2, {0, 0}},
                                         {"b", -2, {0, 0}}, {"b", 1, {0, 0}}, {"b", 2, {0, 0}}};
@@ -45,9 +45,17 @@ TEST(FetchStress, EveryRequestOfManyThreadedReadersIsAnsweredOnceWithItsOwnData)
                         Manager::instance().send(makeFetchRequest(self, fetch.getId(), key, row, value));
         });
 
+    // A reader hears every answer to what it asked, also those that other
+    // readers' requests brought, so it may get a request answered more than once.
+    auto answered = [](const Reader& reader) {
+        std::set<std::tuple<LayerKey, int, int>> seen;
+        for (const Answer& answer : reader.answers())
+            seen.insert({answer.key, answer.row, answer.requesterValue});
+        return seen.size();
+    };
     auto allAnswered = [&] {
         for (const auto& reader : readers)
-            if (reader->answerCount() < perReader)
+            if (answered(*reader) < perReader)
                 return false;
         return true;
     };
@@ -66,7 +74,7 @@ TEST(FetchStress, EveryRequestOfManyThreadedReadersIsAnsweredOnceWithItsOwnData)
 
     for (const auto& reader : readers) {
         const auto answers = reader->answers();
-        ASSERT_EQ(answers.size(), perReader);
+        ASSERT_GE(answers.size(), perReader);
         std::set<std::tuple<LayerKey, int, int>> seen;
         for (const Answer& answer : answers) {
             EXPECT_TRUE(answer.error.empty()) << answer.error;
@@ -78,7 +86,7 @@ TEST(FetchStress, EveryRequestOfManyThreadedReadersIsAnsweredOnceWithItsOwnData)
     }
     EXPECT_EQ(update.pendingFetchCount(), 0u);
     EXPECT_EQ(update.jobCount(), 0u);
-    // Merging means fewer reads than requests, never more.
+    // Merging means no more reads than requests.
     EXPECT_LE(a.reads, int(perReader * readerCount));
 }
 

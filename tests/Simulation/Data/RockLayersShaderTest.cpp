@@ -58,7 +58,7 @@ void main() {
     const std::vector<Input> inputs{
         {3, 200.0f, 0, 0x4C32},   {1, 4096.0f, 1, 0xC7FF},  {1, 4092.0f, 0, 0x47FF},  {2, 20000.0f, 0, 0x4BFE},
         {0, 7.9f, 1, 0xC420},     {20, -3.0f, 0, 0xC820},    {-1, -infinity, 1, 0x0000}, {14, std::nanf(""), 0, 0x3FFF},
-        {2, infinity, 0, 0xF801},
+        {2, infinity, 0, 0xF801}, {1, 0.0f, 1, 0xC400}, // the saved default code
     };
     const auto program = Graphics::Shaders::Manager::instance().getComputeProgram("operations/tests/rock_layers_check.glsl");
 

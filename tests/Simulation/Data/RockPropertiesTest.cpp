@@ -87,13 +87,22 @@ TEST(RockProperties, PackingKeepsTheLayersInOrderHighHalfFirst) {
                                                                                        0xC420C820, 0xC420C820}));
 }
 
-TEST(RockProperties, TheDefaultColumnRoundTrips) {
+TEST(RockProperties, AFullDepthColumnRoundTrips) {
     std::array<RockLayer, 8> column;
     column.fill(RockLayer{1, 4096.0f, true});
     const auto words = RockProperties::packLayers(column);
     for (std::uint32_t word : words)
         EXPECT_EQ(word, 0xC7FFC7FFu);
     EXPECT_EQ(RockProperties::unpackLayers(words), column);
+}
+
+TEST(RockProperties, TheDefaultRockLayersAreTheSavedWordsExactly) {
+    // Saved files hold these words; a load must read them as they are.
+    for (std::uint32_t word : RockProperties::defaultRockLayers())
+        EXPECT_EQ(word, 0xC400C400u);
+    std::array<RockLayer, 8> expected;
+    expected.fill(RockLayer{1, 0.0f, true});
+    EXPECT_EQ(RockProperties::unpackLayers(RockProperties::defaultRockLayers()), expected);
 }
 
 TEST(RockTypes, TheFourTypesAndTheirUniformNames) {

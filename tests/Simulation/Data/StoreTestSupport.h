@@ -17,6 +17,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -142,10 +144,13 @@ public:
     }
 
     std::int64_t clock = 0;
+    // The GPU timestamps the service would have recorded, in order.
+    std::vector<std::pair<std::string, std::int64_t>> gpuTimes;
 
 protected:
     std::int64_t clockMicroseconds() const override { return clock; }
     void waitForGpu() override {}
+    void recordGpuTime(std::string_view label, std::int64_t tag) override { gpuTimes.emplace_back(label, tag); }
 };
 
 // One response as a reader got it.

@@ -1,6 +1,7 @@
 #include "StoreTestSupport.h"
 
 #include "Simulation/Data/Stores/MeasureAdder.h"
+#include "Util/Assert.h"
 #include "Util/Exception.h"
 
 #include <gtest/gtest.h>
@@ -252,6 +253,99 @@ TEST(UpdateService, AddingAStoreOfTheSameNameReplacesIt) {
     EXPECT_EQ(&service.getStore("s"), &replacement);
     EXPECT_EQ(service.findStore("other"), nullptr);
     EXPECT_THROW(service.getStore("other"), Exception);
+}
+
+// A store whose update brings its input up to date itself, synchronously, as
+// an update may.
+class SyncReadingStore : public FakeStore {
+public:
+    SyncReadingStore(UpdateService& service, std::string input)
+        : FakeStore(&service, "outer", {}), service(service), input(std::move(input)) {}
+
+    void update(LayerLookup& result, Stores::StoreChunk& entry, bool run) override {
+        if (!run)
+            return;
+        // Entered again from inside itself: note it and stop, rather than
+        // running down the stack.
+        if (++depth > 1) {
+            ++reentries;
+            --depth;
+            return;
+        }
+        inputLayer = service.findOrUpdateSync(input, 1, {0, 0});
+        --depth;
+        ++runs;
+        result.layer = entry.layer;
+    }
+
+    UpdateService& service;
+    std::string input;
+    std::shared_ptr<Layers::Layer> inputLayer;
+    int depth = 0;
+    int reentries = 0;
+};
+
+TEST(UpdateService, AnUpdateThatDrainsTheJobsDoesNotRunItselfAgain) {
+    TestUpdateService service;
+    FakeStore& inner = service.addFake("inner");
+    auto owned = std::make_unique<SyncReadingStore>(service, "inner");
+    SyncReadingStore& outer = *owned;
+    service.addStore(std::move(owned));
+
+    service.updateAsync("outer", 1, {0, 0}, 1);
+    ASSERT_NO_THROW(runFrames(service));
+    EXPECT_EQ(outer.reentries, 0);
+    EXPECT_EQ(outer.runs, 1);
+    EXPECT_EQ(inner.runs, 1);
+    EXPECT_TRUE(outer.inputLayer);
+    EXPECT_EQ(service.jobCount(), 0u);
+    EXPECT_EQ(service.pendingUpdateCount(), 0u);
+
+    // The same from a synchronous lookup on the main thread.
+    service.invalidateStore("outer", 1);
+    service.invalidateStore("inner", 1);
+    EXPECT_TRUE(service.findOrUpdateSync("outer", 1, {0, 0}));
+    EXPECT_EQ(outer.reentries, 0);
+    EXPECT_EQ(outer.runs, 2);
+    EXPECT_EQ(inner.runs, 2);
+    EXPECT_EQ(service.jobCount(), 0u);
+}
+
+TEST(UpdateService, AnUpdateReadingAStoreTheWorldLacksFailsByNameWithinTheFrame) {
+    TestUpdateService service;
+    service.addFake("reading", storeOptions([](auto& o) { o.inputs = {{"ghost", 1, {0, 0}}}; }));
+    Reader reader;
+    ask(reader, service, {"reading", 1, {0, 0}}, 0, 5);
+    service.updateAsync("reading", 1, {0, 0}, 1);
+    ASSERT_NO_THROW(runFrames(service));
+    reader.handleMessages();
+
+    const auto answers = reader.answers();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_NE(answers[0].error.find("Could not find store \"ghost\""), std::string::npos) << answers[0].error;
+    EXPECT_FALSE(answers[0].array);
+    EXPECT_EQ(answers[0].requesterValue, 5);
+    EXPECT_EQ(service.jobCount(), 0u);
+    EXPECT_EQ(service.pendingFetchCount(), 0u);
+    bool reported = false;
+    for (const std::string& text : Util::reportedAssertTexts())
+        reported = reported || text.find("\"ghost\"") != std::string::npos;
+    EXPECT_TRUE(reported);
+    // The failed update left nothing that passes for a current layer.
+    EXPECT_FALSE(service.findLayer("reading", 1, {0, 0}).layer);
+    EXPECT_THROW(service.findOrUpdateSync("reading", 1, {0, 0}), Exception);
+}
+
+TEST(UpdateService, RecordsItsRunsAndEveryStoreItBringsUpToDateOnTheGpuClock) {
+    TestUpdateService service;
+    service.addFake("s");
+    service.addFake("t");
+    service.updateAsync("s", 1, {0, 0}, 1);
+    service.updateAsync("t", 1, {0, 0}, 1);
+    service.process(8.0f);
+    using Stamp = std::pair<std::string, std::int64_t>;
+    EXPECT_EQ(service.gpuTimes, (std::vector<Stamp>{{"runJobs start", 0}, {"s", 2}, {"t", 2}, {"runJobs finish", 0},
+                                                    {"update service one run", 7}}));
 }
 
 } // namespace

@@ -185,7 +185,8 @@ TEST_F(WaterFlowTest, DryCliffsSlumpAsFarAsTheirMaterialAllows) {
     };
     const Case cases[] = {
         {"dirt", 40.0f, 1.0f, false, true},
-        {"bare sandstone", 0.0f, 1.0f, false, false},
+        {"bare igneous rock", 0.0f, 1.0f, false, false},
+        {"bare sandstone", 0.0f, 2.0f, false, false},
         {"bare slate", 0.0f, 3.0f, false, true},
         {"dirt under ice", 40.0f, 1.0f, true, false},
     };
@@ -228,6 +229,61 @@ TEST_F(WaterFlowTest, DryCliffsSlumpAsFarAsTheirMaterialAllows) {
     }
 }
 
+TEST_F(WaterFlowTest, TheFlowDirectionCodeNamesTheNeighbourTheWaterRunsTo) {
+    // Codes as the exporters read them: 0 (0, -1), 1 (+1, 0), 2 (0, +1), 3 (-1, 0).
+    struct Case {
+        const char* slope;
+        glm::vec2 fall; // the way the land falls
+        int code;
+    };
+    const Case cases[] = {
+        {"falling along -y", {0.0f, -1.0f}, 0},
+        {"falling along +x", {1.0f, 0.0f}, 1},
+        {"falling along +y", {0.0f, 1.0f}, 2},
+        {"falling along -x", {-1.0f, 0.0f}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slope);
+        WaterWorld world({32, 32});
+        world.write([&](glm::ivec2 p) {
+            Cell cell;
+            cell.land = 100.0f - 2.0f * glm::dot(glm::vec2(p), c.fall);
+            cell.water = 0.5f;
+            return cell;
+        });
+        world.steps(3);
+        const Row flows = world.readWater(1);
+        const Row directions = world.readWater(2);
+        for (int y = 1; y < 31; ++y)
+            for (int x = 1; x < 31; ++x) {
+                ASSERT_EQ(directions.at({x, y})[0], float(c.code)) << x << "," << y;
+                const auto& out = flows.at({x, y});
+                for (int i = 0; i < 4; ++i)
+                    if (i == c.code)
+                        ASSERT_GT(out[i], 0.0f) << x << "," << y;
+                    else
+                        ASSERT_EQ(out[i], 0.0f) << x << "," << y << " flow " << i;
+            }
+    }
+
+    // Where nothing flows out, the code stays what it was and stays valid.
+    WaterWorld still({32, 32});
+    still.write([](glm::ivec2 p) {
+        Cell cell;
+        cell.land = 10.0f;
+        cell.water = p.x < 16 ? 1.0f : 0.0f;
+        cell.flowDirection = p.y < 16 ? 1.0f : 3.0f;
+        return cell;
+    });
+    still.steps(1);
+    const Row directions = still.readWater(2);
+    EXPECT_EQ(directions.at({30, 4})[0], 1.0f);
+    EXPECT_EQ(directions.at({30, 28})[0], 3.0f);
+    // The water's front flows on towards +x.
+    EXPECT_EQ(directions.at({15, 4})[0], 1.0f);
+    EXPECT_EQ(directions.at({15, 28})[0], 1.0f);
+}
+
 TEST_F(WaterFlowTest, EdgeCellsOfAGridNotMadeOfWholeGroupsMoveLikeTheOthers) {
     const glm::ivec2 size{100, 60};
     WaterWorld world(size);
@@ -249,8 +305,8 @@ TEST_F(WaterFlowTest, EdgeCellsOfAGridNotMadeOfWholeGroupsMoveLikeTheOthers) {
                 const auto& mirrored = values.at({size.x - 1 - x, y});
                 for (int c = 0; c < 4; ++c) {
                     ASSERT_NEAR(cell[c], middleRow[c], 1e-4f) << "row " << row << " cell " << x << "," << y;
-                    // Flows 0 and 1 swap in the mirror.
-                    const int mirroredChannel = row == 1 && c < 2 ? 1 - c : c;
+                    // The flows to +x and -x (1 and 3) swap in the mirror.
+                    const int mirroredChannel = row == 1 && c % 2 == 1 ? 4 - c : c;
                     ASSERT_NEAR(cell[c], mirrored[mirroredChannel], 1e-4f)
                         << "row " << row << " cell " << x << "," << y;
                 }

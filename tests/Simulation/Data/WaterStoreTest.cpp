@@ -6,6 +6,8 @@
 #include "Simulation/Data/Operations/ComputePrograms.h"
 #include "Simulation/Data/SimulationParameters.h"
 #include "Support/GLTest.h"
+#include "Util/Assert.h"
+#include "Util/Exception.h"
 
 #include "Graphics/Shaders/Manager.h"
 #include "Platform/Kit/Assets.h"
@@ -86,6 +88,23 @@ TEST_F(WaterStoreTest, WaitsForItsFloodLayerThenRuns) {
     EXPECT_TRUE(ran.pending.empty());
     EXPECT_EQ(built, (std::vector<std::string>{step1, step2}));
     EXPECT_EQ(service.getStore("water").maxLevel(), 0);
+}
+
+TEST_F(WaterStoreTest, AWorldWithoutOneOfItsInputStoresSaysWhichWithinTheFrame) {
+    const glm::ivec2 size{16, 16};
+    Simulation::Worlds::Config::Root config;
+    UpdateService service;
+    service.addStore(std::make_unique<StandInStore<Layers::Lava>>(&service, "lava", size));
+    service.addStore(std::make_unique<Stores::Water>(&service, config, 1, 1, size));
+    service.updateAsync("water", 1, {0, 0}, 2);
+    ASSERT_NO_THROW(service.process(8.0f));
+    EXPECT_EQ(service.jobCount(), 0u);
+    bool named = false;
+    for (const std::string& text : Util::reportedAssertTexts())
+        named = named || text.find("Could not find store \"rockProperties\"") != std::string::npos;
+    EXPECT_TRUE(named);
+    EXPECT_TRUE(built.empty());
+    EXPECT_THROW(service.findOrUpdateSync("water", 1, {0, 0}), Exception);
 }
 
 TEST_F(WaterStoreTest, LevelTwoAddsTheThirdPass) {

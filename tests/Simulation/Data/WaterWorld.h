@@ -63,6 +63,8 @@ struct Cell {
     float groundWater = 0.0f;
     // Water added per step (the "waterAdd" channel the rainfall copy fills).
     float rain = 0.0f;
+    // The primary flow direction, 1 everywhere as a loaded world starts.
+    float flowDirection = 1.0f;
     float dirt = 32.0f;
     float rockType = 1.0f;
     float rockDepth = 9999.0f;
@@ -106,6 +108,7 @@ public:
                 w[1] = cell.water;
                 w[2] = cell.land + cell.water;
                 w[3] = cell.land + cell.water;
+                w[8] = cell.flowDirection;
                 w[9] = cell.groundWater;
                 w[10] = cell.rain;
                 w[13] = cell.sediment;

@@ -1,6 +1,7 @@
 // What the three water passes share: the neighbourhood, the map's edge, the
 // rock types and the virtual-pipe flows.
 #include "operations/water/parameters.glsl"
+#include "operations/rock_types.glsl"
 
 // Water thinner than this carries nothing and moves nothing.
 const float WATER_EPSILON = 1e-6;
@@ -27,19 +28,44 @@ const float CHEMICAL_EROSION_SCALE = 0.01;
 // Only loose material this close to the sea level is worked by waves.
 const float WAVE_DEPTH = 4.0;
 
-// Flow channel i goes to neighbour i: 0 -x, 1 +x, 2 -y, 3 +y. The neighbour
-// receives it on its own channel i ^ 1.
-const ivec2 NEIGHBOURS[4] = ivec2[4](ivec2(-1, 0), ivec2(1, 0), ivec2(0, -1), ivec2(0, 1));
+// Flow channel i ("flows0" to "flows3") goes to neighbour i, and the primary
+// flow direction names a neighbour by the same number, as the exporters read
+// it: 0 (0, -1), 1 (+1, 0), 2 (0, +1), 3 (-1, 0). The neighbour receives the
+// flow on its own channel i ^ 2.
+const ivec2 NEIGHBOURS[4] = ivec2[4](ivec2(0, -1), ivec2(1, 0), ivec2(0, 1), ivec2(-1, 0));
 
 ivec2 currentCell() { return ivec2(gl_GlobalInvocationID.xy) + DATA_OFFSET; }
 
 bool inside(ivec2 cell) { return all(greaterThanEqual(cell, ivec2(0))) && all(lessThan(cell, water_size)); }
 
-// The gap between neighbouring floats at the size of x.
+// The layers' rows clamp to their edge: a neighbour beyond the map reads as
+// the edge cell itself, so nothing drops towards the outside and nothing
+// flows there.
+ivec2 clampToMap(ivec2 cell) { return clamp(cell, ivec2(0), water_size - 1); }
+
+// A group's cells with a border of one, as the passes share them: each cell
+// is fetched once for the group instead of once for every neighbour that
+// reads it. Cells beyond the map hold the edge cell, as the rows clamp.
+const int TILE_SIDE = 10;
+const int TILE_CELLS = TILE_SIDE * TILE_SIDE;
+const uint GROUP_CELLS = 64u;
+
+ivec2 tileCell(uint i) {
+    ivec2 origin = ivec2(gl_WorkGroupID.xy) * 8 - 1 + DATA_OFFSET;
+    return clampToMap(origin + ivec2(int(i) % TILE_SIDE, int(i) / TILE_SIDE));
+}
+
+// The tile slot of the cell at an offset from this invocation's own.
+int tileIndex(ivec2 offset) {
+    ivec2 at = ivec2(gl_LocalInvocationID.xy) + 1 + offset;
+    return at.y * TILE_SIDE + at.x;
+}
+
+// The gap between neighbouring floats at the size of x: one unit of the
+// last of the 24 significant bits, read straight off the exponent.
 float floatSpacing(float x) {
-    int exponent;
-    frexp(max(abs(x), 1e-30), exponent);
-    return ldexp(1.0, exponent - 24);
+    uint exponent = floatBitsToUint(max(abs(x), 1e-30)) & 0x7F800000u;
+    return uintBitsToFloat(exponent - (23u << 23));
 }
 
 float sum(vec4 v) { return v.x + v.y + v.z + v.w; }
@@ -47,33 +73,31 @@ float sum(vec4 v) { return v.x + v.y + v.z + v.w; }
 // Temperatures in 8-bit channels read as (byte - 128) x 0.5 degrees.
 float celsius(float normalised) { return (normalised * 255.0 - 128.0) * 0.5; }
 
-// The rock types in their fixed order; other numbers count as the nearest.
-int rockIndex(float type) { return clamp(int(type + 0.5), 0, 3); }
+// The five erosion values of a rock type, in the rock types' order.
+struct RockErosion {
+    float regularSpeed;
+    float thermalCutoff;
+    float rockSpeed;
+    float rockCutoff;
+    float chemicalSpeed;
+};
 
-float regularErosionSpeed(int type) {
-    float speeds[4] = float[4](DIRT_REGULAR_EROSION_SPEED, SANDSTONE_REGULAR_EROSION_SPEED,
-                               IGNEOUS_REGULAR_EROSION_SPEED, SLATE_REGULAR_EROSION_SPEED);
-    return speeds[type];
-}
-float thermalErosionCutoff(int type) {
-    float cutoffs[4] = float[4](DIRT_THERMAL_EROSION_CUTOFF, SANDSTONE_THERMAL_EROSION_CUTOFF,
-                                IGNEOUS_THERMAL_EROSION_CUTOFF, SLATE_THERMAL_EROSION_CUTOFF);
-    return cutoffs[type];
-}
-float rockErosionSpeed(int type) {
-    float speeds[4] = float[4](DIRT_ROCK_EROSION_SPEED, SANDSTONE_ROCK_EROSION_SPEED, IGNEOUS_ROCK_EROSION_SPEED,
-                               SLATE_ROCK_EROSION_SPEED);
-    return speeds[type];
-}
-float rockErosionCutoff(int type) {
-    float cutoffs[4] = float[4](DIRT_ROCK_EROSION_CUTOFF, SANDSTONE_ROCK_EROSION_CUTOFF,
-                                IGNEOUS_ROCK_EROSION_CUTOFF, SLATE_ROCK_EROSION_CUTOFF);
-    return cutoffs[type];
-}
-float chemicalErosionSpeed(int type) {
-    float speeds[4] = float[4](DIRT_CHEMICAL_EROSION_SPEED, SANDSTONE_CHEMICAL_EROSION_SPEED,
-                               IGNEOUS_CHEMICAL_EROSION_SPEED, SLATE_CHEMICAL_EROSION_SPEED);
-    return speeds[type];
+// Chosen by selects rather than by indexing an array of uniforms, which the
+// compiler would build in memory for every cell.
+RockErosion rockErosion(int type) {
+    RockErosion values = RockErosion(DIRT_REGULAR_EROSION_SPEED, DIRT_THERMAL_EROSION_CUTOFF, DIRT_ROCK_EROSION_SPEED,
+                                     DIRT_ROCK_EROSION_CUTOFF, DIRT_CHEMICAL_EROSION_SPEED);
+    if (type == 1)
+        values = RockErosion(SANDSTONE_REGULAR_EROSION_SPEED, SANDSTONE_THERMAL_EROSION_CUTOFF,
+                             SANDSTONE_ROCK_EROSION_SPEED, SANDSTONE_ROCK_EROSION_CUTOFF,
+                             SANDSTONE_CHEMICAL_EROSION_SPEED);
+    if (type == 2)
+        values = RockErosion(IGNEOUS_REGULAR_EROSION_SPEED, IGNEOUS_THERMAL_EROSION_CUTOFF, IGNEOUS_ROCK_EROSION_SPEED,
+                             IGNEOUS_ROCK_EROSION_CUTOFF, IGNEOUS_CHEMICAL_EROSION_SPEED);
+    if (type == 3)
+        values = RockErosion(SLATE_REGULAR_EROSION_SPEED, SLATE_THERMAL_EROSION_CUTOFF, SLATE_ROCK_EROSION_SPEED,
+                             SLATE_ROCK_EROSION_CUTOFF, SLATE_CHEMICAL_EROSION_SPEED);
+    return values;
 }
 
 // The outflows of a column to its four neighbours: the virtual-pipe model
@@ -82,14 +106,16 @@ float chemicalErosionSpeed(int type) {
 // drops to the neighbours: towards each, the flow that alone would level the
 // pair within one step, with ONE_DIRECTION_BIAS leaning the shares towards
 // the steepest drop (0 shares them as the drops are). The flows are then scaled so a
-// step never sends more than the column holds. A drop of 0 stands for a wall:
-// the map's edge is closed, so nothing leaves the world sideways.
+// step never sends more than the column holds. No pipe leads off the map:
+// the edge reads as the cell itself, so nothing leaves the world sideways.
 vec4 pipeFlows(vec4 previous, vec4 drops, bvec4 open, float available) {
     vec4 down = max(drops, vec4(0.0));
     float total = sum(down);
     vec4 target = vec4(0.0);
     if (total > 0.0) {
-        vec4 weighted = pow(down / total, vec4(1.0 + ONE_DIRECTION_BIAS));
+        vec4 shares = down / total;
+        // The square at the start value of the bias, exact and cheaper than pow.
+        vec4 weighted = ONE_DIRECTION_BIAS == 1.0 ? shares * shares : pow(shares, vec4(1.0 + ONE_DIRECTION_BIAS));
         float weights = sum(weighted);
         if (weights > 0.0)
             target = weighted * (total / weights) / (2.0 * TIMESTEP);

@@ -1,6 +1,9 @@
 #version 450
 // Water step 1 of 3: the flows of water and flood water out of every cell,
 // the primary flow direction, and the groundwater's spread and drying.
+// Unlike the other two passes it reads its neighbours straight from the rows:
+// it needs only three values of each, and a shared tile of them measured
+// slower here than the fetches it saved.
 #include "operations/water/common.glsl"
 
 layout(binding = 0) uniform sampler2DRect heights;    // water row 0
@@ -32,9 +35,8 @@ void main() {
     float groundChange = 0.0;
     for (int i = 0; i < 4; ++i) {
         ivec2 next = cell + NEIGHBOURS[i];
-        if (!inside(next))
-            continue;
-        open[i] = true;
+        open[i] = inside(next);
+        next = clampToMap(next);
         vec4 nextHeight = texelFetch(heights, next);
         drops[i] = (land + water) - (nextHeight.x + nextHeight.y);
         floodDrops[i] = (land + floodHeight) - (nextHeight.x + texelFetch(sediments, next).z);
@@ -46,13 +48,15 @@ void main() {
     vec4 newFloodFlows =
         pipeFlows(texelFetch(floodFlows, cell) * FLOOD_FLOW_SCALE, floodDrops, open, floodHeight);
 
-    // 1 + the channel of the largest outflow, 0 where nothing flows out.
-    float direction = 0.0;
+    // The neighbour of the largest outflow. A cell that sends nothing keeps
+    // the direction it had (a loaded world starts at 1 everywhere), as a
+    // valid code: readers take every value as one of the four.
+    float direction = clamp(floor(groundValues.x + 0.5), 0.0, 3.0);
     float largest = WATER_EPSILON;
     for (int i = 0; i < 4; ++i) {
         if (newFlows[i] > largest) {
             largest = newFlows[i];
-            direction = float(i + 1);
+            direction = float(i);
         }
     }
 

@@ -32,24 +32,55 @@ layout(rgba32f, binding = 5) writeonly uniform image2DRect debugOut2;
 uniform float RAIN_STRENGTH;
 uniform float GLOBAL_RAINFALL_MODIFIER;
 
-// What the cell needs of its four neighbours, fetched once.
+// What a cell's neighbours need of it, fetched once for the group: land,
+// water, sediment and flood height; the flows, and the flood flows in their
+// own units; the flood sediment and the last sediment channel; and the
+// water and flood water the cell sends in a step.
+shared vec4 tileColumns[TILE_CELLS];
+shared vec4 tileFlows[TILE_CELLS];
+shared vec4 tileFloodFlows[TILE_CELLS];
+shared vec4 tileRest[TILE_CELLS];
+
+void loadTile() {
+    for (uint i = gl_LocalInvocationIndex; i < uint(TILE_CELLS); i += GROUP_CELLS) {
+        ivec2 cell = tileCell(i);
+        vec4 height = texelFetch(heights, cell);
+        vec4 sediment = texelFetch(sediments, cell);
+        vec4 outflows = texelFetch(flows, cell);
+        vec4 floodOutflows = texelFetch(floodFlows, cell) * FLOOD_FLOW_SCALE;
+        tileColumns[i] = vec4(height.xy, sediment.yz);
+        tileFlows[i] = outflows;
+        tileFloodFlows[i] = floodOutflows;
+        tileRest[i] = vec4(sediment.x, sediment.w, sum(outflows) * TIMESTEP, sum(floodOutflows) * TIMESTEP);
+    }
+}
+
+// What the cell needs of its four neighbours.
 struct Neighbours {
-    bool open[4];
-    vec4 height[4];
-    vec4 flows[4];
-    vec4 sediment[4];
-    vec4 floodFlows[4];
+    vec4 land;
+    vec4 inflows;      // water flowing in from each
+    vec4 floodInflows; // flood water flowing in from each
+    vec4 water, sediment, floodHeight, floodSediment;
+    vec4 sent, floodSent; // what each sends in all
 };
 
 Neighbours gather(ivec2 cell) {
     Neighbours around;
     for (int i = 0; i < 4; ++i) {
-        ivec2 next = cell + NEIGHBOURS[i];
-        around.open[i] = inside(next);
-        around.height[i] = around.open[i] ? texelFetch(heights, next) : vec4(0.0);
-        around.flows[i] = around.open[i] ? texelFetch(flows, next) : vec4(0.0);
-        around.sediment[i] = around.open[i] ? texelFetch(sediments, next) : vec4(0.0);
-        around.floodFlows[i] = around.open[i] ? texelFetch(floodFlows, next) * FLOOD_FLOW_SCALE : vec4(0.0);
+        int at = tileIndex(NEIGHBOURS[i]);
+        // Nothing flows in from beyond the edge.
+        float open = inside(cell + NEIGHBOURS[i]) ? 1.0 : 0.0;
+        vec4 column = tileColumns[at];
+        vec4 rest = tileRest[at];
+        around.land[i] = column.x;
+        around.water[i] = column.y;
+        around.sediment[i] = column.z;
+        around.floodHeight[i] = column.w;
+        around.floodSediment[i] = rest.x;
+        around.inflows[i] = tileFlows[at][i ^ 2] * open;
+        around.floodInflows[i] = tileFloodFlows[at][i ^ 2] * open;
+        around.sent[i] = rest.z * open;
+        around.floodSent[i] = rest.w * open;
     }
     return around;
 }
@@ -64,80 +95,64 @@ struct Moved {
 // Moves a column (water or flood water) and its load along the outflows of
 // the cell and its neighbours. Also returns the net flux through the cell
 // along x and y, as the pipe model defines it, for the water's speed.
-Moved move(float column, float load, vec4 outflows, vec4 nextFlows[4], float nextColumns[4], float nextLoads[4]) {
+Moved move(float column, float load, vec4 outflows, vec4 inflows, vec4 nextSent, vec4 nextColumns, vec4 nextLoads) {
     float sent = sum(outflows) * TIMESTEP;
     Moved moved;
     moved.column = column - sent;
     moved.load = load - load * sentShare(sent, column, sent);
-    vec4 inflows = vec4(0.0);
     for (int i = 0; i < 4; ++i) {
-        float volume = nextFlows[i][i ^ 1] * TIMESTEP;
-        inflows[i] = nextFlows[i][i ^ 1];
+        float volume = inflows[i] * TIMESTEP;
         moved.column += volume;
-        moved.load += nextLoads[i] * sentShare(volume, nextColumns[i], sum(nextFlows[i]) * TIMESTEP);
+        moved.load += nextLoads[i] * sentShare(volume, nextColumns[i], nextSent[i]);
     }
     moved.column = max(moved.column, 0.0);
     moved.load = max(moved.load, 0.0);
-    moved.flux = 0.5 * vec2(inflows[0] - outflows[0] + outflows[1] - inflows[1],
-                            inflows[2] - outflows[2] + outflows[3] - inflows[3]);
+    moved.flux = 0.5 * vec2(inflows[3] - outflows[3] + outflows[1] - inflows[1],
+                            inflows[0] - outflows[0] + outflows[2] - inflows[2]);
     return moved;
 }
 
-// The sine of the land's slope at the cell, from its neighbours inside the map.
-float slopeSine(Neighbours around, float land) {
-    vec2 gradient = vec2(0.0);
-    for (int axis = 0; axis < 2; ++axis) {
-        int low = axis * 2;
-        int high = axis * 2 + 1;
-        float lowHeight = around.open[low] ? around.height[low].x : land;
-        float highHeight = around.open[high] ? around.height[high].x : land;
-        float span = float(int(around.open[low]) + int(around.open[high]));
-        gradient[axis] = span > 0.0 ? (highHeight - lowHeight) / span : 0.0;
-    }
+// The sine of the land's slope at the cell, by central differences over the
+// rows as they clamp to the map's edge.
+float slopeSine(Neighbours around) {
+    vec2 gradient = 0.5 * vec2(around.land[1] - around.land[3], around.land[2] - around.land[0]);
     float tangent = length(gradient);
     return tangent / sqrt(1.0 + tangent * tangent);
 }
 
-// The largest height difference to a neighbour inside the map.
+// The largest height difference to a neighbour; beyond the edge there is none.
 float steepestDifference(Neighbours around, float land) {
-    float steepest = 0.0;
-    for (int i = 0; i < 4; ++i)
-        if (around.open[i])
-            steepest = max(steepest, abs(around.height[i].x - land));
-    return steepest;
+    vec4 differences = abs(around.land - land);
+    return max(max(differences.x, differences.y), max(differences.z, differences.w));
 }
 
 void main() {
+    loadTile();
+    barrier();
     ivec2 cell = currentCell();
     if (!inside(cell))
         return;
-    vec4 height = texelFetch(heights, cell);
+    int at = tileIndex(ivec2(0));
+    vec4 column = tileColumns[at];
+    vec4 rest = tileRest[at];
     vec4 groundValues = texelFetch(ground, cell);
-    vec4 sediment = texelFetch(sediments, cell);
     vec4 rockValues = texelFetch(rock, cell);
     float lavaHeight = texelFetch(lava, cell).x;
     float iceHeight = texelFetch(ice, cell).x;
     float degrees = celsius(texelFetch(temperature, cell).x);
 
-    float land = height.x;
-    float water = height.y;
+    float land = column.x;
+    float water = column.y;
     float dirt = max(rockValues.y, 0.0);
-    int rockType = rockIndex(rockValues.z);
+    RockErosion rockType = rockErosion(rockTypeIndex(rockValues.z));
     float rockDepth = rockValues.w;
     float groundWater = groundValues.y;
     float geology = SIMULATION_SPEED;
 
     Neighbours around = gather(cell);
-    float nextWater[4], nextSediment[4], nextFloodHeight[4], nextFloodSediment[4];
-    for (int i = 0; i < 4; ++i) {
-        nextWater[i] = around.height[i].y;
-        nextSediment[i] = around.sediment[i].y;
-        nextFloodHeight[i] = around.sediment[i].z;
-        nextFloodSediment[i] = around.sediment[i].x;
-    }
-    Moved river = move(water, sediment.y, texelFetch(flows, cell), around.flows, nextWater, nextSediment);
-    Moved flood = move(sediment.z, sediment.x, texelFetch(floodFlows, cell) * FLOOD_FLOW_SCALE, around.floodFlows,
-                       nextFloodHeight, nextFloodSediment);
+    Moved river = move(water, column.z, tileFlows[at], around.inflows, around.sent, around.water, around.sediment);
+    Moved flood = move(column.w, rest.x, tileFloodFlows[at], around.floodInflows, around.floodSent,
+                       around.floodHeight, around.floodSediment);
     float averageWater = 0.5 * (water + river.column);
     // In cells per step.
     float speed =
@@ -168,7 +183,7 @@ void main() {
         water = 0.0;
     }
 
-    float sine = slopeSine(around, land);
+    float sine = slopeSine(around);
     float capacity =
         SEDIMENT_CAPACITY * CAPACITY_SCALE * max(sine, SLOPE_OFFSET) * speed * min(water, WATER_LOWER_LIMIT);
     bool flowing = speed > RIVER_THRESHOLD;
@@ -183,9 +198,9 @@ void main() {
         if (dirt > 0.0) {
             // Dirt on gentle ground holds; from a slope of 1 / modifier it goes at full speed.
             float slopeHold = clamp(max(sine, SLOPE_OFFSET) * DIRT_EROSION_SLOPE_MODIFIER, 0.0, 1.0);
-            eroded = min(rate * regularErosionSpeed(0) * slopeHold * (capacity - carried), dirt);
+            eroded = min(rate * DIRT_REGULAR_EROSION_SPEED * slopeHold * (capacity - carried), dirt);
         } else {
-            eroded = rate * regularErosionSpeed(rockType) * (capacity - carried);
+            eroded = rate * rockType.regularSpeed * (capacity - carried);
         }
         eroded = min(eroded, capacity - carried);
     } else {
@@ -197,7 +212,7 @@ void main() {
     // Flowing water dissolves bare rock into its load.
     float dissolved = 0.0;
     if (dirt <= 0.0 && iceHeight <= 0.0 && water > WATER_EPSILON)
-        dissolved = chemicalErosionSpeed(rockType) * EROSION_AMOUNT * WATER_EROSION_MULTIPLIER * geology *
+        dissolved = rockType.chemicalSpeed * EROSION_AMOUNT * WATER_EROSION_MULTIPLIER * geology *
                     CHEMICAL_EROSION_SCALE * min(water, WATER_LOWER_LIMIT) * min(speed, 1.0);
 
     // Waves wear loose ground at the coast away into the sea.
@@ -214,8 +229,8 @@ void main() {
 
     // Bare rock weathers into dirt until the dirt is ROCK_EROSION_CUTOFF deep.
     float weathered = 0.0;
-    if (dirt < rockErosionCutoff(rockType))
-        weathered = min(rockErosionSpeed(rockType) * geology, rockDepth);
+    if (dirt < rockType.rockCutoff)
+        weathered = min(rockType.rockSpeed * geology, rockDepth);
     dirt += weathered;
     rockDepth -= weathered;
 
@@ -258,7 +273,7 @@ void main() {
 
     imageStore(heightsOut, cell, vec4(land, water, land + water, displayHeight(land, water, floodHeight)));
     imageStore(groundOut, cell, vec4(groundValues.x, groundWater, groundValues.z, speed));
-    imageStore(sedimentsOut, cell, vec4(floodCarried, carried, floodHeight, sediment.w));
+    imageStore(sedimentsOut, cell, vec4(floodCarried, carried, floodHeight, rest.y));
     imageStore(rockOut, cell, vec4(rockValues.x, dirt, rockValues.z, rockDepth));
     if (WRITE_DEBUG) {
         imageStore(debugOut1, cell, vec4(capacity, eroded, deposited, speed));

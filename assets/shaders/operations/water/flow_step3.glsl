@@ -22,70 +22,66 @@ uniform float GLOBAL_RAINFALL_MODIFIER;
 // Wet ground slumps sooner: saturated soil stands this much less high.
 const float WET_CUTOFF_REDUCTION = 0.25;
 
-// What slumping needs of one cell.
-struct Column {
-    vec4 height;
-    vec4 rock;
-    float wetness;
-    bool held;
-};
+// What slumping needs of a cell, worked out once for the group: its land;
+// the height above a neighbour that it stands (its talus height, less on wet
+// ground); and the most it may send a neighbour in a step, nothing where ice
+// or lava holds the ground. Loose dirt stands to the dirt's talus height
+// (THERMAL_EROSION_CUTOFF under water, where it is washed loose), bare rock
+// to its type's.
+shared vec4 tile[TILE_CELLS];
 
-Column columnAt(ivec2 cell) {
-    Column column;
-    column.height = texelFetch(heights, cell);
-    column.rock = texelFetch(rock, cell);
-    column.wetness = clamp(texelFetch(ground, cell).y * GLOBAL_RAINFALL_MODIFIER, 0.0, 1.0);
-    column.held = texelFetch(ice, cell).x > 0.0 || texelFetch(lava, cell).x > 0.0;
-    return column;
+void loadTile() {
+    for (uint i = gl_LocalInvocationIndex; i < uint(TILE_CELLS); i += GROUP_CELLS) {
+        ivec2 cell = tileCell(i);
+        vec4 height = texelFetch(heights, cell);
+        vec4 rockValues = texelFetch(rock, cell);
+        float wetness = clamp(texelFetch(ground, cell).y * GLOBAL_RAINFALL_MODIFIER, 0.0, 1.0);
+        bool held = texelFetch(ice, cell).x > 0.0 || texelFetch(lava, cell).x > 0.0;
+        bool loose = rockValues.y > 0.0;
+        float cutoff = loose ? (height.y > WATER_EPSILON ? THERMAL_EROSION_CUTOFF : DIRT_THERMAL_EROSION_CUTOFF)
+                             : rockErosion(rockTypeIndex(rockValues.z)).thermalCutoff;
+        float most = loose ? rockValues.y * 0.25 : max(rockValues.w, 0.0) * 0.25;
+        tile[i] = vec4(height.x, cutoff * (1.0 - WET_CUTOFF_REDUCTION * wetness), held ? 0.0 : most, 0.0);
+    }
 }
 
-// What the column `from` sends down to `to` this step. Loose dirt stands to
-// the dirt's talus height (THERMAL_EROSION_CUTOFF under water, where it is
-// washed loose); bare rock to its type's. Ice and lava hold the ground.
-float slump(Column from, Column to) {
-    float difference = from.height.x - to.height.x;
-    if (from.held || difference <= 0.0)
-        return 0.0;
-    bool loose = from.rock.y > 0.0;
-    float cutoff = loose ? (from.height.y > WATER_EPSILON ? THERMAL_EROSION_CUTOFF : thermalErosionCutoff(0))
-                         : thermalErosionCutoff(rockIndex(from.rock.z));
-    float excess = difference - cutoff * (1.0 - WET_CUTOFF_REDUCTION * from.wetness);
-    if (excess <= 0.0)
-        return 0.0;
+// What the column `from` sends down to `to` this step.
+float slump(vec4 from, vec4 to) {
+    float excess = (from.x - to.x) - from.y;
     // A quarter per neighbour, and never more than levels the pair.
-    float sent = min(THERMAL_EROSION_SPEED * SIMULATION_SPEED, 1.0) * excess * 0.25;
-    sent = loose ? min(sent, from.rock.y * 0.25) : min(sent, max(from.rock.w, 0.0) * 0.25);
+    float sent = min(min(THERMAL_EROSION_SPEED * SIMULATION_SPEED, 1.0) * excess * 0.25, from.z);
     // In whole steps of the coarser float spacing of the pair, so both land
     // heights take the amount without rounding and the land keeps its total.
-    float spacing = floatSpacing(2.0 * max(abs(from.height.x), abs(to.height.x)));
-    return floor(sent / spacing) * spacing;
+    float spacing = floatSpacing(2.0 * max(abs(from.x), abs(to.x)));
+    return excess > 0.0 && from.x > to.x ? floor(sent / spacing) * spacing : 0.0;
 }
 
 void main() {
+    loadTile();
+    barrier();
     ivec2 cell = currentCell();
     if (!inside(cell))
         return;
-    Column here = columnAt(cell);
-    bool loose = here.rock.y > 0.0;
+    vec4 here = tile[tileIndex(ivec2(0))];
+    vec4 height = texelFetch(heights, cell);
+    vec4 rockValues = texelFetch(rock, cell);
+    bool loose = rockValues.y > 0.0;
 
+    // Beyond the edge the rows clamp to the cell itself, which slumps nothing.
     float sent = 0.0;
     float received = 0.0;
     for (int i = 0; i < 4; ++i) {
-        ivec2 next = cell + NEIGHBOURS[i];
-        if (!inside(next))
-            continue;
-        Column there = columnAt(next);
+        vec4 there = tile[tileIndex(NEIGHBOURS[i])];
         sent += slump(here, there);
         received += slump(there, here);
     }
 
-    vec4 height = here.height;
     float land = height.x + received - sent;
-    float dirt = here.rock.y + received - (loose ? sent : 0.0);
-    float rockDepth = here.rock.w - (loose ? 0.0 : sent);
+    float dirt = rockValues.y + received - (loose ? sent : 0.0);
+    float rockDepth = rockValues.w - (loose ? 0.0 : sent);
     float water = height.y;
     // The surface shown keeps what step 2 chose to show, over the moved land.
     float display = height.w + (land - height.x);
     imageStore(heightsOut, cell, vec4(land, water, land + water, display));
-    imageStore(rockOut, cell, vec4(here.rock.x, max(dirt, 0.0), here.rock.z, max(rockDepth, 0.0)));
+    imageStore(rockOut, cell, vec4(rockValues.x, max(dirt, 0.0), rockValues.z, max(rockDepth, 0.0)));
 }

@@ -259,9 +259,9 @@ void Layer::createReaders() {
     if (!readers.empty())
         return;
     // All or none: a row that cannot be read back throws before any reader is kept.
-    std::vector<std::unique_ptr<AsyncReader>> made;
+    std::vector<std::shared_ptr<AsyncReader>> made;
     for (const auto& row : components)
-        made.push_back(std::make_unique<AsyncReader>(size, resolution, row.dataType, row.internalFormat));
+        made.push_back(std::make_shared<AsyncReader>(size, resolution, row.dataType, row.internalFormat));
     readers = std::move(made);
 }
 

@@ -68,7 +68,8 @@ public:
     bool framebuffer;
     std::string name;
     std::vector<ComponentFormat> components;
-    std::vector<std::unique_ptr<AsyncReader>> readers;
+    // Shared with the read handles given out, which may outlive the layer.
+    std::vector<std::shared_ptr<AsyncReader>> readers;
 
 private:
     void createBuffers();

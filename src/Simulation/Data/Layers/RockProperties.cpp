@@ -69,4 +69,9 @@ std::array<RockLayer, 8> RockProperties::unpackLayers(const std::array<std::uint
     return layers;
 }
 
+const std::array<std::uint32_t, 4>& RockProperties::defaultRockLayers() {
+    static const std::array<std::uint32_t, 4> words{0xC400C400u, 0xC400C400u, 0xC400C400u, 0xC400C400u};
+    return words;
+}
+
 } // namespace Simulation::Data::Layers

@@ -49,6 +49,15 @@ public:
     // Word i holds layer 2i in its high half and layer 2i + 1 in its low half.
     static std::array<std::uint32_t, 4> packLayers(const std::array<RockLayer, 8>& layers);
     static std::array<RockLayer, 8> unpackLayers(const std::array<std::uint32_t, 4>& words);
+
+    // The four rock-layer words of a cell nothing else describes (a save
+    // without its rock layers): 0xC400 in both halves, exactly as saved files
+    // hold them. That code is type 1 with the flag, written when depth 4096
+    // spilled into the type field; it decodes, here as in the shaders and the
+    // exporters, by the one rule every code follows: type 1, depth 0, flag set,
+    // so such layers add no thickness to a column. Computed depths keep the
+    // saturating field above and never write this code for a deep layer.
+    static const std::array<std::uint32_t, 4>& defaultRockLayers();
 };
 
 } // namespace Simulation::Data::Layers

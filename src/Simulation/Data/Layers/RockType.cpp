@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+
 namespace Simulation::Data::Layers {
 
 RockType::RockType(std::string name, float regularErosionSpeed, float thermalErosionCutoff, float rockErosionSpeed,
@@ -33,6 +35,16 @@ std::array<RockType, 4>& rockTypes() {
     };
     return types;
 }
+
+int rockTypeIndex(float code) {
+    const float nearest = std::floor(code + 0.5f);
+    // Compared as floats, so a code far out of range (or none at all) cannot
+    // overflow the conversion.
+    const int clamped = !(nearest > 0.0f) ? 0 : nearest >= 3.0f ? 3 : int(nearest);
+    return rockTypeIndexOfCode[std::size_t(clamped)];
+}
+
+RockType& rockTypeForCode(float code) { return rockTypes()[std::size_t(rockTypeIndex(code))]; }
 
 namespace {
 // Made before main, as the developer tools expect them to be there already.

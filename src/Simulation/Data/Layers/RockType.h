@@ -31,4 +31,14 @@ public:
 // them in place); every pass sends the values current at its dispatch.
 std::array<RockType, 4>& rockTypes();
 
+// Where each rock code of the layers ("rockType", the packed rock layers, the
+// edit materials, the exports) finds its type in rockTypes(): code 0 dirt,
+// 1 igneous, 2 sandstone, 3 slate. The shaders keep the same table
+// (operations/rock_types.glsl).
+inline constexpr std::array<int, 4> rockTypeIndexOfCode{0, 2, 1, 3};
+// The index for a code as a layer holds it (a float): codes between two round
+// to the nearer, codes beyond the table to its end.
+int rockTypeIndex(float code);
+RockType& rockTypeForCode(float code);
+
 } // namespace Simulation::Data::Layers

@@ -123,7 +123,13 @@ LayerLookup Store::update(int resolution, glm::ivec2 position) {
     entry.resolution = code;
     entry.layer = std::move(layer);
     entry.lastUsed = now();
-    update(result, entry, true);
+    try {
+        update(result, entry, true);
+    } catch (...) {
+        // An entry whose first update failed would be taken for current.
+        entries.erase(key);
+        throw;
+    }
     ++entry.updateCount;
     updated = true;
     return result;

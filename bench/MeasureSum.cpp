@@ -3,6 +3,7 @@
 // GL_RGBA32F row down to its 1 x 1 target, against one full-size copy pass
 // of the same row into a framebuffer (the reference: the goal is at most 3
 // times its time). Both wait for the GPU.
+#include "Simulation/Data/Array2D.h"
 #include "Simulation/Data/GPUData.h"
 #include "Simulation/Data/Layers/Generic.h"
 #include "Simulation/Data/Operations/MapReduce/Sum.h"

@@ -4,6 +4,7 @@
 // one value a cell (the reference: the goal is at most 4 times its time).
 // Both wait for the GPU.
 #include "Graphics/Lighting.h"
+#include "Simulation/Data/Array2D.h"
 #include "Simulation/Data/Layers/Lighting.h"
 #include "Simulation/Data/LayerTestSupport.h"
 #include "Simulation/Data/Operations/ComputeOperation.h"

@@ -28,13 +28,15 @@ void main() {
     if (any(greaterThanEqual(cell, lighting_size)))
         return;
     float centre = texelFetch(heights, cell).z;
+    float size = cellSize();
     float occlusion = 0.0;
     int counted = 0;
     for (int i = 0; i < min(NUM_OCCLUSION_OFFSETS, 32); ++i) {
         ivec2 other = cell + OCCLUSION_OFFSETS[i];
         if (any(lessThan(other, ivec2(0))) || any(greaterThanEqual(other, lighting_size)))
             continue;
-        float rise = (texelFetch(heights, other).z - centre) / (length(vec2(OCCLUSION_OFFSETS[i])) * cellSize());
+        vec2 offset = vec2(OCCLUSION_OFFSETS[i]);
+        float rise = (texelFetch(heights, other).z - centre) * inversesqrt(dot(offset, offset)) / size;
         // A rise's share of the sky it hides, 0 for level ground, toward 1 for a wall.
         occlusion += max(rise, 0.0) / (1.0 + max(rise, 0.0));
         ++counted;

@@ -69,8 +69,17 @@ void main() {
 
     for (int line = first; line < lineCount; line += stride) {
         float start = float(firstMinor + line);
+        // Only the steps where the line crosses the grid, give or take one.
+        int tFirst = 0;
+        int tLast = major - 1;
+        if (abs(slope) > 1e-6) {
+            float a = (-0.5 - start) / slope;
+            float b = (float(minor) - 0.5 - start) / slope;
+            tFirst = max(tFirst, int(floor(min(a, b))) - 1);
+            tLast = min(tLast, int(ceil(max(a, b))) + 1);
+        }
         float horizon = -3.0e38;
-        for (int t = 0; t < major; ++t) {
+        for (int t = tFirst; t <= tLast; ++t) {
             horizon -= drop;
             int m = int(floor(start + slope * float(t) + 0.5));
             if (m < 0 || m >= minor)

@@ -49,20 +49,33 @@ bool isVertical(glm::vec3 normal) { return std::abs(normal.y) <= 1e-6f * glm::le
 
 } // namespace
 
+namespace {
+
+bool holdsData(const Data::Array2DGeneric& array) { return array.hasData && array.elementCount() != 0; }
+
+// The element of a point already known to be at or past (0, 0), clamped
+// into the array as every read of the cache is.
+template <typename T>
+const T& clampedAt(const Data::Array2D<T>& array, glm::ivec2 point) {
+    const int x = std::min(point.x, array.size.x - 1);
+    const int y = std::min(point.y, array.size.y - 1);
+    return array.data()[std::size_t(y) * std::size_t(array.size.x) + std::size_t(x)];
+}
+
+} // namespace
+
 HeightCache::HeightCache(glm::ivec2 size, std::int32_t resolution) : resolution(resolution), size(size) {}
 
 void HeightCache::setHeights(Data::Array2D<Data::Layers::WaterRow0>&& source) {
     heights = std::move(source);
     source.releaseData();
+    heightsSet = holdsData(heights);
 }
 
 void HeightCache::setOffsets(Data::Array2D<Data::Layers::WaterOffsetFormat>&& source) {
     offsets = std::move(source);
     source.releaseData();
-}
-
-bool HeightCache::hasData() const {
-    return heights.hasData && heights.data() && offsets.hasData && offsets.data();
+    offsetsSet = holdsData(offsets);
 }
 
 bool HeightCache::inside(glm::ivec2 point) const {
@@ -70,9 +83,9 @@ bool HeightCache::inside(glm::ivec2 point) const {
 }
 
 float HeightCache::heightAt(glm::ivec2 point, std::int32_t kind) const {
-    if (!inside(point) || !heights.hasData || !heights.data() || heights.elementCount() == 0)
+    if (!heightsSet || !inside(point))
         return 0.0f;
-    const auto& values = heights.at(point).values;
+    const auto& values = clampedAt(heights, point).values;
     switch (kind) {
     case 0: return values[0];
     case 1: return values[3];
@@ -81,34 +94,43 @@ float HeightCache::heightAt(glm::ivec2 point, std::int32_t kind) const {
     }
 }
 
-glm::vec2 HeightCache::waterOffset(glm::ivec2 gridPoint) {
-    if (!DisplaySettings::instance().useWaterOffset || !inside(gridPoint) || !offsets.hasData || !offsets.data() ||
-        offsets.elementCount() == 0)
+glm::vec2 HeightCache::offsetOf(glm::ivec2 point) const {
+    if (!offsetsSet || !inside(point))
         return {0.0f, 0.0f};
-    const auto& values = offsets.at(gridPoint).values;
+    const auto& values = clampedAt(offsets, point).values;
     return {values[0], values[1]};
 }
 
+glm::vec2 HeightCache::waterOffset(glm::ivec2 gridPoint) {
+    return DisplaySettings::instance().useWaterOffset ? offsetOf(gridPoint) : glm::vec2(0.0f);
+}
+
 bool HeightCache::flipAt(glm::ivec2 point) const {
-    if (!inside(point) || !offsets.hasData || !offsets.data() || offsets.elementCount() == 0)
+    if (!offsetsSet || !inside(point))
         return false;
-    return offsets.at(point).values[2] != 0.0f;
+    return clampedAt(offsets, point).values[2] != 0.0f;
 }
 
 glm::ivec2 HeightCache::findCell(glm::vec2 position) {
+    return findCell(position, DisplaySettings::instance().useWaterOffset);
+}
+
+// The switch is read once a query, so one answer never mixes two settings.
+glm::ivec2 HeightCache::findCell(glm::vec2 position, bool useOffsets) const {
     const glm::ivec2 truncated(int(position.x), int(position.y));
     if (truncated.x >= size.x - 1 || truncated.y >= size.y - 1)
         return {truncated.x >= size.x - 1 ? truncated.x - 1 : truncated.x,
                 truncated.y >= size.y - 1 ? truncated.y - 1 : truncated.y};
+    auto offset = [&](glm::ivec2 point) { return useOffsets ? offsetOf(point) : glm::vec2(0.0f); };
     for (const glm::ivec2 candidate : candidates) {
         const glm::ivec2 k = truncated + candidate;
         if (!inside(k))
             continue;
         const std::array<glm::vec2, 4> outline{
-            waterOffset(k) + glm::vec2(-margin, -margin),
-            waterOffset(k + glm::ivec2(1, 0)) + glm::vec2(1.0f + margin, -margin),
-            waterOffset(k + glm::ivec2(1, 1)) + glm::vec2(1.0f + margin, 1.0f + margin),
-            waterOffset(k + glm::ivec2(0, 1)) + glm::vec2(-margin, 1.0f + margin),
+            offset(k) + glm::vec2(-margin, -margin),
+            offset(k + glm::ivec2(1, 0)) + glm::vec2(1.0f + margin, -margin),
+            offset(k + glm::ivec2(1, 1)) + glm::vec2(1.0f + margin, 1.0f + margin),
+            offset(k + glm::ivec2(0, 1)) + glm::vec2(-margin, 1.0f + margin),
         };
         if (insidePolygon(position - glm::vec2(k), outline))
             return k;
@@ -124,34 +146,39 @@ glm::vec2 HeightCache::clampToGrid(glm::vec2 position) const {
     return {std::clamp(position.x, 0.0f, float(size.x - 1)), std::clamp(position.y, 0.0f, float(size.y - 1))};
 }
 
-glm::vec2 HeightCache::cornerPosition(glm::ivec2 corner) { return glm::vec2(corner) + waterOffset(corner); }
-
-HeightCache::Triangle HeightCache::triangleAt(glm::ivec2 square, glm::vec2 position) {
-    const glm::ivec2 p00 = square;
-    const glm::ivec2 p10 = square + glm::ivec2(1, 0);
-    const glm::ivec2 p01 = square + glm::ivec2(0, 1);
-    const glm::ivec2 p11 = square + glm::ivec2(1, 1);
+HeightCache::Triangle HeightCache::triangleAt(glm::ivec2 square, glm::vec2 position, bool useOffsets) const {
+    const std::array<glm::ivec2, 4> corners{square, square + glm::ivec2(1, 0), square + glm::ivec2(0, 1),
+                                            square + glm::ivec2(1, 1)};
+    std::array<glm::vec2, 4> at;
+    for (std::size_t i = 0; i < corners.size(); ++i)
+        at[i] = glm::vec2(corners[i]) + (useOffsets ? offsetOf(corners[i]) : glm::vec2(0.0f));
+    enum { p00, p10, p01, p11 };
+    auto triangle = [&](int a, int b, int c) {
+        return Triangle{{corners[a], corners[b], corners[c]}, {at[a], at[b], at[c]}};
+    };
     const auto& settings = DisplaySettings::instance();
     bool flipped = settings.useTriangleSwitching && flipAt(square);
     if (settings.trianglesOpposite)
         flipped = !flipped;
     if (flipped)
-        return turnsClockwise(cornerPosition(p00), cornerPosition(p11), position) ? Triangle{p00, p10, p11}
-                                                                                   : Triangle{p00, p01, p11};
-    return turnsClockwise(cornerPosition(p01), cornerPosition(p10), position) ? Triangle{p00, p10, p01}
-                                                                               : Triangle{p10, p11, p01};
+        return turnsClockwise(at[p00], at[p11], position) ? triangle(p00, p10, p11) : triangle(p00, p01, p11);
+    return turnsClockwise(at[p01], at[p10], position) ? triangle(p00, p10, p01) : triangle(p10, p11, p01);
+}
+
+HeightCache::Triangle HeightCache::triangleUnder(glm::vec2 worldPosition, glm::vec2& q) const {
+    const bool useOffsets = DisplaySettings::instance().useWaterOffset;
+    q = clampToGrid(gridPosition(worldPosition));
+    return triangleAt(findCell(q, useOffsets), q, useOffsets);
 }
 
 float HeightCache::height(glm::vec2 worldPosition, std::int32_t kind) {
-    if (!hasData())
+    if (!heightsSet || !offsetsSet)
         return 0.0f;
-    const glm::vec2 q = clampToGrid(gridPosition(worldPosition));
-    const Triangle triangle = triangleAt(findCell(q), q);
+    glm::vec2 q;
+    const Triangle triangle = triangleUnder(worldPosition, q);
     std::array<glm::vec3, 3> vertices;
-    for (std::size_t i = 0; i < vertices.size(); ++i) {
-        const glm::vec2 at = cornerPosition(triangle[i]);
-        vertices[i] = {at.x, heightAt(triangle[i], kind), at.y};
-    }
+    for (std::size_t i = 0; i < vertices.size(); ++i)
+        vertices[i] = {triangle.positions[i].x, heightAt(triangle.corners[i], kind), triangle.positions[i].y};
     const glm::vec3 n = glm::cross(vertices[1] - vertices[0], vertices[2] - vertices[0]);
     float result;
     if (isVertical(n)) {
@@ -168,17 +195,17 @@ float HeightCache::height(glm::vec2 worldPosition, std::int32_t kind) {
 }
 
 glm::vec3 HeightCache::normal(glm::vec2 worldPosition) {
-    if (!hasData())
+    if (!heightsSet || !offsetsSet)
         return {0.0f, 1.0f, 0.0f};
-    const glm::vec2 q = clampToGrid(gridPosition(worldPosition));
-    const Triangle triangle = triangleAt(findCell(q), q);
+    glm::vec2 q;
+    const Triangle triangle = triangleUnder(worldPosition, q);
     // World units, so slopes read as the land shows them; the scale factor
     // rather than the raw code keeps fine resolutions from mirroring.
     const float scale = Util::Scale::multiplyF({1.0f, 1.0f}, resolution).x;
     std::array<glm::vec3, 3> vertices;
     for (std::size_t i = 0; i < vertices.size(); ++i) {
-        const glm::vec2 at = cornerPosition(triangle[i]) * scale;
-        vertices[i] = {at.x, heightAt(triangle[i], 0), at.y};
+        const glm::vec2 at = triangle.positions[i] * scale;
+        vertices[i] = {at.x, heightAt(triangle.corners[i], 0), at.y};
     }
     glm::vec3 n = glm::cross(vertices[1] - vertices[0], vertices[2] - vertices[0]);
     if (isVertical(n))

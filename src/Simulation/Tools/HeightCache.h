@@ -12,7 +12,7 @@ namespace Simulation::Tools {
 // copies of water row 0 and the water offset row. The surface is a grid whose
 // points move sideways by their offsets, each square split along one
 // diagonal, under the same display switches as the land mesh.
-class HeightCache : public HeightProvider {
+class HeightCache final : public HeightProvider {
 public:
     // No square holds the position.
     static constexpr glm::ivec2 noCell{-25, -25};
@@ -39,20 +39,28 @@ public:
     std::int32_t getResolution() const { return resolution; }
 
 private:
-    // The chosen triangle's corners, in grid points.
-    using Triangle = std::array<glm::ivec2, 3>;
+    // The chosen triangle: its corners in grid points and where they lie.
+    struct Triangle {
+        std::array<glm::ivec2, 3> corners;
+        std::array<glm::vec2, 3> positions;
+    };
 
-    bool hasData() const;
     bool inside(glm::ivec2 point) const;
+    // The offset of a point of the grid, switches aside.
+    glm::vec2 offsetOf(glm::ivec2 point) const;
+    glm::ivec2 findCell(glm::vec2 position, bool useOffsets) const;
     glm::vec2 gridPosition(glm::vec2 worldPosition) const;
     glm::vec2 clampToGrid(glm::vec2 position) const;
-    glm::vec2 cornerPosition(glm::ivec2 corner);
-    Triangle triangleAt(glm::ivec2 square, glm::vec2 position);
+    Triangle triangleAt(glm::ivec2 square, glm::vec2 position, bool useOffsets) const;
+    // The triangle under a world position, clamped into the grid.
+    Triangle triangleUnder(glm::vec2 worldPosition, glm::vec2& gridPositionOut) const;
 
     Data::Array2D<Data::Layers::WaterRow0> heights;
     Data::Array2D<Data::Layers::WaterOffsetFormat> offsets;
     std::int32_t resolution;
     glm::ivec2 size;
+    bool heightsSet = false;
+    bool offsetsSet = false;
 };
 
 } // namespace Simulation::Tools

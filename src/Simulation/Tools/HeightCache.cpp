@@ -64,7 +64,8 @@ const T& clampedAt(const Data::Array2D<T>& array, glm::ivec2 point) {
 
 } // namespace
 
-HeightCache::HeightCache(glm::ivec2 size, std::int32_t resolution) : resolution(resolution), size(size) {}
+HeightCache::HeightCache(glm::ivec2 size, std::int32_t resolution)
+    : resolution(resolution), size(size), gridPerWorld(Util::Scale::divideF({1.0f, 1.0f}, resolution).x) {}
 
 void HeightCache::setHeights(Data::Array2D<Data::Layers::WaterRow0>&& source) {
     heights = std::move(source);
@@ -138,9 +139,7 @@ glm::ivec2 HeightCache::findCell(glm::vec2 position, bool useOffsets) const {
     return noCell;
 }
 
-glm::vec2 HeightCache::gridPosition(glm::vec2 worldPosition) const {
-    return Util::Scale::divideF(worldPosition, resolution);
-}
+glm::vec2 HeightCache::gridPosition(glm::vec2 worldPosition) const { return worldPosition * gridPerWorld; }
 
 glm::vec2 HeightCache::clampToGrid(glm::vec2 position) const {
     return {std::clamp(position.x, 0.0f, float(size.x - 1)), std::clamp(position.y, 0.0f, float(size.y - 1))};
@@ -168,6 +167,11 @@ HeightCache::Triangle HeightCache::triangleAt(glm::ivec2 square, glm::vec2 posit
 HeightCache::Triangle HeightCache::triangleUnder(glm::vec2 worldPosition, glm::vec2& q) const {
     const bool useOffsets = DisplaySettings::instance().useWaterOffset;
     q = clampToGrid(gridPosition(worldPosition));
+    // Random queries wait on memory: ask for the heights of the likely
+    // square while its offsets are read.
+    const glm::ivec2 likely(q);
+    __builtin_prefetch(&clampedAt(heights, likely));
+    __builtin_prefetch(&clampedAt(heights, likely + glm::ivec2(0, 1)));
     return triangleAt(findCell(q, useOffsets), q, useOffsets);
 }
 

@@ -59,6 +59,8 @@ private:
     Data::Array2D<Data::Layers::WaterOffsetFormat> offsets;
     std::int32_t resolution;
     glm::ivec2 size;
+    // The resolution's scale, inverted once.
+    float gridPerWorld;
     bool heightsSet = false;
     bool offsetsSet = false;
 };

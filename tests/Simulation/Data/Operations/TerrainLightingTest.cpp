@@ -113,6 +113,29 @@ TEST_F(TerrainLightingTest, ARidgeShadowsTheSideAwayFromTheSunAsFarAsTheSunsElev
     EXPECT_NEAR(lengths[1], lengths[2], 1);
 }
 
+TEST_F(TerrainLightingTest, AtNoonARidgeAcrossTheMapShadowsTheSideAwayFromTheSouthernSun) {
+    // The sweep runs along y when the light travels mostly along y.
+    constexpr float ridge = 8.0f;
+    world.write([](glm::ivec2 p) {
+        WaterWorldSupport::Cell cell;
+        cell.land = p.y == 63 || p.y == 64 ? ridge : 0.0f;
+        return cell;
+    });
+    lighting.setHourOfDay(12.0f);
+    calculate();
+    const glm::vec3 d = lighting.shadowLightDirection1;
+    ASSERT_GT(std::abs(d.z), std::abs(d.x));
+    ASSERT_GT(d.z, 0.0f);
+    const auto shadows = read(lighting.shadowLayer, 0);
+    int south = 0, north = 0;
+    for (int y = 62; y >= 0 && shadows.at({40, y})[0] > 0.0f; --y)
+        ++south;
+    for (int y = 65; y < worldSize.y && shadows.at({40, y})[0] > 0.0f; ++y)
+        ++north;
+    EXPECT_EQ(south, 0);
+    EXPECT_NEAR(float(north), ridge * d.z / -d.y, 2.0f);
+}
+
 TEST_F(TerrainLightingTest, ShadowsDeepenTowardsTheRidge) {
     world.write([](glm::ivec2 p) {
         WaterWorldSupport::Cell cell;

@@ -31,15 +31,18 @@ void main() {
     float size = cellSize();
     float occlusion = 0.0;
     int counted = 0;
-    for (int i = 0; i < min(NUM_OCCLUSION_OFFSETS, 32); ++i) {
+    // A fixed count the compiler can unroll; the uniform still decides how
+    // many offsets count. Cells past the edge read the edge and weigh nothing.
+    ivec2 last = lighting_size - 1;
+    for (int i = 0; i < 32; ++i) {
         ivec2 other = cell + OCCLUSION_OFFSETS[i];
-        if (any(lessThan(other, ivec2(0))) || any(greaterThanEqual(other, lighting_size)))
-            continue;
+        ivec2 clamped = clamp(other, ivec2(0), last);
+        float weight = (i < NUM_OCCLUSION_OFFSETS && other == clamped) ? 1.0 : 0.0;
         vec2 offset = vec2(OCCLUSION_OFFSETS[i]);
-        float rise = (texelFetch(heights, other).z - centre) * inversesqrt(dot(offset, offset)) / size;
+        float rise = max((texelFetch(heights, clamped).z - centre) * inversesqrt(dot(offset, offset)) / size, 0.0);
         // A rise's share of the sky it hides, 0 for level ground, toward 1 for a wall.
-        occlusion += max(rise, 0.0) / (1.0 + max(rise, 0.0));
-        ++counted;
+        occlusion += weight * rise / (1.0 + rise);
+        counted += int(weight);
     }
     occlusion = counted > 0 ? occlusion / float(counted) : 0.0;
     float light = ambientOcclusionEnabled ? clamp(1.0 - OCCLUSION_LIGHTING_RATIO * occlusion, 0.0, 1.0) : 1.0;

@@ -11,11 +11,13 @@
 #include "Simulation/Data/Layers/Ice.h"
 #include "Simulation/Data/Layers/IceActivation.h"
 #include "Simulation/Data/Layers/LandHeight.h"
+#include "Simulation/Data/Layers/Lighting.h"
 #include "Simulation/Data/Layers/Lava.h"
 #include "Simulation/Data/Layers/Plants.h"
 #include "Simulation/Data/Layers/Rainfall.h"
 #include "Simulation/Data/Layers/RiverLength.h"
 #include "Simulation/Data/Layers/Sentinals.h"
+#include "Simulation/Data/Layers/Shadows.h"
 #include "Simulation/Data/Layers/Temperature.h"
 #include "Simulation/Data/Layers/WaterOffset.h"
 #include "Support/GLTest.h"
@@ -65,6 +67,8 @@ TEST_F(LayerKindsTest, EachKindHasItsNameRowsBuffersAndChannels) {
         {maker<Temperature>(), "temperature", {GL_RG8, GL_RGBA16}, 2, false, 6},
         {maker<Flood>(), "flood", {GL_RGBA16}, 2, true, 4},
         {maker<Sentinals>(), "sentinals", {GL_R32UI}, 2, true, 1},
+        {maker<Shadows>(), "shadows", {GL_RG16, GL_RG16}, 1, false, 4},
+        {maker<Lighting>(), "lighting", {GL_R8}, 1, true, 4},
         {[] { return std::make_unique<Generic>(3, "measures", glm::ivec2(16, 8), glm::ivec2(0, 0), 1); },
          "measures", {GL_RGBA32F, GL_RGBA32F, GL_RGBA32F}, 2, true, 4},
     };

@@ -1,0 +1,3 @@
+#version 450
+#define INPUTS 4
+#include "map_reduce/copy_body.glsl"

@@ -1,0 +1,2 @@
+// A reduce pass covers its level like any fragment pass.
+#include "operations/default.vert"

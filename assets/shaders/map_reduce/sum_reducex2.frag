@@ -1,0 +1,4 @@
+#version 450
+#define INPUTS 2
+#include "map_reduce/sum.glsl"
+#include "map_reduce/reduce_body.glsl"

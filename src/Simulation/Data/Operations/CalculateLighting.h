@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Simulation/Data/Operations/ComputeOperation.h"
+
+#include <vector>
+
+namespace Graphics {
+class Lighting;
+}
+
+namespace Simulation::Data::Layers {
+class Layer;
+}
+
+namespace Simulation::Data::Operations {
+
+// The ambient light of every cell, or of one quarter of the map a call.
+class CalculateLighting : public ComputeOperation {
+public:
+    static constexpr const char* programName = "operations/calculate_lighting.glsl";
+
+    CalculateLighting(Layers::Layer& terrain, Layers::Layer& lighting, Layers::Layer& debugOutput,
+                      Graphics::Lighting& state, bool full, int step);
+
+    void setUniforms() override;
+
+    // Where a cell looks for terrain that hides its sky: eight directions at
+    // distances 1, 2, 4 and 16.
+    static const std::vector<glm::ivec2>& occlusionOffsets();
+    // "Occlusion Lighting Ratio" of the developer window, 1.5 at start.
+    static float& occlusionLightingRatio();
+
+    Graphics::Lighting* lighting;
+};
+
+} // namespace Simulation::Data::Operations

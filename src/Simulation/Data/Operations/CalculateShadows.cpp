@@ -1,0 +1,25 @@
+#include "Simulation/Data/Operations/CalculateShadows.h"
+
+#include "Graphics/Lighting.h"
+#include "Simulation/Data/Layers/Layer.h"
+#include "Simulation/Data/Operations/ComputePrograms.h"
+
+#include <algorithm>
+
+namespace Simulation::Data::Operations {
+
+int CalculateShadows::groupSizeFor(glm::ivec2 size) { return std::max(size.x, size.y) / 64 + 1; }
+
+CalculateShadows::CalculateShadows(Layers::Layer& terrain, Layers::Layer& shadows, Graphics::Lighting& lighting)
+    : ComputeOperation({LayerBinding(terrain, {{0, Access::Read}}),
+                        LayerBinding(shadows, {{0, Access::Write}, {1, Access::Write}})},
+                       getComputeProgram(programName), {2 * groupSizeFor(terrain.size), 1, 1}),
+      lighting(&lighting), groupSize(groupSizeFor(terrain.size)) {}
+
+void CalculateShadows::setUniforms() {
+    ComputeOperation::setUniforms();
+    lighting->setUniforms(program);
+    program->uniform("groupSize", groupSize);
+}
+
+} // namespace Simulation::Data::Operations

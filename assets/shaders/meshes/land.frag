@@ -48,11 +48,31 @@ uniform float TEXTURE_SIZE;
 
 const int MUD = 0, SAND = 1, SANDSTONE = 2, LAVA_ROCK = 3, CLIFF = 4, FOREST = 5;
 
-vec3 terrainNormal(vec2 local) {
-    float d = max(fResolution, 1.0);
-    float hx = landHeightAt(local + vec2(d, 0.0)) - landHeightAt(local - vec2(d, 0.0));
-    float hz = landHeightAt(local + vec2(0.0, d)) - landHeightAt(local - vec2(0.0, d));
-    return normalize(vec3(-hx, 2.0 * d, -hz));
+// Height and normal at a point, from the twelve texels around it: each of
+// the four nearest texels gets a normal from its neighbours' heights, and
+// both are blended bilinearly.
+void terrainSurface(vec2 local, out float height, out vec3 normal) {
+    vec2 t = cellsToTexels(vec2(worldOffset.xz) + local, landHeight_resolution) - vec2(landHeight_offset);
+    ivec2 b = ivec2(floor(t));
+    vec2 f = t - vec2(b);
+    float h[16];
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i)
+            if ((i == 0 || i == 3) && (j == 0 || j == 3))
+                h[j * 4 + i] = 0.0;
+            else
+                h[j * 4 + i] = heightTexel(b + ivec2(i - 1, j - 1));
+    // Texel spacing in cells.
+    float spacing = landHeight_resolution > 0 ? float(landHeight_resolution) : 1.0 / float(max(-landHeight_resolution, 1));
+    vec3 n[4];
+    for (int k = 0; k < 4; ++k) {
+        int i = 1 + (k & 1), j = 1 + (k >> 1);
+        float dx = h[j * 4 + i + 1] - h[j * 4 + i - 1];
+        float dz = h[(j + 1) * 4 + i] - h[(j - 1) * 4 + i];
+        n[k] = vec3(-dx, 2.0 * spacing, -dz);
+    }
+    height = mix(mix(h[5], h[6], f.x), mix(h[9], h[10], f.x), f.y);
+    normal = normalize(mix(mix(n[0], n[1], f.x), mix(n[2], n[3], f.x), f.y));
 }
 
 ivec2 dataTexel(vec2 cells) {
@@ -73,14 +93,18 @@ float smoothNoise(vec2 p) {
     return mix(mix(a, c, f.x), mix(e, g, f.x), f.y);
 }
 
+// How much of the wide, rotated second sample the tiling enhancement blends
+// in; low-frequency noise, worked out once per fragment.
+float tilingMix = 0.0;
+
 // One planar sample; with the tiling enhancement a second, rotated and
-// larger sample is blended in by low-frequency noise so repeats do not line up.
+// larger sample is blended in so repeats do not line up.
 vec4 planarSample(vec2 uv, int layer) {
     vec4 colour = texture(surfaceTextures, vec3(uv, layer));
     if (USE_TEXTURE_TILING_ENHANCEMENTS) {
         const mat2 turn = mat2(0.8, 0.6, -0.6, 0.8);
         vec4 wide = texture(surfaceTextures, vec3(turn * uv * 0.37 + 0.21, layer));
-        colour = mix(colour, wide, 0.25 + 0.5 * smoothNoise(uv * 0.031));
+        colour = mix(colour, wide, tilingMix);
     }
     return colour;
 }
@@ -90,17 +114,22 @@ vec4 surfaceSample(vec3 p, vec3 n, vec2 shift, int layer) {
     vec4 top = planarSample(p.xz * scale + shift, layer);
     if (!TRIPLANAR_TEXTURING || topDownMode != 0)
         return top;
-    vec3 w = pow(abs(n), vec3(4.0));
+    vec3 w = pow(abs(n), vec3(6.0));
     w /= (w.x + w.y + w.z);
-    if (w.y > 0.98)
-        return top;
-    return planarSample(p.zy * scale, layer) * w.x + top * w.y + planarSample(p.xy * scale, layer) * w.z;
+    // Faces seen at a grazing angle contribute too little to be worth a sample.
+    vec4 colour = top * w.y;
+    if (w.x > 0.03)
+        colour += planarSample(p.zy * scale, layer) * w.x;
+    if (w.z > 0.03)
+        colour += planarSample(p.xy * scale, layer) * w.z;
+    return colour / (w.y + (w.x > 0.03 ? w.x : 0.0) + (w.z > 0.03 ? w.z : 0.0));
 }
 
 // Steep parallax over the dominant texture's height (alpha): how far the
 // view ray travels into the surface before it meets it.
 vec2 parallaxShift(vec3 p, vec3 view, int layer, float strength) {
-    int steps = int(BUMP_MAPPING_ITERATIONS * strength);
+    // Looking straight down needs few steps; grazing views need them all.
+    int steps = int(BUMP_MAPPING_ITERATIONS * strength * mix(0.25, 1.0, 1.0 - abs(view.y)));
     if (steps < 2 || BUMP_MAPPING_DISPLACEMENT_HEIGHT <= 0.0)
         return vec2(0.0);
     float scale = 1.0 / max(TEXTURE_SIZE, 0.001);
@@ -110,7 +139,7 @@ vec2 parallaxShift(vec3 p, vec3 view, int layer, float strength) {
     float depth = 0.0;
     vec2 shift = vec2(0.0);
     for (int i = 0; i < steps; ++i) {
-        float surface = 1.0 - texture(surfaceTextures, vec3(uv - shift, layer)).a;
+        float surface = 1.0 - textureLod(surfaceTextures, vec3(uv - shift, layer), 0.0).a;
         if (depth >= surface)
             break;
         depth += layerDepth;
@@ -126,9 +155,12 @@ vec3 biomeColour(int id, int row) {
 
 void main() {
     vec2 cells = vec2(worldOffset.xz) + localPosition;
-    float height = landHeightAt(localPosition);
+    float height;
+    vec3 n;
+    terrainSurface(localPosition, height, n);
     vec3 p = vec3(cells.x, height, cells.y);
-    vec3 n = terrainNormal(localPosition);
+    if (USE_TEXTURE_TILING_ENHANCEMENTS)
+        tilingMix = 0.25 + 0.5 * smoothNoise(p.xz / max(TEXTURE_SIZE, 0.001) * 0.031);
     vec3 toEye = eyePoint - worldPosition;
     float distanceToEye = length(toEye);
     // Fine surface detail fades out where the tree billboards take over.
@@ -154,28 +186,35 @@ void main() {
     vec3 view = toEye / max(distanceToEye, 0.001);
     vec2 shift = parallaxShift(p, view, dominant, detail * step(0.6, n.y));
 
-    vec4 mud = surfaceSample(p, n, shift, MUD);
-    vec4 sand = surfaceSample(p, n, shift, SAND);
-    // Low ground near the sea is sand.
-    vec4 soil = mix(mud, sand, clamp(1.0 - height / 6.0, 0.0, 1.0));
-    float rockWeight = rock.r + rock.g + rock.b;
-    vec4 rockColour = rockWeight > 0.001
-        ? (surfaceSample(p, n, shift, LAVA_ROCK) * rock.r
-           + mix(surfaceSample(p, n, shift, SANDSTONE), surfaceSample(p, n, shift, CLIFF), smoothstep(0.4, 0.7, slope)) * rock.g
-           + surfaceSample(p, n, shift, LAVA_ROCK) * rock.b) / rockWeight
-        : surfaceSample(p, n, shift, CLIFF);
-    vec4 ground = mix(soil, rockColour, exposure);
+    // Low ground near the sea is sand; only layers with weight are sampled.
+    float sandWeight = clamp(1.0 - height / 6.0, 0.0, 1.0);
+    vec4 soil = sandWeight < 1.0 ? surfaceSample(p, n, shift, MUD) : vec4(0.0);
+    if (sandWeight > 0.0)
+        soil = mix(soil, surfaceSample(p, n, shift, SAND), sandWeight);
+    vec4 ground = soil;
+    if (exposure > 0.0) {
+        float rockWeight = rock.r + rock.g + rock.b;
+        vec4 rockColour = surfaceSample(p, n, shift, CLIFF);
+        if (rockWeight > 0.001) {
+            vec4 sandstone = rock.g > 0.0 ? mix(surfaceSample(p, n, shift, SANDSTONE), rockColour, smoothstep(0.4, 0.7, slope)) : vec4(0.0);
+            vec4 basalt = rock.r + rock.b > 0.0 ? surfaceSample(p, n, shift, LAVA_ROCK) : vec4(0.0);
+            rockColour = (basalt * (rock.r + rock.b) + sandstone * rock.g) / rockWeight;
+        }
+        ground = mix(soil, rockColour, exposure);
+    }
 
     if (renderCoverages) {
         int id1 = int(round(b1.r * 255.0)), id2 = int(round(b2.r * 255.0));
         float jitter = texture(biomeNoiseTexture, vec3(cells / 64.0, 0.0)).r - 0.5;
         float share2 = clamp(b2.g / max(b1.g + b2.g, 0.001) + jitter * 0.6, 0.0, 1.0);
         vec3 tint = mix(biomeColour(id1, 0), biomeColour(id2, 0), share2);
-        vec4 cover = surfaceSample(p, n, shift, FOREST);
-        vec4 overlay = texture(overlayTextures, vec3(cells / 16.0, float(share2 > 0.5 ? id2 : id1)));
-        cover.rgb *= tint * 2.2 * mix(vec3(1.0), overlay.rgb * 1.6, overlay.a * 0.35);
         float coverage = clamp(max(b1.g, b2.g) + jitter * 0.4, 0.0, 1.0) * (1.0 - exposure);
-        ground = mix(ground, cover, coverage);
+        if (coverage > 0.0) {
+            vec4 cover = surfaceSample(p, n, shift, FOREST);
+            vec4 overlay = texture(overlayTextures, vec3(cells / 16.0, float(share2 > 0.5 ? id2 : id1)));
+            cover.rgb *= tint * 2.2 * mix(vec3(1.0), overlay.rgb * 1.6, overlay.a * 0.35);
+            ground = mix(ground, cover, coverage);
+        }
         vec3 grassTint = biomeColour(id1, 1) * (0.7 + 0.6 * grass.r);
         ground.rgb = mix(ground.rgb, ground.rgb * grassTint * 2.2, grass.g * (1.0 - exposure) * 0.6);
     }

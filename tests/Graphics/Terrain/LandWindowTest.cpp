@@ -44,11 +44,8 @@ protected:
         format.renderer = std::make_shared<Kit::RendererGl>();
         window = std::make_shared<Kit::Window>(format);
     }
-    static void TearDownTestSuite() {
-        window.reset();
-        if (std::getenv("DISPLAY"))
-            SDL_Quit();
-    }
+    // The window and its context stay until the process ends: the texture
+    // and shader caches release their GL objects at exit and need them.
     void SetUp() override {
         if (!window)
             GTEST_SKIP() << "no X display (run under xvfb-run)";

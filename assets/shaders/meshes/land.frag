@@ -221,15 +221,18 @@ void main() {
     // Wet ground is darker.
     ground.rgb *= 1.0 - 0.3 * clamp(water.g, 0.0, 1.0);
 
-    // Bump shading from the dominant texture's height.
-    float scale = 1.0 / max(TEXTURE_SIZE, 0.001);
-    vec2 uv = p.xz * scale + shift;
-    float e = 0.02;
-    float hL = texture(surfaceTextures, vec3(uv - vec2(e, 0.0), dominant)).a;
-    float hR = texture(surfaceTextures, vec3(uv + vec2(e, 0.0), dominant)).a;
-    float hD = texture(surfaceTextures, vec3(uv - vec2(0.0, e), dominant)).a;
-    float hU = texture(surfaceTextures, vec3(uv + vec2(0.0, e), dominant)).a;
-    vec3 bumped = normalize(n + BUMP_MAPPING_NORMAL_AMOUNT * detail * 0.35 * vec3(hL - hR, 0.0, hD - hU));
+    // Bump shading from the dominant texture's height, where detail shows.
+    vec3 bumped = n;
+    if (detail > 0.0) {
+        float scale = 1.0 / max(TEXTURE_SIZE, 0.001);
+        vec2 uv = p.xz * scale + shift;
+        float e = 0.02;
+        float hL = texture(surfaceTextures, vec3(uv - vec2(e, 0.0), dominant)).a;
+        float hR = texture(surfaceTextures, vec3(uv + vec2(e, 0.0), dominant)).a;
+        float hD = texture(surfaceTextures, vec3(uv - vec2(0.0, e), dominant)).a;
+        float hU = texture(surfaceTextures, vec3(uv + vec2(0.0, e), dominant)).a;
+        bumped = normalize(n + BUMP_MAPPING_NORMAL_AMOUNT * detail * 0.35 * vec3(hL - hR, 0.0, hD - hU));
+    }
     float occlusion = mix(1.0, 0.6 + 0.4 * ground.a, BUMP_MAPPING_AMBIENT_OCCLUSION * detail);
 
     vec3 toSun = normalize(-lightDirection);

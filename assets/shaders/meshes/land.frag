@@ -1,0 +1,245 @@
+#version 450
+// The ground's colour: soil, sand and the rock beneath where slopes expose it,
+// biome ground cover over the soil, all lit by the sun and the sky.
+
+#include "meshes/land_common.glsl"
+
+in vec3 worldPosition;
+in vec2 localPosition;
+flat in int corner;
+out vec4 fragColour;
+
+// Layers: 0 mud, 1 sand, 2 sandstone, 3 hardened lava, 4 sandstone cliff, 5 forest floor.
+uniform sampler2DArray surfaceTextures;
+uniform sampler2D biomePalette;          // x: biome id; row 0 ground colour, row 1 grass colour
+uniform sampler2D noiseTexture;
+uniform vec2 noiseTextureSize;
+uniform sampler2DArray biomeNoiseTexture;
+uniform sampler2DRect water2;            // primaryFlowDirection, groundWater, waterAdd, debugOutput1
+uniform sampler2DRect biomes1;           // biome 1 id, coverage, tree colour, underlay colour
+uniform sampler2DRect biomes2;           // the same for biome 2
+uniform sampler2DRect grassData;         // grassColour, grassCoverage, shrubsColour, marshCoverage
+// Levels of rockDepthsResolution height units up the y axis; per level the
+// weights of igneous (r), sandstone (g) and hardened lava (b), and alpha 1
+// inside rock.
+uniform sampler3D rockDepths;
+uniform int rockDepthsResolution;
+uniform sampler2DArray overlayTextures;  // one layer per biome id
+
+uniform vec3 lightDirection;             // the way sunlight travels
+uniform vec3 diffuseColour;
+uniform vec3 ambientColour;
+uniform float diffuseAmount;
+uniform float ambientAmount;
+uniform vec3 eyePoint;
+
+uniform int topDownMode;
+uniform float lightAdjust;
+uniform float transitionStart;
+uniform float transitionLength;
+uniform bool renderCoverages;
+uniform bool USE_TEXTURE_TILING_ENHANCEMENTS;
+uniform float BUMP_MAPPING_AMBIENT_OCCLUSION;
+uniform float BUMP_MAPPING_NORMAL_AMOUNT;
+uniform float BUMP_MAPPING_DISPLACEMENT_HEIGHT;
+uniform float BUMP_MAPPING_ITERATIONS;
+uniform bool TRIPLANAR_TEXTURING;
+uniform float TEXTURE_SIZE;
+
+const int MUD = 0, SAND = 1, SANDSTONE = 2, LAVA_ROCK = 3, CLIFF = 4, FOREST = 5;
+
+// Height and normal at a point, from the twelve texels around it: each of
+// the four nearest texels gets a normal from its neighbours' heights, and
+// both are blended bilinearly.
+void terrainSurface(vec2 local, out float height, out vec3 normal) {
+    vec2 t = cellsToTexels(vec2(worldOffset.xz) + local, landHeight_resolution) - vec2(landHeight_offset);
+    ivec2 b = ivec2(floor(t));
+    vec2 f = t - vec2(b);
+    float h[16];
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i)
+            if ((i == 0 || i == 3) && (j == 0 || j == 3))
+                h[j * 4 + i] = 0.0;
+            else
+                h[j * 4 + i] = heightTexel(b + ivec2(i - 1, j - 1));
+    // Texel spacing in cells.
+    float spacing = landHeight_resolution > 0 ? float(landHeight_resolution) : 1.0 / float(max(-landHeight_resolution, 1));
+    vec3 n[4];
+    for (int k = 0; k < 4; ++k) {
+        int i = 1 + (k & 1), j = 1 + (k >> 1);
+        float dx = h[j * 4 + i + 1] - h[j * 4 + i - 1];
+        float dz = h[(j + 1) * 4 + i] - h[(j - 1) * 4 + i];
+        n[k] = vec3(-dx, 2.0 * spacing, -dz);
+    }
+    height = mix(mix(h[5], h[6], f.x), mix(h[9], h[10], f.x), f.y);
+    normal = normalize(mix(mix(n[0], n[1], f.x), mix(n[2], n[3], f.x), f.y));
+}
+
+ivec2 dataTexel(vec2 cells) {
+    return clamp(ivec2(floor(cellsToTexels(cells, water_resolution))) - water_offset, ivec2(0), max(water_size - 1, ivec2(0)));
+}
+
+// Smooth value noise from the nearest-filtered noise image.
+float smoothNoise(vec2 p) {
+    vec2 t = p * noiseTextureSize - 0.5;
+    vec2 f = fract(t);
+    f = f * f * (3.0 - 2.0 * f);
+    ivec2 b = ivec2(floor(t));
+    ivec2 m = ivec2(noiseTextureSize);
+    float a = texelFetch(noiseTexture, (b % m + m) % m, 0).r;
+    float c = texelFetch(noiseTexture, ((b + ivec2(1, 0)) % m + m) % m, 0).r;
+    float e = texelFetch(noiseTexture, ((b + ivec2(0, 1)) % m + m) % m, 0).r;
+    float g = texelFetch(noiseTexture, ((b + ivec2(1, 1)) % m + m) % m, 0).r;
+    return mix(mix(a, c, f.x), mix(e, g, f.x), f.y);
+}
+
+// How much of the wide, rotated second sample the tiling enhancement blends
+// in; low-frequency noise, worked out once per fragment.
+float tilingMix = 0.0;
+
+// One planar sample; with the tiling enhancement a second, rotated and
+// larger sample is blended in so repeats do not line up.
+vec4 planarSample(vec2 uv, int layer) {
+    vec4 colour = texture(surfaceTextures, vec3(uv, layer));
+    if (USE_TEXTURE_TILING_ENHANCEMENTS) {
+        const mat2 turn = mat2(0.8, 0.6, -0.6, 0.8);
+        vec4 wide = texture(surfaceTextures, vec3(turn * uv * 0.37 + 0.21, layer));
+        colour = mix(colour, wide, tilingMix);
+    }
+    return colour;
+}
+
+vec4 surfaceSample(vec3 p, vec3 n, vec2 shift, int layer) {
+    float scale = 1.0 / max(TEXTURE_SIZE, 0.001);
+    vec4 top = planarSample(p.xz * scale + shift, layer);
+    if (!TRIPLANAR_TEXTURING || topDownMode != 0)
+        return top;
+    vec3 w = pow(abs(n), vec3(6.0));
+    w /= (w.x + w.y + w.z);
+    // Faces seen at a grazing angle contribute too little to be worth a sample.
+    vec4 colour = top * w.y;
+    if (w.x > 0.03)
+        colour += planarSample(p.zy * scale, layer) * w.x;
+    if (w.z > 0.03)
+        colour += planarSample(p.xy * scale, layer) * w.z;
+    return colour / (w.y + (w.x > 0.03 ? w.x : 0.0) + (w.z > 0.03 ? w.z : 0.0));
+}
+
+// Steep parallax over the dominant texture's height (alpha): how far the
+// view ray travels into the surface before it meets it.
+vec2 parallaxShift(vec3 p, vec3 view, int layer, float strength) {
+    // Looking straight down needs few steps; grazing views need them all.
+    int steps = int(BUMP_MAPPING_ITERATIONS * strength * mix(0.25, 1.0, 1.0 - abs(view.y)));
+    if (steps < 2 || BUMP_MAPPING_DISPLACEMENT_HEIGHT <= 0.0)
+        return vec2(0.0);
+    float scale = 1.0 / max(TEXTURE_SIZE, 0.001);
+    vec2 uv = p.xz * scale;
+    vec2 travel = view.xz / max(view.y, 0.2) * BUMP_MAPPING_DISPLACEMENT_HEIGHT * scale;
+    float layerDepth = 1.0 / float(steps);
+    float depth = 0.0;
+    vec2 shift = vec2(0.0);
+    for (int i = 0; i < steps; ++i) {
+        float surface = 1.0 - textureLod(surfaceTextures, vec3(uv - shift, layer), 0.0).a;
+        if (depth >= surface)
+            break;
+        depth += layerDepth;
+        shift += travel * layerDepth;
+    }
+    return -shift;
+}
+
+vec3 biomeColour(int id, int row) {
+    int width = textureSize(biomePalette, 0).x;
+    return texelFetch(biomePalette, ivec2(clamp(id, 0, max(width - 1, 0)), row), 0).rgb;
+}
+
+void main() {
+    vec2 cells = vec2(worldOffset.xz) + localPosition;
+    float height;
+    vec3 n;
+    terrainSurface(localPosition, height, n);
+    vec3 p = vec3(cells.x, height, cells.y);
+    if (USE_TEXTURE_TILING_ENHANCEMENTS)
+        tilingMix = 0.25 + 0.5 * smoothNoise(p.xz / max(TEXTURE_SIZE, 0.001) * 0.031);
+    vec3 toEye = eyePoint - worldPosition;
+    float distanceToEye = length(toEye);
+    // Fine surface detail fades out where the tree billboards take over.
+    float detail = 1.0 - clamp((distanceToEye - transitionStart) / max(transitionLength, 1.0), 0.0, 1.0);
+
+    // What lies just under the surface, and how much the slope shows of it.
+    vec3 rockSize = vec3(textureSize(rockDepths, 0));
+    vec3 rockPoint = vec3((cells.x + 0.5) / rockSize.x,
+                          ((height - 2.0) / float(max(rockDepthsResolution, 1)) + 0.5) / rockSize.y,
+                          (cells.y + 0.5) / rockSize.z);
+    vec4 rock = texture(rockDepths, rockPoint);
+    float slope = 1.0 - n.y;
+    float exposure = rock.a * smoothstep(0.12, 0.35, slope);
+
+    ivec2 texel = dataTexel(cells);
+    vec4 b1 = texelFetch(biomes1, texel);
+    vec4 b2 = texelFetch(biomes2, texel);
+    vec4 grass = texelFetch(grassData, texel);
+    vec4 water = texelFetch(water2, texel);
+
+    // The layer the eye mostly sees, for parallax and bump shading.
+    int dominant = exposure > 0.5 ? (rock.r > rock.g ? LAVA_ROCK : SANDSTONE) : (b1.g > 0.3 ? FOREST : MUD);
+    vec3 view = toEye / max(distanceToEye, 0.001);
+    vec2 shift = parallaxShift(p, view, dominant, detail * step(0.6, n.y));
+
+    // Low ground near the sea is sand; only layers with weight are sampled.
+    float sandWeight = clamp(1.0 - height / 6.0, 0.0, 1.0);
+    vec4 soil = sandWeight < 1.0 ? surfaceSample(p, n, shift, MUD) : vec4(0.0);
+    if (sandWeight > 0.0)
+        soil = mix(soil, surfaceSample(p, n, shift, SAND), sandWeight);
+    vec4 ground = soil;
+    if (exposure > 0.0) {
+        float rockWeight = rock.r + rock.g + rock.b;
+        vec4 rockColour = surfaceSample(p, n, shift, CLIFF);
+        if (rockWeight > 0.001) {
+            vec4 sandstone = rock.g > 0.0 ? mix(surfaceSample(p, n, shift, SANDSTONE), rockColour, smoothstep(0.4, 0.7, slope)) : vec4(0.0);
+            vec4 basalt = rock.r + rock.b > 0.0 ? surfaceSample(p, n, shift, LAVA_ROCK) : vec4(0.0);
+            rockColour = (basalt * (rock.r + rock.b) + sandstone * rock.g) / rockWeight;
+        }
+        ground = mix(soil, rockColour, exposure);
+    }
+
+    if (renderCoverages) {
+        int id1 = int(round(b1.r * 255.0)), id2 = int(round(b2.r * 255.0));
+        float jitter = texture(biomeNoiseTexture, vec3(cells / 64.0, 0.0)).r - 0.5;
+        float share2 = clamp(b2.g / max(b1.g + b2.g, 0.001) + jitter * 0.6, 0.0, 1.0);
+        vec3 tint = mix(biomeColour(id1, 0), biomeColour(id2, 0), share2);
+        float coverage = clamp(max(b1.g, b2.g) + jitter * 0.4, 0.0, 1.0) * (1.0 - exposure);
+        if (coverage > 0.0) {
+            vec4 cover = surfaceSample(p, n, shift, FOREST);
+            vec4 overlay = texture(overlayTextures, vec3(cells / 16.0, float(share2 > 0.5 ? id2 : id1)));
+            cover.rgb *= tint * 2.2 * mix(vec3(1.0), overlay.rgb * 1.6, overlay.a * 0.35);
+            ground = mix(ground, cover, coverage);
+        }
+        vec3 grassTint = biomeColour(id1, 1) * (0.7 + 0.6 * grass.r);
+        ground.rgb = mix(ground.rgb, ground.rgb * grassTint * 2.2, grass.g * (1.0 - exposure) * 0.6);
+    }
+    // Wet ground is darker.
+    ground.rgb *= 1.0 - 0.3 * clamp(water.g, 0.0, 1.0);
+
+    // Bump shading from the dominant texture's height, where detail shows.
+    vec3 bumped = n;
+    if (detail > 0.0) {
+        float scale = 1.0 / max(TEXTURE_SIZE, 0.001);
+        vec2 uv = p.xz * scale + shift;
+        float e = 0.02;
+        float hL = texture(surfaceTextures, vec3(uv - vec2(e, 0.0), dominant)).a;
+        float hR = texture(surfaceTextures, vec3(uv + vec2(e, 0.0), dominant)).a;
+        float hD = texture(surfaceTextures, vec3(uv - vec2(0.0, e), dominant)).a;
+        float hU = texture(surfaceTextures, vec3(uv + vec2(0.0, e), dominant)).a;
+        bumped = normalize(n + BUMP_MAPPING_NORMAL_AMOUNT * detail * 0.35 * vec3(hL - hR, 0.0, hD - hU));
+    }
+    float occlusion = mix(1.0, 0.6 + 0.4 * ground.a, BUMP_MAPPING_AMBIENT_OCCLUSION * detail);
+
+    vec3 toSun = normalize(-lightDirection);
+    float sun = max(dot(bumped, toSun), 0.0) * smoothstep(-0.05, 0.1, toSun.y);
+    float sky = 0.6 + 0.4 * bumped.y;
+    vec3 light = ambientColour * (0.3 + 0.3 * ambientAmount) * sky * occlusion
+               + diffuseColour * sun * (1.0 + diffuseAmount);
+    vec3 colour = ground.rgb * light * lightAdjust;
+    fragColour = vec4(colour, 1.0);
+}

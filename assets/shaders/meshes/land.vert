@@ -1,0 +1,44 @@
+#version 450
+// One corner of one cell of a land chunk. The grid gives each cell six own
+// vertices, so the corner is the vertex number modulo 6 and a cell can switch
+// its diagonal by moving two of them.
+
+#include "meshes/land_common.glsl"
+
+uniform mat4 kitModelViewProjection;
+uniform bool useWaterOffset;
+uniform bool useTriangleSwitching;
+uniform bool trianglesOpposite;
+
+in vec4 kitPosition;
+
+out vec3 worldPosition;   // cells from the camera's offset, height in y
+out vec2 localPosition;   // cells from the chunk's first cell
+flat out int corner;
+
+const ivec2 cornerOffsets[6] = ivec2[6](ivec2(0, 0), ivec2(1, 0), ivec2(0, 1), ivec2(1, 0), ivec2(1, 1), ivec2(0, 1));
+
+void main() {
+    corner = gl_VertexID % 6;
+    ivec2 gridPoint = ivec2(kitPosition.xz);
+    ivec2 cell = gridPoint - cornerOffsets[corner];
+
+    // The same rule as the display's height sampling: what is picked is what
+    // is drawn.
+    float flip = waterOffsetAt((vec2(cell) + 0.5) * fResolution).z;
+    bool rising = (useTriangleSwitching && flip != 0.0) != trianglesOpposite;
+    if (rising) {
+        // Triangles (x, z)-(x+1, z)-(x+1, z+1) and (x, z)-(x+1, z+1)-(x, z+1).
+        if (corner == 2) gridPoint = cell + ivec2(1, 1);
+        if (corner == 3) gridPoint = cell;
+    }
+
+    vec2 local = vec2(gridPoint) * fResolution;
+    float height = landHeightAt(local);
+    if (useWaterOffset)
+        local += waterOffsetAt(local).xy;
+
+    localPosition = local;
+    worldPosition = vec3(cameraOffset) + vec3(local.x, height, local.y);
+    gl_Position = kitModelViewProjection * vec4(worldPosition, 1.0);
+}

@@ -1,0 +1,119 @@
+// bench-link: durnholt_graphics
+// Frames per second of sixteen 129² land chunks with the full land program,
+// against the same geometry drawn by a minimal program that reads only the
+// heights, in the same run. Goal: ratio >= 0.2.
+#include "Graphics/Lighting.h"
+#include "Graphics/Terrain/LandMesh.h"
+#include "Graphics/Terrain/LandMeshPool.h"
+#include "Graphics/Terrain/LandWorld.h"
+
+#include "Platform/Kit/HeadlessContext.h"
+#include "Platform/Kit/gl/Batch.h"
+#include "Platform/Kit/gl/Context.h"
+#include "Platform/Kit/gl/Fbo.h"
+#include "Platform/Kit/gl/Scoped.h"
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace Graphics::Terrain;
+
+constexpr int chunkCells = 128, chunksPerSide = 4, worldSize = chunkCells * chunksPerSide;
+
+const char* minimalVertex = R"(#version 450
+uniform mat4 kitModelViewProjection;
+uniform sampler2DRect landHeight1;
+uniform ivec3 worldOffset;
+in vec4 kitPosition;
+void main() {
+    vec2 cell = vec2(worldOffset.xz) + kitPosition.xz;
+    float h = texelFetch(landHeight1, ivec2(cell)).r;
+    gl_Position = kitModelViewProjection * vec4(cell.x, h, cell.y, 1.0);
+})";
+const char* minimalFragment = R"(#version 450
+out vec4 colour;
+void main() { colour = vec4(0.4, 0.5, 0.3, 1.0); })";
+
+void landDraw(benchmark::State& state) {
+    Kit::HeadlessContext context;
+    const auto heights = LandTest::hillsAndValley(worldSize);
+    LandTest::LandWorld world(glm::ivec2(worldSize), heights, {}, false);
+    // A smaller volume than the world's grid keeps the bench's memory low;
+    // the shader samples it by normalised coordinates, so the cost is alike.
+    LandTest::LandWorld rocks(glm::ivec2(128), LandTest::hillsAndValley(128), {});
+    world.rockDepths = rocks.rockDepths;
+    auto biomes = std::make_shared<LandTest::TestBiomes>();
+    BiomeTextures::install(biomes);
+
+    LandMeshPool pool(glm::ivec2(chunkCells + 1), &world);
+    std::vector<std::shared_ptr<Mesh>> chunks;
+    for (int z = 0; z < chunksPerSide; ++z)
+        for (int x = 0; x < chunksPerSide; ++x)
+            chunks.push_back(pool.getMesh(glm::ivec2(chunkCells + 1), {x * chunkCells, 0, z * chunkCells}, 1));
+
+    auto minimal = Kit::gl::GlslProg::create(minimalVertex, minimalFragment);
+    auto minimalBatch = Kit::gl::Batch::create(pool.geometry, minimal);
+    const auto landHeight = world.layers.at({"landHeight", 0}).texture;
+
+    auto target = Kit::gl::Fbo::create(1280, 720);
+    Kit::gl::ScopedFramebuffer scoped(target);
+    glViewport(0, 0, 1280, 720);
+    glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+    Kit::gl::ScopedDepthTest depth(true, GL_LESS);
+    const glm::vec3 eye{256.0f, 420.0f, 900.0f};
+    Kit::gl::setViewMatrix(glm::lookAt(eye, glm::vec3(256.0f, 0.0f, 240.0f), glm::vec3(0, 1, 0)));
+    Kit::gl::setProjectionMatrix(glm::perspective(glm::radians(45.0f), 1280.0f / 720.0f, 1.0f, 4000.0f));
+    Graphics::Lighting lighting;
+    lighting.setHourOfDay(10.0f);
+    lighting.eyePoint = eye;
+
+    auto landFrame = [&] {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        for (auto& chunk : chunks)
+            chunk->fetchDataTextures(world);
+        chunks.front()->beginDraw(lighting);
+        for (auto& chunk : chunks)
+            chunk->drawChunk(lighting);
+        chunks.front()->endDraw();
+        glFinish();
+    };
+    auto minimalFrame = [&] {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        landHeight->bind(5);
+        minimal->uniform("landHeight1", 5);
+        Kit::gl::ScopedFaceCulling culling(true, GL_FRONT);
+        for (auto& chunk : chunks) {
+            minimal->uniform("worldOffset", chunk->chunkPosition);
+            minimalBatch->draw();
+        }
+        glFinish();
+    };
+    auto seconds = [](auto&& frame) {
+        const auto start = std::chrono::steady_clock::now();
+        frame();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+
+    double landTime = 0.0, minimalTime = 0.0;
+    for (auto _ : state) {
+        landTime += seconds(landFrame);
+        minimalTime += seconds(minimalFrame);
+    }
+    const double frames = double(state.iterations());
+    state.counters["land_fps"] = frames / landTime;
+    state.counters["minimal_fps"] = frames / minimalTime;
+    state.counters["ratio"] = minimalTime / landTime;
+    BiomeTextures::install(nullptr);
+}
+BENCHMARK(landDraw)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,218 @@
+#include "Graphics/Terrain/LandMesh.h"
+
+#include "Graphics/Lighting.h"
+#include "Graphics/Shaders/Manager.h"
+#include "Graphics/Terrain/BiomeTextures.h"
+#include "Graphics/Terrain/LandNoiseTexture.h"
+#include "Graphics/Textures/Manager.h"
+#include "Platform/Kit/gl/Scoped.h"
+#include "Simulation/Tools/DisplaySettings.h"
+#include "Util/Assert.h"
+#include "Util/Scale.h"
+
+#include <epoxy/gl.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Graphics::Terrain {
+
+namespace {
+
+// Sampler units of the land program.
+enum Unit : uint8_t {
+    paletteUnit = 1,
+    surfaceUnit = 2,
+    biomeNoiseUnit = 4,
+    landHeightUnit = 5,
+    waterOffsetUnit = 6,
+    biomes1Unit = 7,
+    biomes2Unit = 8,
+    waterUnit = 9,
+    grassDataUnit = 10,
+    rockDepthsUnit = 11,
+    overlayUnit = 12,
+};
+
+Kit::gl::TextureFormat landTextureFormat(GLenum target) {
+    return Kit::gl::TextureFormat()
+        .target(target)
+        .wrap(GL_REPEAT)
+        .minFilter(GL_LINEAR_MIPMAP_LINEAR)
+        .magFilter(GL_LINEAR)
+        .mipmap(true)
+        .internalFormat(GL_RGBA8);
+}
+
+// Loaded ahead so that the first frames of the other terrain kinds do not
+// stall on them.
+const std::vector<std::string> preloadedImages{
+    "grass_base_0.png", "grass_base_1.png", "grass_base_2.png", "mud1.png", "mud2.png", "mud3.png",
+    "mud4.png", "sand1.png", "sand3.png", "sandstone1.png", "sandstone2.png", "lava4.png",
+    "biomes/temperate_forest.png", "biomes/hot_desert.png", "gui/biomes/grasslands.png",
+    "biomes/biome_noise_0.png"};
+
+const Util::PerformanceSettings& defaultPerformanceSettings() {
+    static const Util::PerformanceSettings settings = [] {
+        Util::PerformanceSettings made;
+        made.recompute();
+        return made;
+    }();
+    return settings;
+}
+
+void setPlacement(const Kit::gl::GlslProg& program, const std::string& prefix, const DataTexture& texture) {
+    program.uniform(prefix + "_resolution", int(texture.resolution));
+    program.uniform(prefix + "_offset", texture.offset);
+    program.uniform(prefix + "_size", texture.size);
+}
+
+// Restores fill mode on every way out of a draw.
+class WireframeScope {
+public:
+    WireframeScope() {
+        if (Simulation::Tools::DisplaySettings::instance().wireframe.load())
+            glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    }
+    ~WireframeScope() { glPolygonMode(GL_FRONT_AND_BACK, GL_FILL); }
+    WireframeScope(const WireframeScope&) = delete;
+    WireframeScope& operator=(const WireframeScope&) = delete;
+};
+
+} // namespace
+
+LandMesh::LandMesh(glm::ivec2 size, glm::ivec3 chunkPosition, int32_t resolution, Kit::gl::VboMeshRef geometry,
+                   DataTextureProvider* displayManager, Textures::TextureSet textureSet)
+    : Mesh(size, chunkPosition, resolution, std::move(textureSet)), geometry(std::move(geometry)),
+      program(Shaders::Manager::instance().getProgram("meshes/land.vert", "meshes/land.frag")),
+      displayManager(displayManager), performanceSettings(&defaultPerformanceSettings()) {
+    auto& textures = Textures::Manager::instance();
+    const auto single = landTextureFormat(GL_TEXTURE_2D);
+    for (const auto& name : preloadedImages)
+        textures.loadTexture(name, single, true);
+    const auto array = landTextureFormat(GL_TEXTURE_2D_ARRAY);
+    surfaceTextures = textures.loadTextureArray({"mud1.png", "sand3.png", "sandstone1.png", "lava4.png",
+                                                 "sandstone2.png", "biomes/temperate_forest.png"},
+                                                array);
+    biomeNoise = textures.loadTextureArray({"biomes/biome_noise_0.png", "biomes/biome_noise_0.png"}, array);
+}
+
+std::vector<DataTextureRequest> LandMesh::dataTextureRequests() {
+    const glm::ivec2 chunk{chunkPosition.x, chunkPosition.z};
+    return {
+        {"landHeight", chunk, resolution, 0, false, false},
+        {"water", chunk, 0, 2, false, false},
+        {"waterOffset", chunk, 0, 0, false, false},
+        {"biome", chunk, 0, 0, false, false},
+        {"biome", chunk, 0, 1, false, false},
+        {"biome", chunk, 0, 2, false, false},
+        {"rockDepths", {0, 0}, 0, 0, true, false},
+    };
+}
+
+void LandMesh::draw(const Lighting& lighting) {
+    if (!geometry || !ready)
+        return;
+    DH_ASSERT(dataTextures.size() == dataTextureCount, "Should be 7 data textures");
+    if (dataTextures.size() != dataTextureCount)
+        return;
+    WireframeScope wireframe;
+    auto* biomes = BiomeTextures::current();
+    overlayTextures = biomes ? biomes->overlayTextures() : nullptr;
+    lighting.setUniforms(program);
+    setUniforms(lighting);
+    if (biomes)
+        biomes->bindBuffers();
+    if (!hasDrawableTextures())
+        return;
+    drawGeometry();
+}
+
+void LandMesh::setUniforms(const Lighting& lighting) {
+    const auto& p = *program;
+    p.uniform("biomePalette", int(paletteUnit));
+    p.uniform("surfaceTextures", int(surfaceUnit));
+    bindLandNoiseTexture(program);
+    p.uniform("biomeNoiseTexture", int(biomeNoiseUnit));
+    p.uniform("landHeight1", int(landHeightUnit));
+    p.uniform("data2", int(waterOffsetUnit));
+    p.uniform("water2", int(waterUnit));
+    p.uniform("biomes1", int(biomes1Unit));
+    p.uniform("biomes2", int(biomes2Unit));
+    p.uniform("grassData", int(grassDataUnit));
+    p.uniform("rockDepths", int(rockDepthsUnit));
+    p.uniform("overlayTextures", int(overlayUnit));
+
+    const glm::ivec2 chunk{chunkPosition.x, chunkPosition.z};
+    p.uniform("localOffset", Util::Scale::divide(chunk, resolution));
+    p.uniform("worldOffset", chunkPosition);
+    p.uniform("cameraOffset", chunkPosition - lighting.cameraGlobalOffset);
+    p.uniform("resolution", int(resolution));
+    p.uniform("fResolution", resolution >= 0 ? float(resolution) : 1.0f / float(-resolution));
+
+    setPlacement(p, "landHeight", dataTextures[0]);
+    setPlacement(p, "water", dataTextures[2]);
+
+    const auto& settings = Simulation::Tools::DisplaySettings::instance();
+    const auto& transition = performanceSettings->biomeTreeBillboardBoundary;
+    p.uniform("circumference", 0.0f);
+    p.uniform("useWaterOffset", settings.useWaterOffset.load());
+    p.uniform("useTriangleSwitching", settings.useTriangleSwitching.load());
+    p.uniform("trianglesOpposite", settings.trianglesOpposite.load());
+    p.uniform("textureSize", int(textureSet.textureSize));
+    p.uniform("topDownMode", int(textureSet.topDownMode));
+    p.uniform("lightAdjust", textureSet.lightAdjust);
+    p.uniform("transitionStart", transition.centre + transition.length / 2.0f);
+    p.uniform("transitionLength", transition.length);
+    p.uniform("renderCoverages", renderCoverages);
+    p.uniform("rockDepthsResolution", 16);
+    p.uniform("USE_TEXTURE_TILING_ENHANCEMENTS", settings.textureTilingEnhancements.load());
+    p.uniform("RAINFALL_NORMALISED_TO_DISPLAY_MM_COVERSION", 6375.0f);
+    p.uniform("BUMP_MAPPING_AMBIENT_OCCLUSION", 1.0f);
+    p.uniform("BUMP_MAPPING_NORMAL_AMOUNT", 1.0f);
+    p.uniform("BUMP_MAPPING_DISPLACEMENT_HEIGHT", 0.1f);
+    p.uniform("BUMP_MAPPING_ITERATIONS", 64.0f);
+    p.uniform("TRIPLANAR_TEXTURING", settings.triplanarTexturing.load());
+    p.uniform("TEXTURE_SIZE", settings.textureSize.load());
+}
+
+bool LandMesh::hasDrawableTextures() const {
+    for (const size_t needed : {0, 2, 3, 4})
+        if (!dataTextures[needed].texture)
+            return false;
+    return true;
+}
+
+void LandMesh::drawGeometry() {
+    auto* biomes = BiomeTextures::current();
+    std::vector<std::pair<std::shared_ptr<Kit::gl::TextureBase>, uint8_t>> bound{
+        {biomes ? biomes->paletteTexture() : nullptr, paletteUnit},
+        {surfaceTextures, surfaceUnit},
+        {biomeNoise, biomeNoiseUnit},
+        {dataTextures[0].texture, landHeightUnit},
+        {dataTextures[2].texture, waterOffsetUnit},
+        {dataTextures[3].texture, biomes1Unit},
+        {dataTextures[4].texture, biomes2Unit},
+        {dataTextures[1].texture, waterUnit},
+        {dataTextures[5].texture, grassDataUnit},
+        {dataTextures[6].alternativeTexture, rockDepthsUnit},
+        {overlayTextures, overlayUnit},
+    };
+    for (const auto& [texture, unit] : bound)
+        if (texture)
+            texture->bind(unit);
+    if (!batch)
+        batch = Kit::gl::Batch::create(geometry, program);
+    {
+        // The land's triangles wind clockwise seen from above.
+        Kit::gl::ScopedFaceCulling culling(true, GL_FRONT);
+        batch->draw();
+    }
+    glCullFace(GL_BACK);
+    for (const auto& [texture, unit] : bound)
+        if (texture)
+            texture->unbind(unit);
+}
+
+} // namespace Graphics::Terrain

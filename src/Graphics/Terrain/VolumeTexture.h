@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Platform/Kit/gl/Texture3d.h"
+
+#include <glm/vec3.hpp>
+
+#include <string>
+
+namespace Graphics::Terrain {
+
+// A whole-world 3-D texture, or the kit's error naming `what` and its size
+// when the driver refuses it (a side beyond GL_MAX_3D_TEXTURE_SIZE, or out of
+// memory): a refused volume would otherwise sample as garbage.
+Kit::gl::Texture3dRef createVolumeTexture(glm::ivec3 size, const Kit::gl::TextureFormat& format,
+                                          const std::string& what);
+
+} // namespace Graphics::Terrain

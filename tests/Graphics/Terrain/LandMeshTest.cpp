@@ -1,0 +1,220 @@
+// The land mesh: its requests, when it draws, what it hands its program, and
+// the diagonal each cell takes.
+#include "Graphics/Lighting.h"
+#include "Graphics/Terrain/LandMesh.h"
+#include "Graphics/Terrain/LandMeshPool.h"
+#include "LandWorld.h"
+#include "Simulation/Tools/DisplaySettings.h"
+#include "Support/GLTest.h"
+
+#include "Platform/Kit/gl/Context.h"
+#include "Platform/Kit/gl/Fbo.h"
+#include "Platform/Kit/gl/Scoped.h"
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Graphics::Terrain;
+using LandTest::LandWorld;
+
+// Restores the process-wide switches a test flips.
+struct SwitchesGuard {
+    ~SwitchesGuard() {
+        auto& s = Simulation::Tools::DisplaySettings::instance();
+        s.wireframe = false;
+        s.trianglesOpposite = false;
+        s.useTriangleSwitching = true;
+        s.useWaterOffset = true;
+    }
+};
+
+class LandMeshDraw : public GLTest {
+protected:
+    static constexpr int cells = 8;
+
+    void SetUp() override {
+        GLTest::SetUp();
+        world = std::make_unique<LandWorld>(glm::ivec2(cells), std::vector<float>((cells + 1) * (cells + 1), 2.0f),
+                                            std::vector<float>{});
+        pool = std::make_unique<LandMeshPool>(glm::ivec2(cells + 1), world.get());
+        mesh = std::static_pointer_cast<LandMesh>(pool->getMesh(glm::ivec2(cells + 1), {0, 0, 0}, 1));
+        target = Kit::gl::Fbo::create(32, 32);
+    }
+
+    float uniformFloat(const std::string& name) {
+        float value = -1.0f;
+        glGetUniformfv(mesh->program->getHandle(), mesh->program->getUniformLocation(name), &value);
+        return value;
+    }
+
+    void drawOnce() {
+        Kit::gl::ScopedFramebuffer scoped(target);
+        glViewport(0, 0, 32, 32);
+        mesh->draw(lighting);
+    }
+
+    std::unique_ptr<LandWorld> world;
+    std::unique_ptr<LandMeshPool> pool;
+    std::shared_ptr<LandMesh> mesh;
+    Kit::gl::FboRef target;
+    Graphics::Lighting lighting;
+    SwitchesGuard guard;
+};
+
+TEST_F(LandMeshDraw, AsksForItsSevenTexturesInOrder) {
+    mesh->chunkPosition = {128, 0, 256};
+    mesh->setResolution(-2);
+    const auto requests = mesh->dataTextureRequests();
+    struct Expected {
+        std::string name;
+        int resolution, index;
+        bool shared;
+        glm::ivec2 chunk;
+    };
+    const std::vector<Expected> expected{
+        {"landHeight", -2, 0, false, {128, 256}}, {"water", 0, 2, false, {128, 256}},
+        {"waterOffset", 0, 0, false, {128, 256}}, {"biome", 0, 0, false, {128, 256}},
+        {"biome", 0, 1, false, {128, 256}},       {"biome", 0, 2, false, {128, 256}},
+        {"rockDepths", 0, 0, true, {0, 0}},
+    };
+    ASSERT_EQ(requests.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(requests[i].layerName, expected[i].name);
+        EXPECT_EQ(requests[i].resolution, expected[i].resolution);
+        EXPECT_EQ(requests[i].textureIndex, expected[i].index);
+        EXPECT_EQ(requests[i].shared, expected[i].shared);
+        EXPECT_FALSE(requests[i].framebuffer);
+        EXPECT_EQ(requests[i].chunk, expected[i].chunk);
+    }
+}
+
+TEST_F(LandMeshDraw, EachMissingAnswerLeavesTheMeshNotReady) {
+    for (const auto& request : mesh->dataTextureRequests()) {
+        SCOPED_TRACE(request.layerName + " " + std::to_string(request.textureIndex));
+        world->missing = {{request.layerName, request.textureIndex, request.chunk.x, request.chunk.y}};
+        mesh->fetchDataTextures(*world);
+        EXPECT_FALSE(mesh->isReady());
+    }
+    world->missing.clear();
+    mesh->fetchDataTextures(*world);
+    EXPECT_TRUE(mesh->isReady());
+}
+
+TEST_F(LandMeshDraw, SkippedDrawInWireframeRestoresFill) {
+    Simulation::Tools::DisplaySettings::instance().wireframe = true;
+    mesh->fetchDataTextures(*world);
+    ASSERT_TRUE(mesh->isReady());
+    // Ready, yet a required store texture is gone: the draw is skipped late.
+    mesh->dataTextures[3].texture.reset();
+    mesh->dataTextures[3].alternativeTexture = world->rockDepths;
+    drawOnce();
+    GLint mode[2] = {};
+    glGetIntegerv(GL_POLYGON_MODE, mode);
+    EXPECT_EQ(mode[0], GL_FILL);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(LandMeshDraw, FractionalResolutionFollowsTheSignedScale) {
+    const std::map<int, float> cases{{-4, 0.25f}, {4, 4.0f}, {1, 1.0f}, {-2, 0.5f}};
+    mesh->fetchDataTextures(*world);
+    for (const auto& [resolution, expected] : cases) {
+        mesh->setResolution(resolution);
+        drawOnce();
+        EXPECT_FLOAT_EQ(uniformFloat("fResolution"), expected) << resolution;
+    }
+}
+
+TEST_F(LandMeshDraw, SamplersHoldTheirUnitsAfterADraw) {
+    auto biomes = std::make_shared<LandTest::TestBiomes>();
+    BiomeTextures::install(biomes);
+    mesh->fetchDataTextures(*world);
+    drawOnce();
+    BiomeTextures::install(nullptr);
+    const std::map<std::string, int> units{
+        {"biomePalette", 1}, {"surfaceTextures", 2}, {"noiseTexture", 3}, {"biomeNoiseTexture", 4},
+        {"landHeight1", 5},  {"data2", 6},           {"biomes1", 7},      {"biomes2", 8},
+        {"water2", 9},       {"grassData", 10},      {"rockDepths", 11},  {"overlayTextures", 12}};
+    for (const auto& [name, unit] : units) {
+        const GLint location = mesh->program->getUniformLocation(name);
+        ASSERT_GE(location, 0) << name << " is not used by the land program";
+        GLint value = -1;
+        glGetUniformiv(mesh->program->getHandle(), location, &value);
+        EXPECT_EQ(value, unit) << name;
+    }
+    EXPECT_EQ(biomes->bufferBinds, 1);
+    GLint cullFace = 0;
+    glGetIntegerv(GL_CULL_FACE_MODE, &cullFace);
+    EXPECT_EQ(cullFace, GL_BACK);
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// One cell seen from straight above, its (0, 0) corner raised by 1: the depth
+// at points on both sides of each diagonal tells which diagonal was drawn.
+class CellDiagonal : public GLTest {};
+
+float builtDiagonalHeight(glm::vec2 p) { return p.x + p.y <= 1.0f ? 1.0f - p.x - p.y : 0.0f; }
+float risingDiagonalHeight(glm::vec2 p) { return p.x >= p.y ? 1.0f - p.x : 1.0f - p.y; }
+
+TEST_F(CellDiagonal, CreaseFollowsTheSwitchingRule) {
+    SwitchesGuard guard;
+    struct Case {
+        float flip;
+        bool switching, opposite, rising;
+    };
+    const std::vector<Case> cases{
+        {0.0f, true, false, false}, {1.0f, true, false, true}, {0.0f, true, true, true},
+        {1.0f, true, true, false},  {1.0f, false, false, false}};
+    constexpr int pixels = 64;
+    constexpr float eyeHeight = 10.0f, nearPlane = 1.0f, farPlane = 20.0f;
+    auto target = Kit::gl::Fbo::create(pixels, pixels);
+    Graphics::Lighting lighting;
+    auto& settings = Simulation::Tools::DisplaySettings::instance();
+    const std::vector<glm::vec2> points{{0.2f, 0.3f}, {0.8f, 0.4f}, {0.3f, 0.2f}, {0.4f, 0.8f}};
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE("flip " + std::to_string(c.flip) + " switching " + std::to_string(c.switching) +
+                     " opposite " + std::to_string(c.opposite));
+        LandWorld world({1, 1}, {1.0f, 0.0f, 0.0f, 0.0f}, {c.flip});
+        LandMeshPool pool({2, 2}, &world);
+        auto mesh = pool.getMesh({2, 2}, {0, 0, 0}, 1);
+        mesh->fetchDataTextures(world);
+        settings.useTriangleSwitching = c.switching;
+        settings.trianglesOpposite = c.opposite;
+        EXPECT_EQ(settings.risingDiagonal(c.flip), c.rising) << "the CPU rule";
+
+        Kit::gl::ScopedFramebuffer scoped(target);
+        glViewport(0, 0, pixels, pixels);
+        glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+        glClearDepth(1.0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        Kit::gl::ScopedDepth depth(true);
+        Kit::gl::pushMatrices();
+        // x to the right, z down the screen.
+        Kit::gl::setViewMatrix(glm::lookAt(glm::vec3(0, eyeHeight, 0), glm::vec3(0), glm::vec3(0, 0, -1)));
+        Kit::gl::setProjectionMatrix(glm::ortho(0.0f, 1.0f, -1.0f, 0.0f, nearPlane, farPlane));
+        Kit::gl::setModelMatrix(glm::mat4(1.0f));
+        mesh->draw(lighting);
+        Kit::gl::popMatrices();
+
+        for (const auto& p : points) {
+            const int px = int(p.x * pixels), py = int((1.0f - p.y) * pixels);
+            float value = 0.0f;
+            glReadPixels(px, py, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &value);
+            const float height = eyeHeight - (nearPlane + value * (farPlane - nearPlane));
+            const glm::vec2 centre{(float(px) + 0.5f) / pixels, 1.0f - (float(py) + 0.5f) / pixels};
+            const float expected = c.rising ? risingDiagonalHeight(centre) : builtDiagonalHeight(centre);
+            EXPECT_NEAR(height, expected, 0.02f) << "at (" << p.x << ", " << p.y << ")";
+        }
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 // Draws the land's images: tileable surface textures whose alpha is a height
-// for bump shading, the noise the land shader samples, and the biome noise.
+// for bump shading and the biome noise ("noise.png" comes from the
+// noise generator beside it, at build time).
 // Usage: terrain_image_generator <images folder>
 #include "Platform/Kit/ImageIo.h"
 #include "Platform/Kit/Surface.h"
@@ -137,16 +138,6 @@ Material groundCover(uint32_t seed, glm::vec3 colour) {
     };
 }
 
-void writeNoise(const fs::path& path) {
-    constexpr int size = 64;
-    Kit::Surface8u surface(size, size, false);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-            for (int c = 0; c < 3; ++c)
-                surface.getData(x, y)[c] = uint8_t(hash(x, y, 101u + uint32_t(c)) & 0xFF);
-    Kit::writeImage(path, surface);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -156,7 +147,6 @@ int main(int argc, char** argv) {
     }
     const fs::path images = argv[1];
     try {
-        writeNoise(images / "noise.png");
         writeMaterial(images / "mud1.png", mud(11, {0.24f, 0.18f, 0.12f}, {0.46f, 0.36f, 0.25f}));
         writeMaterial(images / "mud2.png", mud(12, {0.28f, 0.2f, 0.13f}, {0.5f, 0.38f, 0.26f}));
         writeMaterial(images / "mud3.png", mud(13, {0.2f, 0.16f, 0.12f}, {0.4f, 0.33f, 0.25f}));

@@ -1,6 +1,7 @@
 #include "Simulation/Tools/HeightCache.h"
 
 #include "Simulation/Tools/DisplaySettings.h"
+#include "Util/Geometry.h"
 #include "Util/Scale.h"
 
 #include <glm/geometric.hpp>
@@ -23,26 +24,6 @@ constexpr std::array<glm::ivec2, 25> candidates{{
     {-2, 0},  {-2, -1}, {-2, 1},  {-2, -2}, {-2, 2}, {-1, -2}, {0, -2}, {1, -2}, {2, -2},
     {2, -1},  {2, 0},   {2, 1},   {2, 2},   {1, 2},  {0, 2},   {-1, 2},
 }};
-
-// Folds into Util::Geometry::turnsClockwise once that lands.
-bool turnsClockwise(glm::vec2 a, glm::vec2 b, glm::vec2 q) {
-    return (b.y - a.y) * (q.x - a.x) - 0.00001f > (q.y - a.y) * (b.x - a.x);
-}
-
-// Folds into Util::Geometry::quadContains once that lands. Even-odd rule; the
-// first corner itself counts as inside.
-bool insidePolygon(glm::vec2 q, const std::array<glm::vec2, 4>& corners) {
-    if (q == corners[0])
-        return true;
-    bool inside = false;
-    for (std::size_t i = 0; i < corners.size(); ++i) {
-        const glm::vec2 a = corners[i];
-        const glm::vec2 b = corners[(i + 1) % corners.size()];
-        if ((a.y > q.y) != (b.y > q.y) && q.x < (b.x - a.x) * (q.y - a.y) / (b.y - a.y) + a.x)
-            inside = !inside;
-    }
-    return inside;
-}
 
 // A plane whose normal has no upward part; offsets that fold a square make one.
 bool isVertical(glm::vec3 normal) { return std::abs(normal.y) <= 1e-6f * glm::length(normal); }
@@ -133,7 +114,7 @@ glm::ivec2 HeightCache::findCell(glm::vec2 position, bool useOffsets) const {
             offset(k + glm::ivec2(1, 1)) + glm::vec2(1.0f + margin, 1.0f + margin),
             offset(k + glm::ivec2(0, 1)) + glm::vec2(-margin, 1.0f + margin),
         };
-        if (insidePolygon(position - glm::vec2(k), outline))
+        if (Util::Geometry::quadContains(outline, position - glm::vec2(k)))
             return k;
     }
     return noCell;
@@ -155,13 +136,10 @@ HeightCache::Triangle HeightCache::triangleAt(glm::ivec2 square, glm::vec2 posit
     auto triangle = [&](int a, int b, int c) {
         return Triangle{{corners[a], corners[b], corners[c]}, {at[a], at[b], at[c]}};
     };
-    const auto& settings = DisplaySettings::instance();
-    bool flipped = settings.useTriangleSwitching && flipAt(square);
-    if (settings.trianglesOpposite)
-        flipped = !flipped;
-    if (flipped)
-        return turnsClockwise(at[p00], at[p11], position) ? triangle(p00, p10, p11) : triangle(p00, p01, p11);
-    return turnsClockwise(at[p01], at[p10], position) ? triangle(p00, p10, p01) : triangle(p10, p11, p01);
+    // The same diagonal as the land mesh draws.
+    if (DisplaySettings::instance().risingDiagonal(flipAt(square) ? 1.0f : 0.0f))
+        return Util::Geometry::turnsClockwise(at[p00], at[p11], position) ? triangle(p00, p10, p11) : triangle(p00, p01, p11);
+    return Util::Geometry::turnsClockwise(at[p01], at[p10], position) ? triangle(p00, p10, p01) : triangle(p10, p11, p01);
 }
 
 HeightCache::Triangle HeightCache::triangleUnder(glm::vec2 worldPosition, glm::vec2& q) const {

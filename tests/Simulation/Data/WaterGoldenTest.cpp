@@ -1,6 +1,6 @@
 #include "WaterWorld.h"
 
-#include "Simulation/Data/Operations/WaterParameters.h"
+#include "Simulation/Data/SimulationParameters.h"
 #include "Support/GLTest.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +12,8 @@
 #include <vector>
 
 using namespace WaterWorldSupport;
-using Simulation::Data::Operations::WaterParameters;
-using Simulation::Data::Operations::waterParameters;
+using Simulation::Data::SimulationParameters;
+using Simulation::Data::simulationParameters;
 
 namespace {
 
@@ -58,9 +58,9 @@ class WaterGoldenTest : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
-        waterParameters() = WaterParameters();
+        simulationParameters() = SimulationParameters();
     }
-    void TearDown() override { waterParameters() = WaterParameters(); }
+    void TearDown() override { simulationParameters() = SimulationParameters(); }
 };
 
 TEST_F(WaterGoldenTest, TwoHundredStepsEndWhereTheyEndedWhenTheFixtureWasWritten) {

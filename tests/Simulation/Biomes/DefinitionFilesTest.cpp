@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -275,10 +279,22 @@ TEST_F(DefinitionFilesTest, AFailedWriteLeavesTheOldFileAndSaysSo) {
     BiomeDefinition one;
     one.name = "first";
     writeBiomeConfig({one}, file);
-    // A folder where the temporary file would go: the write cannot start.
-    std::filesystem::create_directory(folder / "definitions.nbt.tmp");
-    one.name = "second";
-    EXPECT_THROW(writeBiomeConfig({one}, file), FileNotLoadable);
+    // A child whose files may not grow past a few bytes: the new file cannot
+    // be written (a full disk looks the same to the writer).
+    auto writeWithinTheLimit = [&] {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = 16;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        one.name = "second";
+        try {
+            writeBiomeConfig({one}, file);
+        } catch (const FileNotLoadable&) {
+            std::exit(0);
+        }
+        std::exit(1);
+    };
+    EXPECT_EXIT(writeWithinTheLimit(), ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(readBiomeConfig(file).at(0).name, "first");
 }
 

@@ -19,6 +19,14 @@
 
 namespace TestSupport {
 
+// Sanitizers keep shadow memory beside every allocation, so under them a
+// child's growth says nothing about the game's own.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+inline constexpr bool peakMemoryMeaningful = false;
+#else
+inline constexpr bool peakMemoryMeaningful = true;
+#endif
+
 struct ChildOutcome {
     // What the work returned, or "error: " and the message of what it threw;
     // "child failed" when it died or overran.

@@ -145,7 +145,8 @@ TEST(HostileImage, CraftedFilesAreRefusedBeforeTheyCostMemory) {
         SCOPED_TRACE(image.name);
         const auto outcome = TestSupport::runInChild([&] { return image.read(image.bytes); });
         EXPECT_EQ(outcome.said.substr(0, image.expected.size()), image.expected) << outcome.said;
-        EXPECT_LT(outcome.peakGrowthBytes, 16 * MiB);
+        if (TestSupport::peakMemoryMeaningful)
+            EXPECT_LT(outcome.peakGrowthBytes, 16 * MiB);
     }
 }
 

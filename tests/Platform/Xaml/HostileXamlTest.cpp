@@ -62,7 +62,8 @@ TEST(HostileXaml, CraftedPagesAreRefusedWithFileAndLineOrShown) {
         // A crash in the reader ends the child, not the suite.
         const auto outcome = TestSupport::runInChild([&] { return shown(page.text); });
         EXPECT_EQ(outcome.said.substr(0, std::strlen(page.said)), page.said) << outcome.said;
-        EXPECT_LT(outcome.peakGrowthBytes, uint64_t(64) << 20);
+        if (TestSupport::peakMemoryMeaningful)
+            EXPECT_LT(outcome.peakGrowthBytes, uint64_t(64) << 20);
     }
 }
 

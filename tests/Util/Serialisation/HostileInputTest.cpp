@@ -116,7 +116,8 @@ TEST(HostileInput, CraftedFilesAreRefusedOrReadWithinTheirMeans) {
         SCOPED_TRACE(hostile.name);
         const auto outcome = TestSupport::runInChild(hostile.read);
         EXPECT_EQ(outcome.said.substr(0, hostile.expected.size()), hostile.expected) << outcome.said;
-        EXPECT_LT(outcome.peakGrowthBytes, hostile.mostMemory);
+        if (TestSupport::peakMemoryMeaningful)
+            EXPECT_LT(outcome.peakGrowthBytes, hostile.mostMemory);
     }
 }
 

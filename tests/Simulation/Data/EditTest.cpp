@@ -180,6 +180,15 @@ TEST_F(EditTest, RandomRaisesByANoiseOfTheSeed) {
         << "the noise differs from cell to cell";
 }
 
+TEST_F(EditTest, BrushedLavaComesOutAtTheNextLavaStep) {
+    apply(stroke(EditMethod::Flat, EditObject::Lava, 5.0f));
+    world->run("lava", 1);
+    const Row state = world->read(world->input("lava"), 0);
+    EXPECT_GT(state.at(centre)[0], 0.0f) << "the lava is on the land";
+    EXPECT_EQ(world->read(world->input("lava"), 3).at(centre)[1], 0.0f) << "and no longer waiting";
+    EXPECT_EQ(state.at({0, 0})[0], 0.0f);
+}
+
 // Presets ------------------------------------------------------------------
 
 TEST(RainfallPresets, KindsGiveTheirRecords) {

@@ -7,6 +7,7 @@
 #include "Simulation/Worlds/RunningWorld.h"
 
 #include "Platform/Kit/HeadlessContext.h"
+#include "Simulation/Data/Operations/CalculateRockDepths.h"
 #include "Util/Config.h"
 
 #include <benchmark/benchmark.h>
@@ -47,6 +48,8 @@ void worldStep(benchmark::State& state) {
         glFinish();
     }
     state.counters["steps"] = double(world->stepCount);
+    // Jobs still queued at the end: what the 8 ms budget left for later frames.
+    state.counters["queued"] = double(world->updateService->jobCount());
 }
 
 void waterStep(benchmark::State& state) {
@@ -62,6 +65,30 @@ void waterStep(benchmark::State& state) {
     }
 }
 
+// Where the rest of a world step goes: one update of another store that the
+// step runs, at the level the step asks, and one tile of the rock depths.
+void storeStep(benchmark::State& state) {
+    static const char* const names[] = {"temperature", "ice", "biome", "rockDepths"};
+    const char* name = names[state.range(1)];
+    context().makeCurrent();
+    auto world = makeRunningWorld(settings(), glm::ivec2(int(state.range(0))));
+    for (int i = 0; i < 3; ++i)
+        world->update();
+    glFinish();
+    int run = 0;
+    for (auto _ : state) {
+        if (state.range(1) == 3) {
+            Simulation::Data::Operations::CalculateRockDepths::calculate(*world->updateService, 1, false, run++);
+        } else {
+            world->updateService->invalidateStore(name, 1);
+            world->updateService->getLayer(name, 0, {0, 0}, false);
+        }
+        glFinish();
+    }
+    state.SetLabel(name);
+}
+
+BENCHMARK(storeStep)->ArgsProduct({{512}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(waterStep)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(worldStep)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
 

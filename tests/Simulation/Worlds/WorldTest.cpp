@@ -71,6 +71,16 @@ TEST_F(WorldTest, LavaFlowsForExactly3600Steps) {
     EXPECT_EQ(schedule.world->lavaSteps, 0) << "the count stops at zero";
 }
 
+TEST_F(WorldTest, TheStepCountWrapsWithoutBreakingTheSchedule) {
+    ScheduleWorld schedule;
+    schedule.world->stepCount = 1'199'999'999;
+    frames(*schedule.world, 3);
+    EXPECT_EQ(schedule.world->stepCount, 2);
+    EXPECT_EQ(schedule.stepsOf("biome", 1), (std::vector<std::int32_t>{1'200'000'000}));
+    EXPECT_EQ(schedule.stepsOf("animals", 1), (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(schedule.stepsOf("biodiversity", 1), (std::vector<std::int32_t>{2}));
+}
+
 TEST_F(WorldTest, RainfallChangesWithTheFirstEighthOfTheYear) {
     ScheduleWorld schedule;
     schedule.world->config.rainfall.attributeMappings = {5, 6, 7, 4, 3, 2, 1, 0};

@@ -341,6 +341,27 @@ TEST_F(RainfallTest, StrokeRaisesOnlyItsAttributeUnderTheBrush) {
     EXPECT_NEAR(attribute({centre.x + 9, centre.y}, 5), 0.1f, 1e-3f);
 }
 
+TEST_F(RainfallTest, TheYearsMeanFollowsTheMappingsInForceWhenAPassRuns) {
+    // A stroke built before a preset changes the mappings still runs with the
+    // new ones; the preset's own pass runs with the old ones.
+    WorldEdit remap;
+    remap.object = std::int32_t(EditObject::Rainfall);
+    EditRainfall stroke(remap, world->layer("rainfall"), world->config.rainfall);
+    SetRainfall::Options levels;
+    for (int i = 0; i < 8; ++i)
+        levels.attributes[std::size_t(i)] = {SetRainfall::Level, 0.1f * float(i), 0.0f, 0, 0};
+    levels.attributeMappings = {7, 7, 7, 7, 7, 7, 7, 7};
+    set(levels);
+    const auto mean = [&] {
+        return float(world->readAs<std::array<std::uint16_t, 2>>("rainfall", 2).at({5, 5})[1]) / 65535.0f;
+    };
+    EXPECT_NEAR(mean(), (0.0f + 0.0f + 0.1f + 0.1f + 0.2f + 0.2f + 0.3f + 0.3f) / 8.0f, 1e-3f);
+    world->config.rainfall.attributeMappings = SetRainfall::defaultOptions(SetRainfall::MONSOON).attributeMappings;
+    stroke.dispatch();
+    EXPECT_NEAR(mean(), (0.0f + 0.0f + 0.1f + 0.1f + 0.2f * 4.0f) / 8.0f, 1e-3f);
+    EXPECT_NEAR(attribute({5, 5}, 3), 0.3f, 1e-3f) << "a stroke of magnitude 0 only re-maps";
+}
+
 TEST_F(RainfallTest, StoreCopiesItsCurrentAttributeIntoTheWatersRain) {
     set(SetRainfall::defaultOptions(SetRainfall::LINEAR));
     auto& store = dynamic_cast<Simulation::Data::Stores::Rainfall&>(world->service.getStore("rainfall"));

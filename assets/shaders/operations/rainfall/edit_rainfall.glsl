@@ -2,8 +2,8 @@
 // One rainfall stroke: attribute currentAttribute rises (or falls) by
 // editMagnitude x a raised cosine of the distance to mousePosition (x, z),
 // within affectedAreaRadius world units, and stays within 0 to 1. A stroke
-// of magnitude 0 changes nothing. attributeMappings is the schedule in force;
-// the stroke leaves the rainfall in force to the next copy pass.
+// of magnitude 0 changes no attribute. The year's mean follows the schedule
+// in force (attributeMappings); the rainfall in force is the copy pass's.
 #include "operations/rainfall/common.glsl"
 
 uniform int resolution;
@@ -40,5 +40,5 @@ void main() {
     }
     imageStore(rainfall0Out, cell, low);
     imageStore(rainfall1Out, cell, high);
-    imageStore(rainfall2Out, cell, texelFetch(rainfall2, cell));
+    imageStore(rainfall2Out, cell, vec4(texelFetch(rainfall2, cell).x, yearlyMean(low, high, attributeMappings), 0.0, 0.0));
 }

@@ -6,7 +6,9 @@
 //     smooth noise pattern that starts at randomOffsets[i], so that
 //     amount x (1 - variance) <= value <= amount x (1 + variance), within 0..1;
 //   3 rises linearly from 0 at the west edge to 1 at the east edge.
-// The rainfall in force (row 2) is left to the next copy pass.
+// The year's mean follows the schedule in force (attributeMappings, not the
+// preset's, which the world takes on afterwards); the rainfall in force is
+// the copy pass's.
 #include "operations/rainfall/common.glsl"
 
 uniform int resolution;
@@ -72,5 +74,5 @@ void main() {
     }
     imageStore(rainfall0Out, cell, newLow);
     imageStore(rainfall1Out, cell, newHigh);
-    imageStore(rainfall2Out, cell, texelFetch(rainfall2, cell));
+    imageStore(rainfall2Out, cell, vec4(texelFetch(rainfall2, cell).x, yearlyMean(newLow, newHigh, attributeMappings), 0.0, 0.0));
 }

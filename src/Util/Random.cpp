@@ -31,4 +31,13 @@ std::string randomDigits() {
     return randomText(digits, 10, engine, pick);
 }
 
+std::mt19937& randomEngine() {
+    static std::mt19937 engine{randomEngineSeed};
+    return engine;
+}
+
+float randomUnitFloat() { return float(randomEngine()() >> 8) * 0x1.0p-24f; }
+
+void reseedRandomEngine(std::uint32_t seed) { randomEngine().seed(seed); }
+
 } // namespace Util

@@ -4,6 +4,7 @@
 #include "Simulation/Data/DebugMethod.h"
 #include "Simulation/Data/Operations/CalculateBiomes.h"
 #include "Support/GLTest.h"
+#include "Util/Random.h"
 
 #include <epoxy/gl.h>
 
@@ -132,9 +133,9 @@ TEST(BiomePassValues, FollowTheProcessCountersAcrossWorlds) {
 }
 
 TEST(BiomePassValues, RandomNumbersFillWFirst) {
-    std::mt19937 copy = CalculateBiomes::randomEngine();
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    const float first = unit(copy), second = unit(copy), third = unit(copy), fourth = unit(copy);
+    std::mt19937 copy = Util::randomEngine();
+    const auto unit = [&copy] { return float(copy() >> 8) / 16777216.0f; };
+    const float first = unit(), second = unit(), third = unit(), fourth = unit();
     EXPECT_EQ(CalculateBiomes::drawRandomNumbers(), glm::vec4(fourth, third, second, first));
 }
 

@@ -1,6 +1,7 @@
 #include "ClimateWorld.h"
 
 #include "Graphics/Shaders/Manager.h"
+#include "Simulation/Data/Layers/Rainfall.h"
 #include "Simulation/Data/Operations/IceFlow.h"
 #include "Simulation/Data/Operations/PassCounter.h"
 #include "Simulation/Data/SimulationParameters.h"

@@ -10,7 +10,8 @@
 //   row 2  x, y texture offsets moved along the flow; z lavaDisplayHeight
 //          (its surface, or 16 below the land where there is none); w the
 //          lava's temperature, 1 as it comes out and 0 when it sets;
-//   row 3  carried as they are.
+//   row 3  y lavaAdd, lava a brush stroke put down, which the next step takes
+//          in like addedLava (then 0); the rest carried as it is.
 // Lava cools by COOLING_PER_STEP each step, faster under water (WATER_IMPACT),
 // and mixes its temperature with the lava flowing in. Lava at temperature 0
 // sets: it becomes igneous rock on top of the cell's column and raises the

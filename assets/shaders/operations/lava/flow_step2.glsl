@@ -68,7 +68,8 @@ void main() {
         inflowHeat += amount * clamp(texelFetch(lava2, other).w, 0.0, 1.0);
     }
     float stayed = max(depth - outflow, 0.0);
-    float added = max(state.y, 0.0) * TIMESTEP;
+    vec4 queued = texelFetch(lava3, cell);
+    float added = (max(state.y, 0.0) + max(queued.y, 0.0)) * TIMESTEP;
     float next = stayed + inflow + added;
     if (next > LAVA_EPSILON)
         heat = (stayed * heat + inflowHeat + added) / next;
@@ -93,7 +94,7 @@ void main() {
     imageStore(lava0Out, cell, vec4(next, TIMESTEP > 0.0 ? 0.0 : state.y, state.z, landAdd));
     imageStore(lava1Out, cell, flows);
     imageStore(lava2Out, cell, vec4(fract(offset), shown, heat));
-    imageStore(lava3Out, cell, texelFetch(lava3, cell));
+    imageStore(lava3Out, cell, vec4(queued.x, TIMESTEP > 0.0 ? 0.0 : queued.y, queued.zw));
     imageStore(heightsOut, cell, height);
     imageStore(rockOut, cell, surfaceRock);
     imageStore(rockLayersOut, cell, words);

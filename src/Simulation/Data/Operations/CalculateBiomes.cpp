@@ -5,6 +5,7 @@
 #include "Simulation/Data/Operations/ComputePrograms.h"
 #include "Simulation/Data/SimulationParameters.h"
 #include "Simulation/Worlds/Config/Root.h"
+#include "Util/Random.h"
 
 #include <cmath>
 
@@ -36,16 +37,10 @@ int& CalculateBiomes::rememberedDay() {
     return day;
 }
 
-std::mt19937& CalculateBiomes::randomEngine() {
-    static std::mt19937 engine;
-    return engine;
-}
-
 glm::vec4 CalculateBiomes::drawRandomNumbers() {
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     glm::vec4 numbers;
     for (int i = 3; i >= 0; --i)
-        numbers[i] = unit(randomEngine());
+        numbers[i] = Util::randomUnitFloat();
     return numbers;
 }
 

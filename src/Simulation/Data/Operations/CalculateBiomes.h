@@ -5,7 +5,6 @@
 
 #include <glm/vec4.hpp>
 
-#include <random>
 
 namespace Simulation::Worlds::Config {
 class Root;
@@ -42,10 +41,8 @@ public:
     // of the last one; neither is reset when a world is loaded.
     static PassCounter& passCounter();
     static int& rememberedDay();
-    // Where "randomNumbers" come from: the program's shared generator, until
-    // the foundation's own shared engine takes its place.
-    static std::mt19937& randomEngine();
-    // Four draws in [0, 1), the first into w, then z, y, x.
+    // Four draws in [0, 1) from the program's shared generator, the first
+    // into w, then z, y, x.
     static glm::vec4 drawRandomNumbers();
 
     const Worlds::Config::Root& config;

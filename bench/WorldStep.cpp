@@ -1,0 +1,97 @@
+// bench-link: durnholt_simulation
+// One world step (a frame of speed mode 0) against the water store's step
+// alone, in the same run and on the same world: everything the step marks
+// and runs (water, rock properties, temperature, ice, the biome on every 24th
+// step, the rock depths, the GPU flush), waited for on the GPU. The goal is a
+// whole step within twice the water step.
+#include "Simulation/Worlds/RunningWorld.h"
+
+#include "Platform/Kit/HeadlessContext.h"
+#include "Simulation/Data/Operations/CalculateRockDepths.h"
+#include "Util/Config.h"
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using namespace RunningWorldSupport;
+
+Kit::HeadlessContext& context() {
+    static Kit::HeadlessContext instance;
+    return instance;
+}
+
+// The steps counter writes its learned count back: keep it out of the
+// player's own settings.
+Util::Config& settings() {
+    static Util::Config* config = [] {
+        static std::string folder = "/tmp/durnholt-bench-XXXXXX";
+        if (mkdtemp(folder.data()))
+            setenv("XDG_DATA_HOME", folder.c_str(), 1);
+        return new Util::Config();
+    }();
+    return *config;
+}
+
+void worldStep(benchmark::State& state) {
+    context().makeCurrent();
+    auto world = makeRunningWorld(settings(), glm::ivec2(int(state.range(0))));
+    for (int i = 0; i < 3; ++i)
+        world->update();
+    glFinish();
+    for (auto _ : state) {
+        world->update();
+        glFinish();
+    }
+    state.counters["steps"] = double(world->stepCount);
+    // Jobs still queued at the end: what the 8 ms budget left for later frames.
+    state.counters["queued"] = double(world->updateService->jobCount());
+}
+
+void waterStep(benchmark::State& state) {
+    context().makeCurrent();
+    auto world = makeRunningWorld(settings(), glm::ivec2(int(state.range(0))));
+    for (int i = 0; i < 3; ++i)
+        world->update();
+    glFinish();
+    for (auto _ : state) {
+        world->updateService->invalidateStore("water", 2);
+        world->updateService->getLayer("water", 0, {0, 0}, false);
+        glFinish();
+    }
+}
+
+// Where the rest of a world step goes: one update of another store that the
+// step runs, at the level the step asks, and one tile of the rock depths.
+void storeStep(benchmark::State& state) {
+    static const char* const names[] = {"temperature", "ice", "biome", "rockDepths"};
+    const char* name = names[state.range(1)];
+    context().makeCurrent();
+    auto world = makeRunningWorld(settings(), glm::ivec2(int(state.range(0))));
+    for (int i = 0; i < 3; ++i)
+        world->update();
+    glFinish();
+    int run = 0;
+    for (auto _ : state) {
+        if (state.range(1) == 3) {
+            Simulation::Data::Operations::CalculateRockDepths::calculate(*world->updateService, 1, false, run++);
+        } else {
+            world->updateService->invalidateStore(name, 1);
+            world->updateService->getLayer(name, 0, {0, 0}, false);
+        }
+        glFinish();
+    }
+    state.SetLabel(name);
+}
+
+BENCHMARK(storeStep)->ArgsProduct({{512}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(waterStep)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(worldStep)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

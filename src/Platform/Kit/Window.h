@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Kit/Area.h"
 #include "Platform/Kit/EventSignal.h"
 #include "Platform/Kit/Events.h"
 #include "Platform/Kit/Renderer.h"
@@ -66,6 +67,8 @@ public:
     bool isFocused() const;
     void setSwapInterval(int interval);
     void showCursor(bool show);
+    // The bounds of the display that holds the window, in desktop coordinates.
+    Area getDisplayBounds() const;
 
     void makeCurrent();
     void swapBuffers();

@@ -1,0 +1,104 @@
+// The start-up mode's main menu in the real runner: a click on an entry,
+// delivered as a window event, reaches the page's command and the runner.
+// Needs an X display (xvfb-run).
+#include "MenuHarness.h"
+
+using namespace RunnerHarness;
+
+namespace {
+
+using namespace MenuTest;
+
+struct SwitchCase {
+    int item;
+    const char* mode;
+    glm::vec3 colour;
+};
+
+class MainMenuSwitch : public RunnerTest, public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(MainMenuSwitch, AClickedEntryStartsItsModeOnTheNextFrameWithoutACrossFade) {
+    const SwitchCase wanted = GetParam();
+    EXPECT_EXIT(playMenu([wanted](MenuHarness& runner) {
+                    RUNNER_CHECK(dynamic_cast<Games::Startup*>(runner.getGames().front().game.get()));
+                    runner.settle();
+                    const glm::ivec2 at = runner.itemCentre(wanted.item);
+                    RUNNER_CHECK(at.x > 0);
+                    runner.click(at);
+                    // The request waits for the runner's next update.
+                    RUNNER_CHECK(runner.getGames().size() == 1);
+                    runner.update();
+                    runner.draw();
+                    RUNNER_CHECK(runner.getGames().size() == 1);
+                    RUNNER_CHECK(runner.mode(0).name == wanted.mode);
+                    // The new mode alone fills the picture: nothing of the menu blends in.
+                    RUNNER_CHECK(near(runner.windowPixel(menuWindow.x / 4, menuWindow.y / 2), wanted.colour));
+                    RUNNER_CHECK(near(runner.windowPixel(menuWindow.x * 3 / 4, menuWindow.y / 4), wanted.colour));
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, MainMenuSwitch,
+                         ::testing::Values(SwitchCase{0, "sandbox", red}, SwitchCase{1, "campaign", blue}),
+                         [](const auto& info) { return std::string(info.param.mode); });
+
+// A child screen of the menu: the entry that opens it and how its page is reached.
+struct ChildCase {
+    const char* name;
+    int item;
+    bool closeWithEscape;
+};
+
+class MainMenuChild : public RunnerTest, public ::testing::WithParamInterface<ChildCase> {};
+
+TEST_P(MainMenuChild, OpensOverTheHiddenMenuAndClosesOnBackOrEscapeWithOneEscapeHandlerAtMost) {
+    const ChildCase child = GetParam();
+    EXPECT_EXIT(playMenu([child](MenuHarness& runner) {
+                    auto& menu = runner.menu();
+                    // A handler of the game below the menu, offered Escape only when the menu leaves it.
+                    Util::Listener below;
+                    int reachedBelow = 0;
+                    auto& escape = runner.getGames().front().game->getRegistry().get<Graphics::Window>().getInput().escape;
+                    escape.connect(below, [&](const bool&) { return ++reachedBelow, true; });
+                    const size_t baseHandlers = runner.escapeHandlers();
+                    runner.settle();
+                    runner.pressEscape();
+                    RUNNER_CHECK(reachedBelow == 1);
+
+                    for (int round = 0; round < 3; ++round) {
+                        runner.click(runner.itemCentre(child.item));
+                        RUNNER_CHECK(!menu.getPage().visible);
+                        RUNNER_CHECK(runner.escapeHandlers() == baseHandlers + 1);
+                        auto* screen = child.item == 3 ? static_cast<Games::Components::Component*>(menu.getCredits())
+                                                       : nullptr;
+                        RUNNER_CHECK(screen && screen->isVisible());
+                        for (int i = 0; i < 30 + (round == 0 ? 200 : 0); ++i) {
+                            runner.update();
+                            runner.draw();
+                        }
+                        if (round == 0)
+                            runner.screenshot(std::string("main_menu_") + child.name + ".png");
+                        if (child.closeWithEscape) {
+                            runner.pressEscape();
+                            RUNNER_CHECK(reachedBelow == 1);
+                        } else {
+                            auto& page = *menu.getCredits()->getPage().page;
+                            runner.click(runner.centreOf(page.FindName<Xaml::FrameworkElement>("BackButton")));
+                        }
+                        RUNNER_CHECK(menu.getPage().visible);
+                        RUNNER_CHECK(!screen->isVisible());
+                        RUNNER_CHECK(runner.escapeHandlers() == baseHandlers);
+                        runner.settle();
+                    }
+                    // Closed, the menu leaves Escape to the game again.
+                    runner.pressEscape();
+                    RUNNER_CHECK(reachedBelow == 2);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MainMenuChild,
+                         ::testing::Values(ChildCase{"credits", 3, true}, ChildCase{"credits_back", 3, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -3,6 +3,8 @@
 // Needs an X display (xvfb-run).
 #include "MenuHarness.h"
 
+#include "Graphics/GUI/DHNoesis/Localisation.h"
+
 using namespace RunnerHarness;
 
 namespace {
@@ -47,7 +49,20 @@ struct ChildCase {
     const char* name;
     int item;
     bool closeWithEscape;
+    const char* backButton;
 };
+
+Games::Components::Component* childScreen(MenuHarness& runner, int item) {
+    auto& menu = runner.menu();
+    return item == 2 ? static_cast<Games::Components::Component*>(menu.getSettings())
+                     : static_cast<Games::Components::Component*>(menu.getCredits());
+}
+
+Xaml::FrameworkElement* childPage(MenuHarness& runner, int item) {
+    auto& menu = runner.menu();
+    return item == 2 ? static_cast<Xaml::FrameworkElement*>(menu.getSettings()->getPage().page)
+                     : static_cast<Xaml::FrameworkElement*>(menu.getCredits()->getPage().page);
+}
 
 class MainMenuChild : public RunnerTest, public ::testing::WithParamInterface<ChildCase> {};
 
@@ -69,8 +84,7 @@ TEST_P(MainMenuChild, OpensOverTheHiddenMenuAndClosesOnBackOrEscapeWithOneEscape
                         runner.click(runner.itemCentre(child.item));
                         RUNNER_CHECK(!menu.getPage().visible);
                         RUNNER_CHECK(runner.escapeHandlers() == baseHandlers + 1);
-                        auto* screen = child.item == 3 ? static_cast<Games::Components::Component*>(menu.getCredits())
-                                                       : nullptr;
+                        auto* screen = childScreen(runner, child.item);
                         RUNNER_CHECK(screen && screen->isVisible());
                         for (int i = 0; i < 30 + (round == 0 ? 200 : 0); ++i) {
                             runner.update();
@@ -78,12 +92,18 @@ TEST_P(MainMenuChild, OpensOverTheHiddenMenuAndClosesOnBackOrEscapeWithOneEscape
                         }
                         if (round == 0)
                             runner.screenshot(std::string("main_menu_") + child.name + ".png");
+                        if (child.item == 2) {
+                            // Binding the page's lists leaves the stored choices as they were.
+                            auto& page = *menu.getSettings()->getPage().page;
+                            RUNNER_CHECK(page.getData().getSelectedDisplayOption() != nullptr);
+                            RUNNER_CHECK(Graphics::GUI::DHNoesis::Localisation::instance().getData()->currentLanguage());
+                        }
                         if (child.closeWithEscape) {
                             runner.pressEscape();
                             RUNNER_CHECK(reachedBelow == 1);
                         } else {
-                            auto& page = *menu.getCredits()->getPage().page;
-                            runner.click(runner.centreOf(page.FindName<Xaml::FrameworkElement>("BackButton")));
+                            auto* page = childPage(runner, child.item);
+                            runner.click(runner.centreOf(page->FindName<Xaml::FrameworkElement>(child.backButton)));
                         }
                         RUNNER_CHECK(menu.getPage().visible);
                         RUNNER_CHECK(!screen->isVisible());
@@ -98,7 +118,10 @@ TEST_P(MainMenuChild, OpensOverTheHiddenMenuAndClosesOnBackOrEscapeWithOneEscape
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MainMenuChild,
-                         ::testing::Values(ChildCase{"credits", 3, true}, ChildCase{"credits_back", 3, false}),
+                         ::testing::Values(ChildCase{"settings", 2, true, "Back"},
+                                           ChildCase{"settings_back", 2, false, "Back"},
+                                           ChildCase{"credits", 3, true, "BackButton"},
+                                           ChildCase{"credits_back", 3, false, "BackButton"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

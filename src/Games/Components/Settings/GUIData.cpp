@@ -153,13 +153,20 @@ void GUIData::setSlider(const std::string& name, int value) {
     writePerformanceSettings();
 }
 
+void GUIData::showSelections() {
+    for (const char* property :
+         {"selected_display_option", "selected_plant_billboard", "selected_frame_drop", "selected_ui_scale_option"})
+        OnPropertyChanged(property);
+}
+
 void GUIData::setSelectedImage(Xaml::BitmapImage* image) {
     selectedImage = Xaml::Ptr<Xaml::BitmapImage>(image);
     OnPropertyChanged("selected_image");
 }
 
 void GUIData::setSelectedDisplayOption(DisplayOption* option) {
-    if (option == selectedDisplayOption.GetPtr())
+    // A list that lost its selection (its items being set) chose nothing.
+    if (!option || option == selectedDisplayOption.GetPtr())
         return;
     selectedDisplayOption = Xaml::Ptr<DisplayOption>(option);
     OnPropertyChanged("selected_display_option");
@@ -181,7 +188,8 @@ void GUIData::setAdvancedGraphicsOptions(bool value) {
 }
 
 void GUIData::setSelectedBillboard(BillboardOption* option) {
-    if (option == selectedBillboard.GetPtr())
+    // A list that lost its selection (its items being set) chose nothing.
+    if (!option || option == selectedBillboard.GetPtr())
         return;
     selectedBillboard = Xaml::Ptr<BillboardOption>(option);
     OnPropertyChanged("selected_plant_billboard");
@@ -189,7 +197,8 @@ void GUIData::setSelectedBillboard(BillboardOption* option) {
 }
 
 void GUIData::setSelectedFrameDrop(FloatOption* option) {
-    if (option == selectedFrameDrop.GetPtr())
+    // A list that lost its selection (its items being set) chose nothing.
+    if (!option || option == selectedFrameDrop.GetPtr())
         return;
     selectedFrameDrop = Xaml::Ptr<FloatOption>(option);
     OnPropertyChanged("selected_frame_drop");
@@ -209,7 +218,8 @@ void GUIData::setFeedbackButton(bool value) {
 }
 
 void GUIData::setSelectedUiScaleOption(FloatOption* option) {
-    if (option == selectedUiScale.GetPtr())
+    // A list that lost its selection (its items being set) chose nothing.
+    if (!option || option == selectedUiScale.GetPtr())
         return;
     selectedUiScale = Xaml::Ptr<FloatOption>(option);
     OnPropertyChanged("selected_ui_scale_option");

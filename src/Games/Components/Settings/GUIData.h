@@ -28,6 +28,8 @@ public:
     void setSelectedTitle(const std::string& key) { selectedTitle.setKey(key); }
     void setSelectedDescription(const std::string& key) { selectedDescription.setKey(key); }
     void setSelectedImage(Xaml::BitmapImage* image);
+    // Raises the four choices, so lists bound before their items show them.
+    void showSelections();
 
     // The slider values from the configuration's performance record.
     void readPerformanceSettings();

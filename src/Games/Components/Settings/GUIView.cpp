@@ -67,6 +67,7 @@ GUIView::GUIView()
 
 void GUIView::onInitialized() {
     SetDataContext(data.GetPtr());
+    data->showSelections();
     if (auto* modes = FindName<Xaml::Selector>("DisplayWindowSetting"))
         modes->AddHandler(Xaml::Selector::SelectionChangedEvent,
                           [this](Xaml::BaseObject*, const Xaml::RoutedEventArgs& args) {

@@ -4,6 +4,7 @@
 #include "MenuHarness.h"
 
 #include "Graphics/GUI/DHNoesis/Localisation.h"
+#include "Platform/Xaml/XamlReader.h"
 
 using namespace RunnerHarness;
 
@@ -123,5 +124,49 @@ INSTANTIATE_TEST_SUITE_P(Screens, MainMenuChild,
                                            ChildCase{"credits", 3, true, "BackButton"},
                                            ChildCase{"credits_back", 3, false, "BackButton"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+using namespace MenuTest;
+
+class MainMenuLanguage : public RunnerTest {};
+
+TEST_F(MainMenuLanguage, ASecondDictionaryRetranslatesTheEntriesWithoutRebuildingThePage) {
+    EXPECT_EXIT(playMenu([](MenuHarness& runner) {
+                    runner.settle();
+                    auto& view = *runner.menu().getPage().page;
+                    auto* firstItem = view.getData().getMenuItems()->Get(0);
+                    auto* items = view.FindName<Xaml::ItemsControl>("MenuItems");
+                    auto* firstContainer = items->ContainerFromIndex(0);
+                    RUNNER_CHECK(firstItem->getName() == "Sandbox");
+
+                    auto dictionary = Xaml::DynamicPtrCast<Xaml::ResourceDictionary>(Xaml::XamlReader::Parse(
+                        R"(<ResourceDictionary xmlns="http://schemas.microsoft.com/winfx/2006/xaml/presentation"
+                               xmlns:x="http://schemas.microsoft.com/winfx/2006/xaml"
+                               xmlns:sys="clr-namespace:System;assembly=mscorlib">
+                             <sys:String x:Key="SANDBOX">Sandkasten</sys:String>
+                             <sys:String x:Key="JOIN_NOW">Jetzt beitreten</sys:String>
+                           </ResourceDictionary>)",
+                        "fixture:de"));
+                    auto german = Xaml::MakePtr<Graphics::GUI::DHNoesis::LanguageData>(
+                        "Deutsch", "de", Xaml::Uri("localisation/de.xaml"), dictionary);
+                    auto* localisation = Graphics::GUI::DHNoesis::Localisation::instance().getData();
+                    localisation->setCurrentLanguage(german.GetPtr());
+                    runner.update();
+                    runner.draw();
+                    RUNNER_CHECK(runner.menu().getPage().page == &view);
+                    RUNNER_CHECK(view.getData().getMenuItems()->Get(0) == firstItem);
+                    RUNNER_CHECK(items->ContainerFromIndex(0) == firstContainer);
+                    RUNNER_CHECK(firstItem->getName() == "Sandkasten");
+                    RUNNER_CHECK(view.getData().getNewsItem()->getButtonText() == "Jetzt beitreten");
+                    // Keys the language lacks fall back to English.
+                    RUNNER_CHECK(view.getData().getMenuItems()->Get(1)->getName() == "Campaign");
+                    localisation->setCurrentLanguage(localisation->defaultLanguage());
+                    RUNNER_CHECK(firstItem->getName() == "Sandbox");
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
 
 } // namespace

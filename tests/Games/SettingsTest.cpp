@@ -7,6 +7,8 @@
 #include "Util/Config.h"
 #include "Util/Input/Mappings.h"
 
+#include <SDL2/SDL.h>
+
 namespace {
 
 using namespace MenuTest;
@@ -187,6 +189,82 @@ TEST(SettingsKeyCaps, KeyCodesNameTheirPicturesAndEveryPictureExists) {
     const auto ui = std::filesystem::path(DURNHOLT_SOURCE_ASSETS) / "ui";
     for (int code = 0; code < 320; ++code)
         EXPECT_TRUE(std::filesystem::exists(ui / keyImagePath(code))) << keyImagePath(code);
+}
+
+} // namespace
+
+namespace {
+
+using namespace MenuTest;
+
+struct Geometry {
+    int x = -1, y = -1, width = -1, height = -1;
+    bool operator==(const Geometry&) const = default;
+};
+
+// The window's geometry as the X server has it.
+Geometry serverGeometry(const char* title) {
+    Geometry g;
+    if (auto info = toolOutput({"xwininfo", "-name", title})) {
+        const auto number = [&](const std::string& label) {
+            const auto at = info->find(label);
+            return at == std::string::npos ? -1 : std::atoi(info->c_str() + at + label.size());
+        };
+        g = {number("Absolute upper-left X:"), number("Absolute upper-left Y:"), number("Width:"), number("Height:")};
+    }
+    return g;
+}
+
+TEST_F(Settings, TheWindowModeRowMovesTheWindowAtOnceAndStoresTheMode) {
+    EXPECT_EXIT(playMenu([](MenuHarness& runner) {
+                    runner.settle();
+                    runner.click(runner.itemCentre(2));
+                    runner.settle();
+                    auto& view = *settingsOf(runner).getPage().page;
+                    auto& config = Util::Config::instance();
+                    config.setInt("screen_width", 900);
+                    config.setInt("screen_height", 600);
+                    config.setInt("screen_x", 50);
+                    config.setInt("screen_y", 40);
+                    const SDL_Rect display = [] {
+                        SDL_Rect r{};
+                        SDL_GetDisplayBounds(0, &r);
+                        return r;
+                    }();
+                    struct Case {
+                        int mode;
+                        Geometry expected;
+                        bool borderless;
+                    };
+                    // Windowed full screen covers the display from its own corner; windowed
+                    // comes back at the stored geometry.
+                    const Case cases[] = {
+                        {0, {50, 40, 900, 600}, false},
+                        {2, {display.x, display.y, display.w, display.h}, true},
+                        {0, {50, 40, 900, 600}, false},
+                    };
+                    for (const Case& c : cases) {
+                        view.applyDisplayMode(c.mode);
+                        RUNNER_CHECK(config.getInt("fullscreen") == c.mode);
+                        RUNNER_CHECK(runner.getWindow()->isBorderless() == c.borderless);
+                        Geometry seen;
+                        // The server applies the change when it gets to it.
+                        for (int attempt = 0; attempt < 100 && !(seen == c.expected); ++attempt) {
+                            SDL_PumpEvents();
+                            seen = serverGeometry("runner test");
+                        }
+                        RUNNER_CHECK(seen == c.expected);
+                        if (!(seen == c.expected))
+                            std::fprintf(stderr, "mode %d: %d,%d %dx%d sdl %d,%d %dx%d\n", c.mode, seen.x, seen.y,
+                                         seen.width, seen.height, runner.getWindow()->getPos().x,
+                                         runner.getWindow()->getPos().y, runner.getWindow()->getSize().x,
+                                         runner.getWindow()->getSize().y);
+                    }
+                    view.applyDisplayMode(1);
+                    RUNNER_CHECK(config.getInt("fullscreen") == 1);
+                    RUNNER_CHECK(runner.getWindow()->isFullScreen());
+                }),
+                ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "MenuHarness.h"
 
 #include "Graphics/GUI/DHNoesis/Localisation.h"
+#include "Platform/Xaml/Selector.h"
 #include "Platform/Xaml/XamlReader.h"
 
 using namespace RunnerHarness;
@@ -96,6 +97,8 @@ TEST_P(MainMenuChild, OpensOverTheHiddenMenuAndClosesOnBackOrEscapeWithOneEscape
                         if (child.item == 2) {
                             // Binding the page's lists leaves the stored choices as they were.
                             auto& page = *menu.getSettings()->getPage().page;
+                            auto* modes = page.FindName<Xaml::Selector>("DisplayWindowSetting");
+                            RUNNER_CHECK(modes && modes->GetSelectedItem() == page.getData().getSelectedDisplayOption());
                             RUNNER_CHECK(page.getData().getSelectedDisplayOption() != nullptr);
                             RUNNER_CHECK(Graphics::GUI::DHNoesis::Localisation::instance().getData()->currentLanguage());
                         }

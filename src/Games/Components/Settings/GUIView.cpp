@@ -67,7 +67,6 @@ GUIView::GUIView()
 
 void GUIView::onInitialized() {
     SetDataContext(data.GetPtr());
-    data->showSelections();
     if (auto* modes = FindName<Xaml::Selector>("DisplayWindowSetting"))
         modes->AddHandler(Xaml::Selector::SelectionChangedEvent,
                           [this](Xaml::BaseObject*, const Xaml::RoutedEventArgs& args) {
@@ -97,10 +96,23 @@ void GUIView::onInitialized() {
                                   });
 }
 
+void GUIView::update(const Simulation::Data::TimeElapsed&) {
+    if (selectionsShown)
+        return;
+    // A list gets its items when the page is first laid out, and clears its
+    // selection as they arrive: the choices are shown again after that.
+    auto* modes = FindName<Xaml::Selector>("DisplayWindowSetting");
+    if (!modes || modes->GetItemCount() == 0)
+        return;
+    data->showSelections();
+    selectionsShown = true;
+}
+
 void GUIView::onDisplayModeChanged(Xaml::BaseObject* added) {
     auto* option = dynamic_cast<DisplayOption*>(added);
     DH_ASSERT(option != nullptr, "Could not cast window setting item to DisplayOption");
-    if (option)
+    // The list showing the stored mode is no choice: the window stays as it is.
+    if (option && option != data->getSelectedDisplayOption())
         applyDisplayMode(option->getMode());
 }
 

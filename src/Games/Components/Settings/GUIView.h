@@ -2,6 +2,7 @@
 
 #include "Games/Components/Settings/GUIData.h"
 #include "Platform/Xaml/Controls.h"
+#include "Simulation/Data/TimeElapsed.h"
 #include "Util/Signal.h"
 
 #include <map>
@@ -17,6 +18,8 @@ public:
     GUIView();
 
     GUIData& getData() { return *data; }
+    // Once the lists hold their items, shows the stored choices in them.
+    void update(const Simulation::Data::TimeElapsed&);
     // The explanation picture of each row container, by the container's name.
     static const std::map<std::string, std::string>& explanationImages();
 
@@ -33,6 +36,7 @@ private:
 
     Util::ObjectRegistry& registry;
     Xaml::Ptr<GUIData> data;
+    bool selectionsShown = false;
 };
 
 } // namespace Games::Components::Settings

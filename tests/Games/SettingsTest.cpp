@@ -5,6 +5,7 @@
 #include "MenuHarness.h"
 
 #include "Util/Config.h"
+#include "Platform/Xaml/Selector.h"
 #include "Util/Input/Mappings.h"
 
 #include <SDL2/SDL.h>
@@ -239,12 +240,16 @@ TEST_F(Settings, TheWindowModeRowMovesTheWindowAtOnceAndStoresTheMode) {
                     // Windowed full screen covers the display from its own corner; windowed
                     // comes back at the stored geometry.
                     const Case cases[] = {
-                        {0, {50, 40, 900, 600}, false},
                         {2, {display.x, display.y, display.w, display.h}, true},
                         {0, {50, 40, 900, 600}, false},
                     };
+                    // Chosen in the page's list, as the player does.
+                    auto* modes = view.FindName<Xaml::Selector>("DisplayWindowSetting");
+                    RUNNER_CHECK(modes != nullptr);
+                    if (!modes)
+                        return;
                     for (const Case& c : cases) {
-                        view.applyDisplayMode(c.mode);
+                        modes->SetValue(Xaml::Selector::SelectedIndexProperty(), c.mode);
                         RUNNER_CHECK(config.getInt("fullscreen") == c.mode);
                         RUNNER_CHECK(runner.getWindow()->isBorderless() == c.borderless);
                         Geometry seen;
@@ -260,7 +265,7 @@ TEST_F(Settings, TheWindowModeRowMovesTheWindowAtOnceAndStoresTheMode) {
                                          runner.getWindow()->getPos().y, runner.getWindow()->getSize().x,
                                          runner.getWindow()->getSize().y);
                     }
-                    view.applyDisplayMode(1);
+                    modes->SetValue(Xaml::Selector::SelectedIndexProperty(), 1);
                     RUNNER_CHECK(config.getInt("fullscreen") == 1);
                     RUNNER_CHECK(runner.getWindow()->isFullScreen());
                 }),

@@ -112,7 +112,7 @@ void GUIView::onDisplayModeChanged(Xaml::BaseObject* added) {
     auto* option = dynamic_cast<DisplayOption*>(added);
     DH_ASSERT(option != nullptr, "Could not cast window setting item to DisplayOption");
     // The list showing the stored mode is no choice: the window stays as it is.
-    if (option && option != data->getSelectedDisplayOption())
+    if (option && option->getMode() != GUIData::displayIndex(Util::Config::instance().getInt("fullscreen")))
         applyDisplayMode(option->getMode());
 }
 

@@ -156,6 +156,11 @@ TEST_F(Settings, RecordingCtrlWThenReturnStoresTheSetAndNoKeyReachesTheGameMeanw
                     key(runner, 305, true); // the right Ctrl folds onto the left one
                     key(runner, 'w', true);
                     RUNNER_CHECK(inputData.getOverlay()->getKeys()->Count() == 2);
+                    for (int i = 0; i < 3; ++i) {
+                        runner.update();
+                        runner.draw();
+                    }
+                    runner.screenshot("settings_recording.png");
                     key(runner, 'w', false);
                     key(runner, 305, false);
                     press(runner, 13);

@@ -6,6 +6,7 @@
 
 #include "Util/Config.h"
 #include "Platform/Xaml/Selector.h"
+#include "Platform/Xaml/ScrollViewer.h"
 #include "Util/Input/Mappings.h"
 
 #include <SDL2/SDL.h>
@@ -141,6 +142,16 @@ TEST_F(Settings, RecordingCtrlWThenReturnStoresTheSetAndNoKeyReachesTheGameMeanw
                     RUNNER_CHECK(screen.isVisible());
                     RUNNER_CHECK(taken('q') && taken(273) && taken(' '));
 
+                    // The key bindings below the rows, as the player scrolls to them.
+                    if (auto* rows = screen.getPage().page->FindName<Xaml::ScrollViewer>("Rows")) {
+                        for (int i = 0; i < 3; ++i) {
+                            rows->ScrollToVerticalOffset(640);
+                            runner.update();
+                            runner.draw();
+                        }
+                        runner.screenshot("settings_key_bindings.png");
+                        rows->ScrollToVerticalOffset(0);
+                    }
                     auto& inputData = *screen.getPage().page->getData().getInputData();
                     auto& pitchUp = *inputData.getSections()->Get(0)->getMappings()->Get(0);
                     RUNNER_CHECK(pitchUp.getAction() == Util::Input::Action::CameraPitchUp);

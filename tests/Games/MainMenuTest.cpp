@@ -173,3 +173,48 @@ TEST_F(MainMenuLanguage, ASecondDictionaryRetranslatesTheEntriesWithoutRebuildin
 }
 
 } // namespace
+
+namespace {
+
+using namespace MenuTest;
+
+class MainMenuCredits : public RunnerTest {};
+
+TEST_F(MainMenuCredits, StartFromTheBottomAtEveryShowAndRiseSevenTimesAsFastWhileSpaceIsHeld) {
+    EXPECT_EXIT(playMenu([](MenuHarness& runner) {
+                    runner.settle();
+                    auto& credits = *runner.menu().getCredits();
+                    auto& data = credits.getPage().page->getData();
+                    RUNNER_CHECK(data.getCredits()->Count() > 10);
+                    RUNNER_CHECK(data.getCredits()->Get(0)->getTitle() == "Durnholt 2");
+                    const auto frame = [&] {
+                        const float before = data.getScrollPosition();
+                        runner.update();
+                        runner.draw();
+                        return before - data.getScrollPosition();
+                    };
+                    const auto key = [&](bool down) {
+                        Kit::KeyEvent event(runner.getWindow().get(), ' ', U' ', 0, 0);
+                        if (down)
+                            runner.getWindow()->getSignalKeyDown().emitEvent(event);
+                        else
+                            runner.getWindow()->getSignalKeyUp().emitEvent(event);
+                    };
+                    for (int show = 0; show < 2; ++show) {
+                        runner.click(runner.itemCentre(3));
+                        RUNNER_CHECK(data.getScrollPosition() == static_cast<float>(menuWindow.y));
+                        RUNNER_CHECK(data.getMargin().top == static_cast<float>(menuWindow.y));
+                        RUNNER_CHECK(std::abs(frame() - 1.0f) < 1e-3f);
+                        key(true);
+                        RUNNER_CHECK(std::abs(frame() - 7.0f) < 1e-3f);
+                        key(false);
+                        RUNNER_CHECK(std::abs(frame() - 1.0f) < 1e-3f);
+                        runner.pressEscape();
+                        RUNNER_CHECK(!credits.isVisible());
+                        runner.settle();
+                    }
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace

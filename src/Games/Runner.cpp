@@ -1,5 +1,7 @@
 #include "Games/Runner.h"
 
+#include "Games/Startup.h"
+
 #include "Display/VerticalSync.h"
 #include "Graphics/GLState.h"
 #include "Graphics/GUI/DHNoesis/Manager.h"
@@ -81,7 +83,7 @@ Runner::Runner() {
 // "sandbox", "default", "logo", "model", "timeline", "temp", "campaign",
 // "asset_render", "performance_test_case", "performance_coordinator",
 // "stability" (e.g. addGame<Startup>("startup");).
-void Runner::registerGames() {}
+void Runner::registerGames() { addGame<Startup>("startup"); }
 
 Runner::~Runner() {
     // Modes and framebuffers hold GL objects and XAML views: they go while

@@ -123,14 +123,16 @@ private:
     }
 };
 
-// Launches the harness as the game does and ends the process as main does.
-[[noreturn]] inline void runGame() {
-    Util::OS::runProtected([] {
-        auto settings = [](Kit::App::Settings* s) {
-            s->setWindowSize({320, 240});
+// Launches the harness (or a harness of its own) as the game does and ends
+// the process as main does.
+template <typename App = Harness>
+[[noreturn]] inline void runGame(glm::ivec2 windowSize = {320, 240}) {
+    Util::OS::runProtected([windowSize] {
+        auto settings = [windowSize](Kit::App::Settings* s) {
+            s->setWindowSize(windowSize);
             s->setFrameRate(60.0f);
         };
-        Kit::App::launch<Harness>(std::make_shared<Kit::RendererGl>(
+        Kit::App::launch<App>(std::make_shared<Kit::RendererGl>(
                                       Kit::RendererGl::Options().msaa(4).enableStencil(true)),
                                   "runner test", settings);
     });

@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,7 +86,8 @@ GameProcess::GameProcess(Options given) : options(std::move(given)) {
     if (options.dataHome.empty()) {
         options.dataHome = folder.path();
         std::filesystem::create_directories(folder / "Durnholt 2");
-        std::ofstream(folder / "Durnholt 2" / "config.json") << "{\"analytics_enabled\": \"false\",}\n";
+        std::ofstream(folder / "Durnholt 2" / "config.json")
+            << "{" << options.settings << "\"analytics_enabled\": \"false\",}\n";
     }
     if (options.output.empty())
         options.output = folder / "output.txt";
@@ -97,21 +98,29 @@ GameProcess::GameProcess(Options given) : options(std::move(given)) {
     const auto envp = pointersTo(environment);
     const std::string outputPath = options.output.string();
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    // A group of its own, so that killing it also ends whatever it started.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    pid_t child = -1;
-    if (posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), envp.data()) == 0)
-        pid = child;
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
+    // Everything the child needs is made before the fork: between fork and
+    // exec only calls that allocate nothing are safe in a process with threads.
+    const int out = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const pid_t parent = getpid();
+    pid = fork();
+    if (pid == 0) {
+        // Killed with the test even when the test itself is killed, and in a
+        // group of its own, so that killing it also ends whatever it started.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(127);
+        setpgid(0, 0);
+        dup2(out, STDOUT_FILENO);
+        dup2(out, STDERR_FILENO);
+        dup2(in, STDIN_FILENO);
+        execvpe(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    if (out >= 0)
+        ::close(out);
+    if (in >= 0)
+        ::close(in);
 }
 
 GameProcess::~GameProcess() {
@@ -263,4 +272,20 @@ void requestClose(unsigned long window) {
     XSync(display, False);
     XSetErrorHandler(previous);
     XCloseDisplay(display);
+}
+
+int runTool(const std::vector<std::string>& arguments) {
+    std::vector<std::string> words = arguments;
+    const auto argv = pointersTo(words);
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

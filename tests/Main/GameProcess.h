@@ -27,6 +27,9 @@ public:
         bool unprivileged = false; // as "nobody" when the test runs as root
         // Further environment changes.
         std::vector<std::pair<std::string, std::string>> set;
+        // Further members of the fresh folder's config.json, each followed by
+        // a comma ("\"fullscreen\": 0,").
+        std::string settings;
     };
 
     // Whether this machine lets a child have a network of its own. Every child
@@ -50,6 +53,7 @@ public:
     void signal(int number);
     // Standard output and error so far.
     std::string output() const;
+    std::filesystem::path configPath() const { return options.dataHome / "Durnholt 2" / "config.json"; }
 
 private:
     void reap(bool killGame);
@@ -74,3 +78,7 @@ std::optional<WindowPlacement> waitForWindow(const std::string& title, pid_t pid
 
 // Asks the window to close, as a window manager does (WM_DELETE_WINDOW).
 void requestClose(unsigned long window);
+
+// Runs a program with an argument vector (no shell) and waits for it; its
+// exit code, or -1 when it could not run or was killed.
+int runTool(const std::vector<std::string>& arguments);

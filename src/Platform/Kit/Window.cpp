@@ -159,6 +159,14 @@ void Window::setSwapInterval(int interval) {
 
 void Window::showCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
 
+Area Window::getDisplayBounds() const {
+    SDL_Rect bounds{};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0)
+        return {};
+    return {bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+}
+
 void Window::makeCurrent() { SDL_GL_MakeCurrent(window, context); }
 
 void Window::swapBuffers() { SDL_GL_SwapWindow(window); }

@@ -73,6 +73,8 @@ public:
     bool isFocused() const;
     void setSwapInterval(int interval);
     void showCursor(bool show);
+    // The bounds of the display that holds the window, in desktop coordinates.
+    Area getDisplayBounds() const;
 
     void makeCurrent();
     void swapBuffers();

@@ -567,7 +567,9 @@ private:
         if (extension.name == "StaticResource" || extension.name == "DynamicResource") {
             if (extension.positional.empty())
                 fail(node, extension.name + " needs a key");
-            return Value(Ptr<BaseObject>(findResource(node, extension.positional[0])));
+            // A text or number kept as a resource is used as itself, so a
+            // TextBlock's Text can name a dictionary's string.
+            return unbox(Value(Ptr<BaseObject>(findResource(node, extension.positional[0]))));
         }
         if (extension.name == "x:Null")
             return Value();

@@ -101,6 +101,24 @@ TEST(XamlInput, KeysAndCharactersAreTakenOnlyWhenAHandlerSaysSo) {
     EXPECT_EQ(keys, std::vector<int>{13});
 }
 
+TEST(XamlParser, AStringResourceIsTheTextOfWhatNamesIt) {
+    auto view = load(R"(<StackPanel xmlns:sys="clr-namespace:System;assembly=mscorlib">
+        <StackPanel.Resources>
+          <sys:String x:Key="greeting">hello</sys:String>
+          <sys:Double x:Key="size">24</sys:Double>
+        </StackPanel.Resources>
+        <TextBlock x:Name="text" Text="{StaticResource greeting}" FontSize="{StaticResource size}"/>
+        <Button x:Name="button" Content="{StaticResource greeting}"/>
+      </StackPanel>)");
+    auto* text = view->GetContent()->FindName<TextBlock>("text");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), "hello");
+    EXPECT_FLOAT_EQ(text->Get<float>(TextElement::FontSizeProperty()), 24.0f);
+    auto* button = view->GetContent()->FindName<Button>("button");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(asString(button->GetContent()), "hello");
+}
+
 TEST(XamlParser, NamesResourcesAndRegisteredComponents) {
     RegisterComponent("Tests.Label", [] { return new TextBlock(); });
     auto view = load(R"(<Grid xmlns:t="clr-namespace:Tests" xmlns:sys="clr-namespace:System;assembly=mscorlib"

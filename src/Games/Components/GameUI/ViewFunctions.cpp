@@ -1,0 +1,22 @@
+#include "Games/Components/GameUI/ViewFunctions.h"
+
+#include "Platform/Xaml/UIElement.h"
+
+namespace Games::Components::GameUI {
+
+void consumeMouseEvents(Xaml::UIElement* element) {
+    if (!element)
+        return;
+    for (const Xaml::RoutedEvent* event : {&Xaml::UIElement::MouseDownEvent, &Xaml::UIElement::MouseMoveEvent,
+                                           &Xaml::UIElement::MouseUpEvent, &Xaml::UIElement::MouseWheelEvent})
+        element->AddHandler(*event, [element](Xaml::BaseObject*, const Xaml::RoutedEventArgs& args) {
+            // The kit raises a button's own press after the general one and
+            // hands it the general one's flag: marking a press that began on
+            // a control inside would keep that control from ever clicking.
+            // The page takes every press that hits it either way.
+            if (args.source == element)
+                args.handled = true;
+        });
+}
+
+} // namespace Games::Components::GameUI

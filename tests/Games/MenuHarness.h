@@ -69,7 +69,7 @@ public:
     }
 
     size_t escapeHandlers() {
-        return getGames().front().game->getRegistry().get<Graphics::Window>().getInput().escape.slots.size();
+        return getGames().front().game->getRegistry().get<Graphics::Window>().getInput().escape.connectionIds().size();
     }
 
     void screenshot(const std::string& name) {

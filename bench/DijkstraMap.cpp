@@ -11,6 +11,8 @@
 #include <map>
 #include <queue>
 
+#include "RatioReporter.h"
+
 namespace {
 
 const glm::ivec2 size(512, 512);
@@ -68,24 +70,13 @@ BENCHMARK(Constructor)->Unit(benchmark::kMillisecond);
 
 // Keeps each benchmark's processor time per iteration for the ratio: the
 // searches run on one thread, and processor time stays steady on a busy machine.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                seconds[run.benchmark_name()] = run.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double map = reporter.seconds["Constructor"], plain = reporter.seconds["PlainSearch"];
+    const double map = reporter.cpuSeconds["Constructor"], plain = reporter.cpuSeconds["PlainSearch"];
     if (map > 0 && plain > 0)
         std::cout << "path map / plain search: " << map / plain << " (goal <= 3.5)\n";
     benchmark::Shutdown();

@@ -24,6 +24,8 @@
 #include <iostream>
 #include <map>
 
+#include "RatioReporter.h"
+
 namespace {
 
 using namespace Graphics::Models;
@@ -109,18 +111,6 @@ void matricesUploadedOnce(benchmark::State& state) {
 
 BENCHMARK(matricesUploadedOnce)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(dynamicBatches)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-
-// Keeps each benchmark's time per iteration for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
 
 double timeOf(const std::map<std::string, double>& times, const std::string& prefix) {
     for (const auto& [name, time] : times)

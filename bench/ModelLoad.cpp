@@ -23,6 +23,8 @@
 #include <iostream>
 #include <map>
 
+#include "RatioReporter.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -106,18 +108,6 @@ void gltfImport(benchmark::State& state) {
 BENCHMARK(dhmLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(mirrorReadAndUpload)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(gltfImport)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Keeps each benchmark's time per iteration for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
 
 } // namespace
 

@@ -36,6 +36,8 @@ public:
     // A name already registered keeps its texture.
     void addNamedLayer(const std::string& name, std::shared_ptr<Kit::gl::TextureBase> texture);
     std::shared_ptr<Kit::gl::TextureBase> findNamedLayer(const std::string& name) override;
+    // The stores by name, for the developer windows.
+    const std::map<std::string, std::unique_ptr<Stores::Store>>& getStores() const { return stores; }
     glm::ivec2 getSize(const std::string& name, int resolution);
 
     // Sets every entry of the store to the level; true when its highest level

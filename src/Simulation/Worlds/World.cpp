@@ -119,6 +119,10 @@ std::shared_ptr<Data::Layers::Layer> World::getLayer(const std::string& name, in
 
 bool World::refreshStore(const std::string& name) { return updateService->invalidateStore(name, 1); }
 
+const std::map<std::string, std::unique_ptr<Data::Stores::Store>>& World::getStores() const {
+    return updateService->getStores();
+}
+
 std::shared_ptr<Kit::gl::TextureBase> World::findNamedLayer(const std::string& name) {
     return updateService->findNamedLayer(name);
 }

@@ -81,6 +81,8 @@ public:
     std::shared_ptr<Data::Layers::Layer> getLayer(const std::string& name, int resolution, glm::ivec2 offset);
     bool refreshStore(const std::string& name);
     std::shared_ptr<Kit::gl::TextureBase> findNamedLayer(const std::string& name);
+    // The update service's stores by name (read by the developer windows).
+    const std::map<std::string, std::unique_ptr<Data::Stores::Store>>& getStores() const;
 
     void startLavaFlow() { lavaSteps = lavaFlowSteps; }
     bool isLavaFlowing() const { return lavaSteps > 0; }

@@ -40,6 +40,14 @@ TEST_F(WorldTest, IdIsEightLowerCaseLetters) {
     EXPECT_EQ(schedule.world->size, glm::ivec2(8, 8));
 }
 
+TEST_F(WorldTest, ListsTheStoresItSteps) {
+    ScheduleWorld schedule;
+    const auto& stores = schedule.world->getStores();
+    for (const char* name : {"water", "biome", "animals", "measures"})
+        EXPECT_EQ(stores.count(name), 1u) << name;
+    EXPECT_EQ(stores.count("no such store"), 0u);
+}
+
 TEST_F(WorldTest, StoresRunOnTheirSteps) {
     ScheduleWorld schedule;
     frames(*schedule.world, 125);

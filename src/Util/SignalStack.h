@@ -2,8 +2,8 @@
 
 #include "Util/Signal.h"
 
+#include <algorithm>
 #include <functional>
-#include <ranges>
 
 namespace Util {
 
@@ -15,8 +15,11 @@ struct SignalStack : SlotTable<std::function<bool(const T&)>> {
 
     // True when a handler took the value.
     bool emit(const T& value) {
-        const auto handlers = this->state->snapshot();
-        return this->offer(std::views::reverse(handlers), [&](const Handler& handler) { return handler(value); });
+        // Newest first. (A reversed copy rather than a reversing view: the
+        // fuzz build's clang cannot read this library's ranges.)
+        auto handlers = this->state->snapshot();
+        std::reverse(handlers.begin(), handlers.end());
+        return this->offer(handlers, [&](const Handler& handler) { return handler(value); });
     }
 };
 

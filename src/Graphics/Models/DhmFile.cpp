@@ -104,8 +104,9 @@ AnimationTexels readTexels(Reader& reader) {
     const auto height = reader.value<int32_t>();
     if (count == 0)
         return {};
-    const int64_t expected = int64_t(width) * int64_t(height) * 4;
-    if (count < 0 || width <= 0 || height <= 0 || int64_t(count) != expected)
+    // Both sides are at most 2^31, so their product fits; times four it might not.
+    const int64_t pixels = int64_t(width) * int64_t(height);
+    if (count < 0 || width <= 0 || height <= 0 || count % 4 != 0 || int64_t(count / 4) != pixels)
         throw cereal::Exception("Animation texture of " + std::to_string(width) + " x " + std::to_string(height) +
                                 " texels cannot hold " + std::to_string(count) + " values");
     AnimationTexels texels;

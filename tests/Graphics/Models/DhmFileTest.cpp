@@ -265,11 +265,18 @@ TEST(DhmFile, CountsBeyondTheFileAreRefusedBeforeAllocating) {
             le<int32_t>(500) + std::string(64, '\0'),
         "\x01" + animationStart + zeros8 + std::string(1, '\0') + le<int32_t>(-4) + le<int32_t>(-1) +
             le<int32_t>(1) + std::string(64, '\0'),
+        // sides whose product times four overflows
+        "\x01" + animationStart + zeros8 + std::string(1, '\0') + le<int32_t>(16) + le<int32_t>(0x7FFFFFFF) +
+            le<int32_t>(0x7FFFFFFF) + std::string(64, '\0'),
         // an index past the vertices
         "\x01" + le<uint64_t>(1) + le<uint32_t>(1) + le<uint64_t>(1) + std::string(12, '\0') + emptyLists,
     };
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_THROW(readBytes(cases[i]), cereal::Exception) << "case " << i;
+    // What the fuzzer once found.
+    for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(DURNHOLT_TEST_FIXTURES) / "fuzz" /
+                                                                "DhmReader" / "regressions"))
+        EXPECT_THROW(readBytes(readFile(file.path())), cereal::Exception) << file.path();
 }
 
 TEST(ModelAnimationSet, FindAnimationFallsBackToTheFirstOrNone) {

@@ -3,6 +3,7 @@
 // biome ground cover over the soil, all lit by the sun and the sky.
 
 #include "meshes/land_common.glsl"
+#include "operations/rock_depths/texel.glsl"
 
 in vec3 worldPosition;
 in vec2 localPosition;
@@ -19,9 +20,8 @@ uniform sampler2DRect water2;            // primaryFlowDirection, groundWater, w
 uniform sampler2DRect biomes1;           // biome 1 id, coverage, tree colour, underlay colour
 uniform sampler2DRect biomes2;           // the same for biome 2
 uniform sampler2DRect grassData;         // grassColour, grassCoverage, shrubsColour, marshCoverage
-// Levels of rockDepthsResolution height units up the y axis; per level the
-// weights of igneous (r), sandstone (g) and hardened lava (b), and alpha 1
-// inside rock.
+// The rock-depths pass's volume: levels of rockDepthsResolution height units
+// up the y axis, each texel as operations/rock_depths/texel.glsl lays it out.
 uniform sampler3D rockDepths;
 uniform int rockDepthsResolution;
 uniform sampler2DArray overlayTextures;  // one layer per biome id
@@ -47,6 +47,34 @@ uniform bool TRIPLANAR_TEXTURING;
 uniform float TEXTURE_SIZE;
 
 const int MUD = 0, SAND = 1, SANDSTONE = 2, LAVA_ROCK = 3, CLIFF = 4, FOREST = 5;
+// Rock codes of the layers (a rock's material code is 1 + its code).
+const int ROCK_IGNEOUS = 1, ROCK_SANDSTONE = 2;
+
+// The material just under the surface drawn: the first level at or below the
+// height that the pass filled. Codes are fetched, never blended between
+// levels or cells, as a blend of two codes names a third material.
+RockDepthTexel rockBeneath(vec2 cells, float height) {
+    ivec3 size = textureSize(rockDepths, 0);
+    ivec2 cell = ivec2(floor(cells));
+    RockDepthTexel texel = decodeRockDepthTexel(vec4(0.0));
+    if (any(lessThan(cell, ivec2(0))) || any(greaterThanEqual(cell, size.xz)))
+        return texel;
+    int level = min(int(floor(rockDepthLevelOf(height, max(rockDepthsResolution, 1)))), size.y - 1);
+    // On a steep cell the surface drawn rises some levels above the one the
+    // pass took for the cell's whole column.
+    for (int steps = 0; steps < 8 && level >= 0 && !texel.belowSurface; ++steps, --level)
+        texel = decodeRockDepthTexel(texelFetch(rockDepths, ivec3(cell.x, level, cell.y), 0));
+    return texel;
+}
+
+// The surface texture a material shows where a slope exposes it.
+int rockLayerOf(int material) {
+    if (material == 1 + ROCK_SANDSTONE)
+        return SANDSTONE;
+    if (material == 1 + ROCK_IGNEOUS || material == MATERIAL_LAVA)
+        return LAVA_ROCK;
+    return CLIFF;
+}
 
 // Height and normal at a point, from the twelve texels around it: each of
 // the four nearest texels gets a normal from its neighbours' heights, and
@@ -167,13 +195,13 @@ void main() {
     float detail = 1.0 - clamp((distanceToEye - transitionStart) / max(transitionLength, 1.0), 0.0, 1.0);
 
     // What lies just under the surface, and how much the slope shows of it.
-    vec3 rockSize = vec3(textureSize(rockDepths, 0));
-    vec3 rockPoint = vec3((cells.x + 0.5) / rockSize.x,
-                          ((height - 2.0) / float(max(rockDepthsResolution, 1)) + 0.5) / rockSize.y,
-                          (cells.y + 0.5) / rockSize.z);
-    vec4 rock = texture(rockDepths, rockPoint);
     float slope = 1.0 - n.y;
-    float exposure = rock.a * smoothstep(0.12, 0.35, slope);
+    float exposure = smoothstep(0.12, 0.35, slope);
+    RockDepthTexel rock = exposure > 0.0 ? rockBeneath(cells, height) : decodeRockDepthTexel(vec4(0.0));
+    // Dirt under the soil shows as soil.
+    if (!rock.belowSurface || rock.material == MATERIAL_DIRT)
+        exposure = 0.0;
+    int rockLayer = rockLayerOf(rock.material);
 
     ivec2 texel = dataTexel(cells);
     vec4 b1 = texelFetch(biomes1, texel);
@@ -182,7 +210,7 @@ void main() {
     vec4 water = texelFetch(water2, texel);
 
     // The layer the eye mostly sees, for parallax and bump shading.
-    int dominant = exposure > 0.5 ? (rock.r > rock.g ? LAVA_ROCK : SANDSTONE) : (b1.g > 0.3 ? FOREST : MUD);
+    int dominant = exposure > 0.5 ? rockLayer : (b1.g > 0.3 ? FOREST : MUD);
     vec3 view = toEye / max(distanceToEye, 0.001);
     vec2 shift = parallaxShift(p, view, dominant, detail * step(0.6, n.y));
 
@@ -193,13 +221,10 @@ void main() {
         soil = mix(soil, surfaceSample(p, n, shift, SAND), sandWeight);
     vec4 ground = soil;
     if (exposure > 0.0) {
-        float rockWeight = rock.r + rock.g + rock.b;
-        vec4 rockColour = surfaceSample(p, n, shift, CLIFF);
-        if (rockWeight > 0.001) {
-            vec4 sandstone = rock.g > 0.0 ? mix(surfaceSample(p, n, shift, SANDSTONE), rockColour, smoothstep(0.4, 0.7, slope)) : vec4(0.0);
-            vec4 basalt = rock.r + rock.b > 0.0 ? surfaceSample(p, n, shift, LAVA_ROCK) : vec4(0.0);
-            rockColour = (basalt * (rock.r + rock.b) + sandstone * rock.g) / rockWeight;
-        }
+        vec4 rockColour = surfaceSample(p, n, shift, rockLayer);
+        // Sandstone breaks into cliff faces where it stands steep.
+        if (rockLayer == SANDSTONE)
+            rockColour = mix(rockColour, surfaceSample(p, n, shift, CLIFF), smoothstep(0.4, 0.7, slope));
         ground = mix(soil, rockColour, exposure);
     }
 

@@ -4,6 +4,7 @@
 #include "Graphics/Shaders/Manager.h"
 #include "Graphics/Terrain/BiomeTextures.h"
 #include "Graphics/Terrain/LandNoiseTexture.h"
+#include "Graphics/Terrain/RockDepthsTexture.h"
 #include "Graphics/Textures/Manager.h"
 #include "Platform/Kit/gl/Scoped.h"
 #include "Simulation/Tools/DisplaySettings.h"
@@ -166,7 +167,7 @@ void LandMesh::setUniforms(const Lighting& lighting) {
     p.uniform("transitionStart", transition.centre + transition.length / 2.0f);
     p.uniform("transitionLength", transition.length);
     p.uniform("renderCoverages", renderCoverages);
-    p.uniform("rockDepthsResolution", 16);
+    p.uniform("rockDepthsResolution", rockDepthResolution);
     p.uniform("USE_TEXTURE_TILING_ENHANCEMENTS", settings.textureTilingEnhancements.load());
     p.uniform("RAINFALL_NORMALISED_TO_DISPLAY_MM_COVERSION", 6375.0f);
     p.uniform("BUMP_MAPPING_AMBIENT_OCCLUSION", 1.0f);

@@ -6,8 +6,10 @@
 
 namespace Graphics::Terrain {
 
-// The number of height levels of the rock-depths volume.
+// The number of height levels of the rock-depths volume, and the height units
+// each level spans.
 constexpr int rockDepthLevels = 256;
+constexpr int rockDepthResolution = 16;
 
 // The world's "rockDepths" volume: width x 256 x height texels for a cell grid
 // of `cells` (width, height), RGBA8, linear filtering, no mipmaps, clamped to a

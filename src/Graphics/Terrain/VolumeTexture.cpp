@@ -15,6 +15,19 @@ namespace {
 
 } // namespace
 
+Kit::gl::TextureFormat volumeTextureFormat(const glm::vec4& border) {
+    return Kit::gl::TextureFormat()
+        .target(GL_TEXTURE_3D)
+        .internalFormat(GL_RGBA8)
+        .minFilter(GL_LINEAR)
+        .magFilter(GL_LINEAR)
+        .mipmap(false)
+        .wrapS(GL_CLAMP_TO_BORDER)
+        .wrapT(GL_CLAMP_TO_BORDER)
+        .wrapR(GL_CLAMP_TO_EDGE)
+        .borderColor(border);
+}
+
 Kit::gl::Texture3dRef createVolumeTexture(glm::ivec3 size, const Kit::gl::TextureFormat& format,
                                           const std::string& what) {
     GLint largest = 0;

@@ -156,6 +156,46 @@ TEST_F(LandMeshDraw, SamplersHoldTheirUnitsAfterADraw) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+// A steep slope seen from straight above shows the material the rock-depths
+// volume holds just under it, read in the layout the pass writes.
+TEST_F(LandMeshDraw, SteepSlopeShowsTheMaterialUnderIt) {
+    std::vector<float> heights;
+    for (int z = 0; z <= cells; ++z)
+        for (int x = 0; x <= cells; ++x)
+            heights.push_back(40.0f + 24.0f * float(x));
+    LandWorld slope(glm::ivec2(cells), heights, {});
+    LandMeshPool slopePool(glm::ivec2(cells + 1), &slope);
+    auto slopeMesh = slopePool.getMesh(glm::ivec2(cells + 1), {0, 0, 0}, 1);
+    constexpr float eyeHeight = 400.0f;
+    auto meanColour = [&](int material) {
+        slope.rockDepths = slope.makeRockDepths(heights, [material](float) { return material; });
+        slopeMesh->fetchDataTextures(slope);
+        Kit::gl::ScopedFramebuffer scoped(target);
+        glViewport(0, 0, 32, 32);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        Kit::gl::pushMatrices();
+        Kit::gl::setViewMatrix(glm::lookAt(glm::vec3(0, eyeHeight, 0), glm::vec3(0), glm::vec3(0, 0, -1)));
+        Kit::gl::setProjectionMatrix(glm::ortho(0.0f, float(cells), -float(cells), 0.0f, 1.0f, 2.0f * eyeHeight));
+        Kit::gl::setModelMatrix(glm::mat4(1.0f));
+        slopeMesh->draw(lighting);
+        Kit::gl::popMatrices();
+        std::vector<glm::u8vec4> pixels(32 * 32);
+        glReadPixels(0, 0, 32, 32, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glm::vec3 sum(0.0f);
+        for (const auto& p : pixels)
+            sum += glm::vec3(p);
+        return sum / float(pixels.size());
+    };
+    const glm::vec3 dirt = meanColour(LandWorld::dirt), sandstone = meanColour(LandWorld::sandstone),
+                    igneous = meanColour(LandWorld::igneous);
+    EXPECT_GT(dirt.r + dirt.g + dirt.b, 3.0f) << "the slope was not drawn";
+    EXPECT_GT(glm::distance(sandstone, dirt), 4.0f) << "sandstone shows as soil";
+    EXPECT_GT(glm::distance(igneous, dirt), 4.0f) << "igneous rock shows as soil";
+    EXPECT_GT(glm::distance(igneous, sandstone), 4.0f) << "one rock shows as the other";
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 // One cell seen from straight above, its (0, 0) corner raised by 1: the depth
 // at points on both sides of each diagonal tells which diagonal was drawn.
 class CellDiagonal : public GLTest {};

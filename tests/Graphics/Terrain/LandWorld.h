@@ -6,6 +6,7 @@
 
 #include "Graphics/Terrain/BiomeTextures.h"
 #include "Graphics/Terrain/DataTextureProvider.h"
+#include "Graphics/Terrain/RockDepthsTexture.h"
 
 #include "Platform/Kit/gl/Texture2d.h"
 #include "Platform/Kit/gl/Texture3d.h"
@@ -93,7 +94,7 @@ public:
         add("biome", 1, rectangle(biome2.data(), cells, GL_RGBA8), cells);
         add("biome", 2, rectangle(grass.data(), cells, GL_RGBA8), cells);
         if (withRockDepths)
-            rockDepths = makeRockDepths(heights);
+            rockDepths = makeRockDepths(heights, [](float middle) { return middle >= 16.0f ? sandstone : igneous; });
     }
 
     Graphics::Terrain::DataTexture getDataTexture(const Graphics::Terrain::DataTextureRequest& request) override {
@@ -119,6 +120,38 @@ public:
     std::set<std::tuple<std::string, int, int, int>> missing;
     std::vector<Graphics::Terrain::DataTextureRequest> requests;
 
+    // Material codes of the volume: 1 + the rock code, or dirt.
+    static constexpr int igneous = 1 + 1, sandstone = 1 + 2, dirt = 16;
+
+    // The volume as the rock-depths pass fills it: under each cell's surface
+    // the material named for each level's middle height, nothing above.
+    Kit::gl::Texture3dRef makeRockDepths(const std::vector<float>& heights,
+                                         const std::function<int(float)>& materialAt) const {
+        using Graphics::Terrain::rockDepthLevels;
+        using Graphics::Terrain::rockDepthResolution;
+        std::vector<glm::u8vec4> texels(size_t(cells.x) * rockDepthLevels * size_t(cells.y), glm::u8vec4(0));
+        for (int z = 0; z < cells.y; ++z)
+            for (int x = 0; x < cells.x; ++x) {
+                const float surface = heights[size_t(z * (cells.x + 1) + x)];
+                for (int level = 0; level < rockDepthLevels; ++level) {
+                    const float middle = rockDepthsBase + (float(level) + 0.5f) * float(rockDepthResolution);
+                    if (middle >= surface)
+                        break;
+                    const int material = materialAt(middle);
+                    const float depth = glm::clamp((surface - middle) / rockDepthsSpan, 0.0f, 1.0f);
+                    texels[(size_t(z) * rockDepthLevels + size_t(level)) * size_t(cells.x) + size_t(x)] =
+                        glm::u8vec4(material, uint8_t(std::lround(depth * 255.0f)), 255, 0);
+                }
+            }
+        auto volume = Graphics::Terrain::createRockDepthsTexture(cells);
+        volume->update(texels.data(), GL_RGBA, GL_UNSIGNED_BYTE, 0, cells.x, rockDepthLevels, cells.y);
+        return volume;
+    }
+
+    // The lowest height the volume holds and the heights it spans.
+    static constexpr float rockDepthsBase = -1024.0f;
+    static constexpr float rockDepthsSpan = 4096.0f;
+
 private:
     void add(const std::string& name, int index, Kit::gl::Texture2dRef texture, glm::ivec2 size) {
         Graphics::Terrain::DataTexture answer;
@@ -126,29 +159,6 @@ private:
         answer.size = size;
         answer.resolution = 1;
         layers[{name, index}] = answer;
-    }
-
-    // 256 levels of 16 height units: igneous deep down, sandstone above 16,
-    // solid up to 1.5 units under the surface.
-    Kit::gl::Texture3dRef makeRockDepths(const std::vector<float>& heights) {
-        constexpr int levels = 256;
-        std::vector<glm::u8vec4> texels(size_t(cells.x) * levels * size_t(cells.y), glm::u8vec4(0));
-        for (int z = 0; z < cells.y; ++z)
-            for (int x = 0; x < cells.x; ++x) {
-                const float top = heights[size_t(z * (cells.x + 1) + x)] - 1.5f;
-                for (int level = 0; level * 16.0f < top && level < levels; ++level) {
-                    const bool sandstone = level * 16.0f >= 16.0f;
-                    texels[(size_t(z) * levels + level) * size_t(cells.x) + size_t(x)] =
-                        sandstone ? glm::u8vec4(0, 255, 0, 255) : glm::u8vec4(255, 0, 0, 255);
-                }
-            }
-        const auto format = Kit::gl::TextureFormat()
-                                .target(GL_TEXTURE_3D)
-                                .internalFormat(GL_RGBA8)
-                                .wrapS(GL_CLAMP_TO_BORDER)
-                                .wrapT(GL_CLAMP_TO_BORDER)
-                                .wrapR(GL_CLAMP_TO_EDGE);
-        return Kit::gl::Texture3d::create(texels.data(), GL_RGBA, cells.x, levels, cells.y, format);
     }
 };
 

@@ -1,7 +1,8 @@
-// The land's noise binder, the normals volume and the Halton points.
+// The land's noise binder, the normals and rock-depths volumes and the Halton points.
 #include "Graphics/Terrain/HaltonPoints.h"
 #include "Graphics/Terrain/LandNoiseTexture.h"
 #include "Graphics/Terrain/NormalsTexture.h"
+#include "Graphics/Terrain/RockDepthsTexture.h"
 #include "Support/GLTest.h"
 
 #include "Platform/Kit/gl/Exception.h"
@@ -11,6 +12,7 @@
 
 #include <epoxy/gl.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -102,14 +104,25 @@ TEST_F(TerrainTextures, NormalsVolumeHasItsFormatAndBorder) {
 TEST_F(TerrainTextures, RefusedVolumeThrowsNamingItsSize) {
     GLint largest = 0;
     glGetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &largest);
-    try {
-        createNormalsTexture({largest + 1, 4});
-        FAIL() << "a volume beyond the driver's largest side was made";
-    } catch (const Kit::gl::Exception& failure) {
-        const std::string text = failure.what();
-        EXPECT_NE(text.find(std::to_string(largest + 1) + " x 4 x 2"), std::string::npos) << text;
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        std::string size;
+    } cases[] = {
+        {"normals", [&] { createNormalsTexture({largest + 1, 4}); }, std::to_string(largest + 1) + " x 4 x 2"},
+        {"rock depths", [&] { createRockDepthsTexture({4, largest + 1}); },
+         "4 x " + std::to_string(rockDepthLevels) + " x " + std::to_string(largest + 1)},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.make();
+            ADD_FAILURE() << c.name << ": a volume beyond the driver's largest side was made";
+        } catch (const Kit::gl::Exception& failure) {
+            const std::string text = failure.what();
+            EXPECT_NE(text.find(c.size), std::string::npos) << c.name << ": " << text;
+        }
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << c.name;
     }
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 } // namespace

@@ -42,7 +42,7 @@ bool CalculateRockDepths::calculate(Stores::Manager& manager, int resolution, bo
 void CalculateRockDepths::setUniforms() {
     ComputeOperation::setUniforms();
     program->uniform("Y_SIZE", Graphics::Terrain::rockDepthLevels);
-    program->uniform("ROCK_DEPTH_RESOLUTION", rockDepthResolution);
+    program->uniform("ROCK_DEPTH_RESOLUTION", Graphics::Terrain::rockDepthResolution);
     program->uniform("WRITE_DEBUG", debugMethod() == DebugMethod::ROCK_DEPTHS);
     program->uniform("DEBUG_LAYER", simulationParameters().rockDepthDebugLayer);
 }

@@ -20,7 +20,6 @@ class CalculateRockDepths : public ComputeOperation {
 public:
     static constexpr const char* programName = "operations/calculate_rock_depths.glsl";
     static constexpr int tilesPerSide = 4;
-    static constexpr int rockDepthResolution = 16;
 
     // The layers must outlive the operation.
     CalculateRockDepths(std::shared_ptr<Kit::gl::TextureBase> rockDepths, Layers::Layer& water, Layers::Layer& lava,

@@ -25,14 +25,25 @@ Texture3d::Texture3d(GLenum target, int width, int height, int depth, const Form
 }
 
 Texture3dRef Texture3d::create(int width, int height, int depth, const Format& format) {
-    GLint largest = 0;
-    glGetIntegerv(format.getTarget() == GL_TEXTURE_2D_ARRAY ? GL_MAX_ARRAY_TEXTURE_LAYERS : GL_MAX_3D_TEXTURE_SIZE,
-                  &largest);
-    if (width <= 0 || height <= 0 || depth <= 0 || depth > largest)
-        throw Exception("a texture of " + std::to_string(width) + " x " + std::to_string(height) + " x " +
-                        std::to_string(depth) + " cannot be made");
+    const bool array = format.getTarget() == GL_TEXTURE_2D_ARRAY;
+    GLint largestSide = 0, largestDepth = 0;
+    glGetIntegerv(array ? GL_MAX_TEXTURE_SIZE : GL_MAX_3D_TEXTURE_SIZE, &largestSide);
+    glGetIntegerv(array ? GL_MAX_ARRAY_TEXTURE_LAYERS : GL_MAX_3D_TEXTURE_SIZE, &largestDepth);
+    const std::string texture =
+        "a texture of " + std::to_string(width) + " x " + std::to_string(height) + " x " + std::to_string(depth);
+    if (width <= 0 || height <= 0 || depth <= 0 || width > largestSide || height > largestSide || depth > largestDepth)
+        throw Exception(texture + " cannot be made: the largest side is " + std::to_string(largestSide) +
+                        ", the largest depth " + std::to_string(largestDepth));
+    // Errors left by earlier calls are not this texture's.
+    while (glGetError() != GL_NO_ERROR) {
+    }
     const GLint internal = format.isAutoInternalFormat() ? GL_RGBA8 : format.getInternalFormat();
-    return std::make_shared<Texture3d>(targetOf(format), width, height, depth, format, internal);
+    auto made = std::make_shared<Texture3d>(targetOf(format), width, height, depth, format, internal);
+    // A texture the driver could not store would draw garbage.
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR)
+        throw Exception(texture + " cannot be made: " +
+                        (error == GL_OUT_OF_MEMORY ? "out of memory" : "the driver refused it"));
+    return made;
 }
 
 Texture3dRef Texture3d::create(const void* data, GLenum dataFormat, int width, int height, int depth,

@@ -179,6 +179,7 @@ struct WindowCase {
     const char* name;
     std::string settings;
     int signal;
+    int fullscreen = 0;
 };
 
 void PrintTo(const WindowCase& c, std::ostream* out) { *out << c.name; }
@@ -194,7 +195,8 @@ TEST_P(GameWindow, OpensOnTheDisplayAndASignalEndsItWithTheSettingsSaved) {
     Home home;
     home.makeUserFolder();
     // Bare values: the final save writes them quoted, which shows it ran.
-    const std::string settings = "{" + quiet + " \"fullscreen\": 0, " + c.settings + "}";
+    const std::string settings =
+        "{" + quiet + " \"fullscreen\": " + std::to_string(c.fullscreen) + ", " + c.settings + "}";
     writeFile(home.config(), settings);
 
     GameProcess game({home.root.path(), home.output(), true, false});
@@ -206,13 +208,18 @@ TEST_P(GameWindow, OpensOnTheDisplayAndASignalEndsItWithTheSettingsSaved) {
     EXPECT_LE(window->y + window->height, window->screenHeight);
     EXPECT_GE(window->width, 640);
     EXPECT_GE(window->height, 480);
+    if (c.fullscreen == 1) {
+        // Exclusive full screen keeps the desktop's resolution.
+        EXPECT_EQ(window->width, window->screenWidth);
+        EXPECT_EQ(window->height, window->screenHeight);
+    }
 
     game.signal(c.signal);
     const auto code = game.waitForExit(std::chrono::seconds(120));
     ASSERT_TRUE(code.has_value()) << "the game did not end after the signal\n" << game.output();
     EXPECT_EQ(*code, 0) << game.output();
     const std::string saved = readFile(home.config());
-    EXPECT_NE(saved.find("\"fullscreen\": \"0\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\"fullscreen\": \"" + std::to_string(c.fullscreen) + "\""), std::string::npos) << saved;
     EXPECT_NE(saved.find("\"analytics_enabled\": \"false\""), std::string::npos) << saved;
     // Set by the running game (its anonymous id), so this run's changes were kept.
     EXPECT_NE(saved.find("\"cid\": \""), std::string::npos) << saved;
@@ -226,7 +233,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  "\"screen_width\": \"NaN\", \"screen_height\": \"nan\", \"uiScale\": \"nan\", "
                                  "\"frameDropTargetChance\": \"inf\"",
                                  SIGTERM},
-                      WindowCase{"InterruptedFromTheTerminal", "\"screen_x\": 20, \"screen_y\": 20", SIGINT}),
+                      WindowCase{"InterruptedFromTheTerminal", "\"screen_x\": 20, \"screen_y\": 20", SIGINT},
+                      // The default mode: a small remembered size must not shrink the screen.
+                      WindowCase{"ExclusiveFullScreen", "\"screen_width\": 640, \"screen_height\": 480", SIGTERM, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -29,6 +29,34 @@ uint32_t fullScreenFlag(const FullScreenOptions& options) {
     return options.exclusive ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
+// The desktop's own mode of the display holding a point (the first display
+// when none does). Exclusive full screen keeps the player's resolution: left
+// to itself it would switch the monitor to the window's size, and a display
+// that refuses mode changes (a virtual one) leaves a small window in a corner.
+std::optional<SDL_DisplayMode> desktopModeAt(glm::ivec2 point) {
+    const int count = SDL_GetNumVideoDisplays();
+    int chosen = count > 0 ? 0 : -1;
+    for (int display = 0; display < count; ++display) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(display, &bounds) == 0 && point.x >= bounds.x && point.x < bounds.x + bounds.w &&
+            point.y >= bounds.y && point.y < bounds.y + bounds.h) {
+            chosen = display;
+            break;
+        }
+    }
+    SDL_DisplayMode mode;
+    if (chosen < 0 || SDL_GetDesktopDisplayMode(chosen, &mode) != 0)
+        return std::nullopt;
+    return mode;
+}
+
+void useDesktopMode(SDL_Window* window) {
+    const int display = SDL_GetWindowDisplayIndex(window);
+    SDL_DisplayMode mode;
+    if (display >= 0 && SDL_GetDesktopDisplayMode(display, &mode) == 0)
+        SDL_SetWindowDisplayMode(window, &mode);
+}
+
 // The first code point of a UTF-8 text, 0 when there is none.
 char32_t firstCodePoint(const char* text) {
     const auto* s = reinterpret_cast<const unsigned char*>(text);
@@ -80,10 +108,17 @@ Window::Window(const WindowFormat& format) : renderer(format.renderer ? format.r
         flags |= fullScreenFlag(format.fullScreenOptions);
     const int x = format.posSpecified ? format.pos.x : SDL_WINDOWPOS_CENTERED;
     const int y = format.posSpecified ? format.pos.y : SDL_WINDOWPOS_CENTERED;
+    glm::ivec2 size = format.size;
+    const bool exclusive = format.fullScreen && format.fullScreenOptions.exclusive;
+    if (exclusive)
+        if (const auto mode = desktopModeAt(format.posSpecified ? format.pos : glm::ivec2(0)))
+            size = {mode->w, mode->h};
 
-    window = SDL_CreateWindow(format.title.c_str(), x, y, format.size.x, format.size.y, flags);
+    window = SDL_CreateWindow(format.title.c_str(), x, y, size.x, size.y, flags);
     if (!window)
         throw RendererAllocationException(SDL_GetError());
+    if (exclusive)
+        useDesktopMode(window);
     context = SDL_GL_CreateContext(window);
     if (!context) {
         std::string error = SDL_GetError();
@@ -139,6 +174,8 @@ bool Window::isFullScreen() const {
 }
 
 void Window::setFullScreen(bool fullScreen, const FullScreenOptions& options) {
+    if (fullScreen && options.exclusive)
+        useDesktopMode(window);
     SDL_SetWindowFullscreen(window, fullScreen ? fullScreenFlag(options) : 0);
 }
 

@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -107,6 +108,28 @@ double secondsOf(const std::function<void()>& run) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// A pass and its reference timed alternately. On a shared machine a burst of
+// load lands on one sample or the other, so besides the ratio of the means
+// the ratio of the fastest samples is given: each is the pass's own cost.
+struct PairedTimes {
+    double pass = 0.0, reference = 0.0;
+    double fastestPass = 1e30, fastestReference = 1e30;
+    int64_t count = 0;
+
+    void add(double passSeconds, double referenceSeconds) {
+        pass += passSeconds;
+        reference += referenceSeconds;
+        fastestPass = std::min(fastestPass, passSeconds);
+        fastestReference = std::min(fastestReference, referenceSeconds);
+        ++count;
+    }
+    void report(benchmark::State& state, const char* referenceName) const {
+        state.counters[referenceName] = reference / double(std::max<int64_t>(count, 1)) * 1000.0;
+        state.counters["ratio"] = pass / reference;
+        state.counters["fastest_ratio"] = fastestPass / fastestReference;
+    }
+};
+
 // Times the operation and its trivial twin alternately.
 template <typename MakeOperation>
 void comparePasses(benchmark::State& state, MakeOperation make) {
@@ -121,15 +144,13 @@ void comparePasses(benchmark::State& state, MakeOperation make) {
     trivial->program = trivialProgramFor(*trivial, size);
     operation->dispatch();
     trivial->dispatch();
-    double passTime = 0.0, trivialTime = 0.0;
+    PairedTimes times;
     for (auto _ : state) {
         const double pass = secondsOf([&] { operation->dispatch(); });
-        trivialTime += secondsOf([&] { trivial->dispatch(); });
-        passTime += pass;
+        times.add(pass, secondsOf([&] { trivial->dispatch(); }));
         state.SetIterationTime(pass);
     }
-    state.counters["trivial_ms"] = trivialTime / double(state.iterations()) * 1000.0;
-    state.counters["ratio"] = passTime / trivialTime;
+    times.report(state, "trivial_ms");
 }
 
 void temperature(benchmark::State& state) {
@@ -186,15 +207,13 @@ void rockDepthsFull(benchmark::State& state) {
     };
     pass.dispatch();
     writeConstant();
-    double passTime = 0.0, constantTime = 0.0;
+    PairedTimes times;
     for (auto _ : state) {
         const double run = secondsOf([&] { pass.dispatch(); });
-        constantTime += secondsOf(writeConstant);
-        passTime += run;
+        times.add(run, secondsOf(writeConstant));
         state.SetIterationTime(run);
     }
-    state.counters["constant_ms"] = constantTime / double(state.iterations()) * 1000.0;
-    state.counters["ratio"] = passTime / constantTime;
+    times.report(state, "constant_ms");
 }
 
 // One of the 16 tiles, as every frame that ran steps does.

@@ -1,0 +1,26 @@
+#version 450
+// One corner of a collision sandbox block: the cell it stands for has moved
+// to the position the collision pass left in the layer's first row.
+
+uniform sampler2DRect data1;  // "collision" row 0: positionX, positionY, positionZ, active
+uniform ivec2 data1_offset;
+uniform ivec2 data1_size;
+uniform int data1_resolution;
+uniform ivec2 offset;         // the block's first grid point
+uniform float fResolution;
+uniform mat4 kitModelViewProjection;
+
+in vec4 kitPosition;
+
+out vec3 cellPosition;
+
+vec2 toTexels(vec2 cells, int scale) {
+    return scale > 0 ? cells / float(scale) : cells * float(max(-scale, 1));
+}
+
+void main() {
+    vec2 cells = (vec2(offset) + kitPosition.xz) * fResolution;
+    ivec2 texel = ivec2(floor(toTexels(cells, data1_resolution))) - data1_offset;
+    cellPosition = texelFetch(data1, clamp(texel, ivec2(0), data1_size - 1)).xyz;
+    gl_Position = kitModelViewProjection * vec4(cellPosition, 1.0);
+}

@@ -64,18 +64,31 @@ def arrow_heads(x0, y0, x1, y1, head=0.16):
 
 
 def outlined(strokes, half=0.055):
-    return [(DARK, any_of(*(segment(*s, half * 2.0) for s in strokes))),
+    return [(DARK, any_of(*(segment(*s, half * 1.7) for s in strokes))),
             (LIGHT, any_of(*(segment(*s, half) for s in strokes)))]
 
 
+def triangle(a, b, c):
+    def side(p, q, x, y):
+        return (q[0] - p[0]) * (y - p[1]) - (q[1] - p[1]) * (x - p[0])
+
+    def inside(x, y):
+        s1, s2, s3 = side(a, b, x, y), side(b, c, x, y), side(c, a, x, y)
+        return (s1 >= 0 and s2 >= 0 and s3 >= 0) or (s1 <= 0 and s2 <= 0 and s3 <= 0)
+    return inside
+
+
 def velocity():
-    # A head pointing up the picture; the arrow turns it toward its tip.
-    return outlined([(0.5, 0.2, 0.22, 0.62), (0.5, 0.2, 0.78, 0.62), (0.22, 0.62, 0.78, 0.62), (0.5, 0.2, 0.5, 0.8)],
-                    0.07)
+    # A head pointing down the picture: the arrow turns the picture's bottom
+    # toward its tip.
+    corners = ((0.5, 0.86), (0.16, 0.22), (0.84, 0.22))
+    edges = [(corners[i][0], corners[i][1], corners[(i + 1) % 3][0], corners[(i + 1) % 3][1]) for i in range(3)]
+    return [(DARK, any_of(triangle(*corners), *(segment(*e, 0.08) for e in edges))),
+            (LIGHT, triangle((0.5, 0.72), (0.27, 0.29), (0.73, 0.29)))]
 
 
 def move():
-    return outlined(arrow_heads(0.15, 0.5, 0.85, 0.5) + arrow_heads(0.5, 0.15, 0.5, 0.85))
+    return outlined(arrow_heads(0.1, 0.5, 0.9, 0.5, 0.12) + arrow_heads(0.5, 0.1, 0.5, 0.9, 0.12), 0.045)
 
 
 ICONS = {

@@ -11,6 +11,8 @@ out vec2 glyphCoord;
 
 // Digits keep one size on screen however far away their point is.
 uniform vec2 glyphPixels = vec2(9.0, 15.0);
+// Glyphs stand closer than their cells, whose edges are empty.
+const float advance = 0.78;
 uniform vec2 viewportSize;
 
 const int glyphCount = 12;
@@ -24,6 +26,7 @@ void emitGlyph(vec4 centre, vec2 glyphSize, float x, int glyph) {
     for (int i = 0; i < 4; ++i) {
         vec2 offset = vec2(x, 0.0) + corners[i] * halfSize;
         gl_Position = centre + vec4(offset * centre.w, 0.0, 0.0);
+        // Images load with their top row at t = 1.
         glyphCoord = vec2(corners[i].x < 0.0 ? u0 : u1, corners[i].y < 0.0 ? 0.0 : 1.0);
         EmitVertex();
     }
@@ -63,7 +66,8 @@ void main() {
         }
     }
     vec2 glyphSize = 2.0 * glyphPixels / max(viewportSize, vec2(1.0));
-    float start = -0.5 * float(count - 1) * glyphSize.x;
+    float step = glyphSize.x * advance;
+    float start = -0.5 * float(count - 1) * step;
     for (int i = 0; i < count; ++i)
-        emitGlyph(centre, glyphSize, start + float(i) * glyphSize.x, glyphs[i]);
+        emitGlyph(centre, glyphSize, start + float(i) * step, glyphs[i]);
 }

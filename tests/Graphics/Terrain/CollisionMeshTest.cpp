@@ -4,6 +4,7 @@
 #include "Graphics/Lighting.h"
 #include "Graphics/Terrain/CollisionMesh.h"
 #include "Graphics/Terrain/CollisionWater.h"
+#include "Graphics/Terrain/Collision/UI/Root.h"
 #include "Graphics/Terrain/MeshPool.h"
 #include "Support/GLTest.h"
 #include "TestLayers.h"
@@ -14,6 +15,7 @@
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -146,6 +148,87 @@ TEST_F(CollisionSea, SeenFromAboveTheSurfaceCoversTheBoxWithCullingRestored) {
     EXPECT_GT(pixels[20 * 40 + 20].a, 0);
     EXPECT_EQ(pixels[1 * 40 + 1].a, 0);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// The sandbox's whole scene as it shows it: two plates of a 16 x 32 layer
+// meeting in a buckled ridge, the sea box and the handles, from the
+// sandbox's starting camera (screenshots/collision_sandbox.png).
+TEST_F(CollisionSea, TheSandboxSceneShowsPlatesRidgeSeaAndHandles) {
+    constexpr int width = 480, height = 360;
+    const glm::ivec2 grid{16, 32};
+    std::vector<glm::vec4> cellsRow(size_t(grid.x * grid.y), glm::vec4(100.0f, 100.0f, 100.0f, 0.0f));
+    auto ridge = [](float z) { return 3.0f * std::exp(-(z - 16.0f) * (z - 16.0f) / 6.0f); };
+    for (int z = 0; z < grid.y; ++z)
+        for (int x = 0; x < grid.x; ++x)
+            if (z <= 14 || z >= 17)
+                cellsRow[size_t(z * grid.x + x)] =
+                    glm::vec4(float(x) - 8.0f, ridge(float(z)), float(z) - 16.0f + (z <= 14 ? 1.0f : -1.0f), 1.0f);
+    TestLayers sandbox;
+    sandbox.addFloats("collision", 0, cellsRow, grid);
+    std::vector<std::shared_ptr<CollisionMesh>> plates;
+    for (const glm::ivec3 corner : {glm::ivec3(0, 0, 0), glm::ivec3(0, 0, 17)}) {
+        const glm::ivec2 size{16, 15};
+        plates.push_back(std::make_shared<CollisionMesh>(size, corner, 1, MeshPool::buildGridGeometry(size),
+                                                         Graphics::Textures::TextureSet::makeDefault()));
+        plates.back()->fetchDataTextures(sandbox);
+    }
+    CollisionWater water;
+    Collision::UI::Root handles;
+    handles.arrows[0]->base = {0.0f, -8.0f};
+    handles.arrows[0]->position = {0.0f, 4.0f};
+    handles.arrows[1]->base = {0.0f, 8.0f};
+    handles.arrows[1]->position = {0.0f, -4.0f};
+    for (int body = 0; body < 2; ++body) {
+        const glm::vec2 centre{0.0f, body == 0 ? -8.0f : 8.0f};
+        handles.positioners[size_t(body)]->base = centre;
+        handles.horizontalResizers[size_t(body)]->base = centre + glm::vec2(4.0f, 0.0f);
+        handles.horizontalResizers[size_t(body)]->position = {16.0f, 0.0f};
+        handles.verticalResizers[size_t(body)]->base = centre + glm::vec2(0.0f, -7.5f);
+        handles.verticalResizers[size_t(body)]->position = {1.0f, 15.0f};
+    }
+    handles.selectionResize->position = {10.0f, 10.0f};
+
+    auto target = Kit::gl::Fbo::create(width, height);
+    const glm::vec3 eye = 35.0f * glm::vec3(std::cos(glm::radians(60.0f)) * std::sin(glm::radians(45.0f)),
+                                            std::sin(glm::radians(60.0f)),
+                                            std::cos(glm::radians(60.0f)) * std::cos(glm::radians(45.0f)));
+    const glm::mat4 view = glm::lookAt(eye, glm::vec3(0.0f), glm::vec3(0, 1, 0));
+    const glm::mat4 projection = glm::perspective(glm::radians(50.0f), float(width) / float(height), 0.5f, 200.0f);
+    std::vector<glm::u8vec4> pixels(size_t(width * height));
+    {
+        Kit::gl::ScopedFramebuffer scoped(target);
+        Kit::gl::ScopedViewport viewport(width, height);
+        glClearColor(0.15f, 0.15f, 0.15f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        Kit::gl::ScopedMatrices matrices;
+        Kit::gl::setViewMatrix(view);
+        Kit::gl::setProjectionMatrix(projection);
+        Kit::gl::setModelMatrix(glm::mat4(1.0f));
+        Kit::gl::ScopedDepth depth(true);
+        Kit::gl::ScopedBlendAlpha blend;
+        Graphics::Lighting lighting;
+        for (const auto& plate : plates)
+            plate->draw(lighting);
+        water.draw();
+        handles.drawElements(false);
+        glLineWidth(1.0f);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    }
+    TerrainTest::saveScreenshot(pixels, width, height, "collision_sandbox.png");
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    auto at = [&](glm::vec3 point) {
+        const glm::vec4 clip = projection * view * glm::vec4(point, 1.0f);
+        const glm::ivec2 p((glm::vec2(clip) / clip.w * 0.5f + 0.5f) * glm::vec2(width, height));
+        return pixels.at(size_t(p.y * width + p.x));
+    };
+    // The ridge (the second plate's first row, clear of the selection's fill)
+    // stands out of the sea in the plates' earthy colour; the open sea beside
+    // the plates is blue.
+    const auto ridgeTop = at({-6.5f, ridge(17.0f) - 0.1f, 0.2f});
+    EXPECT_GT(ridgeTop.g, ridgeTop.b);
+    const auto sea = at({-14.0f, 0.05f, 14.0f});
+    EXPECT_GT(sea.b, sea.r + 40);
 }
 
 } // namespace

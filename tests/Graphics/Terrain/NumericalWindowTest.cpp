@@ -30,13 +30,17 @@ using namespace Graphics::Terrain;
 constexpr int width = 960, height = 600, worldCells = 16;
 // A ridge across the map between the camera and the numbers.
 constexpr int ridgeStart = 10, ridgeEnd = 13;
-constexpr float ridgeHeight = 8.0f;
+constexpr float ridgeHeight = 9.0f;
 const glm::ivec3 numbersChunk{6, 0, 3};
 constexpr int numbersSize = 4;
-const glm::vec3 eye{8.0f, 10.0f, 28.0f};
-const glm::vec3 lookAt{8.0f, 0.0f, 4.0f};
+const glm::vec3 eye{8.0f, 14.0f, 22.0f};
+const glm::vec3 lookAt{8.0f, 0.0f, 5.0f};
 
-float heightAt(int z) { return z >= ridgeStart && z <= ridgeEnd ? ridgeHeight : 0.0f; }
+float heightAt(int z) {
+    if (z >= ridgeStart && z <= ridgeEnd)
+        return ridgeHeight;
+    return z == ridgeStart - 1 || z == ridgeEnd + 1 ? ridgeHeight / 2.0f : 0.0f;
+}
 
 // The value written at grid point (x, z) of the numbers chunk.
 float knownValue(int x, int z) { return 1.5f * float(x) - float(z); }

@@ -81,10 +81,10 @@ def triangle(a, b, c):
 def velocity():
     # A head pointing down the picture: the arrow turns the picture's bottom
     # toward its tip.
-    corners = ((0.5, 0.86), (0.16, 0.22), (0.84, 0.22))
+    corners = ((0.5, 0.9), (0.24, 0.16), (0.76, 0.16))
     edges = [(corners[i][0], corners[i][1], corners[(i + 1) % 3][0], corners[(i + 1) % 3][1]) for i in range(3)]
     return [(DARK, any_of(triangle(*corners), *(segment(*e, 0.08) for e in edges))),
-            (LIGHT, triangle((0.5, 0.72), (0.27, 0.29), (0.73, 0.29)))]
+            (LIGHT, triangle((0.5, 0.74), (0.34, 0.26), (0.66, 0.26)))]
 
 
 def move():

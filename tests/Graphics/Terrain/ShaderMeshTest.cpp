@@ -11,6 +11,8 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -161,6 +163,71 @@ TEST_F(ShaderMeshDraw, TheChunksLayerWashesTheChunkInItsColour) {
     EXPECT_EQ(middle.r, 255);
     EXPECT_LT(middle.g, 200);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// Each display layer's own shader over a 16 x 16 cell hill seen from above,
+// with the extra rows and uniforms its layer gives it
+// (screenshots/shader_mesh_<layer>.png).
+class ShaderMeshLayers : public GLTest {};
+
+TEST_F(ShaderMeshLayers, EveryLayersShaderDrawsOverTheGround) {
+    constexpr int hillCells = 16, pixels = 128;
+    TestLayers hill;
+    std::vector<glm::vec4> water, waterOffset(hillCells * hillCells, glm::vec4(0.0f)), rain, groundWater;
+    for (int z = 0; z < hillCells; ++z)
+        for (int x = 0; x < hillCells; ++x) {
+            const float d = glm::length(glm::vec2(x, z) - glm::vec2(8.0f));
+            const float h = 60.0f * std::exp(-d * d / 30.0f) - 5.0f;
+            water.emplace_back(h, h < 0.0f ? -h : 0.0f, std::max(h, 0.0f), 0.0f);
+            rain.emplace_back(float(x) / float(hillCells - 1), 0.0f, 0.0f, 0.0f);
+            groundWater.emplace_back(0.0f, float(z) / float(hillCells - 1), 0.0f, 0.0f);
+        }
+    hill.addFloats("water", 0, water, glm::ivec2(hillCells));
+    hill.addFloats("waterOffset", 0, waterOffset, glm::ivec2(hillCells));
+    hill.addFloats("lava", 0, std::vector<glm::vec4>(water.size(), glm::vec4(0.0f)), glm::ivec2(hillCells));
+    hill.addFloats("rainfall", 2, rain, glm::ivec2(hillCells));
+    hill.addFloats("water", 2, groundWater, glm::ivec2(hillCells));
+    const glm::u8vec4 teal(40, 160, 150, 255);
+    const auto chunkColour = TestLayers::texture(&teal, {1, 1}, GL_TEXTURE_2D, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
+
+    struct Layer {
+        std::string name, shader;
+        std::vector<DataTextureRequest> extra;
+        int heightMode;
+        ShaderMesh::UniformSetter setter;
+    };
+    const std::vector<Layer> layers{
+        {"targets", "meshes/shader_mesh/highlight_area.frag", {}, 0,
+         [](const Kit::gl::GlslProgRef& program) {
+             const glm::vec4 areas[2] = {{5, 5, 3, 0}, {11, 10, 4, 0}};
+             program->uniform("areaCount", 2);
+             program->uniform("areas", areas, 2);
+         }},
+        {"topographic", "meshes/shader_mesh/topo.frag", {}, 0, nullptr},
+        {"rainfall", "meshes/shader_mesh/rainfall.frag", {extraRequest("rainfall", 2)}, 1, nullptr},
+        {"groundwater", "meshes/shader_mesh/groundwater.frag", {extraRequest("water", 2)}, 1, nullptr},
+        {"chunks", "meshes/shader_mesh/texture.frag", {}, 0, nullptr},
+    };
+    auto target = Kit::gl::Fbo::create(pixels, pixels);
+    const glm::vec3 ground(0.47f, 0.43f, 0.35f);
+    Graphics::Lighting lighting;
+    for (const auto& layer : layers) {
+        SCOPED_TRACE(layer.name);
+        ShaderMeshPool pool(glm::ivec2(hillCells), layer.extra, layer.shader, layer.setter, layer.heightMode);
+        auto mesh = pool.getMesh(glm::ivec2(hillCells), {0, 0, 0}, 1);
+        mesh->setTextureSet(Graphics::Textures::TextureSet(1, chunkColour));
+        mesh->fetchDataTextures(hill);
+        ASSERT_TRUE(mesh->isReady());
+        Kit::gl::ScopedBlendAlpha blend;
+        const auto drawn = TerrainTest::drawFromAbove(
+            target, glm::vec2(hillCells - 1), [&] { mesh->draw(lighting); }, glm::vec4(ground, 1.0f));
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        size_t covered = 0;
+        for (const auto& p : drawn)
+            covered += glm::distance(glm::vec3(p) / 255.0f, ground) > 0.03f;
+        EXPECT_GT(covered, drawn.size() / 50) << "the layer drew almost nothing";
+        TerrainTest::saveScreenshot(drawn, pixels, pixels, "shader_mesh_" + layer.name + ".png");
+    }
 }
 
 } // namespace

@@ -90,18 +90,14 @@ inline std::vector<glm::u8vec4> drawFromAbove(const Kit::gl::FboRef& target, glm
     return pixels;
 }
 
-// Writes pixels read back from GL (rows from the bottom) to screenshots/,
-// laid over a plain ground so translucent colours show as the player sees them.
-inline void saveScreenshot(const std::vector<glm::u8vec4>& pixels, int width, int height, const std::string& name,
-                           glm::vec3 ground = glm::vec3(200.0f)) {
+// Writes pixels read back from GL (rows from the bottom) to screenshots/.
+inline void saveScreenshot(const std::vector<glm::u8vec4>& pixels, int width, int height, const std::string& name) {
     Kit::Surface8u shot(width, height, false);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const auto p = pixels[size_t((height - 1 - y) * width + x)];
-            const float a = float(p.a) / 255.0f;
-            const glm::vec3 c = glm::vec3(p) * a + ground * (1.0f - a);
             uint8_t* out = shot.getData(x, y);
-            out[0] = uint8_t(c.r), out[1] = uint8_t(c.g), out[2] = uint8_t(c.b);
+            out[0] = p.r, out[1] = p.g, out[2] = p.b;
         }
     std::filesystem::create_directories("screenshots");
     Kit::writeImage("screenshots/" + name, shot);

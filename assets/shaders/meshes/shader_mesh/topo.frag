@@ -10,7 +10,10 @@ uniform float contourSpacing = 10.0;
 
 out vec4 fragColour;
 
+// Flat ground (a calm sea above all) has no contour to draw.
 float lineAt(float value, float spacing, float pixels) {
+    if (fwidth(value) < 1e-3)
+        return 0.0;
     float distanceToLine = abs(fract(value / spacing + 0.5) - 0.5) * spacing;
     return 1.0 - smoothstep(0.0, max(fwidth(value), 1e-4) * pixels, distanceToLine);
 }

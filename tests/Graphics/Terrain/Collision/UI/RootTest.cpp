@@ -170,10 +170,10 @@ protected:
         target = Kit::gl::Fbo::create(width, height);
     }
 
-    std::vector<glm::u8vec4> drawPass(bool picking) {
+    std::vector<glm::u8vec4> drawPass(bool picking, glm::vec4 clear = glm::vec4(0.0f)) {
         Kit::gl::ScopedFramebuffer scoped(target);
         Kit::gl::ScopedViewport viewport(width, height);
-        glClearColor(0, 0, 0, 0);
+        glClearColor(clear.r, clear.g, clear.b, clear.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         Kit::gl::ScopedBlendAlpha blend;
         Kit::gl::ScopedDepthTest depth(true);
@@ -209,8 +209,10 @@ TEST_F(HandlePicking, ThePixelUnderEachHandlesAnchorNamesThatHandle) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     glLineWidth(1.0f);
 
-    // The normal pass, for a look (screenshots/collision_handles.png).
-    TerrainTest::saveScreenshot(drawPass(false), width, height, "collision_handles.png");
+    // The normal pass over a light ground, for a look
+    // (screenshots/collision_handles.png).
+    TerrainTest::saveScreenshot(drawPass(false, glm::vec4(0.8f, 0.8f, 0.75f, 1.0f)), width, height,
+                                "collision_handles.png");
     glLineWidth(1.0f);
 }
 

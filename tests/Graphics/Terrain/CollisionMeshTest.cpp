@@ -133,7 +133,8 @@ TEST_F(CollisionSea, SeenFromAboveTheSurfaceCoversTheBoxWithCullingRestored) {
         Kit::gl::ScopedFramebuffer scoped(target);
         Kit::gl::ScopedViewport viewport(40, 40);
         glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        Kit::gl::ScopedDepth depth(true);
         Kit::gl::ScopedMatrices matrices;
         Kit::gl::setViewMatrix(glm::lookAt(glm::vec3(0, 10, 0), glm::vec3(0), glm::vec3(0, 0, -1)));
         Kit::gl::setProjectionMatrix(glm::ortho(-25.0f, 25.0f, -25.0f, 25.0f, 1.0f, 20.0f));

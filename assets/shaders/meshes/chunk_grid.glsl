@@ -3,6 +3,8 @@
 // textures are always the whole-world "water" and "waterOffset" rows, which
 // start at the world's first cell.
 
+#include "meshes/data_texel.glsl"
+
 uniform sampler2DRect data1;  // "water" row 0: landHeight, waterHeight, totalHeight, waterDisplayHeight
 uniform sampler2DRect data2;  // "waterOffset": offsetX, offsetY, flipTriangles, unused
 uniform int data1_resolution;
@@ -16,18 +18,13 @@ uniform bool trianglesOpposite;
 
 const ivec2 cornerOffsets[6] = ivec2[6](ivec2(0, 0), ivec2(1, 0), ivec2(0, 1), ivec2(1, 0), ivec2(1, 1), ivec2(0, 1));
 
-// Signed scales: s > 0 is s cells a texel, s < 0 is -s texels a cell.
-vec2 cellsToTexels(vec2 cells, int scale) {
-    return scale > 0 ? cells / float(scale) : cells * float(max(-scale, 1));
-}
-
 // Cells between two grid points of this chunk.
 float gridSpacing() {
     return resolution > 0 ? float(resolution) : 1.0 / float(max(-resolution, 1));
 }
 
 ivec2 worldTexel(vec2 worldCell, ivec2 size) {
-    return clamp(ivec2(floor(cellsToTexels(worldCell, data1_resolution))), ivec2(0), size - 1);
+    return rowTexel(worldCell, data1_resolution, ivec2(0), size);
 }
 
 vec4 waterAt(vec2 worldCell) {

@@ -14,13 +14,10 @@ in vec4 kitPosition;
 
 out vec3 cellPosition;
 
-vec2 toTexels(vec2 cells, int scale) {
-    return scale > 0 ? cells / float(scale) : cells * float(max(-scale, 1));
-}
+#include "meshes/data_texel.glsl"
 
 void main() {
     vec2 cells = (vec2(offset) + kitPosition.xz) * fResolution;
-    ivec2 texel = ivec2(floor(toTexels(cells, data1_resolution))) - data1_offset;
-    cellPosition = texelFetch(data1, clamp(texel, ivec2(0), data1_size - 1)).xyz;
+    cellPosition = texelFetch(data1, rowTexel(cells, data1_resolution, data1_offset, data1_size)).xyz;
     gl_Position = kitModelViewProjection * vec4(cellPosition, 1.0);
 }

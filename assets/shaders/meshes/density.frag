@@ -18,24 +18,21 @@ uniform float maxValue;
 uniform int dataType;     // 0 float, 1 unsigned integer
 uniform int textureType;  // 0 rectangle, 1 2-D
 
+#include "meshes/data_texel.glsl"
+
 out vec4 fragColour;
 
-vec2 toTexels(vec2 cells, int scale) {
-    return scale > 0 ? cells / float(scale) : cells * float(max(-scale, 1));
-}
-
-vec4 viewedTexel(ivec2 texel) {
+vec4 viewedTexel(vec2 cell) {
     if (textureType == 0) {
-        ivec2 at = clamp(texel, ivec2(0), textureSize(data3_rect_float) - 1);
+        ivec2 at = rowTexel(cell, data3_resolution, data3_offset, textureSize(data3_rect_float));
         return dataType == 0 ? texelFetch(data3_rect_float, at) : vec4(texelFetch(data3_rect_unsigned, at));
     }
-    ivec2 at = clamp(texel, ivec2(0), textureSize(data3_2d_float, 0) - 1);
+    ivec2 at = rowTexel(cell, data3_resolution, data3_offset, textureSize(data3_2d_float, 0));
     return dataType == 0 ? texelFetch(data3_2d_float, at, 0) : vec4(texelFetch(data3_2d_unsigned, at, 0));
 }
 
 void main() {
-    ivec2 texel = ivec2(floor(toTexels(worldCell, data3_resolution))) - data3_offset;
-    float value = viewedTexel(texel)[clamp(attributePosition, 0, 3)];
+    float value = viewedTexel(worldCell)[clamp(attributePosition, 0, 3)];
     float amount = clamp(value / max(maxValue, 1e-20), 0.0, 1.0);
     fragColour = vec4(amount, 0.15 + 0.5 * amount * (1.0 - amount), 1.0 - amount, 0.7);
 }

@@ -23,13 +23,10 @@ in vec4 kitPosition;
 
 out float value;
 
-vec2 toTexels(vec2 cells, int scale) {
-    return scale > 0 ? cells / float(scale) : cells * float(max(-scale, 1));
-}
+#include "meshes/data_texel.glsl"
 
 vec4 fetchAt(sampler2DRect data, vec2 worldCell, int scale, ivec2 offset) {
-    ivec2 texel = ivec2(floor(toTexels(worldCell, scale))) - offset;
-    return texelFetch(data, clamp(texel, ivec2(0), textureSize(data) - 1));
+    return texelFetch(data, rowTexel(worldCell, scale, offset, textureSize(data)));
 }
 
 void main() {

@@ -12,16 +12,14 @@ uniform sampler2DRect data4;
 uniform ivec2 data4_offset;
 uniform int data4_resolution;
 
-out vec4 fragColour;
+#include "meshes/data_texel.glsl"
 
-vec2 toTexels(vec2 cells, int scale) {
-    return scale > 0 ? cells / float(scale) : cells * float(max(-scale, 1));
-}
+out vec4 fragColour;
 
 void main() {
     if (numCustomRows < 1)
         discard;
-    ivec2 texel = ivec2(floor(toTexels(worldCell, data4_resolution))) - data4_offset;
-    float amount = clamp(texelFetch(data4, clamp(texel, ivec2(0), textureSize(data4) - 1)).g, 0.0, 1.0);
+    ivec2 texel = rowTexel(worldCell, data4_resolution, data4_offset, textureSize(data4));
+    float amount = clamp(texelFetch(data4, texel).g, 0.0, 1.0);
     fragColour = vec4(mix(vec3(0.6, 0.85, 1.0), vec3(0.0, 0.15, 0.6), amount), 0.15 + 0.6 * amount);
 }

@@ -84,6 +84,9 @@ void Element::drawIcon(const glm::vec3& centre, const glm::vec2& extents, bool p
         drawFlat(centre, extents, rotation);
         return;
     }
+    // Icons show their own colours: the kit's texture program would tint
+    // them with whatever draw colour the handle before left (the arrow's black).
+    Kit::gl::ScopedColor plain(1.0f, 1.0f, 1.0f, 1.0f);
     Kit::gl::ScopedGlslProg program(Kit::gl::getStockTextureShader());
     drawFlat(centre, extents, rotation);
 }

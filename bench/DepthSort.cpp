@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <iostream>
+#include <map>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -56,16 +58,23 @@ void plainSort(benchmark::State& state) {
 BENCHMARK(plainSort)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(depthSort)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
+double timeOf(const std::map<std::string, double>& times, const std::string& prefix) {
+    for (const auto& [name, time] : times)
+        if (name.rfind(prefix, 0) == 0)
+            return time;
+    return 0.0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double reference = reporter.cpuSeconds["plainSort"];
+    const double reference = timeOf(reporter.cpuSeconds, "plainSort");
     for (const char* name : {"depthSort/0", "depthSort/1"})
-        if (reference > 0 && reporter.cpuSeconds.count(name))
-            std::cout << name << " / std::sort: " << reporter.cpuSeconds[name] / reference << " (goal <= 2)\n";
+        if (const double time = timeOf(reporter.cpuSeconds, name); reference > 0 && time > 0)
+            std::cout << name << " / std::sort: " << time / reference << " (goal <= 2)\n";
     benchmark::Shutdown();
     return 0;
 }

@@ -44,8 +44,8 @@ uint32_t descendingBits(float key) {
 
 // Least-significant-digit radix sort of (key << 32 | index) records by their
 // key, a byte at a time; a byte every record shares costs no pass.
-void radixSort(std::vector<uint64_t>& records) {
-    std::vector<uint64_t> scratch(records.size());
+void radixSort(std::vector<uint64_t>& records, std::vector<uint64_t>& scratch) {
+    scratch.resize(records.size());
     for (int shift = 32; shift < 64; shift += 8) {
         std::array<size_t, 257> counts{};
         for (const uint64_t record : records)
@@ -60,7 +60,8 @@ void radixSort(std::vector<uint64_t>& records) {
     }
 }
 
-std::vector<float> depthKeys(glm::ivec2 size, glm::vec2 origin, const Kit::CameraPersp& camera, bool projected) {
+void depthKeys(std::vector<float>& keys, glm::ivec2 size, glm::vec2 origin, const Kit::CameraPersp& camera,
+               bool projected) {
     Kit::CameraPersp local = camera;
     local.setEyePoint(camera.getEyePoint() - glm::vec3(origin.x, 0.0f, origin.y));
     const glm::vec3 eye = local.getEyePoint();
@@ -70,7 +71,7 @@ std::vector<float> depthKeys(glm::ivec2 size, glm::vec2 origin, const Kit::Camer
     const bool downOrUp = std::abs(view.y) > 0.9f;
     const auto offsets = plantOffsets();
 
-    std::vector<float> keys(size_t(size.x) * size_t(size.y), 0.0f);
+    keys.assign(size_t(size.x) * size_t(size.y), 0.0f);
     for (int z = 0; z < size.y; ++z)
         for (int x = 0; x < size.x; ++x) {
             const glm::vec2 p = glm::vec2(x, z) + offsetAt(offsets, x, z);
@@ -85,8 +86,14 @@ std::vector<float> depthKeys(glm::ivec2 size, glm::vec2 origin, const Kit::Camer
                 key = along.x * p.x + along.y * p.y;
             }
         }
-    return keys;
 }
+
+// Each sorting thread keeps its buffers, so a sort of a chunk the size of
+// the last one allocates nothing.
+struct SortBuffers {
+    std::vector<float> keys;
+    std::vector<uint64_t> records, scratch;
+};
 
 } // namespace
 
@@ -106,11 +113,13 @@ void sortIndicesByDepth(std::vector<uint16_t>& indices, glm::ivec2 size, glm::ve
     DH_REQUIRE(std::all_of(indices.begin(), indices.end(), [n](uint16_t i) { return i < n; }),
                "wrong number of indices");
 
-    const auto keys = depthKeys(size, origin, camera, projected);
-    std::vector<uint64_t> records(n);
+    thread_local SortBuffers buffers;
+    depthKeys(buffers.keys, size, origin, camera, projected);
+    auto& records = buffers.records;
+    records.resize(n);
     for (size_t i = 0; i < n; ++i)
-        records[i] = uint64_t(descendingBits(keys[indices[i]])) << 32 | indices[i];
-    radixSort(records);
+        records[i] = uint64_t(descendingBits(buffers.keys[indices[i]])) << 32 | indices[i];
+    radixSort(records, buffers.scratch);
     for (size_t i = 0; i < n; ++i)
         indices[i] = uint16_t(records[i] & 0xFFFF);
 }

@@ -5,6 +5,7 @@
 #include "Graphics/Terrain/Biomes/ForestMeshPool.h"
 #include "Graphics/Terrain/Biomes/Grass.h"
 #include "Graphics/Terrain/Biomes/GrassMeshPool.h"
+#include "Graphics/Terrain/Biomes/MarshGrassMeshPool.h"
 #include "Graphics/Terrain/LandMeshPool.h"
 #include "PlantTestHome.h"
 #include "PlantWorld.h"
@@ -118,6 +119,11 @@ protected:
     Graphics::Lighting lighting;
     glm::vec3 eye{0.0f};
     glm::mat4 view{1.0f}, projection{1.0f};
+
+    // Pixels changed by the trees lie around the trees, and each tree changed
+    // the pixels half way up it.
+    void expectTreesOnlyAt(const std::vector<PlantTest::Placed>& row, const std::vector<float>& heights, int cells,
+                           const std::vector<glm::u8vec4>& bare, const std::vector<glm::u8vec4>& planted) const;
 };
 
 TEST_F(PlantScreenshots, ARowOfTreesStandsAboveTheGroundAndNothingElse) {
@@ -135,17 +141,29 @@ TEST_F(PlantScreenshots, ARowOfTreesStandsAboveTheGroundAndNothingElse) {
 
     LandMeshPool landPool(glm::ivec2(cells + 1), &world);
     std::vector<std::shared_ptr<Mesh>> land{landPool.getMesh(glm::ivec2(cells + 1), {0, 0, 0}, 1)};
-    ForestMeshPool forestPool(glm::ivec2(cells), &world, false);
-    std::vector<std::shared_ptr<Mesh>> forest{forestPool.getMesh(glm::ivec2(cells), {0, 0, 0}, 1)};
     look({64.0f, 60.0f, -30.0f}, {64.0f, 0.0f, 64.0f}, 1.0f);
-
     const auto bare = frame([&] { drawLayer(land, world); });
-    const auto planted = frame([&] {
-        drawLayer(land, world);
-        drawLayer(forest, world);
-    });
-    save(planted, "plants_trees.png");
 
+    auto& views = Util::Config::instance().performanceSettings.billboardNumberOfViews;
+    for (const bool multi : {false, true}) {
+        SCOPED_TRACE(multi ? "multi-view" : "single-view");
+        // The display picks the multi-view pools when it blends views.
+        views = multi ? 4 : 1;
+        ForestMeshPool forestPool(glm::ivec2(cells), &world, multi);
+        std::vector<std::shared_ptr<Mesh>> forest{forestPool.getMesh(glm::ivec2(cells), {0, 0, 0}, 1)};
+        const auto planted = frame([&] {
+            drawLayer(land, world);
+            drawLayer(forest, world);
+        });
+        save(planted, multi ? "plants_trees_multiview.png" : "plants_trees.png");
+        expectTreesOnlyAt(row, heights, cells, bare, planted);
+    }
+    views = 1;
+}
+
+void PlantScreenshots::expectTreesOnlyAt(const std::vector<PlantTest::Placed>& row, const std::vector<float>& heights,
+                                         int cells, const std::vector<glm::u8vec4>& bare,
+                                         const std::vector<glm::u8vec4>& planted) const {
     // Each tree's screen rectangle: around the box it may fill, 10 cells
     // high and 6 wide, leaning back with the view it shows.
     auto footOf = [&](const PlantTest::Placed& p) {
@@ -257,7 +275,39 @@ TEST_F(PlantScreenshots, AChunkHalfWayToTheFadeHasThinnerGrass) {
     pixels = draw();
     const float fullShare = share(positions[1]).second;
     EXPECT_GT(fullShare, farShare * 1.3f) << "thinned " << farShare << ", every blade " << fullShare;
+}
 
+TEST_F(PlantScreenshots, CattailsStandWhereTheMarshIs) {
+    constexpr glm::ivec2 cells{16, 16};
+    PlantTest::PlantWorld world(cells, std::vector<float>(size_t((cells.x + 1) * (cells.y + 1)), 2.0f));
+    world.setGrass({40, 0, 0, 255});
+    LandMeshPool landPool(glm::ivec2(cells.x + 1, cells.y + 1), &world);
+    std::vector<std::shared_ptr<Mesh>> land{landPool.getMesh(glm::ivec2(cells.x + 1, cells.y + 1), {0, 0, 0}, 1)};
+    const glm::ivec2 chunkSize{128, 128};
+    MarshGrassMeshPool marshPool(chunkSize, -32, &world);
+    const glm::ivec3 position{6, 0, 6};
+    std::vector<std::shared_ptr<Mesh>> marsh{marshPool.getMesh(chunkSize, position, -32)};
+    std::static_pointer_cast<Grass>(marsh.front())->setTransitionOut(48.0f, 16.0f);
+    look({8.0f, 4.0f, 0.0f}, {8.0f, 2.0f, 8.0f}, 0.1f);
+    const auto bare = frame([&] { drawLayer(land, world); });
+    const auto withMarsh = frame([&] {
+        drawLayer(land, world);
+        drawLayer(marsh, world);
+    });
+    save(withMarsh, "plants_marsh.png");
+    int changed = 0, outside = 0;
+    const glm::ivec2 low = project(glm::vec3(position) + glm::vec3(-1.0f, 1.0f, 0.0f));
+    const glm::ivec2 high = project(glm::vec3(position) + glm::vec3(5.0f, 4.0f, 0.0f));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const size_t i = size_t(y * width + x);
+            if (bare[i] == withMarsh[i])
+                continue;
+            ++changed;
+            outside += x < std::min(low.x, high.x) || x > std::max(low.x, high.x);
+        }
+    EXPECT_GT(changed, 2000);
+    EXPECT_EQ(outside, 0) << "cattails beside their chunk";
 }
 
 } // namespace

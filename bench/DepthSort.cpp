@@ -58,22 +58,15 @@ void plainSort(benchmark::State& state) {
 BENCHMARK(plainSort)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(depthSort)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
-double timeOf(const std::map<std::string, double>& times, const std::string& prefix) {
-    for (const auto& [name, time] : times)
-        if (name.rfind(prefix, 0) == 0)
-            return time;
-    return 0.0;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double reference = timeOf(reporter.cpuSeconds, "plainSort");
+    const double reference = RatioReporter::timeOf(reporter.cpuSeconds, "plainSort");
     for (const char* name : {"depthSort/0", "depthSort/1"})
-        if (const double time = timeOf(reporter.cpuSeconds, name); reference > 0 && time > 0)
+        if (const double time = RatioReporter::timeOf(reporter.cpuSeconds, name); reference > 0 && time > 0)
             std::cout << name << " / std::sort: " << time / reference << " (goal <= 2)\n";
     benchmark::Shutdown();
     return 0;

@@ -19,10 +19,11 @@
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <vector>
+
+#include "AlternatingFrames.h"
 
 namespace {
 
@@ -105,23 +106,9 @@ void grassDraw(benchmark::State& state) {
         }
         glFinish();
     };
-    auto seconds = [](auto&& frame) {
-        const auto start = std::chrono::steady_clock::now();
-        frame();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
-
     grassFrame();
     flatFrame();
-    double grassTime = 0.0, flatTime = 0.0;
-    for (auto _ : state) {
-        grassTime += seconds(grassFrame);
-        flatTime += seconds(flatFrame);
-    }
-    const double frames = double(state.iterations());
-    state.counters["grass_fps"] = frames / grassTime;
-    state.counters["flat_fps"] = frames / flatTime;
-    state.counters["ratio"] = flatTime / grassTime;
+    timeAgainstReference(state, "grass", grassFrame, "flat", flatFrame);
     BiomeTextures::install(nullptr);
 }
 BENCHMARK(grassDraw)->Unit(benchmark::kMillisecond)->Iterations(4);

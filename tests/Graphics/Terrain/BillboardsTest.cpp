@@ -8,12 +8,11 @@
 #include "Graphics/Terrain/Biomes/Trees.h"
 #include "Graphics/Terrain/Biomes/ViewPlanes.h"
 #include "Graphics/Terrain/IndexOrdering.h"
-#include "PlantTestHome.h"
+#include "Graphics/Support/Canvas.h"
+#include "PlantGLTest.h"
 #include "PlantWorld.h"
-#include "Support/GLTest.h"
 
 #include "Platform/Kit/gl/Context.h"
-#include "Platform/Kit/gl/Fbo.h"
 #include "Platform/Kit/gl/Scoped.h"
 #include "Util/Config.h"
 
@@ -33,15 +32,10 @@ using namespace Graphics::Terrain::Biomes;
 
 constexpr int cells = 16;
 
-class Billboards : public GLTest {
+class Billboards : public PlantGLTest {
 protected:
-    static void SetUpTestSuite() {
-        PlantTest::usePrivateUserFolder();
-        GLTest::SetUpTestSuite();
-    }
-
     void SetUp() override {
-        GLTest::SetUp();
+        PlantGLTest::SetUp();
         world = std::make_unique<PlantTest::PlantWorld>(glm::ivec2(cells),
                                                         std::vector<float>((cells + 1) * (cells + 1), 2.0f));
         world->place("trees", {{{4, 4}}});
@@ -50,60 +44,34 @@ protected:
         PlantAtlases::install(std::make_shared<PlantTest::PlantAtlasesStandIn>());
         pool = std::make_unique<ForestMeshPool>(glm::ivec2(cells), world.get(), false);
         trees = std::static_pointer_cast<Trees>(pool->getMesh(glm::ivec2(cells), {0, 0, 0}, 1));
-        target = Kit::gl::Fbo::create(64, 64);
     }
     void TearDown() override {
         BiomeTextures::install(nullptr);
         PlantAtlases::install(nullptr);
     }
 
-    static glm::vec3 uniformVec3(const Kit::gl::GlslProgRef& program, const std::string& name) {
-        glm::vec3 value(-9.0f);
-        const GLint location = glGetUniformLocation(program->getHandle(), name.c_str());
-        EXPECT_GE(location, 0) << name;
-        glGetUniformfv(program->getHandle(), location, &value.x);
-        return value;
-    }
-    static int uniformInt(const Kit::gl::GlslProgRef& program, const std::string& name) {
-        GLint value = -9;
-        const GLint location = glGetUniformLocation(program->getHandle(), name.c_str());
-        EXPECT_GE(location, 0) << name;
-        glGetUniformiv(program->getHandle(), location, &value);
-        return value;
-    }
-    static float uniformFloat(const Kit::gl::GlslProgRef& program, const std::string& name) {
-        float value = -9.0f;
-        glGetUniformfv(program->getHandle(), glGetUniformLocation(program->getHandle(), name.c_str()), &value);
-        return value;
-    }
-
     // Draws the mesh into the small target from above; the number of pixels
     // it wrote.
     int drawnPixels(Biome& mesh) {
-        Kit::gl::ScopedFramebuffer scoped(target);
-        glViewport(0, 0, 64, 64);
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        Kit::gl::ScopedMatrices matrices;
-        const glm::vec3 eye(8.0f, 14.0f, -20.0f);
-        lighting.eyePoint = eye;
-        Kit::gl::setViewMatrix(glm::lookAt(eye, glm::vec3(8.0f, 4.0f, 6.0f), glm::vec3(0, 1, 0)));
-        Kit::gl::setProjectionMatrix(glm::perspective(glm::radians(50.0f), 1.0f, 0.5f, 200.0f));
-        Kit::gl::setModelMatrix(glm::mat4(1.0f));
-        mesh.draw(lighting);
-        std::vector<glm::u8vec4> pixels(64 * 64);
-        glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        int drawn = 0;
-        for (const auto& p : pixels)
-            drawn += p.a > 0;
-        return drawn;
+        canvas.paint(
+            [&] {
+                Kit::gl::ScopedMatrices matrices;
+                const glm::vec3 eye(8.0f, 14.0f, -20.0f);
+                lighting.eyePoint = eye;
+                Kit::gl::setViewMatrix(glm::lookAt(eye, glm::vec3(8.0f, 4.0f, 6.0f), glm::vec3(0, 1, 0)));
+                Kit::gl::setProjectionMatrix(glm::perspective(glm::radians(50.0f), 1.0f, 0.5f, 200.0f));
+                Kit::gl::setModelMatrix(glm::mat4(1.0f));
+                mesh.draw(lighting);
+            },
+            glm::vec4(0.0f));
+        return canvas.painted();
     }
 
     std::unique_ptr<PlantTest::PlantWorld> world;
     std::shared_ptr<PlantTest::PlantBiomes> biomes;
     std::unique_ptr<ForestMeshPool> pool;
     std::shared_ptr<Trees> trees;
-    Kit::gl::FboRef target;
+    Canvas canvas{64, 64};
     Graphics::Lighting lighting;
 };
 

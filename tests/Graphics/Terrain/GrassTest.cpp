@@ -6,9 +6,8 @@
 #include "Graphics/Terrain/Biomes/GrassMeshPool.h"
 #include "Graphics/Terrain/Biomes/MarshGrass.h"
 #include "Graphics/Terrain/Biomes/MarshGrassMeshPool.h"
-#include "PlantTestHome.h"
+#include "PlantGLTest.h"
 #include "PlantWorld.h"
-#include "Support/GLTest.h"
 
 #include "Platform/Kit/gl/Fbo.h"
 #include "Platform/Kit/gl/Scoped.h"
@@ -28,29 +27,16 @@ using namespace Graphics::Terrain::Biomes;
 constexpr int cells = 8;
 const glm::ivec2 chunkSize{128, 128};
 
-class GrassMeshes : public GLTest {
+class GrassMeshes : public PlantGLTest {
 protected:
-    static void SetUpTestSuite() {
-        PlantTest::usePrivateUserFolder();
-        GLTest::SetUpTestSuite();
-    }
-
     void SetUp() override {
-        GLTest::SetUp();
+        PlantGLTest::SetUp();
         world = std::make_unique<PlantTest::PlantWorld>(glm::ivec2(cells),
                                                         std::vector<float>((cells + 1) * (cells + 1), 2.0f));
         grassPool = std::make_unique<GrassMeshPool>(chunkSize, -32, world.get());
         marshPool = std::make_unique<MarshGrassMeshPool>(chunkSize, -32, world.get());
         grass = std::static_pointer_cast<Grass>(grassPool->getMesh(chunkSize, {0, 0, 0}, -32));
         marsh = std::static_pointer_cast<Grass>(marshPool->getMesh(chunkSize, {0, 0, 0}, -32));
-    }
-
-    static int uniformInt(const Kit::gl::GlslProgRef& program, const std::string& name) {
-        GLint value = -9;
-        const GLint location = glGetUniformLocation(program->getHandle(), name.c_str());
-        EXPECT_GE(location, 0) << name;
-        glGetUniformiv(program->getHandle(), location, &value);
-        return value;
     }
 
     std::unique_ptr<PlantTest::PlantWorld> world;

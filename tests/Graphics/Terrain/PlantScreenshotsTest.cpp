@@ -1,19 +1,18 @@
-// Plants over the land, drawn headless into an offscreen image in the order
-// the display drives the layers, read back and kept as
-// build/screenshots/plants_trees.png and plants_grass.png.
+// Plants over the land, drawn headless into an offscreen picture in the
+// order the display drives the layers, read back and kept in
+// build/screenshots/ as plants_trees.png, plants_trees_multiview.png,
+// plants_grass.png and plants_marsh.png.
 #include "Graphics/Lighting.h"
 #include "Graphics/Terrain/Biomes/ForestMeshPool.h"
 #include "Graphics/Terrain/Biomes/Grass.h"
 #include "Graphics/Terrain/Biomes/GrassMeshPool.h"
 #include "Graphics/Terrain/Biomes/MarshGrassMeshPool.h"
 #include "Graphics/Terrain/LandMeshPool.h"
-#include "PlantTestHome.h"
+#include "Graphics/Support/Canvas.h"
+#include "PlantGLTest.h"
 #include "PlantWorld.h"
-#include "Support/GLTest.h"
 
-#include "Platform/Kit/ImageIo.h"
 #include "Platform/Kit/gl/Context.h"
-#include "Platform/Kit/gl/Fbo.h"
 #include "Platform/Kit/gl/Scoped.h"
 #include "Util/Config.h"
 
@@ -22,7 +21,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -34,15 +32,10 @@ using namespace Graphics::Terrain::Biomes;
 constexpr int width = 960, height = 540;
 const glm::vec3 sky{0.55f, 0.7f, 0.9f};
 
-class PlantScreenshots : public GLTest {
+class PlantScreenshots : public PlantGLTest {
 protected:
-    static void SetUpTestSuite() {
-        PlantTest::usePrivateUserFolder();
-        GLTest::SetUpTestSuite();
-    }
     void SetUp() override {
-        GLTest::SetUp();
-        target = Kit::gl::Fbo::create(width, height);
+        PlantGLTest::SetUp();
         biomes = std::make_shared<PlantTest::PlantBiomes>();
         BiomeTextures::install(biomes);
         PlantAtlases::install(std::make_shared<PlantTest::PlantAtlasesStandIn>());
@@ -75,26 +68,24 @@ protected:
         first->endDraw();
     }
 
-    // Clears, runs the passes under the camera and returns the pixels, rows
-    // from the bottom.
+    // Runs the passes under the camera into a fresh picture of the sky.
     template <typename Passes>
-    std::vector<glm::u8vec4> frame(Passes&& passes) {
-        Kit::gl::ScopedFramebuffer scoped(target);
-        glViewport(0, 0, width, height);
-        glClearColor(sky.r, sky.g, sky.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        Kit::gl::ScopedDepthTest depth(true, GL_LESS);
-        Kit::gl::ScopedMatrices matrices;
-        Kit::gl::setViewMatrix(view);
-        Kit::gl::setProjectionMatrix(projection);
-        Kit::gl::setModelMatrix(glm::mat4(1.0f));
-        lighting.setHourOfDay(10.0f);
-        lighting.eyePoint = eye;
-        passes();
-        std::vector<glm::u8vec4> pixels(size_t(width * height));
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    Canvas frame(Passes&& passes) {
+        Canvas canvas(width, height);
+        canvas.paint(
+            [&] {
+                Kit::gl::ScopedDepthTest depth(true, GL_LESS);
+                Kit::gl::ScopedMatrices matrices;
+                Kit::gl::setViewMatrix(view);
+                Kit::gl::setProjectionMatrix(projection);
+                Kit::gl::setModelMatrix(glm::mat4(1.0f));
+                lighting.setHourOfDay(10.0f);
+                lighting.eyePoint = eye;
+                passes();
+            },
+            glm::vec4(sky, 1.0f));
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-        return pixels;
+        return canvas;
     }
 
     glm::ivec2 project(glm::vec3 point) const {
@@ -102,19 +93,6 @@ protected:
         return glm::ivec2((glm::vec2(clip) / clip.w * 0.5f + 0.5f) * glm::vec2(width, height));
     }
 
-    static void save(const std::vector<glm::u8vec4>& pixels, const std::string& name) {
-        Kit::Surface8u shot(width, height, false);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const auto p = pixels[size_t((height - 1 - y) * width + x)];
-                uint8_t* out = shot.getData(x, y);
-                out[0] = p.r, out[1] = p.g, out[2] = p.b;
-            }
-        std::filesystem::create_directories("screenshots");
-        Kit::writeImage("screenshots/" + name, shot);
-    }
-
-    Kit::gl::FboRef target;
     std::shared_ptr<PlantTest::PlantBiomes> biomes;
     Graphics::Lighting lighting;
     glm::vec3 eye{0.0f};
@@ -123,7 +101,7 @@ protected:
     // Pixels changed by the trees lie around the trees, and each tree changed
     // the pixels half way up it.
     void expectTreesOnlyAt(const std::vector<PlantTest::Placed>& row, const std::vector<float>& heights, int cells,
-                           const std::vector<glm::u8vec4>& bare, const std::vector<glm::u8vec4>& planted) const;
+                           const Canvas& bare, const Canvas& planted) const;
 };
 
 TEST_F(PlantScreenshots, ARowOfTreesStandsAboveTheGroundAndNothingElse) {
@@ -155,15 +133,14 @@ TEST_F(PlantScreenshots, ARowOfTreesStandsAboveTheGroundAndNothingElse) {
             drawLayer(land, world);
             drawLayer(forest, world);
         });
-        save(planted, multi ? "plants_trees_multiview.png" : "plants_trees.png");
+        planted.save(multi ? "plants_trees_multiview" : "plants_trees");
         expectTreesOnlyAt(row, heights, cells, bare, planted);
     }
     views = 1;
 }
 
 void PlantScreenshots::expectTreesOnlyAt(const std::vector<PlantTest::Placed>& row, const std::vector<float>& heights,
-                                         int cells, const std::vector<glm::u8vec4>& bare,
-                                         const std::vector<glm::u8vec4>& planted) const {
+                                         int cells, const Canvas& bare, const Canvas& planted) const {
     // Each tree's screen rectangle: around the box it may fill, 10 cells
     // high and 6 wide, leaning back with the view it shows.
     auto footOf = [&](const PlantTest::Placed& p) {
@@ -187,11 +164,8 @@ void PlantScreenshots::expectTreesOnlyAt(const std::vector<PlantTest::Placed>& r
     };
     int strays = 0;
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const size_t i = size_t(y * width + x);
-            if (bare[i] != planted[i] && !insideATree({x, y}))
-                ++strays;
-        }
+        for (int x = 0; x < width; ++x)
+            strays += bare.at(x, y) != planted.at(x, y) && !insideATree({x, y});
     EXPECT_EQ(strays, 0) << "pixels changed where the store holds no tree";
     for (const auto& p : row) {
         SCOPED_TRACE(p.cell.x);
@@ -199,10 +173,8 @@ void PlantScreenshots::expectTreesOnlyAt(const std::vector<PlantTest::Placed>& r
         const glm::ivec2 middle = project(footOf(p) + glm::vec3(0.0f, 5.0f, 0.0f));
         int changed = 0;
         for (int dy = -3; dy <= 3; ++dy)
-            for (int dx = -3; dx <= 3; ++dx) {
-                const size_t i = size_t((middle.y + dy) * width + middle.x + dx);
-                changed += bare[i] != planted[i];
-            }
+            for (int dx = -3; dx <= 3; ++dx)
+                changed += bare.at(middle.x + dx, middle.y + dy) != planted.at(middle.x + dx, middle.y + dy);
         EXPECT_GT(changed, 30) << "at pixel " << middle.x << ", " << middle.y;
         const glm::ivec2 foot = project(footOf(p));
         EXPECT_GT(middle.y, foot.y) << "the billboard rises above its foot";
@@ -246,11 +218,11 @@ TEST_F(PlantScreenshots, AChunkHalfWayToTheFadeHasThinnerGrass) {
             drawLayer(grass, world);
         });
     };
-    auto pixels = draw();
-    save(pixels, "plants_grass.png");
+    const auto pixels = draw();
+    pixels.save("plants_grass");
 
     // Green pixels over a chunk's patch of ground, and their share of it.
-    auto share = [&](glm::ivec3 position) {
+    auto share = [&](const Canvas& picture, glm::ivec3 position) {
         glm::ivec2 low(width, height), high(0);
         for (const glm::vec3 corner : {glm::vec3(0, 2, 0), glm::vec3(4, 2, 0), glm::vec3(0, 2, 4), glm::vec3(4, 2, 4)}) {
             const auto at = glm::clamp(project(glm::vec3(position) + corner), glm::ivec2(0), glm::ivec2(width, height) - 1);
@@ -260,20 +232,19 @@ TEST_F(PlantScreenshots, AChunkHalfWayToTheFadeHasThinnerGrass) {
         int green = 0, all = 0;
         for (int y = low.y; y <= high.y; ++y)
             for (int x = low.x; x <= high.x; ++x, ++all) {
-                const auto p = pixels[size_t(y * width + x)];
+                const auto p = picture.at(x, y);
                 green += p.g > p.r + 10 && p.g > p.b + 10;
             }
         return std::pair{green, all > 0 ? float(green) / float(all) : 0.0f};
     };
-    const auto nearGreen = share(positions[0]).first;
-    const auto [farGreen, farShare] = share(positions[1]);
+    const auto nearGreen = share(pixels, positions[0]).first;
+    const auto [farGreen, farShare] = share(pixels, positions[1]);
     EXPECT_GT(nearGreen, 1000);
     EXPECT_GT(farGreen, 0) << "the far chunk still draws some grass";
     EXPECT_LT(farGreen, nearGreen);
     // The same far chunk drawn with every blade covers more of its ground.
     grass[1]->setDetail(0.0f);
-    pixels = draw();
-    const float fullShare = share(positions[1]).second;
+    const float fullShare = share(draw(), positions[1]).second;
     EXPECT_GT(fullShare, farShare * 1.3f) << "thinned " << farShare << ", every blade " << fullShare;
 }
 
@@ -294,14 +265,13 @@ TEST_F(PlantScreenshots, CattailsStandWhereTheMarshIs) {
         drawLayer(land, world);
         drawLayer(marsh, world);
     });
-    save(withMarsh, "plants_marsh.png");
+    withMarsh.save("plants_marsh");
     int changed = 0, outside = 0;
     const glm::ivec2 low = project(glm::vec3(position) + glm::vec3(-1.0f, 1.0f, 0.0f));
     const glm::ivec2 high = project(glm::vec3(position) + glm::vec3(5.0f, 4.0f, 0.0f));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            const size_t i = size_t(y * width + x);
-            if (bare[i] == withMarsh[i])
+            if (bare.at(x, y) == withMarsh.at(x, y))
                 continue;
             ++changed;
             outside += x < std::min(low.x, high.x) || x > std::max(low.x, high.x);

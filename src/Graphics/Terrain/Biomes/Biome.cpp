@@ -70,10 +70,13 @@ void Biome::draw(const Lighting& lighting) {
         Kit::gl::ScopedGlslProg scopedProgram(program);
         Kit::gl::ScopedDepthTest scopedDepthTest(depthTest);
         Kit::gl::ScopedDepthWrite scopedDepthWrite(depthWrite);
+        GLfloat pointSize = 1.0f;
+        glGetFloatv(GL_POINT_SIZE, &pointSize);
         glPointSize(1.0f);
         if (!batch)
             batch = Kit::gl::Batch::create(geometry, program);
         batch->draw();
+        glPointSize(pointSize);
     }
     for (const auto& [texture, unit] : bound)
         texture->unbind(unit);

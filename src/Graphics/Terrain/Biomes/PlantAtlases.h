@@ -20,8 +20,8 @@ struct PlantOffsets {
 
 // What the plant meshes take from the biomes manager beyond what the land
 // takes (BiomeTextures): the two plant atlases and the plant offsets. The
-// manager serves it; until one is installed plants draw without atlases and
-// sit at their cells' corners.
+// manager serves both interfaces; billboards need both installed to show,
+// and without this one the depth sort takes every offset as 0.
 class PlantAtlases {
 public:
     virtual ~PlantAtlases() = default;

@@ -133,6 +133,20 @@ TEST_F(GrassMeshes, InstancesLieInTheirBatchTwentyBytesApart) {
     }
     const auto marshBytes = marsh->batch->getVboMesh()->getVertexArrayLayoutVbos().back().second->getSize();
     EXPECT_EQ(marshBytes, 163u * 20u);
+
+    // A list of known records reaches the buffer byte for byte.
+    const std::vector<GrassInstance> known{{{1.5f, 2.5f}, {0.6f, 0.8f}, -0.05f}, {{3.0f, 4.0f}, {-1.0f, 0.0f}, 0.09f}};
+    const auto batch = makeGrassBatch(*makeBladeMesh(), known, grass->program);
+    const auto& stored = batch->getVboMesh()->getVertexArrayLayoutVbos().back().second;
+    std::vector<uint8_t> storedBytes(stored->getSize());
+    stored->getBufferSubData(0, storedBytes.size(), storedBytes.data());
+    ASSERT_EQ(storedBytes.size(), 40u);
+    EXPECT_EQ(std::memcmp(storedBytes.data(), known.data(), 40), 0);
+    float second[5];
+    std::memcpy(second, storedBytes.data() + 20, sizeof second);
+    EXPECT_EQ(second[0], 3.0f);
+    EXPECT_EQ(second[2], -1.0f);
+    EXPECT_EQ(second[4], 0.09f);
 }
 
 TEST_F(GrassMeshes, TheFirstInstanceSitsAtTheCornerJitteredByTheEngine) {

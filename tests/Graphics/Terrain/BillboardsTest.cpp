@@ -219,14 +219,19 @@ TEST_F(Billboards, SamplersFollowTheDataTexturesAndTheCoordinatorIsOptional) {
         EXPECT_EQ(uniformInt(trees->program, name), unit) << name;
     EXPECT_EQ(biomes->bufferBinds, 1);
 
-    // With one, its image sits there during the draw and is unbound after.
+    // With one, its image sits there during the draw and is unbound after;
+    // the tree shows until a model marks its cell (4, 4) there.
     Graphics::DrawCoordinator coordinator(glm::ivec2(16), glm::ivec2(64));
-    coordinator.add({40, 50});
+    coordinator.clear();
+    coordinator.add({2, 2});
     trees->drawCoordinator = &coordinator;
-    drawnPixels(*trees);
+    EXPECT_GT(drawnPixels(*trees), 20);
     EXPECT_EQ(uniformInt(trees->program, "useDrawCoordinator"), 1);
     EXPECT_EQ(uniformInt(trees->program, "drawCoordinatorTexture"), coordinatorUnit);
     EXPECT_EQ(boundAt(coordinatorUnit), 0u);
+    const uint8_t marked = 255;
+    glTextureSubImage2D(coordinator.getTexture()->getId(), 0, 4 - 2, 4 - 2, 1, 1, GL_RED, GL_UNSIGNED_BYTE, &marked);
+    EXPECT_EQ(drawnPixels(*trees), 0);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

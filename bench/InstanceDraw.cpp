@@ -112,13 +112,6 @@ void matricesUploadedOnce(benchmark::State& state) {
 BENCHMARK(matricesUploadedOnce)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(dynamicBatches)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-double timeOf(const std::map<std::string, double>& times, const std::string& prefix) {
-    for (const auto& [name, time] : times)
-        if (name.rfind(prefix, 0) == 0)
-            return time;
-    return 0.0;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -131,8 +124,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double batches = timeOf(reporter.seconds, "dynamicBatches");
-    const double reference = timeOf(reporter.seconds, "matricesUploadedOnce");
+    const double batches = RatioReporter::timeOf(reporter.seconds, "dynamicBatches");
+    const double reference = RatioReporter::timeOf(reporter.seconds, "matricesUploadedOnce");
     if (batches > 0 && reference > 0)
         std::cout << "dynamic batches fps / reference fps: " << reference / batches << " (goal >= 0.5)\n";
     benchmark::Shutdown();

@@ -17,9 +17,10 @@
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include <chrono>
 #include <memory>
 #include <vector>
+
+#include "AlternatingFrames.h"
 
 namespace {
 
@@ -95,21 +96,7 @@ void landDraw(benchmark::State& state) {
         }
         glFinish();
     };
-    auto seconds = [](auto&& frame) {
-        const auto start = std::chrono::steady_clock::now();
-        frame();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
-
-    double landTime = 0.0, minimalTime = 0.0;
-    for (auto _ : state) {
-        landTime += seconds(landFrame);
-        minimalTime += seconds(minimalFrame);
-    }
-    const double frames = double(state.iterations());
-    state.counters["land_fps"] = frames / landTime;
-    state.counters["minimal_fps"] = frames / minimalTime;
-    state.counters["ratio"] = minimalTime / landTime;
+    timeAgainstReference(state, "land", landFrame, "minimal", minimalFrame);
     BiomeTextures::install(nullptr);
 }
 BENCHMARK(landDraw)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -21,4 +21,13 @@ public:
 
     std::map<std::string, double> seconds;    // wall-clock time
     std::map<std::string, double> cpuSeconds; // processor time
+
+    // The time of the first benchmark whose name starts with `prefix` (names
+    // carry their arguments and options), 0 when none ran.
+    static double timeOf(const std::map<std::string, double>& times, const std::string& prefix) {
+        for (const auto& [name, time] : times)
+            if (name.rfind(prefix, 0) == 0)
+                return time;
+        return 0.0;
+    }
 };

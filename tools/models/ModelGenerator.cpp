@@ -1,8 +1,10 @@
 // Writes the generated models and plain images into an asset folder:
 //   models/cube_new.gltf    the fallback for a model that is missing
+//   models/bush_cattail_generic_single_mature_a.gltf, the marsh grass
 //   models/walker.gltf      two bones, "Armature|Walking" (10 key times) and
 //                           "Run" (20), a second UV set and an occlusion map
 //   images/default.png, images/white2.png, images/walker.png, images/walker_ao.png
+#include "Cattail.h"
 #include "GltfWriter.h"
 
 #include "Platform/Kit/ImageIo.h"
@@ -184,6 +186,7 @@ int main(int argc, char** argv) {
     fs::create_directories(assets / "images");
     writeCube(assets / "models");
     writeWalker(assets / "models");
+    writeCattail(assets / "models");
     image(assets / "images" / "default.png", 8, [](int, int) { return uint8_t(200); });
     image(assets / "images" / "white2.png", 2, [](int, int) { return uint8_t(255); });
     image(assets / "images" / "walker.png", 16, [](int x, int y) { return uint8_t(((x / 4 + y / 4) % 2) ? 90 : 170); });

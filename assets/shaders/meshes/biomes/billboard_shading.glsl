@@ -1,0 +1,61 @@
+// How a billboard's pixel is lit and coloured: the normal drawn into the
+// normal atlas turned into the view's plane, the sun and the sky, a little
+// darkness at the foot, the plant's own tint and a per-plant variation from
+// the colour atlas.
+
+uniform sampler2DArray coloursTexture;
+uniform sampler2DArray normalsTexture;
+uniform sampler2D atlasTexture;          // plant colour variations, rows by family
+uniform bool usingTextureAtlas;
+uniform bool DEBUG_BILLBOARDS;
+uniform int DISPLAY_MODE;
+uniform bool ambientOcclusionEnabled;
+uniform float AMBIENT_OCCLUSION_AMOUNT;
+uniform vec3 lightDirection;             // the way sunlight travels
+uniform vec3 diffuseColour;
+uniform vec3 ambientColour;
+uniform float diffuseAmount;
+uniform float ambientAmount;
+
+in Billboard {
+    vec3 atlas;
+    vec2 corner;
+    vec3 worldPosition;
+    flat vec3 right;
+    flat vec3 up;
+    flat vec3 facing;
+    flat vec3 tint;
+    flat float opacity;
+    flat float seed;
+    flat int view;
+} billboard;
+
+out vec4 fragColour;
+
+// Leaf tints drawn from the atlas's first row.
+const float TREE_VARIATION_ROW = 0.5 / 16.0;
+
+// `normal` is in the world, turned out of the view it was drawn in.
+vec4 shadeBillboard(vec4 colour, vec3 normal) {
+    if (DEBUG_BILLBOARDS)
+        return vec4(float(billboard.view % 6) / 5.0, float(billboard.view / 6) / 5.0, 1.0, 1.0);
+    vec3 n = normalize(normal);
+    float sun = max(dot(n, -normalize(lightDirection)), 0.0);
+    vec3 light = ambientColour * ambientAmount + diffuseColour * diffuseAmount * sun * 2.0;
+    vec3 rgb = colour.rgb * light;
+    if (billboard.tint != vec3(0.0))
+        rgb *= mix(vec3(1.0), billboard.tint * 2.0, 0.35);
+    if (usingTextureAtlas)
+        rgb *= texture(atlasTexture, vec2(billboard.seed, TREE_VARIATION_ROW)).rgb * 2.0;
+    if (ambientOcclusionEnabled)
+        rgb *= mix(1.0 - AMBIENT_OCCLUSION_AMOUNT, 1.0, smoothstep(0.0, 0.4, billboard.corner.y));
+    if (DISPLAY_MODE == 1)
+        rgb = n * 0.5 + 0.5;
+    float alpha = colour.a * billboard.opacity;
+    // The blend adds the source as given, so the colour is premultiplied.
+    return vec4(rgb * alpha, alpha);
+}
+
+vec3 drawnNormalAt(vec3 atlas) {
+    return texture(normalsTexture, atlas).rgb * 2.0 - 1.0;
+}

@@ -1,0 +1,33 @@
+// The 36 views the plant atlases were rendered from (6 x 6 over the
+// octahedral square of the upper hemisphere, view 6 i + j at (0.2 j, 0.2 i))
+// and how a billboard finds the ones nearest its viewer.
+
+uniform vec3 PLANE_NORMALS[36];
+uniform vec3 PLANE_UPS[36];
+uniform vec3 PLANE_RIGHTS[36];
+uniform sampler2D coordinatesTexture;  // octahedral square -> nearest view's (j, i) / 5
+
+uniform mat4 kitModelViewProjection;
+uniform vec3 eyePoint;
+
+vec3 turnAboutY(vec3 v, float angle) {
+    float s = sin(angle), c = cos(angle);
+    return vec3(c * v.x + s * v.z, v.y, -s * v.x + c * v.z);
+}
+
+// Inverse of the decoding the views were placed by: x = u - v, z = u + v - 1.
+vec2 octahedralSquare(vec3 direction) {
+    direction.y = max(direction.y, 0.0);
+    vec3 p = direction / max(abs(direction.x) + abs(direction.y) + abs(direction.z), 1e-6);
+    return clamp(vec2(p.x + p.z + 1.0, p.z - p.x + 1.0) * 0.5, 0.0, 1.0);
+}
+
+// The direction from the plant to the eye in the plant's own frame.
+vec3 viewerDirection(vec3 centre, float rotation) {
+    return turnAboutY(normalize(eyePoint - centre), -rotation);
+}
+
+int nearestView(vec2 square) {
+    vec2 grid = texture(coordinatesTexture, square).rg * 5.0 + 0.5;
+    return int(grid.y) * 6 + int(grid.x);
+}

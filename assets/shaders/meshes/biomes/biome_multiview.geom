@@ -1,0 +1,94 @@
+#version 450
+// Expands a plant point into a quad that faces its viewer exactly; the
+// fragment shader blends the rendered views around the viewer's direction.
+
+#include "meshes/biomes/plant_buffers.glsl"
+#include "meshes/biomes/billboard_views.glsl"
+
+layout(points) in;
+layout(triangle_strip, max_vertices = 4) out;
+
+uniform int INTERPOLATED_VIEWS;
+
+in PlantPoint {
+    vec3 base;
+    vec2 size;
+    flat int plant;
+    float rotation;
+    vec3 tint;
+    float opacity;
+    float seed;
+} points[];
+
+out Billboard {
+    vec3 atlas;
+    vec2 corner;
+    vec3 worldPosition;
+    flat vec3 right;
+    flat vec3 up;
+    flat vec3 facing;
+    flat vec3 tint;
+    flat float opacity;
+    flat float seed;
+    flat int view;
+} billboard;
+
+// The rectangles of the four views around the viewer and their weights.
+out Blend {
+    flat vec4 rectangles[4];  // coordinate, extent
+    flat int layers[4];
+    flat vec4 weights;
+    flat ivec4 views;
+    flat float rotation;
+} blend;
+
+void main() {
+    if (points[0].opacity <= 0.0 || points[0].plant <= 0 || points[0].size.y <= 0.0)
+        return;
+    vec3 base = points[0].base;
+    vec2 size = points[0].size;
+    float rotation = points[0].rotation;
+    vec3 d = viewerDirection(base + vec3(0.0, size.y * 0.5, 0.0), rotation);
+    vec2 square = octahedralSquare(d);
+
+    // Bilinear weights over the 6 x 6 grid of views.
+    vec2 grid = square * 5.0;
+    ivec2 low = min(ivec2(floor(grid)), ivec2(4));
+    vec2 f = grid - vec2(low);
+    vec4 weights = vec4((1.0 - f.x) * (1.0 - f.y), f.x * (1.0 - f.y), (1.0 - f.x) * f.y, f.x * f.y);
+    ivec4 views = ivec4(low.y * 6 + low.x, low.y * 6 + low.x + 1, (low.y + 1) * 6 + low.x, (low.y + 1) * 6 + low.x + 1);
+    if (INTERPOLATED_VIEWS <= 1) {
+        views = ivec4(nearestView(square));
+        weights = vec4(1.0, 0.0, 0.0, 0.0);
+    }
+    for (int i = 0; i < 4; ++i) {
+        PlantView v = plants[points[0].plant].views[views[i]];
+        blend.rectangles[i] = vec4(v.coordinate, v.extent);
+        blend.layers[i] = v.layer;
+    }
+    blend.weights = weights;
+    blend.views = views;
+    blend.rotation = rotation;
+
+    float horizontal = max(length(d.xz), 1e-4);
+    vec3 right = turnAboutY(vec3(d.z, 0.0, -d.x) / horizontal, rotation);
+    vec3 up = turnAboutY(normalize(vec3(-d.y * d.x / horizontal, horizontal, -d.y * d.z / horizontal)), rotation);
+    billboard.right = right;
+    billboard.up = up;
+    billboard.facing = turnAboutY(d, rotation);
+    billboard.tint = points[0].tint;
+    billboard.opacity = points[0].opacity;
+    billboard.seed = points[0].seed;
+    billboard.view = views[0];
+
+    for (int i = 0; i < 4; ++i) {
+        vec2 corner = vec2(i & 1, i >> 1);
+        vec3 position = base + right * (corner.x - 0.5) * size.x + up * corner.y * size.y;
+        billboard.atlas = vec3(corner, 0.0);
+        billboard.corner = corner;
+        billboard.worldPosition = position;
+        gl_Position = kitModelViewProjection * vec4(position, 1.0);
+        EmitVertex();
+    }
+    EndPrimitive();
+}

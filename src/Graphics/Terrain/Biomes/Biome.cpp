@@ -1,0 +1,162 @@
+#include "Graphics/Terrain/Biomes/Biome.h"
+
+#include "Graphics/DrawCoordinator.h"
+#include "Graphics/Lighting.h"
+#include "Graphics/Models/InstancedDrawing.h"
+#include "Graphics/Terrain/BiomeTextures.h"
+#include "Graphics/Terrain/Biomes/PlantAtlases.h"
+#include "Graphics/Terrain/Biomes/PlantTuning.h"
+#include "Graphics/Terrain/Biomes/ViewPlanes.h"
+#include "Graphics/Shaders/Manager.h"
+#include "Graphics/Textures/Manager.h"
+#include "Platform/Kit/gl/Scoped.h"
+#include "Util/Config.h"
+#include "Util/Scale.h"
+
+#include <epoxy/gl.h>
+#include <fmt/format.h>
+
+namespace Graphics::Terrain::Biomes {
+
+namespace {
+
+Kit::gl::Texture2dRef loadPlantImage(const std::string& name) {
+    return Textures::Manager::instance().loadTexture(name, Kit::gl::TextureFormat(), true);
+}
+
+} // namespace
+
+Biome::Biome(glm::ivec2 size, glm::ivec3 chunkPosition, int32_t resolution, Kit::gl::VboMeshRef geometry,
+             DataTextureProvider* displayManager)
+    : Mesh(size, chunkPosition, resolution, Textures::TextureSet::makeDefault()), geometry(std::move(geometry)),
+      atlasTexture(loadPlantImage("colour_atlas.png")),
+      coordinatesTexture(loadPlantImage("octahedral_coordinates.png")), displayManager(displayManager) {}
+
+const Util::PerformanceSettings& Biome::performanceSettings() { return Util::Config::instance().performanceSettings; }
+
+Kit::gl::GlslProgRef Biome::plantProgram(const std::string& vertex, bool multiBillboard) {
+    if (multiBillboard)
+        return Shaders::Manager::instance().getProgram(vertex, "meshes/biomes/biome_multiview.frag",
+                                                       "meshes/biomes/biome_multiview.geom");
+    return Shaders::Manager::instance().getProgram(vertex, "meshes/biomes/biome.frag", "meshes/biomes/biome.geom");
+}
+
+void Biome::setViewPlanesOnce(bool& done, const std::string& vertex) {
+    if (done)
+        return;
+    done = true;
+    setViewPlanes(plantProgram(vertex, false));
+    setViewPlanes(plantProgram(vertex, true));
+}
+
+void Biome::bufferIndices(const std::vector<uint16_t>& indices) {
+    if (!geometry)
+        return;
+    geometry->bufferIndices(indices.size() * sizeof(uint16_t), indices.data());
+}
+
+void Biome::draw(const Lighting& lighting) {
+    if (!geometry || !ready || !program)
+        return;
+    lighting.setUniforms(program);
+    setChunkUniforms(lighting);
+    program->uniform("step", int(step++));
+    setSettingUniforms();
+    const auto bound = bindTextures();
+    if (auto* biomes = BiomeTextures::current())
+        biomes->bindBuffers();
+    {
+        Kit::gl::ScopedBlend blend(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        Kit::gl::ScopedGlslProg scopedProgram(program);
+        Kit::gl::ScopedDepthTest scopedDepthTest(depthTest);
+        Kit::gl::ScopedDepthWrite scopedDepthWrite(depthWrite);
+        GLfloat pointSize = 1.0f;
+        glGetFloatv(GL_POINT_SIZE, &pointSize);
+        glPointSize(1.0f);
+        if (!batch)
+            batch = Kit::gl::Batch::create(geometry, program);
+        batch->draw();
+        glPointSize(pointSize);
+    }
+    for (const auto& [texture, unit] : bound)
+        texture->unbind(unit);
+}
+
+void Biome::setChunkUniforms(const Lighting& lighting) {
+    const auto& p = *program;
+    p.uniform("localOffset", Util::Scale::divide(glm::ivec2(chunkPosition.x, chunkPosition.z), resolution));
+    p.uniform("worldOffset", chunkPosition);
+    p.uniform("cameraOffset", chunkPosition - lighting.cameraGlobalOffset);
+    p.uniform("resolution", int(resolution));
+    p.uniform("fResolution", resolution >= 0 ? float(resolution) : 1.0f / float(-resolution));
+}
+
+void Biome::setSettingUniforms() {
+    const auto& p = *program;
+    p.uniform("usingTextureAtlas", usingTextureAtlas);
+    p.uniform("centreOnGround", centreOnGround);
+    p.uniform("usingTransitionOpacity", transitionEnabled);
+    const auto& fade = billboardTransition();
+    p.uniform("transitionInStart", fade.start);
+    p.uniform("transitionInLength", fade.length);
+    p.uniform("transitionOutStart", -1.0f);
+    p.uniform("transitionOutLength", 1.0f);
+
+    const auto& tuning = plantTuning();
+    const auto& instanced = Models::instancedDrawingSettings();
+    p.uniform("DEBUG_BILLBOARDS", tuning.debugBillboards);
+    p.uniform("GLOBAL_SCALE", globalPlantScale);
+    p.uniform("DISPLAY_MODE", tuning.displayMode);
+    p.uniform("WIDTH_SCALE", tuning.widthScale);
+    p.uniform("INTERPOLATED_VIEWS", int(performanceSettings().billboardNumberOfViews));
+    p.uniform("ambientOcclusionEnabled", instanced.ambientOcclusionEnabled);
+    p.uniform("AMBIENT_OCCLUSION_AMOUNT", instanced.ambientOcclusionAmount);
+    p.uniform("USE_CUSTOM_VERTICES", tuning.useCustomVertices);
+}
+
+std::vector<std::pair<std::shared_ptr<Kit::gl::TextureBase>, uint8_t>> Biome::bindTextures() {
+    const auto& p = *program;
+    std::vector<std::pair<std::shared_ptr<Kit::gl::TextureBase>, uint8_t>> bound;
+    auto bind = [&](std::shared_ptr<Kit::gl::TextureBase> texture, int unit) {
+        if (!texture)
+            return;
+        texture->bind(uint8_t(unit));
+        bound.emplace_back(std::move(texture), uint8_t(unit));
+    };
+    const int n = int(dataTextures.size());
+    for (int unit = 0; unit < n; ++unit) {
+        const auto& data = dataTextures[size_t(unit)];
+        const int number = unit + 1;
+        p.uniform(fmt::format("data{}", number), unit);
+        p.uniform(fmt::format("data{}_size", number), data.size);
+        p.uniform(fmt::format("data{}_resolution", number), int(data.resolution));
+        p.uniform(fmt::format("data{}_offset", number), data.offset);
+        if (data.texture)
+            bind(data.texture, unit);
+        else
+            bind(data.alternativeTexture, unit);
+    }
+
+    auto* atlases = PlantAtlases::current();
+    p.uniform("coloursTexture", n);
+    p.uniform("normalsTexture", n + 1);
+    p.uniform("atlasTexture", n + 2);
+    p.uniform("coordinatesTexture", n + 3);
+    if (atlases) {
+        bind(atlases->plantColours(), n);
+        bind(atlases->plantNormals(), n + 1);
+    }
+    bind(atlasTexture, n + 2);
+    bind(coordinatesTexture, n + 3);
+
+    const bool coordinated = drawCoordinator && Models::instancedDrawingSettings().useDrawCoordinator;
+    p.uniform("useDrawCoordinator", coordinated);
+    if (coordinated) {
+        p.uniform("drawCoordinatorTexture", n + 4);
+        p.uniform("drawCoordinatorOffset", drawCoordinator->getMinimum());
+        bind(drawCoordinator->getTexture(), n + 4);
+    }
+    return bound;
+}
+
+} // namespace Graphics::Terrain::Biomes

@@ -1,0 +1,32 @@
+#include "Graphics/Terrain/Biomes/Shrubs.h"
+
+namespace Graphics::Terrain::Biomes {
+
+namespace {
+
+bool viewPlanesSet = false;
+
+} // namespace
+
+Shrubs::Shrubs(glm::ivec2 size, glm::ivec3 chunkPosition, int32_t resolution, Kit::gl::VboMeshRef geometry,
+             DataTextureProvider* displayManager, bool multiBillboard)
+    : Biome(size, chunkPosition, resolution, std::move(geometry), displayManager) {
+    program = plantProgram(vertexShader, multiBillboard);
+    setViewPlanesOnce(viewPlanesSet, vertexShader);
+}
+
+std::vector<DataTextureRequest> Shrubs::dataTextureRequests() {
+    const glm::ivec2 chunk{chunkPosition.x, chunkPosition.z};
+    return {
+        {"plants", chunk, resolution, 0, false, false},
+        {"shrubs", chunk, resolution, 0, false, false},
+        {"shrubs", chunk, resolution, 1, false, false},
+        {"rockProperties", chunk, 0, 0, false, false},
+    };
+}
+
+const Util::Transition& Shrubs::billboardTransition() const { return performanceSettings().biomeShrubBillboardBoundary; }
+
+const Util::Transition& Shrubs::modelTransition() const { return performanceSettings().biomeShrubModelBillboardBoundary; }
+
+} // namespace Graphics::Terrain::Biomes

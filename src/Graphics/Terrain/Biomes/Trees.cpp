@@ -1,0 +1,32 @@
+#include "Graphics/Terrain/Biomes/Trees.h"
+
+namespace Graphics::Terrain::Biomes {
+
+namespace {
+
+bool viewPlanesSet = false;
+
+} // namespace
+
+Trees::Trees(glm::ivec2 size, glm::ivec3 chunkPosition, int32_t resolution, Kit::gl::VboMeshRef geometry,
+             DataTextureProvider* displayManager, bool multiBillboard)
+    : Biome(size, chunkPosition, resolution, std::move(geometry), displayManager) {
+    program = plantProgram(vertexShader, multiBillboard);
+    setViewPlanesOnce(viewPlanesSet, vertexShader);
+}
+
+std::vector<DataTextureRequest> Trees::dataTextureRequests() {
+    const glm::ivec2 chunk{chunkPosition.x, chunkPosition.z};
+    return {
+        {"plants", chunk, resolution, 0, false, false},
+        {"trees", chunk, 0, 0, false, false},
+        {"trees", chunk, 0, 1, false, false},
+        {"rockProperties", chunk, 0, 0, false, false},
+    };
+}
+
+const Util::Transition& Trees::billboardTransition() const { return performanceSettings().biomeTreeBillboardBoundary; }
+
+const Util::Transition& Trees::modelTransition() const { return performanceSettings().biomeTreeModelBillboardBoundary; }
+
+} // namespace Graphics::Terrain::Biomes

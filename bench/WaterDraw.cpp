@@ -3,7 +3,7 @@
 // them (the frame copied for the water to read, then the water layer),
 // against the same land alone, in the same run. Goal: ratio >= 0.5.
 #include "Graphics/Lighting.h"
-#include "Graphics/Terrain/CoverWorld.h"
+#include "Graphics/Terrain/CoverScene.h"
 #include "Graphics/Terrain/LandMeshPool.h"
 #include "Graphics/Terrain/WaterMeshPool.h"
 
@@ -36,18 +36,11 @@ std::vector<std::shared_ptr<Mesh>> chunksOf(MeshPool& pool) {
     return chunks;
 }
 
-void drawLayer(std::vector<std::shared_ptr<Mesh>>& chunks, DataTextureProvider& provider,
-               const Graphics::Lighting& lighting) {
-    for (auto& chunk : chunks)
-        chunk->fetchDataTextures(provider);
-    chunks.front()->beginDraw(lighting);
-    for (auto& chunk : chunks)
-        chunk->drawChunk(lighting);
-    chunks.front()->endDraw();
-}
-
 void waterDraw(benchmark::State& state) {
-    Kit::HeadlessContext context;
+    // Kept until the process ends: the texture and shader caches release
+    // their GL objects at exit and need it.
+    static Kit::HeadlessContext& context = *new Kit::HeadlessContext;
+    context.makeCurrent();
     const auto heights = LandTest::hillsAndValley(worldSize);
     LandTest::LandWorld world(glm::ivec2(worldSize), heights, {}, false);
     LandTest::LandWorld rocks(glm::ivec2(128), LandTest::hillsAndValley(128), {});
@@ -85,15 +78,15 @@ void waterDraw(benchmark::State& state) {
 
     auto landFrame = [&] {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        drawLayer(land, world, lighting);
+        CoverTest::drawLayer(land, world, lighting);
         glFinish();
     };
     auto waterFrame = [&] {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        drawLayer(land, world, lighting);
+        CoverTest::drawLayer(land, world, lighting);
         target->blitTo(frameCopy, all, all, GL_NEAREST, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         target->bind();
-        drawLayer(water, world, lighting);
+        CoverTest::drawLayer(water, world, lighting);
         glDisable(GL_BLEND);
         glFinish();
     };

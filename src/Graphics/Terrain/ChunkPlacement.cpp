@@ -22,6 +22,11 @@ void setDisplaySwitches(const Kit::gl::GlslProg& program) {
     program.uniform("trianglesOpposite", settings.trianglesOpposite.load());
 }
 
+void setSamplerUnits(const Kit::gl::GlslProg& program, std::initializer_list<std::pair<const char*, int>> units) {
+    for (const auto& [name, unit] : units)
+        program.uniform(name, unit);
+}
+
 float fractionalResolution(int32_t resolution) {
     return resolution >= 0 ? float(resolution) : 1.0f / float(-resolution);
 }

@@ -3,6 +3,8 @@
 #include "Platform/Kit/gl/GlslProg.h"
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 
 namespace Graphics {
 class Lighting;
@@ -20,6 +22,9 @@ void setChunkPlacement(const Kit::gl::GlslProg& program, const Mesh& mesh, const
 // "trianglesOpposite"), so every layer drawn over the land bends its cells
 // the way the land does.
 void setDisplaySwitches(const Kit::gl::GlslProg& program);
+
+// Each sampler uniform to its texture unit.
+void setSamplerUnits(const Kit::gl::GlslProg& program, std::initializer_list<std::pair<const char*, int>> units);
 
 // Cells per vertex as a float: the resolution itself when 0 or more, else
 // the fraction of a cell one vertex spans.

@@ -80,15 +80,10 @@ void IceMesh::draw(const Lighting& lighting) {
 
 void IceMesh::setUniforms(const Lighting& lighting) {
     const auto& p = *program;
-    p.uniform("water0", int(waterUnit));
-    p.uniform("waterOffset0", int(waterOffsetUnit));
-    p.uniform("ice0", int(iceUnit));
-    p.uniform("landHeight0", int(landHeightUnit));
-    p.uniform("mainTexture", int(snowUnit));
+    setSamplerUnits(p, {{"water0", waterUnit}, {"waterOffset0", waterOffsetUnit}, {"ice0", iceUnit},
+                        {"landHeight0", landHeightUnit}, {"mainTexture", snowUnit}, {"biomes1", biomes1Unit},
+                        {"biomes2", biomes2Unit}, {"overlayTextures", overlayUnit}});
     bindPerlinNoiseTexture(p, perlinUnit);
-    p.uniform("biomes1", int(biomes1Unit));
-    p.uniform("biomes2", int(biomes2Unit));
-    p.uniform("overlayTextures", int(overlayUnit));
 
     setChunkPlacement(p, *this, lighting);
     p.uniform("water_resolution", int(dataTextures[water].resolution));

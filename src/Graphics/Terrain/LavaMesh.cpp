@@ -79,17 +79,11 @@ void LavaMesh::draw(const Lighting& lighting) {
 
 void LavaMesh::setUniforms(const Lighting& lighting) {
     const auto& p = *program;
-    p.uniform("mainTexture", int(mainUnit));
-    p.uniform("data1", int(waterUnit));
-    p.uniform("data2", int(waterOffsetUnit));
-    p.uniform("data4", int(lavaUnit));
-    p.uniform("data5", int(lavaDisplayUnit));
-    p.uniform("displayTexture", int(lavaImagesUnit));
+    setSamplerUnits(p, {{"mainTexture", mainUnit}, {"data1", waterUnit}, {"data2", waterOffsetUnit},
+                        {"data4", lavaUnit}, {"data5", lavaDisplayUnit}, {"displayTexture", lavaImagesUnit},
+                        {"biomes1", biomes1Unit}, {"biomes2", biomes2Unit}, {"overlayTextures", overlayUnit},
+                        {"landHeight1", landHeightUnit}});
     bindNoiseTexture(p, noiseUnit);
-    p.uniform("biomes1", int(biomes1Unit));
-    p.uniform("biomes2", int(biomes2Unit));
-    p.uniform("overlayTextures", int(overlayUnit));
-    p.uniform("landHeight1", int(landHeightUnit));
 
     setChunkPlacement(p, *this, lighting);
     p.uniform("fResolution", fractionalResolution(resolution));

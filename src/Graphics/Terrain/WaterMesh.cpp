@@ -95,19 +95,12 @@ void WaterMesh::bindLastingTextures() {
 
 void WaterMesh::setUniforms(const Lighting& lighting) {
     const auto& p = *program;
-    p.uniform("mainTexture", int(mainUnit));
-    p.uniform("data1", int(waterUnit));
-    p.uniform("data2", int(waterOffsetUnit));
-    p.uniform("previousDepth", int(frameDepthUnit));
-    p.uniform("landHeight0", int(landHeightUnit));
-    p.uniform("waterGradient", int(gradientUnit));
-    p.uniform("previousColour", int(frameColourUnit));
+    setSamplerUnits(p, {{"mainTexture", mainUnit}, {"data1", waterUnit}, {"data2", waterOffsetUnit},
+                        {"previousDepth", frameDepthUnit}, {"landHeight0", landHeightUnit},
+                        {"waterGradient", gradientUnit}, {"previousColour", frameColourUnit},
+                        {"water2", waterFlowsUnit}, {"waterFlowTexture", flowImageUnit}, {"biomes1", biomes1Unit},
+                        {"biomes2", biomes2Unit}, {"overlayTextures", overlayUnit}});
     bindPerlinNoiseTexture(p, perlinUnit);
-    p.uniform("water2", int(waterFlowsUnit));
-    p.uniform("waterFlowTexture", int(flowImageUnit));
-    p.uniform("biomes1", int(biomes1Unit));
-    p.uniform("biomes2", int(biomes2Unit));
-    p.uniform("overlayTextures", int(overlayUnit));
 
     setChunkPlacement(p, *this, lighting);
     const auto& waterData = dataTextures[water];

@@ -126,8 +126,8 @@ protected:
 
     std::shared_ptr<Mesh> meshOf(MeshPool& pool) { return pool.getMesh(glm::ivec2(cells + 1), {0, 0, 0}, 1); }
 
-    // Draws from straight above over the whole world; returns the pixels painted.
-    int drawnPixels(Mesh& mesh) {
+    // Draws from straight above over the whole world.
+    Canvas paintFromAbove(Mesh& mesh) {
         Canvas canvas(32, 32);
         canvas.paint([&] {
             Kit::gl::pushMatrices();
@@ -137,8 +137,9 @@ protected:
             mesh.draw(lighting);
             Kit::gl::popMatrices();
         });
-        return canvas.painted();
+        return canvas;
     }
+    int drawnPixels(Mesh& mesh) { return paintFromAbove(mesh).painted(); }
 
     static GLint boundAt(int unit, GLenum binding) {
         GLint previous = 0, name = 0;
@@ -280,17 +281,10 @@ TEST_F(CoverMeshDraw, TheIceIgnoresTheLayersTextureSet) {
     auto mesh = meshOf(pool);
     mesh->fetchDataTextures(*world);
     auto picture = [&] {
-        Canvas canvas(32, 32);
-        canvas.paint([&] {
-            Kit::gl::pushMatrices();
-            Kit::gl::setViewMatrix(glm::lookAt(glm::vec3(0, 50, 0), glm::vec3(0), glm::vec3(0, 0, -1)));
-            Kit::gl::setProjectionMatrix(glm::ortho(0.0f, float(cells), -float(cells), 0.0f, 1.0f, 100.0f));
-            mesh->draw(lighting);
-            Kit::gl::popMatrices();
-        });
+        const Canvas canvas = paintFromAbove(*mesh);
         std::vector<glm::u8vec4> pixels;
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 32; ++x)
+        for (int y = 0; y < canvas.height; ++y)
+            for (int x = 0; x < canvas.width; ++x)
                 pixels.push_back(canvas.at(x, y));
         return pixels;
     };

@@ -24,6 +24,27 @@
 
 namespace CoverTest {
 
+// One layer's chunks, as the display draws them.
+inline void drawLayer(const std::vector<std::shared_ptr<Graphics::Terrain::Mesh>>& chunks,
+                      Graphics::Terrain::DataTextureProvider& provider, const Graphics::Lighting& lighting) {
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    for (auto& chunk : chunks)
+        chunk->fetchDataTextures(provider);
+    Graphics::Terrain::Mesh* first = nullptr;
+    for (auto& chunk : chunks)
+        if (!first && chunk->isReady())
+            first = chunk.get();
+    if (first) {
+        first->beginDraw(lighting);
+        for (auto& chunk : chunks) {
+            glPolygonOffset(0.0f, 0.0f);
+            chunk->drawChunk(lighting);
+        }
+        first->endDraw();
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
 class CoverScene {
 public:
     CoverScene(int width, int height)
@@ -65,25 +86,9 @@ public:
         Kit::gl::setModelMatrix(glm::mat4(1.0f));
     }
 
-    // One layer's chunks, as the display draws them.
     void drawLayer(const std::vector<std::shared_ptr<Graphics::Terrain::Mesh>>& chunks,
                    Graphics::Terrain::DataTextureProvider& provider) {
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        for (auto& chunk : chunks)
-            chunk->fetchDataTextures(provider);
-        Graphics::Terrain::Mesh* first = nullptr;
-        for (auto& chunk : chunks)
-            if (!first && chunk->isReady())
-                first = chunk.get();
-        if (first) {
-            first->beginDraw(lighting);
-            for (auto& chunk : chunks) {
-                glPolygonOffset(0.0f, 0.0f);
-                chunk->drawChunk(lighting);
-            }
-            first->endDraw();
-        }
-        glDisable(GL_POLYGON_OFFSET_FILL);
+        CoverTest::drawLayer(chunks, provider, lighting);
     }
 
     // The display's copy of the frame so far.

@@ -321,6 +321,20 @@ TEST_F(CoverMeshDraw, LavaFractionalResolutionFollowsTheSignedScale) {
     }
 }
 
+TEST_F(CoverMeshDraw, ALavaMeshNotReadySetsNoUniform) {
+    LavaMeshPool pool(glm::ivec2(cells + 1));
+    auto mesh = std::static_pointer_cast<LavaMesh>(meshOf(pool));
+    mesh->fetchDataTextures(*world);
+    drawnPixels(*mesh);
+    world->missing = {{"lava", 2, 0, 0}};
+    mesh->fetchDataTextures(*world);
+    mesh->setResolution(7);
+    EXPECT_EQ(drawnPixels(*mesh), 0);
+    GLint value = -1;
+    glGetUniformiv(mesh->program->getHandle(), mesh->program->getUniformLocation("resolution"), &value);
+    EXPECT_EQ(value, 1) << "the last ready draw's resolution stays";
+}
+
 TEST_F(CoverMeshDraw, LavaTexturesAreOneArrayOfFourImages) {
     LavaMeshPool pool(glm::ivec2(cells + 1));
     auto mesh = std::static_pointer_cast<LavaMesh>(meshOf(pool));

@@ -63,9 +63,10 @@ std::vector<DataTextureRequest> IceMesh::dataTextureRequests() {
 void IceMesh::draw(const Lighting& lighting) {
     if (!geometry || !ready)
         return;
-    DH_ASSERT(dataTextures.size() == dataTextureCount, fmt::format("Should have {} data textures", dataTextureCount));
-    if (dataTextures.size() != dataTextureCount)
+    if (dataTextures.size() != dataTextureCount) {
+        DH_ASSERT(false, fmt::format("Should have {} data textures", dataTextureCount));
         return;
+    }
     lighting.setUniforms(program);
     setUniforms(lighting);
     if (auto* biomes = BiomeTextures::current())

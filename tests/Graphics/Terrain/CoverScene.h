@@ -24,6 +24,20 @@
 
 namespace CoverTest {
 
+// Writes pixels read from GL (rows from the bottom) to
+// build/screenshots/<name>, for looking at.
+inline void savePixels(const std::vector<glm::u8vec4>& pixels, int width, int height, const std::string& name) {
+    Kit::Surface8u shot(width, height, false);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const auto p = pixels[size_t((height - 1 - y) * width + x)];
+            uint8_t* out = shot.getData(x, y);
+            out[0] = p.r, out[1] = p.g, out[2] = p.b;
+        }
+    std::filesystem::create_directories("screenshots");
+    Kit::writeImage("screenshots/" + name, shot);
+}
+
 // One layer's chunks, as the display draws them.
 inline void drawLayer(const std::vector<std::shared_ptr<Graphics::Terrain::Mesh>>& chunks,
                       Graphics::Terrain::DataTextureProvider& provider, const Graphics::Lighting& lighting) {
@@ -122,15 +136,7 @@ public:
     }
 
     void save(const std::vector<glm::u8vec4>& pixels, const std::string& name) const {
-        Kit::Surface8u shot(width, height, false);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const auto p = pixels[size_t((height - 1 - y) * width + x)];
-                uint8_t* out = shot.getData(x, y);
-                out[0] = p.r, out[1] = p.g, out[2] = p.b;
-            }
-        std::filesystem::create_directories("screenshots");
-        Kit::writeImage("screenshots/" + name, shot);
+        savePixels(pixels, width, height, name);
     }
 
     // The four chunks of a square world of 2 x 2 chunks.

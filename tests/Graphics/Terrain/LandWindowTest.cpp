@@ -130,15 +130,7 @@ protected:
     }
 
     static void save(const std::vector<glm::u8vec4>& pixels, const std::string& name) {
-        Kit::Surface8u shot(width, height, false);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const auto p = pixels[size_t((height - 1 - y) * width + x)];
-                uint8_t* out = shot.getData(x, y);
-                out[0] = p.r, out[1] = p.g, out[2] = p.b;
-            }
-        std::filesystem::create_directories("screenshots");
-        Kit::writeImage("screenshots/" + name, shot);
+        CoverTest::savePixels(pixels, width, height, name);
     }
 
     static inline Kit::WindowRef window;

@@ -1,6 +1,8 @@
 // Draws the land's images: tileable surface textures whose alpha is a height
 // for bump shading and the biome noise ("noise.png" comes from the
-// noise generator beside it, at build time).
+// noise generator beside it, at build time); and those of the layers drawn
+// over the land: the water's depth gradient and ripples, snow, and lava from
+// molten to crusted.
 // Usage: terrain_image_generator <images folder>
 #include "Platform/Kit/ImageIo.h"
 #include "Platform/Kit/Surface.h"
@@ -138,6 +140,49 @@ Material groundCover(uint32_t seed, glm::vec3 colour) {
     };
 }
 
+// Crusted plates float on a glowing melt; `crust` (0..1) is how much of the
+// surface has set, so the images run from molten to crusted. Alpha marks
+// the plates, which do not glow.
+Material molten(uint32_t seed, float crust) {
+    return [=](float u, float v) {
+        const float edge = 0.62f - 0.3f * crust;
+        const float plates = glm::smoothstep(edge, edge + 0.06f, fbm(u, v, 4, 5, seed));
+        const float swirl = fbm(u, v, 8, 4, seed + 3);
+        const glm::vec3 hot = glm::mix(glm::vec3(0.95f, 0.3f, 0.03f), glm::vec3(1.0f, 0.85f, 0.3f), swirl);
+        const glm::vec3 rock = glm::vec3(0.16f, 0.1f, 0.08f) * (0.7f + 0.6f * fbm(u, v, 8, 4, seed + 5));
+        return std::pair{glm::mix(hot, rock, plates), plates};
+    };
+}
+
+Material snow(uint32_t seed) {
+    return [=](float u, float v) {
+        const float drift = fbm(u, v, 4, 5, seed);
+        const float sparkle = random01(int(u * 2048), int(v * 2048), seed + 1) > 0.985f ? 0.08f : 0.0f;
+        const glm::vec3 colour = glm::mix(glm::vec3(0.78f, 0.84f, 0.92f), glm::vec3(0.97f, 0.98f, 1.0f), drift);
+        return std::pair{colour + sparkle, drift};
+    };
+}
+
+// Ripples as a normal map: red and green the slope of a tiling wave field
+// around 0.5, blue up, alpha the wave height.
+Material ripples(uint32_t seed) {
+    auto wave = [=](float u, float v) { return fbm(u, v, 6, 4, seed); };
+    return [=](float u, float v) {
+        constexpr float e = 1.0f / 256.0f;
+        const float dx = (wave(u + e, v) - wave(u - e, v)) * 16.0f, dz = (wave(u, v + e) - wave(u, v - e)) * 16.0f;
+        return std::pair{glm::vec3(0.5f + dx, 0.5f + dz, 1.0f), wave(u, v)};
+    };
+}
+
+// Along u from the shallows (clear and green-blue) to deep water (dark blue).
+Material waterDepths() {
+    return [](float u, float) {
+        const glm::vec3 shallow{0.32f, 0.62f, 0.6f}, middle{0.1f, 0.36f, 0.5f}, deep{0.03f, 0.1f, 0.26f};
+        const glm::vec3 colour = u < 0.5f ? glm::mix(shallow, middle, u * 2.0f) : glm::mix(middle, deep, u * 2.0f - 1.0f);
+        return std::pair{colour, 1.0f};
+    };
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -166,6 +211,12 @@ int main(int argc, char** argv) {
             const float value = fbm(u, v, 4, 5, 71);
             return std::pair{glm::vec3(value), value};
         });
+        writeMaterial(images / "lava1.png", molten(81, 0.0f));
+        writeMaterial(images / "lava2.png", molten(82, 0.35f));
+        writeMaterial(images / "lava3.png", molten(83, 0.7f));
+        writeMaterial(images / "snow1.png", snow(91));
+        writeMaterial(images / "water_flow.png", ripples(92));
+        writeMaterial(images / "water_gradient.png", waterDepths(), 64);
     } catch (const std::exception& failure) {
         std::cerr << "terrain_image_generator: " << failure.what() << "\n";
         return 1;

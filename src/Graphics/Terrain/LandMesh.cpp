@@ -3,13 +3,13 @@
 #include "Graphics/Lighting.h"
 #include "Graphics/Shaders/Manager.h"
 #include "Graphics/Terrain/BiomeTextures.h"
+#include "Graphics/Terrain/ChunkPlacement.h"
 #include "Graphics/Terrain/LandNoiseTexture.h"
 #include "Graphics/Terrain/RockDepthsTexture.h"
 #include "Graphics/Textures/Manager.h"
 #include "Platform/Kit/gl/Scoped.h"
 #include "Simulation/Tools/DisplaySettings.h"
 #include "Util/Assert.h"
-#include "Util/Scale.h"
 
 #include <epoxy/gl.h>
 
@@ -145,12 +145,8 @@ void LandMesh::setUniforms(const Lighting& lighting) {
     p.uniform("rockDepths", int(rockDepthsUnit));
     p.uniform("overlayTextures", int(overlayUnit));
 
-    const glm::ivec2 chunk{chunkPosition.x, chunkPosition.z};
-    p.uniform("localOffset", Util::Scale::divide(chunk, resolution));
-    p.uniform("worldOffset", chunkPosition);
-    p.uniform("cameraOffset", chunkPosition - lighting.cameraGlobalOffset);
-    p.uniform("resolution", int(resolution));
-    p.uniform("fResolution", resolution >= 0 ? float(resolution) : 1.0f / float(-resolution));
+    setChunkPlacement(p, *this, lighting);
+    p.uniform("fResolution", fractionalResolution(resolution));
 
     setPlacement(p, "landHeight", dataTextures[0]);
     setPlacement(p, "water", dataTextures[2]);
@@ -158,9 +154,7 @@ void LandMesh::setUniforms(const Lighting& lighting) {
     const auto& settings = Simulation::Tools::DisplaySettings::instance();
     const auto& transition = performanceSettings->biomeTreeBillboardBoundary;
     p.uniform("circumference", 0.0f);
-    p.uniform("useWaterOffset", settings.useWaterOffset.load());
-    p.uniform("useTriangleSwitching", settings.useTriangleSwitching.load());
-    p.uniform("trianglesOpposite", settings.trianglesOpposite.load());
+    setDisplaySwitches(p);
     p.uniform("textureSize", int(textureSet.textureSize));
     p.uniform("topDownMode", int(textureSet.topDownMode));
     p.uniform("lightAdjust", textureSet.lightAdjust);

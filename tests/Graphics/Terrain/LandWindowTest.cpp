@@ -4,6 +4,7 @@
 #include "Graphics/Lighting.h"
 #include "Graphics/Terrain/LandMesh.h"
 #include "Graphics/Terrain/LandMeshPool.h"
+#include "CoverScene.h"
 #include "LandWorld.h"
 
 #include "Platform/Kit/ImageIo.h"
@@ -82,22 +83,7 @@ protected:
         Kit::gl::setProjectionMatrix(projection);
         Kit::gl::setModelMatrix(glm::mat4(1.0f));
 
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        for (auto& chunk : chunks)
-            chunk->fetchDataTextures(*world);
-        Mesh* first = nullptr;
-        for (auto& chunk : chunks)
-            if (!first && chunk->isReady())
-                first = chunk.get();
-        if (first) {
-            first->beginDraw(lighting);
-            for (auto& chunk : chunks) {
-                glPolygonOffset(0.0f, 0.0f);
-                chunk->drawChunk(lighting);
-            }
-            first->endDraw();
-        }
-        glDisable(GL_POLYGON_OFFSET_FILL);
+        CoverTest::drawLayer(chunks, *world, lighting);
         Kit::gl::popMatrices();
 
         std::vector<glm::u8vec4> pixels(size_t(width * height));
@@ -144,15 +130,7 @@ protected:
     }
 
     static void save(const std::vector<glm::u8vec4>& pixels, const std::string& name) {
-        Kit::Surface8u shot(width, height, false);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const auto p = pixels[size_t((height - 1 - y) * width + x)];
-                uint8_t* out = shot.getData(x, y);
-                out[0] = p.r, out[1] = p.g, out[2] = p.b;
-            }
-        std::filesystem::create_directories("screenshots");
-        Kit::writeImage("screenshots/" + name, shot);
+        CoverTest::savePixels(pixels, width, height, name);
     }
 
     static inline Kit::WindowRef window;

@@ -43,8 +43,12 @@ TEST_F(IceTest, SnowBuildsIceOnAColdWetPlateau) {
     world.setRainfall(0.5f);
     steps(world, 200);
     const auto ice = world.readAs<std::array<float, 4>>("ice", 0);
-    for (glm::ivec2 p : {glm::ivec2(0, 0), glm::ivec2(31, 20), glm::ivec2(63, 47)})
+    // The terrain display reads the depth from row 1 only.
+    const auto shown = world.readAs<std::array<float, 2>>("ice", 1);
+    for (glm::ivec2 p : {glm::ivec2(0, 0), glm::ivec2(31, 20), glm::ivec2(63, 47)}) {
         EXPECT_GT(ice.at(p)[0], 0.05f) << p.x << "," << p.y;
+        EXPECT_FLOAT_EQ(shown.at(p)[1], ice.at(p)[0]) << p.x << "," << p.y;
+    }
 }
 
 TEST_F(IceTest, IceMeltsWhereItIsWarmAndUnderLava) {

@@ -15,8 +15,8 @@
 //    row 1 x), up to SEDIMENT_LIMIT per unit of ice; the sediment moves with
 //    the ice and stays behind where it melts.
 //
-// Rows: ice row 0 x the ice depth; row 1 (sediment carried, ice moved this
-// step); row 2 (shown: eases towards 1 where the ice is deeper than
+// Rows: ice row 0 x the ice depth; row 1 (sediment carried, the ice depth
+// again, for the terrain display, which reads this row only); row 2 (shown: eases towards 1 where the ice is deeper than
 // DISPLAY_SLOPE_RATIO x the largest height difference to a neighbour, else
 // towards 0; fresh snow cover, fading each day). The sentinel ("iceTimestep")
 // counts down the passes the cell's display chunk stays marked active: it is
@@ -144,7 +144,7 @@ void main() {
         imageStore(activationOut, cell / max(DISPLAY_CHUNK_DIMENSIONS, ivec2(1)), vec4(1.0, 0.0, 0.0, 0.0));
 
     imageStore(ice0Out, cell, vec4(next, texelFetch(ice0, cell).yzw));
-    imageStore(ice1Out, cell, vec4(sediment, outflow, 0.0, 0.0));
+    imageStore(ice1Out, cell, vec4(sediment, next, 0.0, 0.0));
     imageStore(ice2Out, cell, vec4(look, 0.0, 0.0));
     imageStore(sentinalsOut, cell, uvec4(activeFor));
     if (WRITE_DEBUG) {

@@ -1,0 +1,71 @@
+#version 450
+// Lava glows by its texture array: hot lava shows the molten images, cooling
+// lava the crusted ones, drifting with the texture offsets the lava pass
+// moves along the flow. The glow is its own light; the sun only adds to it.
+
+#include "meshes/cover_shading.glsl"
+
+in vec3 worldPosition;
+in vec2 cellPosition;
+out vec4 fragColour;
+
+uniform sampler2DRect data4;  // lava row 0: lavaHeight, addedLava, unused2, landAdd
+uniform sampler2DRect data5;  // lava row 2: textureOffsetX, textureOffsetZ, lavaDisplayHeight, temperature
+uniform sampler2DRect landHeight1;     // grid-point heights at the chunk's resolution
+uniform int resolution;
+uniform sampler2DArray displayTexture;  // molten (layer 0) to crusted (layer 3)
+uniform sampler2D noiseTexture;
+uniform vec2 noiseTextureSize;
+uniform ivec2 data1_size;
+uniform ivec3 cameraOffset;
+uniform int water_resolution;
+uniform float lightAdjust;
+uniform bool USE_TEXTURE_TILING_ENHANCEMENTS;
+
+// Cells one lava image spans.
+const float IMAGE_CELLS = 12.0;
+
+vec2 toTexels(vec2 cells, int scale) {
+    return scale > 0 ? cells / float(scale) : cells * float(max(-scale, 1));
+}
+
+float landTexel(ivec2 t) {
+    return texelFetch(landHeight1, clamp(t, ivec2(0), textureSize(landHeight1) - 1)).r;
+}
+
+float landHeightAt(vec2 cells) {
+    vec2 t = toTexels(cells, resolution);
+    ivec2 base = ivec2(floor(t));
+    vec2 f = t - vec2(base);
+    return mix(mix(landTexel(base), landTexel(base + ivec2(1, 0)), f.x),
+               mix(landTexel(base + ivec2(0, 1)), landTexel(base + ivec2(1, 1)), f.x), f.y);
+}
+
+vec4 lavaImage(vec2 uv, float layer) {
+    float low = floor(layer);
+    vec4 a = texture(displayTexture, vec3(uv, low));
+    vec4 b = texture(displayTexture, vec3(uv, min(low + 1.0, 3.0)));
+    return mix(a, b, layer - low);
+}
+
+void main() {
+    ivec2 texel = clamp(ivec2(floor(toTexels(cellPosition, water_resolution))), ivec2(0), max(data1_size - 1, ivec2(0)));
+    float depth = texelFetch(data4, texel).x;
+    // At the flow's edge the surface slopes down into the land.
+    if (depth <= 0.0 || worldPosition.y - float(cameraOffset.y) < landHeightAt(cellPosition))
+        discard;
+    vec4 state = texelFetch(data5, texel);
+    float heat = clamp(state.w, 0.0, 1.0);
+    float layer = (1.0 - heat) * 3.0;
+    vec2 uv = cellPosition / IMAGE_CELLS + state.xy;
+    vec4 image = lavaImage(uv, layer);
+    if (USE_TEXTURE_TILING_ENHANCEMENTS)
+        image = mix(image, lavaImage(uv * 0.37 + vec2(0.31, 0.17), layer), 0.35);
+    float flicker = texture(noiseTexture, cellPosition / max(noiseTextureSize, vec2(1.0)) * 4.0).r;
+
+    vec3 lit = image.rgb * sunAndSky(faceNormal(worldPosition)) * lightAdjust;
+    // The melt between the plates shines by its own light while it is hot.
+    float glow = heat * (0.85 + 0.3 * flicker) * (1.0 - image.a);
+    vec3 colour = lit * 0.6 + image.rgb * glow * 1.8;
+    fragColour = vec4(colour, smoothstep(0.0, 0.5, depth));
+}

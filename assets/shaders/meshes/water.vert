@@ -1,0 +1,25 @@
+#version 450
+// One corner of one cell of a water chunk, at the water surface of the wet
+// cells around it (the water pass's display height), or below the land
+// where all of them are dry.
+
+uniform sampler2DRect data1;  // water row 0: landHeight, waterHeight, totalHeight, waterDisplayHeight
+uniform sampler2DRect data2;  // waterOffset: offsetX, offsetY, flipTriangles, unused
+uniform ivec2 data1_size;
+
+// Water too shallow to see counts as dry.
+const float WET = 1e-3;
+
+vec2 coverCell(ivec2 texel) {
+    vec4 heights = texelFetch(data1, texel);
+    return vec2(heights.w, heights.y > WET ? 1.0 : 0.0);
+}
+
+#define COVER_OFFSETS data2
+#define COVER_SIZE data1_size
+#include "meshes/cover_grid.glsl"
+
+void main() {
+    vec2 local = coverGridPoint();
+    placeCorner(local, surfaceAtPoint(vec2(worldOffset.xz) + local));
+}

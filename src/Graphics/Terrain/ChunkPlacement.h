@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Platform/Kit/gl/GlslProg.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+
+namespace Graphics {
+class Lighting;
+} // namespace Graphics
+
+namespace Graphics::Terrain {
+
+class Mesh;
+
+// "localOffset", "worldOffset", "cameraOffset" and "resolution": where a
+// chunk's grid lies, which every chunk program reads the same way.
+void setChunkPlacement(const Kit::gl::GlslProg& program, const Mesh& mesh, const Lighting& lighting);
+
+// The three cell-diagonal switches ("useWaterOffset", "useTriangleSwitching",
+// "trianglesOpposite"), so every layer drawn over the land bends its cells
+// the way the land does.
+void setDisplaySwitches(const Kit::gl::GlslProg& program);
+
+// Each sampler uniform to its texture unit.
+void setSamplerUnits(const Kit::gl::GlslProg& program, std::initializer_list<std::pair<const char*, int>> units);
+
+// Cells per vertex as a float: the resolution itself when 0 or more, else
+// the fraction of a cell one vertex spans.
+float fractionalResolution(int32_t resolution);
+
+} // namespace Graphics::Terrain

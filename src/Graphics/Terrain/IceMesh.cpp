@@ -1,0 +1,115 @@
+#include "Graphics/Terrain/IceMesh.h"
+
+#include "Graphics/Lighting.h"
+#include "Graphics/Shaders/Manager.h"
+#include "Graphics/Terrain/BiomeTextures.h"
+#include "Graphics/Terrain/ChunkPlacement.h"
+#include "Graphics/Terrain/NoiseTextures.h"
+#include "Graphics/Terrain/TextureBinds.h"
+#include "Graphics/Textures/Manager.h"
+#include "Util/Assert.h"
+
+#include <epoxy/gl.h>
+#include <fmt/format.h>
+
+#include <utility>
+
+namespace Graphics::Terrain {
+
+namespace {
+
+// Sampler units of the ice program.
+enum Unit : uint8_t {
+    waterUnit = 0,
+    waterOffsetUnit = 1,
+    iceUnit = 2,
+    landHeightUnit = 3,
+    snowUnit = 4,
+    perlinUnit = 5,
+    biomes1Unit = 6,
+    biomes2Unit = 7,
+    overlayUnit = 8,
+};
+
+enum Data : size_t { water = 0, waterOffset, ice, landHeight, biomes1, biomes2 };
+
+} // namespace
+
+IceMesh::IceMesh(glm::ivec2 size, glm::ivec3 chunkPosition, int32_t resolution, Kit::gl::VboMeshRef geometry,
+                 DataTextureProvider* displayManager)
+    : Mesh(size, chunkPosition, resolution, Textures::TextureSet::makeDefault()), geometry(std::move(geometry)),
+      program(Shaders::Manager::instance().getProgram("meshes/ice.vert", "meshes/ice.frag")),
+      displayManager(displayManager) {
+    const auto format = Kit::gl::TextureFormat()
+                            .wrap(GL_REPEAT)
+                            .minFilter(GL_LINEAR_MIPMAP_LINEAR)
+                            .magFilter(GL_LINEAR)
+                            .mipmap(true);
+    snowTexture = Textures::Manager::instance().loadTexture("snow1.png", format, true);
+}
+
+std::vector<DataTextureRequest> IceMesh::dataTextureRequests() {
+    const glm::ivec2 chunk{chunkPosition.x, chunkPosition.z};
+    return {
+        {"water", chunk, 0, 0, false, false},
+        {"waterOffset", chunk, 0, 0, false, false},
+        {"ice", chunk, 0, 1, false, false},
+        {"landHeight", chunk, resolution, 0, false, false},
+        {"biome", chunk, 0, 0, false, false},
+        {"biome", chunk, 0, 1, false, false},
+    };
+}
+
+void IceMesh::draw(const Lighting& lighting) {
+    if (!geometry || !ready)
+        return;
+    if (dataTextures.size() != dataTextureCount) {
+        DH_ASSERT(false, fmt::format("Should have {} data textures", dataTextureCount));
+        return;
+    }
+    lighting.setUniforms(program);
+    setUniforms(lighting);
+    if (auto* biomes = BiomeTextures::current())
+        biomes->bindBuffers();
+    // Left on: the layers drawn after the ice blend as well.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (!dataTextures[water].texture || !dataTextures[waterOffset].texture)
+        return;
+    drawGeometry();
+}
+
+void IceMesh::setUniforms(const Lighting& lighting) {
+    const auto& p = *program;
+    setSamplerUnits(p, {{"water0", waterUnit}, {"waterOffset0", waterOffsetUnit}, {"ice0", iceUnit},
+                        {"landHeight0", landHeightUnit}, {"mainTexture", snowUnit}, {"biomes1", biomes1Unit},
+                        {"biomes2", biomes2Unit}, {"overlayTextures", overlayUnit}});
+    bindPerlinNoiseTexture(p, perlinUnit);
+
+    setChunkPlacement(p, *this, lighting);
+    p.uniform("water_resolution", int(dataTextures[water].resolution));
+    p.uniform("water_size", dataTextures[water].size);
+    setDisplaySwitches(p);
+    p.uniform("TEXTURE_SIZE", 32.0f);
+    p.uniform("TEXTURE_MIX", 0.75f);
+    p.uniform("DISPLAY_THRESHOLD", 0.005f);
+}
+
+void IceMesh::drawGeometry() {
+    TextureBinds bound;
+    bound.add(dataTextures[water].texture, waterUnit);
+    bound.add(dataTextures[waterOffset].texture, waterOffsetUnit);
+    bound.add(dataTextures[ice].texture, iceUnit);
+    bound.add(dataTextures[landHeight].texture, landHeightUnit);
+    bound.add(snowTexture, snowUnit);
+    bound.add(dataTextures[biomes1].texture, biomes1Unit);
+    bound.add(dataTextures[biomes2].texture, biomes2Unit);
+    auto* biomes = BiomeTextures::current();
+    bound.add(biomes ? biomes->overlayTextures() : nullptr, overlayUnit);
+    if (!batch)
+        batch = Kit::gl::Batch::create(geometry, program);
+    Kit::gl::ScopedGlslProg use(program);
+    batch->draw();
+}
+
+} // namespace Graphics::Terrain

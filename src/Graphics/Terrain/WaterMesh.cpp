@@ -1,0 +1,135 @@
+#include "Graphics/Terrain/WaterMesh.h"
+
+#include "Graphics/Lighting.h"
+#include "Graphics/Shaders/Manager.h"
+#include "Graphics/Terrain/BiomeTextures.h"
+#include "Graphics/Terrain/ChunkPlacement.h"
+#include "Graphics/Terrain/NoiseTextures.h"
+#include "Graphics/Terrain/TextureBinds.h"
+#include "Graphics/Terrain/WaterSetPoints.h"
+#include "Graphics/Textures/Manager.h"
+#include "Platform/Kit/gl/Scoped.h"
+#include "Simulation/Tools/DisplaySettings.h"
+#include "Util/Assert.h"
+
+#include <epoxy/gl.h>
+
+#include <utility>
+
+namespace Graphics::Terrain {
+
+namespace {
+
+// Sampler units of the water program.
+enum Unit : uint8_t {
+    mainUnit = 0,
+    waterUnit = 1,
+    waterOffsetUnit = 2,
+    frameDepthUnit = 3,
+    landHeightUnit = 4,
+    gradientUnit = 5,
+    frameColourUnit = 6,
+    perlinUnit = 7,
+    waterFlowsUnit = 8,
+    flowImageUnit = 9,
+    biomes1Unit = 10,
+    biomes2Unit = 11,
+    overlayUnit = 12,
+};
+
+// Data textures by their place in the requests.
+enum Data : size_t { water = 0, waterOffset, landHeight, biomes1, biomes2, frameColour, frameDepth, waterFlows };
+
+} // namespace
+
+WaterMesh::WaterMesh(glm::ivec2 size, glm::ivec3 chunkPosition, int32_t resolution, Kit::gl::VboMeshRef geometry,
+                     DataTextureProvider* displayManager, Textures::TextureSet textureSet)
+    : Mesh(size, chunkPosition, resolution, std::move(textureSet)), geometry(std::move(geometry)),
+      program(Shaders::Manager::instance().getProgram("meshes/water.vert", "meshes/water.frag")),
+      displayManager(displayManager) {
+    auto& textures = Textures::Manager::instance();
+    waterGradient = textures.loadTexture("water_gradient.png", Kit::gl::TextureFormat(), true);
+    waterFlow = textures.loadTexture("water_flow.png", Kit::gl::TextureFormat(), true);
+}
+
+std::vector<DataTextureRequest> WaterMesh::dataTextureRequests() {
+    const glm::ivec2 chunk{chunkPosition.x, chunkPosition.z};
+    return {
+        {"water", chunk, 0, 0, false, false},         {"waterOffset", chunk, 0, 0, false, false},
+        {"landHeight", chunk, resolution, 0, false, false}, {"biome", chunk, 0, 0, false, false},
+        {"biome", chunk, 0, 1, false, false},         {"currentColour", chunk, 0, 0, false, true},
+        {"currentDepth", chunk, 0, 0, false, true},   {"water", chunk, 0, 2, false, false},
+    };
+}
+
+void WaterMesh::draw(const Lighting& lighting) {
+    if (!geometry || !ready)
+        return;
+    DH_ASSERT(dataTextures.size() == dataTextureCount, "Should have 8 data textures");
+    if (dataTextures.size() != dataTextureCount)
+        return;
+    bindLastingTextures();
+    lighting.setUniforms(program);
+    setUniforms(lighting);
+    if (auto* biomes = BiomeTextures::current())
+        biomes->bindBuffers();
+    // Left on: the layers drawn after the water blend as well.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (!dataTextures[water].texture || !dataTextures[waterOffset].texture)
+        return;
+    drawGeometry();
+}
+
+// These stay bound after the draw: the frame's own textures and the biome
+// data, which the chunks of the layer share.
+void WaterMesh::bindLastingTextures() {
+    bindIfPresent(dataTextures[biomes1].texture, biomes1Unit);
+    bindIfPresent(dataTextures[biomes2].texture, biomes2Unit);
+    bindIfPresent(dataTextures[frameColour].texture, frameColourUnit);
+    bindIfPresent(dataTextures[frameDepth].texture, frameDepthUnit);
+    bindIfPresent(dataTextures[waterFlows].texture, waterFlowsUnit);
+    auto* biomes = BiomeTextures::current();
+    bindIfPresent(biomes ? biomes->overlayTextures() : nullptr, overlayUnit);
+}
+
+void WaterMesh::setUniforms(const Lighting& lighting) {
+    const auto& p = *program;
+    setSamplerUnits(p, {{"mainTexture", mainUnit}, {"data1", waterUnit}, {"data2", waterOffsetUnit},
+                        {"previousDepth", frameDepthUnit}, {"landHeight0", landHeightUnit},
+                        {"waterGradient", gradientUnit}, {"previousColour", frameColourUnit},
+                        {"water2", waterFlowsUnit}, {"waterFlowTexture", flowImageUnit}, {"biomes1", biomes1Unit},
+                        {"biomes2", biomes2Unit}, {"overlayTextures", overlayUnit}});
+    bindPerlinNoiseTexture(p, perlinUnit);
+
+    setChunkPlacement(p, *this, lighting);
+    const auto& waterData = dataTextures[water];
+    p.uniform("data1_resolution", int(waterData.resolution));
+    p.uniform("water_resolution", int(waterData.resolution));
+    p.uniform("data1_size", waterData.size);
+    setDisplaySwitches(p);
+
+    const auto& settings = Simulation::Tools::DisplaySettings::instance();
+    p.uniform("DEPTH_CUTOFF", settings.waterDepthCutoff.load());
+    p.uniform("REFRACTION_SIZE", settings.refractionSize.load());
+    p.uniform("REFRACTION_SPEED", settings.refractionSpeed.load());
+    p.uniform("REFRACTION_AMOUNT", settings.refractionAmount.load());
+    p.uniform("USE_REFRACTION", true);
+    WaterSetPoints::instance().setUniforms(p);
+}
+
+void WaterMesh::drawGeometry() {
+    TextureBinds bound;
+    bound.add(textureSet.texture, mainUnit);
+    bound.add(dataTextures[water].texture, waterUnit);
+    bound.add(dataTextures[waterOffset].texture, waterOffsetUnit);
+    bound.add(dataTextures[landHeight].texture, landHeightUnit);
+    bound.add(waterGradient, gradientUnit);
+    bound.add(waterFlow, flowImageUnit);
+    if (!batch)
+        batch = Kit::gl::Batch::create(geometry, program);
+    Kit::gl::ScopedBlend blend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    batch->draw();
+}
+
+} // namespace Graphics::Terrain

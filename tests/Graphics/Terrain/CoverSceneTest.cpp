@@ -1,0 +1,251 @@
+// The layers drawn over the land on the hills-and-valley scene, offscreen,
+// with screenshots in build/screenshots/: ice over half the map, lava in a
+// channel, the map's walls, and the frame seen through shallow water.
+#include "CoverScene.h"
+#include "Graphics/Terrain/IceMeshPool.h"
+#include "Graphics/Terrain/LandMeshPool.h"
+#include "Graphics/Terrain/LavaMeshPool.h"
+#include "Graphics/Terrain/MapSide.h"
+#include "Graphics/Terrain/WaterMeshPool.h"
+#include "Simulation/Tools/DisplaySettings.h"
+#include "Support/GLTest.h"
+
+#include <epoxy/gl.h>
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace Graphics::Terrain;
+using CoverTest::brightness;
+using CoverTest::CellCover;
+using CoverTest::CoverScene;
+
+constexpr int worldSize = 256, chunkCells = 128;
+
+class CoverSceneDraw : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        heights = LandTest::hillsAndValley(worldSize);
+        world = std::make_unique<LandTest::LandWorld>(glm::ivec2(worldSize), heights, std::vector<float>{});
+        biomes = std::make_shared<LandTest::TestBiomes>();
+        BiomeTextures::install(biomes);
+        landPool = std::make_unique<LandMeshPool>(glm::ivec2(chunkCells + 1), world.get());
+        land = CoverScene::chunksOf(*landPool, chunkCells);
+    }
+    void TearDown() override { BiomeTextures::install(nullptr); }
+
+    void cover(const std::function<CellCover(glm::ivec2, float)>& coverAt) {
+        CoverTest::addCover(*world, heights, coverAt);
+    }
+    float heightAt(glm::vec2 cell) const {
+        const glm::ivec2 c = glm::clamp(glm::ivec2(cell), glm::ivec2(0), glm::ivec2(worldSize));
+        return heights[size_t(c.y * (worldSize + 1) + c.x)];
+    }
+    glm::vec3 ground(glm::vec2 cell) const { return {cell.x, heightAt(cell), cell.y}; }
+
+    std::vector<float> heights;
+    std::unique_ptr<LandTest::LandWorld> world;
+    std::shared_ptr<LandTest::TestBiomes> biomes;
+    std::unique_ptr<LandMeshPool> landPool;
+    std::vector<std::shared_ptr<Mesh>> land;
+};
+
+TEST_F(CoverSceneDraw, IceOverHalfTheMapTurnsThatHalfTowardsSnow) {
+    cover([](glm::ivec2 cell, float) {
+        CellCover c;
+        c.ice = cell.x < worldSize / 2 ? 1.5f : 0.0f;
+        return c;
+    });
+    IceMeshPool pool(glm::ivec2(chunkCells + 1), world.get());
+    const auto ice = CoverScene::chunksOf(pool, chunkCells);
+    CoverScene scene(800, 450);
+    scene.look({128.0f, 190.0f, -170.0f}, {128.0f, 0.0f, 150.0f});
+    scene.begin();
+    scene.drawLayer(land, *world);
+    const auto bare = scene.end();
+    scene.begin();
+    scene.drawLayer(land, *world);
+    scene.drawLayer(ice, *world);
+    const auto covered = scene.end();
+    scene.save(covered, "ice.png");
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    const glm::vec3 snow{235.0f, 242.0f, 252.0f};
+    int whiter = 0, iced = 0, unchanged = 0, open = 0;
+    for (int z = 8; z < worldSize; z += 16)
+        for (int x = 8; x < worldSize; x += 16) {
+            const auto at = scene.project(ground({float(x), float(z)}));
+            const glm::vec3 before(scene.at(bare, at)), after(scene.at(covered, at));
+            if (x < worldSize / 2 - 8) {
+                ++iced;
+                whiter += glm::distance(after, snow) < glm::distance(before, snow) - 20.0f;
+            } else if (x > worldSize / 2 + 8) {
+                ++open;
+                unchanged += glm::distance(after, before) < 3.0f;
+            }
+        }
+    EXPECT_GE(whiter, iced * 9 / 10) << "of " << iced << " points under the ice";
+    EXPECT_GE(unchanged, open * 9 / 10) << "of " << open << " points without ice";
+}
+
+TEST_F(CoverSceneDraw, LavaInAChannelIsBrighterThanTheLandBesideIt) {
+    cover([](glm::ivec2 cell, float) {
+        CellCover c;
+        if (std::abs(cell.x - 128) < 6) {
+            c.lava = 2.0f;
+            c.heat = 0.9f;
+        }
+        return c;
+    });
+    LavaMeshPool pool(glm::ivec2(chunkCells + 1));
+    const auto lava = CoverScene::chunksOf(pool, chunkCells);
+    CoverScene scene(800, 450);
+    scene.look({128.0f, 190.0f, -170.0f}, {128.0f, 0.0f, 150.0f});
+    scene.begin();
+    scene.drawLayer(land, *world);
+    scene.drawLayer(lava, *world);
+    const auto pixels = scene.end();
+    scene.save(pixels, "lava.png");
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    float channel = 0.0f, beside = 0.0f;
+    int samples = 0;
+    for (int z = 16; z < worldSize - 8; z += 8, ++samples) {
+        channel += brightness(scene.at(pixels, scene.project(ground({128.0f, float(z)}) + glm::vec3(0, 2, 0))));
+        beside += 0.5f * (brightness(scene.at(pixels, scene.project(ground({100.0f, float(z)})))) +
+                          brightness(scene.at(pixels, scene.project(ground({156.0f, float(z)})))));
+    }
+    EXPECT_GT(channel, beside * 1.3f) << "channel " << channel / float(samples) << ", beside "
+                                      << beside / float(samples);
+}
+
+TEST_F(CoverSceneDraw, MapSidesFillTheRegionBelowTheEdge) {
+    cover([](glm::ivec2, float) { return CellCover{}; });
+    std::vector<std::unique_ptr<MapSide>> walls;
+    for (const auto& [start, end] : MapSide::displayWalls(glm::ivec2(worldSize), 1))
+        walls.push_back(std::make_unique<MapSide>(start, end, 1));
+    CoverScene scene(800, 450);
+    // Low and from the south, so the wall along z = 0 faces the eye.
+    scene.look({128.0f, 40.0f, -230.0f}, {128.0f, -30.0f, 128.0f});
+    auto frame = [&](bool withWalls, bool black) {
+        scene.begin();
+        scene.drawLayer(land, *world);
+        if (withWalls)
+            for (auto& wall : walls) {
+                wall->setColourOverride(black, black ? glm::vec4(0, 0, 0, 1) : glm::vec4(0));
+                wall->fetchDataTextures(*world);
+                wall->draw(scene.lighting);
+                wall->setColourOverride(false, glm::vec4(0));
+            }
+        return scene.end();
+    };
+    const auto open = frame(false, false);
+    const auto walled = frame(true, false);
+    const auto black = frame(true, true);
+    scene.save(open, "map_sides_open.png");
+    scene.save(walled, "map_sides.png");
+    scene.save(black, "map_sides_black.png");
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    // In each column across the map, the lowest land pixel is the edge; below
+    // it the open frame shows sky, the walled one the wall.
+    const glm::u8vec4 sky = scene.at(open, {scene.width / 2, scene.height - 3});
+    const int left = scene.width / 4, right = scene.width * 3 / 4;
+    int filled = 0, blackened = 0, samples = 0;
+    for (int x = left; x < right; x += 8) {
+        int edge = 0;
+        while (edge < scene.height && scene.at(open, {x, edge}) == sky)
+            ++edge;
+        ASSERT_LT(edge, scene.height) << "no land in column " << x;
+        ASSERT_GT(edge, 40) << "the edge is in view in column " << x;
+        for (int y = edge - 40; y < edge - 2; y += 6) {
+            filled += scene.at(walled, {x, y}) != sky;
+            blackened += scene.at(black, {x, y}) == glm::u8vec4(0, 0, 0, 255);
+            ++samples;
+        }
+    }
+    EXPECT_EQ(filled, samples);
+    EXPECT_EQ(blackened, samples);
+}
+
+// Flat land under half a metre of still water, seen from straight above,
+// with a checkerboard as the frame the water reads: the board shows through
+// with its squares where they are, bent a little by the ripples unless the
+// refraction is off.
+TEST_F(CoverSceneDraw, TheFrameShowsThroughShallowWater) {
+    constexpr int cells = 64, pixels = 256, square = 16;
+    std::vector<float> flat((cells + 1) * (cells + 1), 4.0f);
+    LandTest::LandWorld pond(glm::ivec2(cells), flat, std::vector<float>{});
+    CoverTest::addCover(pond, flat, [](glm::ivec2, float) {
+        CellCover c;
+        c.water = 0.5f;
+        return c;
+    });
+    LandMeshPool flatLand(glm::ivec2(cells + 1), &pond);
+    WaterMeshPool waterPool(glm::ivec2(cells + 1), &pond);
+    auto ground = flatLand.getMesh(glm::ivec2(cells + 1), {0, 0, 0}, 1);
+    auto water = waterPool.getMesh(glm::ivec2(cells + 1), {0, 0, 0}, 1);
+
+    std::vector<glm::u8vec4> board(pixels * pixels);
+    for (int y = 0; y < pixels; ++y)
+        for (int x = 0; x < pixels; ++x)
+            board[size_t(y * pixels + x)] = ((x / square + y / square) % 2) ? glm::u8vec4(250, 250, 250, 255)
+                                                                             : glm::u8vec4(10, 10, 10, 255);
+    auto boardTexture = Kit::gl::Texture2d::create(board.data(), GL_RGBA, pixels, pixels,
+                                                   Kit::gl::TextureFormat().minFilter(GL_NEAREST).magFilter(GL_NEAREST));
+    CoverScene scene(pixels, pixels);
+    scene.lookDown({0.0f, 0.0f}, {float(cells), float(cells)}, 100.0f);
+    auto& settings = Simulation::Tools::DisplaySettings::instance();
+    auto frame = [&](float amount) {
+        settings.refractionAmount = amount;
+        scene.begin(glm::vec3(0.5f));
+        scene.drawLayer({ground}, pond);
+        scene.copyFrame();
+        CoverTest::addFrame(pond, boardTexture, scene.frameCopy->getDepthTexture());
+        scene.drawLayer({water}, pond);
+        return scene.end();
+    };
+    const auto bent = frame(128.0f);
+    const auto straight = frame(0.0f);
+    settings.refractionAmount = 128.0f;
+    scene.save(bent, "water_checkerboard.png");
+    scene.save(straight, "water_checkerboard_straight.png");
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    // Away from the squares' borders by `margin`, light squares against dark.
+    auto separation = [&](const std::vector<glm::u8vec4>& picture, int margin, float& lightMin, float& darkMax,
+                          float& lightMean, float& darkMean) {
+        lightMin = 1e9f, darkMax = -1e9f, lightMean = darkMean = 0.0f;
+        int lights = 0, darks = 0;
+        for (int y = 0; y < pixels; ++y)
+            for (int x = 0; x < pixels; ++x) {
+                const int u = x % square, v = y % square;
+                if (u < margin || v < margin || u >= square - margin || v >= square - margin)
+                    continue;
+                const float b = brightness(picture[size_t(y * pixels + x)]);
+                if ((x / square + y / square) % 2) {
+                    lightMin = std::min(lightMin, b), lightMean += b, ++lights;
+                } else {
+                    darkMax = std::max(darkMax, b), darkMean += b, ++darks;
+                }
+            }
+        lightMean /= float(lights), darkMean /= float(darks);
+    };
+    float lightMin, darkMax, lightMean, darkMean;
+    separation(straight, 0, lightMin, darkMax, lightMean, darkMean);
+    EXPECT_GT(lightMin, darkMax) << "unbent, every pixel of a light square is lighter than any of a dark one";
+    EXPECT_GT(lightMean - darkMean, 60.0f);
+    separation(bent, 6, lightMin, darkMax, lightMean, darkMean);
+    EXPECT_GT(lightMean - darkMean, 60.0f) << "bent, the squares are still there";
+    int moved = 0;
+    for (size_t i = 0; i < bent.size(); ++i)
+        moved += bent[i] != straight[i];
+    EXPECT_GT(moved, pixels * pixels / 50) << "the ripples bend the view";
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "Graphics/Terrain/ChunkPlacement.h"
 
 #include "Graphics/Lighting.h"
+#include "Graphics/Terrain/DataTexture.h"
 #include "Graphics/Terrain/Mesh.h"
 #include "Simulation/Tools/DisplaySettings.h"
 #include "Util/Scale.h"
@@ -13,6 +14,14 @@ void setChunkPlacement(const Kit::gl::GlslProg& program, const Mesh& mesh, const
     program.uniform("worldOffset", mesh.chunkPosition);
     program.uniform("cameraOffset", mesh.chunkPosition - lighting.cameraGlobalOffset);
     program.uniform("resolution", int(mesh.resolution));
+    program.uniform("fResolution", fractionalResolution(mesh.resolution));
+}
+
+void setDataTexturePlacement(const Kit::gl::GlslProg& program, const std::string& prefix,
+                             const DataTexture& texture) {
+    program.uniform(prefix + "_resolution", int(texture.resolution));
+    program.uniform(prefix + "_size", texture.size);
+    program.uniform(prefix + "_offset", texture.offset);
 }
 
 void setDisplaySwitches(const Kit::gl::GlslProg& program) {

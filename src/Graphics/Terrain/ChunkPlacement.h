@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <utility>
 
 namespace Graphics {
@@ -13,10 +14,15 @@ class Lighting;
 namespace Graphics::Terrain {
 
 class Mesh;
+struct DataTexture;
 
-// "localOffset", "worldOffset", "cameraOffset" and "resolution": where a
-// chunk's grid lies, which every chunk program reads the same way.
+// "localOffset", "worldOffset", "cameraOffset", "resolution" and
+// "fResolution": where a chunk's grid lies, which every chunk program reads
+// the same way.
 void setChunkPlacement(const Kit::gl::GlslProg& program, const Mesh& mesh, const Lighting& lighting);
+
+// "<prefix>_resolution", "<prefix>_size" and "<prefix>_offset" of one answer.
+void setDataTexturePlacement(const Kit::gl::GlslProg& program, const std::string& prefix, const DataTexture& texture);
 
 // The three cell-diagonal switches ("useWaterOffset", "useTriangleSwitching",
 // "trianglesOpposite"), so every layer drawn over the land bends its cells

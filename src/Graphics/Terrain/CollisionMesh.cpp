@@ -1,7 +1,7 @@
 #include "Graphics/Terrain/CollisionMesh.h"
 
 #include "Graphics/Shaders/Manager.h"
-#include "Graphics/Terrain/ChunkUniforms.h"
+#include "Graphics/Terrain/ChunkPlacement.h"
 #include "Platform/Kit/gl/Scoped.h"
 #include "Util/Assert.h"
 #include "Util/Scale.h"

@@ -1,7 +1,7 @@
 #include "Graphics/Terrain/DensityMesh.h"
 
 #include "Graphics/Shaders/Manager.h"
-#include "Graphics/Terrain/ChunkUniforms.h"
+#include "Graphics/Terrain/ChunkPlacement.h"
 #include "Util/Assert.h"
 
 #include <epoxy/gl.h>
@@ -85,7 +85,7 @@ void DensityMesh::setUniforms(const Lighting& lighting) {
     p.uniform("data3_resolution", int(dataTextures[2].resolution));
     p.uniform("data3_offset", dataTextures[2].offset);
     p.uniform("circumference", 0.0f);
-    setDiagonalSwitches(p);
+    setDisplaySwitches(p);
     p.uniform("attributePosition", int(settings.attributePosition));
     p.uniform("maxValue", settings.maxValue);
     p.uniform("dataType", int(settings.dataType));

@@ -1,7 +1,7 @@
 #include "Graphics/Terrain/NumericalMesh.h"
 
 #include "Graphics/Shaders/Manager.h"
-#include "Graphics/Terrain/ChunkUniforms.h"
+#include "Graphics/Terrain/ChunkPlacement.h"
 #include "Graphics/Textures/Manager.h"
 #include "Platform/Kit/gl/Scoped.h"
 #include "Util/Assert.h"
@@ -66,7 +66,7 @@ void NumericalMesh::setUniforms(const Lighting& lighting) {
         p.uniform(name, int(n));
         setDataTexturePlacement(p, name, dataTextures[n - 1]);
     }
-    setDiagonalSwitches(p);
+    setDisplaySwitches(p);
     p.uniform("dataAttribute", int(dataAttribute));
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);

@@ -2,7 +2,7 @@
 
 #include "Graphics/Lighting.h"
 #include "Graphics/Shaders/Manager.h"
-#include "Graphics/Terrain/ChunkUniforms.h"
+#include "Graphics/Terrain/ChunkPlacement.h"
 #include "Util/Assert.h"
 
 #include <cstdio>
@@ -95,7 +95,7 @@ void ShaderMesh::unbindDataTextures() {
 
 void ShaderMesh::setUniforms(const Lighting& lighting) {
     setChunkPlacement(*program, *this, lighting);
-    setDiagonalSwitches(*program);
+    setDisplaySwitches(*program);
     program->uniform("numCustomRows", int(requests.size() - defaultRequestCount));
     program->uniform("heightMode", int(heightMode));
 }

@@ -4,6 +4,7 @@
 #include "Graphics/Lighting.h"
 #include "Graphics/Models/InstancedDrawing.h"
 #include "Graphics/Terrain/BiomeTextures.h"
+#include "Graphics/Terrain/ChunkPlacement.h"
 #include "Graphics/Terrain/Biomes/PlantAtlases.h"
 #include "Graphics/Terrain/Biomes/PlantTuning.h"
 #include "Graphics/Terrain/Biomes/ViewPlanes.h"
@@ -11,7 +12,6 @@
 #include "Graphics/Textures/Manager.h"
 #include "Platform/Kit/gl/Scoped.h"
 #include "Util/Config.h"
-#include "Util/Scale.h"
 
 #include <epoxy/gl.h>
 #include <fmt/format.h>
@@ -82,14 +82,7 @@ void Biome::draw(const Lighting& lighting) {
         texture->unbind(unit);
 }
 
-void Biome::setChunkUniforms(const Lighting& lighting) {
-    const auto& p = *program;
-    p.uniform("localOffset", Util::Scale::divide(glm::ivec2(chunkPosition.x, chunkPosition.z), resolution));
-    p.uniform("worldOffset", chunkPosition);
-    p.uniform("cameraOffset", chunkPosition - lighting.cameraGlobalOffset);
-    p.uniform("resolution", int(resolution));
-    p.uniform("fResolution", resolution >= 0 ? float(resolution) : 1.0f / float(-resolution));
-}
+void Biome::setChunkUniforms(const Lighting& lighting) { setChunkPlacement(*program, *this, lighting); }
 
 void Biome::setSettingUniforms() {
     const auto& p = *program;

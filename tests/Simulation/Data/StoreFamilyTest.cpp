@@ -1,3 +1,4 @@
+#include "LayerTestSupport.h"
 #include "StoreTestSupport.h"
 
 #include "Simulation/Worlds/RunningWorld.h"
@@ -42,6 +43,7 @@
 #include "Util/ConfigSupport.h"
 
 #include <epoxy/gl.h>
+#include <fmt/format.h>
 
 #include <functional>
 #include <map>
@@ -358,6 +360,42 @@ TEST_F(StoreFamily, UpdatesListWhatTheyWaitForInInputOrder) {
         }
         EXPECT_EQ(names, c.pending);
         EXPECT_EQ(bool(result.layer), c.layer);
+    }
+}
+
+TEST_F(StoreFamily, AnInputOfAnotherClassIsReportedAndNothingRuns) {
+    const glm::ivec2 size{64, 64};
+    struct Case {
+        const char* store;
+        std::vector<const char*> inputs;
+        const char* wrong;
+    };
+    for (const Case& c : {Case{"animals", {"water", "lava"}, "water"}, Case{"biodiversity", {"animals"}, "animals"},
+                          Case{"rockProperties", {"water", "debugOutput"}, "water"},
+                          Case{"riverLength", {"water"}, "water"}, Case{"coastline", {"water"}, "water"}}) {
+        UpdateService service;
+        Simulation::Worlds::Config::Root config;
+        // Every input a layer of its right class but the wrong one, a flood layer.
+        for (const char* input : c.inputs) {
+            if (std::string(input) == c.wrong)
+                addStandIn<Layers::Flood>(service, input, size);
+            else
+                addStandIn(service, input, size);
+            service.getLayer(input, 1, {0, 0}, false);
+        }
+        auto owned = realStore(c.store, service, config, size);
+        Stores::Store& store = *owned;
+        service.addStore(std::move(owned));
+        Stores::StoreChunk entry;
+        entry.level = 1;
+        entry.layer = store.createLayer(1, {0, 0}, size);
+        LayerLookup result;
+        store.update(result, entry, true);
+        EXPECT_FALSE(result.layer) << c.store;
+        EXPECT_TRUE(result.pending.empty()) << c.store;
+        EXPECT_TRUE(LayerTestSupport::reported(fmt::format(
+            "store \"{}\": its input \"{}\" holds a layer of another class (\"flood\")", c.store, c.wrong)))
+            << c.store;
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace Simulation::Data::Operations {
 
@@ -27,10 +28,30 @@ void clearToZero() {
     glClearDepthf(depth);
 }
 
+// The colour attachments 0 to count - 1, or GL_NONE for each the program
+// has no output at.
+std::vector<GLenum> drawBuffers(int count, const Kit::gl::GlslProg* program) {
+    std::vector<GLenum> buffers;
+    for (int i = 0; i < count; ++i)
+        buffers.push_back(program ? GL_NONE : GLenum(GL_COLOR_ATTACHMENT0 + i));
+    if (!program)
+        return buffers;
+    GLint outputs = 0;
+    glGetProgramInterfaceiv(program->getHandle(), GL_PROGRAM_OUTPUT, GL_ACTIVE_RESOURCES, &outputs);
+    for (GLint i = 0; i < outputs; ++i) {
+        const GLenum property = GL_LOCATION;
+        GLint location = -1;
+        glGetProgramResourceiv(program->getHandle(), GL_PROGRAM_OUTPUT, GLuint(i), 1, &property, 1, nullptr, &location);
+        if (location >= 0 && location < count)
+            buffers[std::size_t(location)] = GLenum(GL_COLOR_ATTACHMENT0 + location);
+    }
+    return buffers;
+}
+
 } // namespace
 
-void drawRectanglePass(const Kit::gl::FboRef& framebuffer, glm::ivec2 size, const Kit::gl::GlslProgRef& program,
-                       const std::vector<Kit::gl::Texture2dRef>& textures) {
+void drawRectanglePass(const Kit::gl::FboRef& framebuffer, glm::ivec2 size, int attachments,
+                       const Kit::gl::GlslProgRef& program, const std::vector<Kit::gl::Texture2dRef>& textures) {
     const glm::vec2 extent(size);
     Kit::gl::ScopedBlend blendFunction(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     Kit::gl::ScopedState noBlending(GL_BLEND, false);
@@ -38,7 +59,11 @@ void drawRectanglePass(const Kit::gl::FboRef& framebuffer, glm::ivec2 size, cons
     Kit::gl::ScopedFramebuffer bound(framebuffer);
     Kit::gl::ScopedViewport viewport(size.x, size.y);
     Kit::gl::ScopedMatrices matrices;
+    const std::vector<GLenum> all = drawBuffers(attachments, nullptr);
+    const std::vector<GLenum> written = drawBuffers(attachments, program.get());
+    glNamedFramebufferDrawBuffers(framebuffer->getId(), GLsizei(all.size()), all.data());
     clearToZero();
+    glNamedFramebufferDrawBuffers(framebuffer->getId(), GLsizei(written.size()), written.data());
     Kit::gl::ScopedGlslProg programBound(program);
     Kit::gl::ScopedActiveTexture activeUnit(0);
     for (std::size_t unit = 0; unit < textures.size(); ++unit)
@@ -47,6 +72,7 @@ void drawRectanglePass(const Kit::gl::FboRef& framebuffer, glm::ivec2 size, cons
     Kit::gl::drawSolidRect(Kit::Rectf(0.0f, 0.0f, extent.x, extent.y), {0.0f, extent.y}, {extent.x, 0.0f});
     for (std::size_t unit = 0; unit < textures.size(); ++unit)
         textures[unit]->unbind(std::uint8_t(unit));
+    glNamedFramebufferDrawBuffers(framebuffer->getId(), GLsizei(all.size()), all.data());
 }
 
 } // namespace Simulation::Data::Operations

@@ -15,9 +15,12 @@ namespace Simulation::Data::Operations {
 // program, the textures on units 0, 1, ... and texture coordinates in texels
 // (rectangle textures), so output texel (x, y) reads input texel (x, y).
 // Blending and depth are off for the draw; every piece of GL state it touches
-// (blending, depth, framebuffer, viewport, matrices, clear values, program,
-// texture units) is as it found it afterwards.
-void drawRectanglePass(const Kit::gl::FboRef& framebuffer, glm::ivec2 size, const Kit::gl::GlslProgRef& program,
-                       const std::vector<Kit::gl::Texture2dRef>& textures);
+// (blending, depth, framebuffer and its draw buffers, viewport, matrices,
+// clear values, program, texture units) is as it found it afterwards.
+// `attachments` is the number of colour attachments (rows) of the target; the
+// draw reaches only those the program has an output for, so the others keep
+// the 0 they were cleared to (GL leaves an unwritten output undefined).
+void drawRectanglePass(const Kit::gl::FboRef& framebuffer, glm::ivec2 size, int attachments,
+                       const Kit::gl::GlslProgRef& program, const std::vector<Kit::gl::Texture2dRef>& textures);
 
 } // namespace Simulation::Data::Operations

@@ -23,8 +23,8 @@ void Animals::update(LayerLookup& result, StoreChunk& entry, bool run) {
     const auto inputs = fetchInputs(*manager, entry, {{"water", 0}, {"lava", 0}}, result);
     if (!inputs || !run)
         return;
-    auto* water = layerAs<Layers::Water>((*inputs)[0], name);
-    auto* lava = layerAs<Layers::Lava>((*inputs)[1], name);
+    auto* water = layerAs<Layers::Water>((*inputs)[0], name, "water");
+    auto* lava = layerAs<Layers::Lava>((*inputs)[1], name, "lava");
     if (!water || !lava)
         return;
     Operations::GenerateAnimals animals(*entry.layer, *water, *lava);

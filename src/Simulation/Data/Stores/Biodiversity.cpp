@@ -22,7 +22,7 @@ void Biodiversity::update(LayerLookup& result, StoreChunk& entry, bool run) {
     const auto inputs = fetchInputs(*manager, entry, {{"animals", 0}}, result);
     if (!inputs || !run)
         return;
-    auto* animalsLayer = layerAs<Layers::Animals>((*inputs)[0], name);
+    auto* animalsLayer = layerAs<Layers::Animals>((*inputs)[0], name, "animals");
     if (!animalsLayer)
         return;
     Operations::CalculateBiodiversity counts(*animalsLayer, *entry.layer, animals);

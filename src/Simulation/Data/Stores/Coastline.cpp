@@ -25,7 +25,7 @@ void Coastline::update(LayerLookup& result, StoreChunk& entry, bool run) {
     const auto inputs = fetchInputs(*manager, entry, {{"water", entry.resolution}}, result);
     if (!inputs)
         return;
-    auto* water = layerAs<Layers::Water>((*inputs)[0], name);
+    auto* water = layerAs<Layers::Water>((*inputs)[0], name, "water");
     if (!water)
         return;
     Operations::CalculateCoastline pass(*entry.layer, *water);

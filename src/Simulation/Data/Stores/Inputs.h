@@ -34,14 +34,14 @@ std::optional<InputLayers> fetchInputs(Manager& manager, const StoreChunk& entry
                                        LayerLookup& result);
 
 // A fetched layer as the class its store makes, or null with a report naming
-// both stores: a store registered under another's name must not be read as
-// something it is not.
+// the reading store and the input: a store registered under another's name
+// must not be read as something it is not.
 template <typename LayerClass>
-LayerClass* layerAs(const std::shared_ptr<Layers::Layer>& layer, const std::string& store) {
+LayerClass* layerAs(const std::shared_ptr<Layers::Layer>& layer, const std::string& store, const char* input) {
     auto* cast = dynamic_cast<LayerClass*>(layer.get());
     if (!cast && layer)
-        DH_ASSERT(false, fmt::format("store \"{}\": the layer \"{}\" it reads is not of the class it needs", store,
-                                     layer->name));
+        DH_ASSERT(false, fmt::format("store \"{}\": its input \"{}\" holds a layer of another class (\"{}\")", store,
+                                     input, layer->name));
     return cast;
 }
 

@@ -30,8 +30,8 @@ void RockProperties::update(LayerLookup& result, StoreChunk& entry, bool run) {
         fetchInputs(*manager, entry, {{"water", inputResolution}, {"debugOutput", inputResolution}}, result);
     if (!inputs || !run)
         return;
-    auto* water = layerAs<Layers::Water>((*inputs)[0], name);
-    auto* debugOutput = layerAs<Layers::DebugOutput>((*inputs)[1], name);
+    auto* water = layerAs<Layers::Water>((*inputs)[0], name, "water");
+    auto* debugOutput = layerAs<Layers::DebugOutput>((*inputs)[1], name, "debugOutput");
     if (!water || !debugOutput)
         return;
     Operations::CalculateRockProperties rock(*water, *entry.layer, *debugOutput);

@@ -121,7 +121,8 @@ void Base::drawPass(const Kit::gl::GlslProgRef& program, const std::vector<Kit::
                     GPUData& destination) const {
     for (std::size_t unit = 0; unit < textureNames.size(); ++unit)
         program->uniform(textureNames[unit], int(unit));
-    drawRectanglePass(destination.framebuffer, destination.size, program, textures);
+    drawRectanglePass(destination.framebuffer, destination.size, destination.colourAttachmentCount(), program,
+                      textures);
 }
 
 } // namespace Simulation::Data::Operations::MapReduce

@@ -40,9 +40,10 @@ protected:
         for (int y = 0; y < layer().size.y; ++y)
             for (int x = 0; x < layer().size.x; ++x) {
                 const Particle p = particleAt({x, y});
-                cells.at({x, y}).values = std::array<float, 12>{p.position.x, p.position.y, p.position.z, p.active ? 1.0f : 0.0f,
-                                           p.velocity.x, p.velocity.y, p.velocity.z, 0.0f,
-                                           0.0f,         0.0f,         0.0f,         0.0f};
+                cells.at({x, y}).values =
+                    std::array<float, 12>{p.position.x, p.position.y, p.position.z, p.active ? 1.0f : 0.0f,
+                                          p.velocity.x, p.velocity.y, p.velocity.z, 0.0f,
+                                          0.0f,         0.0f,         0.0f,         0.0f};
             }
         layer().write(cells);
     }

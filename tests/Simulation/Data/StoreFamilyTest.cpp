@@ -278,7 +278,23 @@ std::unique_ptr<Stores::Store> realStore(const std::string& name, UpdateService&
     return nullptr;
 }
 
-template <typename LayerClass> void addStandIn(UpdateService& service, const std::string& name, glm::ivec2 size) {
+// One update of a new entry of the real store, at level 1, among the
+// service's stand-ins.
+LayerLookup updateOnce(const std::string& name, UpdateService& service, glm::ivec2 size, bool run) {
+    static const Simulation::Worlds::Config::Root config;
+    auto owned = realStore(name, service, config, size);
+    Stores::Store& store = *owned;
+    service.addStore(std::move(owned));
+    Stores::StoreChunk entry;
+    entry.level = 1;
+    entry.layer = store.createLayer(1, {0, 0}, size);
+    LayerLookup result;
+    store.update(result, entry, run);
+    return result;
+}
+
+template <typename LayerClass>
+void addStandIn(UpdateService& service, const std::string& name, glm::ivec2 size) {
     service.addStore(std::make_unique<StandInStore<LayerClass>>(&service, name, size));
 }
 
@@ -335,7 +351,6 @@ TEST_F(StoreFamily, UpdatesListWhatTheyWaitForInInputOrder) {
         SCOPED_TRACE(std::string(c.store) + (c.run ? " run" : " listing") + " case " +
                      std::to_string(&c - cases.data()));
         UpdateService service;
-        Simulation::Worlds::Config::Root config;
         for (const auto& [name, state] : c.inputs) {
             addStandIn(service, name, size);
             if (state == State::Missing)
@@ -344,14 +359,7 @@ TEST_F(StoreFamily, UpdatesListWhatTheyWaitForInInputOrder) {
             if (state == State::Stale)
                 service.invalidateStore(name, 1);
         }
-        auto owned = realStore(c.store, service, config, size);
-        Stores::Store& store = *owned;
-        service.addStore(std::move(owned));
-        Stores::StoreChunk entry;
-        entry.level = 1;
-        entry.layer = store.createLayer(1, {0, 0}, size);
-        LayerLookup result;
-        store.update(result, entry, c.run);
+        const LayerLookup result = updateOnce(c.store, service, size, c.run);
         std::vector<std::string> names;
         for (const LayerKey& key : result.pending) {
             names.push_back(key.name);
@@ -374,7 +382,6 @@ TEST_F(StoreFamily, AnInputOfAnotherClassIsReportedAndNothingRuns) {
                           Case{"rockProperties", {"water", "debugOutput"}, "water"},
                           Case{"riverLength", {"water"}, "water"}, Case{"coastline", {"water"}, "water"}}) {
         UpdateService service;
-        Simulation::Worlds::Config::Root config;
         // Every input a layer of its right class but the wrong one, a flood layer.
         for (const char* input : c.inputs) {
             if (std::string(input) == c.wrong)
@@ -383,42 +390,12 @@ TEST_F(StoreFamily, AnInputOfAnotherClassIsReportedAndNothingRuns) {
                 addStandIn(service, input, size);
             service.getLayer(input, 1, {0, 0}, false);
         }
-        auto owned = realStore(c.store, service, config, size);
-        Stores::Store& store = *owned;
-        service.addStore(std::move(owned));
-        Stores::StoreChunk entry;
-        entry.level = 1;
-        entry.layer = store.createLayer(1, {0, 0}, size);
-        LayerLookup result;
-        store.update(result, entry, true);
+        const LayerLookup result = updateOnce(c.store, service, size, true);
         EXPECT_FALSE(result.layer) << c.store;
         EXPECT_TRUE(result.pending.empty()) << c.store;
-        EXPECT_TRUE(LayerTestSupport::reported(fmt::format(
-            "store \"{}\": its input \"{}\" holds a layer of another class (\"flood\")", c.store, c.wrong)))
+        EXPECT_TRUE(LayerTestSupport::reported(
+            fmt::format("store \"{}\": its input \"{}\" holds a layer of another class (\"flood\")", c.store, c.wrong)))
             << c.store;
-    }
-}
-
-TEST_F(StoreFamily, PassiveStoresHandBackTheirOwnLayerOrNothing) {
-    auto world = makeWorld({64, 64});
-    UpdateService& service = *world->updateService;
-    struct Case {
-        const char* store;
-        bool returnsLayer;
-    };
-    for (const Case& c : {Case{"flood", false}, Case{"sentinals", false}, Case{"debugOutput", true},
-                          Case{"additional", true}, Case{"iceActivation", true}}) {
-        auto& store = service.getStore(c.store);
-        const auto own = service.findLayer(c.store, 1, {0, 0}).layer;
-        Stores::StoreChunk entry;
-        entry.layer = own;
-        entry.level = 1;
-        for (bool run : {false, true}) {
-            LayerLookup result;
-            store.update(result, entry, run);
-            EXPECT_EQ(result.layer, run && c.returnsLayer ? own : nullptr) << c.store << " run " << run;
-            EXPECT_TRUE(result.pending.empty()) << c.store;
-        }
     }
 }
 

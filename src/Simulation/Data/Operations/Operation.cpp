@@ -51,8 +51,7 @@ void Operation::run() {
     textures.reserve(data.size());
     for (const Input& input : data)
         textures.push_back(input.layer->getGPUData()->textures[std::size_t(input.row)].texture);
-    drawRectanglePass(target->framebuffer, target->size, target->colourAttachmentCount(), program,
-                      textures);
+    drawRectanglePass(target->framebuffer, target->size, target->colourAttachmentCount(), program, textures);
     output->swap();
 }
 

@@ -1,21 +1,18 @@
 #pragma once
 
-#include "Simulation/Data/Stores/Store.h"
+#include "Simulation/Data/Layers/RiverLength.h"
+#include "Simulation/Data/Operations/CalculateRiverLength.h"
+#include "Simulation/Data/Stores/WaterPass.h"
 
 namespace Simulation::Data::Stores {
 
-// The optional "riverLength" store: the length of river above each cell, one pass per update, each pass building on the
-// last. One layer over the whole world; it runs only when asked and readers take it as it is.
-class RiverLength : public Store {
+// The optional "riverLength" store: the length of river above each cell,
+// each pass building on the last.
+class RiverLength : public WaterPass<Layers::RiverLength, Operations::CalculateRiverLength> {
 public:
-    RiverLength(Manager* manager, int minResolution, int maxResolution, glm::ivec2 size);
-
-    using Store::update;
-
-    std::shared_ptr<Layers::Layer> createLayer(int resolution, glm::ivec2 position, glm::ivec2 size) override;
-    // Lists nothing unless it is to run: it waits for nothing it is not
-    // about to read.
-    void update(LayerLookup& result, StoreChunk& entry, bool run) override;
+    RiverLength(Manager* manager, int minResolution, int maxResolution, glm::ivec2 size)
+        : WaterPass(manager, minResolution, maxResolution, size, "riverLength",
+                    "Should only be one river length chunk") {}
 };
 
 } // namespace Simulation::Data::Stores

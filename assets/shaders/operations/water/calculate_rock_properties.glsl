@@ -5,7 +5,8 @@
 //    column keeps its height, the rock only turns loose;
 //  - where the surface rock is worn through, the first deeper layer with any
 //    thickness becomes the surface rock, and the layers below it move up,
-//    the freed places at the bottom left empty (no thickness).
+//    the freed places at the bottom left empty (no thickness of the deepest
+//    rock).
 // Illumination is carried unchanged.
 #include "operations/rock_layers.glsl"
 
@@ -45,24 +46,29 @@ void main() {
     float rockType = surface.z;
     float surfaced = 0.0;
     if (rockDepth <= 0.0) {
-        RockLayer layers[8];
-        int first = 8;
-        for (int i = 0; i < 8; ++i) {
-            layers[i] = unpackRockLayer(words, i);
-            if (first == 8 && layers[i].valid && layers[i].depth > 0.0)
+        int first = -1;
+        for (int i = 0; i < 8 && first < 0; ++i) {
+            RockLayer layer = unpackRockLayer(words, i);
+            if (layer.valid && layer.depth > 0.0)
                 first = i;
         }
-        if (first < 8) {
-            rockType = float(layers[first].type);
-            rockDepth = layers[first].depth;
+        if (first >= 0) {
+            RockLayer top = unpackRockLayer(words, first);
+            rockType = float(top.type);
+            rockDepth = top.depth;
             surfaced = 1.0;
-            RockLayer moved[8];
-            for (int i = 0; i < 8; ++i) {
-                int from = i + first + 1;
-                moved[i] = from < 8 ? layers[from] : RockLayer(layers[7].type, 0.0, false, true);
+            // The codes below move up as they are; the bottom takes empty
+            // layers of the deepest rock.
+            uint empty = encodeRockLayer(unpackRockLayer(words, 7).type, 0.0, false);
+            vec4 moved;
+            for (int i = 0; i < 4; ++i) {
+                int upper = 2 * i + first + 1;
+                int lower = upper + 1;
+                uint high = upper < 8 ? rockLayerCode(words, upper) : empty;
+                uint low = lower < 8 ? rockLayerCode(words, lower) : empty;
+                moved[i] = uintBitsToFloat((high << 16) | low);
             }
-            for (int i = 0; i < 4; ++i)
-                words[i] = packRockLayers(moved[2 * i], moved[2 * i + 1]);
+            words = moved;
         }
     }
 

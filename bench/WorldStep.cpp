@@ -2,8 +2,9 @@
 // One world step (a frame of speed mode 0) against the water store's step
 // alone, in the same run and on the same world: everything the step marks
 // and runs (water, rock properties, temperature, ice, the biome on every 24th
-// step, the rock depths, the GPU flush), waited for on the GPU. The goal is a
-// whole step within twice the water step.
+// step, the animals and the biodiversity once in 60 steps, the rock depths,
+// the GPU flush), waited for on the GPU. The goal is a whole step within
+// twice the water step.
 #include "Simulation/Worlds/RunningWorld.h"
 
 #include "Platform/Kit/HeadlessContext.h"
@@ -68,7 +69,8 @@ void waterStep(benchmark::State& state) {
 // Where the rest of a world step goes: one update of another store that the
 // step runs, at the level the step asks, and one tile of the rock depths.
 void storeStep(benchmark::State& state) {
-    static const char* const names[] = {"temperature", "ice", "biome", "rockDepths"};
+    static const char* const names[] = {"temperature", "ice",          "biome",         "rockDepths",
+                                        "animals",     "biodiversity", "rockProperties"};
     const char* name = names[state.range(1)];
     context().makeCurrent();
     auto world = makeRunningWorld(settings(), glm::ivec2(int(state.range(0))));
@@ -88,7 +90,7 @@ void storeStep(benchmark::State& state) {
     state.SetLabel(name);
 }
 
-BENCHMARK(storeStep)->ArgsProduct({{512}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(storeStep)->ArgsProduct({{512}, {0, 1, 2, 3, 4, 5, 6}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(waterStep)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(worldStep)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
 

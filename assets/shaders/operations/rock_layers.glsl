@@ -36,11 +36,13 @@ uint encodeRockLayer(int type, float depth, bool flag) {
     return flag ? code | ROCK_FLAG_BIT : code;
 }
 
-// Layer 0 to 7 of a row-1 texel.
-RockLayer unpackRockLayer(vec4 words, int index) {
+// The code of layer 0 to 7 of a row-1 texel.
+uint rockLayerCode(vec4 words, int index) {
     uint word = floatBitsToUint(words[index / 2]);
-    return decodeRockLayer((index % 2) == 0 ? word >> 16 : word & 0xFFFFu);
+    return (index % 2) == 0 ? word >> 16 : word & 0xFFFFu;
 }
+
+RockLayer unpackRockLayer(vec4 words, int index) { return decodeRockLayer(rockLayerCode(words, index)); }
 
 float packRockLayers(RockLayer upper, RockLayer lower) {
     uint word = encodeRockLayer(upper.type, upper.depth, upper.flag) << 16

@@ -10,12 +10,6 @@
 
 namespace Simulation::Data {
 
-namespace {
-
-constexpr std::size_t maxColourAttachments = 8;
-
-} // namespace
-
 Kit::gl::Texture2dRef GPUData::createTexture(glm::ivec2 size, const Kit::gl::TextureFormat& format,
                                              const void* pixels, GLenum pixelFormat) {
     Kit::gl::Texture2dRef texture;

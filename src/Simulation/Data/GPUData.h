@@ -8,6 +8,8 @@
 
 #include <glm/vec2.hpp>
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -35,6 +37,8 @@ struct GPUData {
     // A framebuffer needs every attachment of one data type, and the fragment
     // passes cannot render into GL_R32F rows beside wider ones.
     bool canUseFramebuffer() const;
+    static constexpr std::size_t maxColourAttachments = 8;
+
     // Builds, or rebuilds after a write replaced textures, the framebuffer
     // over the first eight rows.
     void createFramebuffer(const Kit::gl::TextureFormat& colourFormat);
@@ -44,6 +48,9 @@ struct GPUData {
     // CreationFailedException, which world creation reports as lack of video memory.
     static Kit::gl::Texture2dRef createTexture(glm::ivec2 size, const Kit::gl::TextureFormat& format,
                                                const void* pixels = nullptr, GLenum pixelFormat = 0);
+
+    // The rows the framebuffer draws into.
+    int colourAttachmentCount() const { return int(std::min(textures.size(), maxColourAttachments)); }
 
     // Reads one row back, waiting for the GPU: for saving and tools.
     std::unique_ptr<Array2DGeneric> readRow(unsigned row) const;

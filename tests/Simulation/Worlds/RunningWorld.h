@@ -11,10 +11,14 @@
 #include "Simulation/Data/Layers/WaterOffset.h"
 #include "Simulation/Data/Operations/IceFlow.h"
 #include "Simulation/Data/Operations/SetRainfall.h"
+#include "Simulation/Data/Stores/Animals.h"
+#include "Simulation/Data/Stores/Biodiversity.h"
 #include "Simulation/Data/Stores/Biome.h"
 #include "Simulation/Data/Stores/Biomes/Additional.h"
 #include "Simulation/Data/Stores/IceActivation.h"
+#include "Simulation/Data/Stores/Measures.h"
 #include "Simulation/Data/Stores/Rainfall.h"
+#include "Simulation/Data/Stores/RockProperties.h"
 #include "Simulation/Data/Stores/Sentinals.h"
 #include "Simulation/Worlds/World.h"
 
@@ -22,23 +26,20 @@
 #include <functional>
 #include <memory>
 
-// A world that runs as the game runs it: the real stores of water, lava,
-// temperature, ice, rainfall, biome and what they read, and passive
-// stand-ins holding a layer each under the names whose stores have not landed
-// (rock properties, plants, trees, shrubs, land height, water offset,
-// animals, biodiversity, measures). The land is rolling hills of dirt over
+// A world that runs as the game runs it: the real stores of the family,
+// registered in the world generator's order, and passive stand-ins holding a
+// layer each under the names whose stores have not landed (water offset,
+// plants, trees, shrubs, land height). The land is rolling hills of dirt over
 // igneous rock; the rain is the BALANCED preset.
 namespace RunningWorldSupport {
 
 using namespace Simulation::Data;
 using WaterWorldSupport::StandInStore;
 
-inline float hills(glm::ivec2 p) {
-    return 40.0f + 20.0f * std::sin(float(p.x) * 0.07f) * std::cos(float(p.y) * 0.05f);
-}
+inline float hills(glm::ivec2 p) { return 40.0f + 20.0f * std::sin(float(p.x) * 0.07f) * std::cos(float(p.y) * 0.05f); }
 
-inline std::unique_ptr<Simulation::Worlds::World> makeRunningWorld(Util::Config& settings, glm::ivec2 size,
-                                                                   const std::function<float(glm::ivec2)>& land = hills) {
+inline std::unique_ptr<Simulation::Worlds::World>
+makeRunningWorld(Util::Config& settings, glm::ivec2 size, const std::function<float(glm::ivec2)>& land = hills) {
     auto world = std::make_unique<Simulation::Worlds::World>(settings);
     Simulation::Worlds::Config::Root config;
     config.setup.resolution = 1;
@@ -47,21 +48,28 @@ inline std::unique_ptr<Simulation::Worlds::World> makeRunningWorld(Util::Config&
     UpdateService* service = world->updateService.get();
     const auto& root = world->config;
     const auto add = [&](std::unique_ptr<Stores::Store> store) { world->addOptionalStore(std::move(store), false); };
+    // In the order the world generator registers them.
+    const auto standIn = [&](const char* name) {
+        add(std::make_unique<StandInStore<Layers::Flood>>(service, name, size));
+    };
     add(std::make_unique<Stores::Water>(service, root, 1, 1, size));
     add(std::make_unique<Stores::Lava>(service, 1, 1, size));
-    add(std::make_unique<StandInStore<Layers::RockProperties>>(service, "rockProperties", size));
-    add(std::make_unique<Stores::Temperature>(service, root, 1, 1, size));
-    add(std::make_unique<Stores::Ice>(service, root, 1, 1, size));
+    for (const char* name : {"waterOffset", "plants", "trees", "shrubs"})
+        standIn(name);
+    add(std::make_unique<Stores::Animals>(service, 1, 1, size));
+    add(std::make_unique<Stores::RockProperties>(service, 1, 1, size, 1));
+    add(std::make_unique<Stores::Biodiversity>(service, 1, 1, size));
+    add(std::make_unique<Stores::Measures>(service));
     add(std::make_unique<Stores::DebugOutput>(service, 1, 1, size));
-    add(std::make_unique<Stores::Flood>(service, 1, 1, size));
-    add(std::make_unique<Stores::Rainfall>(service, 1, 1, size));
-    add(std::make_unique<Stores::IceActivation>(service, 1, 1, size, Operations::IceFlow::displayChunkDimensions()));
-    add(std::make_unique<Stores::Sentinals>(service, 1, 1, size));
-    add(std::make_unique<Stores::Biomes::Additional>(service, 1, 1, size));
     add(std::make_unique<Stores::Biome>(service, root, 1, 1, size));
-    for (const char* name : {"plants", "trees", "shrubs", "landHeight", "waterOffset", "animals", "biodiversity",
-                             "measures"})
-        add(std::make_unique<StandInStore<Layers::Flood>>(service, name, size));
+    add(std::make_unique<Stores::Rainfall>(service, 1, 1, size));
+    add(std::make_unique<Stores::Biomes::Additional>(service, 1, 1, size));
+    standIn("landHeight");
+    add(std::make_unique<Stores::Ice>(service, root, 1, 1, size));
+    add(std::make_unique<Stores::IceActivation>(service, 1, 1, size, Operations::IceFlow::displayChunkDimensions()));
+    add(std::make_unique<Stores::Temperature>(service, root, 1, 1, size));
+    add(std::make_unique<Stores::Flood>(service, 1, 1, size));
+    add(std::make_unique<Stores::Sentinals>(service, 1, 1, size));
     service->addNamedLayer("rockDepths", Graphics::Terrain::createRockDepthsTexture(size));
 
     const auto layer = [&](const char* name) {
@@ -91,8 +99,8 @@ inline std::unique_ptr<Simulation::Worlds::World> makeRunningWorld(Util::Config&
     Array2D<std::array<float, 10>> rainfall(size, 1);
     layer("rainfall")->write(rainfall);
     layer("temperature");
-    for (const char* name : {"plants", "trees", "shrubs", "landHeight", "waterOffset", "animals", "biodiversity",
-                             "measures", "biome"})
+    for (const char* name :
+         {"plants", "trees", "shrubs", "landHeight", "waterOffset", "animals", "biodiversity", "biome"})
         layer(name);
     world->setRainfall(Operations::SetRainfall::defaultOptions(Operations::SetRainfall::BALANCED));
     return world;

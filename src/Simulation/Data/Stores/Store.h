@@ -77,6 +77,9 @@ public:
     int maxLevel() const;
 
     bool isReadStale() const { return readStale; }
+    bool hasExtraCell() const { return extraCell; }
+    std::int32_t getMaxEntries() const { return maxEntries; }
+    GLenum getInternalFormat() const { return internalFormat; }
     bool isUpdated() const { return updated; }
     void clearUpdated() { updated = false; }
     std::size_t memoryUsage() const;

@@ -1,14 +1,10 @@
 #include "Simulation/Data/Operations/MapReduce/Base.h"
 
-#include "Graphics/Shaders/Manager.h"
 #include "Simulation/Data/GPUData.h"
 #include "Simulation/Data/Layers/Layer.h"
+#include "Simulation/Data/Operations/RectanglePass.h"
+#include "Simulation/Data/Operations/RenderPrograms.h"
 #include "Util/Assert.h"
-
-#include "Platform/Kit/CameraOrtho.h"
-#include "Platform/Kit/gl/Context.h"
-#include "Platform/Kit/gl/Draw.h"
-#include "Platform/Kit/gl/Scoped.h"
 
 #include <epoxy/gl.h>
 #include <fmt/format.h>
@@ -35,18 +31,6 @@ Kit::gl::TextureFormat levelFormat() {
     return format;
 }
 
-// Restores the clear colour the caller had.
-class ScopedClearColour {
-public:
-    ScopedClearColour() { glGetFloatv(GL_COLOR_CLEAR_VALUE, previous.data()); }
-    ~ScopedClearColour() { glClearColor(previous[0], previous[1], previous[2], previous[3]); }
-    ScopedClearColour(const ScopedClearColour&) = delete;
-    ScopedClearColour& operator=(const ScopedClearColour&) = delete;
-
-private:
-    std::array<GLfloat, 4> previous{};
-};
-
 } // namespace
 
 Base::Base(std::vector<Input> inputs, std::shared_ptr<Layers::Layer> target, Kit::gl::GlslProgRef mapProgram,
@@ -60,7 +44,7 @@ Base::Base(std::vector<Input> inputs, std::shared_ptr<Layers::Layer> target, Kit
 Base::~Base() = default;
 
 Kit::gl::GlslProgRef Base::getProgram(const std::string& vertex, const std::string& fragment) {
-    return Graphics::Shaders::Manager::instance().getProgram(vertex, fragment);
+    return getRenderProgram(vertex, fragment);
 }
 
 std::string Base::copyProgramName(std::size_t inputCount) {
@@ -135,27 +119,10 @@ void Base::run() {
 
 void Base::drawPass(const Kit::gl::GlslProgRef& program, const std::vector<Kit::gl::Texture2dRef>& textures,
                     GPUData& destination) const {
-    const glm::vec2 size(destination.size);
-    Kit::gl::ScopedBlend blendFunction(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    Kit::gl::ScopedState noBlending(GL_BLEND, false);
-    Kit::gl::ScopedDepthTest noDepthTest(false);
-    Kit::gl::ScopedFramebuffer framebuffer(destination.framebuffer);
-    Kit::gl::ScopedViewport viewport(destination.size.x, destination.size.y);
-    Kit::gl::ScopedMatrices matrices;
-    {
-        ScopedClearColour clearColour;
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
-    Kit::gl::ScopedGlslProg bound(program);
     for (std::size_t unit = 0; unit < textureNames.size(); ++unit)
         program->uniform(textureNames[unit], int(unit));
-    for (std::size_t unit = 0; unit < textures.size(); ++unit)
-        textures[unit]->bind(uint8_t(unit));
-    Kit::gl::setMatrices(Kit::CameraOrtho(0.0f, size.x, size.y, 0.0f, -1024.0f, 1024.0f));
-    Kit::gl::drawSolidRect(Kit::Rectf(0.0f, 0.0f, size.x, size.y), {0.0f, size.y}, {size.x, 0.0f});
-    for (std::size_t unit = 0; unit < textures.size(); ++unit)
-        textures[unit]->unbind(uint8_t(unit));
+    drawRectanglePass(destination.framebuffer, destination.size, destination.colourAttachmentCount(), program,
+                      textures);
 }
 
 } // namespace Simulation::Data::Operations::MapReduce

@@ -1,0 +1,42 @@
+#include "Simulation/Data/Stores/RockProperties.h"
+
+#include "Simulation/Data/Array2D.h"
+#include "Simulation/Data/Layers/DebugOutput.h"
+#include "Simulation/Data/Layers/Formats.h"
+#include "Simulation/Data/Layers/RockProperties.h"
+#include "Simulation/Data/Layers/Water.h"
+#include "Simulation/Data/Operations/CalculateRockProperties.h"
+#include "Simulation/Data/Stores/Inputs.h"
+
+#include <epoxy/gl.h>
+
+namespace Simulation::Data::Stores {
+
+RockProperties::RockProperties(Manager* manager, int minResolution, int maxResolution, glm::ivec2 size,
+                               int inputResolution)
+    : Store(manager, minResolution, maxResolution, size, "rockProperties", 1, -1, GL_RGBA32F),
+      inputResolution(inputResolution) {
+    readStale = true;
+}
+
+std::shared_ptr<Layers::Layer> RockProperties::createLayer(int resolution, glm::ivec2 position, glm::ivec2 size) {
+    auto layer = std::make_shared<Layers::RockProperties>(size, position, resolution);
+    layer->write(Array2D<Layers::RockPropertiesFormat>(layer->size, resolution));
+    return layer;
+}
+
+void RockProperties::update(LayerLookup& result, StoreChunk& entry, bool run) {
+    const auto inputs =
+        fetchInputs(*manager, entry, {{"water", inputResolution}, {"debugOutput", inputResolution}}, result);
+    if (!inputs || !run)
+        return;
+    auto* water = layerAs<Layers::Water>((*inputs)[0], name, "water");
+    auto* debugOutput = layerAs<Layers::DebugOutput>((*inputs)[1], name, "debugOutput");
+    if (!water || !debugOutput)
+        return;
+    Operations::CalculateRockProperties rock(*water, *entry.layer, *debugOutput);
+    rock.dispatch();
+    result.layer = entry.layer;
+}
+
+} // namespace Simulation::Data::Stores

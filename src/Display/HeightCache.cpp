@@ -165,7 +165,7 @@ void HeightCache::rebuildGrid(int blockSize) {
     HeightGrid grid = buildGrid(heights.getHeights(), blockSize);
     {
         std::lock_guard lock(gridMutex);
-        grids[blockSize] = std::move(grid);
+        grids[blockSize] = std::make_shared<const HeightGrid>(std::move(grid));
     }
     int largest = largestBlockSize.load();
     while (largest < blockSize && !largestBlockSize.compare_exchange_weak(largest, blockSize)) {
@@ -186,27 +186,35 @@ int HeightCache::chunkResolutionLocked(int requested) const {
     return size;
 }
 
-glm::vec2 HeightCache::chunkMinMax(int requested, glm::ivec2 position) {
+HeightCache::BlockRanges HeightCache::blockRanges(int requested) {
     std::lock_guard lock(gridMutex);
     const int size = chunkResolutionLocked(requested);
     const auto found = grids.find(size);
-    if (found == grids.end() || !found->second.minimum || !found->second.maximum)
+    return {found == grids.end() ? nullptr : found->second, size, resolution};
+}
+
+glm::vec2 HeightCache::chunkMinMax(int requested, glm::ivec2 position) { return blockRanges(requested).at(position); }
+
+glm::vec2 HeightCache::BlockRanges::at(glm::ivec2 position) const {
+    if (!grid || !grid->minimum || !grid->maximum)
         return {0.0f, 0.0f};
-    const HeightGrid& grid = found->second;
-    const int step = size * resolution;
-    const glm::ivec2 block = Util::Scale::divide(Util::Scale::alignDown(position, {step, step}), step);
-    const long long index = (long long)block.x + (long long)grid.columns * (long long)block.y;
+    // The common case in plain arithmetic; the scale helpers round negative
+    // positions their own way.
+    const glm::ivec2 block = step > 0 && position.x >= 0 && position.y >= 0
+                                 ? position / step
+                                 : Util::Scale::divide(Util::Scale::alignDown(position, {step, step}), step);
+    const long long index = (long long)block.x + (long long)grid->columns * (long long)block.y;
     // Column and row are checked on their own: past the right edge the linear
     // index would otherwise land in the next row's first block.
-    const bool inside = block.x >= 0 && block.y >= 0 && block.x < grid.columns && block.y < grid.rows;
-    if (!inside || index < 0 || std::size_t(index) >= grid.count) {
+    const bool inside = block.x >= 0 && block.y >= 0 && block.x < grid->columns && block.y < grid->rows;
+    if (!inside || index < 0 || std::size_t(index) >= grid->count) {
         Util::assertTrue(false,
                          fmt::format("invalid chunkAt={}, numChunks={} chunkResolution={}, position={},{}", index,
-                                     grid.count, size, position.x, position.y),
+                                     grid->count, blockSize, position.x, position.y),
                          __FILE__, __LINE__);
         return {0.0f, 0.0f};
     }
-    return {grid.minimum[index], grid.maximum[index]};
+    return {grid->minimum[index], grid->maximum[index]};
 }
 
 float HeightCache::height(glm::vec2 position, std::int32_t kind) {

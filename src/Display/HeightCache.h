@@ -43,6 +43,25 @@ public:
         int rows = 0;
     };
 
+    // The ranges of one block size as they stood when asked: a grid swapped
+    // in later does not change them, so a reader holds no lock.
+    class BlockRanges {
+    public:
+        BlockRanges() = default;
+        BlockRanges(std::shared_ptr<const HeightGrid> grid, int blockSize, int resolution)
+            : grid(std::move(grid)), blockSize(blockSize), step(blockSize * resolution) {}
+
+        // (lowest land, highest surface) of the block holding the world
+        // position; (0, 0) without a grid or outside it.
+        glm::vec2 at(glm::ivec2 position) const;
+
+    private:
+        std::shared_ptr<const HeightGrid> grid;
+        int blockSize = 0;
+        // The block's side in world units.
+        int step = 0;
+    };
+
     using Heights = Simulation::Data::Array2D<Simulation::Data::Layers::WaterRow0>;
     using Offsets = Simulation::Data::Array2D<Simulation::Data::Layers::WaterOffsetFormat>;
 
@@ -71,6 +90,9 @@ public:
     // (lowest land, highest surface) of the block holding the world position;
     // (0, 0) without data or outside the grid.
     glm::vec2 chunkMinMax(int requested, glm::ivec2 position);
+    // The ranges chunkMinMax reads for a requested resolution, for callers
+    // that look up many positions at one resolution.
+    BlockRanges blockRanges(int requested);
 
     void setPendingHeights(Heights&& heights);
     void setPendingOffsets(Offsets&& offsets);
@@ -104,7 +126,7 @@ private:
 
     std::uint64_t fetchServiceId;
     std::uint64_t objectsServiceId;
-    std::map<int, HeightGrid> grids;
+    std::map<int, std::shared_ptr<const HeightGrid>> grids;
     int frameCounter = 0;
     int resolution;
     std::atomic<int> largestBlockSize{128};

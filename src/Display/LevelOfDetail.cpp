@@ -54,25 +54,31 @@ float LevelOfDetail::levelOfDetailDistance(int code) const {
 }
 
 void LevelOfDetail::rebuildLevelOfDetailTable() {
-    levelOfDetailDistances.clear();
-    for (int code : codes)
-        levelOfDetailDistances.emplace(Util::Scale::multiply(chunkSize, code), levelOfDetailDistance(code));
+    // The keys are the same every pass, so they are filed once and only the
+    // values renewed; walking the codes backwards leaves a key met twice
+    // with its first code's value.
+    if (levelOfDetailDistances.size() != codes.size()) {
+        levelOfDetailDistances.clear();
+        for (int code : codes)
+            levelOfDetailDistances.emplace(Util::Scale::multiply(chunkSize, code), 0.0f);
+    }
+    for (auto code = codes.rbegin(); code != codes.rend(); ++code)
+        levelOfDetailDistances[Util::Scale::multiply(chunkSize, *code)] = levelOfDetailDistance(*code);
 }
 
-Kit::AxisAlignedBox LevelOfDetail::boundingBox(const ChunkNode& node, int code, glm::ivec3 origin) const {
+Kit::AxisAlignedBox LevelOfDetail::boundingBox(const ChunkNode& node, const Level& size, glm::ivec3 origin) const {
     const glm::vec2 low = glm::vec2(node.position) - glm::vec2(origin.x, origin.z);
     const glm::vec2 high = low + glm::vec2(node.size);
-    if (code >= -4) {
+    if (size.code >= -4) {
         // Coarse and middle chunks take the range of their block from the
         // reduced grids: one lookup, widened a little for the surface between cells.
-        const int blockCells = std::max(1, Util::Scale::convert(chunkSize, code, rootCode).x);
-        const glm::vec2 range = heightCache.chunkMinMax(blockCells, node.position);
+        const glm::vec2 range = size.blocks.at(node.position);
         const float pad = 0.4f * float(worldScale);
         return {{low.x - pad, range.x - 4.0f - float(origin.y), low.y - pad},
                 {high.x + pad, range.y + 4.0f - float(origin.y), high.y + pad}};
     }
     // The finest chunks are narrower than the smallest block: their corners tell more.
-    const int width = int((1.0f / float(-code)) * float(chunkSize.x));
+    const int width = int((1.0f / float(-size.code)) * float(chunkSize.x));
     float lowest = std::numeric_limits<float>::max();
     float highest = std::numeric_limits<float>::lowest();
     for (const glm::ivec2 corner : {glm::ivec2(0, 0), glm::ivec2(width, 0), glm::ivec2(0, width), glm::ivec2(width)}) {
@@ -83,7 +89,17 @@ Kit::AxisAlignedBox LevelOfDetail::boundingBox(const ChunkNode& node, int code, 
     return {{low.x, lowest - float(origin.y), low.y}, {high.x, highest - float(origin.y), high.y}};
 }
 
-void LevelOfDetail::split(ChunkNode& node, Layers::ChunkSet& work) const {
+LevelOfDetail::Level LevelOfDetail::levelOf(glm::ivec2 size) {
+    Level level;
+    level.code = Util::Scale::ratio(size.x, chunkSize.x);
+    level.switchDistance = levelOfDetailDistances[size];
+    level.parentSwitchDistance = levelOfDetailDistances[size * 2];
+    if (level.code >= -4)
+        level.blocks = heightCache.blockRanges(std::max(1, Util::Scale::convert(chunkSize, level.code, rootCode).x));
+    return level;
+}
+
+void LevelOfDetail::split(ChunkNode& node, std::vector<ChunkNode>& finer) const {
     if (!node.keepChildren) {
         const glm::ivec2 half = node.size / 2;
         node.children.clear();
@@ -95,8 +111,7 @@ void LevelOfDetail::split(ChunkNode& node, Layers::ChunkSet& work) const {
             node.children.push_back(child);
         }
     }
-    for (const ChunkNode& child : node.children)
-        work.insert(child);
+    finer.insert(finer.end(), node.children.begin(), node.children.end());
     node.split = true;
 }
 
@@ -119,7 +134,7 @@ void LevelOfDetail::updateLevelOfDetail(const Kit::Camera& camera, glm::ivec3 or
 
     visibleChunks.clear();
     fineChunksVisible = false;
-    Layers::ChunkSet work;
+    level.clear();
 
     const glm::ivec2 root = Util::Scale::multiply(chunkSize, rootCode);
     for (int x = 0; x < extent.x; x += root.x) {
@@ -127,34 +142,42 @@ void LevelOfDetail::updateLevelOfDetail(const Kit::Camera& camera, glm::ivec3 or
             ChunkNode node;
             node.position = {x, y};
             node.size = root;
-            work.insert(node);
+            level.push_back(node);
         }
     }
 
-    // Larger chunks come first, so a parent is decided (and filed when
-    // visible) before any of its children.
-    while (!work.empty()) {
-        ChunkNode node = std::move(work.extract(work.begin()).value());
-        const int code = Util::Scale::ratio(node.size.x, chunkSize.x);
-        const Kit::AxisAlignedBox box = boundingBox(node, code, origin);
-        if (!frustum.intersects(box))
-            continue;
+    // One size at a time, largest first, so a parent is decided (and filed
+    // when visible) before any of its children. Within a size no node's
+    // outcome depends on another's, and the quadtree's children never
+    // coincide, so the nodes need neither sorting nor a set.
+    while (!level.empty()) {
+        finer.clear();
+        // Every node of a round has one size: its code, switch distances and
+        // block ranges are looked up once for all of them.
+        const Level size = levelOf(level.front().size);
+        for (ChunkNode& node : level)
+            decide(node, node.size == level.front().size ? size : levelOf(node.size), frustum, eye, origin);
+        std::swap(level, finer);
+    }
+}
 
-        const float distance = distanceToBox(eye, box);
-        const float switchDistance = levelOfDetailDistances[node.size];
-        const float parentSwitchDistance = levelOfDetailDistances[node.size * 2];
+void LevelOfDetail::decide(ChunkNode& node, const Level& size, const Kit::Frustum& frustum, const glm::vec3& eye,
+                           glm::ivec3 origin) {
+    const Kit::AxisAlignedBox box = boundingBox(node, size, origin);
+    if (!frustum.intersects(box))
+        return;
 
-        if (switchDistance > distance || code > maxUnsplitCode)
-            split(node, work);
+    const float distance = distanceToBox(eye, box);
+    if (size.switchDistance > distance || size.code > maxUnsplitCode)
+        split(node, finer);
 
-        if (parentSwitchDistance > distance || code >= maxUnsplitCode) {
-            node.distance = distance;
-            if (code <= 1)
-                fineChunksVisible = true;
-            visibleChunks.insert(std::move(node));
-        } else if (code != rootCode) {
-            markParentPartial(node);
-        }
+    if (size.parentSwitchDistance > distance || size.code >= maxUnsplitCode) {
+        node.distance = distance;
+        if (size.code <= 1)
+            fineChunksVisible = true;
+        visibleChunks.insert(std::move(node));
+    } else if (size.code != rootCode) {
+        markParentPartial(node);
     }
 }
 

@@ -1,22 +1,24 @@
 #pragma once
 
+#include "Display/HeightCache.h"
 #include "Display/Layers/ChunkNode.h"
 #include "Platform/Kit/AxisAlignedBox.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include <vector>
+
 namespace Kit {
 class Camera;
-}
+class Frustum;
+} // namespace Kit
 
 namespace Util {
 struct PerformanceSettings;
 }
 
 namespace Display {
-
-class HeightCache;
 
 // Chooses, every frame, the chunks of the map to draw and their sizes: a
 // quadtree from roots of code 16, refined near the camera and culled against
@@ -45,8 +47,20 @@ public:
     int maxUnsplitCode = 64;
 
 private:
-    Kit::AxisAlignedBox boundingBox(const Layers::ChunkNode& node, int code, glm::ivec3 origin) const;
-    void split(Layers::ChunkNode& node, Layers::ChunkSet& work) const;
+    // What every chunk of one size shares in a pass.
+    struct Level {
+        int code = 0;
+        float switchDistance = 0.0f;
+        float parentSwitchDistance = 0.0f;
+        HeightCache::BlockRanges blocks;
+    };
+
+    Level levelOf(glm::ivec2 size);
+    Kit::AxisAlignedBox boundingBox(const Layers::ChunkNode& node, const Level& size, glm::ivec3 origin) const;
+    // Chooses one node: culls it, splits it into `finer`, files it when visible.
+    void decide(Layers::ChunkNode& node, const Level& size, const Kit::Frustum& frustum, const glm::vec3& eye,
+                glm::ivec3 origin);
+    void split(Layers::ChunkNode& node, std::vector<Layers::ChunkNode>& finer) const;
     void markParentPartial(const Layers::ChunkNode& node);
 
     glm::ivec2 chunkSize;
@@ -55,6 +69,10 @@ private:
     int worldScale;
     HeightCache& heightCache;
     const Util::PerformanceSettings& settings;
+    // The nodes of the size being decided and their children to decide
+    // next; kept between passes for their room.
+    std::vector<Layers::ChunkNode> level;
+    std::vector<Layers::ChunkNode> finer;
 };
 
 } // namespace Display

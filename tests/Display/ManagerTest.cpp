@@ -287,6 +287,23 @@ TEST_F(DisplayManagerTest, BillboardViewsSwapTheTreeAndShrubLayersOnlyWhenTheyCh
     EXPECT_EQ(manager.layersById.size(), 3u) << "the replaced layer stays filed by id";
 }
 
+TEST_F(DisplayManagerTest, LandDetailSwapsTheLandLayers) {
+    const auto land = add("land", "land");
+    manager.setLayerFactory("land_detail", [] { return std::make_shared<RecordingLayer>("land_detail"); });
+    const struct {
+        bool detailed;
+        const char *present, *absent;
+    } cases[] = {{true, "land_detail", "land"}, {false, "land", "land_detail"}};
+    for (const auto& c : cases) {
+        Display::landDetailedView = c.detailed;
+        manager.applyLandDetail();
+        EXPECT_NE(manager.findLayer(c.present), nullptr) << c.detailed;
+        EXPECT_EQ(manager.findLayer(c.absent), nullptr) << c.detailed;
+    }
+    EXPECT_NE(manager.findLayer("land"), land) << "a new land layer";
+    EXPECT_EQ(manager.layersById.size(), 3u);
+}
+
 TEST_F(DisplayManagerTest, HourAdvancesWhileTheWorldRunsAndWrapsAtSix) {
     manager.setCamera(&camera);
     manager.pauseView = true;

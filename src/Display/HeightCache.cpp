@@ -195,14 +195,10 @@ HeightCache::BlockRanges HeightCache::blockRanges(int requested) {
 
 glm::vec2 HeightCache::chunkMinMax(int requested, glm::ivec2 position) { return blockRanges(requested).at(position); }
 
-glm::vec2 HeightCache::BlockRanges::at(glm::ivec2 position) const {
+glm::vec2 HeightCache::BlockRanges::outside(glm::ivec2 position) const {
     if (!grid || !grid->minimum || !grid->maximum)
         return {0.0f, 0.0f};
-    // The common case in plain arithmetic; the scale helpers round negative
-    // positions their own way.
-    const glm::ivec2 block = step > 0 && position.x >= 0 && position.y >= 0
-                                 ? position / step
-                                 : Util::Scale::divide(Util::Scale::alignDown(position, {step, step}), step);
+    const glm::ivec2 block = Util::Scale::divide(Util::Scale::alignDown(position, {step, step}), step);
     const long long index = (long long)block.x + (long long)grid->columns * (long long)block.y;
     // Column and row are checked on their own: past the right edge the linear
     // index would otherwise land in the next row's first block.

@@ -52,10 +52,23 @@ public:
             : grid(std::move(grid)), blockSize(blockSize), step(blockSize * resolution) {}
 
         // (lowest land, highest surface) of the block holding the world
-        // position; (0, 0) without a grid or outside it.
-        glm::vec2 at(glm::ivec2 position) const;
+        // position; (0, 0) without a grid or outside it. Inline: the level of
+        // detail asks for every chunk of every frame.
+        glm::vec2 at(glm::ivec2 position) const {
+            if (grid && step > 0 && position.x >= 0 && position.y >= 0) {
+                const glm::ivec2 block = position / step;
+                if (block.x < grid->columns && block.y < grid->rows) {
+                    const std::size_t index = std::size_t(block.y) * std::size_t(grid->columns) + std::size_t(block.x);
+                    return {grid->minimum[index], grid->maximum[index]};
+                }
+            }
+            return outside(position);
+        }
 
     private:
+        // Every other case: no grid, a negative step or position, or past an edge.
+        glm::vec2 outside(glm::ivec2 position) const;
+
         std::shared_ptr<const HeightGrid> grid;
         int blockSize = 0;
         // The block's side in world units.

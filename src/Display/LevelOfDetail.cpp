@@ -132,7 +132,8 @@ void LevelOfDetail::updateLevelOfDetail(const Kit::Camera& camera, glm::ivec3 or
     const Kit::Frustum frustum = camera.getFrustum();
     const glm::vec3 eye = camera.getEyePoint();
 
-    visibleChunks.clear();
+    while (!visibleChunks.empty())
+        spare.push_back(visibleChunks.extract(visibleChunks.begin()));
     fineChunksVisible = false;
     level.clear();
 
@@ -168,17 +169,48 @@ void LevelOfDetail::decide(ChunkNode& node, const Level& size, const Kit::Frustu
         return;
 
     const float distance = distanceToBox(eye, box);
-    if (size.switchDistance > distance || size.code > maxUnsplitCode)
-        split(node, finer);
-
-    if (size.parentSwitchDistance > distance || size.code >= maxUnsplitCode) {
-        node.distance = distance;
-        if (size.code <= 1)
-            fineChunksVisible = true;
-        visibleChunks.insert(std::move(node));
-    } else if (size.code != rootCode) {
-        markParentPartial(node);
+    const bool splits = size.switchDistance > distance || size.code > maxUnsplitCode;
+    const bool visible = size.parentSwitchDistance > distance || size.code >= maxUnsplitCode;
+    if (!visible) {
+        if (splits)
+            split(node, finer);
+        if (size.code != rootCode)
+            markParentPartial(node);
+        return;
     }
+    node.distance = distance;
+    if (size.code <= 1)
+        fineChunksVisible = true;
+    file(node, splits);
+}
+
+// Files a visible node, split first when it splits. The set's nodes of the
+// last pass are reused, children lists and all, so a steady view makes and
+// frees nothing.
+void LevelOfDetail::file(ChunkNode& node, bool splits) {
+    if (spare.empty()) {
+        if (splits)
+            split(node, finer);
+        visibleChunks.insert(std::move(node));
+        return;
+    }
+    Layers::ChunkSet::node_type handle = std::move(spare.back());
+    spare.pop_back();
+    ChunkNode& filed = handle.value();
+    if (node.keepChildren)
+        filed.children = node.children;
+    else
+        filed.children.clear();
+    filed.keepChildren = node.keepChildren;
+    filed.position = node.position;
+    filed.size = node.size;
+    filed.distance = node.distance;
+    filed.split = false;
+    filed.partial = node.partial;
+    filed.parentPosition = node.parentPosition;
+    if (splits)
+        split(filed, finer);
+    visibleChunks.insert(std::move(handle));
 }
 
 } // namespace Display

@@ -60,6 +60,7 @@ private:
     // Chooses one node: culls it, splits it into `finer`, files it when visible.
     void decide(Layers::ChunkNode& node, const Level& size, const Kit::Frustum& frustum, const glm::vec3& eye,
                 glm::ivec3 origin);
+    void file(Layers::ChunkNode& node, bool splits);
     void split(Layers::ChunkNode& node, std::vector<Layers::ChunkNode>& finer) const;
     void markParentPartial(const Layers::ChunkNode& node);
 
@@ -73,6 +74,8 @@ private:
     // next; kept between passes for their room.
     std::vector<Layers::ChunkNode> level;
     std::vector<Layers::ChunkNode> finer;
+    // The last pass's filed nodes, taken out of the set to be filed again.
+    std::vector<Layers::ChunkSet::node_type> spare;
 };
 
 } // namespace Display

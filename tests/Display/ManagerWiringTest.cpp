@@ -5,7 +5,11 @@
 
 #include "Display/HeightCache.h"
 #include "Display/Manager.h"
+#include "Graphics/Terrain/LandMeshPool.h"
+#include "Simulation/Data/Layers/Biomes/Biome.h"
 #include "Simulation/Data/Layers/DebugOutput.h"
+#include "Simulation/Data/Layers/LandHeight.h"
+#include "Simulation/Data/Layers/WaterOffset.h"
 #include "Simulation/Data/Layers/Water.h"
 #include "Simulation/Data/UpdateService.h"
 #include "Simulation/Data/WaterWorld.h"
@@ -127,6 +131,23 @@ TEST_F(DisplayManagerWiring, DataTexturesComeFromTheWorldsLayersNamedDataAndTheF
     EXPECT_EQ(depth.size, glm::ivec2(0));
     EXPECT_EQ(ask({"currentColour", {0, 0}, 0, 0, false, true}).texture, manager->mainFramebuffer->getColorTexture());
     EXPECT_TRUE(empty(ask({"currentStencil", {0, 0}, 0, 0, false, true})));
+}
+
+TEST_F(DisplayManagerWiring, LandMeshIsReadyOnceTheWorldHoldsEveryLayerItDrawsFrom) {
+    addStore<Water>("water");
+    addStore<Simulation::Data::Layers::LandHeight>("landHeight");
+    addStore<Simulation::Data::Layers::WaterOffset>("waterOffset");
+    auto manager = makeManager();
+    world->world->updateService->addNamedLayer("rockDepths", Kit::gl::Texture2d::create(4, 4));
+    Graphics::Terrain::LandMeshPool pool(glm::ivec2(17), manager.get());
+    const auto mesh = pool.getMesh(glm::ivec2(17), {0, 0, 0}, 1);
+
+    EXPECT_NO_THROW(mesh->fetchDataTextures(*manager));
+    EXPECT_FALSE(mesh->isReady()) << "the world has no biome store yet";
+
+    addStore<Simulation::Data::Layers::Biomes::Biome>("biome");
+    mesh->fetchDataTextures(*manager);
+    EXPECT_TRUE(mesh->isReady());
 }
 
 } // namespace

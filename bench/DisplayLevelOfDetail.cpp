@@ -119,9 +119,11 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double reference = reporter.seconds["flatBoxLoop"];
-    if (reference > 0.0)
-        std::printf("level of detail pass / flat box loop: %.2f (goal <= 4)\n",
-                    reporter.seconds["levelOfDetailPass"] / reference);
+    const double referenceCpu = reporter.cpuSeconds["flatBoxLoop"];
+    if (reference > 0.0 && referenceCpu > 0.0)
+        std::printf("level of detail pass / flat box loop: %.2f wall, %.2f processor (goal <= 4)\n",
+                    reporter.seconds["levelOfDetailPass"] / reference,
+                    reporter.cpuSeconds["levelOfDetailPass"] / referenceCpu);
     benchmark::Shutdown();
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "Support/GLTest.h"
 
 #include "Platform/Kit/gl/Fbo.h"
+#include "Platform/Kit/gl/GlslProg.h"
 #include "Platform/Kit/gl/Texture2d.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,24 @@ TEST_F(DisplayManagerWiring, LandMeshIsReadyOnceTheWorldHoldsEveryLayerItDrawsFr
     addStore<Simulation::Data::Layers::Biomes::Biome>("biome");
     mesh->fetchDataTextures(*manager);
     EXPECT_TRUE(mesh->isReady());
+}
+
+TEST_F(DisplayManagerWiring, HighlightAreaReachesTheShadersThatAsk) {
+    auto manager = makeManager();
+    manager->highlightStart = {12.5f, -3.0f};
+    manager->highlightEnd = {40.0f, 77.25f};
+    const auto program = Kit::gl::GlslProg::create(
+        "#version 450\nvoid main() { gl_Position = vec4(0.0, 0.0, 0.0, 1.0); }\n",
+        "#version 450\nuniform vec2 highlightStart;\nuniform vec2 highlightEnd;\nout vec4 colour;\n"
+        "void main() { colour = vec4(highlightStart, highlightEnd); }\n");
+    manager->setHighlightUniforms(program);
+    const auto read = [&](const char* name) {
+        glm::vec2 value(-1.0f);
+        glGetUniformfv(program->getHandle(), program->getUniformLocation(name), &value.x);
+        return value;
+    };
+    EXPECT_EQ(read("highlightStart"), glm::vec2(12.5f, -3.0f));
+    EXPECT_EQ(read("highlightEnd"), glm::vec2(40.0f, 77.25f));
 }
 
 } // namespace

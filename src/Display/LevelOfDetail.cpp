@@ -155,9 +155,10 @@ void LevelOfDetail::updateLevelOfDetail(const Kit::Camera& camera, glm::ivec3 or
         finer.clear();
         // Every node of a round has one size: its code, switch distances and
         // block ranges are looked up once for all of them.
-        const Level size = levelOf(level.front().size);
+        const glm::ivec2 common = level.front().size;
+        const Level size = levelOf(common);
         for (ChunkNode& node : level)
-            decide(node, node.size == level.front().size ? size : levelOf(node.size), frustum, eye, origin);
+            decide(node, node.size == common ? size : levelOf(node.size), frustum, eye, origin);
         std::swap(level, finer);
     }
 }

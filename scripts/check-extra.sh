@@ -29,6 +29,19 @@ thread_sanitizer_layer_fetch() {
     --gtest_filter='FetchStress.*:FetchServiceTest.*:UpdateService.*:Store.*:StepsCounterTest.*'
 }
 
+# The display height cache's worker under ThreadSanitizer: the main thread
+# parks answers and reads heights and block ranges while the worker swaps
+# them in. GL-free, like the layer fetches.
+thread_sanitizer_display() {
+  local build_dir=build-tsan
+  echo "extra checks: the display height cache's worker under ThreadSanitizer"
+  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDURNHOLT_SANITIZE=thread \
+    -DDURNHOLT_TESTS=ON -DDURNHOLT_BENCH=OFF >/dev/null
+  cmake --build "$build_dir" --parallel "${DURNHOLT_JOBS:-$(nproc)}" --target test_display
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    timeout 300 "$build_dir/tests/test_display" --gtest_brief=1 --gtest_filter='DisplayHeightCacheWorker.*'
+}
+
 # Builds the libFuzzer targets (every fuzz/*.cpp) with clang; the libraries
 # they call are instrumented too (the fuzz build's CMake flags), so coverage
 # steers the fuzzer through the parsers. Each target runs for a bounded time,
@@ -96,13 +109,15 @@ run_fuzz_targets() {
 
 case "${1:-all}" in
 fuzz) run_fuzz_targets ;;
+display) thread_sanitizer_display ;;
 all)
     thread_sanitizer_util
     thread_sanitizer_layer_fetch
+    thread_sanitizer_display
     run_fuzz_targets
     ;;
 *)
-    echo "usage: $0 [all|fuzz]" >&2
+    echo "usage: $0 [all|fuzz|display]" >&2
     exit 2
     ;;
 esac

@@ -2,7 +2,7 @@
 
 #include "Games/Startup.h"
 
-#include "Display/VerticalSync.h"
+#include "Display/Manager.h"
 #include "Graphics/GLState.h"
 #include "Graphics/GUI/DHNoesis/Manager.h"
 #include "Graphics/Shaders/Manager.h"
@@ -71,7 +71,7 @@ std::filesystem::path uniqueScreenshotPath(const std::filesystem::path& folder, 
 Runner::Runner() {
     Graphics::disableDebugOutput();
     frameClock.restart();
-    Display::applyVerticalSync();
+    Display::Manager::applyVerticalSync();
     checkOpenGLVersion();
     // The autoplayer chosen by "autoplayer" is made here once autoplay lands.
     getSignalShouldQuit().connect([this](bool& proceed) { proceed = onQuitRequested() && proceed; });

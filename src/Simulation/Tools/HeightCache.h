@@ -35,6 +35,8 @@ public:
     glm::ivec2 cell(glm::vec2 worldPosition) override;
     glm::vec2 waterOffset(glm::ivec2 gridPoint) override;
 
+    // The heights as last set; read by the display's worker, which alone sets them.
+    const Data::Array2D<Data::Layers::WaterRow0>& getHeights() const { return heights; }
     glm::ivec2 getSize() const { return size; }
     std::int32_t getResolution() const { return resolution; }
 

@@ -142,6 +142,7 @@ Data::TimeElapsed World::update() {
         requireStores();
         storesChecked = true;
     }
+    edited = false;
     Util::Time& gameTime = config.time.gameTime;
     const Util::Time elapsed = clock.elapsed();
     Util::Time frame = elapsed - gameTime;
@@ -271,6 +272,7 @@ void World::applyEdit(const WorldEdit& edit) {
         Data::Operations::Edit pass(edit, *water, *lava, *rockProperties, *ice);
         pass.dispatch();
     }
+    edited = true;
     if (edit.is(EditObject::Lava))
         startLavaFlow();
     Data::Operations::CalculateRockDepths::calculate(*updateService, resolution, true, stepCount);

@@ -111,6 +111,9 @@ public:
     std::unique_ptr<Data::FetchService> fetchService;
     std::unique_ptr<ObjectsService> objects;
     bool paused = false;
+    // The terrain was edited since the last update: the display's lighting
+    // is then recomputed whatever its own schedule.
+    bool edited = false;
     bool singleStep = false;
     Util::Time sinceLastStep;
     std::int32_t lavaSteps = 0;

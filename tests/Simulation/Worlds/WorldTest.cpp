@@ -155,7 +155,9 @@ TEST_F(WorldTest, AnEditMakesTheNextFrameTakeOneStep) {
     WorldEdit edit;
     edit.object = std::int32_t(EditObject::Dirt);
     world.applyEdit(edit);
+    EXPECT_TRUE(world.edited) << "the display recomputes its lighting";
     world.update();
+    EXPECT_FALSE(world.edited);
     EXPECT_EQ(world.stepCount, fast + 1);
     world.update();
     EXPECT_GT(world.stepCount, fast + 2);
@@ -171,6 +173,7 @@ TEST_F(WorldTest, LavaAndRainfallStrokesTakeTheirOwnRoads) {
     rain.object = std::int32_t(EditObject::Rainfall);
     world.applyEdit(rain);
     EXPECT_FALSE(world.singleStep) << "a rainfall stroke is no terrain edit";
+    EXPECT_FALSE(world.edited);
     EXPECT_EQ(world.updateService->getStore("rainfall").maxLevel(), 1);
     EXPECT_FALSE(world.isLavaFlowing());
     WorldEdit lava;

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "Simulation/Data/Array2D.h"
+#include "Simulation/Data/Layers/Formats.h"
+#include "Simulation/Tools/HeightCache.h"
+#include "Simulation/Tools/HeightProvider.h"
+#include "Util/ObjectRegistry.h"
+#include "Util/Services/Service.h"
+
+#include <glm/vec2.hpp>
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace Display {
+
+// The display's CPU copy of the land and water heights. Every 15th frame it
+// asks for the "water" and "waterOffset" layers; the answers are parked under
+// a lock and a worker thread turns the newest pair into the height grid and
+// into per-block minimum and maximum heights, so a chunk's height range costs
+// one lookup. Its three locks (grids, received data, path maps) are never
+// held together.
+class HeightCache : public Simulation::Tools::HeightProvider,
+                    public Util::Services::Service,
+                    public virtual Util::Object {
+public:
+    // The lowest land and highest surface of each square block of cells.
+    struct HeightGrid {
+        std::unique_ptr<float[]> minimum;
+        std::unique_ptr<float[]> maximum;
+        int blockSize = 0;
+        // (W x H) / (B x B): more than columns x rows when the sides are not
+        // multiples of the block; the entries past those keep their start values.
+        std::size_t count = 0;
+        // Whole blocks along each side.
+        int columns = 0;
+        int rows = 0;
+    };
+
+    // The ranges of one block size as they stood when asked: a grid swapped
+    // in later does not change them, so a reader holds no lock.
+    class BlockRanges {
+    public:
+        BlockRanges() = default;
+        BlockRanges(std::shared_ptr<const HeightGrid> grid, int blockSize, int resolution)
+            : grid(std::move(grid)), blockSize(blockSize), step(blockSize * resolution) {}
+
+        // (lowest land, highest surface) of the block holding the world
+        // position; (0, 0) without a grid or outside it. Inline: the level of
+        // detail asks for every chunk of every frame.
+        glm::vec2 at(glm::ivec2 position) const {
+            if (grid && step > 0 && position.x >= 0 && position.y >= 0) {
+                const glm::ivec2 block = position / step;
+                if (block.x < grid->columns && block.y < grid->rows) {
+                    const std::size_t index = std::size_t(block.y) * std::size_t(grid->columns) + std::size_t(block.x);
+                    return {grid->minimum[index], grid->maximum[index]};
+                }
+            }
+            return outside(position);
+        }
+
+    private:
+        // Every other case: no grid, a negative step or position, or past an edge.
+        glm::vec2 outside(glm::ivec2 position) const;
+
+        std::shared_ptr<const HeightGrid> grid;
+        int blockSize = 0;
+        // The block's side in world units.
+        int step = 0;
+    };
+
+    using Heights = Simulation::Data::Array2D<Simulation::Data::Layers::WaterRow0>;
+    using Offsets = Simulation::Data::Array2D<Simulation::Data::Layers::WaterOffsetFormat>;
+
+    static constexpr std::array<int, 5> blockSizes{256, 128, 32, 8, 2};
+    static constexpr int requestInterval = 15;
+
+    // startWorker false leaves the worker unstarted, for callers that hand
+    // the data over themselves through processPending.
+    HeightCache(std::uint64_t fetchServiceId, std::uint64_t objectsServiceId, glm::ivec2 dimensions, int resolution,
+                bool startWorker = true);
+    ~HeightCache() override;
+
+    // Main thread, once a frame: handles the answers, then asks again on
+    // calls 0, 15, 30, ...
+    void update();
+    void requestData();
+
+    float height(glm::vec2 position, std::int32_t kind) override;
+    glm::vec3 normal(glm::vec2 position) override;
+    glm::ivec2 cell(glm::vec2 position) override;
+    glm::vec2 waterOffset(glm::ivec2 cell) override;
+
+    // The block size serving a requested chunk resolution: doubled until a
+    // grid of that size exists or it reaches the largest block size.
+    int chunkResolution(int requested);
+    // (lowest land, highest surface) of the block holding the world position;
+    // (0, 0) without data or outside the grid.
+    glm::vec2 chunkMinMax(int requested, glm::ivec2 position);
+    // The ranges chunkMinMax reads for a requested resolution, for callers
+    // that look up many positions at one resolution.
+    BlockRanges blockRanges(int requested);
+
+    void setPendingHeights(Heights&& heights);
+    void setPendingOffsets(Offsets&& offsets);
+    // One pass of the worker: takes the newest complete pair, if any, and
+    // rebuilds the grids from it. True when it took a pair.
+    bool processPending();
+
+    static HeightGrid buildGrid(const Heights& heights, int blockSize);
+
+    void setPathTarget(glm::ivec2 cell) { pathTarget.store(cell); }
+    glm::ivec2 getPathTarget() const { return pathTarget.load(); }
+    int getLargestBlockSize() const { return largestBlockSize.load(); }
+    int getFrameCounter() const { return frameCounter; }
+
+    // Path maps are rebuilt only while this is set (by the settlement scenario).
+    std::atomic<bool> pathsEnabled{false};
+
+protected:
+    void handleMessage(std::unique_ptr<Util::Services::MessageWrapper> message) override;
+
+private:
+    struct PendingData {
+        Heights heights;
+        Offsets offsets;
+    };
+
+    void processData();
+    void rebuildGrid(int blockSize);
+    int chunkResolutionLocked(int requested) const;
+    void updatePendingFlag();
+
+    std::uint64_t fetchServiceId;
+    std::uint64_t objectsServiceId;
+    std::map<int, std::shared_ptr<const HeightGrid>> grids;
+    int frameCounter = 0;
+    int resolution;
+    std::atomic<int> largestBlockSize{128};
+    glm::ivec2 dimensions;
+    Simulation::Tools::HeightCache heights;
+    std::thread thread;
+    std::atomic<bool> stopRequested{false};
+    std::atomic<glm::ivec2> pathTarget{glm::ivec2(0, 0)};
+    std::unique_ptr<PendingData> pending;
+    std::mutex gridMutex;
+    std::mutex dataMutex;
+    bool dataPending = false;
+};
+
+} // namespace Display

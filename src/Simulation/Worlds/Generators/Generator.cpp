@@ -1,0 +1,90 @@
+#include "Simulation/Worlds/Generators/Generator.h"
+
+#include "Simulation/Data/Layers/RockProperties.h"
+#include "Simulation/Worlds/Config/Root.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace Simulation::Worlds::Generators {
+
+namespace {
+
+// Biome ids travel in 8-bit channels as id / 255.
+constexpr float lastBiome = 15.0f / 255.0f;
+constexpr float defaultRainfall = 0.1f;
+
+} // namespace
+
+Generator::WaterOffsetFormat Generator::waterOffsetCell(glm::ivec2) { return {}; }
+
+Generator::BiomeFormat Generator::biomeCell(const Config::Root&, glm::ivec2, const WaterFormat&) {
+    BiomeFormat cell;
+    cell.values[0] = lastBiome;
+    cell.values[1] = 1.0f;
+    return cell;
+}
+
+Generator::RockPropertiesFormat Generator::rockPropertiesCell(const Config::Root& config, glm::ivec2,
+                                                              const WaterFormat& water) {
+    return geologyCell(config, water.values[0], defaultDirtDepth);
+}
+
+Generator::AdditionalFormat Generator::additionalCell(const Config::Root&, glm::ivec2) { return {}; }
+
+Generator::RainfallFormat Generator::rainfallCell(const Config::Root&, glm::ivec2) {
+    RainfallFormat cell;
+    std::fill(cell.values.begin(), cell.values.begin() + 9, defaultRainfall);
+    return cell;
+}
+
+Generator::IceFormat Generator::iceCell(const Config::Root&, glm::ivec2) { return {}; }
+
+Objects::Registry Generator::createRegistry() { return {}; }
+
+Generator::RockPropertiesFormat Generator::geologyCell(const Config::Root& config, float landHeight,
+                                                       float dirtDepth) {
+    using Data::Layers::RockLayer;
+    using Data::Layers::RockProperties;
+    RockPropertiesFormat cell;
+    cell.values[1] = dirtDepth;
+    const std::int32_t mode = config.geology.geology;
+    if (mode != 2) {
+        cell.values[2] = static_cast<float>(mode + 1);
+        cell.values[3] = bottomlessRockDepth;
+        return cell;
+    }
+    const float height = std::max(landHeight, 0.0f);
+    // Counted in floats: a wild height must not overflow an integer.
+    const float band = std::floor(height / geologyBandHeight);
+    const int type = std::fmod(band, 2.0f) == 0.0f ? 1 : 2;
+    const int other = 3 - type;
+    cell.values[2] = static_cast<float>(type);
+    cell.values[3] = std::fmod(height, geologyBandHeight);
+    std::array<RockLayer, 8> layers;
+    for (std::size_t i = 0; i < layers.size(); ++i)
+        layers[i] = {i % 2 == 0 ? other : type, geologyBandHeight, false};
+    const auto words = RockProperties::packLayers(layers);
+    for (std::size_t i = 0; i < words.size(); ++i)
+        cell.values[4 + i] = std::bit_cast<float>(words[i]);
+    return cell;
+}
+
+Generator::WaterFormat landCell(float landHeight) {
+    Generator::WaterFormat cell;
+    cell.values[0] = landHeight;
+    return cell;
+}
+
+Generator::BiomeFormat singleBiomeCell(int id) {
+    Generator::BiomeFormat cell;
+    cell.values[0] = static_cast<float>(id) / 255.0f;
+    cell.values[1] = 1.0f;
+    cell.values[3] = 0.6f;
+    cell.values[4] = lastBiome;
+    cell.values[7] = 0.6f;
+    return cell;
+}
+
+} // namespace Simulation::Worlds::Generators

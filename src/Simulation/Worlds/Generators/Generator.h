@@ -1,0 +1,72 @@
+#pragma once
+
+#include "Simulation/Data/Layers/Biomes/Formats.h"
+#include "Simulation/Data/Layers/Formats.h"
+#include "Simulation/Objects/Registry.h"
+#include "Util/Exception.h"
+
+#include <glm/vec2.hpp>
+
+namespace Simulation::Worlds::Config {
+class Root;
+}
+
+namespace Simulation::Worlds::Generators {
+
+// Making a world needed more host or GPU memory than there is; the text says
+// which, and what the player can do about it.
+class WorldOutOfMemoryException : public ::Exception {
+public:
+    using ::Exception::Exception;
+};
+
+// What turns a world configuration into a world's first contents: each
+// generator answers, for one position of the map (in map units), the cell of
+// every layer a new world starts from. Most answers are the same for every
+// kind of world, so only the land differs between most generators.
+class Generator {
+public:
+    using WaterFormat = Data::Layers::WaterFormat;
+    using WaterOffsetFormat = Data::Layers::WaterOffsetFormat;
+    using BiomeFormat = Data::Layers::Biomes::BiomeFormat;
+    using RockPropertiesFormat = Data::Layers::RockPropertiesFormat;
+    using AdditionalFormat = Data::Layers::Biomes::AdditionalFormat;
+    using RainfallFormat = Data::Layers::RainfallFormat;
+    using IceFormat = Data::Layers::IceFormat;
+
+    virtual ~Generator() = default;
+
+    virtual WaterFormat waterCell(const Config::Root& config, glm::ivec2 position) = 0;
+    virtual WaterOffsetFormat waterOffsetCell(glm::ivec2 position);
+    virtual BiomeFormat biomeCell(const Config::Root& config, glm::ivec2 position, const WaterFormat& water);
+    virtual RockPropertiesFormat rockPropertiesCell(const Config::Root& config, glm::ivec2 position,
+                                                    const WaterFormat& water);
+    virtual AdditionalFormat additionalCell(const Config::Root& config, glm::ivec2 position);
+    virtual RainfallFormat rainfallCell(const Config::Root& config, glm::ivec2 position);
+    virtual IceFormat iceCell(const Config::Root& config, glm::ivec2 position);
+    virtual Objects::Registry createRegistry();
+
+    // The rock column the configuration's geology mode lays under land at
+    // `landHeight`, under `dirtDepth` of dirt: mode 2 alternates two rock
+    // types in bands 200 high, any other mode m is rock type m + 1 all the
+    // way down.
+    static RockPropertiesFormat geologyCell(const Config::Root& config, float landHeight, float dirtDepth);
+
+    static constexpr float defaultDirtDepth = 32.0f;
+    static constexpr float geologyBandHeight = 200.0f;
+    static constexpr float bottomlessRockDepth = 9999.0f;
+
+    // Whether this generator supplies a rainfall / ice cell for every position (otherwise rainfall
+    // comes from the configuration's preset and ice starts empty).
+    bool generatesRainfall = false;
+    bool generatesIce = false;
+};
+
+// A water cell with the land at `landHeight` and nothing else set.
+Generator::WaterFormat landCell(float landHeight);
+
+// Biome cell of a generator that paints biome `id` (0 to 15) at full
+// coverage over the last biome, as the striped test maps do.
+Generator::BiomeFormat singleBiomeCell(int id);
+
+} // namespace Simulation::Worlds::Generators

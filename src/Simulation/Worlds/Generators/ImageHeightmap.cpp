@@ -1,0 +1,53 @@
+#include "Simulation/Worlds/Generators/ImageHeightmap.h"
+
+#include "Platform/Kit/ImageIo.h"
+#include "Util/Assert.h"
+#include "Util/Scale.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+namespace Simulation::Worlds::Generators {
+
+namespace {
+
+Memory::Grid emptyGrid(const Config::Root& config) {
+    return {Util::Scale::divide(config.setup.dimensions, config.setup.resolution), config.setup.resolution};
+}
+
+// A white pixel at a threshold of 1 would be (1 - 1) / (1 - 1): no height.
+void checkThreshold(float threshold) {
+    if (!std::isfinite(threshold) || threshold == 1.0f)
+        throw Exception(fmt::format("A height-map threshold of {} leaves no range for the land above it", threshold));
+}
+
+float landHeight(float grey, const std::array<float, 4>& parameters) {
+    const float threshold = parameters[0];
+    if (threshold > grey)
+        return (threshold - grey) / threshold * parameters[1];
+    return (grey - threshold) / (1.0f - threshold) * parameters[2];
+}
+
+} // namespace
+
+ImageHeightmap::ImageHeightmap(const Config::Root& config,
+                               const std::shared_ptr<const std::vector<std::uint8_t>>& image,
+                               std::array<float, 4> parameters)
+    : Memory(config, emptyGrid(config), emptyGrid(config), emptyGrid(config), emptyGrid(config), emptyGrid(config)),
+      parameters(parameters) {
+    checkThreshold(parameters[0]);
+    const Kit::Surface32f surface = image ? Kit::decodeImage32f(image->data(), image->size())
+                                          : throw Exception("No height-map image was given");
+    DH_REQUIRE(glm::ivec2(surface.getWidth(), surface.getHeight()) == rows[0].size, "wrong image dimensions");
+    for (int y = 0; y < surface.getHeight(); ++y)
+        for (int x = 0; x < surface.getWidth(); ++x)
+            rows[0].at({x, y})[0] = landHeight(surface.getData(x, y)[0], parameters);
+}
+
+Generator::RockPropertiesFormat ImageHeightmap::rockPropertiesCell(const Config::Root& config, glm::ivec2,
+                                                                   const WaterFormat& water) {
+    return geologyCell(config, water.values[0], dirtDepth);
+}
+
+} // namespace Simulation::Worlds::Generators

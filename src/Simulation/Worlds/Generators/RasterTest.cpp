@@ -1,0 +1,41 @@
+#include "Simulation/Worlds/Generators/RasterTest.h"
+
+#include "Simulation/Worlds/Config/Root.h"
+#include "Simulation/Worlds/Generators/ValueNoise.h"
+#include "Util/Random.h"
+#include "Util/Scale.h"
+
+#include <cmath>
+
+namespace Simulation::Worlds::Generators {
+
+Generator::WaterFormat RasterTest::waterCell(const Config::Root& config, glm::ivec2 position) {
+    const glm::ivec2 c = Util::Scale::divide(position, config.setup.resolution);
+    WaterFormat cell = landCell(16.0f);
+    if (c.x == c.y || c.x == c.y - 1) {
+        cell.values[0] = 8.0f;
+        cell.values[1] = 1.0f;
+    }
+    if (c == glm::ivec2(6, 1))
+        cell.values[0] = 32.0f;
+    return cell;
+}
+
+// Each position draws from its own seed, so the offsets do not depend on the
+// order the cells are visited in.
+Generator::WaterOffsetFormat RasterTest::waterOffsetCell(glm::ivec2 position) {
+    Util::reseedRandomEngine(static_cast<std::uint32_t>(position.x) * 127u + static_cast<std::uint32_t>(position.y) * 33u);
+    WaterOffsetFormat cell;
+    if (position.x == position.y || position.x == position.y - 16) {
+        cell.values[0] = 0.8f * Util::randomUnitFloat() - 0.4f;
+        cell.values[1] = 0.8f * Util::randomUnitFloat() - 0.4f;
+    }
+    cell.values[3] = 1.0f;
+    return cell;
+}
+
+Generator::BiomeFormat RasterTest::biomeCell(const Config::Root&, glm::ivec2, const WaterFormat&) {
+    return singleBiomeCell(15);
+}
+
+} // namespace Simulation::Worlds::Generators

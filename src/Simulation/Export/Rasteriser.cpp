@@ -3,6 +3,7 @@
 #include "Simulation/Data/Layers/RockProperties.h"
 #include "Util/Assert.h"
 #include "Util/Geometry.h"
+#include "Util/OS.h"
 #include "Util/Scale.h"
 
 #include <fmt/format.h>
@@ -74,6 +75,9 @@ glm::ivec2 Rasteriser::clampToWorld(glm::ivec2 point) const {
 
 void Rasteriser::rasterise() {
     cells.reserve(std::size_t(outputSize.x) * std::size_t(outputSize.y));
+    // A 2048-pixel export fills over 100 MiB of fresh cells; small pages
+    // would make the page faults cost more than the rasterising.
+    Util::OS::adviseLargePages(cells.data(), cells.capacity() * sizeof(Cell));
     for (int y = 0; y < outputSize.y; ++y)
         for (int x = 0; x < outputSize.x; ++x)
             cells.push_back(locate({x, y}));
@@ -190,15 +194,30 @@ std::array<Rasteriser::RockLayer, 10> Rasteriser::rockColumn(const Data::Layers:
     return column;
 }
 
+std::array<glm::ivec2, 3> Rasteriser::cornersOf(const Cell& found) const {
+    std::array<glm::ivec2, 3> corners;
+    for (std::size_t k = 0; k < corners.size(); ++k)
+        corners[k] = clampToWorld(found.cell + triangleCorners[std::size_t(found.triangle)][k]);
+    return corners;
+}
+
+float Rasteriser::landHeight(glm::ivec2 position) const {
+    const Cell& found = cell(position);
+    const auto corners = cornersOf(found);
+    float height = 0.0f;
+    for (std::size_t k = 0; k < corners.size(); ++k)
+        height += found.weights[k] * worldData.heights.at(corners[k]).values[0];
+    return height;
+}
+
 Rasteriser::Sample Rasteriser::sample(glm::ivec2 position) const {
     const Cell& found = cell(position);
     Sample result;
     result.position = position;
-    std::array<glm::ivec2, 3> corners;
+    const auto corners = cornersOf(found);
     float water = 0.0f;
     float snow = 0.0f;
     for (std::size_t k = 0; k < corners.size(); ++k) {
-        corners[k] = clampToWorld(found.cell + triangleCorners[std::size_t(found.triangle)][k]);
         const float w = found.weights[k];
         const auto& heights = worldData.heights.at(corners[k]).values;
         const auto& biome = worldData.biome.at(corners[k]).values;

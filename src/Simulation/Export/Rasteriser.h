@@ -74,6 +74,8 @@ public:
     // Throws for a position whose index lies outside the grid.
     const Cell& cell(glm::ivec2 position) const;
     Sample sample(glm::ivec2 position) const;
+    // The sample's land height alone, for exports that need nothing else.
+    float landHeight(glm::ivec2 position) const;
 
     // The corner with the largest weight, ties going to the later corner.
     static int dominantCorner(const std::array<float, 3>& weights);
@@ -88,6 +90,8 @@ private:
     void drawFlowLines();
     void drawFlowLine(glm::ivec2 source);
     Cell locate(glm::ivec2 output);
+    // The corners of a cell's triangle, clamped into the world.
+    std::array<glm::ivec2, 3> cornersOf(const Cell& found) const;
     glm::vec2 offsetAt(glm::ivec2 point) const;
     glm::ivec2 clampToWorld(glm::ivec2 point) const;
 

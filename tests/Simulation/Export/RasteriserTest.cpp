@@ -144,6 +144,7 @@ TEST(Rasteriser, EqualWeightsAtCornersOneAndTwoSampleCornerTwo) {
     const auto sample = rasteriser.sample({2, 2});
     EXPECT_EQ(sample.position, glm::ivec2(2, 2));
     EXPECT_NEAR(sample.landHeight, 0.4f * 10.0f + 0.4f * 100.0f, 1e-4f);
+    EXPECT_EQ(rasteriser.landHeight({2, 2}), sample.landHeight);
     EXPECT_EQ(sample.biomes[0].id, 7);
     EXPECT_FLOAT_EQ(sample.biomes[0].weight, 0.75f);
     EXPECT_EQ(sample.biomes[1].id, 9);

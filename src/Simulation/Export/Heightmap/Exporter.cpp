@@ -35,7 +35,7 @@ Kit::Surface16u drawHeights(ExportContext& context, Rasteriser& rasteriser, cons
         for (int x = 0; x < options.width; ++x) {
             std::uint16_t value = 0;
             if (rasteriser.contains({x, y}))
-                value = pixelValue(rasteriser.sample({x, y}).landHeight, options);
+                value = pixelValue(rasteriser.landHeight({x, y}), options);
             std::uint16_t* pixel = surface.getData(x, y);
             pixel[0] = pixel[1] = pixel[2] = value;
         }

@@ -25,7 +25,7 @@ constexpr std::array<glm::ivec2, 4> flowSteps{{{0, -1}, {1, 0}, {0, 1}, {-1, 0}}
 constexpr float riverDepthCutoff = 0.02f;
 
 constexpr std::int32_t fillerRockType = 1;
-// The biome both unused slots of a sample name.
+// The id the two unused biome slots of a sample carry.
 constexpr std::int32_t noBiome = 15;
 
 glm::ivec2 nearest(glm::vec2 point) { return {int(std::lround(point.x)), int(std::lround(point.y))}; }

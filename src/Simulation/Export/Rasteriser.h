@@ -104,4 +104,7 @@ private:
     std::vector<Cell> cells;
 };
 
+// Seven 4-byte values: a 2048-pixel export holds four million of them.
+static_assert(sizeof(Rasteriser::Cell) == 28);
+
 } // namespace Simulation::Export

@@ -66,6 +66,20 @@ TEST(Rasteriser, WeightsFollowTheMovedVertices) {
     EXPECT_NEAR(found.weights[2], 0.375f, 1e-6f);
 }
 
+TEST(Rasteriser, APointTheOffsetsLeaveOutsideEverySquareSamplesTheSquareItLiesIn) {
+    // The western column of vertices moved 0.3 east: the map's west edge,
+    // (0, 1.5), lies in no square. It samples square (0, 1), whose corners
+    // hold 100 and 400, not square (0, 0) 1.5 cells away.
+    SnapshotArrays arrays({3, 3}, 1);
+    arrays.setLand([](glm::ivec2 p) { return 100.0f * float(p.y * p.y); });
+    for (int y = 0; y < 3; ++y)
+        arrays.waterOffset.at({0, y}).values = {0.3f, 0.0f, 0.0f, 0.0f};
+    auto world = arrays.take();
+    const Rasteriser rasteriser(world, {12, 12}, {0.0f, 0.0f});
+    EXPECT_EQ(rasteriser.cell({0, 6}).cell, glm::ivec2(0, 1));
+    EXPECT_NEAR(rasteriser.landHeight({0, 6}), 250.0f, 1e-3f);
+}
+
 TEST(Rasteriser, OutputMayNotBeCoarserThanTheWorld) {
     SnapshotArrays arrays({4, 4}, 1);
     auto world = arrays.take();

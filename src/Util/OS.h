@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -54,12 +53,6 @@ std::string describeGraphicsCards(const std::filesystem::path& drmFolder);
 
 // The kernel's timers are fine-grained already; kept so start-up reads the same everywhere.
 void setTimerResolution();
-
-// A hint that a large buffer about to be filled for the first time should be
-// backed by 2 MiB pages: one page fault where there would be 512. Only the
-// whole large pages inside the range are affected; a kernel that declines
-// changes nothing.
-void adviseLargePages(void* data, std::size_t bytes);
 
 // A modal "Error" box with the text; returns when it is closed (at once when
 // there is no display to show it on).

@@ -3,8 +3,9 @@
 #include "Simulation/Data/Layers/RockProperties.h"
 #include "Util/Assert.h"
 #include "Util/Geometry.h"
-#include "Util/OS.h"
 #include "Util/Scale.h"
+
+#include "Platform/Kit/Surface.h"
 
 #include <fmt/format.h>
 #include <glm/common.hpp>
@@ -77,7 +78,7 @@ void Rasteriser::rasterise() {
     cells.reserve(std::size_t(outputSize.x) * std::size_t(outputSize.y));
     // A 2048-pixel export fills over 100 MiB of fresh cells; small pages
     // would make the page faults cost more than the rasterising.
-    Util::OS::adviseLargePages(cells.data(), cells.capacity() * sizeof(Cell));
+    Kit::adviseLargePages(cells.data(), cells.capacity() * sizeof(Cell));
     for (int y = 0; y < outputSize.y; ++y)
         for (int x = 0; x < outputSize.x; ++x)
             cells.push_back(locate({x, y}));

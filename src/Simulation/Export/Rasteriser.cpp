@@ -79,12 +79,21 @@ void Rasteriser::rasterise() {
     // A 2048-pixel export fills over 100 MiB of fresh cells; small pages
     // would make the page faults cost more than the rasterising.
     Kit::adviseLargePages(cells.data(), cells.capacity() * sizeof(Cell));
+    Square last;
     for (int y = 0; y < outputSize.y; ++y)
         for (int x = 0; x < outputSize.x; ++x)
-            cells.push_back(locate({x, y}));
+            cells.push_back(locate({x, y}, last));
 }
 
-Rasteriser::Cell Rasteriser::locate(glm::ivec2 output) {
+void Rasteriser::placeSquare(glm::ivec2 square, Square& result) const {
+    const std::array<glm::ivec2, 4> grid{{{0, 0}, {1, 0}, {0, 1}, {1, 1}}};
+    result.square = square;
+    for (std::size_t i = 0; i < grid.size(); ++i)
+        result.at[i] = glm::vec2(square + grid[i]) + offsetAt(square + grid[i]);
+    result.flipped = worldData.heightCache.flipAt(square);
+}
+
+Rasteriser::Cell Rasteriser::locate(glm::ivec2 output, Square& last) {
     // One scale for both axes: the world's cells are square.
     const glm::vec2 mapPosition = glm::vec2(output) * scale.x;
     const glm::vec2 p = mapPosition / worldCell;
@@ -94,13 +103,13 @@ Rasteriser::Cell Rasteriser::locate(glm::ivec2 output) {
     // instead of reaching across the map.
     if (square == Tools::HeightCache::noCell)
         square = clampToWorld(glm::ivec2(p));
-    std::array<glm::vec2, 4> at;
-    const std::array<glm::ivec2, 4> grid{{{0, 0}, {1, 0}, {0, 1}, {1, 1}}};
-    for (std::size_t i = 0; i < grid.size(); ++i)
-        at[i] = glm::vec2(square + grid[i]) + offsetAt(square + grid[i]);
+    // Neighbouring output cells mostly share their square.
+    if (square != last.square)
+        placeSquare(square, last);
+    const auto& at = last.at;
     enum { p00, p10, p01, p11 };
     std::int32_t kind;
-    if (worldData.heightCache.flipAt(square))
+    if (last.flipped)
         kind = Util::Geometry::turnsClockwise(at[p00], at[p11], p) ? 2 : 3;
     else
         kind = Util::Geometry::turnsClockwise(at[p01], at[p10], p) ? 0 : 1;

@@ -89,7 +89,15 @@ private:
     void rasterise();
     void drawFlowLines();
     void drawFlowLine(glm::ivec2 source);
-    Cell locate(glm::ivec2 output);
+    // A square's four vertices where the offsets put them, and its diagonal.
+    struct Square {
+        glm::ivec2 square = Tools::HeightCache::noCell;
+        std::array<glm::vec2, 4> at;
+        bool flipped = false;
+    };
+    void placeSquare(glm::ivec2 square, Square& result) const;
+    // The output cell's record; `last` holds the square the previous one lay in.
+    Cell locate(glm::ivec2 output, Square& last);
     // The corners of a cell's triangle, clamped into the world.
     std::array<glm::ivec2, 3> cornersOf(const Cell& found) const;
     glm::vec2 offsetAt(glm::ivec2 point) const;

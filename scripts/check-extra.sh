@@ -17,16 +17,17 @@ thread_sanitizer_util() {
     timeout 600 "$build_dir/tests/test_util" --gtest_brief=1
 }
 
-# The layer-fetch road and the steps counter's setting changes under
-# ThreadSanitizer: these tests use store doubles and need no GL, so the
-# sanitizer sees only the game's own threads.
+# The layer-fetch road, the steps counter's setting changes and the export
+# context's progress and cancellation under ThreadSanitizer: these tests use
+# store doubles or CPU snapshots and need no GL, so the sanitizer sees only
+# the game's own threads.
 thread_sanitizer_layer_fetch() {
   local build_dir=build-tsan
   echo "extra checks: layer fetches under ThreadSanitizer"
   cmake --build "$build_dir" --parallel "$(nproc)" --target test_simulation
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     timeout 300 "$build_dir/tests/test_simulation" --gtest_brief=1 \
-    --gtest_filter='FetchStress.*:FetchServiceTest.*:UpdateService.*:Store.*:StepsCounterTest.*'
+    --gtest_filter='FetchStress.*:FetchServiceTest.*:UpdateService.*:Store.*:StepsCounterTest.*:ExportContext.*'
 }
 
 # The display height cache's worker under ThreadSanitizer: the main thread

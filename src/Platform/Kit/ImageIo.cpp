@@ -321,7 +321,10 @@ Encoded encodeSamples(const SurfaceT<T>& surface, int bitDepth, bool keepAlpha) 
     Encoded out{uint32_t(surface.getWidth()), uint32_t(surface.getHeight()), keepAlpha && surface.hasAlpha() ? 4 : 3,
                 bitDepth, {}};
     const int bytesPerSample = bitDepth / 8;
-    out.bytes.resize(size_t(out.width) * out.height * out.channels * bytesPerSample);
+    const size_t size = size_t(out.width) * out.height * out.channels * bytesPerSample;
+    out.bytes.reserve(size);
+    adviseLargePages(out.bytes.data(), size);
+    out.bytes.resize(size);
     size_t at = 0;
     for (int32_t y = 0; y < surface.getHeight(); ++y)
         for (int32_t x = 0; x < surface.getWidth(); ++x) {

@@ -1,17 +1,31 @@
 #include "Platform/Kit/Surface.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
 
 namespace Kit {
 
+void adviseLargePages(void* data, size_t bytes) {
+    constexpr uintptr_t largePage = uintptr_t(1) << 21;
+    const auto start = reinterpret_cast<uintptr_t>(data);
+    const uintptr_t begin = (start + largePage - 1) & ~(largePage - 1);
+    const uintptr_t end = (start + bytes) & ~(largePage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 template <typename T>
 SurfaceT<T>::SurfaceT(int32_t width, int32_t height, bool alpha)
     : width(width), height(height), channels(alpha ? 4 : 3) {
     if (width < 0 || height < 0)
         throw std::invalid_argument("a surface cannot have a negative size");
-    values.assign(size_t(width) * size_t(height) * channels, T(0));
+    const size_t count = size_t(width) * size_t(height) * channels;
+    values.reserve(count);
+    adviseLargePages(values.data(), count * sizeof(T));
+    values.assign(count, T(0));
 }
 
 template <typename T>

@@ -6,6 +6,12 @@
 
 namespace Kit {
 
+// A hint that a large buffer about to be filled for the first time be backed
+// by 2 MiB pages: one page fault where there would be 512. Only the whole
+// large pages inside the range are affected; a kernel that declines changes
+// nothing.
+void adviseLargePages(void* data, size_t bytes);
+
 // An image in memory: rows from the top, each pixel red, green, blue and,
 // when the surface has alpha, alpha, packed without padding.
 template <typename T>

@@ -36,13 +36,13 @@ namespace WaterWorldSupport {
 
 using namespace Simulation::Data;
 
-// A store that only holds its layer: created on first use at chunk (0, 0),
-// never changed by an update.
+// A store that only holds its layer, at one resolution: created on first use
+// at chunk (0, 0), never changed by an update.
 template <typename LayerClass>
 class StandInStore : public Stores::Store {
 public:
-    StandInStore(Stores::Manager* manager, std::string name, glm::ivec2 size)
-        : Store(manager, 1, 1, size, std::move(name), 1, -1, GL_RGBA32F) {}
+    StandInStore(Stores::Manager* manager, std::string name, glm::ivec2 size, int resolution = 1)
+        : Store(manager, resolution, resolution, size, std::move(name), 1, -1, GL_RGBA32F) {}
 
     std::shared_ptr<Layers::Layer> createLayer(int resolution, glm::ivec2 position, glm::ivec2 size) override {
         if (position != glm::ivec2(0, 0))

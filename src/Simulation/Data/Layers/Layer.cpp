@@ -255,6 +255,28 @@ void Layer::swapComponent(unsigned row) {
 
 std::unique_ptr<Array2DGeneric> Layer::readRow(unsigned row) const { return getGPUData()->readRow(row); }
 
+void Layer::readInto(Array2DGeneric& target) const {
+    std::size_t total = 0;
+    for (const auto& row : components)
+        total += row.bytesPerTexel;
+    if (total != target.elementSize)
+        throw Exception(fmt::format("Requested dataSize {} does not match {}", target.elementSize, total));
+    if (target.elementCount() == 0)
+        return;
+    std::byte* cells = target.getClamped({0, 0});
+    std::size_t offset = 0;
+    for (unsigned row = 0; row < components.size(); ++row) {
+        const auto texels = readRow(row);
+        const std::size_t bytes = texels->elementSize;
+        Util::require(bytes == components[row].bytesPerTexel && texels->elementCount() == target.elementCount(),
+                      "read-back row does not match its layer", __FILE__, __LINE__);
+        const std::byte* source = texels->getClamped({0, 0});
+        for (std::size_t i = 0; i < target.elementCount(); ++i)
+            std::memcpy(cells + i * total + offset, source + i * bytes, bytes);
+        offset += bytes;
+    }
+}
+
 void Layer::createReaders() {
     if (!readers.empty())
         return;

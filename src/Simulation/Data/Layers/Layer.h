@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Simulation/Data/Array2D.h"
 #include "Simulation/Data/Array2DGeneric.h"
 #include "Simulation/Data/AsyncReader.h"
 #include "Simulation/Data/GPUData.h"
@@ -45,6 +46,15 @@ public:
 
     // Reads a row of the front buffer, waiting for the GPU.
     std::unique_ptr<Array2DGeneric> readRow(unsigned row) const;
+    // Reads every row of the front buffer, waiting for the GPU, and joins
+    // them cell by cell in row order into one element of T. Throws when the
+    // rows' texels do not add up to T.
+    template <typename T>
+    Array2D<T> read() const {
+        Array2D<T> result(size, resolution);
+        readInto(result);
+        return result;
+    }
     // The newest finished read-back of a row, or nothing while none has
     // finished; a row changed since the last read starts a new one.
     std::unique_ptr<AsyncReader::ReadHandle> readRowAsync(unsigned row);
@@ -73,6 +83,8 @@ public:
 
 private:
     void createBuffers();
+    // Fills an array of the layer's size whose elements hold every row's texel.
+    void readInto(Array2DGeneric& target) const;
     // Writes one row from the source at the byte offset; returns the bytes it
     // consumed, 0 for a format that cannot be written.
     std::size_t writeRow(unsigned row, const Array2DGeneric& source, std::size_t byteOffset, bool& rebuildFramebuffers);

@@ -2,22 +2,16 @@
 #include "Simulation/Export/Minecraft/LevelData.h"
 #include "Simulation/Export/Minecraft/Region.h"
 #include "Support/TempFolder.h"
+#include "Support/ToolRun.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
-
-extern char** environ;
 
 namespace {
 
@@ -38,56 +32,9 @@ std::optional<fs::path> findNode() {
     return std::nullopt;
 }
 
-struct Outcome {
-    int status = -1;
-    std::string output;
-};
-
-// Runs node on the script with the folder, no shell; node dies with this
-// process, so a test killed on a timeout leaves nothing behind.
-Outcome runNode(const fs::path& node, const fs::path& folder) {
-    std::vector<std::string> arguments = {node.string(), script.string(), folder.string()};
-    std::vector<std::string> environment = {"NODE_PATH=" + modules.string()};
-    for (char** variable = environ; *variable; ++variable)
-        if (std::string(*variable).rfind("NODE_PATH=", 0) != 0)
-            environment.emplace_back(*variable);
-    std::vector<char*> argv, envp;
-    for (auto& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    for (auto& variable : environment)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
-
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0)
-        return {};
-    const pid_t parent = getpid();
-    const pid_t child = fork();
-    if (child == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent)
-            _exit(127);
-        dup2(ends[1], STDOUT_FILENO);
-        dup2(ends[1], STDERR_FILENO);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    close(ends[1]);
-    Outcome outcome;
-    char buffer[4096];
-    ssize_t count;
-    while ((count = read(ends[0], buffer, sizeof buffer)) > 0 || (count < 0 && errno == EINTR))
-        if (count > 0)
-            outcome.output.append(buffer, size_t(count));
-    close(ends[0]);
-    if (child < 0)
-        return outcome;
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return outcome;
+// Runs node on the script with the folder.
+ToolRun::Outcome runNode(const fs::path& node, const fs::path& folder) {
+    return ToolRun::run({node.string(), script.string(), folder.string()}, {"NODE_PATH=" + modules.string()});
 }
 
 // Blocks the readers must find, in world coordinates.
@@ -196,7 +143,7 @@ TEST(IndependentReaders, ReadTheRegionsAndLevelDataWeWrite) {
     writeLevelData(LevelInfo("Checked Vale", 84)).save(folder / "level.dat");
     std::ofstream(folder / "expected.json") << json(expected);
 
-    const Outcome outcome = runNode(*node, folder.path());
+    const ToolRun::Outcome outcome = runNode(*node, folder.path());
     EXPECT_EQ(outcome.status, 0) << outcome.output;
     EXPECT_NE(outcome.output.find("independent readers agree"), std::string::npos) << outcome.output;
 }

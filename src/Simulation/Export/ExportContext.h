@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Simulation/Export/WorldData.h"
+
+#include <mutex>
+
+namespace Simulation::Export {
+
+class Options;
+
+// What one export run works from: the snapshot and the screen's options,
+// read without a lock while the task runs, and the progress and the
+// cancellation, which the task and the main thread share under the mutex.
+class ExportContext {
+public:
+    // The options stay the screen's; it keeps them alive until the run ends.
+    ExportContext(WorldData worldData, const Options* options);
+    ExportContext(const ExportContext&) = delete;
+    ExportContext& operator=(const ExportContext&) = delete;
+
+    void setProgress(float value);
+    float getProgress() const;
+    void cancel();
+    bool isCancelled() const;
+
+    WorldData worldData;
+    const Options* options;
+
+private:
+    mutable std::mutex mutex;
+    float progress = 0.0f;
+    bool cancelled = false;
+};
+
+} // namespace Simulation::Export

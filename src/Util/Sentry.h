@@ -17,7 +17,7 @@ namespace Util {
 
 // The program's one way into the crash reporter: breadcrumbs, contexts,
 // handled exceptions, crashes and feedback messages. Until init succeeds (and
-// after close) everything but captureMessage and close does nothing.
+// after close) nothing is reported, and sendFeedback says so.
 class Sentry : public Singleton<Sentry> {
 public:
     using Entries = std::vector<std::pair<std::string, std::string>>;

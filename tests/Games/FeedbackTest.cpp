@@ -110,6 +110,22 @@ TEST_F(Feedback, AReportThatCouldNotBeWrittenKeepsTheFormAndSaysSo) {
                 ::testing::ExitedWithCode(0), "");
 }
 
+TEST_F(Feedback, EscapeInATextBoxLeavesTheBoxAndGoesNoFurther) {
+    EXPECT_EXIT(playHud([](HudHarness& runner) {
+                    runner.view().getData().getFeedback()->setFormVisible(true);
+                    runner.frames(2);
+                    for (const char* name : {"FeedbackTextBox", "ContactTextBox"}) {
+                        auto* box = runner.view().FindName<Xaml::UIElement>(name);
+                        RUNNER_CHECK(box && box->Focus());
+                        runner.pressEscape();
+                        RUNNER_CHECK(box && !box->GetIsFocused());
+                        // The game's own Escape (the pause menu) never heard it.
+                        RUNNER_CHECK(runner.play().mode == 1);
+                    }
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(Feedback, TheOpenButtonFollowsTheSetting) {
     EXPECT_EXIT(playHud([](HudHarness& runner) {
                     auto& form = *runner.view().getData().getFeedback();

@@ -181,18 +181,6 @@ private:
     runGame<HudHarness>(hudWindow);
 }
 
-// The window's picture as the last frame left it, top row first.
-inline Kit::Surface8u capture(Kit::Window& window) {
-    const auto size = window.getSize();
-    Kit::Surface8u shot(size.x, size.y, false);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, size.x, size.y, GL_RGB, GL_UNSIGNED_BYTE, shot.getData());
-    shot.flipVertical();
-    return shot;
-}
-
 inline glm::ivec3 pixelOf(const Kit::Surface8u& shot, int x, int y) {
     const uint8_t* p = shot.getData(x, y);
     return {p[0], p[1], p[2]};

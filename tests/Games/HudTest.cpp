@@ -61,6 +61,13 @@ TEST_F(Hud, DrawsOverTheSceneWithTheFiveTopLevelIconsInsideTheirItems) {
                             }
                         RUNNER_CHECK(bright > 60);
                     }
+                    // The page offers every element the HUD looks for.
+                    for (const std::string& text : Util::reportedAssertTexts())
+                        for (const char* missing : {"could not find", "not found", "Could not find"})
+                            if (text.find(missing) != std::string::npos) {
+                                std::fprintf(stderr, "reported: %s\n", text.c_str());
+                                RUNNER_CHECK(false);
+                            }
                     // Everywhere else the world shows through.
                     for (glm::ivec2 at : {glm::ivec2{640, 400}, glm::ivec2{300, 600}, glm::ivec2{1000, 300}})
                         RUNNER_CHECK(near(pixelOf(shot, at.x, at.y), sceneColour));

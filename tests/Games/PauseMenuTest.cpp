@@ -50,6 +50,14 @@ TEST_F(PauseMenu, EscapeShowsTheThreeEntriesOverTheGameAndItsKeysStaySilent) {
                     runner.key('w');
                     RUNNER_CHECK(play.gameKeyPresses == 1);
 
+                    // Clicks on the page stay on it, the dim margin included.
+                    int worldClicks = 0;
+                    play.getWindow()->addListener("world");
+                    play.getWindow()->addMouseDownListener("world", [&](Kit::MouseEvent&) { return ++worldClicks, true; });
+                    runner.click({1100, 600});
+                    runner.click({640, 240});
+                    RUNNER_CHECK(worldClicks == 0 && play.mode == 2);
+
                     // Exit is the play mode's to act on.
                     runner.click(entryCentre(runner, 2));
                     RUNNER_CHECK(play.exits == 1);

@@ -8,7 +8,7 @@ import math
 def icons(g):
     """Name -> list of (colour, inside) layers, x and y in 0..1."""
     W, GOLD = g.WHITE, g.GOLD
-    BROWN, STONE, DARK = (150, 104, 62), (150, 150, 158), (70, 74, 82)
+    BROWN, STONE, DARK = (150, 104, 62), (150, 150, 158), (112, 116, 128)
     SAND, BLUE, ICE, LAVA = (222, 190, 120), (70, 140, 230), (190, 230, 250), (250, 110, 30)
     GREEN, RED = (90, 170, 80), (220, 70, 60)
     seg, box, disc, ring, any_of = g.segment, g.box, g.disc, g.ring, g.any_of

@@ -10,10 +10,7 @@ Component::Component(Util::ObjectRegistry& registry) : manager(registry.get<Grap
     SidebarToggleButton::registerClass();
     screen = std::make_unique<Graphics::GUI::DHNoesis::InterfaceTemplate<GameGUIView>>(manager, "GameScreen.xaml",
                                                                                         registry);
-    screen->relativeSize = {1, 1};
-    screen->absoluteSize = {0, 0};
-    screen->relativePosition = {0, 0};
-    screen->absolutePosition = {0, 0};
+    screen->coverWindow();
     screen->visible = true;
     addChild(screen.get());
     registry.add<Component>(this);

@@ -62,6 +62,9 @@ GameGUIView::~GameGUIView() {
 }
 
 void GameGUIView::onLoaded() {
+    // The page's content joins it on its first layout, which comes after
+    // Loaded; the feedback form looks for its boxes from inside that content.
+    ApplyTemplate();
     hoverGrid = FindName<Xaml::Grid>("HoverGrid");
     if (hoverGrid) {
         hoverGrid->SetVisibility(Xaml::Visibility::Collapsed);

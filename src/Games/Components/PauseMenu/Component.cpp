@@ -7,10 +7,7 @@ namespace Games::Components::PauseMenu {
 Component::Component(Util::ObjectRegistry& registry) : manager(registry.get<Graphics::GUI::DHNoesis::Manager>()) {
     page = std::make_unique<Graphics::GUI::DHNoesis::InterfaceTemplate<GUIView>>(manager, "widgets/pause/Page.xaml",
                                                                                 registry);
-    page->relativeSize = {1, 1};
-    page->absoluteSize = {0, 0};
-    page->relativePosition = {0, 0};
-    page->absolutePosition = {0, 0};
+    page->coverWindow();
     attach(*page, page->page, registry);
     hide();
     addChild(page.get());

@@ -71,6 +71,21 @@ TEST_F(Hud, DrawsOverTheSceneWithTheFiveTopLevelIconsInsideTheirItems) {
                     // Everywhere else the world shows through.
                     for (glm::ivec2 at : {glm::ivec2{640, 400}, glm::ivec2{300, 600}, glm::ivec2{1000, 300}})
                         RUNNER_CHECK(near(pixelOf(shot, at.x, at.y), sceneColour));
+
+                    // Opened two levels deep, each level beside the button that opened it.
+                    RUNNER_CHECK(runner.clickItem(SidebarButton::EDIT) && runner.clickItem(SidebarButton::EDIT_TYPES));
+                    runner.frames(2);
+                    const Kit::Surface8u open = capture(*runner.getWindow());
+                    Kit::writeImage("screenshots/hud_open.png", open);
+                    auto* edit = runner.buttonOf(SidebarButton::EDIT);
+                    auto* types = runner.buttonOf(SidebarButton::EDIT_TYPES);
+                    auto* change = runner.buttonOf(SidebarButton::EDIT_CHANGE);
+                    RUNNER_CHECK(edit && types && change && change->GetIsVisible());
+                    if (edit && types && change) {
+                        const Xaml::Rect e = edit->GetViewBounds(), t = types->GetViewBounds(), c = change->GetViewBounds();
+                        RUNNER_CHECK(t.x > e.x + e.width && c.x > t.x + t.width && c.y > t.y);
+                        RUNNER_CHECK(pixelsOffScene(open, c) > static_cast<int>((c.width - 8) * (c.height - 8)) * 9 / 10);
+                    }
                 }),
                 ::testing::ExitedWithCode(0), "");
 }

@@ -28,10 +28,15 @@ public:
     using Exception::Exception;
 };
 
-// Util::ObjectRegistry::get found nothing: "Could not get {type}".
+// Util::ObjectRegistry::get found nothing: "Could not get {type}". Screens
+// that miss an element of their page say which with a text of their own.
 class ObjectNotFound : public Exception {
 public:
     explicit ObjectNotFound(const std::string& typeName) : Exception("Could not get " + typeName) {}
+    static ObjectNotFound withMessage(std::string text) { return ObjectNotFound(std::move(text), 0); }
+
+private:
+    ObjectNotFound(std::string text, int) : Exception(std::move(text)) {}
 };
 
 namespace Util::Serialisation {

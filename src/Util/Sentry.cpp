@@ -85,8 +85,8 @@ void Sentry::addBreadcrumb(const std::string& category, const std::string& messa
         CrashReports::addBreadcrumb({type, category, message});
 }
 
-void Sentry::captureMessage(const std::string& message, const Entries& entries,
-                            const std::vector<std::filesystem::path>& attachments) {
+bool Sentry::sendFeedback(const std::string& message, const Entries& entries,
+                          const std::vector<std::filesystem::path>& attachments) {
     CrashReports::Scope scope;
     for (const auto& path : attachments)
         scope.attachFile(path);
@@ -96,7 +96,7 @@ void Sentry::captureMessage(const std::string& message, const Entries& entries,
     event.level = CrashReports::Level::Info;
     event.logger = "custom";
     event.message = message;
-    CrashReports::captureEventWithScope(event, scope);
+    return !CrashReports::captureEventWithScope(event, scope).empty();
 }
 
 } // namespace Util

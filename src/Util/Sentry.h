@@ -17,7 +17,7 @@ namespace Util {
 
 // The program's one way into the crash reporter: breadcrumbs, contexts,
 // handled exceptions, crashes and feedback messages. Until init succeeds (and
-// after close) everything but captureMessage and close does nothing.
+// after close) nothing is reported, and sendFeedback says so.
 class Sentry : public Singleton<Sentry> {
 public:
     using Entries = std::vector<std::pair<std::string, std::string>>;
@@ -42,9 +42,11 @@ public:
     void setContext(const std::string& key, const std::string& value);
     void addBreadcrumb(const std::string& category, const std::string& message, const std::string& type);
     // Feedback from the player: a message event with the entries as its
-    // "message" context and the files attached.
-    void captureMessage(const std::string& message, const Entries& entries,
-                        const std::vector<std::filesystem::path>& attachments);
+    // "message" context and the files attached. True when the event was
+    // written to the reports folder (and, with an address set, handed to the
+    // sender); false when reporting is off or the file could not be written.
+    bool sendFeedback(const std::string& message, const Entries& entries,
+                      const std::vector<std::filesystem::path>& attachments);
 
 private:
     friend class Singleton<Sentry>;

@@ -21,6 +21,18 @@ using namespace RunnerHarness;
 
 constexpr glm::ivec2 menuWindow{1024, 640};
 
+// The window's picture as the last frame left it, top row first.
+inline Kit::Surface8u capture(Kit::Window& window) {
+    const auto size = window.getSize();
+    Kit::Surface8u shot(size.x, size.y, false);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size.x, size.y, GL_RGB, GL_UNSIGNED_BYTE, shot.getData());
+    shot.flipVertical();
+    return shot;
+}
+
 // The harness with the real start-up mode and two coloured stand-ins for the
 // modes the menu switches to.
 class MenuHarness : public Harness {
@@ -73,15 +85,8 @@ public:
     }
 
     void screenshot(const std::string& name) {
-        const auto size = getWindow()->getSize();
-        Kit::Surface8u shot(size.x, size.y, false);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, size.x, size.y, GL_RGB, GL_UNSIGNED_BYTE, shot.getData());
-        shot.flipVertical();
         std::filesystem::create_directories("screenshots");
-        Kit::writeImage("screenshots/" + name, shot);
+        Kit::writeImage("screenshots/" + name, capture(*getWindow()));
     }
 
     void click(glm::ivec2 at) {

@@ -78,8 +78,8 @@ TEST_F(SentryTest, FeedbackMessageCarriesEntriesAndAttachment) {
     TempFolder files;
     const auto attachment = files / "save.txt";
     std::ofstream(attachment) << "save data";
-    sentry.captureMessage("feedback", {{"feedback_text", "the \"river\" vanished"}, {"crashed", "false"}},
-                          {attachment});
+    EXPECT_TRUE(sentry.sendFeedback("feedback", {{"feedback_text", "the \"river\" vanished"}, {"crashed", "false"}},
+                                    {attachment}));
     const auto reports = readReports(folder.path());
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_TRUE(contains(reports[0], "\"level\":\"info\",\"logger\":\"custom\",\"message\":{\"formatted\":\"feedback\"}"));
@@ -89,6 +89,11 @@ TEST_F(SentryTest, FeedbackMessageCarriesEntriesAndAttachment) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
         copied |= entry.path().filename() == "save.txt";
     EXPECT_TRUE(copied);
+}
+
+TEST_F(SentryTest, FeedbackIsReportedUnsentWhileReportingIsOff) {
+    EXPECT_FALSE(sentry.sendFeedback("feedback", {{"feedback_text", "lost"}}, {}));
+    EXPECT_TRUE(readReports(folder.path()).empty());
 }
 
 TEST_F(SentryTest, AnUnusableAddressLeavesReportingOff) {

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the menu icons, the settings' explanation pictures and the key caps
+"""Draws the menu icons, the sidebar's pictures, the settings' explanation pictures and the key caps
 into assets/ui/images: shapes given as distance
 functions, sampled 4x4 per pixel for smooth edges, written as RGBA PNGs with
 the standard library only. Run from anywhere; the output is committed."""
@@ -11,6 +11,7 @@ import sys
 import zlib
 
 import keycaps
+import sidebar
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "..", "assets", "ui", "images")
@@ -275,6 +276,9 @@ def main():
     for name, (size, shape) in ICONS.items():
         write_png(os.path.join(OUT, name), size, size, render(size, shape()))
         print("wrote", name, file=sys.stderr)
+    for name, layers in sidebar.icons(sys.modules[__name__]).items():
+        write_png(os.path.join(OUT, name), 64, 64, render(64, layers))
+    print("wrote the sidebar pictures", file=sys.stderr)
     keycaps.write_all(write_png, os.path.join(OUT, "settings", "input"))
     print("wrote the key caps", file=sys.stderr)
     for name, extra in EXPLANATIONS.items():

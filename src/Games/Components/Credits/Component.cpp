@@ -9,8 +9,7 @@ Component::Component(Util::ObjectRegistry& registry)
     : manager(registry.get<Graphics::GUI::DHNoesis::Manager>()) {
     page = std::make_unique<Graphics::GUI::DHNoesis::InterfaceTemplate<GUIView>>(manager, "widgets/credits/Page.xaml",
                                                                                 registry);
-    page->relativeSize = {1, 1};
-    page->absoluteSize = {0, 0};
+    page->coverWindow();
     page->visible = false;
     addChild(page.get());
     registry.add<Component>(this);

@@ -1,6 +1,7 @@
 #include "Games/Components/GameUI/ViewFunctions.h"
 
-#include "Platform/Xaml/UIElement.h"
+#include "Platform/Xaml/FrameworkElement.h"
+#include "Platform/Xaml/VisualStateManager.h"
 
 namespace Games::Components::GameUI {
 
@@ -17,6 +18,25 @@ void consumeMouseEvents(Xaml::UIElement* element) {
             if (args.source == element)
                 args.handled = true;
         });
+}
+
+bool hasCurrentVisualState(Xaml::FrameworkElement* element, const std::string& state) {
+    if (!element)
+        return false;
+    for (const auto& group : Xaml::VisualStateManager::GetVisualStateGroups(element))
+        if (const Xaml::VisualState* current = group ? group->GetCurrentState() : nullptr)
+            if (current->GetName() == state)
+                return true;
+    return false;
+}
+
+bool isVisualAncestorOf(const Xaml::UIElement* candidate, const Xaml::UIElement* element) {
+    if (!candidate)
+        return false;
+    for (const Xaml::UIElement* at = element; at; at = at->GetParent())
+        if (at == candidate)
+            return true;
+    return false;
 }
 
 } // namespace Games::Components::GameUI

@@ -9,10 +9,7 @@ Component::Component(Controller& controller, Graphics::GUI::DHNoesis::Manager& m
     : registry(registry), controller(controller), manager(manager) {
     page = std::make_unique<Graphics::GUI::DHNoesis::InterfaceTemplate<MainMenuGUIView>>(
         manager, "widgets/main_menu/Page.xaml", registry);
-    page->relativeSize = {1, 1};
-    page->absoluteSize = {0, 0};
-    page->relativePosition = {0, 0};
-    page->absolutePosition = {0, 0};
+    page->coverWindow();
     page->visible = true;
     addChild(page.get());
 

@@ -54,6 +54,13 @@ public:
     bool mouseUp(Kit::MouseEvent& event) override;
     bool mouseWheel(Kit::MouseEvent& event) override;
     bool isVisible() override { return visible; }
+    // The whole window, as full-screen pages are laid out.
+    void coverWindow() {
+        relativePosition = {0, 0};
+        absolutePosition = {0, 0};
+        relativeSize = {1, 1};
+        absoluteSize = {0, 0};
+    }
 
     glm::vec2 relativePosition{0, 0};
     glm::vec2 absolutePosition{0, 0};

@@ -1,0 +1,29 @@
+#include "Games/Components/GameUI/Component.h"
+
+#include "Games/Components/GameUI/SidebarToggleButton.h"
+#include "Graphics/GUI/DHNoesis/Manager.h"
+
+namespace Games::Components::GameUI {
+
+Component::Component(Util::ObjectRegistry& registry) : manager(registry.get<Graphics::GUI::DHNoesis::Manager>()) {
+    // The sidebar's item template names its opening button by this class.
+    SidebarToggleButton::registerClass();
+    screen = std::make_unique<Graphics::GUI::DHNoesis::InterfaceTemplate<GameGUIView>>(manager, "GameScreen.xaml",
+                                                                                        registry);
+    screen->coverWindow();
+    screen->visible = true;
+    addChild(screen.get());
+    registry.add<Component>(this);
+}
+
+Component::~Component() {
+    removeChild(screen.get());
+    screen.reset();
+}
+
+void Component::setVisible(bool value) {
+    Games::Components::Component::setVisible(value);
+    screen->visible = value;
+}
+
+} // namespace Games::Components::GameUI

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Games/Components/Component.h"
+#include "Games/Components/GameUI/GameGUIView.h"
+#include "Graphics/GUI/DHNoesis/InterfaceTemplate.h"
+#include "Util/ObjectRegistry.h"
+
+#include <memory>
+
+namespace Graphics::GUI::DHNoesis {
+class Manager;
+}
+
+namespace Games::Components::GameUI {
+
+// The in-game HUD: one page over the world, drawn and given input while the
+// component is visible, updated every frame either way (hover box and
+// floating texts keep their clocks).
+class Component : public Games::Components::Component, public Util::Listener {
+public:
+    explicit Component(Util::ObjectRegistry& registry);
+    ~Component() override;
+
+    void setVisible(bool value) override;
+
+    Graphics::GUI::DHNoesis::InterfaceTemplate<GameGUIView>& getInterface() { return *screen; }
+    // Null when the page did not load.
+    GameGUIView* getView() const { return screen->page; }
+    Sidebar* sidebar() const { return screen->page ? screen->page->getData().getSidebar() : nullptr; }
+
+private:
+    Graphics::GUI::DHNoesis::Manager& manager;
+    std::unique_ptr<Graphics::GUI::DHNoesis::InterfaceTemplate<GameGUIView>> screen;
+};
+
+} // namespace Games::Components::GameUI

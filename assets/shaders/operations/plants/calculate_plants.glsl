@@ -50,10 +50,9 @@ void main() {
     vec2 offset = useRandomOffset ? randomOffset(global) : vec2(0.0);
     vec2 world = (vec2(global) + 0.5 + offset) * scaleOf(plants_resolution);
     vec2 q = world / scaleOf(water_resolution);
-    ivec2 square;
-    float land = surfaceHeight(q, 0, square);
-    float water = surfaceHeight(q, 1, square);
-    imageStore(plantsOut, cell, vec4(land, water, offset));
+    SurfaceTriangle triangle = surfaceTriangle(q);
+    imageStore(plantsOut, cell, vec4(heightsAbove(triangle), offset));
+    ivec2 square = triangle.square;
     float position = square == NO_SQUARE ? -1.0 : float(square.x + square.y * water_size.x);
     imageStore(dataPositionOut, cell, vec4(position, 0.0, 0.0, 0.0));
 }

@@ -28,19 +28,27 @@ constexpr const char* plantFileName = "plants_processed.nbt";
 constexpr const char* biomeFileName = "biomes.nbt";
 constexpr const char* plantPositionsName = "plant_positions.png";
 
-// The image's pixels as RGBA8, opaque where the image has no alpha.
-std::vector<std::uint8_t> rgbaPixels(const Kit::Surface8u& image) {
-    std::vector<std::uint8_t> pixels(std::size_t(image.getWidth()) * std::size_t(image.getHeight()) * 4);
-    std::uint8_t* out = pixels.data();
+// The image's pixels as RGBA8 at `out`, opaque where the image has no alpha.
+void copyRgba(const Kit::Surface8u& image, std::uint8_t* out) {
     for (int y = 0; y < image.getHeight(); ++y) {
         const std::uint8_t* in = image.getRow(y);
+        if (image.hasAlpha()) {
+            std::memcpy(out, in, std::size_t(image.getWidth()) * 4);
+            out += std::size_t(image.getWidth()) * 4;
+            continue;
+        }
         for (int x = 0; x < image.getWidth(); ++x, in += image.getPixelInc(), out += 4) {
             out[0] = in[0];
             out[1] = in[1];
             out[2] = in[2];
-            out[3] = image.hasAlpha() ? in[3] : 255;
+            out[3] = 255;
         }
     }
+}
+
+std::vector<std::uint8_t> rgbaPixels(const Kit::Surface8u& image) {
+    std::vector<std::uint8_t> pixels(std::size_t(image.getWidth()) * std::size_t(image.getHeight()) * 4);
+    copyRgba(image, pixels.data());
     return pixels;
 }
 
@@ -48,24 +56,29 @@ std::vector<std::uint8_t> rgbaPixels(const Kit::Surface8u& image) {
 // image's pixels are also handed to `eachImage`.
 Kit::gl::Texture3dRef loadArray(const Manager::Sources& sources, const std::vector<std::string>& names,
                                 const TextureFormat& format,
-                                const std::function<void(const std::vector<std::uint8_t>&, glm::ivec2)>& eachImage = {}) {
-    std::vector<std::uint8_t> layers;
+                                const std::function<void(const std::uint8_t*, glm::ivec2)>& eachImage = {}) {
+    // Filled image by image; the first image's size sets the layers'.
+    std::unique_ptr<std::uint8_t[]> layers;
     glm::ivec2 size{0, 0};
-    for (const auto& name : names) {
-        const Kit::Surface8u image = Kit::loadImage8u(sources.image(name));
+    std::size_t layerBytes = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const Kit::Surface8u image = Kit::loadImage8u(sources.image(names[i]));
         const glm::ivec2 own{image.getWidth(), image.getHeight()};
-        if (layers.empty())
+        if (i == 0) {
             size = own;
-        else if (own != size)
-            throw FileNotLoadable(sources.image(name),
+            layerBytes = std::size_t(size.x) * std::size_t(size.y) * 4;
+            layers.reset(new std::uint8_t[layerBytes * names.size()]);
+        } else if (own != size) {
+            throw FileNotLoadable(sources.image(names[i]),
                                   fmt::format("{}x{} pixels, unlike the {}x{} of {}", own.x, own.y, size.x, size.y,
                                               names.front()));
-        const auto pixels = rgbaPixels(image);
+        }
+        std::uint8_t* layer = layers.get() + layerBytes * i;
+        copyRgba(image, layer);
         if (eachImage)
-            eachImage(pixels, own);
-        layers.insert(layers.end(), pixels.begin(), pixels.end());
+            eachImage(layer, own);
     }
-    return Kit::gl::Texture3d::create(layers.data(), GL_RGBA, size.x, size.y, int(names.size()), format);
+    return Kit::gl::Texture3d::create(layers.get(), GL_RGBA, size.x, size.y, int(names.size()), format);
 }
 
 Kit::gl::Texture2dRef loadTexture(const Manager::Sources& sources, const std::string& name,
@@ -301,9 +314,9 @@ void Manager::loadBiomeImages() {
                          .internalFormat(GL_RGBA8);
     biomeImageTextures.clear();
     biomeImages = loadArray(sources, names, TextureFormat(own).target(GL_TEXTURE_2D_ARRAY),
-                            [&](const std::vector<std::uint8_t>& pixels, glm::ivec2 size) {
+                            [&](const std::uint8_t* pixels, glm::ivec2 size) {
                                 biomeImageTextures.push_back(
-                                    Kit::gl::Texture2d::create(pixels.data(), GL_RGBA, size.x, size.y, own));
+                                    Kit::gl::Texture2d::create(pixels, GL_RGBA, size.x, size.y, own));
                             });
 }
 

@@ -240,17 +240,20 @@ std::map<std::filesystem::path, std::string> contentsOf(const std::filesystem::p
     return contents;
 }
 
-// The game's own assets, copied and made read-only: loading leaves every
-// byte, and what it writes back goes to the user folder.
+// The game's own definitions and images, copied and made read-only:
+// loading leaves every byte, and what it writes back goes to the user
+// folder. The 4096-pixel atlases are stood in for by small ones, which
+// keeps the test quick; the benchmark loads the real ones.
 TEST_F(BiomesManagerTest, LoadingTheGamesAssetsWritesNothingIntoThem) {
     TempFolder copy;
     const std::filesystem::path game = gameAssets();
     std::filesystem::create_directories(copy / "images" / "gui");
     std::filesystem::copy(game / "config", copy / "config", std::filesystem::copy_options::recursive);
-    for (const char* name : {"plants_colours_0.png", "plants_colours_1.png", "plants_colours_2.png",
-                             "plants_normals_0.png", "plants_normals_1.png", "plants_normals_2.png",
-                             "plant_positions.png"})
-        std::filesystem::copy(game / "images" / name, copy / "images" / name);
+    std::filesystem::copy(game / "images" / "plant_positions.png", copy / "images" / "plant_positions.png");
+    const Kit::Surface8u atlas(16, 16, true);
+    for (const char* kind : {"plants_colours_", "plants_normals_"})
+        for (int i = 0; i < 3; ++i)
+            Kit::writeImage(copy / "images" / (kind + std::to_string(i) + ".png"), atlas);
     std::filesystem::copy(game / "images" / "biomes", copy / "images" / "biomes", std::filesystem::copy_options::recursive);
     std::filesystem::copy(game / "images" / "gui" / "biomes", copy / "images" / "gui" / "biomes",
                           std::filesystem::copy_options::recursive);
@@ -265,8 +268,8 @@ TEST_F(BiomesManagerTest, LoadingTheGamesAssetsWritesNothingIntoThem) {
     Manager manager({copy / "config", copy / "images", user / "config"});
     EXPECT_EQ(manager.biomes.size(), 16u);
     EXPECT_GT(manager.plants.size(), 3u);
-    EXPECT_EQ(manager.plantColours()->getWidth(), 4096);
     EXPECT_EQ(manager.plantColours()->getDepth(), 3);
+    EXPECT_EQ(manager.plantNormals()->getDepth(), 3);
     EXPECT_TRUE(std::filesystem::exists(user / "config" / "biomes.nbt"));
     EXPECT_EQ(contentsOf(copy.path()), before);
 

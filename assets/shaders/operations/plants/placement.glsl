@@ -51,11 +51,19 @@ vec3 noiseAt(ivec2 cell) {
 int biomeId(vec4 biomeTexel) { return clamp(int(round(biomeTexel.x * 255.0)), 0, BIOME_COUNT - 1); }
 
 // The first slot whose cumulative probability is above the draw; 0 (no
-// plant) past the last, which a missing plant's weight leaves open.
-int plantFromSlots(PlantSlot slots[16], float draw) {
+// plant) past the last, which a missing plant's weight leaves open. Read in
+// place: a slot list passed by value would be copied out of the buffer.
+int treeFromSlots(int biome, float draw) {
     for (int i = 0; i < 16; ++i)
-        if (draw < slots[i].cumulative)
-            return slots[i].plant;
+        if (draw < biomes[biome].trees[i].cumulative)
+            return biomes[biome].trees[i].plant;
+    return 0;
+}
+
+int shrubFromSlots(int biome, float draw) {
+    for (int i = 0; i < 16; ++i)
+        if (draw < biomes[biome].shrubs[i].cumulative)
+            return biomes[biome].shrubs[i].plant;
     return 0;
 }
 

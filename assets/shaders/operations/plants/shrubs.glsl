@@ -48,7 +48,7 @@ void main() {
     int plant = 0;
     bool treeHere = texelFetch(treesHere, cell).y != 0.0;
     if (!treeHere && random(global, 12u) < SHRUB_CHANCE * (0.5 + cover.y) * PLANT_DENSITY_MULTIPLIER)
-        plant = plantFromSlots(biomes[id].shrubs, random(global, 13u));
+        plant = shrubFromSlots(id, random(global, 13u));
     float waterDepth = candidate.y - candidate.x;
     if (plant != 0 && !standsIn(plant, waterDepth))
         plant = 0;

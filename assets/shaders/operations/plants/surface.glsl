@@ -35,47 +35,53 @@ bool risingDiagonal(ivec2 square) { return (useTriangleSwitching && squareFlippe
 
 bool turnsClockwise(vec2 a, vec2 p, vec2 c) { return (p.y - a.y) * (c.x - a.x) - 0.00001 > (c.y - a.y) * (p.x - a.x); }
 
-bool quadContains(vec2 quad[4], vec2 p) {
-    if (p == quad[0])
+// The edge from u back to w crosses the ray from p towards +x.
+bool crosses(vec2 u, vec2 w, vec2 p) {
+    if ((u.y > p.y) == (w.y > p.y))
+        return false;
+    return (p.y - u.y) * (w.x - u.x) / (w.y - u.y) + u.x > p.x;
+}
+
+// Even-odd over the outline a, b, c, d (each edge from a corner back to the
+// one before it); the first corner itself counts as inside. Written out
+// edge by edge: arrays indexed at run time would live in slow memory.
+bool quadContains(vec2 a, vec2 b, vec2 c, vec2 d, vec2 p) {
+    if (p == a)
         return true;
-    bool inside = false;
-    for (int i = 0; i < 4; ++i) {
-        vec2 u = quad[i];
-        vec2 w = quad[(i + 3) % 4];
-        if ((u.y > p.y) == (w.y > p.y))
-            continue;
-        float x = (p.y - u.y) * (w.x - u.x) / (w.y - u.y) + u.x;
-        if (x > p.x)
-            inside = !inside;
-    }
+    bool inside = crosses(a, d, p);
+    inside = inside != crosses(b, a, p);
+    inside = inside != crosses(c, b, p);
+    inside = inside != crosses(d, c, p);
     return inside;
 }
 
-// The square holding q, with its four corners' offsets (P00, P10, P01, P11).
-ivec2 findSquare(vec2 q, out vec2 cornerOffsets[4]) {
+// The square holding q, with its four corners' offsets.
+ivec2 findSquare(vec2 q, out vec2 o00, out vec2 o10, out vec2 o01, out vec2 o11) {
     ivec2 truncated = ivec2(q);
     if (truncated.x >= water_size.x - 1 || truncated.y >= water_size.y - 1) {
         ivec2 k = ivec2(truncated.x >= water_size.x - 1 ? truncated.x - 1 : truncated.x,
                         truncated.y >= water_size.y - 1 ? truncated.y - 1 : truncated.y);
-        cornerOffsets = vec2[4](gridOffset(k), gridOffset(k + ivec2(1, 0)), gridOffset(k + ivec2(0, 1)),
-                                gridOffset(k + ivec2(1, 1)));
+        o00 = gridOffset(k);
+        o10 = gridOffset(k + ivec2(1, 0));
+        o01 = gridOffset(k + ivec2(0, 1));
+        o11 = gridOffset(k + ivec2(1, 1));
         return k;
     }
     for (int i = 0; i < 25; ++i) {
         ivec2 k = truncated + SQUARE_CANDIDATES[i];
         if (!onGrid(k))
             continue;
-        cornerOffsets = vec2[4](gridOffset(k), gridOffset(k + ivec2(1, 0)), gridOffset(k + ivec2(0, 1)),
-                                gridOffset(k + ivec2(1, 1)));
-        vec2 outline[4] = vec2[4](cornerOffsets[0] + vec2(-SURFACE_MARGIN, -SURFACE_MARGIN),
-                                  cornerOffsets[1] + vec2(1.0 + SURFACE_MARGIN, -SURFACE_MARGIN),
-                                  cornerOffsets[3] + vec2(1.0 + SURFACE_MARGIN, 1.0 + SURFACE_MARGIN),
-                                  cornerOffsets[2] + vec2(-SURFACE_MARGIN, 1.0 + SURFACE_MARGIN));
-        if (quadContains(outline, q - vec2(k)))
+        o00 = gridOffset(k);
+        o10 = gridOffset(k + ivec2(1, 0));
+        o01 = gridOffset(k + ivec2(0, 1));
+        o11 = gridOffset(k + ivec2(1, 1));
+        if (quadContains(o00 + vec2(-SURFACE_MARGIN, -SURFACE_MARGIN), o10 + vec2(1.0 + SURFACE_MARGIN, -SURFACE_MARGIN),
+                         o11 + vec2(1.0 + SURFACE_MARGIN, 1.0 + SURFACE_MARGIN),
+                         o01 + vec2(-SURFACE_MARGIN, 1.0 + SURFACE_MARGIN), q - vec2(k)))
             return k;
     }
     // Beyond every square: its corners lie off the grid and offset nothing.
-    cornerOffsets = vec2[4](vec2(0.0), vec2(0.0), vec2(0.0), vec2(0.0));
+    o00 = o10 = o01 = o11 = vec2(0.0);
     return NO_SQUARE;
 }
 
@@ -91,20 +97,21 @@ struct SurfaceTriangle {
 SurfaceTriangle surfaceTriangle(vec2 q) {
     SurfaceTriangle t;
     t.q = clamp(q, vec2(0.0), vec2(water_size - 1));
-    vec2 offsets[4];
-    t.square = findSquare(t.q, offsets);
-    ivec2 c[4] = ivec2[4](t.square, t.square + ivec2(1, 0), t.square + ivec2(0, 1), t.square + ivec2(1, 1));
-    vec2 at[4];
-    for (int i = 0; i < 4; ++i)
-        at[i] = vec2(c[i]) + offsets[i];
-    ivec3 picked;
-    if (risingDiagonal(t.square))
-        picked = turnsClockwise(at[0], at[3], t.q) ? ivec3(0, 1, 3) : ivec3(0, 2, 3);
-    else
-        picked = turnsClockwise(at[2], at[1], t.q) ? ivec3(0, 1, 2) : ivec3(1, 3, 2);
-    for (int i = 0; i < 3; ++i) {
-        t.corners[i] = c[picked[i]];
-        t.at[i] = at[picked[i]];
+    vec2 o00, o10, o01, o11;
+    t.square = findSquare(t.q, o00, o10, o01, o11);
+    ivec2 c00 = t.square, c10 = t.square + ivec2(1, 0), c01 = t.square + ivec2(0, 1), c11 = t.square + ivec2(1, 1);
+    vec2 a00 = vec2(c00) + o00, a10 = vec2(c10) + o10;
+    vec2 a01 = vec2(c01) + o01, a11 = vec2(c11) + o11;
+    if (risingDiagonal(t.square)) {
+        bool first = turnsClockwise(a00, a11, t.q);
+        t.corners = ivec2[3](c00, first ? c10 : c01, c11);
+        t.at = vec2[3](a00, first ? a10 : a01, a11);
+    } else if (turnsClockwise(a01, a10, t.q)) {
+        t.corners = ivec2[3](c00, c10, c01);
+        t.at = vec2[3](a00, a10, a01);
+    } else {
+        t.corners = ivec2[3](c10, c11, c01);
+        t.at = vec2[3](a10, a11, a01);
     }
     return t;
 }
@@ -119,10 +126,10 @@ float planeHeight(vec2 q, vec3 v0, vec3 v1, vec3 v2) {
 
 // The land ("landHeight") and the water surface ("waterDisplayHeight") on
 // the triangle above its q; a grid point off the grid reads 0.
+vec4 heightsAt(ivec2 p) { return onGrid(p) ? texelFetch(surfaceHeights, p) : vec4(0.0); }
+
 vec2 heightsAbove(SurfaceTriangle t) {
-    vec4 rows[3];
-    for (int i = 0; i < 3; ++i)
-        rows[i] = onGrid(t.corners[i]) ? texelFetch(surfaceHeights, t.corners[i]) : vec4(0.0);
+    vec4 rows[3] = vec4[3](heightsAt(t.corners[0]), heightsAt(t.corners[1]), heightsAt(t.corners[2]));
     float land = planeHeight(t.q, vec3(t.at[0].x, rows[0].x, t.at[0].y), vec3(t.at[1].x, rows[1].x, t.at[1].y),
                              vec3(t.at[2].x, rows[2].x, t.at[2].y));
     float water = planeHeight(t.q, vec3(t.at[0].x, rows[0].w, t.at[0].y), vec3(t.at[1].x, rows[1].w, t.at[1].y),

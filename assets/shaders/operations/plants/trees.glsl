@@ -43,7 +43,7 @@ void main() {
 
     int plant = 0;
     if (random(global, 2u) < biomes[id].normalTreeCoverage * PLANT_DENSITY_MULTIPLIER)
-        plant = plantFromSlots(biomes[id].trees, random(global, 3u));
+        plant = treeFromSlots(id, random(global, 3u));
     float waterDepth = candidate.y - candidate.x;
     if (plant != 0 && !standsIn(plant, waterDepth))
         plant = 0;

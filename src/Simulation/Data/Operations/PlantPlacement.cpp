@@ -5,14 +5,14 @@
 
 namespace Simulation::Data::Operations::PlantPlacement {
 
-float& treeDensity() {
-    static float density = 1.0f;
+std::atomic<float>& treeDensity() {
+    static std::atomic<float> density{1.0f};
     return density;
 }
 
 void setUniforms(const Kit::gl::GlslProg& program, DebugMethod own) {
     program.uniform("WRITE_DEBUG", debugMethod() == own);
-    program.uniform("PLANT_DENSITY_MULTIPLIER", treeDensity());
+    program.uniform("PLANT_DENSITY_MULTIPLIER", treeDensity().load());
     program.uniform("GLOBAL_OBJECT_SCALE", globalObjectScale);
 }
 

@@ -4,6 +4,8 @@
 
 #include "Platform/Kit/gl/GlslProg.h"
 
+#include <atomic>
+
 namespace Simulation::Data::Operations {
 
 // What the tree and shrub passes share.
@@ -21,8 +23,9 @@ void setUniforms(const Kit::gl::GlslProg& program, DebugMethod own);
 void bindInputs(const Kit::gl::GlslProg& program);
 
 // The density the passes multiply by; the world sets it from the
-// performance settings ("globalTreeDensity") when they change.
-float& treeDensity();
+// performance settings ("globalTreeDensity") when they change, which may
+// reach it from another thread.
+std::atomic<float>& treeDensity();
 
 } // namespace PlantPlacement
 

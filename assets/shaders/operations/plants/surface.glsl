@@ -55,26 +55,39 @@ bool quadContains(vec2 a, vec2 b, vec2 c, vec2 d, vec2 p) {
     return inside;
 }
 
+// The offsets of square k's corners. A square wholly on the grid takes
+// them in two gathers (x, then y) instead of four fetches.
+void squareOffsets(ivec2 k, out vec2 o00, out vec2 o10, out vec2 o01, out vec2 o11) {
+    if (useWaterOffset && all(greaterThanEqual(k, ivec2(0))) && all(lessThan(k + 1, water_size))) {
+        // Gathered texels: (k.x, k.y + 1), (k.x + 1, k.y + 1), (k.x + 1, k.y), k.
+        vec4 xs = textureGather(surfaceOffsets, vec2(k) + 1.0, 0);
+        vec4 ys = textureGather(surfaceOffsets, vec2(k) + 1.0, 1);
+        o00 = vec2(xs.w, ys.w);
+        o10 = vec2(xs.z, ys.z);
+        o01 = vec2(xs.x, ys.x);
+        o11 = vec2(xs.y, ys.y);
+        return;
+    }
+    o00 = gridOffset(k);
+    o10 = gridOffset(k + ivec2(1, 0));
+    o01 = gridOffset(k + ivec2(0, 1));
+    o11 = gridOffset(k + ivec2(1, 1));
+}
+
 // The square holding q, with its four corners' offsets.
 ivec2 findSquare(vec2 q, out vec2 o00, out vec2 o10, out vec2 o01, out vec2 o11) {
     ivec2 truncated = ivec2(q);
     if (truncated.x >= water_size.x - 1 || truncated.y >= water_size.y - 1) {
         ivec2 k = ivec2(truncated.x >= water_size.x - 1 ? truncated.x - 1 : truncated.x,
                         truncated.y >= water_size.y - 1 ? truncated.y - 1 : truncated.y);
-        o00 = gridOffset(k);
-        o10 = gridOffset(k + ivec2(1, 0));
-        o01 = gridOffset(k + ivec2(0, 1));
-        o11 = gridOffset(k + ivec2(1, 1));
+        squareOffsets(k, o00, o10, o01, o11);
         return k;
     }
     for (int i = 0; i < 25; ++i) {
         ivec2 k = truncated + SQUARE_CANDIDATES[i];
         if (!onGrid(k))
             continue;
-        o00 = gridOffset(k);
-        o10 = gridOffset(k + ivec2(1, 0));
-        o01 = gridOffset(k + ivec2(0, 1));
-        o11 = gridOffset(k + ivec2(1, 1));
+        squareOffsets(k, o00, o10, o01, o11);
         if (quadContains(o00 + vec2(-SURFACE_MARGIN, -SURFACE_MARGIN), o10 + vec2(1.0 + SURFACE_MARGIN, -SURFACE_MARGIN),
                          o11 + vec2(1.0 + SURFACE_MARGIN, 1.0 + SURFACE_MARGIN),
                          o01 + vec2(-SURFACE_MARGIN, 1.0 + SURFACE_MARGIN), q - vec2(k)))
@@ -128,8 +141,24 @@ float planeHeight(vec2 q, vec3 v0, vec3 v1, vec3 v2) {
 // the triangle above its q; a grid point off the grid reads 0.
 vec4 heightsAt(ivec2 p) { return onGrid(p) ? texelFetch(surfaceHeights, p) : vec4(0.0); }
 
+// One corner's value out of a gather over square k (see squareOffsets).
+float gathered(vec4 g, ivec2 corner) {
+    return corner.y == 0 ? (corner.x == 0 ? g.w : g.z) : (corner.x == 0 ? g.x : g.y);
+}
+
 vec2 heightsAbove(SurfaceTriangle t) {
-    vec4 rows[3] = vec4[3](heightsAt(t.corners[0]), heightsAt(t.corners[1]), heightsAt(t.corners[2]));
+    vec4 rows[3];
+    ivec2 k = t.square;
+    if (all(greaterThanEqual(k, ivec2(0))) && all(lessThan(k + 1, water_size))) {
+        vec4 lands = textureGather(surfaceHeights, vec2(k) + 1.0, 0);
+        vec4 waters = textureGather(surfaceHeights, vec2(k) + 1.0, 3);
+        for (int i = 0; i < 3; ++i) {
+            ivec2 corner = t.corners[i] - k;
+            rows[i] = vec4(gathered(lands, corner), 0.0, 0.0, gathered(waters, corner));
+        }
+    } else {
+        rows = vec4[3](heightsAt(t.corners[0]), heightsAt(t.corners[1]), heightsAt(t.corners[2]));
+    }
     float land = planeHeight(t.q, vec3(t.at[0].x, rows[0].x, t.at[0].y), vec3(t.at[1].x, rows[1].x, t.at[1].y),
                              vec3(t.at[2].x, rows[2].x, t.at[2].y));
     float water = planeHeight(t.q, vec3(t.at[0].x, rows[0].w, t.at[0].y), vec3(t.at[1].x, rows[1].w, t.at[1].y),

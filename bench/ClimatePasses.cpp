@@ -6,6 +6,7 @@
 // rock-depth rebuild is measured against a pass that writes a constant into
 // every texel of the volume (goal: 2 or less).
 #include "Simulation/Data/ClimateWorld.h"
+#include "TrivialPass.h"
 
 #include "Graphics/Terrain/RockDepthsTexture.h"
 #include "Platform/Kit/HeadlessContext.h"
@@ -38,53 +39,6 @@ Kit::HeadlessContext& context() {
     return instance;
 }
 
-struct ImageFormat {
-    const char* qualifier;
-    bool integer;
-};
-
-ImageFormat imageFormatOf(GLint internalFormat) {
-    static const std::map<GLint, ImageFormat> formats{
-        {GL_RGBA32F, {"rgba32f", false}}, {GL_RG32F, {"rg32f", false}},   {GL_R32F, {"r32f", false}},
-        {GL_RGBA8, {"rgba8", false}},     {GL_RG8, {"rg8", false}},       {GL_RGBA16, {"rgba16", false}},
-        {GL_RG16, {"rg16", false}},       {GL_R32UI, {"r32ui", true}},    {GL_RGBA32UI, {"rgba32ui", true}},
-    };
-    return formats.at(internalFormat);
-}
-
-// A program with the operation's units that adds up what it reads at the
-// cell and writes that to every row it writes: the cost of touching the rows.
-Kit::gl::GlslProgRef trivialProgramFor(const ComputeOperation& operation, glm::ivec2 size) {
-    std::string declarations, body = "    vec4 sum = vec4(0.0);\n";
-    int textureUnit = 0, imageUnit = 0;
-    for (const LayerBinding& binding : operation.bindings)
-        for (const RowAccess& row : binding.rows) {
-            const GLint format = binding.layer
-                                     ? binding.layer->getBackData()->textures[std::size_t(row.row)].internalFormat
-                                     : binding.texture->getInternalFormat();
-            const ImageFormat image = imageFormatOf(format);
-            const std::string prefix = image.integer ? "u" : "";
-            if (row.access != Access::Write) {
-                const std::string name = "in" + std::to_string(textureUnit);
-                declarations += "layout(binding = " + std::to_string(textureUnit++) + ") uniform " + prefix +
-                                "sampler2DRect " + name + ";\n";
-                body += "    sum += vec4(texelFetch(" + name + ", cell));\n";
-            }
-            if (row.access != Access::Read) {
-                const std::string name = "out" + std::to_string(imageUnit);
-                declarations += "layout(" + std::string(image.qualifier) + ", binding = " +
-                                std::to_string(imageUnit++) + ") writeonly uniform " + prefix + "image2DRect " +
-                                name + ";\n";
-                body += "    imageStore(" + name + ", cell, " + (image.integer ? "uvec4(sum)" : "sum") + ");\n";
-            }
-        }
-    const std::string source = "#version 450\nlayout(local_size_x = 8, local_size_y = 8) in;\n" + declarations +
-                               "void main() {\n    ivec2 cell = ivec2(gl_GlobalInvocationID.xy);\n    if (any(greaterThanEqual(cell, ivec2(" +
-                               std::to_string(size.x) + ", " + std::to_string(size.y) + "))))\n        return;\n" +
-                               body + "}\n";
-    return Kit::gl::GlslProg::create(Kit::gl::GlslProg::Format().compute(source));
-}
-
 Kit::gl::GlslProgRef constantVolumeProgram() {
     return Kit::gl::GlslProg::create(Kit::gl::GlslProg::Format().compute(R"(#version 450
 layout(local_size_x = 8, local_size_y = 8) in;
@@ -98,14 +52,6 @@ void main() {
         imageStore(volume, ivec3(cell.x, level, cell.y), vec4(0.5));
 }
 )"));
-}
-
-double secondsOf(const std::function<void()>& run) {
-    glFinish();
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    glFinish();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // A pass and its reference timed alternately. On a shared machine a burst of
@@ -141,13 +87,13 @@ void comparePasses(benchmark::State& state, MakeOperation make) {
     world.run("temperature", 2);
     std::unique_ptr<ComputeOperation> operation = make(world);
     std::unique_ptr<ComputeOperation> trivial = make(world);
-    trivial->program = trivialProgramFor(*trivial, size);
+    trivial->program = TrivialPass::programFor(*trivial, size);
     operation->dispatch();
     trivial->dispatch();
     PairedTimes times;
     for (auto _ : state) {
-        const double pass = secondsOf([&] { operation->dispatch(); });
-        times.add(pass, secondsOf([&] { trivial->dispatch(); }));
+        const double pass = TrivialPass::secondsOf([&] { operation->dispatch(); });
+        times.add(pass, TrivialPass::secondsOf([&] { trivial->dispatch(); }));
         state.SetIterationTime(pass);
     }
     times.report(state, "trivial_ms");
@@ -209,8 +155,8 @@ void rockDepthsFull(benchmark::State& state) {
     writeConstant();
     PairedTimes times;
     for (auto _ : state) {
-        const double run = secondsOf([&] { pass.dispatch(); });
-        times.add(run, secondsOf(writeConstant));
+        const double run = TrivialPass::secondsOf([&] { pass.dispatch(); });
+        times.add(run, TrivialPass::secondsOf(writeConstant));
         state.SetIterationTime(run);
     }
     times.report(state, "constant_ms");
@@ -225,7 +171,7 @@ void rockDepthsTile(benchmark::State& state) {
     world.service.addNamedLayer("rockDepths", Graphics::Terrain::createRockDepthsTexture(size));
     int step = 0;
     for (auto _ : state)
-        state.SetIterationTime(secondsOf([&] { CalculateRockDepths::calculate(world.service, 1, false, step++); }));
+        state.SetIterationTime(TrivialPass::secondsOf([&] { CalculateRockDepths::calculate(world.service, 1, false, step++); }));
 }
 
 #define CLIMATE_BENCHMARK(name) \

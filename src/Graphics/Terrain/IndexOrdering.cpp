@@ -22,7 +22,7 @@ constexpr float projectedHeight = 12.0f;
 
 Biomes::PlantOffsets plantOffsets() {
     auto* atlases = Biomes::PlantAtlases::current();
-    return atlases ? atlases->plantPositions() : Biomes::PlantOffsets{};
+    return atlases ? atlases->plantOffsets() : Biomes::PlantOffsets{};
 }
 
 // The map repeats over the chunk; its rows run from the far edge.

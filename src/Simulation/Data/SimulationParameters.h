@@ -83,6 +83,11 @@ struct SimulationParameters {
     float lavaTimestep = 0.05f;    // "Timestep"
     float lavaWaterImpact = 2.0f;  // "Water Impact"
 
+    // Water offset (developer debug window): the farthest a grid point moves
+    // towards a river, in cells, and the part of the way it moves per update.
+    float waterOffsetSpacingCutoff = 0.4f; // "Water Offset Spacing Cutoff"
+    float waterOffsetSpacingSpeed = 0.2f;  // "Water Offset Spacing Speed"
+
     // Rock ("Flow" section and the developer debug window).
     float rockErosionTicks = 2000.0f; // "Rock Erosion Ticks"
     int rockDepthDebugLayer = 70;     // "Rock Depth Debug Layer"

@@ -6,6 +6,7 @@
 #include "Simulation/Data/Operations/CopyRainfall.h"
 #include "Simulation/Data/Operations/Edit.h"
 #include "Simulation/Data/Operations/EditRainfall.h"
+#include "Simulation/Data/Operations/PlantPlacement.h"
 #include "Simulation/Data/SimulationParameters.h"
 #include "Simulation/Data/Stores/Rainfall.h"
 #include "Simulation/Data/Stores/Water.h"
@@ -56,6 +57,7 @@ World::World(Util::Config& settings, std::unique_ptr<Data::UpdateService> servic
     settings.performanceSettingsChanged.connect(
         *this, [this](const Util::PerformanceSettings& value) { onPerformanceSettingsChanged(value); });
     treeDensity = settings.performanceSettings.globalTreeDensity;
+    Data::Operations::PlantPlacement::treeDensity() = treeDensity;
 }
 
 World::~World() = default;
@@ -312,6 +314,7 @@ void World::onPerformanceSettingsChanged(const Util::PerformanceSettings& settin
     if (settings.globalTreeDensity == treeDensity)
         return;
     treeDensity = settings.globalTreeDensity;
+    Data::Operations::PlantPlacement::treeDensity() = treeDensity;
     invalidate("trees");
     invalidate("shrubs");
 }

@@ -28,7 +28,7 @@ public:
     Offsets(glm::ivec2 size, std::vector<glm::vec2> values) : size(size), values(std::move(values)) {}
     Kit::gl::Texture3dRef plantColours() override { return nullptr; }
     Kit::gl::Texture3dRef plantNormals() override { return nullptr; }
-    Biomes::PlantOffsets plantPositions() override { return {size, values.data()}; }
+    Biomes::PlantOffsets plantOffsets() override { return {size, values.data()}; }
 
     glm::ivec2 size;
     std::vector<glm::vec2> values;

@@ -114,7 +114,7 @@ TEST_F(PlantScreenshots, ARowOfTreesStandsAboveTheGroundAndNothingElse) {
     PlantTest::PlantWorld world(glm::ivec2(cells), heights);
     std::vector<PlantTest::Placed> row;
     for (int x = 24; x <= 104; x += 16)
-        row.push_back({{x, 48}, 1.0f, 0.3f * float(x), 1.0f, {0.4f, 0.55f, 0.3f}});
+        row.push_back({{x, 48}, 1.0f, 0.3f * float(x), 10.0f, {0.4f, 0.55f, 0.3f}});
     world.place("trees", row);
 
     LandMeshPool landPool(glm::ivec2(cells + 1), &world);

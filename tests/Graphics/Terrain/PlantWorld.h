@@ -84,7 +84,7 @@ public:
           normals(atlasLayer(std::vector<glm::u8vec4>(atlasSide * atlasSide, glm::u8vec4(128, 128, 255, 255)))) {}
     Kit::gl::Texture3dRef plantColours() override { return colours; }
     Kit::gl::Texture3dRef plantNormals() override { return normals; }
-    Graphics::Terrain::Biomes::PlantOffsets plantPositions() override { return {}; }
+    Graphics::Terrain::Biomes::PlantOffsets plantOffsets() override { return {}; }
 
     Kit::gl::Texture3dRef colours, normals;
 };
@@ -110,14 +110,14 @@ struct Placed {
     glm::ivec2 cell;
     float plant = 1.0f;
     float rotation = 0.0f;
-    float scale = 1.0f;
+    float height = 10.0f; // world units: the test tree's 40 at the global scale 0.25
     glm::vec3 colour{0.5f};
 };
 
 class PlantWorld : public LandTest::LandWorld {
 public:
     PlantWorld(glm::ivec2 cells, const std::vector<float>& heights) : LandWorld(cells, heights, {}) {
-        std::vector<glm::vec4> ground(size_t(cells.x * cells.y), glm::vec4(0.0f, 0.0f, 0.5f, 0.5f));
+        std::vector<glm::vec4> ground(size_t(cells.x * cells.y), glm::vec4(0.0f, 0.0f, 0.0f, 0.0f));
         for (int z = 0; z < cells.y; ++z)
             for (int x = 0; x < cells.x; ++x)
                 ground[size_t(z * cells.x + x)].x = heights[size_t(z * (cells.x + 1) + x)];
@@ -132,7 +132,7 @@ public:
         std::vector<glm::vec4> row0(size_t(cells.x * cells.y), glm::vec4(0.0f)), row1(row0.size(), glm::vec4(0.0f));
         for (const auto& p : plants) {
             const size_t i = size_t(p.cell.y * cells.x + p.cell.x);
-            row0[i] = {p.plant, 1.0f, p.rotation, p.scale};
+            row0[i] = {p.plant, 1.0f, p.rotation, p.height};
             row1[i] = glm::vec4(p.colour, 1.0f);
         }
         store(kind, 0, row0);

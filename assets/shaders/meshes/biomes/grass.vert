@@ -64,7 +64,8 @@ void main() {
     float noise = noiseAt(cell);
     bool grows = coverage > noise / max(EXISTS_NOISE_DIVISOR, 0.001);
     // Grass drowns; cattails stand in shallow water.
-    float waterDepth = ground.y;
+    // "plants" row 0 holds the land and the water surface over it.
+    float waterDepth = max(ground.y - ground.x, 0.0);
     grows = grows && waterDepth < (BIOME_ATTRIBUTE == 0 ? 0.05 : 1.5);
 
     vec3 root = vec3(cameraOffset) + vec3(position.x * cellsPerUnit, ground.x, position.y * cellsPerUnit);

@@ -1,7 +1,8 @@
 // One plant of a billboard chunk, read from the chunk's four data textures:
-// data1 "plants" (ground height, water height, offset x, offset z),
-// data2 and data3 the kind's store (plant index, type, rotation, scale;
-// red, green, blue), data4 "rockProperties".
+// data1 "plants" (ground height, water surface, offset x and z from the
+// cell's centre in cells), data2 and data3 the kind's store (plant index,
+// type, rotation, height in world units; red, green, blue), data4
+// "rockProperties".
 
 uniform sampler2DRect data1;
 uniform ivec2 data1_size;
@@ -69,7 +70,7 @@ void readPlantPoint(bool mirrorOffset) {
     vec4 placed = texelFetch(data2, storeTexel);
     vec4 colour = texelFetch(data3, texelOf(cell, data3_resolution, data3_offset, data3_size));
 
-    vec2 offset = clamp(ground.zw, 0.0, 1.0);
+    vec2 offset = clamp(ground.zw, -0.5, 0.5) + 0.5;
     if (mirrorOffset)
         offset = 1.0 - offset;
     offset *= fResolution;
@@ -79,9 +80,12 @@ void readPlantPoint(bool mirrorOffset) {
     point.tint = colour.rgb;
     point.seed = fract(sin(dot(cell, vec2(12.9898, 78.233))) * 43758.5453);
 
-    float scale = placed.w * GLOBAL_SCALE;
+    // The placement pass sized the plant already (its record's height, the
+    // global object scale and its own variation); the record gives the
+    // billboard's width to that height.
     if (point.plant > 0 && point.plant < plants.length())
-        point.size = vec2(plants[point.plant].width * WIDTH_SCALE, plants[point.plant].height) * scale;
+        point.size = vec2(plants[point.plant].width / max(plants[point.plant].height, 1e-6) * WIDTH_SCALE, 1.0) *
+                     placed.w;
     else
         point.size = vec2(0.0);
     if (centreOnGround)

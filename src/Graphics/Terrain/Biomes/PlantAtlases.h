@@ -30,7 +30,7 @@ public:
     virtual Kit::gl::Texture3dRef plantColours() = 0;
     virtual Kit::gl::Texture3dRef plantNormals() = 0;
     // Read by the depth sort, possibly on its own thread.
-    virtual PlantOffsets plantPositions() = 0;
+    virtual PlantOffsets plantOffsets() = 0;
 
     // Install before any draw or sort starts; not guarded.
     static void install(std::shared_ptr<PlantAtlases> source);

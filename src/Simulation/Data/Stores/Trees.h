@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Simulation/Data/Stores/Store.h"
+
+namespace Simulation::Data::Stores {
+
+// The "trees" store: per chunk of plant candidates, the tree standing there.
+class Trees : public Store {
+public:
+    static constexpr int chunkSide = 512;
+
+    Trees(Manager* manager, int inputResolution, int biomeResolution);
+
+    using Store::update;
+
+    std::shared_ptr<Layers::Layer> createLayer(int resolution, glm::ivec2 position, glm::ivec2 size) override;
+    void update(LayerLookup& result, StoreChunk& entry, bool run) override;
+
+    int inputResolution;
+    int biomeResolution;
+};
+
+} // namespace Simulation::Data::Stores

@@ -1,0 +1,323 @@
+#include "TestAssets.h"
+
+#include "Graphics/Terrain/BiomeTextures.h"
+#include "Simulation/Objects/CurrencyYieldTable.h"
+#include "Support/GLTest.h"
+#include "Util/Assert.h"
+
+#include <epoxy/gl.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+using namespace BiomesTestSupport;
+
+namespace {
+
+class BiomesManagerTest : public GLTest {};
+
+// Reported texts carry the file and line after the message.
+bool reported(const std::string& text) {
+    for (const std::string& reportedText : Util::reportedAssertTexts())
+        if (reportedText.rfind(text + " ", 0) == 0)
+            return true;
+    return false;
+}
+
+template <typename T>
+std::vector<T> readBuffer(const Kit::gl::VboRef& buffer) {
+    EXPECT_EQ(buffer->getSize() % sizeof(T), 0u);
+    std::vector<T> records(buffer->getSize() / sizeof(T));
+    glGetNamedBufferSubData(buffer->getId(), 0, GLsizeiptr(buffer->getSize()), records.data());
+    return records;
+}
+
+std::vector<PlantSlot> slots(std::initializer_list<PlantSlot> given) {
+    std::vector<PlantSlot> all(given);
+    all.resize(16, PlantSlot{0, 1.0f});
+    return all;
+}
+
+// The placement rules on a small set: plant indices as a manager numbers
+// them ("nothing" 0, then A 1, B 2, C 3).
+TEST(BiomesPlacement, SlotsAreCumulativeAmongThePlantsFound) {
+    Definitions definitions;
+    definitions.plants = {Manager::nothingPlant(), plant("A"), plant("B"), plant("C")};
+    struct Case {
+        const char* name;
+        std::vector<BiomePlantInstance> trees;
+        std::vector<PlantSlot> expected;
+        const char* report;
+    };
+    std::vector<BiomePlantInstance> seventeen;
+    std::vector<PlantSlot> sixteen;
+    for (int i = 0; i < 17; ++i) {
+        seventeen.push_back(weighted("A", 1.0f));
+        if (i < 16)
+            sixteen.push_back({1, float(i + 1) / 17.0f});
+    }
+    const std::vector<Case> cases{
+        {"weights", {weighted("A", 2.0f), weighted("B", 6.0f)}, slots({{1, 0.25f}, {2, 1.0f}}), nullptr},
+        {"all zero", {weighted("A", 0.0f), weighted("B", 0.0f)}, slots({{1, 0.0f}, {2, 0.0f}}), nullptr},
+        {"missing plant", {weighted("A", 1.0f), weighted("Nope", 1.0f), weighted("B", 1.0f)},
+         slots({{1, 1.0f / 3.0f}, {2, 2.0f / 3.0f}}), "could not find plant defined in biome"},
+        {"seventeen", seventeen, sixteen, "Too many trees in biome"},
+        {"none", {}, slots({}), nullptr},
+    };
+    for (const Case& c : cases) {
+        BiomeDefinition biome;
+        biome.trees = c.trees;
+        biome.shrubs = c.trees;
+        definitions.biomes = {biome};
+        const auto records = Manager::placeRecords(definitions, glm::vec2(4096.0f));
+        ASSERT_EQ(records.biomes.size(), 1u);
+        for (std::size_t i = 0; i < 16; ++i) {
+            EXPECT_EQ(records.biomes[0].trees[i].plant, c.expected[i].plant) << c.name << " " << i;
+            EXPECT_NEAR(records.biomes[0].trees[i].cumulative, c.expected[i].cumulative, 1e-6f) << c.name << " " << i;
+            EXPECT_EQ(records.biomes[0].shrubs[i].plant, c.expected[i].plant) << c.name << " shrub " << i;
+        }
+        if (c.report)
+            EXPECT_TRUE(reported(c.report)) << c.name;
+    }
+    EXPECT_TRUE(reported("Too many shrubs in biome"));
+}
+
+TEST(BiomesPlacement, ViewsBecomePixelCentresOfTheAtlas) {
+    Definitions definitions;
+    PlantDefinition p = plant("A");
+    p.bitmapPositions[0].topLeft = {0.0f, 0.0f};
+    p.bitmapPositions[0].size = {256.0f, 512.0f};
+    p.bitmapPositions[0].layer = 2;
+    p.bitmapPositions[0].vertexPositions[5] = {0.25f, 0.75f};
+    p.bitmapPositions[35].topLeft = {1024.0f, 2048.0f};
+    p.bitmapPositions[35].size = {128.0f, 256.0f};
+    definitions.plants = {p};
+    const auto records = Manager::placeRecords(definitions, glm::vec2(4096.0f));
+    const PlantViewEntry& first = records.plants[0].views[0];
+    EXPECT_EQ(first.textureCoordinate, glm::vec2(0.5f / 4096.0f));
+    EXPECT_EQ(first.extent, glm::vec2(255.0f / 4096.0f, 511.0f / 4096.0f));
+    EXPECT_EQ(first.layer, 2);
+    EXPECT_EQ(first.vertexPositions[5], glm::vec2(0.25f, 0.75f));
+    EXPECT_EQ(records.plants[0].views[35].textureCoordinate, glm::vec2(1024.5f, 2048.5f) / 4096.0f);
+}
+
+TEST_F(BiomesManagerTest, BuffersHoldTheRecordsByteForByte) {
+    TestAssets assets;
+    assets.plants.clear();
+    for (int i = 0; i < 10; ++i)
+        assets.plants.push_back(plant("P" + std::to_string(i)));
+    assets.plants[3].bitmapPositions[1].size = {256.0f, 512.0f};
+    assets.biomes[2].trees = {weighted("P1", 2.0f), weighted("P2", 6.0f)};
+    auto manager = assets.load();
+
+    // "nothing", the file's ten, the lily and the hyacinth.
+    ASSERT_EQ(manager->plants.size(), 13u);
+    for (std::size_t i = 0; i < 13; ++i)
+        EXPECT_EQ(manager->plants[i].index, int(i));
+    EXPECT_EQ(manager->plants[0].name, "nothing");
+    EXPECT_EQ(manager->plants[11].name, "waterplant_lily_water_giant_mature_a");
+    EXPECT_EQ(manager->plants[12].name, "waterplant_hyacinth_water_sprig_a");
+
+    const auto plants = readBuffer<PlantBufferEntry>(manager->plantBuffer);
+    ASSERT_EQ(manager->plantBuffer->getSize(), 13u * 2624u);
+    EXPECT_EQ(std::memcmp(plants.data(), manager->plantEntries.data(), manager->plantBuffer->getSize()), 0);
+    // Raw offsets, as a shader reads them.
+    std::vector<std::uint8_t> bytes(manager->plantBuffer->getSize());
+    glGetNamedBufferSubData(manager->plantBuffer->getId(), 0, GLsizeiptr(bytes.size()), bytes.data());
+    auto floatAt = [&](std::size_t offset) {
+        float value;
+        std::memcpy(&value, bytes.data() + offset, 4);
+        return value;
+    };
+    const std::size_t lily = 11 * 2624;
+    EXPECT_EQ(floatAt(lily + 24), 1.0f);   // floatsOnWater
+    EXPECT_EQ(floatAt(lily + 28), 100.0f); // maxWaterDepth
+    EXPECT_EQ(floatAt(12 * 2624 + 28), 4.0f);
+    EXPECT_EQ(floatAt(0 + 20), 1.0f);      // "nothing" renders billboards
+    const std::size_t view = 4 * 2624 + 32 + 72; // P3's second view
+    EXPECT_EQ(floatAt(view + 8), 255.0f / 4096.0f);
+    EXPECT_EQ(floatAt(view + 12), 511.0f / 4096.0f);
+
+    const auto biomes = readBuffer<BiomeBufferEntry>(manager->biomeBuffer);
+    ASSERT_EQ(manager->biomeBuffer->getSize(), 16u * 1184u);
+    EXPECT_EQ(std::memcmp(biomes.data(), manager->biomeEntries.data(), manager->biomeBuffer->getSize()), 0);
+    EXPECT_EQ(biomes[2].trees[0].plant, 2);
+    EXPECT_EQ(biomes[2].trees[0].cumulative, 0.25f);
+    EXPECT_EQ(biomes[2].trees[1].plant, 3);
+    EXPECT_EQ(biomes[2].trees[1].cumulative, 1.0f);
+    EXPECT_EQ(biomes[2].trees[2].plant, 0);
+    EXPECT_EQ(biomes[2].trees[2].cumulative, 1.0f);
+    EXPECT_EQ(biomes[10].normalTreeCoverage, assets.biomes[10].normalTreeCoverage);
+    EXPECT_EQ(biomes[10].underlayIndex, assets.biomes[10].underlayIndex);
+    EXPECT_EQ(biomes[10].lightingHours[13][3].underlayLitPercent,
+              assets.biomes[10].lightingHours[13].lightingDirections[3].underlayLitPercent);
+
+    const auto yields = readBuffer<YieldRow>(manager->yieldBuffer);
+    ASSERT_EQ(manager->yieldBuffer->getSize(), 576u);
+    const auto table = Simulation::Objects::makeCurrencyYieldTable();
+    for (std::size_t row = 0; row < 9; ++row)
+        EXPECT_EQ(yields[row], table[row]) << row;
+    EXPECT_EQ(yields[2][1], 1.0f); // wood in biome 1
+
+    const auto buildings = readBuffer<ExistingBuilding>(manager->existingBuildingsBuffer);
+    ASSERT_EQ(manager->existingBuildingsBuffer->getSize(), 128u);
+    for (const auto& building : buildings) {
+        EXPECT_EQ(building.radius, 512.0f);
+        EXPECT_EQ(building.presence, 0.0f);
+        EXPECT_EQ(building.x, 0.0f);
+    }
+}
+
+TEST_F(BiomesManagerTest, BuffersAreBoundToPointsZeroToThree) {
+    TestAssets assets;
+    auto manager = assets.load();
+    manager->bindBuffers();
+    const Kit::gl::VboRef expected[] = {manager->plantBuffer, manager->biomeBuffer, manager->yieldBuffer,
+                                        manager->existingBuildingsBuffer};
+    for (GLuint point = 0; point < 4; ++point) {
+        GLint bound = 0;
+        glGetIntegeri_v(GL_SHADER_STORAGE_BUFFER_BINDING, point, &bound);
+        EXPECT_EQ(GLuint(bound), expected[point]->getId()) << point;
+    }
+}
+
+TEST_F(BiomesManagerTest, ExistingBuildingsTakeExactlyEight) {
+    TestAssets assets;
+    auto manager = assets.load();
+    const auto before = manager->existingBuildingsBuffer;
+    manager->setExistingBuildings(std::vector<ExistingBuilding>(7, ExistingBuilding{1.0f, 2.0f, 3.0f, 1.0f}));
+    EXPECT_EQ(manager->existingBuildingsBuffer, before);
+    EXPECT_TRUE(reported("wrong number of existing buildings"));
+    std::vector<ExistingBuilding> eight(8, ExistingBuilding{-9999.0f, -9999.0f, 0.0f, 0.0f});
+    eight[0] = {100.0f, 200.0f, 30.0f, 1.0f};
+    manager->setExistingBuildings(eight);
+    ASSERT_NE(manager->existingBuildingsBuffer, before);
+    const auto stored = readBuffer<ExistingBuilding>(manager->existingBuildingsBuffer);
+    EXPECT_EQ(stored[0].y, 200.0f);
+    EXPECT_EQ(stored[7].x, -9999.0f);
+}
+
+TEST_F(BiomesManagerTest, UnusualBiomeFilesLoadWithTheirReports) {
+    TestAssets assets;
+    assets.biomes.pop_back();
+    assets.biomes[4].name = "";
+    auto manager = assets.load();
+    EXPECT_TRUE(reported("Should be exactly 16 biomes.  The compute shader expects this"));
+    EXPECT_EQ(manager->biomeBuffer->getSize(), 15u * 1184u);
+    // Fifteen biome images (the nameless one takes the "missing" image) and the intensity image.
+    ASSERT_TRUE(manager->overlayTextures());
+    EXPECT_EQ(manager->overlayTextures()->getDepth(), 16);
+    EXPECT_EQ(manager->biomeImageTextures.size(), 16u);
+}
+
+TEST_F(BiomesManagerTest, PlantPositionsArePixelsCountedFromTheTop) {
+    TestAssets assets;
+    auto manager = assets.load();
+    const Kit::Surface8u image = Kit::loadImage8u(assets.folder / "images" / "plant_positions.png");
+    const auto& positions = manager->plantPositions();
+    ASSERT_EQ(positions.size, glm::ivec2(image.getWidth(), image.getHeight()));
+    for (int y = 0; y < image.getHeight(); y += 7)
+        for (int x = 0; x < image.getWidth(); x += 5) {
+            const std::uint8_t* pixel = image.getData(x, y);
+            ASSERT_EQ(positions.at({x, y}), glm::vec2(pixel[0], pixel[1]) / 255.0f) << x << "," << y;
+        }
+    // Built once: a later load keeps them.
+    const glm::vec2* first = &positions.at({0, 0});
+    manager->loadAll();
+    EXPECT_EQ(&manager->plantPositions().at({0, 0}), first);
+}
+
+std::map<std::filesystem::path, std::string> contentsOf(const std::filesystem::path& folder) {
+    std::map<std::filesystem::path, std::string> contents;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            contents[std::filesystem::relative(entry.path(), folder)] =
+                std::string(std::istreambuf_iterator<char>(in), {});
+        }
+    return contents;
+}
+
+// The game's own definitions and images, copied and made read-only:
+// loading leaves every byte, and what it writes back goes to the user
+// folder. The 4096-pixel atlases are stood in for by small ones, which
+// keeps the test quick; the benchmark loads the real ones.
+TEST_F(BiomesManagerTest, LoadingTheGamesAssetsWritesNothingIntoThem) {
+    TempFolder copy;
+    const std::filesystem::path game = gameAssets();
+    std::filesystem::create_directories(copy / "images" / "gui");
+    std::filesystem::copy(game / "config", copy / "config", std::filesystem::copy_options::recursive);
+    std::filesystem::copy(game / "images" / "plant_positions.png", copy / "images" / "plant_positions.png");
+    const Kit::Surface8u atlas(16, 16, true);
+    for (const char* kind : {"plants_colours_", "plants_normals_"})
+        for (int i = 0; i < 3; ++i)
+            Kit::writeImage(copy / "images" / (kind + std::to_string(i) + ".png"), atlas);
+    std::filesystem::copy(game / "images" / "biomes", copy / "images" / "biomes", std::filesystem::copy_options::recursive);
+    std::filesystem::copy(game / "images" / "gui" / "biomes", copy / "images" / "gui" / "biomes",
+                          std::filesystem::copy_options::recursive);
+    const auto before = contentsOf(copy.path());
+    const auto readOnly = std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                          std::filesystem::perms::others_write;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(copy.path()))
+        std::filesystem::permissions(entry.path(), readOnly, std::filesystem::perm_options::remove);
+    std::filesystem::permissions(copy.path(), readOnly, std::filesystem::perm_options::remove);
+
+    TempFolder user;
+    Manager manager({copy / "config", copy / "images", user / "config"});
+    EXPECT_EQ(manager.biomes.size(), 16u);
+    EXPECT_GT(manager.plants.size(), 3u);
+    EXPECT_EQ(manager.plantColours()->getDepth(), 3);
+    EXPECT_EQ(manager.plantNormals()->getDepth(), 3);
+    EXPECT_TRUE(std::filesystem::exists(user / "config" / "biomes.nbt"));
+    EXPECT_EQ(contentsOf(copy.path()), before);
+
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(copy.path()))
+        std::filesystem::permissions(entry.path(), readOnly, std::filesystem::perm_options::add);
+    std::filesystem::permissions(copy.path(), readOnly, std::filesystem::perm_options::add);
+}
+
+// Edits saved by the debug page survive the next load; a user folder that
+// cannot be written does not stop a load.
+TEST_F(BiomesManagerTest, SavedBiomesAreReadBackFromTheUserFolder) {
+    TestAssets assets;
+    auto manager = assets.load();
+    manager->biomes[9].normalTreeCoverage = 0.625f;
+    manager->rebuild();
+    EXPECT_EQ(manager->saveBiomes(), assets.folder / "user" / "biomes.nbt");
+    manager->loadAll();
+    EXPECT_EQ(manager->biomes[9].normalTreeCoverage, 0.625f);
+    EXPECT_EQ(readBuffer<BiomeBufferEntry>(manager->biomeBuffer)[9].normalTreeCoverage, 0.625f);
+
+    // A file where the user's config folder should be.
+    TestAssets blocked;
+    blocked.writeDefinitions();
+    std::ofstream(blocked.folder / "user") << "not a folder";
+    auto sources = blocked.sources();
+    EXPECT_NO_THROW(Manager{sources});
+    Manager loaded(sources);
+    EXPECT_THROW(loaded.saveBiomes(), FileNotLoadable);
+}
+
+TEST_F(BiomesManagerTest, TheLandAndThePlantMeshesDrawTheInstalledManagersTextures) {
+    TestAssets assets;
+    auto manager = assets.load();
+    InstanceScope scope(manager);
+    EXPECT_EQ(&Manager::instance(), manager.get());
+    auto* installed = Graphics::Terrain::BiomeTextures::current();
+    ASSERT_EQ(installed, manager.get());
+    EXPECT_EQ(installed->paletteTexture(), manager->getPaletteTexture());
+    EXPECT_EQ(installed->overlayTextures(), manager->biomeImages);
+    EXPECT_EQ(manager->getPaletteTexture()->getWidth(), 16);
+
+    auto* atlases = Graphics::Terrain::Biomes::PlantAtlases::current();
+    ASSERT_EQ(atlases, static_cast<Graphics::Terrain::Biomes::PlantAtlases*>(manager.get()));
+    EXPECT_EQ(atlases->plantColours(), manager->plantColourAtlas());
+    EXPECT_EQ(atlases->plantNormals(), manager->plantNormalAtlas());
+    const auto offsets = atlases->plantOffsets();
+    EXPECT_EQ(offsets.size, manager->plantPositions().size);
+    EXPECT_EQ(offsets.values, &manager->plantPositions().at({0, 0}));
+}
+
+} // namespace

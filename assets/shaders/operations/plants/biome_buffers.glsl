@@ -1,23 +1,7 @@
 // The biomes manager's shader-storage buffers, laid out as its records
 // (Simulation/Biomes/BufferEntries.h) byte for byte.
 
-struct PlantView {
-    vec2 textureCoordinate; // the first pixel's centre in the atlas
-    vec2 extent;            // first to last pixel centre
-    int layer;              // atlas layer
-    int padding;
-    vec2 vertexPositions[6];
-};
-
-struct Plant {
-    float height;
-    float width;
-    float trunkColour[3];
-    float renderBillboards;
-    float floatsOnWater;
-    float maxWaterDepth;
-    PlantView views[36];
-};
+#include "operations/plants/plant_record.glsl"
 
 // A plant index and the cumulative probability up to it; empty (0, 1.0).
 struct PlantSlot {

@@ -11,7 +11,10 @@ void checkFileStem(const std::string& stem, const std::string& what) {
         throw Exception(fmt::format("The {} is empty", what));
     if (stem == "." || stem == "..")
         throw Exception(fmt::format("The {} \"{}\" names a folder, not a file", what, stem));
-    if (stem.find_first_of(std::string("/\\\0", 3)) != std::string::npos)
+    // Not echoed: the text would end at the NUL.
+    if (stem.find('\0') != std::string::npos)
+        throw Exception(fmt::format("The {} holds a NUL character", what));
+    if (stem.find_first_of("/\\") != std::string::npos)
         throw Exception(fmt::format("The {} \"{}\" holds a folder separator", what, stem));
 }
 

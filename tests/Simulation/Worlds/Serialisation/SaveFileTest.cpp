@@ -1,4 +1,6 @@
+#include "Platform/Kit/ImageIo.h"
 #include "Simulation/Worlds/Serialisation/Exception.h"
+#include "Simulation/Worlds/Serialisation/FileStem.h"
 #include "Simulation/Worlds/Serialisation/LayerArray.h"
 #include "Simulation/Worlds/Serialisation/SaveFile.h"
 #include "Simulation/Worlds/Serialisation/SaveSupport.h"
@@ -347,6 +349,41 @@ TEST(SaveFileTest, ThumbnailSizes) {
     Extra none;
     captureThumbnail(none, nullptr);
     EXPECT_FALSE(none.imageData);
+}
+
+// A thumbnail larger than the kit reads is shown as the placeholder.
+TEST(SaveFileTest, ThumbnailsBeyondTheKitsBoundsAreNotShown) {
+    QuarterScene scene({1920, 1080});
+    Extra extra;
+    captureThumbnail(extra, &scene);
+    const auto side = Kit::largestImageSide();
+    Kit::setLargestImageSide(400);
+    const bool shown = bool(makeThumbnail(extra));
+    Kit::setLargestImageSide(side);
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(makeThumbnail(extra));
+}
+
+TEST(SaveFileTest, SaveNamesStayInTheirFolder) {
+    const struct {
+        std::string stem, message;
+    } cases[] = {
+        {"", "The save name is empty"},
+        {"..", "The save name \"..\" names a folder, not a file"},
+        {".", "The save name \".\" names a folder, not a file"},
+        {"../../etc/x", "The save name \"../../etc/x\" holds a folder separator"},
+        {"a\\b", "The save name \"a\\b\" holds a folder separator"},
+        {std::string("a\0b", 3), "The save name holds a NUL character"},
+    };
+    for (const auto& [stem, message] : cases) {
+        try {
+            checkFileStem(stem, "save name");
+            ADD_FAILURE() << stem << " accepted";
+        } catch (const Simulation::Worlds::Serialisation::Exception& error) {
+            EXPECT_EQ(std::string(error.what()), message);
+        }
+    }
+    EXPECT_NO_THROW(checkFileStem("My world..2", "save name"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Simulation/Data/Layers/Biomes/Additional.h"
 #include "Simulation/Data/Layers/Biomes/Biome.h"
+#include "Simulation/Data/Layers/Flood.h"
 #include "Simulation/Data/Layers/Ice.h"
 #include "Simulation/Data/Layers/Rainfall.h"
 #include "Simulation/Data/Layers/RockProperties.h"
@@ -36,29 +37,36 @@ class FromWorldTest : public GLTest {
 protected:
     FromWorldTest() : xdg("XDG_DATA_HOME", home.path().string()), settings(std::make_unique<Util::Config>()) {}
 
-    // The world, with or without its ice store.
-    void build(bool withIce) {
+    // The world; the store named `layerless` has made no layer, and the water
+    // offset may be a layer of the wrong shape.
+    void build(const std::string& layerless = "", bool narrowOffset = false) {
         world = std::make_unique<Simulation::Worlds::World>(*settings);
         Simulation::Worlds::Config::Root config;
         config.setup.resolution = 1;
         config.setup.dimensions = size;
         world->setConfig(config);
-        add<Layers::Water>("water");
-        add<Layers::WaterOffset>("waterOffset");
-        add<Layers::RockProperties>("rockProperties");
-        add<Layers::Biomes::Biome>("biome");
-        add<Layers::Biomes::Additional>("additional");
-        add<Layers::Rainfall>("rainfall");
-        if (withIce)
-            add<Layers::Ice>("ice");
+        const auto add = [&](const char* name, auto store) {
+            using Store = typename decltype(store)::element_type;
+            if (name == layerless)
+                world->addOptionalStore(std::make_unique<LayerlessStore>(world->updateService.get(), name, size), false);
+            else
+                world->addOptionalStore(std::make_unique<Store>(world->updateService.get(), name, size), false);
+        };
+        add("water", std::unique_ptr<StandInStore<Layers::Water>>());
+        if (narrowOffset)
+            add("waterOffset", std::unique_ptr<StandInStore<Layers::Flood>>());
         else
-            world->addOptionalStore(std::make_unique<LayerlessStore>(world->updateService.get(), "ice", size), false);
+            add("waterOffset", std::unique_ptr<StandInStore<Layers::WaterOffset>>());
+        add("rockProperties", std::unique_ptr<StandInStore<Layers::RockProperties>>());
+        add("biome", std::unique_ptr<StandInStore<Layers::Biomes::Biome>>());
+        add("additional", std::unique_ptr<StandInStore<Layers::Biomes::Additional>>());
+        add("rainfall", std::unique_ptr<StandInStore<Layers::Rainfall>>());
+        add("ice", std::unique_ptr<StandInStore<Layers::Ice>>());
+        for (const char* name : {"water", "waterOffset", "rockProperties", "biome", "additional", "rainfall", "ice"})
+            if (name != layerless)
+                layer(name);
     }
 
-    template <typename LayerClass>
-    void add(const char* name) {
-        world->addOptionalStore(std::make_unique<StandInStore<LayerClass>>(world->updateService.get(), name, size), false);
-    }
     // Makes the store's layer now, as a store that has run once has one.
     std::shared_ptr<Layers::Layer> layer(const char* name) {
         world->updateService->getLayer(name, 1, {0, 0}, false);
@@ -122,7 +130,7 @@ void writeLayers(FromWorldTest& test, const std::function<std::shared_ptr<Layers
 }
 
 TEST_F(FromWorldTest, EverySavedQuantityComesFromItsLayerElement) {
-    build(true);
+    build();
     writeLayers(*this, [this](const char* name) { return layer(name); }, size, true);
     world->config.time.displaySeason = 2;
     world->config.rainfall.rainfallAdvancedMode = true;
@@ -164,14 +172,37 @@ TEST_F(FromWorldTest, EverySavedQuantityComesFromItsLayerElement) {
         }
 }
 
-TEST_F(FromWorldTest, AMissingLayerFailsWithItsNameAfterTheOthersAreRead) {
-    build(false);
-    writeLayers(*this, [this](const char* name) { return layer(name); }, size, false);
+TEST_F(FromWorldTest, AMissingLayerFailsWithItsName) {
+    const struct {
+        const char* store;
+        const char* message;
+    } cases[] = {
+        {"water", "missing water layer"},
+        {"waterOffset", "missing water offset layer"},
+        {"rockProperties", "missing rock properties layer"},
+        {"biome", "missing biome layer"},
+        {"additional", "missing biome additional layer"},
+        {"rainfall", "missing rainfall layer"},
+        {"ice", "missing ice layer"},
+    };
+    for (const auto& [store, message] : cases) {
+        build(store);
+        try {
+            SaveData::fromWorld(*world);
+            ADD_FAILURE() << "saved without " << store;
+        } catch (const Simulation::Worlds::Serialisation::Exception& error) {
+            EXPECT_EQ(std::string(error.what()), message);
+        }
+    }
+}
+
+TEST_F(FromWorldTest, ALayerOfTheWrongShapeIsRefused) {
+    build("", true);
     try {
         SaveData::fromWorld(*world);
-        ADD_FAILURE() << "saved without ice";
-    } catch (const Simulation::Worlds::Serialisation::Exception& error) {
-        EXPECT_EQ(std::string(error.what()), "missing ice layer");
+        ADD_FAILURE() << "saved a narrow water offset";
+    } catch (const ::Exception& error) {
+        EXPECT_EQ(std::string(error.what()), "Requested dataSize 16 does not match 8");
     }
 }
 

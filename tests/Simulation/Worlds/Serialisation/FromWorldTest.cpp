@@ -10,6 +10,7 @@
 #include "Simulation/Data/Layers/WaterOffset.h"
 #include "Simulation/Worlds/Serialisation/Exception.h"
 #include "Simulation/Worlds/Serialisation/SaveData.h"
+#include "Simulation/Worlds/Serialisation/SaveFile.h"
 #include "Simulation/Worlds/World.h"
 #include "Support/GLTest.h"
 #include "Support/TempFolder.h"
@@ -22,6 +23,7 @@ namespace {
 
 using namespace Simulation::Data;
 using Simulation::Worlds::Serialisation::SaveData;
+using Simulation::Worlds::Serialisation::writeWorldFile;
 using WaterWorldSupport::StandInStore;
 
 // A store that has made no layer yet.
@@ -170,6 +172,14 @@ TEST_F(FromWorldTest, EverySavedQuantityComesFromItsLayerElement) {
             EXPECT_EQ(std::bit_cast<std::uint32_t>(data.rockLayers[3].at(p)), 0x00000001u);
             EXPECT_EQ(data.biomeAdditional[13].at(p), 0xA0000000u + std::uint32_t(13000 + y * 10 + x));
         }
+
+    // The developer page's world-only file, with a tag of its own appended.
+    std::vector<Util::Serialisation::NBT::TagPtr> extra;
+    extra.push_back(std::make_unique<Util::Serialisation::NBT::TagInt>("note", 5));
+    writeWorldFile(*world, home / "test.dhs", std::move(extra));
+    const auto read = Simulation::Worlds::Serialisation::readWorldFile(home / "test.dhs");
+    EXPECT_EQ(read.landHeights.at({5, 4}), data.landHeights.at({5, 4}));
+    EXPECT_EQ(read.displaySeason, 2);
 }
 
 TEST_F(FromWorldTest, AMissingLayerFailsWithItsName) {

@@ -1,5 +1,6 @@
 #include "Simulation/Worlds/Serialisation/Exception.h"
 #include "Simulation/Worlds/Serialisation/LayerArray.h"
+#include "Simulation/Worlds/Serialisation/SaveFile.h"
 #include "Simulation/Worlds/Serialisation/WorldRecord.h"
 #include "Support/TempFolder.h"
 #include "Simulation/Worlds/Serialisation/SaveSupport.h"
@@ -136,9 +137,10 @@ TEST(WorldRecordTest, ReadsASaveWrittenByAnotherProgram) {
     TempFolder folder;
     const auto written = SaveSupport::runNode("write_save.js", {(folder / "other.dhs").string()});
     ASSERT_EQ(written.status, 0) << written.output;
-    auto tags = NbtSupport::parsed(fileBytes(folder / "other.dhs"));
-    ASSERT_EQ(tags.size(), 1u);
-    auto data = readWorld(compound(NBT::cast<NBT::TagCompound>(*tags[0]), "world"));
+    const auto file = load(folder / "other.dhs");
+    EXPECT_EQ(file.version, 1);
+    EXPECT_FALSE(file.extra.imageData);
+    const auto& data = file.world;
     EXPECT_EQ(data.dimensions, glm::ivec2(3, 2));
     EXPECT_EQ(data.name, "Written elsewhere");
     EXPECT_EQ(data.displaySeason, 2);

@@ -283,6 +283,7 @@ TEST(SaveFileTest, KillingASaveLeavesALoadableFile) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
             close(ends[0]);
             auto second = SaveFile::setData(sampleRecord({256, 128}));
             second.path = path;

@@ -6,6 +6,7 @@
 #include <png.h>
 // libjpeg's header needs FILE and size_t declared first.
 #include <cstdio>
+#include <cstdlib>
 #include <jpeglib.h>
 
 #include <algorithm>
@@ -433,6 +434,26 @@ void limitImagesToCurrentContext() {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
     if (largest > 0)
         setLargestImageSide(uint32_t(largest));
+}
+
+std::vector<uint8_t> encodeJpeg(const Surface8u& surface, float quality) {
+    if (surface.isEmpty())
+        throw ImageIoException("cannot encode an empty image");
+    checkDimensions(uint32_t(surface.getWidth()), uint32_t(surface.getHeight()));
+    char* bytes = nullptr;
+    size_t size = 0;
+    FILE* stream = open_memstream(&bytes, &size);
+    if (!stream)
+        throw ImageIoException("could not open a memory stream for a JPEG image");
+    const Encoded image = encodeSamples(surface, 8, false);
+    JpegError error;
+    const bool written = writeJpegInto(stream, image, std::clamp(int(quality * 100.0f + 0.5f), 1, 100), error);
+    std::fclose(stream);
+    std::vector<uint8_t> result(bytes, bytes + (written ? size : 0));
+    std::free(bytes);
+    if (!written)
+        throw ImageIoException(std::string("could not encode JPEG: ") + error.message);
+    return result;
 }
 
 Surface8u loadImage8u(const std::filesystem::path& path) { return load<uint8_t>(path); }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace Kit {
 
@@ -58,5 +59,8 @@ struct ImageWriteOptions {
 void writeImage(const std::filesystem::path& path, const Surface8u& surface, const ImageWriteOptions& options = {});
 void writeImage(const std::filesystem::path& path, const Surface16u& surface, const ImageWriteOptions& options = {});
 void writeImage(const std::filesystem::path& path, const Surface32f& surface, const ImageWriteOptions& options = {});
+
+// The bytes of a JPEG file of the surface (alpha dropped), made in memory.
+std::vector<uint8_t> encodeJpeg(const Surface8u& surface, float quality = 0.9f);
 
 } // namespace Kit

@@ -72,6 +72,29 @@ private:
     TextureData data;
 };
 
+// Pixels handed over in memory (a save's thumbnail). They are copied when the
+// source is made, on whatever thread makes it; the renderer uploads them the
+// first time it draws the image.
+class BitmapSource : public ImageSource {
+public:
+    enum class PixelFormat { RGB8, RGBA8 };
+
+    // Rows from the top, `stride` bytes apart. A size or stride the pixels
+    // cannot hold gives an empty handle.
+    static Ptr<BitmapSource> Create(int width, int height, float dpiX, float dpiY, const unsigned char* pixels,
+                                    int stride, PixelFormat format);
+
+    int GetPixelWidth() override { return data.width; }
+    int GetPixelHeight() override { return data.height; }
+    const TextureData& GetData() override { return data; }
+    float GetDpiX() const { return dpiX; }
+    float GetDpiY() const { return dpiY; }
+
+private:
+    TextureData data;
+    float dpiX = 96.0f, dpiY = 96.0f;
+};
+
 // A GL texture made elsewhere, as the renderer should read it.
 class Texture : public BaseObject {
 public:

@@ -1,0 +1,104 @@
+#include "Simulation/Worlds/Serialisation/Generator.h"
+
+#include "Util/Scale.h"
+
+#include <utility>
+
+namespace Simulation::Worlds::Serialisation {
+
+Generator::Generator(SaveData record) : data(std::move(record)) {
+    generatesRainfall = true;
+    generatesIce = true;
+    // Every cell below reads a grid; the ones the file lacked get their
+    // defaults now rather than fail the first read.
+    data.fillMissing();
+}
+
+Config::Root Generator::rootFromSave(const SaveData& record, std::int32_t resolution) {
+    Config::Root root;
+    root.setup.dimensions = Util::Scale::multiply(record.dimensions, resolution);
+    root.rainfall.attributeMappings = record.rainfallValues;
+    root.rainfall.globalRainfallModifier = record.globalRainfallModifier;
+    root.rainfall.rainfallAdvancedMode = record.rainfallAdvancedMode;
+    root.time.yearsPerCycle = record.yearsPerCycle;
+    root.time.displaySeason = record.displaySeason;
+    root.time.displayYearsElapsed = double(record.displayYearsElapsed);
+    root.time.gameTime = Util::Time::fromYears(record.gameYearsElapsed);
+    root.name = record.name;
+    root.sealevelMeanTemperatureCelsiusPoints = record.sealevelMeanTemperatureCelsiusPoints;
+    root.annualTemperatureVariationCelsius = record.annualTemperatureVariationCelsius;
+    root.advanceTime(Util::Time::fromDays(0));
+    return root;
+}
+
+glm::ivec2 Generator::cellOf(glm::ivec2 position) const {
+    return Util::Scale::divide(position, resolution);
+}
+
+Generator::WaterFormat Generator::waterCell(const Config::Root&, glm::ivec2 position) {
+    const auto c = cellOf(position);
+    const auto& d = data;
+    return {{d.landHeights.at(c), d.waterHeights.at(c), 0.0f, 0.0f, d.flow0.at(c), d.flow1.at(c), d.flow2.at(c),
+             d.flow3.at(c), restoredFlowDirection, d.groundWater.at(c), 0.0f, 0.0f, d.floodSediment.at(c),
+             d.sediment.at(c), d.floodHeight.at(c), 0.0f}};
+}
+
+Generator::WaterOffsetFormat Generator::waterOffsetCell(glm::ivec2 position) {
+    const auto c = cellOf(position);
+    return {{data.offsetX.at(c), data.offsetY.at(c), data.flipTriangles.at(c), restoredOffsetUnused}};
+}
+
+Generator::BiomeFormat Generator::biomeCell(const Config::Root&, glm::ivec2 position, const WaterFormat&) {
+    const auto c = cellOf(position);
+    BiomeFormat cell;
+    for (int slot = 0; slot < 2; ++slot) {
+        const auto& biome = data.biomes[slot];
+        cell.values[4 * slot + 0] = biome.id.at(c);
+        cell.values[4 * slot + 1] = biome.coverage.at(c);
+        cell.values[4 * slot + 2] = biome.treesColour.at(c);
+        cell.values[4 * slot + 3] = biome.underlayColour.at(c);
+    }
+    cell.values[8] = data.grassCoverage.at(c);
+    cell.values[9] = data.grassColour.at(c);
+    cell.values[10] = data.shrubsColour.at(c);
+    cell.values[11] = data.marshCoverage.at(c);
+    return cell;
+}
+
+Generator::RockPropertiesFormat Generator::rockPropertiesCell(const Config::Root&, glm::ivec2 position,
+                                                              const WaterFormat&) {
+    const auto c = cellOf(position);
+    return {{1.0f, data.dirtDepth.at(c), data.rockType.at(c), data.rockDepth.at(c), data.rockLayers[0].at(c),
+             data.rockLayers[1].at(c), data.rockLayers[2].at(c), data.rockLayers[3].at(c)}};
+}
+
+// A save may hold no additional channels (they have no default): those cells
+// start empty rather than read from a grid without cells.
+Generator::AdditionalFormat Generator::additionalCell(const Config::Root&, glm::ivec2 position) {
+    const auto c = cellOf(position);
+    AdditionalFormat cell;
+    for (int i = 0; i < 16; ++i) {
+        const auto& array = data.biomeAdditional[i];
+        cell.values[i] = array.hasData && array.elementCount() > 0 ? array.at(c) : 0u;
+    }
+    return cell;
+}
+
+Generator::RainfallFormat Generator::rainfallCell(const Config::Root&, glm::ivec2 position) {
+    const auto c = cellOf(position);
+    RainfallFormat cell;
+    for (int i = 0; i < 8; ++i)
+        cell.values[i] = data.rainfallArrays[i].at(c);
+    return cell;
+}
+
+Generator::IceFormat Generator::iceCell(const Config::Root&, glm::ivec2 position) {
+    const auto c = cellOf(position);
+    return {{data.ice.at(c), data.iceSediment.at(c), 0.0f, 0.0f, data.iceDisplayHeight.at(c), 0.0f, 0.0f, 0.0f}};
+}
+
+Objects::Registry Generator::createRegistry() {
+    return std::exchange(data.registry, Objects::Registry());
+}
+
+} // namespace Simulation::Worlds::Serialisation

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Simulation/Worlds/Config/Root.h"
+#include "Simulation/Worlds/Generators/Generator.h"
+#include "Simulation/Worlds/Serialisation/SaveData.h"
+
+namespace Simulation::Worlds::Serialisation {
+
+// Rebuilds a loaded world: every cell comes from the saved grids, so a loaded
+// world is made along the same path as a new one.
+class Generator : public Generators::Generator {
+public:
+    explicit Generator(SaveData record);
+
+    // The configuration a world of the record starts with; the world's size in
+    // cells comes out as the saved dimensions at `resolution`.
+    static Config::Root rootFromSave(const SaveData& record, std::int32_t resolution);
+
+    WaterFormat waterCell(const Config::Root& config, glm::ivec2 position) override;
+    WaterOffsetFormat waterOffsetCell(glm::ivec2 position) override;
+    BiomeFormat biomeCell(const Config::Root& config, glm::ivec2 position, const WaterFormat& water) override;
+    RockPropertiesFormat rockPropertiesCell(const Config::Root& config, glm::ivec2 position,
+                                            const WaterFormat& water) override;
+    AdditionalFormat additionalCell(const Config::Root& config, glm::ivec2 position) override;
+    RainfallFormat rainfallCell(const Config::Root& config, glm::ivec2 position) override;
+    IceFormat iceCell(const Config::Root& config, glm::ivec2 position) override;
+    // The record's objects, handed over once; later calls give an empty registry.
+    Objects::Registry createRegistry() override;
+
+    // "primaryFlowDirection" of every rebuilt cell, and the water offset's
+    // fourth channel.
+    static constexpr float restoredFlowDirection = 1.0f;
+    static constexpr float restoredOffsetUnused = 2.0f;
+
+    SaveData data;
+    std::int32_t resolution = SaveData::savedResolution;
+
+private:
+    glm::ivec2 cellOf(glm::ivec2 position) const;
+};
+
+} // namespace Simulation::Worlds::Serialisation

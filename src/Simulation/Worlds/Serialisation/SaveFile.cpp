@@ -1,0 +1,114 @@
+#include "Simulation/Worlds/Serialisation/SaveFile.h"
+
+#include "Platform/Files/AtomicFile.h"
+#include "Simulation/Worlds/Serialisation/Exception.h"
+#include "Util/Serialisation/NBT/Cast.h"
+#include "Util/Serialisation/NBT/Parser.h"
+
+#include <string_view>
+
+namespace Simulation::Worlds::Serialisation {
+
+namespace NBT = Util::Serialisation::NBT;
+
+namespace {
+
+std::vector<NBT::TagPtr> readTopLevel(Util::Serialisation::FileStream& stream, ReadMode mode) {
+    std::optional<std::string> stop;
+    if (mode == ReadMode::HeaderOnly)
+        stop = "worldData";
+    return NBT::Parser().readTags(stream, stop);
+}
+
+const NBT::TagCompound* lastCompound(const NBT::TagCompound& parent, const std::string& name) {
+    const NBT::TagCompound* found = nullptr;
+    for (const auto& child : parent.children)
+        if (child->name == name)
+            found = &NBT::cast<NBT::TagCompound>(*child);
+    return found;
+}
+
+bool hasChild(const NBT::TagCompound& parent, const std::string& name) {
+    for (const auto& child : parent.children)
+        if (child->name == name)
+            return true;
+    return false;
+}
+
+} // namespace
+
+SaveFile SaveFile::setData(SaveData&& data) {
+    SaveFile file;
+    file.world = std::move(data);
+    return file;
+}
+
+void writeTagFile(const NBT::Tag& tag, const std::filesystem::path& path) {
+    const auto buffer = tag.encoded();
+    try {
+        Files::writeAtomically(path, std::string_view(reinterpret_cast<const char*>(buffer.data()), buffer.getSize()));
+    } catch (const Files::WriteError& error) {
+        throw FileNotLoadable(path, "could not write file: " + error.reason());
+    }
+}
+
+void SaveFile::write() const {
+    std::vector<NBT::TagPtr> children;
+    children.push_back(writeExtra(extra));
+    if (scenario) {
+        auto compound = writeScenario(*scenario);
+        compound->name = "scenario";
+        children.push_back(std::move(compound));
+    }
+    children.push_back(writeMeta(version));
+    children.push_back(writeWorld(world));
+    writeTagFile(NBT::TagCompound("root", std::move(children)), path);
+}
+
+SaveFile load(const std::filesystem::path& path, ReadMode mode) {
+    Util::Serialisation::FileStream stream(path);
+    return load(stream, path, mode);
+}
+
+SaveFile load(Util::Serialisation::FileStream& stream, const std::filesystem::path& path, ReadMode mode) {
+    const auto tags = readTopLevel(stream, mode);
+    if (tags.size() != 1)
+        throw FileNotLoadable(path, "Parsing save file failed: should be one root tag");
+    const auto& root = NBT::cast<NBT::TagCompound>(*tags[0]);
+
+    const NBT::TagCompound* world = &root;
+    const NBT::TagCompound* extra = &root;
+    const NBT::TagCompound* meta = nullptr;
+    const NBT::TagCompound* scenario = nullptr;
+    if (hasChild(root, "world")) {
+        world = lastCompound(root, "world");
+        extra = lastCompound(root, "extra");
+        meta = lastCompound(root, "meta");
+        scenario = lastCompound(root, "scenario");
+    }
+    Extra readExtras = extra ? readExtra(*extra) : Extra();
+    SaveFile file = SaveFile::setData(readWorld(*world, mode));
+    file.extra = std::move(readExtras);
+    if (meta)
+        file.version = readVersion(*meta);
+    if (scenario)
+        file.scenario = readScenario(*scenario);
+    return file;
+}
+
+void writeWorldFile(World& world, const std::filesystem::path& path, std::vector<NBT::TagPtr> tags) {
+    auto compound = writeWorld(SaveData::fromWorld(world));
+    for (auto& tag : tags)
+        compound->children.push_back(std::move(tag));
+    writeTagFile(*compound, path);
+}
+
+SaveData readWorldFile(const std::filesystem::path& path) {
+    Util::Serialisation::FileStream stream(path);
+    const auto tags = readTopLevel(stream, ReadMode::Full);
+    if (tags.size() != 1)
+        throw Exception("Parsing savefile failed: should be one root tag");
+    return readWorld(*tags[0], ReadMode::Full);
+}
+
+} // namespace Simulation::Worlds::Serialisation

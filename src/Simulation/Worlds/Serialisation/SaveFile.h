@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Simulation/Worlds/Serialisation/Extra.h"
+#include "Simulation/Worlds/Serialisation/SaveData.h"
+#include "Simulation/Worlds/Serialisation/ScenarioDescription.h"
+#include "Simulation/Worlds/Serialisation/WorldRecord.h"
+#include "Util/Serialisation/FileStream.h"
+
+#include <filesystem>
+#include <optional>
+
+namespace Simulation::Worlds::Serialisation {
+
+// One ".dhs" file: thumbnail and camera flight, an optional scenario, the
+// format version and the world.
+class SaveFile {
+public:
+    static constexpr std::int32_t currentVersion = 1;
+
+    // A file of the world alone, version 1, nothing else.
+    static SaveFile setData(SaveData&& data);
+
+    // Replaces the file at `path` whole or not at all: a failed or short
+    // write leaves the old save as it was. FileNotLoadable with the reason.
+    void write() const;
+
+    std::filesystem::path path;
+    std::int32_t version = currentVersion;
+    Extra extra;
+    std::optional<ScenarioDescription> scenario;
+    SaveData world;
+};
+
+// The file at `path`; HeaderOnly stops before the layer arrays, so lists of
+// saves read only what they show.
+SaveFile load(const std::filesystem::path& path, ReadMode mode = ReadMode::Full);
+// The same from bytes already open; `path` names them in errors.
+SaveFile load(Util::Serialisation::FileStream& stream, const std::filesystem::path& path, ReadMode mode);
+
+// A file of a world compound alone (the developer world page), with the tags
+// given appended to it; replaced whole or not at all like a save.
+void writeWorldFile(World& world, const std::filesystem::path& path,
+                    std::vector<Util::Serialisation::NBT::TagPtr> tags = {});
+SaveData readWorldFile(const std::filesystem::path& path);
+
+// The file's bytes are the named tag's; shared by both writers.
+void writeTagFile(const Util::Serialisation::NBT::Tag& tag, const std::filesystem::path& path);
+
+} // namespace Simulation::Worlds::Serialisation

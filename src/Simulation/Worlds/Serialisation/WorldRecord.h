@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Simulation/Worlds/Serialisation/SaveData.h"
+#include "Util/Serialisation/NBT/Tags.h"
+
+#include <memory>
+
+namespace Simulation::Worlds::Serialisation {
+
+enum class ReadMode { Full = 0, HeaderOnly = 1 };
+
+// The `world` compound of a save: meta, config, worldData.
+std::unique_ptr<Util::Serialisation::NBT::TagCompound> writeWorld(const SaveData& data);
+
+// The record a `world` compound holds. With HeaderOnly the data compound is
+// not looked at and every grid stays without data.
+SaveData readWorld(const Util::Serialisation::NBT::Tag& tag, ReadMode mode = ReadMode::Full);
+
+} // namespace Simulation::Worlds::Serialisation

@@ -1,94 +1,23 @@
 #include "Simulation/Export/Minecraft/BlockRegistry.h"
 #include "Simulation/Export/Minecraft/LevelData.h"
 #include "Simulation/Export/Minecraft/Region.h"
+#include "MinecraftSupport.h"
 #include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace Simulation::Export::Minecraft;
 
-const fs::path sourceRoot = fs::path(DURNHOLT_TEST_FIXTURES).parent_path().parent_path();
-const fs::path modules = sourceRoot / "third_party" / "node_modules";
-const fs::path script = sourceRoot / "tests" / "Simulation" / "Export" / "Minecraft" / "readers" / "check-export.js";
-
-std::optional<fs::path> findNode() {
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path ? path : "");
-    std::string folder;
-    while (std::getline(folders, folder, ':'))
-        if (!folder.empty() && access((fs::path(folder) / "node").c_str(), X_OK) == 0)
-            return fs::path(folder) / "node";
-    return std::nullopt;
-}
-
-struct Outcome {
-    int status = -1;
-    std::string output;
-};
-
-// Runs node on the script with the folder, no shell; node dies with this
-// process, so a test killed on a timeout leaves nothing behind.
-Outcome runNode(const fs::path& node, const fs::path& folder) {
-    std::vector<std::string> arguments = {node.string(), script.string(), folder.string()};
-    std::vector<std::string> environment = {"NODE_PATH=" + modules.string()};
-    for (char** variable = environ; *variable; ++variable)
-        if (std::string(*variable).rfind("NODE_PATH=", 0) != 0)
-            environment.emplace_back(*variable);
-    std::vector<char*> argv, envp;
-    for (auto& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    for (auto& variable : environment)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
-
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0)
-        return {};
-    const pid_t parent = getpid();
-    const pid_t child = fork();
-    if (child == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent)
-            _exit(127);
-        dup2(ends[1], STDOUT_FILENO);
-        dup2(ends[1], STDERR_FILENO);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    close(ends[1]);
-    Outcome outcome;
-    char buffer[4096];
-    ssize_t count;
-    while ((count = read(ends[0], buffer, sizeof buffer)) > 0 || (count < 0 && errno == EINTR))
-        if (count > 0)
-            outcome.output.append(buffer, size_t(count));
-    close(ends[0]);
-    if (child < 0)
-        return outcome;
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return outcome;
-}
+const fs::path script = MinecraftSupport::readersFolder() / "check-export.js";
 
 // Blocks the readers must find, in world coordinates.
 struct Expected {
@@ -179,13 +108,9 @@ std::string json(const std::vector<Expected>& blocks) {
 }
 
 TEST(IndependentReaders, ReadTheRegionsAndLevelDataWeWrite) {
-    const auto node = findNode();
-    if (!node)
-        GTEST_SKIP() << "node is not installed: the exported files were not checked by independent readers";
-    for (const char* module : {"prismarine-nbt", "prismarine-provider-anvil", "minecraft-data"})
-        if (!fs::is_directory(modules / module))
-            GTEST_SKIP() << "npm package " << module << " is missing under " << modules
-                         << " (scripts/setup.sh installs it): the exported files were not checked";
+    const auto node = MinecraftSupport::findNode();
+    if (const std::string missing = MinecraftSupport::missingReaders(); !missing.empty())
+        GTEST_SKIP() << missing;
 
     TempFolder folder;
     fs::create_directories(folder / "region");
@@ -196,7 +121,7 @@ TEST(IndependentReaders, ReadTheRegionsAndLevelDataWeWrite) {
     writeLevelData(LevelInfo("Checked Vale", 84)).save(folder / "level.dat");
     std::ofstream(folder / "expected.json") << json(expected);
 
-    const Outcome outcome = runNode(*node, folder.path());
+    const auto outcome = MinecraftSupport::runNode(*node, script, {folder.path().string()});
     EXPECT_EQ(outcome.status, 0) << outcome.output;
     EXPECT_NE(outcome.output.find("independent readers agree"), std::string::npos) << outcome.output;
 }

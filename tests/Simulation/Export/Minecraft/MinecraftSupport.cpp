@@ -7,6 +7,16 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <sstream>
+
+extern char** environ;
 #include <cstring>
 #include <stdexcept>
 
@@ -90,6 +100,83 @@ uint32_t bigEndian(const std::vector<uint8_t>& bytes, size_t offset, int count) 
 void putBigEndian(std::vector<uint8_t>& bytes, size_t offset, int count, uint32_t value) {
     for (int i = count - 1; i >= 0; --i, value >>= 8)
         bytes.at(offset + size_t(i)) = uint8_t(value);
+}
+
+namespace {
+
+const std::filesystem::path sourceRoot = std::filesystem::path(DURNHOLT_TEST_FIXTURES).parent_path().parent_path();
+
+} // namespace
+
+std::filesystem::path readersFolder() { return sourceRoot / "tests" / "Simulation" / "Export" / "Minecraft" / "readers"; }
+
+std::optional<std::filesystem::path> findNode() {
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "");
+    std::string folder;
+    while (std::getline(folders, folder, ':'))
+        if (!folder.empty() && access((std::filesystem::path(folder) / "node").c_str(), X_OK) == 0)
+            return std::filesystem::path(folder) / "node";
+    return std::nullopt;
+}
+
+std::string missingReaders() {
+    if (!findNode())
+        return "node is not installed: the exported files were not checked by independent readers";
+    const auto modules = sourceRoot / "third_party" / "node_modules";
+    for (const char* module : {"prismarine-nbt", "prismarine-provider-anvil", "minecraft-data"})
+        if (!std::filesystem::is_directory(modules / module))
+            return "npm package " + std::string(module) + " is missing under " + modules.string() +
+                   " (scripts/setup.sh installs it): the exported files were not checked";
+    return {};
+}
+
+NodeOutcome runNode(const std::filesystem::path& node, const std::filesystem::path& script,
+                    const std::vector<std::string>& scriptArguments) {
+    std::vector<std::string> arguments = {node.string(), script.string()};
+    arguments.insert(arguments.end(), scriptArguments.begin(), scriptArguments.end());
+    const auto modules = sourceRoot / "third_party" / "node_modules";
+    std::vector<std::string> environment = {"NODE_PATH=" + modules.string()};
+    for (char** variable = environ; *variable; ++variable)
+        if (std::string(*variable).rfind("NODE_PATH=", 0) != 0)
+            environment.emplace_back(*variable);
+    std::vector<char*> argv, envp;
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    for (auto& variable : environment)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        return {};
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(127);
+        dup2(ends[1], STDOUT_FILENO);
+        dup2(ends[1], STDERR_FILENO);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(ends[1]);
+    NodeOutcome outcome;
+    char buffer[4096];
+    ssize_t count;
+    while ((count = read(ends[0], buffer, sizeof buffer)) > 0 || (count < 0 && errno == EINTR))
+        if (count > 0)
+            outcome.output.append(buffer, size_t(count));
+    close(ends[0]);
+    if (child < 0)
+        return outcome;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return outcome;
 }
 
 } // namespace MinecraftSupport

@@ -123,7 +123,9 @@ struct Folder {
 
 void exportAgainstZlib(benchmark::State& state) {
     Folder folder;
-    const int threads = std::max(1, Util::OS::processorCount());
+    // The export has four regions, so at most four of its workers build;
+    // zlib gets as many threads as that.
+    const int threads = std::min(4, std::max(1, Util::OS::processorCount()));
     // The best of the runs for each side: noise only ever adds time.
     double exportSeconds = 1e9, zlibSeconds = 1e9;
     size_t treeBytes = 0;

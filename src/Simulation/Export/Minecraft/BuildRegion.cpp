@@ -23,6 +23,25 @@ struct BlockIds {
     int32_t air, water, snowBlock, snow, grassBlock, sand, dirt, deepslate, sandstone, bedrock;
 };
 
+// The column-seeded draws: a fresh seed for nearly every column, so a
+// generator with a small state (splitmix64) rather than a Mersenne Twister,
+// whose 624-word reseeding would cost a quarter of the export.
+class ColumnRandom {
+public:
+    void seed(uint32_t value) { state = value; }
+    uint32_t next() {
+        uint64_t z = (state += 0x9e3779b97f4a7c15ull);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        return uint32_t((z ^ (z >> 31)) >> 32);
+    }
+    // Uniform in [0, 1): the upper 24 bits of a draw.
+    float unit() { return float(next() >> 8) * (1.0f / 16777216.0f); }
+
+private:
+    uint64_t state = 0;
+};
+
 struct PlantSpot {
     int plantId;
     glm::ivec3 origin;
@@ -43,8 +62,8 @@ struct RegionWork {
     std::vector<PlantSpot> shrubs;
     std::vector<glm::ivec2> snowColumns;
     ChunkBiomeMap chunkBiomes;
-    // Column-seeded draws: biome choice, tree jitter and chance, shrub chance.
-    std::mt19937 local;
+    // Biome choice, tree jitter and chance, shrub chance.
+    ColumnRandom local;
     // The strata's soil and grass draws and the pick among a plant's
     // variants: the region's own generator, so workers share no state and a
     // region comes out the same whichever worker builds it.
@@ -79,7 +98,7 @@ Range snowRange(const Rasteriser::Sample& s, float level, const BuildParameters&
 
 int chooseBiome(const Rasteriser::Sample& s, glm::ivec2 global, RegionWork& work) {
     work.local.seed(uint32_t(global.y) * 299u + uint32_t(global.x) * 117u);
-    const float r = work.unit(work.local);
+    const float r = work.local.unit();
     float sum = 0.0f;
     for (const BiomeWeight& entry : s.biomes) {
         sum += entry.weight;
@@ -99,12 +118,12 @@ const PlantChoice* firstAbove(const std::vector<PlantChoice>& choices, float r) 
 void addTree(glm::ivec2 local, glm::ivec2 global, const BiomeDefinition& def, const Region& region,
              const BuildParameters& p, RegionWork& work) {
     work.local.seed(uint32_t(global.y) * 307u + uint32_t(global.x) * 257u);
-    const int d1 = int(work.local() % 3u) - 1;
-    const int d2 = int(work.local() % 3u) - 1;
+    const int d1 = int(work.local.next() % 3u) - 1;
+    const int d2 = int(work.local.next() % 3u) - 1;
     const glm::vec2 world = region.blockToWorld(glm::vec2(local.x + d2, local.y + d1));
     const float h0 = p.heightProvider->height(world, 0);
     const float h1 = p.heightProvider->height(world, 1);
-    const PlantChoice* choice = firstAbove(def.trees, work.unit(work.local));
+    const PlantChoice* choice = firstAbove(def.trees, work.local.unit());
     if (choice && h1 <= 0.0f)
         work.trees.push_back({choice->plantId, {local.x + d2, int(blockLevel(h0, p) + 1.0f), local.y + d1}});
 }
@@ -175,7 +194,7 @@ void buildColumn(Region& region, glm::ivec2 local, glm::ivec2 region2, const Bui
     if (inside && local.x % 16 == 0 && local.y % 16 == 0)
         work.chunkBiomes.set(local, def);
     if (!s.snow) {
-        const PlantChoice* shrub = firstAbove(def.shrubs, work.unit(work.local));
+        const PlantChoice* shrub = firstAbove(def.shrubs, work.local.unit());
         if (shrub && s.waterDepth <= 0.0f)
             work.shrubs.push_back({shrub->plantId, {local.x, int(blockLevel(s.landHeight, p)) + 1, local.y}});
     }

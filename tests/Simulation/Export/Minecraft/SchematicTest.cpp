@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+
 namespace {
 
 using namespace Simulation::Export::Minecraft;
@@ -62,6 +65,31 @@ TEST(Schematic, BlocksRunXThenZThenYWithTheOffsetsAdded) {
     source.offset.reset();
     source.write(path);
     EXPECT_EQ(readSchematic(registry, path), (std::vector<PlacedBlock>{{log, 1, 1, 0}}));
+}
+
+// Files of an independent writer (npm prismarine-schematic, through
+// readers/write-schematic.js) with the blocks it was given.
+TEST(Schematic, FilesOfAnIndependentWriterGiveTheirBlocks) {
+    const auto folder = std::filesystem::path(DURNHOLT_TEST_FIXTURES) / "minecraft" / "schematics";
+    for (const char* name : {"offsets", "tree"}) {
+        BlockRegistry registry;
+        auto blocks = readSchematic(registry, folder / (std::string(name) + ".schem"));
+        std::vector<PlacedBlock> expected;
+        std::ifstream lines(folder / (std::string(name) + ".txt"));
+        PlacedBlock block{};
+        std::string state;
+        while (lines >> block.x >> block.y >> block.z >> state) {
+            block.id = registry.getId(parseStateKey(state));
+            expected.push_back(block);
+        }
+        const auto order = [](const PlacedBlock& a, const PlacedBlock& b) {
+            return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z);
+        };
+        std::sort(blocks.begin(), blocks.end(), order);
+        std::sort(expected.begin(), expected.end(), order);
+        ASSERT_FALSE(expected.empty()) << name;
+        EXPECT_EQ(blocks, expected) << name;
+    }
 }
 
 TEST(Schematic, AirWithPropertiesIsSkippedAndOnlyAirGivesNothing) {

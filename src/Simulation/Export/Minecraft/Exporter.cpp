@@ -49,7 +49,10 @@ public:
             try {
                 threads.push_back(Exporter::startWorker(queue, parameters));
             } catch (...) {
+                // No destructor runs for a constructor that throws: the
+                // workers already started are joined here.
                 queue.workerEnded();
+                join();
                 throw;
             }
         }
@@ -155,8 +158,10 @@ void Exporter::exportWorld(ExportContext& context) {
     }
     if (const auto failure = queue.failure())
         std::rethrow_exception(failure);
-    if (!complete)
+    if (context.isCancelled())
         return;
+    if (!complete)
+        throw ExportFailed("the export's workers ended before every region was built");
 
     const glm::vec2 middle(world.size.x / 2, world.size.y / 2);
     const auto spawnY = int32_t(parameters->heightProvider->height(middle, 2) + 20.0f);

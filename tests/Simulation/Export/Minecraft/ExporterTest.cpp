@@ -259,8 +259,7 @@ TEST(MinecraftExporter, ACancelDuringCollectionKeepsTheSavedRegionsOnly) {
     const float progress = context.getProgress();
     EXPECT_EQ(int(saved.size()), int(std::lround((progress - 0.1f) / 0.88f * 4.0f)));
     EXPECT_GE(saved.size(), 1u);
-    if (saved.size() < 4u)
-        EXPECT_FALSE(fs::exists(folder.path() / "Vale" / "level.dat"));
+    EXPECT_FALSE(fs::exists(folder.path() / "Vale" / "level.dat"));
 }
 
 } // namespace

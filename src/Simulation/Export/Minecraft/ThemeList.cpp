@@ -2,16 +2,7 @@
 
 #include "Util/Config.h"
 
-#include <mutex>
-
 namespace Simulation::Export::Minecraft {
-
-namespace {
-
-std::mutex themeListMutex;
-std::vector<ThemeEntry> themeList;
-
-} // namespace
 
 std::vector<ThemeEntry> listThemes(const std::filesystem::path& themesFolder) {
     std::vector<ThemeEntry> found;
@@ -21,8 +12,6 @@ std::vector<ThemeEntry> listThemes(const std::filesystem::path& themesFolder) {
         const std::string name = entry.path().filename().string();
         found.push_back({name, name == "default", entry.path()});
     }
-    std::lock_guard lock(themeListMutex);
-    themeList = found;
     return found;
 }
 

@@ -43,6 +43,17 @@ thread_sanitizer_display() {
     timeout 300 "$build_dir/tests/test_display" --gtest_brief=1 --gtest_filter='DisplayHeightCacheWorker.*'
 }
 
+# The Minecraft exporter's workers, queue, failures and cancels under
+# ThreadSanitizer (store-free: the exports read hand-made snapshots).
+thread_sanitizer_minecraft_export() {
+  local build_dir=build-tsan
+  echo "extra checks: the Minecraft exporter under ThreadSanitizer"
+  cmake --build "$build_dir" --parallel "$(nproc)" --target test_simulation
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    timeout 600 "$build_dir/tests/test_simulation" --gtest_brief=1 \
+    --gtest_filter='MinecraftExporter.FailuresEndTheExportWithTheirText:MinecraftExporter.ACancel*:TreeTemplates.*'
+}
+
 # Builds the libFuzzer targets (every fuzz/*.cpp) with clang; the libraries
 # they call are instrumented too (the fuzz build's CMake flags), so coverage
 # steers the fuzzer through the parsers. Each target runs for a bounded time,
@@ -111,14 +122,20 @@ run_fuzz_targets() {
 case "${1:-all}" in
 fuzz) run_fuzz_targets ;;
 display) thread_sanitizer_display ;;
+minecraft-export)
+    cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDURNHOLT_SANITIZE=thread \
+      -DDURNHOLT_TESTS=ON -DDURNHOLT_BENCH=OFF >/dev/null
+    thread_sanitizer_minecraft_export
+    ;;
 all)
     thread_sanitizer_util
     thread_sanitizer_layer_fetch
     thread_sanitizer_display
+    thread_sanitizer_minecraft_export
     run_fuzz_targets
     ;;
 *)
-    echo "usage: $0 [all|fuzz|display]" >&2
+    echo "usage: $0 [all|fuzz|display|minecraft-export]" >&2
     exit 2
     ;;
 esac

@@ -1,12 +1,10 @@
 #include "Simulation/Export/Minecraft/BlockRegistry.h"
 #include "Simulation/Export/Minecraft/LevelData.h"
 #include "Simulation/Export/Minecraft/Region.h"
+#include "MinecraftSupport.h"
 #include "Support/TempFolder.h"
-#include "Support/ToolRun.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -18,24 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace Simulation::Export::Minecraft;
 
-const fs::path sourceRoot = fs::path(DURNHOLT_TEST_FIXTURES).parent_path().parent_path();
-const fs::path modules = sourceRoot / "third_party" / "node_modules";
-const fs::path script = sourceRoot / "tests" / "Simulation" / "Export" / "Minecraft" / "readers" / "check-export.js";
-
-std::optional<fs::path> findNode() {
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path ? path : "");
-    std::string folder;
-    while (std::getline(folders, folder, ':'))
-        if (!folder.empty() && access((fs::path(folder) / "node").c_str(), X_OK) == 0)
-            return fs::path(folder) / "node";
-    return std::nullopt;
-}
-
-// Runs node on the script with the folder.
-ToolRun::Outcome runNode(const fs::path& node, const fs::path& folder) {
-    return ToolRun::run({node.string(), script.string(), folder.string()}, {"NODE_PATH=" + modules.string()});
-}
+const fs::path script = MinecraftSupport::readersFolder() / "check-export.js";
 
 // Blocks the readers must find, in world coordinates.
 struct Expected {
@@ -126,13 +107,9 @@ std::string json(const std::vector<Expected>& blocks) {
 }
 
 TEST(IndependentReaders, ReadTheRegionsAndLevelDataWeWrite) {
-    const auto node = findNode();
-    if (!node)
-        GTEST_SKIP() << "node is not installed: the exported files were not checked by independent readers";
-    for (const char* module : {"prismarine-nbt", "prismarine-provider-anvil", "minecraft-data"})
-        if (!fs::is_directory(modules / module))
-            GTEST_SKIP() << "npm package " << module << " is missing under " << modules
-                         << " (scripts/setup.sh installs it): the exported files were not checked";
+    const auto node = MinecraftSupport::findNode();
+    if (const std::string missing = MinecraftSupport::missingReaders(); !missing.empty())
+        GTEST_SKIP() << missing;
 
     TempFolder folder;
     fs::create_directories(folder / "region");
@@ -143,7 +120,7 @@ TEST(IndependentReaders, ReadTheRegionsAndLevelDataWeWrite) {
     writeLevelData(LevelInfo("Checked Vale", 84)).save(folder / "level.dat");
     std::ofstream(folder / "expected.json") << json(expected);
 
-    const ToolRun::Outcome outcome = runNode(*node, folder.path());
+    const auto outcome = MinecraftSupport::runNode(*node, script, {folder.path().string()});
     EXPECT_EQ(outcome.status, 0) << outcome.output;
     EXPECT_NE(outcome.output.find("independent readers agree"), std::string::npos) << outcome.output;
 }

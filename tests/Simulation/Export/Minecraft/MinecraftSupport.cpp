@@ -4,10 +4,15 @@
 #include "Util/Serialisation/FileStream.h"
 #include "Util/Serialisation/NBT/Parser.h"
 
+#include "Support/ToolRun.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <sstream>
 #include <stdexcept>
 
 namespace MinecraftSupport {
@@ -90,6 +95,44 @@ uint32_t bigEndian(const std::vector<uint8_t>& bytes, size_t offset, int count) 
 void putBigEndian(std::vector<uint8_t>& bytes, size_t offset, int count, uint32_t value) {
     for (int i = count - 1; i >= 0; --i, value >>= 8)
         bytes.at(offset + size_t(i)) = uint8_t(value);
+}
+
+namespace {
+
+const std::filesystem::path sourceRoot = std::filesystem::path(DURNHOLT_TEST_FIXTURES).parent_path().parent_path();
+
+} // namespace
+
+std::filesystem::path readersFolder() { return sourceRoot / "tests" / "Simulation" / "Export" / "Minecraft" / "readers"; }
+
+std::optional<std::filesystem::path> findNode() {
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "");
+    std::string folder;
+    while (std::getline(folders, folder, ':'))
+        if (!folder.empty() && access((std::filesystem::path(folder) / "node").c_str(), X_OK) == 0)
+            return std::filesystem::path(folder) / "node";
+    return std::nullopt;
+}
+
+std::string missingReaders() {
+    if (!findNode())
+        return "node is not installed: the exported files were not checked by independent readers";
+    const auto modules = sourceRoot / "third_party" / "node_modules";
+    for (const char* module : {"prismarine-nbt", "prismarine-provider-anvil", "minecraft-data"})
+        if (!std::filesystem::is_directory(modules / module))
+            return "npm package " + std::string(module) + " is missing under " + modules.string() +
+                   " (scripts/setup.sh installs it): the exported files were not checked";
+    return {};
+}
+
+NodeOutcome runNode(const std::filesystem::path& node, const std::filesystem::path& script,
+                    const std::vector<std::string>& scriptArguments) {
+    std::vector<std::string> arguments = {node.string(), script.string()};
+    arguments.insert(arguments.end(), scriptArguments.begin(), scriptArguments.end());
+    const auto modules = sourceRoot / "third_party" / "node_modules";
+    const ToolRun::Outcome outcome = ToolRun::run(std::move(arguments), {"NODE_PATH=" + modules.string()});
+    return {outcome.status, outcome.output};
 }
 
 } // namespace MinecraftSupport

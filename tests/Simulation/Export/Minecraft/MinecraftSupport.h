@@ -5,6 +5,8 @@
 #include "Util/Serialisation/NBT/Tags.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,5 +34,24 @@ Util::Serialisation::Buffer bufferOf(const std::vector<uint8_t>& bytes);
 
 uint32_t bigEndian(const std::vector<uint8_t>& bytes, size_t offset, int count);
 void putBigEndian(std::vector<uint8_t>& bytes, size_t offset, int count, uint32_t value);
+
+// The node program on PATH, when there is one.
+std::optional<std::filesystem::path> findNode();
+// tests/Simulation/Export/Minecraft/readers, where the independent readers' scripts are.
+std::filesystem::path readersFolder();
+
+// Why the independent readers cannot run (node or an npm package missing), or
+// nothing when they can.
+std::string missingReaders();
+
+struct NodeOutcome {
+    int status = -1;
+    std::string output;
+};
+// Runs node on a script with the arguments, no shell, the npm packages of
+// third_party/ on NODE_PATH; node dies with this process, so a test killed on
+// a timeout leaves nothing behind.
+NodeOutcome runNode(const std::filesystem::path& node, const std::filesystem::path& script,
+                    const std::vector<std::string>& scriptArguments);
 
 } // namespace MinecraftSupport

@@ -122,11 +122,28 @@ async function checkLevelData () {
   const disabled = data.DataPacks.value.Disabled
   if (!same(disabled, { type: 'list', value: { type: 'string', value: [] } })) fail(`Disabled ${JSON.stringify(disabled)}`)
   if (data.LevelName.value !== expected.levelName) fail(`LevelName ${data.LevelName.value}`)
+  if (expected.spawnY !== undefined && data.SpawnY.value !== expected.spawnY) fail(`SpawnY ${data.SpawnY.value}`)
+}
+
+// The heights pack's two texts parsed by python3's json, when the export asked for one.
+function checkHeightsPack () {
+  if (expected.heightsPack === undefined) return
+  const pack = path.join(folder, 'datapacks', 'heights')
+  const files = [path.join(pack, 'pack.mcmeta'), path.join(pack, 'data', 'minecraft', 'dimension_type', 'overworld.json')]
+  const program = 'import json, sys\nmeta = json.load(open(sys.argv[1]))\nworld = json.load(open(sys.argv[2]))\n' +
+    'print(meta["pack"]["pack_format"], world["height"], world["min_y"])'
+  try {
+    const printed = execFileSync('python3', ['-c', program, ...files], { stdio: 'pipe' }).toString().trim()
+    if (printed !== `18 ${expected.heightsPack} -64`) fail(`heights pack reads as ${printed}`)
+  } catch (error) {
+    fail(`python3 json: ${error.stderr}`)
+  }
 }
 
 (async () => {
   await checkRegions()
   await checkLevelData()
+  checkHeightsPack()
   if (failures.length) {
     console.log(failures.slice(0, 50).join('\n'))
     process.exit(1)

@@ -1,0 +1,266 @@
+#include "Simulation/Export/Minecraft/BuildRegion.h"
+
+#include "Simulation/Export/Minecraft/ChunkBiomeMap.h"
+#include "Simulation/Export/Minecraft/Region.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <random>
+
+namespace Simulation::Export::Minecraft {
+
+namespace {
+
+struct BlockIds {
+    explicit BlockIds(const BlockRegistry& registry)
+        : air(id(registry, "minecraft:air")), water(id(registry, "minecraft:water")),
+          snowBlock(id(registry, "minecraft:snow_block")), snow(id(registry, "minecraft:snow")),
+          grassBlock(id(registry, "minecraft:grass_block")), sand(id(registry, "minecraft:sand")),
+          dirt(id(registry, "minecraft:dirt")), deepslate(id(registry, "minecraft:deepslate")),
+          sandstone(id(registry, "minecraft:sandstone")), bedrock(id(registry, "minecraft:bedrock")) {}
+    static int32_t id(const BlockRegistry& registry, const char* name) { return registry.getId(BlockState(name)); }
+    int32_t air, water, snowBlock, snow, grassBlock, sand, dirt, deepslate, sandstone, bedrock;
+};
+
+// The column-seeded draws: a fresh seed for nearly every column, so a
+// generator with a small state (splitmix64) rather than a Mersenne Twister,
+// whose 624-word reseeding would cost a quarter of the export.
+class ColumnRandom {
+public:
+    void seed(uint32_t value) { state = value; }
+    uint32_t next() {
+        uint64_t z = (state += 0x9e3779b97f4a7c15ull);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        return uint32_t((z ^ (z >> 31)) >> 32);
+    }
+    // Uniform in [0, 1): the upper 24 bits of a draw.
+    float unit() { return float(next() >> 8) * (1.0f / 16777216.0f); }
+
+private:
+    uint64_t state = 0;
+};
+
+struct PlantSpot {
+    int plantId;
+    glm::ivec3 origin;
+};
+
+struct Range {
+    int from = -1;
+    int to = -1;
+    bool set() const { return from != -1 && to != -1; }
+};
+
+// Everything one region build collects besides its blocks.
+struct RegionWork {
+    explicit RegionWork(int rx, int rz)
+        : soil(uint32_t(rx) * 2654435761u ^ uint32_t(rz) * 40503u ^ 0x9e3779b9u) {}
+    WaterTops waterTops;
+    std::vector<PlantSpot> trees;
+    std::vector<PlantSpot> shrubs;
+    std::vector<glm::ivec2> snowColumns;
+    ChunkBiomeMap chunkBiomes;
+    // Biome choice, tree jitter and chance, shrub chance.
+    ColumnRandom local;
+    // The strata's soil and grass draws and the pick among a plant's
+    // variants: the region's own generator, so workers share no state and a
+    // region comes out the same whichever worker builds it.
+    std::mt19937 soil;
+    std::uniform_real_distribution<float> unit{0.0f, 1.0f};
+    int biome = 15;
+};
+
+Range waterRange(const Rasteriser::Sample& s, float level, const BuildParameters& p) {
+    Range water;
+    if (s.waterDepth > 0.0f && level < float(p.top)) {
+        water.from = int(level);
+        water.to = int(std::clamp(s.waterDepth * p.scale + level, level, float(p.top)));
+    }
+    if (s.landHeight < 0.0f) {
+        water.from = int(level + 1.0f);
+        water.to = p.seaLevel;
+    }
+    water.from = std::clamp(water.from, -1, p.top);
+    water.to = std::clamp(water.to, -1, p.top);
+    return water;
+}
+
+Range snowRange(const Rasteriser::Sample& s, float level, const BuildParameters& p) {
+    Range snow;
+    if (s.iceThickness >= 1.0f) {
+        snow.from = std::clamp(int(level) + 1, -1, p.top);
+        snow.to = std::max(std::clamp(int(s.iceThickness * p.scale + level), -1, p.top), snow.from);
+    }
+    return snow;
+}
+
+int chooseBiome(const Rasteriser::Sample& s, glm::ivec2 global, RegionWork& work) {
+    work.local.seed(uint32_t(global.y) * 299u + uint32_t(global.x) * 117u);
+    const float r = work.local.unit();
+    float sum = 0.0f;
+    for (const Rasteriser::BiomeWeight& entry : s.biomes) {
+        sum += entry.weight;
+        if (sum > r)
+            return entry.id;
+    }
+    return work.biome;
+}
+
+const PlantChoice* firstAbove(const std::vector<PlantChoice>& choices, float r) {
+    for (const PlantChoice& choice : choices)
+        if (choice.probability > r)
+            return &choice;
+    return nullptr;
+}
+
+void addTree(glm::ivec2 local, glm::ivec2 global, const BiomeDefinition& def, const Region& region,
+             const BuildParameters& p, RegionWork& work) {
+    work.local.seed(uint32_t(global.y) * 307u + uint32_t(global.x) * 257u);
+    const int d1 = int(work.local.next() % 3u) - 1;
+    const int d2 = int(work.local.next() % 3u) - 1;
+    const glm::vec2 world = region.blockToWorld(glm::vec2(local.x + d2, local.y + d1));
+    const float h0 = p.heightProvider->height(world, 0);
+    const float h1 = p.heightProvider->height(world, 1);
+    const PlantChoice* choice = firstAbove(def.trees, work.local.unit());
+    if (choice && h1 <= 0.0f)
+        work.trees.push_back({choice->plantId, {local.x + d2, int(blockLevel(h0, p) + 1.0f), local.y + d1}});
+}
+
+int32_t strataBlock(int type, bool sandy, const BlockIds& ids) {
+    switch (type) {
+    case 0: return sandy ? ids.sand : ids.dirt;
+    case 1: return ids.deepslate;
+    case 2: return ids.sandstone;
+    default: return ids.dirt;
+    }
+}
+
+void placeColumn(Region& region, glm::ivec2 column, const Rasteriser::Sample& s, float level, float grassChance,
+                 Range water, Range snow, const BuildParameters& p, const BlockIds& ids, RegionWork& work) {
+    const bool sandy = s.landHeight <= 2.0f;
+    float remaining = s.landHeight;
+    int top = int(level);
+    bool soilPlaced = false;
+    bool grassAllowed = false;
+    for (const Rasteriser::RockLayer& layer : s.layers) {
+        if (layer.bottom > remaining)
+            continue;
+        remaining -= layer.thickness;
+        if (layer.type == 0) {
+            if (work.unit(work.soil) > layer.thickness)
+                continue; // thin soil is dropped at random
+            soilPlaced = true;
+            if (grassChance > work.unit(work.soil) && !sandy)
+                grassAllowed = true;
+        }
+        const int lower = std::min(int(blockLevel(layer.bottom, p)), top);
+        region.setBlocks(column, lower, top, strataBlock(layer.type, sandy, ids));
+        top = lower - 1;
+    }
+    if (soilPlaced && grassAllowed && int(level) != -1)
+        region.setBlocks(column, int(level), int(level), ids.grassBlock);
+    if (water.set()) {
+        region.setBlocks(column, water.from, water.to, ids.water);
+        work.waterTops.at(column.x, column.y) = water.to;
+    }
+    if (snow.set())
+        region.setBlocks(column, snow.from, snow.to, ids.snowBlock);
+    region.setBlocks(column, 0, 0, ids.bedrock);
+}
+
+void buildColumn(Region& region, glm::ivec2 local, glm::ivec2 region2, const BuildParameters& p, const BlockIds& ids,
+                 RegionWork& work) {
+    const glm::ivec2 global = region2 * Region::columnsPerSide + local;
+    const glm::ivec2 cell = (region2 - p.minRegion) * Region::columnsPerSide + local;
+    if (!p.rasteriser->contains(cell))
+        return;
+    const Rasteriser::Sample s = p.rasteriser->sample(cell);
+    const float level = blockLevel(s.landHeight, p);
+    const Range water = waterRange(s, level, p);
+    const Range snow = snowRange(s, level, p);
+    if (s.snow)
+        work.snowColumns.push_back(local);
+    float grassChance = std::max(s.coverB, s.coverA);
+    const int firstBiome = s.biomes[0].id;
+    if (firstBiome == 0 || firstBiome == 1 || firstBiome == 2 || firstBiome == 12)
+        grassChance = 1.0f;
+
+    work.biome = chooseBiome(s, global, work);
+    const BiomeDefinition& def = biomeDefinition(work.biome, p);
+    const bool inside = local.x >= 0 && local.y >= 0 && local.x < Region::columnsPerSide &&
+                        local.y < Region::columnsPerSide;
+    if (inside && local.x % 16 == 0 && local.y % 16 == 0)
+        work.chunkBiomes.set(local, def);
+    if (!s.snow) {
+        const PlantChoice* shrub = firstAbove(def.shrubs, work.local.unit());
+        if (shrub && s.waterDepth <= 0.0f)
+            work.shrubs.push_back({shrub->plantId, {local.x, int(blockLevel(s.landHeight, p)) + 1, local.y}});
+    }
+    if (global.x % 5 == 0 && global.y % 5 == 0)
+        addTree(local, global, def, region, p, work);
+    if (inside)
+        placeColumn(region, local, s, level, grassChance, water, snow, p, ids, work);
+}
+
+} // namespace
+
+float blockLevel(float height, const BuildParameters& parameters) {
+    const float v = height > 0.0f ? height * parameters.scale : height * parameters.scale / 3.0f;
+    return std::clamp(v + float(parameters.seaLevel), 0.0f, float(parameters.top));
+}
+
+int autoHeightLimit(const WorldData& worldData, const BuildParameters& parameters) {
+    float highest = std::numeric_limits<float>::lowest();
+    const auto* heights = worldData.heights.data();
+    const size_t count = size_t(std::max(worldData.heights.size.x, 0)) * size_t(std::max(worldData.heights.size.y, 0));
+    for (size_t i = 0; heights && i < count; ++i)
+        highest = std::max(highest, heights[i].values[2]);
+    return int(blockLevel(highest, parameters) + 16.0f);
+}
+
+const BiomeDefinition& biomeDefinition(int biome, const BuildParameters& parameters) {
+    static const std::array<const char*, 10> keys = {"forest",         "taiga",      "jungle", "oasis", "grasslands",
+                                                     "savanna",        "mangrove_swamp", "hot_desert", "swamp", "marsh"};
+    const bool known = biome >= 0 && biome < int(keys.size());
+    return parameters.plants.biomeDefinition(known ? keys[size_t(biome)] : "nothing");
+}
+
+void levelWater(Region& region, const WaterTops& tops, int32_t waterId) {
+    for (int x = 0; x < Region::columnsPerSide; ++x) {
+        for (int z = 0; z < Region::columnsPerSide; ++z) {
+            const int a = tops.at(x, z);
+            if (a == -1)
+                continue;
+            const int m = std::max({-1, tops.at(x - 1, z), tops.at(x + 1, z), tops.at(x, z - 1), tops.at(x, z + 1)});
+            if (a < m)
+                region.setBlocks({x, z}, a, m, waterId);
+        }
+    }
+}
+
+Util::Serialisation::Buffer buildRegion(int rx, int rz, const BuildParameters& parameters) {
+    Region region(parameters.registry, {rx, rz}, parameters.top);
+    region.setScale(parameters.scale, parameters.extent);
+    const BlockIds ids(parameters.registry);
+    RegionWork work(rx, rz);
+    constexpr int margin = WaterTops::margin;
+    for (int x = -margin; x < Region::columnsPerSide + margin; ++x)
+        for (int z = -margin; z < Region::columnsPerSide + margin; ++z)
+            buildColumn(region, {x, z}, {rx, rz}, parameters, ids, work);
+
+    levelWater(region, work.waterTops, ids.water);
+    for (const PlantSpot& shrub : work.shrubs)
+        parameters.plants.placePlant(region, shrub.plantId, shrub.origin, work.soil);
+    for (const PlantSpot& tree : work.trees)
+        parameters.plants.placePlant(region, tree.plantId, tree.origin, work.soil);
+    for (const glm::ivec2& column : work.snowColumns)
+        region.replaceLowest(column, ids.air, ids.snow);
+    for (int cx = 0; cx < Region::chunksPerSide; ++cx)
+        for (int cz = 0; cz < Region::chunksPerSide; ++cz)
+            region.chunkAt(cx, cz).setBiome(work.chunkBiomes.get({16 * cx, 16 * cz}).minecraftName);
+    return region.write();
+}
+
+} // namespace Simulation::Export::Minecraft

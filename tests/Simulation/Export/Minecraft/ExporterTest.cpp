@@ -1,0 +1,268 @@
+#include "Simulation/Export/ExportContext.h"
+#include "Simulation/Export/ExportFailed.h"
+#include "Simulation/Export/Minecraft/BuildRegion.h"
+#include "Simulation/Export/Minecraft/Exporter.h"
+#include "Simulation/Export/Minecraft/Options.h"
+#include "ExportWorlds.h"
+#include "MinecraftSupport.h"
+#include "Support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using Simulation::Export::ExportContext;
+using Simulation::Export::ExportFailed;
+using Simulation::Export::WorldData;
+using namespace Simulation::Export::Minecraft;
+using ExportWorlds::Cell;
+namespace fs = std::filesystem;
+
+std::string contents(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> regionFiles(const fs::path& world) {
+    std::vector<std::string> names;
+    if (fs::is_directory(world / "region"))
+        for (const auto& entry : fs::directory_iterator(world / "region"))
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+Options optionsIn(const fs::path& folder, int size = 1024) {
+    Options options;
+    options.folder = folder.string();
+    options.worldName = "Vale";
+    options.size = size;
+    options.theme = "plain";
+    return options;
+}
+
+// Flat land everywhere, forest in the west, grasslands in the east.
+Cell flat(glm::ivec2 cell) { return {4.0f, 0.0f, 0.0f, false, cell.x < 32 ? 0 : 4}; }
+
+// Hills, a lake below sea level, a river, snow on ice and snow on thin ice,
+// in 16-block cells (a 64² snapshot exported 1024 blocks wide).
+Cell valley(glm::ivec2 c) {
+    Cell cell = flat(c);
+    if (c.x >= 4 && c.x < 12 && c.y >= 4 && c.y < 12)
+        cell.land = 8.0f;
+    if (c.x >= 20 && c.x < 28 && c.y >= 20 && c.y < 28) {
+        cell.land = -3.0f;
+        cell.water = 3.0f;
+    }
+    // Three cells wide, so the sampled middle of cell 44 lies wholly in it.
+    if (c.x >= 43 && c.x <= 45 && c.y < 50)
+        cell.water = 0.5f;
+    if (c.y >= 54) {
+        cell.snow = true;
+        cell.ice = c.x < 32 ? 2.0f : 0.5f;
+        cell.biome = 15;
+    }
+    return cell;
+}
+
+struct Expected {
+    glm::ivec2 cell; // the data cell whose middle column is checked
+    int level;
+    const char* name;
+};
+
+// Levels of the middle column of some cells, from the valley's layers: one
+// soil block (1 high), two of sandstone, rock; 16 blocks a height unit above
+// sea level (32), a third of that below.
+const std::vector<Expected> valleyBlocks = {
+    {{8, 8}, 0, "minecraft:bedrock"},       {{8, 8}, 1, "minecraft:deepslate"},
+    {{8, 8}, 111, "minecraft:deepslate"},   {{8, 8}, 112, "minecraft:sandstone"},
+    {{8, 8}, 143, "minecraft:sandstone"},   {{8, 8}, 144, "minecraft:dirt"},
+    {{8, 8}, 159, "minecraft:dirt"},        {{8, 8}, 160, "minecraft:grass_block"},
+    {{24, 24}, 0, "minecraft:bedrock"},     {{24, 24}, 5, "minecraft:sandstone"},
+    {{24, 24}, 10, "minecraft:sand"},       {{24, 24}, 16, "minecraft:sand"},
+    {{24, 24}, 17, "minecraft:water"},      {{24, 24}, 32, "minecraft:water"},
+    {{24, 24}, 33, "minecraft:air"},        {{44, 40}, 95, "minecraft:dirt"},
+    {{44, 40}, 96, "minecraft:water"},      {{44, 40}, 104, "minecraft:water"},
+    {{44, 40}, 105, "minecraft:air"},       {{16, 58}, 96, "minecraft:grass_block"},
+    {{16, 58}, 97, "minecraft:snow_block"}, {{16, 58}, 128, "minecraft:snow_block"},
+    {{16, 58}, 129, "minecraft:snow"},      {{16, 58}, 130, "minecraft:air"},
+    {{48, 58}, 96, "minecraft:grass_block"}, {{48, 58}, 97, "minecraft:snow"},
+    {{48, 58}, 98, "minecraft:air"},        {{16, 40}, 96, "minecraft:grass_block"},
+    {{40, 16}, 96, "minecraft:grass_block"},
+};
+
+std::string expectedJson(int spawnY) {
+    std::ostringstream out;
+    out << R"({"regions": [[-1, -1], [-1, 0], [0, -1], [0, 0]], "sectionCount": 26, "levelName": "Vale",)"
+        << R"( "spawnY": )" << spawnY << R"(, "heightsPack": 416, "blocks": [)";
+    for (size_t i = 0; i < valleyBlocks.size(); ++i) {
+        const auto& b = valleyBlocks[i];
+        // Cell c's middle column is output column 16c + 8, block column 16c + 8 − 512.
+        out << (i ? ",\n" : "\n") << R"({"x": )" << b.cell.x * 16 + 8 - 512 << R"(, "y": )" << b.level - 64
+            << R"(, "z": )" << b.cell.y * 16 + 8 - 512 << R"(, "name": ")" << b.name << "\"}";
+    }
+    out << "]}\n";
+    return out.str();
+}
+
+TEST(MinecraftExporter, AValleyIsReadByIndependentReaders) {
+    TempFolder folder;
+    Options options = optionsIn(folder.path());
+    options.theme = "default";
+    options.heightLimit = 400;
+    ExportContext context(ExportWorlds::snapshot({64, 64}, valley), &options);
+    Exporter().exportWorld(context);
+
+    const fs::path world = folder.path() / "Vale";
+    EXPECT_EQ(regionFiles(world),
+              (std::vector<std::string>{"r.-1.-1.mca", "r.-1.0.mca", "r.0.-1.mca", "r.0.0.mca"}));
+    EXPECT_FLOAT_EQ(context.getProgress(), 0.98f);
+    ASSERT_TRUE(fs::exists(world / "level.dat"));
+    // Spawn: 20 above the total height (4) at the middle of the snapshot.
+    std::ofstream(world / "expected.json") << expectedJson(24);
+
+    if (const std::string missing = MinecraftSupport::missingReaders(); !missing.empty())
+        GTEST_SKIP() << missing;
+    const auto outcome = MinecraftSupport::runNode(*MinecraftSupport::findNode(),
+                                                   MinecraftSupport::readersFolder() / "check-export.js",
+                                                   {world.string()});
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+}
+
+TEST(MinecraftExporter, HeightLimitsRoundToWholeSectionsAndTallWorldsGetTheHeightsPack) {
+    struct Case {
+        std::optional<int> limit;
+        int packHeight; // 0: no pack
+    };
+    const std::vector<Case> cases = {{383, 0}, {400, 416}, {5000, 2032}, {100, 0}, {std::nullopt, 0}};
+    for (const auto& c : cases) {
+        TempFolder folder;
+        // Fewer than 1024 blocks a side export no region, only what depends on the height.
+        Options options = optionsIn(ExportWorlds::plainTheme(folder.path() / "themes").parent_path(), 512);
+        options.heightLimit = c.limit;
+        ExportContext context(ExportWorlds::snapshot({32, 32}, flat), &options);
+        Exporter(folder.path() / "themes").exportWorld(context);
+        const fs::path world = folder.path() / "Vale";
+        EXPECT_TRUE(fs::exists(world / "level.dat"));
+        EXPECT_TRUE(regionFiles(world).empty());
+        const fs::path json = world / "datapacks" / "heights" / "data" / "minecraft" / "dimension_type" / "overworld.json";
+        if (c.packHeight == 0) {
+            EXPECT_FALSE(fs::exists(json)) << c.limit.value_or(-1);
+        } else {
+            EXPECT_NE(contents(json).find("\n  \"height\": " + std::to_string(c.packHeight) + ",\n"), std::string::npos)
+                << c.limit.value_or(-1);
+            EXPECT_TRUE(fs::exists(world / "datapacks" / "heights" / "pack.mcmeta"));
+        }
+    }
+}
+
+TEST(MinecraftExporter, LevelsFromHeights) {
+    BuildParameters parameters;
+    parameters.scale = 16.0f;
+    parameters.seaLevel = 32;
+    parameters.top = 383;
+    EXPECT_FLOAT_EQ(blockLevel(2.0f, parameters), 64.0f);
+    EXPECT_FLOAT_EQ(blockLevel(-3.0f, parameters), 16.0f);
+    EXPECT_FLOAT_EQ(blockLevel(-30.0f, parameters), 0.0f);
+    EXPECT_FLOAT_EQ(blockLevel(100.0f, parameters), 383.0f);
+    const WorldData world = ExportWorlds::snapshot({8, 8}, [](glm::ivec2 c) { return Cell{float(c.x), 0, 0, false, 0}; });
+    parameters.top = 2031;
+    EXPECT_EQ(autoHeightLimit(world, parameters), 7 * 16 + 32 + 16);
+}
+
+TEST(MinecraftExporter, AWorldTwiceAsWideExportsEightRegions) {
+    TempFolder folder;
+    const Options options = optionsIn(ExportWorlds::plainTheme(folder.path() / "themes").parent_path());
+    ExportContext context(ExportWorlds::snapshot({64, 32}, flat), &options);
+    Exporter(folder.path() / "themes").exportWorld(context);
+    std::vector<std::string> expected;
+    for (int x = -2; x <= 1; ++x)
+        for (int z = -1; z <= 0; ++z)
+            expected.push_back("r." + std::to_string(x) + "." + std::to_string(z) + ".mca");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(regionFiles(folder.path() / "Vale"), expected);
+}
+
+TEST(MinecraftExporter, FailuresEndTheExportWithTheirText) {
+    struct Case {
+        const char* name;
+        std::string theme;
+        std::string worldName;
+        std::vector<std::string> leaveOut;
+        std::string message;
+        bool regionFolderMade;
+    };
+    const std::vector<Case> cases = {
+        {"unknown theme", "autumn", "Vale", {}, "Theme autumn not found", true},
+        {"biome missing in a worker", "plain", "Vale", {"marsh"}, "biome definition marsh missing", true},
+        {"empty name", "plain", "", {}, "Invalid world name: ", false},
+        {"parent", "plain", "..", {}, "Invalid world name: ..", false},
+        {"separator", "plain", "a/b", {}, "Invalid world name: a/b", false},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        ExportWorlds::plainTheme(folder.path() / "themes", c.leaveOut);
+        fs::create_directories(folder.path() / "saves");
+        Options options = optionsIn(folder.path() / "saves");
+        options.theme = c.theme;
+        options.worldName = c.worldName;
+        // Marsh in one corner of one region only.
+        ExportContext context(ExportWorlds::snapshot({64, 64}, [](glm::ivec2 cell) {
+                                  Cell result = flat(cell);
+                                  if (cell.x > 60 && cell.y > 60)
+                                      result.biome = 9;
+                                  return result;
+                              }),
+                              &options);
+        try {
+            Exporter(folder.path() / "themes").exportWorld(context);
+            ADD_FAILURE() << c.name << " exported";
+        } catch (const ExportFailed& error) {
+            EXPECT_EQ(error.message, c.message) << c.name;
+        }
+        EXPECT_EQ(fs::is_directory(folder.path() / "saves" / "Vale" / "region"), c.regionFolderMade) << c.name;
+        EXPECT_FALSE(fs::exists(folder.path() / "saves" / "Vale" / "level.dat")) << c.name;
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 2) << c.name;
+    }
+}
+
+TEST(MinecraftExporter, ACancelBeforeTheStartWritesNoRegionAndNoLevelData) {
+    TempFolder folder;
+    const Options options = optionsIn(ExportWorlds::plainTheme(folder.path() / "themes").parent_path());
+    ExportContext context(ExportWorlds::snapshot({64, 64}, flat), &options);
+    context.cancel();
+    Exporter(folder.path() / "themes").exportWorld(context);
+    EXPECT_TRUE(regionFiles(folder.path() / "Vale").empty());
+    EXPECT_FALSE(fs::exists(folder.path() / "Vale" / "level.dat"));
+}
+
+TEST(MinecraftExporter, ACancelDuringCollectionKeepsTheSavedRegionsOnly) {
+    TempFolder folder;
+    const Options options = optionsIn(ExportWorlds::plainTheme(folder.path() / "themes").parent_path());
+    ExportContext context(ExportWorlds::snapshot({64, 64}, flat), &options);
+    // The player cancels as soon as the first region is saved.
+    std::atomic<bool> done = false;
+    std::thread player([&] {
+        while (!done && context.getProgress() <= 0.1f)
+            std::this_thread::yield();
+        context.cancel();
+    });
+    Exporter(folder.path() / "themes").exportWorld(context);
+    done = true;
+    player.join();
+    const auto saved = regionFiles(folder.path() / "Vale");
+    const float progress = context.getProgress();
+    EXPECT_EQ(int(saved.size()), int(std::lround((progress - 0.1f) / 0.88f * 4.0f)));
+    EXPECT_GE(saved.size(), 1u);
+    EXPECT_FALSE(fs::exists(folder.path() / "Vale" / "level.dat"));
+}
+
+} // namespace

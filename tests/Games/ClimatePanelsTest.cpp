@@ -3,6 +3,8 @@
 // asked of a settlement scenario, and the water modifier.
 #include "Support/GLTest.h"
 
+#include "Simulation/Data/WaterWorld.h"
+
 #include "Games/Components/GameUI/AdvancedSettingsData.h"
 #include "Games/Components/GameUI/CornerMarker.h"
 #include "Games/Components/GameUI/TemperatureCharge.h"
@@ -44,6 +46,10 @@ protected:
         GLTest::SetUp();
         world = std::make_unique<Simulation::Worlds::World>();
         world->size = {64, 64};
+        // The temperature record queues the store's update.
+        world->addOptionalStore(std::make_unique<WaterWorldSupport::StandInStore<Simulation::Data::Layers::Flood>>(
+                                    world->updateService.get(), "temperature", world->size),
+                                false);
         registry.add(world.get());
     }
 

@@ -161,9 +161,15 @@ TEST_F(Toolbar, KeysPauseAndPickSpeedsAndStepTheErosionWithoutTakingTheKey) {
                     using Util::Input::Action;
                     auto& toolbar = toolbarOf(runner);
                     auto& world = worldOf(runner);
-                    const auto press = [&runner](Action action) {
-                        return runner.input().keyDown.emit(Util::Input::mappings().at(action));
+                    // The handler itself: the play mode's own game key is the
+                    // second pause binding and sits above the toolbar on the stack.
+                    const auto press = [&toolbar](Action action) {
+                        return toolbar.onKeyDown(Util::Input::mappings().at(action));
                     };
+                    // Through the window's stack, the first pause binding.
+                    RUNNER_CHECK(runner.input().keyDown.emit(Util::Input::mappings().at(Action::PauseToggle1)));
+                    RUNNER_CHECK(world.isPaused());
+                    RUNNER_CHECK(press(Action::PauseToggle1) && !world.isPaused());
                     RUNNER_CHECK(press(Action::PauseToggle1) && world.isPaused());
                     RUNNER_CHECK(press(Action::PauseToggle2) && !world.isPaused());
                     world.setPaused(true);
@@ -174,6 +180,7 @@ TEST_F(Toolbar, KeysPauseAndPickSpeedsAndStepTheErosionWithoutTakingTheKey) {
                     RUNNER_CHECK(!press(Action::DecreaseErosionSpeed) && toolbar.getErosionSelected() == 4);
                     toolbar.setErosionSpeed(0);
                     RUNNER_CHECK(!press(Action::DecreaseErosionSpeed) && toolbar.getErosionSelected() == 0);
+                    RUNNER_CHECK(!toolbar.onKeyDown(Util::Input::Combination{'q'}));
                 }),
                 ::testing::ExitedWithCode(0), "");
 }

@@ -118,7 +118,12 @@ TEST_F(Toolbar, TheSettingsScreenHoldsARunningWorldAndReleasesItFrameByFrame) {
                     runner.frames(1);
                     RUNNER_CHECK(toolbar.getSpeedSelected() == 2 && !world.isPaused());
                     const auto settings = [](HudHarness& r) { r.play().setMode(3); };
-                    const auto playing = [](HudHarness& r) { r.play().setMode(1); };
+                    // The settings screen holds the world until its fade ends,
+                    // which one long frame finishes.
+                    const auto playing = [](HudHarness& r) {
+                        r.play().setMode(1);
+                        r.frames(1, 0.5);
+                    };
                     const auto chooseTwo = [](HudHarness& r) { toolbarOf(r).setSpeed(2); };
                     playHold(runner, {
                                          {settings, "paused", true},

@@ -263,6 +263,7 @@ TEST_F(Toolbar, EachSettingsPanelIsDrawnAtItsSlotWhenOpenAndHiddenWhenClosed) {
                         {SidebarButton::SETTINGS_LIGHTING, "LightingWidget"},
                         {SidebarButton::SETTINGS_TEMPERATURE, "TemperatureWidget"},
                         {SidebarButton::SETTINGS_ADVANCED, "AdvancedSettingsWidget"},
+                        {SidebarButton::SETTINGS_RAINFALL, "RainfallWidget"},
                     };
                     RUNNER_CHECK(runner.clickItem(SidebarButton::SETTINGS));
                     for (const auto& [id, name] : panels) {

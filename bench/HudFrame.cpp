@@ -5,6 +5,7 @@
 #include "Games/Components/GameUI/Component.h"
 #include "Graphics/GUI/DHNoesis/Manager.h"
 #include "Graphics/Window.h"
+#include "Simulation/Worlds/World.h"
 #include "Platform/Kit/App.h"
 
 #include "Support/TempFolder.h"
@@ -27,6 +28,7 @@ struct Hud {
     Util::ObjectRegistry registry;
     std::unique_ptr<Graphics::GUI::DHNoesis::Manager> manager;
     std::unique_ptr<Graphics::Window> window;
+    std::unique_ptr<Simulation::Worlds::World> world;
     std::unique_ptr<Games::Components::GameUI::Component> component;
 };
 Hud* hud = nullptr;
@@ -64,6 +66,9 @@ public:
         state.window = std::make_unique<Graphics::Window>(getWindow());
         state.registry.add(state.manager.get());
         state.registry.add(state.window.get());
+        // The toolbar reads and writes the world's calendar.
+        state.world = std::make_unique<Simulation::Worlds::World>();
+        state.registry.add(state.world.get());
         state.component = std::make_unique<Games::Components::GameUI::Component>(state.registry);
         hud = &state;
     }

@@ -12,6 +12,7 @@
 #include "Games/Components/PauseMenu/Component.h"
 #include "Games/Components/Settings/Component.h"
 #include "Graphics/GUI/DHNoesis/Manager.h"
+#include "Simulation/Worlds/World.h"
 
 #include <algorithm>
 #include <functional>
@@ -38,9 +39,14 @@ public:
         pause.reset();
         settings.reset();
         hud.reset();
+        world.reset();
     }
 
     void setup(Kit::WindowRef, std::shared_ptr<Games::SharedData>) override {
+        // A world without stores: the toolbar and the panels write its
+        // calendar, stepping, climate and rainfall sections.
+        world = std::make_unique<Simulation::Worlds::World>();
+        registry.add(world.get());
         hud = std::make_unique<GameUI::Component>(registry);
         hud->setVisible(false);
         // A shortcut of the game, on the key stack before the screens above it.
@@ -98,6 +104,7 @@ public:
 
     std::vector<Games::Updatable*> screens() const { return {hud.get(), settings.get(), pause.get()}; }
 
+    std::unique_ptr<Simulation::Worlds::World> world;
     std::unique_ptr<GameUI::Component> hud;
     std::unique_ptr<Settings::Component> settings;
     std::unique_ptr<PauseMenu::Component> pause;

@@ -15,6 +15,7 @@ public:
     static constexpr int cinematic = 4;
 
     virtual void setCameraMode(int mode) = 0;
+    virtual int getCameraMode() const = 0;
 };
 
 } // namespace Games::Components::GameUI

@@ -1,16 +1,18 @@
 #include "Games/Components/GameUI/GameScreenData.h"
 
 #include "Graphics/GUI/DHNoesis/Localisation.h"
+#include "Platform/Xaml/FrameworkElement.h"
 
 namespace Games::Components::GameUI {
 
 GameScreenData::GameScreenData(Util::ObjectRegistry& registry, SidebarItem::HoverCallback hover)
-    : sidebar(Xaml::MakePtr<Sidebar>(registry, std::move(hover))), feedback(Xaml::MakePtr<Feedback>(registry)),
+    : sidebar(Xaml::MakePtr<Sidebar>(registry, std::move(hover))), toolbar(Xaml::MakePtr<Toolbar>(registry)), feedback(Xaml::MakePtr<Feedback>(registry)),
       error(Xaml::MakePtr<ErrorData>(registry)),
       localisation(Graphics::GUI::DHNoesis::Localisation::instance().getData()) {
     Xaml::Reflection::RegisterType<GameScreenData>(
         "GameScreenData", [](Xaml::TypeClassBuilder<GameScreenData>& builder) {
             builder.AddProperty("sidebar", &GameScreenData::getSidebar);
+            builder.AddProperty("toolbar", &GameScreenData::getToolbar);
             builder.AddProperty("localisation", &GameScreenData::getLocalisation);
             builder.AddProperty("hover_text", &GameScreenData::getHoverText);
             builder.AddProperty("hover_image", &GameScreenData::getHoverImage);
@@ -22,9 +24,15 @@ GameScreenData::GameScreenData(Util::ObjectRegistry& registry, SidebarItem::Hove
     feedback->setFailureCallback([this](const std::string& message) { error->showMessage(message); });
 }
 
-void GameScreenData::setView(Xaml::FrameworkElement* view) { sidebar->setView(view); }
+void GameScreenData::setView(Xaml::FrameworkElement* view) {
+    sidebar->setView(view);
+    toolbar->attachView(view ? view->FindName<Xaml::FrameworkElement>("TimeToolbar") : nullptr);
+}
 
-void GameScreenData::update() { sidebar->update(); }
+void GameScreenData::update() {
+    sidebar->update();
+    toolbar->update();
+}
 
 void GameScreenData::setSettleCurrencies(const Xaml::Ptr<Xaml::BaseObject>& value) {
     settle_currencies = value;

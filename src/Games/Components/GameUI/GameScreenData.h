@@ -3,6 +3,7 @@
 #include "Games/Components/GameUI/ErrorData.h"
 #include "Games/Components/GameUI/Feedback.h"
 #include "Games/Components/GameUI/Sidebar.h"
+#include "Games/Components/GameUI/Toolbar.h"
 #include "Graphics/GUI/DHNoesis/Data/LocalisationData.h"
 #include "Graphics/GUI/DHNoesis/LocalisedString.h"
 #include "Platform/Xaml/Media.h"
@@ -31,6 +32,7 @@ public:
     void setHoverText(const std::string& text, bool localised);
 
     Sidebar* getSidebar() const { return sidebar.GetPtr(); }
+    Toolbar* getToolbar() const { return toolbar.GetPtr(); }
     Feedback* getFeedback() const { return feedback.GetPtr(); }
     ErrorData* getError() const { return error.GetPtr(); }
     Graphics::GUI::DHNoesis::LocalisationData* getLocalisation() const { return localisation.GetPtr(); }
@@ -41,6 +43,7 @@ public:
 
 private:
     Xaml::Ptr<Sidebar> sidebar;
+    Xaml::Ptr<Toolbar> toolbar;
     Xaml::Ptr<Feedback> feedback;
     Xaml::Ptr<ErrorData> error;
     Xaml::Ptr<Graphics::GUI::DHNoesis::LocalisationData> localisation;

@@ -125,10 +125,15 @@ int renderGroupFor(SidebarButton id) {
 
 Sidebar::Sidebar(Util::ObjectRegistry& registry, SidebarItem::HoverCallback hover)
     : items(Xaml::MakePtr<Xaml::ObservableCollection<SidebarItem>>()),
-      rainfall(Xaml::MakePtr<RainfallData>(registry)), registry(registry), hoverCallback(std::move(hover)) {
+      rainfall(Xaml::MakePtr<RainfallData>(registry)), lighting(Xaml::MakePtr<LightingData>(registry)),
+      temperature(Xaml::MakePtr<TemperatureData>(registry)), advanced(Xaml::MakePtr<AdvancedSettingsData>(registry)),
+      registry(registry), hoverCallback(std::move(hover)) {
     Xaml::Reflection::RegisterType<Sidebar>("Sidebar", [](Xaml::TypeClassBuilder<Sidebar>& builder) {
         builder.AddProperty("items", &Sidebar::getItems);
         builder.AddProperty("rainfall", &Sidebar::getRainfall);
+        builder.AddProperty("lighting", &Sidebar::getLighting);
+        builder.AddProperty("temperature", &Sidebar::getTemperature);
+        builder.AddProperty("advanced_settings", &Sidebar::getAdvancedSettings);
     });
     currentEdit.size = 1.0f;
     rainfallPresetSelected.proxyFrom(*this, rainfall->valueSelected);
@@ -176,7 +181,8 @@ void Sidebar::rebuildItems() {
 }
 
 void Sidebar::update() {
-    // The lighting and temperature panels refresh here once they are built.
+    lighting->refresh();
+    temperature->refresh();
 }
 
 void Sidebar::setBuildVisible(bool visible) {

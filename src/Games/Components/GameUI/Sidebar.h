@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Games/Components/GameUI/AdvancedSettingsData.h"
+#include "Games/Components/GameUI/LightingData.h"
 #include "Games/Components/GameUI/RainfallData.h"
+#include "Games/Components/GameUI/TemperatureData.h"
 #include "Games/Components/GameUI/SidebarButton.h"
 #include "Games/Components/GameUI/SidebarItem.h"
 #include "Simulation/Worlds/WorldEdit.h"
@@ -72,6 +75,9 @@ public:
 
     Xaml::ObservableCollection<SidebarItem>* getItems() const { return items.GetPtr(); }
     RainfallData* getRainfall() const { return rainfall.GetPtr(); }
+    LightingData* getLighting() const { return lighting.GetPtr(); }
+    TemperatureData* getTemperature() const { return temperature.GetPtr(); }
+    AdvancedSettingsData* getAdvancedSettings() const { return advanced.GetPtr(); }
     const Simulation::Worlds::WorldEdit& getCurrentEdit() const { return currentEdit; }
 
     Util::Signal<Simulation::Worlds::WorldEdit> editSelected;
@@ -106,6 +112,9 @@ private:
     std::map<SidebarButton, SidebarButtonDefinition> definitions;
     Xaml::Ptr<Xaml::ObservableCollection<SidebarItem>> items;
     Xaml::Ptr<RainfallData> rainfall;
+    Xaml::Ptr<LightingData> lighting;
+    Xaml::Ptr<TemperatureData> temperature;
+    Xaml::Ptr<AdvancedSettingsData> advanced;
     Simulation::Worlds::WorldEdit currentEdit;
     SidebarItem::ItemCallback clickCallback;
     SidebarItem::ItemCallback collapseCallback;

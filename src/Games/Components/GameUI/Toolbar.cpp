@@ -1,0 +1,165 @@
+#include "Games/Components/GameUI/Toolbar.h"
+
+#include "Display/Manager.h"
+#include "Games/Components/GameUI/CameraModeSwitch.h"
+#include "Games/Components/PauseMenu/Component.h"
+#include "Games/Components/Settings/Component.h"
+#include "Graphics/Window.h"
+#include "Platform/Xaml/Panels.h"
+#include "Platform/Xaml/Selector.h"
+#include "Simulation/Worlds/World.h"
+#include "Util/Assert.h"
+#include "Util/Input/Mappings.h"
+
+#include <cmath>
+
+namespace Games::Components::GameUI {
+
+namespace {
+
+using Util::Input::Action;
+
+int erosionIndexOf(std::int32_t years) {
+    for (size_t i = 0; i < Toolbar::erosionYears.size(); ++i)
+        if (Toolbar::erosionYears[i] == years)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool matches(Action action, const Util::Input::Combination& keys) {
+    const auto& table = Util::Input::mappings();
+    const auto found = table.find(action);
+    return found != table.end() && found->second == keys;
+}
+
+constexpr double daysPerSeason = 90.0;
+
+} // namespace
+
+Toolbar::Toolbar(Util::ObjectRegistry& registry)
+    : registry(registry), window(registry.get<Graphics::Window>()), world(registry.get<Simulation::Worlds::World>()),
+      timeDisplay(Xaml::MakePtr<TimeDisplay>()) {
+    Xaml::Reflection::RegisterType<Toolbar>("Toolbar", [](Xaml::TypeClassBuilder<Toolbar>& builder) {
+        builder.AddProperty("time_display", &Toolbar::getTimeDisplay);
+        builder.AddProperty("erosion_selected", &Toolbar::getErosionSelected, &Toolbar::setErosionSpeed);
+        builder.AddProperty("speed_selected", &Toolbar::getSpeedSelected, &Toolbar::setSpeed);
+    });
+    DH_ASSERT(registry.find<Display::Manager>() != nullptr, "could not get display manager");
+    window.getInput().keyDown.connect(*this, [this](const Util::Input::Combination& keys) { return onKeyDown(keys); });
+}
+
+Toolbar::~Toolbar() {
+    window.removeListener("toolbar");
+    disconnectAll();
+}
+
+void Toolbar::update() {
+    const auto& time = world.config.time;
+    const double days = time.gameTime.days;
+    timeDisplay->setDay(static_cast<int>(days - std::floor(days / daysPerSeason) * daysPerSeason + 1.0));
+    timeDisplay->setYear(static_cast<int>(time.displayYearsElapsed));
+    const int season = time.displaySeason;
+    timeDisplay->setSeason(season >= 0 && season < 4 ? seasonKeys[season] : seasonKeys[0]);
+    setSpeed(world.isPaused() ? 0 : world.stepsCounter.getMode() + 1);
+    if (const int index = erosionIndexOf(time.yearsPerCycle); index >= 0)
+        setErosionSpeed(index);
+    const bool forced = isPauseForced();
+    if (forced == holdActive)
+        return;
+    holdActive = forced;
+    if (forced) {
+        pausedBeforeHold = world.isPaused();
+        applyPause(true);
+    } else {
+        applyPause(pausedBeforeHold);
+    }
+}
+
+void Toolbar::setErosionSpeed(int index) {
+    const bool known = index >= 0 && index < static_cast<int>(erosionYears.size());
+    const std::int32_t years = known ? erosionYears[index] : 1;
+    if (index != erosionIndex)
+        erosionChanged.emit(years);
+    erosionIndex = index;
+    world.config.time.yearsPerCycle = years;
+    OnPropertyChanged("erosion_selected");
+}
+
+void Toolbar::setSpeed(int index) {
+    if (index != speedIndex)
+        speedChanged.emit(index);
+    if (index != 0 && speedIndex == 0)
+        requestPause(false);
+    else if (index == 0 && speedIndex != 0)
+        requestPause(true);
+    speedIndex = index;
+    OnPropertyChanged("speed_selected");
+    if (index != 0)
+        world.setSpeedMode(index - 1);
+}
+
+void Toolbar::requestPause(bool paused) {
+    if (!paused && isPauseForced()) {
+        pausedChanged.emit(false);
+        return;
+    }
+    applyPause(paused);
+}
+
+void Toolbar::applyPause(bool paused) {
+    world.setPaused(paused);
+    pausedChanged.emit(paused);
+}
+
+bool Toolbar::isPauseForced() const {
+    if (const auto* camera = registry.find<CameraModeSwitch>()) {
+        const int mode = camera->getCameraMode();
+        if (mode == CameraModeSwitch::flying || mode == 2)
+            return true;
+    }
+    if (const auto* pause = registry.find<PauseMenu::Component>(); pause && pause->isVisible())
+        return true;
+    if (const auto* settings = registry.find<Settings::Component>(); settings && settings->isVisible())
+        return true;
+    return false;
+}
+
+void Toolbar::setTimeControlsVisible(bool visible) {
+    timeControlsVisible = visible;
+    if (!element)
+        return;
+    const auto visibility = visible ? Xaml::Visibility::Visible : Xaml::Visibility::Collapsed;
+    auto* grid = element->FindName<Xaml::Grid>("TimeDisplayGrid");
+    DH_ASSERT(grid != nullptr, "could not find time display grid");
+    if (grid)
+        grid->SetVisibility(visibility);
+    auto* list = element->FindName<Xaml::ListBox>("ErosionListBox");
+    DH_ASSERT(list != nullptr, "could not find erosion list box");
+    if (list)
+        list->SetVisibility(visibility);
+}
+
+void Toolbar::attachView(Xaml::FrameworkElement* value) {
+    element = value;
+    setTimeControlsVisible(timeControlsVisible);
+}
+
+bool Toolbar::onKeyDown(const Util::Input::Combination& keys) {
+    if (matches(Action::PauseToggle1, keys) || matches(Action::PauseToggle2, keys)) {
+        requestPause(!world.isPaused());
+        return true;
+    }
+    for (const auto& [action, mode] : {std::pair{Action::SetSpeed1, 0}, {Action::SetSpeed2, 1}, {Action::SetSpeed3, 2}})
+        if (matches(action, keys)) {
+            requestPause(false);
+            world.setSpeedMode(mode);
+            return true;
+        }
+    if (matches(Action::DecreaseErosionSpeed, keys) && erosionIndex > 0)
+        setErosionSpeed(erosionIndex - 1);
+    if (matches(Action::IncreaseErosionSpeed, keys) && erosionIndex < 5)
+        setErosionSpeed(erosionIndex + 1);
+    return false;
+}
+
+} // namespace Games::Components::GameUI

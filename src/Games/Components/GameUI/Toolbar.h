@@ -1,0 +1,76 @@
+#pragma once
+
+#include "Games/Components/GameUI/TimeDisplay.h"
+#include "Util/Input/Combination.h"
+#include "Util/ObjectRegistry.h"
+#include "Util/Signal.h"
+
+#include <array>
+#include <cstdint>
+
+namespace Xaml {
+class FrameworkElement;
+}
+namespace Graphics {
+class Window;
+}
+namespace Display {
+class Manager;
+}
+namespace Simulation::Worlds {
+class World;
+}
+
+namespace Games::Components::GameUI {
+
+class CameraModeSwitch;
+
+// The HUD's calendar and time controls ("Toolbar"). It keeps no time of its
+// own: every frame it copies the world's calendar and stepping into its
+// properties, and its setters write the player's choices back into the world.
+// It also holds the world paused while something else needs it still.
+class Toolbar : public Noesis::Data, public Util::Listener {
+public:
+    // Years per game year for each erosion choice.
+    static constexpr std::array<std::int32_t, 6> erosionYears{0, 1, 100, 500, 1000, 2000};
+    // Localisation keys of the world's seasons 0 to 3.
+    static constexpr std::array<const char*, 4> seasonKeys{"Spring", "Summer", "Autumn", "Winter"};
+
+    explicit Toolbar(Util::ObjectRegistry& registry);
+    ~Toolbar() override;
+
+    // Once a frame, after the sidebar.
+    void update();
+    void setErosionSpeed(int index);
+    void setSpeed(int index);
+    void requestPause(bool paused);
+    void applyPause(bool paused);
+    bool isPauseForced() const;
+    void setTimeControlsVisible(bool visible);
+    // The page's "TimeToolbar" element, once the page has loaded.
+    void attachView(Xaml::FrameworkElement* element);
+    bool onKeyDown(const Util::Input::Combination& keys);
+
+    TimeDisplay* getTimeDisplay() const { return timeDisplay.GetPtr(); }
+    int getErosionSelected() const { return erosionIndex; }
+    int getSpeedSelected() const { return speedIndex; }
+    bool isHoldActive() const { return holdActive; }
+
+    Util::Signal<int> erosionChanged;
+    Util::Signal<int> speedChanged;
+    Util::Signal<bool> pausedChanged;
+
+private:
+    Util::ObjectRegistry& registry;
+    Graphics::Window& window;
+    Simulation::Worlds::World& world;
+    Xaml::Ptr<TimeDisplay> timeDisplay;
+    int erosionIndex = 1;
+    int speedIndex = 2;
+    bool pausedBeforeHold = false;
+    bool holdActive = false;
+    bool timeControlsVisible = true;
+    Xaml::FrameworkElement* element = nullptr;
+};
+
+} // namespace Games::Components::GameUI

@@ -1,0 +1,292 @@
+// The HUD's time toolbar and its panels in the test play mode over a real
+// world: the erosion and speed choices, the pause hold frame by frame with
+// its signal log, the key actions, the calendar, and the page (clicks, the
+// English season text read back by tesseract, the panels at their slots).
+// Needs an X display (xvfb-run) and tesseract.
+#include "HudHarness.h"
+
+#include "Games/Components/GameUI/CameraModeSwitch.h"
+#include "Platform/Xaml/Selector.h"
+#include "Util/Input/Mappings.h"
+
+namespace {
+
+using namespace HudTest;
+using GameUI::SidebarButton;
+
+class Toolbar : public RunnerTest {};
+
+// The toolbar's three signals, one entry each in the order raised.
+struct ToolbarLog : Util::Listener {
+    explicit ToolbarLog(GameUI::Toolbar& toolbar) {
+        toolbar.erosionChanged.connect(*this, [this](const int& years) { add("erosion " + std::to_string(years)); });
+        toolbar.speedChanged.connect(*this, [this](const int& index) { add("speed " + std::to_string(index)); });
+        toolbar.pausedChanged.connect(*this, [this](const bool& paused) { add(paused ? "paused" : "running"); });
+    }
+    void add(const std::string& line) { all += (all.empty() ? "" : "; ") + line; }
+    std::string take() { return std::exchange(all, {}); }
+    std::string all;
+};
+
+GameUI::Toolbar& toolbarOf(HudHarness& runner) { return *runner.view().getData().getToolbar(); }
+Simulation::Worlds::World& worldOf(HudHarness& runner) { return *runner.play().world; }
+
+struct Camera : GameUI::CameraModeSwitch {
+    void setCameraMode(int value) override { mode = value; }
+    int getCameraMode() const override { return mode; }
+    int mode = terrain;
+};
+
+TEST_F(Toolbar, ErosionChoiceFollowsTheTableAndLeavesOtherYearsAlone) {
+    EXPECT_EXIT(playHud([](HudHarness& runner) {
+                    auto& toolbar = toolbarOf(runner);
+                    auto& time = worldOf(runner).config.time;
+                    for (int index = 0; index < 6; ++index) {
+                        time.yearsPerCycle = GameUI::Toolbar::erosionYears[index];
+                        runner.frames(1);
+                        RUNNER_CHECK(toolbar.getErosionSelected() == index);
+                    }
+                    // A value from a save outside the table keeps the choice and the value.
+                    time.yearsPerCycle = 250;
+                    runner.frames(1);
+                    RUNNER_CHECK(toolbar.getErosionSelected() == 5 && time.yearsPerCycle == 250);
+
+                    ToolbarLog log(toolbar);
+                    int notified = 0;
+                    toolbar.AddPropertyChangedHandler([&](Xaml::BaseObject&, const std::string& property) {
+                        notified += property == "erosion_selected";
+                    });
+                    toolbar.setErosionSpeed(5);
+                    RUNNER_CHECK(log.take().empty() && notified == 1 && time.yearsPerCycle == 2000);
+                    toolbar.setErosionSpeed(7);
+                    RUNNER_CHECK(log.take() == "erosion 1" && toolbar.getErosionSelected() == 7);
+                    RUNNER_CHECK(time.yearsPerCycle == 1);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Toolbar, SpeedThreeWhilePausedUnpausesThenPicksTheFastestMode) {
+    EXPECT_EXIT(playHud([](HudHarness& runner) {
+                    auto& toolbar = toolbarOf(runner);
+                    auto& world = worldOf(runner);
+                    world.setPaused(true);
+                    runner.frames(1);
+                    RUNNER_CHECK(toolbar.getSpeedSelected() == 0);
+                    ToolbarLog log(toolbar);
+                    toolbar.setSpeed(3);
+                    const std::string signals = log.take();
+                    std::fprintf(stderr, "signals: %s\n", signals.c_str());
+                    RUNNER_CHECK(signals == "speed 3; running");
+                    RUNNER_CHECK(!world.isPaused() && world.stepsCounter.getMode() == 2);
+                    runner.frames(1);
+                    RUNNER_CHECK(log.take().empty() && toolbar.getSpeedSelected() == 3);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// Each step: what the test does before a frame, then the signals of that
+// call and frame.
+struct HoldStep {
+    std::function<void(HudHarness&)> action;
+    std::string signals;
+    bool pausedAfter;
+};
+
+void playHold(HudHarness& runner, const std::vector<HoldStep>& steps) {
+    auto& toolbar = toolbarOf(runner);
+    ToolbarLog log(toolbar);
+    int line = 0;
+    for (const HoldStep& step : steps) {
+        ++line;
+        if (step.action)
+            step.action(runner);
+        runner.frames(1);
+        const std::string signals = log.take();
+        if (signals != step.signals || worldOf(runner).isPaused() != step.pausedAfter) {
+            std::fprintf(stderr, "step %d: signals '%s' (wanted '%s'), paused %d\n", line, signals.c_str(),
+                         step.signals.c_str(), worldOf(runner).isPaused());
+            RUNNER_CHECK(false);
+        }
+    }
+}
+
+TEST_F(Toolbar, TheSettingsScreenHoldsARunningWorldAndReleasesItFrameByFrame) {
+    EXPECT_EXIT(playHud([](HudHarness& runner) {
+                    auto& toolbar = toolbarOf(runner);
+                    auto& world = worldOf(runner);
+                    world.setSpeedMode(1);
+                    runner.frames(1);
+                    RUNNER_CHECK(toolbar.getSpeedSelected() == 2 && !world.isPaused());
+                    const auto settings = [](HudHarness& r) { r.play().setMode(3); };
+                    // The settings screen holds the world until its fade ends,
+                    // which one long frame finishes.
+                    const auto playing = [](HudHarness& r) {
+                        r.play().setMode(1);
+                        r.frames(1, 0.5);
+                    };
+                    const auto chooseTwo = [](HudHarness& r) { toolbarOf(r).setSpeed(2); };
+                    playHold(runner, {
+                                         {settings, "paused", true},
+                                         {nullptr, "speed 0; paused", true},
+                                         {nullptr, "", true},
+                                         // Choosing a speed under the hold runs nothing.
+                                         {chooseTwo, "speed 2; running; speed 0; paused", true},
+                                         {playing, "running", false},
+                                         {nullptr, "speed 2; running", false},
+                                         {nullptr, "", false},
+                                     });
+                    RUNNER_CHECK(world.stepsCounter.getMode() == 1);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Toolbar, TheFlyingCameraPausesARunningWorldAndKeepsAPausedOnePaused) {
+    EXPECT_EXIT(playHud([](HudHarness& runner) {
+                    Camera camera;
+                    runner.play().getRegistry().add<GameUI::CameraModeSwitch>(&camera);
+                    const auto fly = [&camera](HudHarness&) { camera.mode = Camera::flying; };
+                    const auto land = [&camera](HudHarness&) { camera.mode = Camera::terrain; };
+                    const auto pause = [](HudHarness& r) { toolbarOf(r).requestPause(true); };
+                    playHold(runner, {
+                                         {fly, "paused", true},
+                                         {nullptr, "speed 0; paused", true},
+                                         {land, "running", false},
+                                         {nullptr, "speed 1; running", false},
+                                         {pause, "paused; speed 0; paused", true},
+                                         {fly, "paused", true},
+                                         {land, "paused", true},
+                                         {nullptr, "", true},
+                                     });
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Toolbar, KeysPauseAndPickSpeedsAndStepTheErosionWithoutTakingTheKey) {
+    EXPECT_EXIT(playHud([](HudHarness& runner) {
+                    using Util::Input::Action;
+                    auto& toolbar = toolbarOf(runner);
+                    auto& world = worldOf(runner);
+                    // The handler itself: the play mode's own game key is the
+                    // second pause binding and sits above the toolbar on the stack.
+                    const auto press = [&toolbar](Action action) {
+                        return toolbar.onKeyDown(Util::Input::mappings().at(action));
+                    };
+                    // Through the window's stack, the first pause binding.
+                    RUNNER_CHECK(runner.input().keyDown.emit(Util::Input::mappings().at(Action::PauseToggle1)));
+                    RUNNER_CHECK(world.isPaused());
+                    RUNNER_CHECK(press(Action::PauseToggle1) && !world.isPaused());
+                    RUNNER_CHECK(press(Action::PauseToggle1) && world.isPaused());
+                    RUNNER_CHECK(press(Action::PauseToggle2) && !world.isPaused());
+                    world.setPaused(true);
+                    RUNNER_CHECK(press(Action::SetSpeed3) && !world.isPaused() && world.stepsCounter.getMode() == 2);
+                    RUNNER_CHECK(press(Action::SetSpeed1) && world.stepsCounter.getMode() == 0);
+                    toolbar.setErosionSpeed(5);
+                    RUNNER_CHECK(!press(Action::IncreaseErosionSpeed) && toolbar.getErosionSelected() == 5);
+                    RUNNER_CHECK(!press(Action::DecreaseErosionSpeed) && toolbar.getErosionSelected() == 4);
+                    toolbar.setErosionSpeed(0);
+                    RUNNER_CHECK(!press(Action::DecreaseErosionSpeed) && toolbar.getErosionSelected() == 0);
+                    RUNNER_CHECK(!toolbar.onKeyDown(Util::Input::Combination{'q'}));
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Toolbar, CalendarShowsTheSeasonsEdgesAndTheEnglishSeasonOnThePage) {
+    EXPECT_EXIT(playHud([](HudHarness& runner) {
+                    auto& toolbar = toolbarOf(runner);
+                    auto& config = worldOf(runner).config;
+                    auto* display = toolbar.getTimeDisplay();
+                    struct Case {
+                        double days;
+                        int day;
+                        const char* season;
+                    };
+                    // An hour into a season is its first day; its last hour is day 90.
+                    const Case cases[] = {{0.04, 1, "Spring"},   {89.96, 90, "Spring"}, {90.04, 1, "Summer"},
+                                          {179.96, 90, "Summer"}, {180.5, 1, "Autumn"}, {270.5, 1, "Winter"},
+                                          {360.5, 1, "Spring"},  {134.2, 45, "Summer"}};
+                    for (const Case& c : cases) {
+                        config.time.gameTime = Util::Time::fromDays(c.days);
+                        config.advanceTime(Util::Time::fromDays(0));
+                        runner.frames(1);
+                        if (display->day != c.day || display->getSeasonKey() != c.season) {
+                            std::fprintf(stderr, "%g days: day %d of %s\n", c.days, display->day,
+                                         display->getSeasonKey().c_str());
+                            RUNNER_CHECK(false);
+                        }
+                    }
+                    RUNNER_CHECK(display->getSeason() == "Summer");
+                    runner.frames(3);
+                    const Kit::Surface8u shot = capture(*runner.getWindow());
+                    std::filesystem::create_directories("screenshots");
+                    Kit::writeImage("screenshots/toolbar.png", shot);
+                    auto* bar = runner.view().FindName<Xaml::FrameworkElement>("TimeToolbar");
+                    RUNNER_CHECK(bar != nullptr);
+                    if (!bar)
+                        return;
+                    const Xaml::Rect r = bar->GetViewBounds();
+                    const auto text = readText(shot, static_cast<int>(r.x), static_cast<int>(r.y),
+                                               static_cast<int>(r.width), static_cast<int>(r.height));
+                    std::fprintf(stderr, "toolbar reads: %s\n", text ? text->c_str() : "(nothing)");
+                    RUNNER_CHECK(text && text->find("Summer") != std::string::npos);
+                    RUNNER_CHECK(text && text->find("45") != std::string::npos);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Toolbar, ClickingTheSpeedButtonsPausesAndRunsTheWorld) {
+    EXPECT_EXIT(playHud([](HudHarness& runner) {
+                    auto& world = worldOf(runner);
+                    auto* speeds = runner.view().FindName<Xaml::ListBox>("SpeedListBox");
+                    RUNNER_CHECK(speeds != nullptr);
+                    if (!speeds)
+                        return;
+                    const auto clickSpeed = [&](int index) {
+                        auto* item = dynamic_cast<Xaml::FrameworkElement*>(speeds->ContainerFromIndex(index));
+                        RUNNER_CHECK(item != nullptr);
+                        runner.click(runner.centreOf(item));
+                        runner.frames(2);
+                    };
+                    clickSpeed(0);
+                    RUNNER_CHECK(world.isPaused());
+                    clickSpeed(3);
+                    RUNNER_CHECK(!world.isPaused() && world.stepsCounter.getMode() == 2);
+                    clickSpeed(1);
+                    RUNNER_CHECK(!world.isPaused() && world.stepsCounter.getMode() == 0);
+                    RUNNER_CHECK(speeds->GetSelectedIndex() == 1);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Toolbar, EachSettingsPanelIsDrawnAtItsSlotWhenOpenAndHiddenWhenClosed) {
+    EXPECT_EXIT(playHud([](HudHarness& runner) {
+                    const std::pair<SidebarButton, const char*> panels[] = {
+                        {SidebarButton::SETTINGS_LIGHTING, "LightingWidget"},
+                        {SidebarButton::SETTINGS_TEMPERATURE, "TemperatureWidget"},
+                        {SidebarButton::SETTINGS_ADVANCED, "AdvancedSettingsWidget"},
+                        {SidebarButton::SETTINGS_RAINFALL, "RainfallWidget"},
+                    };
+                    RUNNER_CHECK(runner.clickItem(SidebarButton::SETTINGS));
+                    for (const auto& [id, name] : panels) {
+                        auto* panel = runner.view().FindName<Xaml::FrameworkElement>(name);
+                        RUNNER_CHECK(panel != nullptr);
+                        if (!panel)
+                            continue;
+                        RUNNER_CHECK(runner.clickItem(id));
+                        runner.frames(2);
+                        const Kit::Surface8u open = capture(*runner.getWindow());
+                        Kit::writeImage(std::string("screenshots/panel_") + name + ".png", open);
+                        const Xaml::Rect r = panel->GetViewBounds();
+                        const glm::ivec2 inside{static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + 20)};
+                        RUNNER_CHECK(panel->GetVisibility() == Xaml::Visibility::Visible && r.width > 100);
+                        RUNNER_CHECK(!near(pixelOf(open, inside.x, inside.y), sceneColour));
+                        RUNNER_CHECK(runner.clickItem(id));
+                        runner.frames(2);
+                        const Kit::Surface8u closed = capture(*runner.getWindow());
+                        RUNNER_CHECK(panel->GetVisibility() != Xaml::Visibility::Visible);
+                        RUNNER_CHECK(near(pixelOf(closed, inside.x, inside.y), sceneColour));
+                    }
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace

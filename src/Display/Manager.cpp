@@ -2,7 +2,9 @@
 
 #include "Controls/Camera.h"
 #include "Display/HeightCache.h"
+#include "Display/Layers/Catalogue.h"
 #include "Display/Layers/DepthSorting/IndexGenerateResponse.h"
+#include "Display/Layers/DepthSorting/Service.h"
 #include "Platform/Kit/App.h"
 #include "Platform/Kit/CameraPersp.h"
 #include "Platform/Kit/gl/Fbo.h"
@@ -85,6 +87,28 @@ void Manager::setCamera(Controls::Camera* value) {
     camera = value;
     if (camera)
         camera->useCameraOffset = true;
+}
+
+void Manager::useLayerCatalogue() {
+    if (!depthSorting) {
+        depthSorting = std::make_unique<Layers::DepthSorting::Service>();
+        depthSorting->startThread();
+    }
+    Layers::CatalogueContext context;
+    context.chunkSize = chunkSize;
+    context.provider = this;
+    context.settings = &performanceSettings;
+    context.levelOfDetail2 = [this] { return levelOfDetailDistance(2); };
+    context.lavaFlowing = [this] { return world.isLavaFlowing(); };
+    context.highlight = [this](const std::shared_ptr<Kit::gl::GlslProg>& program) { setHighlightUniforms(program); };
+    context.grassData = &biomeGrass;
+    context.iceActivation = &iceActivation;
+    context.depthSorting = depthSorting.get();
+    context.replyService = this;
+    for (auto& [name, factory] : Layers::makeCatalogue(context))
+        setLayerFactory(name, std::move(factory));
+    addInitialLayers();
+    setRenderGroup(renderGroup);
 }
 
 void Manager::setLayerFactory(const std::string& name, LayerFactory factory) {
@@ -285,9 +309,25 @@ void Manager::replaceBillboardLayers(std::int32_t views) {
 }
 
 void Manager::onPerformanceSettingsChanged(const Util::PerformanceSettings& settings) {
-    if (settings.billboardNumberOfViews != performanceSettings.billboardNumberOfViews)
-        replaceBillboardLayers(settings.billboardNumberOfViews);
+    const bool viewsChanged = settings.billboardNumberOfViews != performanceSettings.billboardNumberOfViews;
+    // First, so that the billboard factories read the new boundaries.
     performanceSettings = settings;
+    if (viewsChanged)
+        replaceBillboardLayers(settings.billboardNumberOfViews);
+    refreshBillboardTransitions();
+}
+
+void Manager::refreshBillboardTransitions() {
+    Layers::CatalogueContext context;
+    context.chunkSize = chunkSize;
+    context.settings = &performanceSettings;
+    for (const bool trees : {true, false}) {
+        const auto layer = findLayer(trees ? "trees" : "shrubs");
+        if (!layer || layer->resolutions.empty())
+            continue;
+        auto* pool = layer->resolutions.begin()->second.pool;
+        layer->setResolutions({Layers::billboardResolution(context, trees, pool)});
+    }
 }
 
 void Manager::advanceTimeOfDay() {

@@ -164,7 +164,9 @@ TEST_F(DisplayLayer, RenderOrdersSortTheDrawList) {
             EXPECT_EQ(drawListPositions(), c.positions) << "order " << c.order;
         }
     }
-    EXPECT_TRUE(Util::reportedAssertTexts().count("Unknown chunk render order"));
+    const auto texts = Util::reportedAssertTexts();
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                            [](const std::string& text) { return text.rfind("Unknown chunk render order ", 0) == 0; }));
 }
 
 TEST_F(DisplayLayer, FarthestFirstAsksForSortedIndicesBeforeEachChunk) {

@@ -5,6 +5,8 @@
 #include "Display/Layers/Catalogue.h"
 #include "Display/Layers/DepthSorting/IndexGenerateResponse.h"
 #include "Display/Layers/DepthSorting/Service.h"
+#include "Graphics/Textures/Manager.h"
+#include "Graphics/Textures/TextureSet.h"
 #include "Platform/Kit/App.h"
 #include "Platform/Kit/CameraPersp.h"
 #include "Platform/Kit/gl/Fbo.h"
@@ -24,6 +26,8 @@
 #include "Util/Scale.h"
 #include "Util/Services/Manager.h"
 #include "Util/Services/MessageKind.h"
+
+#include <epoxy/gl.h>
 
 #include <cmath>
 #include <numbers>
@@ -89,6 +93,21 @@ void Manager::setCamera(Controls::Camera* value) {
         camera->useCameraOffset = true;
 }
 
+namespace {
+
+std::shared_ptr<Kit::gl::TextureBase> imageArray(const std::vector<std::string>& images) {
+    const auto format = Kit::gl::TextureFormat()
+                            .target(GL_TEXTURE_2D_ARRAY)
+                            .wrap(GL_REPEAT)
+                            .minFilter(GL_LINEAR_MIPMAP_LINEAR)
+                            .magFilter(GL_LINEAR)
+                            .mipmap(true)
+                            .internalFormat(GL_RGBA8);
+    return Graphics::Textures::Manager::instance().loadTextureArray(images, format);
+}
+
+} // namespace
+
 void Manager::useLayerCatalogue() {
     if (!depthSorting) {
         depthSorting = std::make_unique<Layers::DepthSorting::Service>();
@@ -97,6 +116,11 @@ void Manager::useLayerCatalogue() {
     Layers::CatalogueContext context;
     context.chunkSize = chunkSize;
     context.provider = this;
+    context.grass = Graphics::Textures::TextureSet(3, imageArray({"grass_blank.png", "grass5.png"}));
+    context.nothing1024 = Graphics::Textures::TextureSet(1024, imageArray({"nothing.png", "nothing.png"}));
+    context.swatch = [](const std::string& image) {
+        return Graphics::Textures::TextureSet(1, imageArray({image, image}));
+    };
     context.settings = &performanceSettings;
     context.levelOfDetail2 = [this] { return levelOfDetailDistance(2); };
     context.lavaFlowing = [this] { return world.isLavaFlowing(); };

@@ -179,6 +179,10 @@ TEST_F(DisplayManagerWiring, TheCatalogueGivesTheFirstLayersAndFollowsTheSetting
                              "topographic", "rainfall", "groundwater", "ice"})
         EXPECT_NE(manager->findLayer(name), nullptr) << name;
     EXPECT_EQ(manager->findLayer("numerical"), nullptr) << "made on request only";
+    EXPECT_TRUE(manager->findLayer("land")->resolutions.begin()->second.textureSet.hasTexture) << "the grass pair";
+    EXPECT_TRUE(manager->findLayer("water")->resolutions.begin()->second.textureSet.hasTexture) << "nothing1024";
+    manager->addLayer("chunks");
+    EXPECT_EQ(manager->findLayer("chunks")->resolutions.size(), 11u);
 
     const auto before = manager->findLayer("trees");
     Util::PerformanceSettings settings = manager->performanceSettings;

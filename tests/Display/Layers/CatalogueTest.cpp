@@ -134,4 +134,19 @@ TEST_F(LayerCatalogue, LavaDrawsNothingAndIsReadyWhileNoLavaFlows) {
     EXPECT_TRUE(layer->getVisibilityController()->isVisible());
 }
 
+TEST_F(LayerCatalogue, GrassTakesItsFadeOutFromTheSettingsBeforeEachDraw) {
+    const auto catalogue = Display::Layers::makeCatalogue(context);
+    const Graphics::Lighting lighting;
+    for (const char* name : {"grass", "marsh_grass"}) {
+        const auto layer = catalogue.at(name)();
+        layer->updateChunks({node({0, 0}, 4, 1.0f)}, {}, {});
+        auto& chunk = *layer->chunks.begin()->second;
+        settings.grassBoundary.start = 70.0f;
+        settings.grassBoundary.length = 9.0f;
+        layer->prepareChunk(chunk, lighting);
+        EXPECT_EQ(chunk.mesh->transition[2], 70.0f) << name;
+        EXPECT_EQ(chunk.mesh->transition[3], 9.0f) << name;
+    }
+}
+
 } // namespace

@@ -30,17 +30,18 @@ thread_sanitizer_layer_fetch() {
     --gtest_filter='FetchStress.*:FetchServiceTest.*:UpdateService.*:Store.*:StepsCounterTest.*:ExportContext.*'
 }
 
-# The display height cache's worker under ThreadSanitizer: the main thread
-# parks answers and reads heights and block ranges while the worker swaps
-# them in. GL-free, like the layer fetches.
+# The display height cache's worker and the depth-sorting service under
+# ThreadSanitizer: the main thread parks answers and reads heights and block
+# ranges while the worker swaps them in, and asks for sorts answered from the
+# service's thread. GL-free, like the layer fetches.
 thread_sanitizer_display() {
   local build_dir=build-tsan
-  echo "extra checks: the display height cache's worker under ThreadSanitizer"
+  echo "extra checks: the display height cache's worker and depth sorting under ThreadSanitizer"
   cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDURNHOLT_SANITIZE=thread \
     -DDURNHOLT_TESTS=ON -DDURNHOLT_BENCH=OFF >/dev/null
   cmake --build "$build_dir" --parallel "${DURNHOLT_JOBS:-$(nproc)}" --target test_display
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    timeout 300 "$build_dir/tests/test_display" --gtest_brief=1 --gtest_filter='DisplayHeightCacheWorker.*'
+    timeout 300 "$build_dir/tests/test_display" --gtest_brief=1 --gtest_filter='DisplayHeightCacheWorker.*:DepthSorting*'
 }
 
 # The Minecraft exporter's workers, queue, failures and cancels under

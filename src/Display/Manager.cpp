@@ -2,7 +2,11 @@
 
 #include "Controls/Camera.h"
 #include "Display/HeightCache.h"
+#include "Display/Layers/Catalogue.h"
 #include "Display/Layers/DepthSorting/IndexGenerateResponse.h"
+#include "Display/Layers/DepthSorting/Service.h"
+#include "Graphics/Textures/Manager.h"
+#include "Graphics/Textures/TextureSet.h"
 #include "Platform/Kit/App.h"
 #include "Platform/Kit/CameraPersp.h"
 #include "Platform/Kit/gl/Fbo.h"
@@ -22,6 +26,8 @@
 #include "Util/Scale.h"
 #include "Util/Services/Manager.h"
 #include "Util/Services/MessageKind.h"
+
+#include <epoxy/gl.h>
 
 #include <cmath>
 #include <numbers>
@@ -85,6 +91,48 @@ void Manager::setCamera(Controls::Camera* value) {
     camera = value;
     if (camera)
         camera->useCameraOffset = true;
+}
+
+namespace {
+
+std::shared_ptr<Kit::gl::TextureBase> imageArray(const std::vector<std::string>& images) {
+    const auto format = Kit::gl::TextureFormat()
+                            .target(GL_TEXTURE_2D_ARRAY)
+                            .wrap(GL_REPEAT)
+                            .minFilter(GL_LINEAR_MIPMAP_LINEAR)
+                            .magFilter(GL_LINEAR)
+                            .mipmap(true)
+                            .internalFormat(GL_RGBA8);
+    return Graphics::Textures::Manager::instance().loadTextureArray(images, format);
+}
+
+} // namespace
+
+void Manager::useLayerCatalogue() {
+    if (!depthSorting) {
+        depthSorting = std::make_unique<Layers::DepthSorting::Service>();
+        depthSorting->startThread();
+    }
+    Layers::CatalogueContext context;
+    context.chunkSize = chunkSize;
+    context.provider = this;
+    context.grass = Graphics::Textures::TextureSet(3, imageArray({"grass_blank.png", "grass5.png"}));
+    context.nothing1024 = Graphics::Textures::TextureSet(1024, imageArray({"nothing.png", "nothing.png"}));
+    context.swatch = [](const std::string& image) {
+        return Graphics::Textures::TextureSet(1, imageArray({image, image}));
+    };
+    context.settings = &performanceSettings;
+    context.levelOfDetail2 = [this] { return levelOfDetailDistance(2); };
+    context.lavaFlowing = [this] { return world.isLavaFlowing(); };
+    context.highlight = [this](const std::shared_ptr<Kit::gl::GlslProg>& program) { setHighlightUniforms(program); };
+    context.grassData = &biomeGrass;
+    context.iceActivation = &iceActivation;
+    context.depthSorting = depthSorting.get();
+    context.replyService = this;
+    for (auto& [name, factory] : Layers::makeCatalogue(context))
+        setLayerFactory(name, std::move(factory));
+    addInitialLayers();
+    setRenderGroup(renderGroup);
 }
 
 void Manager::setLayerFactory(const std::string& name, LayerFactory factory) {
@@ -285,9 +333,25 @@ void Manager::replaceBillboardLayers(std::int32_t views) {
 }
 
 void Manager::onPerformanceSettingsChanged(const Util::PerformanceSettings& settings) {
-    if (settings.billboardNumberOfViews != performanceSettings.billboardNumberOfViews)
-        replaceBillboardLayers(settings.billboardNumberOfViews);
+    const bool viewsChanged = settings.billboardNumberOfViews != performanceSettings.billboardNumberOfViews;
+    // First, so that the billboard factories read the new boundaries.
     performanceSettings = settings;
+    if (viewsChanged)
+        replaceBillboardLayers(settings.billboardNumberOfViews);
+    refreshBillboardTransitions();
+}
+
+void Manager::refreshBillboardTransitions() {
+    Layers::CatalogueContext context;
+    context.chunkSize = chunkSize;
+    context.settings = &performanceSettings;
+    for (const bool trees : {true, false}) {
+        const auto layer = findLayer(trees ? "trees" : "shrubs");
+        if (!layer || layer->resolutions.empty())
+            continue;
+        auto* pool = layer->resolutions.begin()->second.pool;
+        layer->setResolutions({Layers::billboardResolution(context, trees, pool)});
+    }
 }
 
 void Manager::advanceTimeOfDay() {

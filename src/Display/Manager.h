@@ -33,6 +33,10 @@ namespace Controls {
 class Camera;
 }
 
+namespace Display::Layers::DepthSorting {
+class Service;
+}
+
 namespace Kit::gl {
 class Fbo;
 class GlslProg;
@@ -88,6 +92,10 @@ public:
 
     // The layer catalogue files its factories here.
     void setLayerFactory(const std::string& name, LayerFactory factory);
+    // Files the catalogue's factories, starts the depth-sorting service and
+    // adds the first layers. Needs the GL context: the layers' pools make
+    // their meshes at once.
+    void useLayerCatalogue();
     void addLayer(const std::string& factoryName);
     void setLayerVisible(const std::string& layerName, bool value);
     void setMapSidesWater(bool value) { mapSidesWater = value; }
@@ -177,7 +185,10 @@ private:
     std::shared_ptr<Simulation::Data::Layers::Layer> worldLayer(const std::string& name, int resolution,
                                                                 glm::ivec2 offset);
 
+    void refreshBillboardTransitions();
+
     Controls::Camera* camera = nullptr;
+    std::unique_ptr<Layers::DepthSorting::Service> depthSorting;
     // The far edge of the map: the position of its last cell.
     glm::ivec2 farEdge;
     bool mapSidesWater = true;

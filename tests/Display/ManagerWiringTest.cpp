@@ -169,4 +169,36 @@ TEST_F(DisplayManagerWiring, HighlightAreaReachesTheShadersThatAsk) {
     EXPECT_EQ(read("highlightEnd"), glm::vec2(40.0f, 77.25f));
 }
 
+// The catalogue filed with the manager: the first layers, and the billboard
+// layers following the performance settings.
+TEST_F(DisplayManagerWiring, TheCatalogueGivesTheFirstLayersAndFollowsTheSettings) {
+    auto manager = makeManager();
+    manager->useLayerCatalogue();
+    EXPECT_EQ(manager->getLayerFactoryNames().size(), 18u);
+    for (const char* name : {"land", "water", "trees", "shrubs", "grass", "marsh_grass", "lava", "targets",
+                             "topographic", "rainfall", "groundwater", "ice"})
+        EXPECT_NE(manager->findLayer(name), nullptr) << name;
+    EXPECT_EQ(manager->findLayer("numerical"), nullptr) << "made on request only";
+    EXPECT_TRUE(manager->findLayer("land")->resolutions.begin()->second.textureSet.hasTexture) << "the grass pair";
+    EXPECT_TRUE(manager->findLayer("water")->resolutions.begin()->second.textureSet.hasTexture) << "nothing1024";
+    manager->addLayer("chunks");
+    EXPECT_EQ(manager->findLayer("chunks")->resolutions.size(), 11u);
+
+    const auto before = manager->findLayer("trees");
+    Util::PerformanceSettings settings = manager->performanceSettings;
+    settings.biomeTreeBillboardBoundary.start = 777.0f;
+    manager->onPerformanceSettingsChanged(settings);
+    EXPECT_EQ(manager->findLayer("trees"), before) << "same number of views";
+    EXPECT_EQ(before->resolutions.begin()->second.transition[0], 777.0f) << "transitions refreshed";
+
+    settings.billboardNumberOfViews = 2;
+    settings.biomeShrubBillboardBoundary.start = 555.0f;
+    manager->onPerformanceSettingsChanged(settings);
+    const auto trees = manager->findLayer("trees");
+    ASSERT_NE(trees, before);
+    EXPECT_EQ(trees->resolutions.begin()->second.transition[0], 777.0f);
+    EXPECT_EQ(manager->findLayer("shrubs")->resolutions.begin()->second.transition[0], 555.0f);
+    EXPECT_EQ(trees->transparentOrder, 2);
+}
+
 } // namespace

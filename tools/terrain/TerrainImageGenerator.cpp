@@ -217,6 +217,18 @@ int main(int argc, char** argv) {
         writeMaterial(images / "snow1.png", snow(91));
         writeMaterial(images / "water_flow.png", ripples(92));
         writeMaterial(images / "water_gradient.png", waterDepths(), 64);
+        // The land's grass pair and the see-through stand-in of meshes that
+        // draw no image of their own.
+        writeMaterial(images / "grass_blank.png", groundCover(54, {0.47f, 0.49f, 0.4f}));
+        writeMaterial(images / "grass5.png", groundCover(55, {0.36f, 0.5f, 0.28f}));
+        writeMaterial(images / "nothing.png", [](float, float) { return std::pair{glm::vec3(0.0f), 0.0f}; }, 16);
+        // The swatches of the chunks view, one flat colour each.
+        const std::pair<const char*, glm::vec3> swatches[] = {
+            {"blue", {0.1f, 0.25f, 0.9f}},  {"teal", {0.1f, 0.6f, 0.6f}},   {"purple", {0.55f, 0.2f, 0.75f}},
+            {"yellow", {0.95f, 0.85f, 0.1f}}, {"white", {1.0f, 1.0f, 1.0f}}, {"orange", {0.95f, 0.55f, 0.1f}},
+            {"green", {0.15f, 0.75f, 0.2f}}, {"red", {0.85f, 0.1f, 0.1f}}};
+        for (const auto& [name, colour] : swatches)
+            writeMaterial(images / (std::string(name) + ".png"), [colour](float, float) { return std::pair{colour, 1.0f}; }, 16);
     } catch (const std::exception& failure) {
         std::cerr << "terrain_image_generator: " << failure.what() << "\n";
         return 1;

@@ -1,39 +1,114 @@
 #pragma once
 
+#include "Display/Layers/Chunk.h"
 #include "Display/Layers/ChunkNode.h"
+#include "Display/Layers/ChunkRenderOrder.h"
+#include "Display/Layers/DepthSorting/IndicesProvider.h"
+#include "Display/Layers/Resolution.h"
+#include "Display/Layers/VisibilityController.h"
 #include "Util/HasId.h"
 
+#include <glm/vec2.hpp>
+
 #include <cstdint>
+#include <limits>
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+
+namespace Graphics {
+class DrawCoordinator;
+class Lighting;
+} // namespace Graphics
+
+namespace Graphics::Terrain {
+class DataTextureProvider;
+class MeshPool;
+} // namespace Graphics::Terrain
 
 namespace Display::Layers {
 
-// A display layer as the display manager keeps it: filed by name and by id,
-// shown or hidden by the render group, handed the visible chunks every frame
-// and the sorted indices of its chunks. What a layer draws is its subclass's.
+// A display layer: one chunk for each node it can show at one of its
+// resolutions, each holding a mesh borrowed from the layer's pools. The
+// display manager hands it the visible nodes each frame; the layer decides
+// which chunks are drawn and in what order. Main thread only.
 class Layer : public Util::HasId<Layer> {
 public:
-    explicit Layer(std::string name) : name(std::move(name)) {}
-    virtual ~Layer() = default;
+    struct DebugInfo {
+        std::string title;
+        std::vector<std::pair<std::string, bool>> entries;
+    };
 
-    // The manager passes its visible chunks, a list it never fills and its
-    // switch distances; layers read only the chunks.
+    explicit Layer(std::string name, glm::ivec2 chunkSize = glm::ivec2(128),
+                   Graphics::Terrain::DataTextureProvider* provider = nullptr);
+    virtual ~Layer();
+    Layer(const Layer&) = delete;
+    Layer& operator=(const Layer&) = delete;
+
+    virtual DebugInfo debugInfo() const;
+    // Just before a chunk is drawn.
+    virtual void prepareChunk(Chunk& chunk, const Graphics::Lighting& lighting) {}
+    // A chunk that fails stays with its mesh, undrawn.
+    virtual bool isChunkVisible(const Chunk& chunk) const { return true; }
+    // Layers read only the visible chunks; the other two are the manager's.
     virtual void updateChunks(const ChunkSet& visibleChunks, const std::vector<ChunkNode>& additional,
-                              const DistanceTable& distances) {}
-    virtual void setChunkIndices(const ChunkNode& chunk, std::vector<std::uint16_t> indices) {}
-    // Hidden layers count as ready.
-    virtual bool allChunksReady() const { return true; }
+                              const DistanceTable& distances);
+    virtual void setChunkIndices(const ChunkNode& chunk, std::vector<std::uint16_t> indices);
+    // Hidden layers, and layers their controller turns off, count as ready.
+    virtual bool allChunksReady() const;
     // Hiding a layer also lets go of its chunks.
-    virtual void setVisible(bool value) { visible = value; }
+    virtual void setVisible(bool value);
+
+    void addMeshPool(std::unique_ptr<Graphics::Terrain::MeshPool> pool);
+    std::vector<Graphics::Terrain::MeshPool*> getMeshPools() const;
+    void setResolutions(const std::vector<Resolution>& list);
+    void setVisibilityController(std::unique_ptr<VisibilityController> controller);
+    void setIndicesProvider(std::unique_ptr<DepthSorting::IndicesProvider> provider);
+    void setUseTransitionOpacity(bool value);
+    void clearChunks();
+    void draw(const Graphics::Lighting& lighting);
+    // The chunks under a point, finest first, for the debug window.
+    std::vector<const Chunk*> chunksAt(glm::vec2 point) const;
+    const Resolution* findResolution(glm::ivec2 extent) const;
+    glm::ivec2 meshGridSize(glm::ivec2 nodeSize, std::int32_t resolution) const;
 
     const std::string& getName() const { return name; }
+    const VisibilityController* getVisibilityController() const { return visibilityController.get(); }
+    const DepthSorting::IndicesProvider* getIndicesProvider() const { return indicesProvider.get(); }
+    bool getUseTransitionOpacity() const { return useTransitionOpacity; }
 
     bool visible = true;
     // Drawn in the late pass, by transparentOrder.
     bool transparent = false;
+    // 1 gives every mesh grid one more row and column of vertices.
+    std::int32_t edgeVertices = 1;
     std::string name;
+    glm::ivec2 finestExtent{std::numeric_limits<int>::max()};
+    std::map<ChunkNode, std::unique_ptr<Chunk>> chunks;
+    std::vector<ChunkNode> drawList;
+    std::map<int, Resolution> resolutions;
+    Graphics::Terrain::DataTextureProvider* provider;
+    glm::ivec2 chunkSize;
+    ChunkRenderOrder renderOrder = ChunkRenderOrder::NearestFirst;
+    // Handed to the mesh of every new chunk.
+    const Graphics::DrawCoordinator* drawCoordinator = nullptr;
     std::int32_t transparentOrder = 0;
+
+protected:
+    Chunk* createChunk(const ChunkNode& node);
+    void sortDrawList();
+
+private:
+    bool isHidden(const ChunkNode& node, const Chunk& chunk) const;
+    Chunk* findChunk(const ChunkNode& node) const;
+
+    bool useTransitionOpacity = false;
+    // The destructor hands the chunks back before the pools go.
+    std::vector<std::unique_ptr<Graphics::Terrain::MeshPool>> meshPools;
+    std::unique_ptr<VisibilityController> visibilityController;
+    std::unique_ptr<DepthSorting::IndicesProvider> indicesProvider;
 };
 
 } // namespace Display::Layers

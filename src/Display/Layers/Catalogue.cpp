@@ -1,0 +1,222 @@
+#include "Display/Layers/Catalogue.h"
+
+#include "Display/Layers/DepthSorting/AsyncIndicesProvider.h"
+#include "Display/Layers/Grass.h"
+#include "Display/Layers/Ice.h"
+#include "Graphics/Terrain/Biomes/ForestMeshPool.h"
+#include "Graphics/Terrain/Biomes/GrassMeshPool.h"
+#include "Graphics/Terrain/Biomes/MarshGrassMeshPool.h"
+#include "Graphics/Terrain/Biomes/ShrubsMeshPool.h"
+#include "Graphics/Terrain/DensityMeshPool.h"
+#include "Graphics/Terrain/IceMeshPool.h"
+#include "Graphics/Terrain/LandMeshPool.h"
+#include "Graphics/Terrain/LavaMeshPool.h"
+#include "Graphics/Terrain/NumericalMeshPool.h"
+#include "Graphics/Terrain/ShaderMeshPool.h"
+#include "Graphics/Terrain/WaterMeshPool.h"
+#include "Util/Scale.h"
+
+namespace Display::Layers {
+
+namespace {
+
+using Graphics::Textures::TextureSet;
+using Graphics::Terrain::DataTextureRequest;
+using Graphics::Terrain::MeshPool;
+
+constexpr int madeAhead = 32;
+constexpr int grassMadeAhead = 200;
+
+Resolution makeResolution(int index, int scale, glm::ivec2 extent, const TextureSet& textures, MeshPool* pool) {
+    Resolution made;
+    made.index = index;
+    made.resolution = scale;
+    made.extent = extent;
+    made.textureSet = textures;
+    made.pool = pool;
+    made.depthOffset = index;
+    return made;
+}
+
+template <typename Pool>
+Pool* withPool(Layer& layer, std::unique_ptr<Pool> pool, int ahead) {
+    Pool* kept = pool.get();
+    if (ahead > 0)
+        kept->preallocate(ahead);
+    layer.addMeshPool(std::move(pool));
+    return kept;
+}
+
+// One resolution of 16-cell steps over 16-chunk squares.
+void coarseResolution(Layer& layer, int index, const TextureSet& textures, MeshPool* pool) {
+    layer.setResolutions({makeResolution(index, 16, layer.chunkSize * 16, textures, pool)});
+}
+
+std::shared_ptr<Layer> land(const CatalogueContext& context, bool detailed) {
+    const glm::ivec2 size = detailed ? context.chunkSize + 1 : glm::ivec2(context.chunkSize.x + 1);
+    auto layer = std::make_shared<Layer>("land", context.chunkSize, context.provider);
+    auto* pool = withPool(*layer, std::make_unique<Graphics::Terrain::LandMeshPool>(size, context.provider), madeAhead);
+    auto resolution = detailed ? makeResolution(0, 1, context.chunkSize, context.grass, pool)
+                               : makeResolution(0, 16, context.chunkSize * 16, context.grass, pool);
+    const float lod2 = context.levelOfDetail2 ? context.levelOfDetail2() : 0.0f;
+    resolution.transition = {std::numeric_limits<float>::max(), 1.0f, 0.5f * lod2, 0.33f * lod2};
+    resolution.useTransition = true;
+    // Detailed land lies under nothing coarser of its own, so it never fades.
+    layer->setResolutions({resolution});
+    layer->setUseTransitionOpacity(!detailed);
+    return layer;
+}
+
+template <typename Pool>
+std::shared_ptr<Layer> surface(const CatalogueContext& context, std::shared_ptr<Layer> layer, int index, bool transparent) {
+    auto* pool = withPool(*layer, std::make_unique<Pool>(context.chunkSize + 1, context.provider), madeAhead);
+    coarseResolution(*layer, index, context.nothing1024, pool);
+    layer->transparent = transparent;
+    layer->setUseTransitionOpacity(transparent);
+    return layer;
+}
+
+std::shared_ptr<Layer> billboards(const CatalogueContext& context, bool trees, bool multi) {
+    auto layer = std::make_shared<Layer>(trees ? "trees" : "shrubs", context.chunkSize, context.provider);
+    MeshPool* pool = nullptr;
+    if (trees)
+        pool = withPool(*layer, std::make_unique<Graphics::Terrain::Biomes::ForestMeshPool>(context.chunkSize, context.provider, multi), madeAhead);
+    else
+        pool = withPool(*layer, std::make_unique<Graphics::Terrain::Biomes::ShrubsMeshPool>(context.chunkSize, context.provider, multi), madeAhead);
+    layer->setResolutions({billboardResolution(context, trees, pool)});
+    layer->transparent = true;
+    layer->transparentOrder = trees ? 2 : 1;
+    layer->edgeVertices = 0;
+    layer->setUseTransitionOpacity(true);
+    layer->renderOrder = ChunkRenderOrder::FarthestFirst;
+    if (context.depthSorting && context.replyService)
+        layer->setIndicesProvider(
+            std::make_unique<DepthSorting::AsyncIndicesProvider>(*context.depthSorting, *context.replyService));
+    layer->drawCoordinator = trees ? context.treeCoordinator : context.shrubCoordinator;
+    return layer;
+}
+
+std::shared_ptr<Layer> grass(const CatalogueContext& context, bool marsh) {
+    auto layer = std::make_shared<Grass>(marsh ? "marsh_grass" : "grass", context.chunkSize, context.provider,
+                                         *context.settings);
+    MeshPool* pool = nullptr;
+    if (marsh)
+        pool = withPool(*layer, std::make_unique<Graphics::Terrain::Biomes::MarshGrassMeshPool>(context.chunkSize, -32, context.provider), grassMadeAhead);
+    else
+        pool = withPool(*layer, std::make_unique<Graphics::Terrain::Biomes::GrassMeshPool>(context.chunkSize, -32, context.provider), grassMadeAhead);
+    layer->setResolutions({makeResolution(0, -32, context.chunkSize / 32, context.nothing1024, pool)});
+    layer->edgeVertices = 0;
+    layer->setUseTransitionOpacity(true);
+    layer->marshGrass = marsh;
+    layer->setGrassData(context.grassData);
+    return layer;
+}
+
+std::shared_ptr<Layer> overlay(const CatalogueContext& context, const std::string& name,
+                               std::vector<DataTextureRequest> requests, const std::string& shader,
+                               Graphics::Terrain::ShaderMesh::UniformSetter setter, int heightMode) {
+    auto layer = std::make_shared<Layer>(name, context.chunkSize, context.provider);
+    auto* pool = withPool(*layer, std::make_unique<Graphics::Terrain::ShaderMeshPool>(
+        glm::ivec2(context.chunkSize.x + 1), std::move(requests), "meshes/shader_mesh/" + shader, std::move(setter), heightMode), 0);
+    coarseResolution(*layer, 1, context.empty, pool);
+    return layer;
+}
+
+DataTextureRequest row(const std::string& layerName, int index) {
+    DataTextureRequest request;
+    request.layerName = layerName;
+    request.textureIndex = index;
+    return request;
+}
+
+// The debug view colouring every chunk by its size.
+std::shared_ptr<Layer> chunks(const CatalogueContext& context) {
+    static const struct {
+        int scale;
+        int resolution;
+        const char* colour;
+    } rows[] = {{-32, 4, "blue.png"},  {-16, 8, "teal.png"},  {-8, 16, "purple.png"}, {-4, 16, "yellow.png"},
+                {-2, 16, "white.png"}, {1, 16, "orange.png"}, {2, 16, "green.png"},   {4, 16, "red.png"},
+                {8, 16, "blue.png"},   {16, 16, "teal.png"},  {32, 32, "purple.png"}};
+    auto layer = std::make_shared<Layer>("chunks", context.chunkSize, context.provider);
+    std::vector<Resolution> list;
+    for (int i = 0; i < 11; ++i) {
+        const auto& r = rows[i];
+        const int n = Util::Scale::convert(glm::ivec2(context.chunkSize.x), r.scale, 16).x;
+        glm::ivec2 size = i < 2 ? glm::ivec2(2) : glm::ivec2(n + 1);
+        if (i == 10)
+            size = context.chunkSize + 1;
+        auto* pool = withPool(*layer, std::make_unique<Graphics::Terrain::ShaderMeshPool>(
+            size, std::vector<DataTextureRequest>{}, "meshes/shader_mesh/texture.frag", context.highlight, 0), 0);
+        const TextureSet colour = context.swatch ? context.swatch(r.colour) : context.empty;
+        list.push_back(makeResolution(i, r.resolution, Util::Scale::multiply(context.chunkSize, r.scale), colour, pool));
+    }
+    layer->setResolutions(list);
+    layer->setUseTransitionOpacity(true);
+    return layer;
+}
+
+} // namespace
+
+Resolution billboardResolution(const CatalogueContext& context, bool trees, MeshPool* pool) {
+    auto resolution = makeResolution(0, 1, context.chunkSize, context.empty, pool);
+    const auto& boundary = trees ? context.settings->biomeTreeBillboardBoundary
+                                 : context.settings->biomeShrubBillboardBoundary;
+    resolution.transition = trees ? std::array<float, 4>{boundary.start, boundary.length, 0.0f, 0.0f}
+                                   : std::array<float, 4>{boundary.start, boundary.length, -1.0f, 1.0f};
+    resolution.useTransition = true;
+    return resolution;
+}
+
+std::map<std::string, LayerFactory> makeCatalogue(const CatalogueContext& c) {
+    using namespace Graphics::Terrain;
+    std::map<std::string, LayerFactory> table;
+    table["land_detail"] = [c] { return land(c, true); };
+    table["land"] = [c] { return land(c, false); };
+    table["chunks"] = [c] { return chunks(c); };
+    table["water"] = [c] { return surface<WaterMeshPool>(c, std::make_shared<Layer>("water", c.chunkSize, c.provider), 0, true); };
+    table["ice"] = [c] {
+        auto layer = std::make_shared<Ice>("ice", c.chunkSize, c.provider);
+        layer->setActivation(c.iceActivation);
+        return surface<IceMeshPool>(c, layer, 0, true);
+    };
+    table["lava"] = [c] {
+        auto layer = std::make_shared<Layer>("lava", c.chunkSize, c.provider);
+        auto* pool = withPool(*layer, std::make_unique<LavaMeshPool>(c.chunkSize + 1), madeAhead);
+        coarseResolution(*layer, 5, c.nothing1024, pool);
+        if (c.lavaFlowing)
+            layer->setVisibilityController(std::make_unique<VisibilityController>(c.lavaFlowing));
+        return layer;
+    };
+    table["density"] = [c] {
+        auto layer = std::make_shared<Layer>("density", c.chunkSize, c.provider);
+        auto* pool = withPool(*layer, std::make_unique<DensityMeshPool>(c.chunkSize + 1, "water", 0, 0, 1.0f), 0);
+        coarseResolution(*layer, 0, c.nothing1024, pool);
+        return layer;
+    };
+    for (const bool multi : {false, true}) {
+        const std::string views = multi ? "_multi_billboard" : "_single_billboard";
+        table["trees" + views] = [c, multi] { return billboards(c, true, multi); };
+        table["shrubs" + views] = [c, multi] { return billboards(c, false, multi); };
+    }
+    table["grass"] = [c] { return grass(c, false); };
+    table["marsh_grass"] = [c] { return grass(c, true); };
+    table["numerical"] = [c] {
+        auto layer = std::make_shared<Layer>("numerical", c.chunkSize, c.provider);
+        auto* pool = withPool(*layer, std::make_unique<NumericalMeshPool>(c.chunkSize, c.provider, "ice", 2, 0), 0);
+        coarseResolution(*layer, 16, c.empty, pool);
+        layer->transparent = true;
+        layer->transparentOrder = 99;
+        layer->edgeVertices = 0;
+        return layer;
+    };
+    table["targets"] = [c] { return overlay(c, "targets", {}, "highlight_area.frag", c.highlight, 0); };
+    table["topographic"] = [c] { return overlay(c, "topographic", {}, "topo.frag", c.highlight, 0); };
+    table["rainfall"] = [c] {
+        return overlay(c, "rainfall", {row("rainfall", 0), row("rainfall", 1), row("rainfall", 2)}, "rainfall.frag", {}, 1);
+    };
+    table["groundwater"] = [c] { return overlay(c, "groundwater", {row("water", 2)}, "groundwater.frag", {}, 1); };
+    return table;
+}
+
+} // namespace Display::Layers

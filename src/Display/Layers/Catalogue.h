@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Display/Layers/Layer.h"
+#include "Graphics/Terrain/ShaderMesh.h"
+#include "Graphics/Textures/TextureSet.h"
+#include "Simulation/Data/Array2D.h"
+#include "Simulation/Data/Layers/Biomes/Formats.h"
+#include "Simulation/Data/Layers/Formats.h"
+#include "Util/PerformanceSettings.h"
+
+#include <glm/vec2.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace Util::Services {
+class Service;
+}
+
+namespace Display::Layers {
+
+// What the catalogue's factories take from the display manager. Everything
+// not owned here outlives the layers.
+struct CatalogueContext {
+    glm::ivec2 chunkSize{128};
+    Graphics::Terrain::DataTextureProvider* provider = nullptr;
+    const Util::PerformanceSettings* settings = nullptr;
+    Graphics::Textures::TextureSet empty{1, nullptr};
+    Graphics::Textures::TextureSet nothing1024{1024, nullptr};
+    Graphics::Textures::TextureSet grass{3, nullptr};
+    // A colour swatch of the "chunks" view by image name.
+    std::function<Graphics::Textures::TextureSet(const std::string&)> swatch;
+    // Read when a factory runs: the switch distance of scale code 2.
+    std::function<float()> levelOfDetail2;
+    std::function<bool()> lavaFlowing;
+    Graphics::Terrain::ShaderMesh::UniformSetter highlight;
+    const Simulation::Data::Array2D<Simulation::Data::Layers::Biomes::BiomeGrassFormat>* grassData = nullptr;
+    const Simulation::Data::Array2D<Simulation::Data::Layers::IceActivationFormat>* iceActivation = nullptr;
+    // With both set, billboard layers sort their chunks on the service's
+    // thread and the answers come to replyService; else on the main thread.
+    const Util::Services::Service* depthSorting = nullptr;
+    const Util::Services::Service* replyService = nullptr;
+    const Graphics::DrawCoordinator* treeCoordinator = nullptr;
+    const Graphics::DrawCoordinator* shrubCoordinator = nullptr;
+};
+
+using LayerFactory = std::function<std::shared_ptr<Layer>()>;
+
+// The display's layers by factory name; each call of a factory builds a new
+// layer with its pools, resolutions and flags.
+std::map<std::string, LayerFactory> makeCatalogue(const CatalogueContext& context);
+
+// The billboard resolution of trees or shrubs under the given settings.
+Resolution billboardResolution(const CatalogueContext& context, bool trees, Graphics::Terrain::MeshPool* pool);
+
+} // namespace Display::Layers

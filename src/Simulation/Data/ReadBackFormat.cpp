@@ -23,7 +23,6 @@ const ReadBackFormat table[] = {
     {GL_RGBA8, 4, GL_RGBA, makeArrayOf<std::array<unsigned char, 4>>},
     {GL_RG16, 4, GL_RG, makeArrayOf<std::array<unsigned short, 2>>},
     {GL_R32UI, 4, GL_RED_INTEGER, makeArrayOf<unsigned int>},
-    {GL_R32F, 4, GL_RED, makeArrayOf<float>},
     {GL_RGBA16, 8, GL_RGBA, makeArrayOf<std::array<unsigned short, 4>>},
     {GL_RG32F, 8, GL_RG, makeArrayOf<std::array<float, 2>>},
     {GL_RG8, 2, GL_RG, makeArrayOf<std::array<unsigned char, 2>>},

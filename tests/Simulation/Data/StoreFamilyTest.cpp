@@ -530,6 +530,12 @@ TEST_F(StoreFamily, EveryStoreIsBroughtUpToDateAndFetchedThroughTheFetchService)
             SCOPED_TRACE(name + " at " + std::to_string(size.x) + "x" + std::to_string(size.y));
             ASSERT_EQ(answers.count(name), 1u);
             const auto& answer = answers.at(name);
+            // The plants layer's second row has no read-back format: the
+            // fetch is refused with the format's number.
+            if (name == "plants") {
+                EXPECT_EQ(answer.error, fmt::format("Unsupported internal format: {}", GL_R32F));
+                continue;
+            }
             EXPECT_EQ(answer.error, "");
             ASSERT_TRUE(answer.array);
             EXPECT_EQ(answer.array->size, service.findLayer(name, 1, {0, 0}).layer->size);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Simulation/Objects/Registry.h"
 #include "Util/Services/Message.h"
 #include "Util/Services/MessageKind.h"
 #include "Util/Services/MessageWrapper.h"
@@ -40,6 +41,9 @@ public:
         double speed = 0.0; // kind 30 only
     };
     std::vector<Received> received() const;
+
+    // Where the world's objects will live, as the generator made it.
+    Objects::Registry registry;
 
 protected:
     void handleMessage(std::unique_ptr<Util::Services::MessageWrapper> message) override;

@@ -11,6 +11,7 @@
 #include "Simulation/Data/Stores/Rainfall.h"
 #include "Simulation/Data/Stores/Water.h"
 #include "Simulation/Data/UpdateService.h"
+#include "Simulation/Worlds/Generators/Generator.h"
 #include "Simulation/Worlds/ObjectsService.h"
 #include "Util/Assert.h"
 #include "Util/Config.h"
@@ -109,6 +110,19 @@ void World::addOptionalStore(std::unique_ptr<Data::Stores::Store> store, bool op
     if (optional && std::find(optionalStores.begin(), optionalStores.end(), name) == optionalStores.end())
         optionalStores.push_back(name);
     updateService->addStore(std::move(store));
+}
+
+void World::addStore(const std::string& name) {
+    const auto& factories = Generators::Generator::storeFactories;
+    const auto found = factories.find(name);
+    if (found == factories.end()) {
+        DH_ASSERT(false, "Store factory not found");
+        return;
+    }
+    const Generators::StoreFactory& factory = found->second;
+    addOptionalStore(factory.create(*this, factory.lowestResolution.value_or(resolution),
+                                    factory.highestResolution.value_or(resolution), factory.size.value_or(size)),
+                     true);
 }
 
 void World::clearOptionalStores() { optionalStores.clear(); }

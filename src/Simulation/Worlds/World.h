@@ -74,6 +74,9 @@ public:
     void startThreads();
     void addOptionalStore(std::unique_ptr<Data::Stores::Store> store, bool optional);
     void clearOptionalStores();
+    // Adds an optional store by its factory's name (the generator's table);
+    // an unknown name is reported and changes nothing.
+    void addStore(const std::string& name);
     // The stand-in the generator hands over, or a real objects service later.
     void setObjects(std::unique_ptr<ObjectsService> service);
 

@@ -12,7 +12,12 @@
 #include "Simulation/Data/Layers/Coastline.h"
 #include "Simulation/Data/Layers/Collision.h"
 #include "Simulation/Data/Layers/DebugOutput.h"
+#include "Simulation/Data/Layers/Biomes/Shrubs.h"
+#include "Simulation/Data/Layers/Biomes/Trees.h"
 #include "Simulation/Data/Layers/IceActivation.h"
+#include "Simulation/Data/Layers/LandHeight.h"
+#include "Simulation/Data/Layers/Plants.h"
+#include "Simulation/Data/Layers/WaterOffset.h"
 #include "Simulation/Data/Layers/Rainfall.h"
 #include "Simulation/Data/Layers/RiverLength.h"
 #include "Simulation/Data/Layers/Sentinals.h"
@@ -33,9 +38,24 @@
 #include "Simulation/Data/Operations/WaterFlowStep1.h"
 #include "Simulation/Data/Operations/WaterFlowStep2.h"
 #include "Simulation/Data/Operations/WaterFlowStep3.h"
+#include "Simulation/Data/Layers/Generic.h"
+#include "Simulation/Data/Stores/Animals.h"
+#include "Simulation/Data/Stores/Biodiversity.h"
+#include "Simulation/Data/Stores/Biome.h"
+#include "Simulation/Data/Stores/Biomes/Additional.h"
+#include "Simulation/Data/Stores/IceActivation.h"
+#include "Simulation/Data/Stores/Measures.h"
+#include "Simulation/Data/Stores/Rainfall.h"
+#include "Simulation/Data/Stores/RockProperties.h"
+#include "Simulation/Data/Stores/Sentinals.h"
 #include "Simulation/Data/Stores/Coastline.h"
 #include "Simulation/Data/Stores/Collision.h"
+#include "Simulation/Data/Stores/LandHeight.h"
+#include "Simulation/Data/Stores/Plants.h"
 #include "Simulation/Data/Stores/RiverLength.h"
+#include "Simulation/Data/Stores/Shrubs.h"
+#include "Simulation/Data/Stores/Trees.h"
+#include "Simulation/Data/Stores/WaterOffset.h"
 #include "Support/GLTest.h"
 #include "Support/TempFolder.h"
 #include "Util/Assert.h"
@@ -117,19 +137,34 @@ struct TableRow {
     bool worldSized;
     int maxEntries;
     bool readStale;
+    bool extraCell = false;
 };
 
 template <typename Store, typename Layer>
-TableRow row(const char* name, int components, GLenum format, bool readStale, bool worldSized = true) {
+TableRow row(const char* name, int components, GLenum format, bool readStale, bool worldSized = true,
+             std::set<std::int32_t> resolutions = {1}, int maxEntries = -1) {
     return {name,
             [](Stores::Store& store) { return dynamic_cast<Store*>(&store) != nullptr; },
             [](Layers::Layer* layer) { return dynamic_cast<Layer*>(layer) != nullptr; },
             components,
             format,
-            {1},
+            std::move(resolutions),
             worldSized,
-            -1,
+            maxEntries,
             readStale};
+}
+
+// The plant stores keep 512-cell chunks, many of them, at their own range.
+template <typename Store, typename Layer>
+TableRow chunkedRow(const char* name, std::set<std::int32_t> resolutions) {
+    return row<Store, Layer>(name, 2, GL_RGBA32F, false, false, std::move(resolutions), 32);
+}
+
+TableRow landHeightRow() {
+    TableRow landHeight = row<Stores::LandHeight, Layers::LandHeight>(
+        "landHeight", 1, GL_RGBA32F, false, true, {-8, -4, -2, -1, 1, 2, 4, 8, 16, 32, 64, 128}, 8);
+    landHeight.extraCell = true;
+    return landHeight;
 }
 
 // The rows of the family built on this branch, in the world generator's
@@ -138,6 +173,10 @@ std::vector<TableRow> familyTable() {
     return {
         row<Stores::Water, Layers::Water>("water", 4, GL_RGBA32F, true),
         row<Stores::Lava, Layers::Lava>("lava", 4, GL_RGBA32F, true),
+        row<Stores::WaterOffset, Layers::WaterOffset>("waterOffset", 1, GL_RGBA32F, true),
+        chunkedRow<Stores::Plants, Layers::Plants>("plants", {-16, -8, -4, -2, -1, 1, 2, 4, 8, 16}),
+        chunkedRow<Stores::Trees, Layers::Biomes::Trees>("trees", {1}),
+        chunkedRow<Stores::Shrubs, Layers::Biomes::Shrubs>("shrubs", {-8, -4, -2, -1, 1}),
         row<Stores::Animals, Layers::Animals>("animals", 1, GL_RGBA32UI, true),
         row<Stores::RockProperties, Layers::RockProperties>("rockProperties", 1, GL_RGBA32F, true),
         row<Stores::Biodiversity, Layers::Biodiversity>("biodiversity", 4, GL_RGBA32F, true),
@@ -146,6 +185,7 @@ std::vector<TableRow> familyTable() {
         row<Stores::Biome, Layers::Biomes::Biome>("biome", 3, GL_RGBA8, false),
         row<Stores::Rainfall, Layers::Rainfall>("rainfall", 3, GL_RGBA32F, false),
         row<Stores::Biomes::Additional, Layers::Biomes::Additional>("additional", 4, GL_RGBA32UI, false),
+        landHeightRow(),
         row<Stores::Ice, Layers::Ice>("ice", 3, GL_RGBA32F, true),
         row<Stores::IceActivation, Layers::IceActivation>("iceActivation", 1, GL_RGBA32F, false, false),
         row<Stores::Temperature, Layers::Temperature>("temperature", 1, GL_RGBA32F, true),
@@ -173,7 +213,7 @@ TEST_F(StoreFamily, BuiltStoresMatchTheFamilyTable) {
                 EXPECT_EQ(store->getSize(), size);
             EXPECT_EQ(store->getMaxEntries(), expected.maxEntries);
             EXPECT_EQ(store->isReadStale(), expected.readStale);
-            EXPECT_FALSE(store->hasExtraCell());
+            EXPECT_EQ(store->hasExtraCell(), expected.extraCell);
             // "measures" holds a layer per measure, none yet.
             if (std::string(expected.name) != "measures") {
                 service.getLayer(expected.name, 1, {0, 0}, false);
@@ -275,6 +315,16 @@ std::unique_ptr<Stores::Store> realStore(const std::string& name, UpdateService&
         return std::make_unique<Stores::Temperature>(&service, config, 1, 1, size);
     if (name == "biome")
         return std::make_unique<Stores::Biome>(&service, config, 1, 1, size);
+    if (name == "waterOffset")
+        return std::make_unique<Stores::WaterOffset>(&service, 1, 1, size);
+    if (name == "landHeight")
+        return std::make_unique<Stores::LandHeight>(&service, -8, 128, size, 1);
+    if (name == "plants")
+        return std::make_unique<Stores::Plants>(&service, 1);
+    if (name == "trees")
+        return std::make_unique<Stores::Trees>(&service, 1, 1);
+    if (name == "shrubs")
+        return std::make_unique<Stores::Shrubs>(&service, 1, 1);
     return nullptr;
 }
 
@@ -480,6 +530,12 @@ TEST_F(StoreFamily, EveryStoreIsBroughtUpToDateAndFetchedThroughTheFetchService)
             SCOPED_TRACE(name + " at " + std::to_string(size.x) + "x" + std::to_string(size.y));
             ASSERT_EQ(answers.count(name), 1u);
             const auto& answer = answers.at(name);
+            // The plants layer's second row has no read-back format: the
+            // fetch is refused with the format's number.
+            if (name == "plants") {
+                EXPECT_EQ(answer.error, fmt::format("Unsupported internal format: {}", GL_R32F));
+                continue;
+            }
             EXPECT_EQ(answer.error, "");
             ASSERT_TRUE(answer.array);
             EXPECT_EQ(answer.array->size, service.findLayer(name, 1, {0, 0}).layer->size);

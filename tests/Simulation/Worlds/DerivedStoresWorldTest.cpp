@@ -1,11 +1,7 @@
 #include "RunningWorld.h"
 
-#include "Graphics/Terrain/NormalsTexture.h"
 #include "Simulation/Data/SimulationParameters.h"
 #include "Simulation/Data/Stores/LandHeight.h"
-#include "Simulation/Data/Stores/Plants.h"
-#include "Simulation/Data/Stores/Shrubs.h"
-#include "Simulation/Data/Stores/Trees.h"
 #include "Simulation/Data/Stores/WaterOffset.h"
 #include "Support/GLTest.h"
 #include "Support/TempFolder.h"
@@ -16,8 +12,7 @@ using namespace RunningWorldSupport;
 
 namespace {
 
-// Until the world generator registers them, the derived stores come in by
-// the world's store API, replacing the running world's stand-ins.
+// The derived stores the world generator registers keep up as the world runs.
 class DerivedStoresWorldTest : public GLTest {
 protected:
     DerivedStoresWorldTest() : xdg("XDG_DATA_HOME", home.path().string()), settings(std::make_unique<Util::Config>()) {}
@@ -32,13 +27,6 @@ TEST_F(DerivedStoresWorldTest, AFrameBringsTheWaterOffsetAndLandHeightUpToDate) 
     const glm::ivec2 size{64, 64};
     auto world = makeRunningWorld(*settings, size);
     UpdateService* service = world->updateService.get();
-    world->addOptionalStore(std::make_unique<Stores::WaterOffset>(service, 1, 1, size), false);
-    world->addOptionalStore(std::make_unique<Stores::LandHeight>(service, -8, 128, size, 1), false);
-    world->addOptionalStore(std::make_unique<Stores::Plants>(service, 1), false);
-    world->addOptionalStore(std::make_unique<Stores::Trees>(service, 1, 1), false);
-    world->addOptionalStore(std::make_unique<Stores::Shrubs>(service, 1, 1), false);
-    service->addNamedLayer("normals", Graphics::Terrain::createNormalsTexture(size));
-    world->resolution = 1;
     world->startThreads();
     EXPECT_TRUE(world->missingStores().empty());
 

@@ -7,9 +7,24 @@
 
 #include <glm/vec2.hpp>
 
-namespace Simulation::Worlds::Config {
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Simulation::Data::Stores {
+class Store;
+}
+
+namespace Simulation::Worlds {
+class World;
+class ObjectsService;
+namespace Config {
 class Root;
 }
+} // namespace Simulation::Worlds
 
 namespace Simulation::Worlds::Generators {
 
@@ -18,6 +33,15 @@ namespace Simulation::Worlds::Generators {
 class WorldOutOfMemoryException : public ::Exception {
 public:
     using ::Exception::Exception;
+};
+
+// How an optional store is made on request: empty ranges and size take the
+// world's resolution and size.
+struct StoreFactory {
+    std::optional<int> lowestResolution;
+    std::optional<int> highestResolution;
+    std::optional<glm::ivec2> size;
+    std::function<std::unique_ptr<Data::Stores::Store>(World&, int lowest, int highest, glm::ivec2 size)> create;
 };
 
 // What turns a world configuration into a world's first contents: each
@@ -34,7 +58,23 @@ public:
     using RainfallFormat = Data::Layers::RainfallFormat;
     using IceFormat = Data::Layers::IceFormat;
 
+    static constexpr const char* outOfMemoryMessage =
+        "Not enough memory to create world- try reducing the map size or max resolution";
+    static constexpr const char* outOfVideoMemoryMessage =
+        "Not enough VRAM to create world- try reducing the map size or max resolution";
+
     virtual ~Generator() = default;
+
+    // Makes the new, empty world whole: every store registered and filled,
+    // derived stores current, rainfall set and objects service installed.
+    // Memory that cannot be had surfaces as WorldOutOfMemoryException; the
+    // half-made world is then only fit to be discarded.
+    void createWorld(World& world, const Config::Root& config);
+    std::unique_ptr<ObjectsService> createObjectsManager(World& world);
+
+    static const std::map<std::string, StoreFactory> storeFactories;
+    // The factories' names in key order (the developer tools' chooser).
+    static const std::vector<std::string>& storeFactoryNames();
 
     virtual WaterFormat waterCell(const Config::Root& config, glm::ivec2 position) = 0;
     virtual WaterOffsetFormat waterOffsetCell(glm::ivec2 position);
@@ -60,6 +100,9 @@ public:
     // comes from the configuration's preset and ice starts empty).
     bool generatesRainfall = false;
     bool generatesIce = false;
+
+private:
+    void createStores(World& world, const Config::Root& config);
 };
 
 // A water cell with the land at `landHeight` and nothing else set.

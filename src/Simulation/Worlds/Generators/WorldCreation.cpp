@@ -1,0 +1,215 @@
+#include "Simulation/Worlds/Generators/Generator.h"
+
+#include "Graphics/Terrain/NormalsTexture.h"
+#include "Graphics/Terrain/RockDepthsTexture.h"
+#include "Platform/Kit/gl/Exception.h"
+#include "Simulation/Biomes/Manager.h"
+#include "Simulation/Data/Array2D.h"
+#include "Simulation/Data/GPUData.h"
+#include "Simulation/Data/Layers/Layer.h"
+#include "Simulation/Data/Operations/CalculateRockDepths.h"
+#include "Simulation/Data/Operations/CopyRainfall.h"
+#include "Simulation/Data/Operations/EditRainfall.h"
+#include "Simulation/Data/Operations/SetRainfall.h"
+#include "Simulation/Data/UpdateService.h"
+#include "Simulation/Worlds/EditCodes.h"
+#include "Simulation/Worlds/Generators/StandardStores.h"
+#include "Simulation/Worlds/ObjectsService.h"
+#include "Simulation/Worlds/World.h"
+#include "Util/Scale.h"
+#include "Util/Sentry.h"
+
+#include <epoxy/gl.h>
+#include <fmt/format.h>
+
+#include <glm/common.hpp>
+
+#include <algorithm>
+#include <initializer_list>
+#include <utility>
+#include <new>
+
+namespace Simulation::Worlds::Generators {
+
+namespace {
+
+using namespace Data;
+using Layers::Layer;
+
+// The grids the cell loop fills, one per layer it starts.
+struct InitialGrids {
+    InitialGrids(glm::ivec2 size, int resolution)
+        : water(size, resolution), waterOffset(size, resolution), rockProperties(size, resolution),
+          biome(size, resolution), additional(size, resolution), rainfall(size, resolution), ice(size, resolution) {}
+
+    Array2D<Generator::WaterFormat> water;
+    Array2D<Generator::WaterOffsetFormat> waterOffset;
+    Array2D<Generator::RockPropertiesFormat> rockProperties;
+    Array2D<Generator::BiomeFormat> biome;
+    Array2D<Generator::AdditionalFormat> additional;
+    Array2D<Generator::RainfallFormat> rainfall;
+    Array2D<Generator::IceFormat> ice;
+};
+
+// The layers the grids are written into.
+struct InitialLayers {
+    std::shared_ptr<Layer> water, waterOffset, rockProperties, biome, additional, rainfall, ice;
+};
+
+template <typename T>
+Array2D<T> filledGrid(glm::ivec2 size, int resolution, const T& value) {
+    Array2D<T> grid(size, resolution);
+    std::fill(grid.data(), grid.data() + grid.elementCount(), value);
+    return grid;
+}
+
+// The world's size in cells, refused before anything is made when the map
+// holds no whole cell or the volumes the land draws from could not be made.
+void checkWorldSize(const Config::Root& config) {
+    const glm::ivec2 size = Util::Scale::divide(config.setup.dimensions, config.setup.resolution);
+    if (size.x < 1 || size.y < 1)
+        throw ::Exception(fmt::format("A map of {}x{} is smaller than one cell of resolution {}",
+                                      config.setup.dimensions.x, config.setup.dimensions.y,
+                                      config.setup.resolution));
+    GLint largestVolume = 0;
+    glGetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &largestVolume);
+    if (largestVolume > 0 && (size.x > largestVolume || size.y > largestVolume))
+        throw WorldOutOfMemoryException(Generator::outOfVideoMemoryMessage);
+}
+
+InitialLayers fetchLayers(UpdateService& manager, int r) {
+    const auto fetch = [&](const char* name) { return manager.findOrUpdateSync(name, r, {0, 0}); };
+    InitialLayers layers;
+    layers.water = fetch("water");
+    layers.water->createReaders();
+    layers.waterOffset = fetch("waterOffset");
+    layers.waterOffset->createReaders();
+    const auto lava = fetch("lava");
+    Layers::LavaFormat lavaCell;
+    lavaCell.values[10] = -16.0f;
+    lava->write(filledGrid(lava->size, lava->resolution, lavaCell));
+    layers.rockProperties = fetch("rockProperties");
+    layers.biome = fetch("biome");
+    layers.rainfall = fetch("rainfall");
+    layers.additional = fetch("additional");
+    layers.ice = fetch("ice");
+    const auto activation = fetch("iceActivation");
+    activation->createReaders();
+    activation->write(Array2D<Layers::IceActivationWriteFormat>(activation->size, activation->resolution));
+    manager.findOrUpdateAsync("sentinals", r, {0, 0});
+    const auto flood = fetch("flood");
+    flood->write(Array2D<Layers::FloodFormat>(flood->size, flood->resolution));
+    fetch("temperature");
+    fetch("debugOutput");
+    return layers;
+}
+
+// Every map position a cell's step apart, x outer; a position past the last
+// whole cell lands in the last one, after the positions that belong there.
+void fillGrids(Generator& generator, const Config::Root& config, InitialGrids& grids) {
+    const int r = config.setup.resolution;
+    const int step = std::max(1, Util::Scale::multiply({1, 1}, r).x);
+    const glm::ivec2 map = config.setup.dimensions;
+    const glm::ivec2 last = grids.water.size - 1;
+    for (int x = 0; x < map.x; x += step)
+        for (int y = 0; y < map.y; y += step) {
+            const glm::ivec2 position{x, y};
+            const glm::ivec2 cell = glm::clamp(Util::Scale::divide(position, r), glm::ivec2(0), last);
+            const Generator::WaterFormat& water = grids.water.at(cell) = generator.waterCell(config, position);
+            grids.waterOffset.at(cell) = generator.waterOffsetCell(position);
+            grids.rockProperties.at(cell) = generator.rockPropertiesCell(config, position, water);
+            grids.biome.at(cell) = generator.biomeCell(config, position, water);
+            grids.additional.at(cell) = generator.additionalCell(config, position);
+            if (generator.generatesRainfall)
+                grids.rainfall.at(cell) = generator.rainfallCell(config, position);
+            if (generator.generatesIce)
+                grids.ice.at(cell) = generator.iceCell(config, position);
+        }
+}
+
+void refresh(UpdateService& manager, const char* name, int level, int r) {
+    manager.invalidateStore(name, level);
+    manager.findOrUpdateSync(name, r, {0, 0});
+}
+
+void bringDerivedUpToDate(World& world, int r) {
+    UpdateService& manager = *world.updateService;
+    using Levels = std::initializer_list<std::pair<const char*, int>>;
+    for (const auto& [name, level] : Levels{{"water", 2}, {"waterOffset", 1}, {"rockProperties", 2}}) {
+        manager.invalidateStore(name, level);
+        manager.getLayer(name, 0, {0, 0}, false);
+    }
+    Operations::CalculateRockDepths::calculate(manager, world.resolution, true, 0);
+    for (const auto& [name, level] :
+         Levels{{"biodiversity", 1}, {"animals", 1}, {"landHeight", 1}, {"temperature", 2}, {"ice", 2}})
+        refresh(manager, name, level, r);
+    const std::vector<std::string> optional = world.optionalStores;
+    for (const std::string& name : optional) {
+        world.addStore(name);
+        refresh(manager, name.c_str(), 1, r);
+    }
+}
+
+} // namespace
+
+void Generator::createWorld(World& world, const Config::Root& config) {
+    try {
+        createStores(world, config);
+    } catch (const std::bad_alloc&) {
+        throw WorldOutOfMemoryException(outOfMemoryMessage);
+    } catch (const Data::GPUData::CreationFailedException&) {
+        throw WorldOutOfMemoryException(outOfVideoMemoryMessage);
+    } catch (const Kit::gl::Exception&) {
+        // The kit's texture and framebuffer failures alike.
+        throw WorldOutOfMemoryException(outOfVideoMemoryMessage);
+    }
+}
+
+void Generator::createStores(World& world, const Config::Root& config) {
+    checkWorldSize(config);
+    world.setConfig(config);
+    const glm::ivec2 size = world.size;
+    const int r = config.setup.resolution;
+    Util::Sentry::instance().addBreadcrumb("info", fmt::format("map size {}x{}", size.x, size.y), "default");
+
+    for (auto& store : createStandardStores(world))
+        world.addOptionalStore(std::move(store), false);
+    UpdateService& manager = *world.updateService;
+    manager.addNamedLayer("rockDepths", Graphics::Terrain::createRockDepthsTexture(size));
+    manager.addNamedLayer("normals", Graphics::Terrain::createNormalsTexture(size));
+
+    const IceFormat iceStart = iceCell(config, {0, 0});
+    const InitialLayers layers = fetchLayers(manager, r);
+    InitialGrids grids(size, layers.water->resolution);
+    std::fill(grids.ice.data(), grids.ice.data() + grids.ice.elementCount(), iceStart);
+    fillGrids(*this, config, grids);
+    layers.water->write(grids.water);
+    layers.waterOffset->write(grids.waterOffset);
+    layers.rockProperties->write(grids.rockProperties);
+    layers.biome->write(grids.biome);
+    layers.additional->write(grids.additional);
+    layers.rainfall->write(grids.rainfall);
+    layers.ice->write(grids.ice);
+
+    bringDerivedUpToDate(world, r);
+    if (!generatesRainfall) {
+        world.setRainfall(Data::Operations::SetRainfall::defaultOptions(config.rainfall.presetKind));
+    } else {
+        WorldEdit edit;
+        edit.object = std::int32_t(EditObject::Rainfall);
+        Data::Operations::EditRainfall(edit, *layers.rainfall, world.config.rainfall).dispatch();
+        Data::Operations::CopyRainfall(*layers.rainfall, *layers.water, 0).dispatch();
+    }
+    world.setObjects(createObjectsManager(world));
+    Simulation::Biomes::Manager::instance();
+}
+
+std::unique_ptr<ObjectsService> Generator::createObjectsManager(World&) {
+    // The objects themselves are not simulated yet: the stand-in keeps what
+    // the world tells it, and the registry the objects will live in.
+    auto service = std::make_unique<ObjectsService>();
+    service->registry = createRegistry();
+    return service;
+}
+
+} // namespace Simulation::Worlds::Generators

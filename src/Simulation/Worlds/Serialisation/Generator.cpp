@@ -1,5 +1,7 @@
 #include "Simulation/Worlds/Serialisation/Generator.h"
 
+#include "Simulation/Worlds/World.h"
+#include "Util/Config.h"
 #include "Util/Scale.h"
 
 #include <utility>
@@ -12,6 +14,15 @@ Generator::Generator(SaveData record) : data(std::move(record)) {
     // Every cell below reads a grid; the ones the file lacked get their
     // defaults now rather than fail the first read.
     data.fillMissing();
+}
+
+std::shared_ptr<World> Generator::createWorld() { return createWorld(Util::Config::instance()); }
+
+std::shared_ptr<World> Generator::createWorld(Util::Config& settings) {
+    data.fillMissing();
+    auto world = std::make_shared<World>(settings);
+    createWorld(*world, rootFromSave(data, resolution));
+    return world;
 }
 
 Config::Root Generator::rootFromSave(const SaveData& record, std::int32_t resolution) {

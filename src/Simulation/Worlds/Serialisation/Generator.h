@@ -4,6 +4,16 @@
 #include "Simulation/Worlds/Generators/Generator.h"
 #include "Simulation/Worlds/Serialisation/SaveData.h"
 
+#include <memory>
+
+namespace Util {
+class Config;
+}
+
+namespace Simulation::Worlds {
+class World;
+}
+
 namespace Simulation::Worlds::Serialisation {
 
 // Rebuilds a loaded world: every cell comes from the saved grids, so a loaded
@@ -11,6 +21,14 @@ namespace Simulation::Worlds::Serialisation {
 class Generator : public Generators::Generator {
 public:
     explicit Generator(SaveData record);
+
+    // The saved world, made along the new-world road from the saved cells;
+    // WorldOutOfMemoryException when it does not fit. Once per generator: the
+    // record's objects go to the first world.
+    std::shared_ptr<World> createWorld();
+    // The same for a world that reads the given settings.
+    std::shared_ptr<World> createWorld(Util::Config& settings);
+    using Generators::Generator::createWorld;
 
     // The configuration a world of the record starts with; the world's size in
     // cells comes out as the saved dimensions at `resolution`.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -155,11 +156,17 @@ TEST(MainMenuBinary, OpensOnTheMenuAndExitEndsTheGameWithZeroAndTheSettingsSaved
     XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &rootX, &rootY, &child);
     const std::string x = std::to_string(rootX + exit.left + exit.width / 2);
     const std::string y = std::to_string(rootY + exit.top + exit.height / 2);
-    ASSERT_EQ(runTool({"xdotool", "mousemove", "--sync", x, y}), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_EQ(runTool({"xdotool", "click", "1"}), 0);
-
-    const auto code = game.waitForExit(std::chrono::seconds(30));
+    // Other tests' windows share the display and may lie over the entry:
+    // the window is raised before each try, and a click another window took
+    // is tried again.
+    std::optional<int> code;
+    for (int attempt = 0; attempt < 3 && !code; ++attempt) {
+        runTool({"xdotool", "windowraise", std::to_string(window)});
+        ASSERT_EQ(runTool({"xdotool", "mousemove", "--sync", x, y}), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_EQ(runTool({"xdotool", "click", "1"}), 0);
+        code = game.waitForExit(std::chrono::seconds(15));
+    }
     ASSERT_TRUE(code.has_value()) << "the game did not end after Exit was clicked";
     EXPECT_EQ(*code, 0);
     EXPECT_GT(std::filesystem::last_write_time(game.configPath()), savedBefore) << "config.json was not saved";

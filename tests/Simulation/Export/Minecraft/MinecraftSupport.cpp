@@ -99,11 +99,13 @@ void putBigEndian(std::vector<uint8_t>& bytes, size_t offset, int count, uint32_
 
 namespace {
 
-const std::filesystem::path sourceRoot = std::filesystem::path(DURNHOLT_TEST_FIXTURES).parent_path().parent_path();
+// A function, not a namespace-scope value: other files' statics ask for the
+// readers folder before this file's statics would have been made.
+std::filesystem::path sourceRoot() { return std::filesystem::path(DURNHOLT_TEST_FIXTURES).parent_path().parent_path(); }
 
 } // namespace
 
-std::filesystem::path readersFolder() { return sourceRoot / "tests" / "Simulation" / "Export" / "Minecraft" / "readers"; }
+std::filesystem::path readersFolder() { return sourceRoot() / "tests" / "Simulation" / "Export" / "Minecraft" / "readers"; }
 
 std::optional<std::filesystem::path> findNode() {
     const char* path = std::getenv("PATH");
@@ -118,7 +120,7 @@ std::optional<std::filesystem::path> findNode() {
 std::string missingReaders() {
     if (!findNode())
         return "node is not installed: the exported files were not checked by independent readers";
-    const auto modules = sourceRoot / "third_party" / "node_modules";
+    const auto modules = sourceRoot() / "third_party" / "node_modules";
     for (const char* module : {"prismarine-nbt", "prismarine-provider-anvil", "minecraft-data"})
         if (!std::filesystem::is_directory(modules / module))
             return "npm package " + std::string(module) + " is missing under " + modules.string() +
@@ -130,7 +132,7 @@ NodeOutcome runNode(const std::filesystem::path& node, const std::filesystem::pa
                     const std::vector<std::string>& scriptArguments) {
     std::vector<std::string> arguments = {node.string(), script.string()};
     arguments.insert(arguments.end(), scriptArguments.begin(), scriptArguments.end());
-    const auto modules = sourceRoot / "third_party" / "node_modules";
+    const auto modules = sourceRoot() / "third_party" / "node_modules";
     const ToolRun::Outcome outcome = ToolRun::run(std::move(arguments), {"NODE_PATH=" + modules.string()});
     return {outcome.status, outcome.output};
 }

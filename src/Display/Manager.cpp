@@ -96,14 +96,8 @@ void Manager::setCamera(Controls::Camera* value) {
 namespace {
 
 std::shared_ptr<Kit::gl::TextureBase> imageArray(const std::vector<std::string>& images) {
-    const auto format = Kit::gl::TextureFormat()
-                            .target(GL_TEXTURE_2D_ARRAY)
-                            .wrap(GL_REPEAT)
-                            .minFilter(GL_LINEAR_MIPMAP_LINEAR)
-                            .magFilter(GL_LINEAR)
-                            .mipmap(true)
-                            .internalFormat(GL_RGBA8);
-    return Graphics::Textures::Manager::instance().loadTextureArray(images, format);
+    return Graphics::Textures::Manager::instance().loadTextureArray(
+        images, Graphics::Textures::Manager::tiledSurface(GL_TEXTURE_2D_ARRAY));
 }
 
 } // namespace

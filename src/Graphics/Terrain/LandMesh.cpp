@@ -36,16 +36,6 @@ enum Unit : uint8_t {
     overlayUnit = 12,
 };
 
-Kit::gl::TextureFormat landTextureFormat(GLenum target) {
-    return Kit::gl::TextureFormat()
-        .target(target)
-        .wrap(GL_REPEAT)
-        .minFilter(GL_LINEAR_MIPMAP_LINEAR)
-        .magFilter(GL_LINEAR)
-        .mipmap(true)
-        .internalFormat(GL_RGBA8);
-}
-
 // Loaded ahead so that the first frames of the other terrain kinds do not
 // stall on them.
 const std::vector<std::string> preloadedImages{
@@ -89,10 +79,10 @@ LandMesh::LandMesh(glm::ivec2 size, glm::ivec3 chunkPosition, int32_t resolution
       program(Shaders::Manager::instance().getProgram("meshes/land.vert", "meshes/land.frag")),
       displayManager(displayManager), performanceSettings(&defaultPerformanceSettings()) {
     auto& textures = Textures::Manager::instance();
-    const auto single = landTextureFormat(GL_TEXTURE_2D);
+    const auto single = Textures::Manager::tiledSurface(GL_TEXTURE_2D);
     for (const auto& name : preloadedImages)
         textures.loadTexture(name, single, true);
-    const auto array = landTextureFormat(GL_TEXTURE_2D_ARRAY);
+    const auto array = Textures::Manager::tiledSurface(GL_TEXTURE_2D_ARRAY);
     surfaceTextures = textures.loadTextureArray({"mud1.png", "sand3.png", "sandstone1.png", "lava4.png",
                                                  "sandstone2.png", "biomes/temperate_forest.png"},
                                                 array);

@@ -41,13 +41,7 @@ LavaMesh::LavaMesh(glm::ivec2 size, glm::ivec3 chunkPosition, int32_t resolution
                    Textures::TextureSet textureSet)
     : Mesh(size, chunkPosition, resolution, std::move(textureSet)), geometry(std::move(geometry)),
       program(Shaders::Manager::instance().getProgram("meshes/lava.vert", "meshes/lava.frag")) {
-    const auto format = Kit::gl::TextureFormat()
-                            .target(GL_TEXTURE_2D_ARRAY)
-                            .wrap(GL_REPEAT)
-                            .minFilter(GL_LINEAR_MIPMAP_LINEAR)
-                            .magFilter(GL_LINEAR)
-                            .mipmap(true)
-                            .internalFormat(GL_RGBA8);
+    const auto format = Textures::Manager::tiledSurface(GL_TEXTURE_2D_ARRAY);
     lavaTextures =
         Textures::Manager::instance().loadTextureArray({"lava1.png", "lava2.png", "lava3.png", "lava4.png"}, format);
 }

@@ -48,6 +48,16 @@ void copyLayer(const Kit::Surface8u& image, uint8_t* layer, int32_t width, int32
 
 } // namespace
 
+Manager::Format Manager::tiledSurface(GLenum target) {
+    return Format()
+        .target(target)
+        .wrap(GL_REPEAT)
+        .minFilter(GL_LINEAR_MIPMAP_LINEAR)
+        .magFilter(GL_LINEAR)
+        .mipmap(true)
+        .internalFormat(GL_RGBA8);
+}
+
 bool Manager::isAlphaFormat(GLint internalFormat) {
     static constexpr GLint alphaFormats[] = {
         GL_ALPHA,    GL_RGBA,     GL_RGBA2,    GL_RGBA4,          GL_RGB5_A1,

@@ -30,6 +30,9 @@ public:
     Kit::gl::Texture3dRef get(const std::string& arrayName);
 
     static bool isAlphaFormat(GLint internalFormat);
+    // How a tiled surface image is sampled: repeating, mipmapped, linear,
+    // RGBA8; `target` picks a single image or an array.
+    static Format tiledSurface(GLenum target);
 
 private:
     friend class Util::Singleton<Manager>;

@@ -1,5 +1,6 @@
 #include "Simulation/Biomes/Manager.h"
 
+#include "Graphics/Textures/Manager.h"
 #include "Simulation/Biomes/DefinitionFiles.h"
 #include "Simulation/Objects/CurrencyYieldTable.h"
 #include "Util/Assert.h"
@@ -283,13 +284,7 @@ void Manager::readDefinitions() {
 }
 
 void Manager::loadAtlases() {
-    const auto atlas = TextureFormat()
-                           .target(GL_TEXTURE_2D_ARRAY)
-                           .wrap(GL_REPEAT)
-                           .minFilter(GL_LINEAR_MIPMAP_LINEAR)
-                           .magFilter(GL_LINEAR)
-                           .mipmap(true)
-                           .internalFormat(GL_RGBA8);
+    const auto atlas = Graphics::Textures::Manager::tiledSurface(GL_TEXTURE_2D_ARRAY);
     plantColoursTexture = loadArray(sources, {"plants_colours_0.png", "plants_colours_1.png", "plants_colours_2.png"},
                                     atlas);
     plantNormalsTexture = loadArray(sources, {"plants_normals_0.png", "plants_normals_1.png", "plants_normals_2.png"},

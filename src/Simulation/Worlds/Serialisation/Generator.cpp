@@ -18,8 +18,8 @@ Generator::Generator(SaveData record) : data(std::move(record)) {
 
 std::shared_ptr<World> Generator::createWorld() { return createWorld(Util::Config::instance()); }
 
+// The record was filled with its defaults when the generator was made.
 std::shared_ptr<World> Generator::createWorld(Util::Config& settings) {
-    data.fillMissing();
     auto world = std::make_shared<World>(settings);
     createWorld(*world, rootFromSave(data, resolution));
     return world;

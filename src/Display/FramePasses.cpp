@@ -148,8 +148,6 @@ void Manager::draw(const Util::Time& time) {
 }
 
 std::shared_ptr<Kit::gl::Fbo> Manager::drawToFramebuffer(glm::ivec2 size) {
-    DH_REQUIRE(camera != nullptr, "camera not set");
-    prepareFrameResources();
     auto framebuffer = Fbo::create(size.x, size.y, exportFormat());
     Kit::gl::ScopedFramebuffer bound(framebuffer);
     drawAll(Util::Time(), size);
@@ -157,6 +155,8 @@ std::shared_ptr<Kit::gl::Fbo> Manager::drawToFramebuffer(glm::ivec2 size) {
 }
 
 void Manager::drawAll(const Util::Time& time, glm::ivec2 size) {
+    DH_REQUIRE(camera != nullptr, "camera not set");
+    prepareFrameResources();
     if (size.x == 0 || size.y == 0)
         size = framebufferSize;
     {

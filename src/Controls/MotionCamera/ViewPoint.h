@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Controls/TerrainCamera/Settings.h"
+#include "Controls/TerrainCameraSettings.h"
 #include "Util/Time.h"
 
 namespace Controls::MotionCamera {
 
 // One stop of the motion camera's flight: where to look and how long to take.
 struct ViewPoint {
-    TerrainCamera::Settings camera;
+    TerrainCameraSettings camera;
     Util::Time duration;
 };
 
@@ -15,7 +15,7 @@ inline std::unique_ptr<Util::Serialisation::NBT::TagCompound> writeViewPoint(con
                                                                              const std::string& name) {
     namespace NBT = Util::Serialisation::NBT;
     std::vector<NBT::TagPtr> children;
-    children.push_back(TerrainCamera::writeSettings(point.camera, "camera"));
+    children.push_back(NBT::fromCameraSettings(point.camera, "camera"));
     children.push_back(std::make_unique<NBT::TagFloat>("durationSeconds", float(point.duration.seconds())));
     return std::make_unique<NBT::TagCompound>(name, std::move(children));
 }
@@ -25,7 +25,7 @@ inline ViewPoint readViewPoint(const Util::Serialisation::NBT::TagCompound& comp
     ViewPoint point;
     for (const auto& child : compound.children) {
         if (child->name == "camera")
-            TerrainCamera::readSettings(NBT::cast<NBT::TagCompound>(*child), point.camera);
+            point.camera = NBT::toCameraSettings(NBT::cast<NBT::TagCompound>(*child));
         else if (child->name == "durationSeconds")
             point.duration = Util::Time::fromSeconds(NBT::cast<NBT::TagFloat>(*child).value);
     }

@@ -1,27 +1,14 @@
 // The stored form of a terrain camera view, as saves and scenarios keep it.
 #include "Controls/TerrainCameraSettings.h"
-#include "Support/TempFolder.h"
-#include "Support/ToolRun.h"
-#include "Util/Serialisation/NBT/Parser.h"
+#include "IndependentNbt.h"
 
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
-
-#include <filesystem>
 
 namespace {
 
 namespace NBT = Util::Serialisation::NBT;
 using Settings = Controls::TerrainCameraSettings;
-
-// What an independent reader (npm prismarine-nbt) makes of the written tag.
-ToolRun::Outcome readIndependently(const NBT::Tag& tag, const TempFolder& folder) {
-    const auto file = folder.path() / "settings.nbt";
-    tag.saveFile(file);
-    const std::filesystem::path root = std::filesystem::path(DURNHOLT_SOURCE_ASSETS) / "..";
-    return ToolRun::run({"node", (root / "tests/Games/read_nbt.js").string(), file.string()},
-                        {"NODE_PATH=" + (root / "third_party/node_modules").string()});
-}
 
 TEST(TerrainCameraSettings, WrittenFormIsReadByAnIndependentReaderInItsOrder) {
     TempFolder folder;

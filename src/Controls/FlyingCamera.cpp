@@ -3,6 +3,7 @@
 #include "Controls/Flight/BuildAircraft.h"
 #include "Controls/LandPointSearch.h"
 #include "Graphics/Window.h"
+#include "Platform/Kit/CameraPersp.h"
 #include "Simulation/Tools/HeightProvider.h"
 #include "Util/Input/Mappings.h"
 

@@ -3,8 +3,6 @@
 #include "Controls/Camera.h"
 #include "Controls/FlyingCameraExtras.h"
 
-#include "Platform/Kit/CameraPersp.h"
-
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -16,8 +14,9 @@ namespace Graphics {
 class Window;
 }
 namespace Kit {
+class CameraPersp;
 class MouseEvent;
-}
+} // namespace Kit
 namespace Simulation::Tools {
 class HeightProvider;
 }

@@ -5,9 +5,9 @@
 namespace phi {
 namespace {
 
-// Quarter-degree rows. The measured rows are kept to the digit; the rows
-// between them follow a shape-preserving cubic through the measured ones, so
-// no row adds a peak or a dip the measurements do not have. The symmetric
+// Quarter-degree rows. Some rows of each table are the section's reference
+// values, kept to the digit; the rows between follow a shape-preserving cubic
+// through them, so no row adds a peak or a dip of its own. The symmetric
 // section has no rows at -5.25 and 5.25, the cambered one none at -4.25, 2.25
 // and 2.5: the sampler's even mapping depends on each table's row count, so
 // the gaps stay.

@@ -13,6 +13,7 @@
 
 #include <SDL2/SDL.h>
 #include <glm/geometric.hpp>
+#include <glm/vec4.hpp>
 
 #include <cmath>
 #include <functional>
@@ -351,6 +352,14 @@ TEST_F(FlyingCameraTest, ViewRaysAndRenderOriginAreTheViewsOwn) {
     const Kit::Ray ray = camera->generateRay({0.5f, 0.5f});
     expectNear(ray.getOrigin(), eye, 1e-3f, "rays start at the eye in world units");
     expectNear(glm::normalize(ray.getDirection()), view, 1e-4f);
+
+    // A point along an off-centre ray is drawn where that ray was cast.
+    const Kit::Ray corner = camera->generateRay({0.9f, 0.8f});
+    const Kit::Camera& drawn = camera->getCinderCamera();
+    const glm::vec4 clip = drawn.getProjectionMatrix() * drawn.getViewMatrix() *
+                           glm::vec4(corner.calcPosition(10.0f) - glm::vec3(origin), 1.0f);
+    EXPECT_NEAR(clip.x / clip.w, 0.8f, 1e-3f);
+    EXPECT_NEAR(clip.y / clip.w, 0.6f, 1e-3f);
 
     const glm::vec3 land = camera->landPosition({0.5f, 0.5f});
     EXPECT_NEAR(land.y, 0.0f, 1e-2f);

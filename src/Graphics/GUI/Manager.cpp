@@ -22,6 +22,15 @@ Manager::Manager(ImGui::Context* context) : context(context) {
 
 Manager::~Manager() = default;
 
+// The figure is Dear ImGui's running average of the frame times the context measures.
+void Manager::feedFrameRate() {
+    const auto found = interfaces.find("fps");
+    if (found == interfaces.end())
+        return;
+    if (auto* fps = dynamic_cast<Interfaces::FPSInterface*>(found->second.get()))
+        fps->setFps(ImGui::GetIO().Framerate);
+}
+
 void Manager::prepareInterfaces() {
     for (auto& [name, interface] : interfaces)
         interface->prepare();
@@ -41,6 +50,7 @@ void Manager::draw(const glm::ivec2& size, const Simulation::Data::TimeElapsed& 
     style.FrameRounding = 4;
     style.ChildRounding = 4;
     style.WindowPadding = ImVec2(0, 0);
+    feedFrameRate();
     for (auto& [name, interface] : interfaces)
         interface->drawTree(size, time);
     Interfaces::GUITweaker::instance().drawTree(size, time);

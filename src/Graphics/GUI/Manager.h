@@ -34,6 +34,8 @@ public:
     std::map<std::string, std::shared_ptr<Interface>> interfaces;
 
 private:
+    void feedFrameRate();
+
     ImGui::Context* context;
 };
 

@@ -1,6 +1,7 @@
 #include "Graphics/GUI/Components/ScopedFont.h"
 #include "Graphics/GUI/ImGui/TestContext.h"
 #include "Graphics/GUI/Interface.h"
+#include "Graphics/GUI/Interfaces/FPSInterface.h"
 #include "Graphics/GUI/Interfaces/GUITweaker.h"
 #include "Graphics/GUI/Manager.h"
 #include "Support/GLTest.h"
@@ -85,6 +86,11 @@ TEST_F(InterfaceTest, TheManagerDrawsByNameThenTheTweakerAndStartsEverythingHidd
     EXPECT_FLOAT_EQ(ImGui::GetStyle().WindowRounding, 4.0f);
     EXPECT_FLOAT_EQ(ImGui::GetStyle().WindowPadding.x, 0.0f);
     EXPECT_EQ(ImGui::GetCurrentContext()->ColorStack.Size, 0);
+    // The frame-rate window is fed the frame rate the context measures.
+    auto* fps = dynamic_cast<Graphics::GUI::Interfaces::FPSInterface*>(manager.interfaces.at("fps").get());
+    ASSERT_NE(fps, nullptr);
+    EXPECT_GT(fps->getFps(), 0.0f);
+    EXPECT_FLOAT_EQ(fps->getFps(), ImGui::GetIO().Framerate);
     context->render();
 
     // Between a render and the next frame start there is nothing to draw into.

@@ -1,3 +1,4 @@
+#include "Graphics/GUI/Fonts/Manager.h"
 #include "Graphics/GUI/ImGui/Renderer.h"
 #include "Graphics/GUI/ImGui/TestContext.h"
 #include "Platform/Kit/Events.h"
@@ -182,6 +183,26 @@ TEST_F(ImGuiContextTest, TheLayoutIsReadFromAndWrittenToThePlayersFolder) {
     saved << std::ifstream(ImGui::Context::layoutFile()).rdbuf();
     EXPECT_NE(saved.str().find("[Window][Moved]\nPos=70,60"), std::string::npos) << saved.str();
     EXPECT_NE(saved.str().find("[Window][Remembered]"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ImGuiContextTest, TheDeveloperFontsAreLoadedUnderTheirOwnNames) {
+    auto context = std::make_unique<ImGui::Context>();
+    ImGui::Options options;
+    options.window = nullptr;
+    options.fonts(Graphics::GUI::Fonts::Manager::instance().fontList());
+    context->initialize(options);
+    for (const auto& [name, size] : {std::pair{"HelveticaNeueMed", 13}, std::pair{"HelveticaNeueMed", 18},
+                                     std::pair{"HelveticaNeueMed", 32}, std::pair{"AurulentSansMono-Regular", 18}}) {
+        ImFont* font = context->getFont(name, size);
+        ASSERT_NE(font, nullptr) << name << " " << size;
+        EXPECT_FLOAT_EQ(font->FontSize, float(size));
+        // Past Latin: the faces bring every glyph they have.
+        EXPECT_NE(font->FindGlyphNoFallback(0x0416), nullptr) << name; // Cyrillic Zhe
+    }
 }
 
 } // namespace

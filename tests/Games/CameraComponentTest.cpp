@@ -2,12 +2,13 @@
 // over a real window, display manager and height cache (needs an X display:
 // xvfb-run).
 #include "Controls/CameraHarness.h"
+#include "Controls/Flight/Airplane.h"
+#include "Controls/FlyingCamera.h"
 #include "Controls/MotionCamera.h"
 #include "Controls/TerrainCamera.h"
 #include "Display/DisplaySupport.h"
 #include "Display/Manager.h"
 #include "Games/Components/Camera/Component.h"
-#include "Games/Components/Camera/FlyingCameraFactory.h"
 #include "Util/Assert.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,6 @@ protected:
         component = std::make_unique<Component>(registry);
     }
     void TearDown() override {
-        Games::Components::Camera::flyingCameraFactory() = nullptr;
         component.reset();
         display.reset();
         cache.reset();
@@ -55,25 +55,13 @@ protected:
 
     Controls::TerrainCamera* terrain() const { return dynamic_cast<Controls::TerrainCamera*>(component->getCamera()); }
 
-    // A flying camera that stands where it is placed and records its requests.
-    void allowFlying() {
-        Games::Components::Camera::flyingCameraFactory() = [this](const auto& request) {
-            flightStart = request.start;
-            flightHeading = request.heading;
-            auto flying = std::make_shared<DisplaySupport::TestCamera>();
-            flying->place(request.start + glm::vec3(0, 40, 0), request.start + glm::vec3(0, 40, -10));
-            return Games::Components::Camera::FlyingCameraHandle{flying, [this](bool value) { paused = value; }};
-        };
-    }
+    Controls::FlyingCamera* flying() const { return dynamic_cast<Controls::FlyingCamera*>(component->getCamera()); }
 
     std::unique_ptr<DisplaySupport::DisplayWorld> world;
     std::unique_ptr<Display::HeightCache> cache;
     std::unique_ptr<Display::Manager> display;
     Util::ObjectRegistry registry;
     std::unique_ptr<Component> component;
-    glm::vec3 flightStart{0.0f};
-    float flightHeading = 0.0f;
-    bool paused = false;
 };
 
 TEST_F(CameraComponentTest, StartsOnATerrainCameraAtTheDefaultViewHandedToTheDisplay) {
@@ -121,7 +109,6 @@ TEST_F(CameraComponentTest, ResetMakesANewTerrainCameraAndPassesItsSignalsOn) {
 }
 
 TEST_F(CameraComponentTest, SolidColourMixFollowsThePitchOnTheTerrainCamera) {
-    allowFlying();
     const struct {
         CameraMode mode;
         float pitch;
@@ -149,15 +136,21 @@ TEST_F(CameraComponentTest, SolidColourMixFollowsThePitchOnTheTerrainCamera) {
 }
 
 TEST_F(CameraComponentTest, FlightStartsAboveTheTerrainEyeAndComesBackLookingAtIt) {
-    allowFlying();
     terrain()->applySettings({{300, 80, 40}, 0.5f, 1.0f, 0.025f, 65536.0f});
     component->setCameraMode(CameraMode::Flying);
-    EXPECT_EQ(flightStart, glm::vec3(256, 16, 40)) << "clamped into the world, 16 above the land";
-    EXPECT_FLOAT_EQ(flightHeading, 1.0f - float(M_PI / 2.0));
+    ASSERT_NE(flying(), nullptr);
+    const auto& aircraft = flying()->getAircraft();
+    EXPECT_EQ(aircraft.position / Controls::FlyingCamera::flightUnitsPerWorldUnit, glm::vec3(256, 16, 40))
+        << "clamped into the world, 16 above the land";
+    // Heading along the terrain camera's yaw less a quarter turn.
+    const float turn = 1.0f - float(M_PI / 2.0) + float(M_PI);
+    EXPECT_NEAR(std::abs(glm::dot(aircraft.orientation, glm::quat(std::cos(turn / 2), 0, std::sin(turn / 2), 0))),
+                1.0f, 1e-5f);
     EXPECT_EQ(display->getCamera(), component->getCamera());
     component->setCameraEnabled(false);
-    EXPECT_TRUE(paused);
+    EXPECT_TRUE(flying()->paused);
     EXPECT_FALSE(component->getCamera()->enabled);
+    component->update(oneFrame());
 
     const glm::vec3 flyingEye = component->getCamera()->getEyePosition();
     component->setCameraMode(CameraMode::Terrain);

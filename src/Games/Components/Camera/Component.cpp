@@ -1,10 +1,10 @@
 #include "Games/Components/Camera/Component.h"
 
+#include "Controls/FlyingCamera.h"
 #include "Controls/MotionCamera.h"
 #include "Controls/TerrainCamera.h"
 #include "Display/HeightCache.h"
 #include "Display/Manager.h"
-#include "Games/Components/Camera/FlyingCameraFactory.h"
 #include "Games/Components/GameUI/Component.h"
 #include "Games/Components/GameUI/Sidebar.h"
 #include "Graphics/Window.h"
@@ -50,6 +50,10 @@ Controls::TerrainCamera* Component::terrainCamera() const {
     return dynamic_cast<Controls::TerrainCamera*>(camera.get());
 }
 
+Controls::FlyingCamera* Component::flyingCamera() const {
+    return dynamic_cast<Controls::FlyingCamera*>(camera.get());
+}
+
 void Component::setCameraMode(CameraMode value) {
     if (value == mode && camera)
         return;
@@ -60,13 +64,7 @@ void Component::setCameraMode(CameraMode value) {
         useTerrainCamera();
         break;
     case CameraMode::Terrain: useTerrainCamera(); break;
-    case CameraMode::Flying:
-        if (!flyingCameraFactory()) {
-            DH_ASSERT(false, "no flying camera in this game");
-            return;
-        }
-        useFlyingCamera();
-        break;
+    case CameraMode::Flying: useFlyingCamera(); break;
     case CameraMode::Motion:
         if (!useMotionCamera())
             return;
@@ -80,7 +78,7 @@ void Component::setCameraMode(CameraMode value) {
 void Component::useTerrainCamera() {
     auto settings = Controls::TerrainCameraSettings::facing(1, false, glm::vec3(worldSize.x / 2, 0, worldSize.y / 2),
                                                             float(worldSize.x));
-    if (pauseFlying) {
+    if (flyingCamera()) {
         // Coming down from a flight: look at where the flight was, from as far
         // away as it was above the land.
         const glm::vec3 eye = camera->getEyePosition();
@@ -109,7 +107,6 @@ void Component::makeTerrainCamera(const Controls::TerrainCameraSettings& setting
     zoomed.proxyFrom(*this, terrain->zoomed);
     dragged.proxyFrom(*this, terrain->dragged);
     camera = terrain;
-    pauseFlying = nullptr;
     terrain->applySettings(settings);
     terrain->setMaxHeight(float(worldSize.x));
     terrain->step(Simulation::Data::TimeElapsed::fixedFrame());
@@ -121,10 +118,11 @@ void Component::useFlyingCamera() {
     const float z = std::clamp(eye.z, 0.0f, float(worldSize.y));
     const auto* terrain = terrainCamera();
     const float heading = terrain ? terrain->getYaw() - float(M_PI / 2.0) : 0.0f;
-    auto flying = flyingCameraFactory()(
-        {window, display, glm::vec2(worldSize), {x, landHeight(x, z) + flyingStartHeight, z}, heading});
-    camera = std::move(flying.camera);
-    pauseFlying = std::move(flying.setPaused);
+    // The aircraft flies unseen until the display's extras manager can show it.
+    auto flying = std::make_shared<Controls::FlyingCamera>(window, display.heightCache, nullptr, worldSize);
+    flying->placeAt({x, landHeight(x, z) + flyingStartHeight, z});
+    flying->setHeading(heading);
+    camera = std::move(flying);
     setSolidColourMix(1.0f);
 }
 
@@ -137,7 +135,6 @@ bool Component::useMotionCamera() {
         auto motion = std::make_shared<Controls::MotionCamera>(window, viewPoints);
         motion->finished.connect(*this, [this](const bool&) { stopSpecialMode(); });
         camera = std::move(motion);
-        pauseFlying = nullptr;
         return true;
     } catch (const Exception& error) {
         Util::reportError(error.what());
@@ -182,8 +179,8 @@ void Component::update(const Simulation::Data::TimeElapsed& time) {
 
 void Component::setCameraEnabled(bool enabled) {
     camera->enabled = enabled;
-    if (pauseFlying)
-        pauseFlying(!enabled);
+    if (auto* flying = flyingCamera())
+        flying->paused = !enabled;
 }
 
 glm::vec3 Component::getLandPosition(glm::vec2 screenPosition) { return camera->landPosition(screenPosition); }
@@ -212,7 +209,6 @@ void Component::stopSpecialMode() {
 
 void Component::reset() {
     camera.reset();
-    pauseFlying = nullptr;
     setCameraMode(CameraMode::Terrain);
     showNormalDisplay();
 }

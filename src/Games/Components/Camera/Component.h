@@ -10,12 +10,12 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
 namespace Controls {
 class Camera;
+class FlyingCamera;
 class TerrainCamera;
 } // namespace Controls
 namespace Display {
@@ -84,6 +84,7 @@ private:
 
     float landHeight(float x, float z) const;
     Controls::TerrainCamera* terrainCamera() const;
+    Controls::FlyingCamera* flyingCamera() const;
     void useTerrainCamera();
     void makeTerrainCamera(const Controls::TerrainCameraSettings& settings);
     void useFlyingCamera();
@@ -100,8 +101,6 @@ private:
     Graphics::Window& window;
     ModeSwitch modeSwitch{*this};
     std::shared_ptr<Controls::Camera> camera;
-    // Set while the camera is a flying camera.
-    std::function<void(bool)> pauseFlying;
     CameraMode mode = CameraMode::Terrain;
     // The extent of the world in world units.
     glm::ivec2 worldSize;

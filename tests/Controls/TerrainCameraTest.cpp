@@ -10,6 +10,8 @@
 #include <glm/geometric.hpp>
 
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -318,6 +320,29 @@ TEST_F(TerrainCameraTest, StepDoesNothingWhileInactive) {
     keyUp('d');
     EXPECT_EQ(camera->getEyePosition(), eye);
     EXPECT_TRUE(zooms.empty());
+}
+
+TEST_F(TerrainCameraTest, TuningValuesAreOneNamedTableReadAsTheCameraMoves) {
+    std::vector<std::pair<std::string, float>> table;
+    for (const auto& value : Controls::cameraTuningValues())
+        table.emplace_back(value.label, value.defaultValue);
+    const std::vector<std::pair<std::string, float>> expected{{"Auto Zoom Speed", 0.025f},
+                                                              {"Auto Zoom In Height", 16.0f},
+                                                              {"Auto Zoom Out Height", 4096.0f},
+                                                              {"Pan Speed", 0.7f},
+                                                              {"Rotate Speed", 1.0f}};
+    EXPECT_EQ(table, expected);
+
+    // Twice the speed: an eighth of a turn in a quarter of a second.
+    float& rotateSpeed = Controls::cameraTuning(Controls::CameraTuning::RotateSpeed);
+    rotateSpeed = 2.0f;
+    camera->face(0, {128.0f, 5.0f, 128.0f}, 100.0f, 45.0f);
+    camera->step(oneFrame());
+    press({'e'});
+    for (int i = 0; i < 16; ++i)
+        camera->step(oneFrame());
+    rotateSpeed = 1.0f;
+    EXPECT_FLOAT_EQ(camera->getYaw(), quarterPi);
 }
 
 } // namespace

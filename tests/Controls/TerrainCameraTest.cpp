@@ -18,7 +18,6 @@ namespace {
 
 using CameraHarness::oneFrame;
 constexpr float quarterPi = float(M_PI / 4.0);
-constexpr glm::ivec2 middle{320, 180};
 
 class TerrainCameraTest : public CameraHarness::WindowTest {
 protected:
@@ -35,7 +34,7 @@ protected:
     // flat land at 5.
     void lookDownFrom(float height) {
         camera->face(0, {128.0f, 5.0f, 128.0f}, height, 89.9f);
-        mouse(appWindow->getSignalMouseMove(), middle);
+        mouse(appWindow->getSignalMouseMove(), middle());
         // The zoom aims along the view of the last step.
         camera->step(oneFrame());
     }
@@ -49,7 +48,7 @@ protected:
 
 TEST_F(TerrainCameraTest, WheelStepIsSpentInHalvingFactorsUntilWithinAThousandth) {
     lookDownFrom(200.0f);
-    EXPECT_TRUE(wheel(middle, 1.0f));
+    EXPECT_TRUE(wheel(middle(), 1.0f));
     std::vector<float> heights{heightAboveLand()};
     for (int i = 0; i < 12; ++i) {
         camera->step(oneFrame());
@@ -212,7 +211,7 @@ TEST_F(TerrainCameraTest, DragsAreTakenWithTheLeftOrMiddleButtonOnly) {
         camera->enabled = c.enabled;
         const glm::vec3 eye = camera->getEyePosition();
         const float pitch = camera->getPitch();
-        EXPECT_EQ(drag(middle, middle + glm::ivec2(40, 30), c.buttons), c.consumed) << c.name;
+        EXPECT_EQ(drag(middle(), middle() + glm::ivec2(40, 30), c.buttons), c.consumed) << c.name;
         camera->step(oneFrame());
         EXPECT_EQ(drags.size(), c.pans ? 1u : 0u) << c.name;
         EXPECT_EQ(glm::length(camera->getEyePosition() - eye) > 1.0f, c.pans) << c.name;
@@ -224,7 +223,7 @@ TEST_F(TerrainCameraTest, DragPanMovesTheLandWithTheCursor) {
     camera->face(0, {128.0f, 5.0f, 128.0f}, 100.0f, 60.0f);
     camera->step(oneFrame());
     const glm::vec3 before = camera->getEyePosition();
-    drag(middle, middle + glm::ivec2(64, 0), Kit::LEFT_DOWN);
+    drag(middle(), middle() + glm::ivec2(64, 0), Kit::LEFT_DOWN);
     camera->step(oneFrame());
     // Dragging the land to the right moves the eye to the left (toward -x at yaw 0).
     EXPECT_LT(camera->getEyePosition().x, before.x - 1.0f);
@@ -299,12 +298,12 @@ protected:
 TEST_F(TerrainCameraTest, EveryStepSendsTheRayUnderTheCursor) {
     RayListener objects;
     camera->face(0, {128.0f, 5.0f, 128.0f}, 100.0f, 45.0f);
-    mouse(appWindow->getSignalMouseMove(), {160, 90});
+    mouse(appWindow->getSignalMouseMove(), size() / 4);
     camera->step(oneFrame());
     camera->step(oneFrame());
     objects.handleMessages();
     ASSERT_EQ(objects.rays.size(), 2u);
-    const Kit::Ray expected = camera->generateRay({0.25f, 0.75f});
+    const Kit::Ray expected = camera->generateRay(window->toNormalisedPosition(size() / 4));
     EXPECT_NEAR(glm::length(objects.rays[1].origin - expected.getOrigin()), 0.0f, 1e-4f);
     EXPECT_NEAR(glm::length(objects.rays[1].direction - expected.getDirection()), 0.0f, 1e-5f);
 }
@@ -313,7 +312,7 @@ TEST_F(TerrainCameraTest, StepDoesNothingWhileInactive) {
     camera->face(0, {128.0f, 5.0f, 128.0f}, 100.0f, 45.0f);
     camera->active = false;
     const glm::vec3 eye = camera->getEyePosition();
-    EXPECT_FALSE(wheel(middle, 1.0f));
+    EXPECT_FALSE(wheel(middle(), 1.0f));
     keyDown('d');
     for (int i = 0; i < 5; ++i)
         camera->step(oneFrame());

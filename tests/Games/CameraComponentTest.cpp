@@ -40,7 +40,7 @@ protected:
         world = std::make_unique<DisplaySupport::DisplayWorld>(cells, 1);
         cache = std::make_unique<Display::HeightCache>(world->fetch().getId(), world->fetch().getId(), cells, 1,
                                                        false);
-        display = std::make_unique<Display::Manager>(*world->world, *cache, size, *world->config);
+        display = std::make_unique<Display::Manager>(*world->world, *cache, size(), *world->config);
         registry.add(world->world.get());
         registry.add(display.get());
         registry.add(window.get());

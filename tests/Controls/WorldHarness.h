@@ -97,13 +97,13 @@ inline float amount(float size, int frames) {
     return std::log(std::max(64.0f, size) / 23.5f) * strength;
 }
 
-class Harness : public ::testing::Test {
+// A real game window shared by the suite, and its mouse and keys.
+class GameWindow : public ::testing::Test {
 protected:
     static constexpr glm::ivec2 windowSize{320, 240};
-    static constexpr glm::ivec2 cells{64, 64};
 
     static void SetUpTestSuite() {
-        if (!std::getenv("DISPLAY"))
+        if (!std::getenv("DISPLAY") || appWindow)
             return;
         home = std::make_unique<TempFolder>();
         setenv("XDG_DATA_HOME", home->path().c_str(), 1);
@@ -117,22 +117,12 @@ protected:
     // The window is kept until the process ends: the shader manager deletes
     // its programs at exit, and that needs the window's context.
 
-    Harness()
-        : world(cells, 1), cache(world.fetch().getId(), world.fetch().getId(), cells, 1, false),
-          manager(*world.world, cache, windowSize, *world.config) {}
-
     void SetUp() override {
         if (!appWindow)
             GTEST_SKIP() << "no X display (run under xvfb-run)";
         appWindow->makeCurrent();
         window = std::make_shared<Graphics::Window>(appWindow);
-        registry.add(world.world.get());
-        registry.add(&manager);
-        registry.add(window.get());
-        brush = std::make_unique<RecordingBrush>(window, registry, land, components());
     }
-
-    std::vector<Util::Object*> components() { return {&scenario, &sidebar}; }
 
     void mouse(Kit::EventSignal<Kit::MouseEvent&>& signal, int button, unsigned held, glm::ivec2 at,
                float wheel = 0.0f) {
@@ -180,17 +170,39 @@ protected:
 
     static inline std::unique_ptr<TempFolder> home;
     static inline Kit::WindowRef appWindow;
+    std::shared_ptr<Graphics::Window> window;
+    bool handled = false;
+};
+
+// The recording brush over a world without stores.
+class Harness : public GameWindow {
+protected:
+    static constexpr glm::ivec2 cells{64, 64};
+
+    Harness()
+        : world(cells, 1), cache(world.fetch().getId(), world.fetch().getId(), cells, 1, false),
+          manager(*world.world, cache, windowSize, *world.config) {}
+
+    void SetUp() override {
+        GameWindow::SetUp();
+        if (IsSkipped())
+            return;
+        registry.add(world.world.get());
+        registry.add(&manager);
+        registry.add(window.get());
+        brush = std::make_unique<RecordingBrush>(window, registry, land, components());
+    }
+
+    std::vector<Util::Object*> components() { return {&scenario, &sidebar}; }
 
     DisplaySupport::DisplayWorld world;
     Display::HeightCache cache;
     Display::Manager manager;
-    std::shared_ptr<Graphics::Window> window;
     Util::ObjectRegistry registry;
     ScriptedScenario scenario;
     SidebarStandIn sidebar;
     SlopedLand land;
     std::unique_ptr<RecordingBrush> brush;
-    bool handled = false;
 };
 
 } // namespace BrushTest

@@ -57,7 +57,9 @@ T& firstOf(const std::vector<Util::Object*>& components) {
 }
 
 // Tools 3 (equalise) and 17 (lava) cannot be taken back.
-bool irreversible(const WorldEdit& edit) { return edit.method == std::int32_t(EditMethod::Equalise) || edit.is(EditObject::Lava); }
+bool irreversible(const WorldEdit& edit) {
+    return edit.method == std::int32_t(EditMethod::Equalise) || edit.is(EditObject::Lava);
+}
 
 bool keysHeld(Graphics::Window& window, Util::Input::Action action) {
     const auto& mappings = Util::Input::mappings();

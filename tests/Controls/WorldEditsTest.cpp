@@ -39,7 +39,8 @@ protected:
         manager = std::make_unique<Display::Manager>(*world, *cache, windowSize, *settings);
         registry.add(world.get());
         registry.add(manager.get());
-        brush = std::make_unique<Controls::World>(window, registry, land, std::vector<Util::Object*>{&scenario, &sidebar});
+        const std::vector<Util::Object*> components{&scenario, &sidebar};
+        brush = std::make_unique<Controls::World>(window, registry, land, components);
         brush->setBrushSize(radius);
     }
     void TearDown() override {

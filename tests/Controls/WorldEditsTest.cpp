@@ -31,12 +31,12 @@ protected:
 
     void SetUp() override {
         GameWindow::SetUp();
-        if (IsSkipped())
+        if (!appWindow)
             return;
         world = RunningWorldSupport::makeRunningWorld(*settings, mapSize, [](glm::ivec2) { return plain; });
         const auto fetch = world->fetchService->getId();
         cache = std::make_unique<Display::HeightCache>(fetch, fetch, mapSize, 1, false);
-        manager = std::make_unique<Display::Manager>(*world, *cache, windowSize, *settings);
+        manager = std::make_unique<Display::Manager>(*world, *cache, windowSize(), *settings);
         registry.add(world.get());
         registry.add(manager.get());
         const std::vector<Util::Object*> components{&scenario, &sidebar};
@@ -71,7 +71,7 @@ protected:
 };
 
 TEST_F(BrushOnARunningWorld, HeldButtonsRaiseAndLowerTheLandUnderTheBrushOnly) {
-    const glm::ivec2 centrePixel = windowSize / 2;
+    const glm::ivec2 centrePixel = windowSize() / 2;
     const glm::ivec2 centre = mapSize / 2;
     sidebar.editSelected.emit(tool(1, 0));
 

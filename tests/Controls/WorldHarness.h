@@ -13,11 +13,9 @@
 #include "Display/Manager.h"
 #include "Graphics/Window.h"
 #include "Platform/Kit/Window.h"
-#include "Support/TempFolder.h"
+#include "Support/KitWindow.h"
 
 #include <gtest/gtest.h>
-
-#include <SDL2/SDL.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -97,32 +95,25 @@ inline float amount(float size, int frames) {
     return std::log(std::max(64.0f, size) / 23.5f) * strength;
 }
 
-// A real game window shared by the suite, and its mouse and keys.
-class GameWindow : public ::testing::Test {
+// The suites' kit window made into a game window, with its mouse and keys.
+class GameWindow : public KitWindowTest {
 protected:
-    static constexpr glm::ivec2 windowSize{320, 240};
-
+    // One window for the process, made by the first suite and kept until the
+    // process ends: the shader manager keeps its programs, built in this
+    // window's context, and deletes them at exit.
     static void SetUpTestSuite() {
-        if (!std::getenv("DISPLAY") || appWindow)
-            return;
-        home = std::make_unique<TempFolder>();
-        setenv("XDG_DATA_HOME", home->path().c_str(), 1);
-        SDL_Init(SDL_INIT_VIDEO);
-        Kit::WindowFormat format;
-        format.size = windowSize;
-        format.title = "brush test";
-        format.renderer = std::make_shared<Kit::RendererGl>();
-        appWindow = std::make_shared<Kit::Window>(format);
+        if (!appWindow)
+            KitWindowTest::SetUpTestSuite();
     }
-    // The window is kept until the process ends: the shader manager deletes
-    // its programs at exit, and that needs the window's context.
+    static void TearDownTestSuite() {}
 
     void SetUp() override {
-        if (!appWindow)
-            GTEST_SKIP() << "no X display (run under xvfb-run)";
-        appWindow->makeCurrent();
-        window = std::make_shared<Graphics::Window>(appWindow);
+        KitWindowTest::SetUp();
+        if (appWindow)
+            window = std::make_shared<Graphics::Window>(appWindow);
     }
+
+    static glm::ivec2 windowSize() { return appWindow->getSize(); }
 
     void mouse(Kit::EventSignal<Kit::MouseEvent&>& signal, int button, unsigned held, glm::ivec2 at,
                float wheel = 0.0f) {
@@ -168,8 +159,6 @@ protected:
         }
     }
 
-    static inline std::unique_ptr<TempFolder> home;
-    static inline Kit::WindowRef appWindow;
     std::shared_ptr<Graphics::Window> window;
     bool handled = false;
 };
@@ -181,11 +170,11 @@ protected:
 
     Harness()
         : world(cells, 1), cache(world.fetch().getId(), world.fetch().getId(), cells, 1, false),
-          manager(*world.world, cache, windowSize, *world.config) {}
+          manager(*world.world, cache, {400, 300}, *world.config) {}
 
     void SetUp() override {
         GameWindow::SetUp();
-        if (IsSkipped())
+        if (!appWindow)
             return;
         registry.add(world.world.get());
         registry.add(&manager);

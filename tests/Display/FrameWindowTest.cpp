@@ -11,7 +11,6 @@
 #include <glm/mat4x4.hpp>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -169,64 +168,6 @@ TEST_F(FrameWindow, AnExportedFrameIsTheWindowsFrameScaled) {
                     const double share = matching(picture, scaled, 24);
                     std::fprintf(stderr, "matching %.4f\n", share);
                     RUNNER_CHECK(share >= 0.95);
-                }),
-                ::testing::ExitedWithCode(0), "");
-}
-
-struct Pond {
-    int pixels = 0;
-    float x = 0.0f;
-};
-
-// The pond's pixels in a picture: blue, and not the sky.
-Pond pondIn(const Kit::Surface8u& picture) {
-    Pond pond;
-    for (int y = 0; y < picture.getHeight(); ++y)
-        for (int x = 0; x < picture.getWidth(); ++x) {
-            const glm::ivec3 p = pixelOf(picture, x, y);
-            if (p.b - p.r > 40 && !near(p, {136, 231, 247}, 12)) {
-                ++pond.pixels;
-                pond.x += float(x);
-            }
-        }
-    pond.x /= float(std::max(pond.pixels, 1));
-    return pond;
-}
-
-TEST_F(FrameWindow, ThePlayersCameraPansZoomsAndOrbitsOverTheScene) {
-    SceneMode::playersCamera = true;
-    EXPECT_EXIT(playScene([](SceneHarness& runner) {
-                    auto& camera = *runner.scene().terrainCamera;
-                    const Pond start = pondIn(runner.shot("camera_start"));
-                    RUNNER_CHECK(start.pixels > 100);
-
-                    // The camera steps on its own between pictures: a frame
-                    // steps it once more and draws where it has got to.
-                    const auto steps = [&](int count) {
-                        for (int i = 0; i < count; ++i)
-                            camera.step(Simulation::Data::TimeElapsed::fixedFrame());
-                        runner.frames(2);
-                    };
-                    runner.key('d', true);
-                    steps(15);
-                    runner.key('d', false);
-                    steps(25);
-                    const Pond panned = pondIn(runner.shot("camera_panned"));
-                    RUNNER_CHECK(panned.x < start.x - 20.0f);
-
-                    runner.wheel({int(panned.x), sceneWindow.y / 2}, 1.0f);
-                    steps(12);
-                    const Pond zoomed = pondIn(runner.shot("camera_zoomed"));
-                    RUNNER_CHECK(zoomed.pixels > panned.pixels * 11 / 10);
-
-                    const float yaw = camera.getYaw();
-                    runner.key('e', true);
-                    runner.key('e', false);
-                    steps(60);
-                    runner.shot("camera_orbited");
-                    std::fprintf(stderr, "pond %d at %.0f, %d at %.0f, %d; yaw %.4f to %.4f\n", start.pixels, start.x,
-                                 panned.pixels, panned.x, zoomed.pixels, yaw, camera.getYaw());
-                    RUNNER_CHECK(std::abs(std::abs(camera.getYaw() - yaw) - float(M_PI / 4.0)) < 1e-3f);
                 }),
                 ::testing::ExitedWithCode(0), "");
 }

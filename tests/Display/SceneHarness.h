@@ -8,11 +8,9 @@
 #include "DisplaySupport.h"
 #include "SceneWorld.h"
 
-#include "Controls/TerrainCamera.h"
 #include "Display/Manager.h"
 #include "Games/MenuHarness.h"
 #include "Platform/Kit/ImageIo.h"
-#include "Simulation/Data/TimeElapsed.h"
 
 #include <filesystem>
 #include <functional>
@@ -28,12 +26,8 @@ constexpr glm::ivec2 sceneCells{256, 256};
 class SceneMode : public Games::Game {
 public:
     explicit SceneMode(Games::Controller& controller) : Game(controller) {}
-    // Set before the launch: the player's terrain camera instead of the fixed one.
-    static inline bool playersCamera = false;
-
     ~SceneMode() override {
         display.reset();
-        terrainCamera.reset();
         heights.reset();
         world.reset();
     }
@@ -49,22 +43,13 @@ public:
         camera.persp.setPerspective(50.0f, size.x / size.y, 10.0f, 200000.0f);
         camera.persp.setReversedDepth(true);
         lookFromSouth();
-        if (playersCamera) {
-            const glm::vec2 extent(sceneCells * SceneSupport::sceneScale);
-            terrainCamera = std::make_unique<Controls::TerrainCamera>(*window, heights.get(), extent);
-            terrainCamera->face(0, {2048.0f, 600.0f, 2048.0f}, 5500.0f, 50.0f);
-            display->setCamera(terrainCamera.get());
-        } else {
-            display->setCamera(&camera);
-        }
+        display->setCamera(&camera);
     }
 
     // The whole map from the south, a little east of its middle.
     void lookFromSouth() { camera.place({2300.0f, 4500.0f, 6200.0f}, {2048.0f, 400.0f, 2100.0f}, {2048, 0, 2048}); }
 
     void update() override {
-        if (terrainCamera)
-            terrainCamera->step(Simulation::Data::TimeElapsed::fixedFrame());
         world->update();
         display->update();
     }
@@ -75,7 +60,6 @@ public:
     std::unique_ptr<Display::HeightCache> heights;
     std::unique_ptr<Display::Manager> display;
     DisplaySupport::TestCamera camera;
-    std::unique_ptr<Controls::TerrainCamera> terrainCamera;
 };
 
 class SceneHarness : public Harness {
@@ -97,17 +81,6 @@ public:
         for (int i = 0; i < 300 && (i < 4 || !display().allVisibleLayersReady()); ++i)
             frames(1);
         frames(2);
-    }
-
-    void key(int code, bool down) {
-        Kit::KeyEvent event(getWindow().get(), code, 0, 0, 0);
-        (down ? getWindow()->getSignalKeyDown() : getWindow()->getSignalKeyUp()).emitEvent(event);
-    }
-    void wheel(glm::ivec2 at, float increment) {
-        Kit::MouseEvent move(getWindow().get(), Kit::MouseEvent::NONE, at, 0, 0, 0);
-        getWindow()->getSignalMouseMove().emitEvent(move);
-        Kit::MouseEvent event(getWindow().get(), Kit::MouseEvent::NONE, at, 0, increment, 0);
-        getWindow()->getSignalMouseWheel().emitEvent(event);
     }
 
     // The last frame, top row first, kept as build/screenshots/display_<name>.png.

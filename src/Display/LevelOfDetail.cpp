@@ -173,6 +173,7 @@ void LevelOfDetail::updateLevelOfDetail(const Kit::Camera& camera, glm::ivec3 or
         const Level size = levelOf(common);
         for (ChunkNode& node : level)
             decide(node, node.size == common ? size : levelOf(node.size), frustum, eye, origin);
+        fileRound();
         std::swap(level, finer);
     }
 }
@@ -225,9 +226,21 @@ void LevelOfDetail::file(ChunkNode& node, bool splits) {
     filed.parentPosition = node.parentPosition;
     if (splits)
         split(filed, finer);
-    // Each size is filed after every larger one and mostly in position
-    // order, so the end is nearly always the right place to start looking.
-    visibleChunks.insert(visibleChunks.end(), std::move(handle));
+    // Filed with the rest of its round; no node of the round looks for another.
+    round.push_back(std::move(handle));
+}
+
+// A round's nodes share one size, smaller than any filed before, so in
+// position order each belongs at the set's end. Children come out of their
+// parents nearly in that order; an insertion sort keeps it cheap and keeps
+// equal nodes in the order they were chosen.
+void LevelOfDetail::fileRound() {
+    for (std::size_t i = 1; i < round.size(); ++i)
+        for (std::size_t j = i; j > 0 && round[j].value() < round[j - 1].value(); --j)
+            std::swap(round[j], round[j - 1]);
+    for (auto& handle : round)
+        visibleChunks.insert(visibleChunks.end(), std::move(handle));
+    round.clear();
 }
 
 } // namespace Display

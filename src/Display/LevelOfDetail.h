@@ -67,6 +67,8 @@ private:
     void file(Layers::ChunkNode& node, bool splits);
     void split(Layers::ChunkNode& node, std::vector<Layers::ChunkNode>& finer) const;
     void markParentPartial(const Layers::ChunkNode& node);
+    // Moves the round's filed nodes into the set.
+    void fileRound();
 
     glm::ivec2 chunkSize;
     // The map's extent in world units.
@@ -80,6 +82,8 @@ private:
     std::vector<Layers::ChunkNode> finer;
     // The last pass's filed nodes, taken out of the set to be filed again.
     std::vector<Layers::ChunkSet::node_type> spare;
+    // The nodes filed in the round being decided, set aside until it ends.
+    std::vector<Layers::ChunkSet::node_type> round;
     // The distances last written into the table, by code.
     std::array<float, codeCount> writtenDistances{};
 };

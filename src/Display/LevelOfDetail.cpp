@@ -171,8 +171,17 @@ void LevelOfDetail::updateLevelOfDetail(const Kit::Camera& camera, glm::ivec3 or
         // block ranges are looked up once for all of them.
         const glm::ivec2 common = level.front().size;
         const Level size = levelOf(common);
-        for (ChunkNode& node : level)
-            decide(node, node.size == common ? size : levelOf(node.size), frustum, eye, origin);
+        for (ChunkNode& node : level) {
+            if (node.size == common) {
+                decide(node, size, frustum, eye, origin);
+                continue;
+            }
+            // A node of another size may be a parent or a child of the
+            // round's others: it is filed on its own, as they would look for it.
+            fileRound();
+            decide(node, levelOf(node.size), frustum, eye, origin);
+            fileRound();
+        }
         fileRound();
         std::swap(level, finer);
     }
@@ -226,12 +235,13 @@ void LevelOfDetail::file(ChunkNode& node, bool splits) {
     filed.parentPosition = node.parentPosition;
     if (splits)
         split(filed, finer);
-    // Filed with the rest of its round; no node of the round looks for another.
+    // Filed with the rest of its round: nodes of one size never look for each other.
     round.push_back(std::move(handle));
 }
 
 // A round's nodes share one size, smaller than any filed before, so in
-// position order each belongs at the set's end. Children come out of their
+// position order each belongs at the set's end (the end is only a hint:
+// a node that belongs elsewhere is still filed in its place). Children come out of their
 // parents nearly in that order; an insertion sort keeps it cheap and keeps
 // equal nodes in the order they were chosen.
 void LevelOfDetail::fileRound() {

@@ -112,7 +112,7 @@ glm::vec2 HeightCache::offsetOf(glm::ivec2 point) const {
 
 // Every query reads a square's four corners; away from the edges they are
 // read straight from two rows.
-HeightCache::Corners<glm::vec2> HeightCache::cornerOffsets(glm::ivec2 square, bool useOffsets) const {
+inline HeightCache::Corners<glm::vec2> HeightCache::cornerOffsets(glm::ivec2 square, bool useOffsets) const {
     if (!useOffsets)
         return {};
     if (offsetsSet && within(square, offsetsReach)) {
@@ -121,6 +121,10 @@ HeightCache::Corners<glm::vec2> HeightCache::cornerOffsets(glm::ivec2 square, bo
         return {glm::vec2(low[0].values[0], low[0].values[1]), glm::vec2(low[1].values[0], low[1].values[1]),
                 glm::vec2(high[0].values[0], high[0].values[1]), glm::vec2(high[1].values[0], high[1].values[1])};
     }
+    return cornerOffsetsAtEdge(square);
+}
+
+HeightCache::Corners<glm::vec2> HeightCache::cornerOffsetsAtEdge(glm::ivec2 square) const {
     return {offsetOf(square), offsetOf(square + glm::ivec2(1, 0)), offsetOf(square + glm::ivec2(0, 1)),
             offsetOf(square + glm::ivec2(1, 1))};
 }
@@ -200,13 +204,13 @@ glm::vec2 HeightCache::clampToGrid(glm::vec2 position) const {
     return {std::clamp(position.x, 0.0f, float(size.x - 1)), std::clamp(position.y, 0.0f, float(size.y - 1))};
 }
 
-HeightCache::Triangle HeightCache::triangleAt(glm::ivec2 square, const Corners<glm::vec2>& offsets,
+HeightCache::Triangle HeightCache::triangleAt(glm::ivec2 square, const Corners<glm::vec2>& shifts,
                                               glm::vec2 position) const {
     enum { p00, p10, p01, p11 };
     constexpr Corners<glm::ivec2> steps{glm::ivec2(0, 0), glm::ivec2(1, 0), glm::ivec2(0, 1), glm::ivec2(1, 1)};
     Corners<glm::vec2> at;
     for (std::size_t i = 0; i < at.size(); ++i)
-        at[i] = glm::vec2(square + steps[i]) + offsets[i];
+        at[i] = glm::vec2(square + steps[i]) + shifts[i];
     // The same diagonal as the land mesh draws. Which side of it the
     // position lies on is a coin toss for random queries, so the triangle
     // is looked up rather than branched to.
@@ -216,7 +220,11 @@ HeightCache::Triangle HeightCache::triangleAt(glm::ivec2 square, const Corners<g
         {p00, p01, p11}, // rising diagonal, left of it
         {p00, p10, p11}, // rising diagonal, right of it
     }};
-    const bool rising = DisplaySettings::instance().risingDiagonal(flipAt(square) ? 1.0f : 0.0f);
+    const bool flipped =
+        offsetsSet && within(square, offsetsReach)
+            ? offsets.data()[std::size_t(square.y) * std::size_t(offsets.size.x) + std::size_t(square.x)].values[2] != 0.0f
+            : flipAt(square);
+    const bool rising = DisplaySettings::instance().risingDiagonal(flipped ? 1.0f : 0.0f);
     const bool clockwise =
         Util::Geometry::turnsClockwise(rising ? at[p00] : at[p01], rising ? at[p11] : at[p10], position);
     const std::array<int, 3>& corners = triangles[std::size_t(rising) * 2 + std::size_t(clockwise)];

@@ -60,6 +60,8 @@ private:
     glm::vec2 offsetOf(glm::ivec2 point) const;
     // The offsets of a square's corners; zero when offsets are not used.
     Corners<glm::vec2> cornerOffsets(glm::ivec2 square, bool useOffsets) const;
+    // The same for a square at or past the grid's edges, corner by corner.
+    Corners<glm::vec2> cornerOffsetsAtEdge(glm::ivec2 square) const;
     Corners<float> cornerHeights(glm::ivec2 square, std::int32_t kind) const;
     // Copies each point's land height into the unused last channel of its
     // offsets, so the commonest query reads one array instead of two.
@@ -67,7 +69,8 @@ private:
     glm::ivec2 findCell(glm::vec2 position, bool useOffsets, Corners<glm::vec2>& offsetsOut) const;
     glm::vec2 gridPosition(glm::vec2 worldPosition) const;
     glm::vec2 clampToGrid(glm::vec2 position) const;
-    Triangle triangleAt(glm::ivec2 square, const Corners<glm::vec2>& offsets, glm::vec2 position) const;
+    // The shifts are the square's corner offsets as the switches have them.
+    Triangle triangleAt(glm::ivec2 square, const Corners<glm::vec2>& shifts, glm::vec2 position) const;
     // The triangle under a world position, clamped into the grid.
     Triangle triangleUnder(glm::vec2 worldPosition, std::int32_t kind, glm::vec2& gridPositionOut) const;
 

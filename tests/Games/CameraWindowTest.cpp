@@ -194,7 +194,7 @@ TEST_F(CameraWindow, LeftAltAndCShowTheMotionWindowOverTheScene) {
                     runner.windowFrames(3);
                     const auto shown = runner.shot("motion_window");
                     const ImGuiWindow* motion = ImGui::FindWindowByName("Motion GUI");
-                    RUNNER_CHECK(motion != nullptr && motion->Active);
+                    RUNNER_CHECK(motion != nullptr && motion->WasActive);
                     if (!motion)
                         return;
                     ImRect box(motion->Pos, ImVec2(motion->Pos.x + motion->Size.x, motion->Pos.y + motion->Size.y));
@@ -204,7 +204,7 @@ TEST_F(CameraWindow, LeftAltAndCShowTheMotionWindowOverTheScene) {
                     toggle();
                     runner.windowFrames(3);
                     const auto again = runner.shot("motion_window_hidden_again");
-                    RUNNER_CHECK(!motion->Active);
+                    RUNNER_CHECK(!motion->WasActive);
                     RUNNER_CHECK(changedShare(hidden, again, box) < 0.1f);
                 }),
                 ::testing::ExitedWithCode(0), "");

@@ -271,18 +271,25 @@ protected:
     // Drawn in the last frame.
     bool shown() const { return motionWindow() && motionWindow()->WasActive; }
 
-    // The button's id as the window's drawing makes it: "Set from Current"
-    // sits in the scope of its view point's index.
-    ImGuiID buttonId(const char* label, int point = -1) const {
+    // The button's id as the window's drawing makes it: a view point's
+    // fields sit in the scope of its index, a number field's step buttons in
+    // the scope of the field.
+    ImGuiID buttonId(const char* label, int point = -1, const char* field = nullptr) const {
         ImGuiWindow* found = motionWindow();
-        const ImGuiID scope = point < 0 ? found->ID : ImHashData(&point, sizeof(point), found->ID);
+        ImGuiID scope = point < 0 ? found->ID : ImHashData(&point, sizeof(point), found->ID);
+        if (field)
+            scope = ImHashStr(field, 0, scope);
         return ImHashStr(label, 0, scope);
     }
 
-    // Moves the mouse down the window's left column until the button is under it.
-    bool hover(ImGuiID id) {
+    // Moves the mouse down the window until the button is under it: the left
+    // column, or the column of the number fields' "+".
+    bool hover(ImGuiID id, bool stepColumn = false) {
         const ImGuiWindow* found = motionWindow();
-        const float x = found->Pos.x + ImGui::GetStyle().WindowPadding.x + 8.0f;
+        const ImGuiStyle& style = ImGui::GetStyle();
+        const float frameHeight = ImGui::GetFontSize() + style.FramePadding.y * 2.0f;
+        const float x = found->Pos.x + style.WindowPadding.x +
+                        (stepColumn ? found->ItemWidthDefault - frameHeight / 2.0f : 8.0f);
         for (float y = found->Pos.y; y < found->Pos.y + found->Size.y; y += 3.0f) {
             ImGui::GetIO().MousePos = ImVec2(x, y);
             frames(2);
@@ -291,8 +298,8 @@ protected:
         }
         return false;
     }
-    bool click(const char* label, int point = -1) {
-        if (!hover(buttonId(label, point)))
+    bool click(const char* label, int point = -1, const char* field = nullptr) {
+        if (!hover(buttonId(label, point, field), field != nullptr))
             return false;
         // Dear ImGui reads the button when its next frame opens.
         ImGui::GetIO().MouseDown[0] = true;
@@ -327,6 +334,8 @@ TEST_F(MotionWindowTest, ItsButtonsSetAPointStartTheFlightAndLeaveIt) {
     EXPECT_EQ(component->getViewPoints()[1].settings, view);
     EXPECT_EQ(component->getViewPoints()[1].duration.seconds(), 10.0);
     EXPECT_EQ(component->getViewPoints()[0].settings, Controls::TerrainCameraSettings()) << "only its own block";
+    ASSERT_TRUE(click("+", 1, "Duration Seconds"));
+    EXPECT_EQ(component->getViewPoints()[1].duration.seconds(), 11.0) << "a step of a second";
 
     const auto escapes = window->getInput().escape.connectionIds().size();
     ASSERT_TRUE(click("Start"));

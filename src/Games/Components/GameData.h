@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Controls/MotionCamera/ViewPoint.h"
 #include "Games/SharedData.h"
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace Simulation::Worlds {
 class World;
@@ -13,11 +15,13 @@ namespace Games::Components {
 
 // What the main play mode is started with. Nothing is present when it is
 // built: a mode that needs a world then makes its own.
-// The camera's starting view and view points and the scenario record join
-// these members when the camera and the scenario land.
+// The camera's starting view and the scenario record join these members
+// when the camera and the scenario land.
 class GameData : public SharedData {
 public:
     std::optional<std::shared_ptr<Simulation::Worlds::World>> world;
+    // A loaded save's camera flight.
+    std::optional<std::vector<Controls::MotionCamera::ViewPoint>> cameraViewPoints;
 };
 
 } // namespace Games::Components

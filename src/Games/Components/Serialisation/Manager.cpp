@@ -156,12 +156,12 @@ void Manager::checkOverwrite(const std::string& name) {
 }
 
 void Manager::checkSaveName(const std::string& name) {
-    // A leading dot would hide the save from the player's file browser, and
-    // "." and ".." name folders.
-    if (!name.empty() && name.front() == '.')
+    Simulation::Worlds::Serialisation::checkFileStem(name, "save name");
+    // A leading dot would hide the save from the player's file browser and
+    // from nothing else.
+    if (name.front() == '.')
         throw Simulation::Worlds::Serialisation::Exception(
             fmt::format("The save name \"{}\" starts with a dot", name));
-    Simulation::Worlds::Serialisation::checkFileStem(name, "save name");
 }
 
 Simulation::Worlds::Serialisation::Extra Manager::makeExtra() const {

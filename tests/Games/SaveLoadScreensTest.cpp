@@ -1,0 +1,320 @@
+// The save and load pages in a play mode of the real runner: the HUD's
+// sidebar opens them, the player types a name and saves, lists and loads
+// saves, and Escape closes them; names that would leave the saves folder
+// write nothing. Driven through window events, clicks placed from the laid
+// out elements. Needs an X display (xvfb-run) and tesseract.
+#include "HudHarness.h"
+#include "LoadSupport.h"
+
+#include "Games/Components/GameData.h"
+#include "Games/Components/Serialisation/Manager.h"
+#include "Games/Components/Serialisation/SceneSource.h"
+#include "Platform/Xaml/Panels.h"
+#include "Platform/Xaml/TextBlock.h"
+#include "Simulation/Worlds/Serialisation/Generator.h"
+
+#include <fstream>
+#include <iterator>
+#include <set>
+
+namespace {
+
+using namespace HudTest;
+using GameUI::SidebarButton;
+using Games::Components::Serialisation::Manager;
+namespace Saves = Simulation::Worlds::Serialisation;
+
+constexpr glm::vec3 thumbnailColour{0.8f, 0.15f, 0.15f};
+
+// The scene a thumbnail is taken from: one colour.
+class FlatSceneSource : public Games::Components::Serialisation::SceneSource {
+public:
+    glm::ivec2 viewSize() const override { return {1280, 720}; }
+    Kit::Surface8u draw(glm::ivec2 size) override {
+        Kit::Surface8u surface(size.x, size.y, false);
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x) {
+                uint8_t* p = surface.getData(x, y);
+                for (int c = 0; c < 3; ++c)
+                    p[c] = static_cast<uint8_t>(thumbnailColour[c] * 255);
+            }
+        return surface;
+    }
+};
+
+// The HUD's play mode with a world that can be saved (a loaded one, or one
+// made from a sample record), a scene to take thumbnails from, and the save
+// and load screens over the HUD. It is both the first mode and "default".
+class SaveLoadMode : public PlayMode {
+public:
+    using PlayMode::PlayMode;
+    ~SaveLoadMode() override { manager.reset(); }
+
+    void setup(Kit::WindowRef appWindow, std::shared_ptr<Games::SharedData> data) override {
+        ++setups;
+        auto* game = dynamic_cast<Games::Components::GameData*>(data.get());
+        if (game && game->world)
+            savedWorld = *game->world;
+        else
+            savedWorld = Saves::Generator(SaveSupport::sampleRecord({64, 64})).createWorld();
+        // Registered first, so the HUD's own stand-in world is not.
+        registry.add(savedWorld.get());
+        registry.add<Games::Components::Serialisation::SceneSource>(&scene);
+        PlayMode::setup(appWindow, data);
+        manager = std::make_unique<Manager>(Games::Components::ComponentList{}, controller, registry);
+    }
+    void update() override {
+        PlayMode::update();
+        manager->updateTree(frameTime());
+    }
+    void draw() override {
+        PlayMode::draw();
+        manager->drawTree(window->getAppWindow()->getSize(), frameTime());
+    }
+
+    static inline int setups = 0;
+    std::shared_ptr<Simulation::Worlds::World> savedWorld;
+    FlatSceneSource scene;
+    std::unique_ptr<Manager> manager;
+};
+
+class SaveLoadHarness : public HudHarness {
+public:
+    SaveLoadHarness() {
+        addGame<SaveLoadMode>("startup");
+        addGame<SaveLoadMode>("default");
+    }
+
+    SaveLoadMode& mode() { return dynamic_cast<SaveLoadMode&>(play()); }
+    Manager& manager() { return *mode().manager; }
+
+    template <typename T = Xaml::FrameworkElement>
+    T* element(Xaml::FrameworkElement* page, const char* name) {
+        return page ? page->FindName<T>(name) : nullptr;
+    }
+
+    // A key as the window delivers it, with the character it types.
+    void press(int code, char32_t character = 0) {
+        Kit::KeyEvent down(getWindow().get(), code, character, 0, 0), up = down;
+        getWindow()->getSignalKeyDown().emitEvent(down);
+        getWindow()->getSignalKeyUp().emitEvent(up);
+    }
+
+    // Replaces the text of a text box as the player would: click, clear, type.
+    void typeInto(Xaml::FrameworkElement* box, const std::string& text) {
+        click(centreOf(box));
+        frames(1);
+        press(279); // End
+        for (int i = 0; i < 64; ++i)
+            press(8); // Backspace
+        for (char c : text)
+            press(c, static_cast<char32_t>(c));
+        frames(2);
+    }
+
+    void open(SidebarButton item) {
+        RUNNER_CHECK(clickItem(SidebarButton::IO));
+        RUNNER_CHECK(clickItem(item));
+        frames(3);
+    }
+};
+
+[[noreturn]] void playSaveLoad(std::function<void(SaveLoadHarness&)> scenario) {
+    Harness::scenario = [scenario](Harness& base) {
+        auto& runner = static_cast<SaveLoadHarness&>(base);
+        runner.frames(20);
+        scenario(runner);
+    };
+    runGame<SaveLoadHarness>(hudWindow);
+}
+
+std::string readBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every file below a folder, by path.
+std::set<std::string> filesBelow(const std::filesystem::path& folder) {
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        files.insert(entry.path().string());
+    return files;
+}
+
+// Which of a record's grids hold data, in the record's own order.
+std::vector<bool> layerList(Saves::SaveData& record) {
+    std::vector<bool> held;
+    record.forEachFloatArray([&](Saves::SaveData::FloatArray& array, float) { held.push_back(array.hasData); });
+    for (const auto& array : record.biomeAdditional)
+        held.push_back(array.hasData);
+    return held;
+}
+
+bool sameConfiguration(const Saves::SaveData& a, const Saves::SaveData& b) {
+    return a.dimensions == b.dimensions && a.resolution == b.resolution && a.rainfallValues == b.rainfallValues &&
+           a.yearsPerCycle == b.yearsPerCycle && a.displayYearsElapsed == b.displayYearsElapsed &&
+           a.displaySeason == b.displaySeason && a.gameYearsElapsed == b.gameYearsElapsed &&
+           a.sealevelMeanTemperatureCelsiusPoints == b.sealevelMeanTemperatureCelsiusPoints &&
+           a.annualTemperatureVariationCelsius == b.annualTemperatureVariationCelsius &&
+           a.globalRainfallModifier == b.globalRainfallModifier && a.rainfallAdvancedMode == b.rainfallAdvancedMode;
+}
+
+class SaveLoadScreens : public RunnerTest {};
+
+TEST_F(SaveLoadScreens, TheSidebarSavesUnderATypedNameAndThePageCloses) {
+    EXPECT_EXIT(playSaveLoad([this](SaveLoadHarness& runner) {
+                    Manager& manager = runner.manager();
+                    auto* page = manager.savePage();
+                    auto& panel = page->getData().save();
+                    RUNNER_CHECK(panel.filename() == "Valley of Ash");
+                    runner.open(SidebarButton::SAVE);
+                    RUNNER_CHECK(manager.getScreen() == Manager::Screen::Save);
+                    RUNNER_CHECK(panel.isVisible());
+                    RUNNER_CHECK(runner.input().escape.connectionIds().size() == 2);
+
+                    runner.typeInto(runner.element(page, "SaveFilename"), "alpha");
+                    RUNNER_CHECK(panel.filename() == "alpha");
+                    RUNNER_CHECK(!panel.isOverwriteWarningVisible());
+                    runner.screenshot("save_page.png");
+
+                    runner.click(runner.centreOf(runner.element(page, "SaveButton")));
+                    runner.frames(3);
+                    const auto saved = userFolder() / "saves" / "alpha.dhs";
+                    RUNNER_CHECK(std::filesystem::exists(saved));
+                    RUNNER_CHECK(manager.getScreen() == Manager::Screen::None);
+                    RUNNER_CHECK(runner.mode().savedWorld->config.name == "alpha");
+                    RUNNER_CHECK(runner.input().escape.connectionIds().size() == 1);
+                    runner.screenshot("save_done.png");
+
+                    // The same name again warns; a new version does not.
+                    runner.open(SidebarButton::SAVE);
+                    panel.setFilename("beta");
+                    panel.setFilename("alpha");
+                    RUNNER_CHECK(panel.isOverwriteWarningVisible());
+                    runner.click(runner.centreOf(runner.element(page, "NewVersionButton")));
+                    runner.frames(2);
+                    RUNNER_CHECK(panel.filename() == "alpha_2");
+                    RUNNER_CHECK(!panel.isOverwriteWarningVisible());
+                    runner.click(runner.centreOf(runner.element(page, "SaveCancelButton")));
+                    runner.frames(2);
+                    RUNNER_CHECK(manager.getScreen() == Manager::Screen::None);
+                    RUNNER_CHECK(!std::filesystem::exists(userFolder() / "saves" / "alpha_2.dhs"));
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SaveLoadScreens, ANameThatWouldLeaveTheSavesFolderWritesNothing) {
+    EXPECT_EXIT(playSaveLoad([this](SaveLoadHarness& runner) {
+                    Manager& manager = runner.manager();
+                    auto& error = *runner.view().getData().getError();
+                    const auto before = filesBelow(home);
+                    for (const std::string name : {"../x", "", "a/b", ".hidden", ".."}) {
+                        runner.open(SidebarButton::SAVE);
+                        manager.savePage()->getData().save().setFilename(name);
+                        runner.click(runner.centreOf(runner.element(manager.savePage(), "SaveButton")));
+                        runner.frames(2);
+                        RUNNER_CHECK(error.isVisible());
+                        RUNNER_CHECK(error.getMessage().rfind("Saving world failed:\n", 0) == 0);
+                        RUNNER_CHECK(manager.getScreen() == Manager::Screen::None);
+                        RUNNER_CHECK(runner.mode().savedWorld->config.name == "Valley of Ash");
+                        if (name == "../x")
+                            runner.screenshot("save_refused.png");
+                        error.getCloseCommand()->Execute({});
+                        runner.frames(1);
+                    }
+                    const auto after = filesBelow(home);
+                    for (const auto& file : after)
+                        if (!before.count(file) && file.find("reports") == std::string::npos) {
+                            std::fprintf(stderr, "written: %s\n", file.c_str());
+                            RUNNER_CHECK(false);
+                        }
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SaveLoadScreens, TheListShowsTheSaveAndLoadingRestartsThePlayWithIt) {
+    EXPECT_EXIT(playSaveLoad([this](SaveLoadHarness& runner) {
+                    const auto saves = userFolder() / "saves";
+                    runner.manager().save("alpha");
+                    RUNNER_CHECK(std::filesystem::exists(saves / "alpha.dhs"));
+
+                    runner.open(SidebarButton::LOAD);
+                    Manager& manager = runner.manager();
+                    auto* page = manager.loadPage();
+                    auto& list = page->getData();
+                    RUNNER_CHECK(manager.getScreen() == Manager::Screen::Load);
+                    RUNNER_CHECK(list.getSavefiles()->Count() == 1);
+                    auto* rows = runner.element<Xaml::ItemsControl>(page, "SaveList");
+                    auto* row = rows ? dynamic_cast<Xaml::FrameworkElement*>(rows->ContainerFromIndex(0)) : nullptr;
+                    RUNNER_CHECK(row != nullptr);
+                    runner.click(runner.centreOf(row));
+                    runner.frames(3);
+                    auto* entry = list.getSelectedSave();
+                    RUNNER_CHECK(entry && entry->isValid() && entry->getTitle() == "alpha");
+                    RUNNER_CHECK(entry && entry->getSize() == "4km x 4km");
+                    const Kit::Surface8u shot = capture(*runner.getWindow());
+                    runner.screenshot("load_page.png");
+
+                    // The details as the player reads them.
+                    auto* details = runner.element(page, "Details");
+                    if (details && entry) {
+                        const Xaml::Rect r = details->GetViewBounds();
+                        const auto text = readText(shot, int(r.x), int(r.y + 300), int(r.width), int(r.height - 300));
+                        RUNNER_CHECK(text.has_value());
+                        std::fprintf(stderr, "details read: %s\n", text ? text->c_str() : "(nothing)");
+                        // The font's 4 reads as an A now and then: the size is matched from its unit on.
+                        for (const std::string& expected : {std::string("alpha"), std::string("km x "),
+                                                            entry->getTimestamp().substr(0, 10)})
+                            RUNNER_CHECK(text && text->find(expected) != std::string::npos);
+                    }
+                    // The thumbnail shows the scene, not the picture of a save without one.
+                    auto* thumbnail = runner.element(page, "Thumbnail");
+                    RUNNER_CHECK(entry && entry->getImage() !=
+                                              Games::Components::Serialisation::Load::SavefileGUIData::noImage().GetPtr());
+                    if (thumbnail) {
+                        const glm::ivec2 centre = runner.centreOf(thumbnail);
+                        RUNNER_CHECK(near(pixelOf(shot, centre.x, centre.y), thumbnailColour));
+                    }
+
+                    // Escape closes the page; the next one reaches the game (its pause menu).
+                    runner.pressEscape();
+                    runner.frames(2);
+                    RUNNER_CHECK(manager.getScreen() == Manager::Screen::None);
+                    RUNNER_CHECK(runner.mode().mode == 1);
+                    runner.pressEscape();
+                    runner.frames(2);
+                    RUNNER_CHECK(runner.mode().mode == 2);
+                    runner.pressEscape();
+                    // The pause menu fades out before the sidebar is reachable again.
+                    runner.frames(30);
+
+                    // Load: the runner starts "default" with the saved world.
+                    runner.open(SidebarButton::LOAD);
+                    list.setSelectedSaveIndex(0);
+                    runner.click(runner.centreOf(runner.element(page, "LoadButton")));
+                    runner.frames(3);
+                    SaveLoadMode& loaded = runner.mode();
+                    RUNNER_CHECK(SaveLoadMode::setups == 2);
+                    RUNNER_CHECK(loaded.savedWorld && loaded.savedWorld->config.name == "alpha");
+                    RUNNER_CHECK(loaded.savedWorld && loaded.savedWorld->size == glm::ivec2(64, 64));
+
+                    // Read back and written again, the file is the same to the byte.
+                    auto alpha = Saves::load(saves / "alpha.dhs");
+                    alpha.path = saves / "again.dhs";
+                    alpha.write();
+                    RUNNER_CHECK(readBytes(saves / "again.dhs") == readBytes(saves / "alpha.dhs"));
+
+                    // A save of the loaded game matches it.
+                    loaded.manager->save("beta");
+                    auto a = Saves::load(saves / "alpha.dhs");
+                    auto b = Saves::load(saves / "beta.dhs");
+                    RUNNER_CHECK(b.world.name == "beta" && a.world.name == "alpha");
+                    RUNNER_CHECK(sameConfiguration(a.world, b.world));
+                    RUNNER_CHECK(layerList(a.world) == layerList(b.world));
+                    for (const char* name : {"alpha.dhs", "beta.dhs"})
+                        RUNNER_CHECK(nbtAsJson(saves / name).has_value());
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace

@@ -33,15 +33,26 @@ void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-// A list over the user folder's saves, with the controller it asks to switch.
-class LoadList : public ::testing::Test {
+// A list over the user folder's saves, with the controller it asks to
+// switch; over the headless GL context when it loads worlds.
+template <typename Base>
+class ListOfSaves : public Base {
 protected:
-    LoadList() {
+    ListOfSaves() {
         registry.add<Games::Controller>(&controller);
         data = Xaml::MakePtr<GUIData>(registry);
         list = std::make_unique<LoadManager>(registry, *data, user.saves());
     }
 
+    UserFolder user;
+    LoadSupport::RecordingController controller;
+    Util::ObjectRegistry registry;
+    Xaml::Ptr<GUIData> data;
+    std::unique_ptr<LoadManager> list;
+};
+
+class LoadList : public ListOfSaves<::testing::Test> {
+protected:
     std::vector<std::string> titles() {
         std::vector<std::string> found;
         for (int i = 0; i < data->getSavefiles()->Count(); ++i)
@@ -59,12 +70,6 @@ protected:
         data->getLoadCommand()->Execute({});
         return *data->getSelectedSave();
     }
-
-    UserFolder user;
-    LoadSupport::RecordingController controller;
-    Util::ObjectRegistry registry;
-    Xaml::Ptr<GUIData> data;
-    std::unique_ptr<LoadManager> list;
 };
 
 TEST_F(LoadList, ListsExactlyTheDhsFilesWithoutOpeningThem) {
@@ -236,20 +241,7 @@ TEST_F(LoadList, ARefreshClearsTheSelection) {
 }
 
 // Loading builds the world on the graphics card.
-class LoadWorld : public GLTest {
-protected:
-    LoadWorld() {
-        registry.add<Games::Controller>(&controller);
-        data = Xaml::MakePtr<GUIData>(registry);
-        list = std::make_unique<LoadManager>(registry, *data, user.saves());
-    }
-
-    UserFolder user;
-    LoadSupport::RecordingController controller;
-    Util::ObjectRegistry registry;
-    Xaml::Ptr<GUIData> data;
-    std::unique_ptr<LoadManager> list;
-};
+using LoadWorld = ListOfSaves<GLTest>;
 
 TEST_F(LoadWorld, AConfirmedSaveStartsTheMainPlayModeWithItsWorld) {
     const auto path = user.saves() / "alpha.dhs";

@@ -3,12 +3,12 @@
 // What the save and load tests share: a controller that records the switches
 // asked of it, a user folder of the test's own with the English texts loaded,
 // and save files written from sample records (with or without a thumbnail).
+#include "Games/Components/Serialisation/SceneSource.h"
 #include "Games/Controller.h"
 #include "Graphics/GUI/DHNoesis/Localisation.h"
 #include "Graphics/GUI/DHNoesis/Providers.h"
 #include "Platform/Xaml/GUI.h"
 #include "Simulation/Worlds/Serialisation/SaveFile.h"
-#include "Simulation/Worlds/Serialisation/Thumbnail.h"
 #include "Simulation/Worlds/Serialisation/SaveSupport.h"
 #include "Support/TempFolder.h"
 #include "Util/Config.h"
@@ -38,18 +38,24 @@ public:
 };
 
 // A scene of one colour, as a display would draw it.
-class FlatScene : public Simulation::Worlds::Serialisation::SceneImageSource {
+class FlatScene : public Games::Components::Serialisation::SceneSource {
 public:
-    glm::ivec2 viewSize() const override { return {160, 90}; }
+    explicit FlatScene(glm::vec3 colour = {0.8f, 0.15f, 0.15f}, glm::ivec2 view = {160, 90})
+        : colour(colour), view(view) {}
+    glm::ivec2 viewSize() const override { return view; }
     Kit::Surface8u draw(glm::ivec2 size) override {
         Kit::Surface8u surface(size.x, size.y, false);
         for (int y = 0; y < size.y; ++y)
             for (int x = 0; x < size.x; ++x) {
                 uint8_t* p = surface.getData(x, y);
-                p[0] = 200, p[1] = 40, p[2] = 40;
+                for (int c = 0; c < 3; ++c)
+                    p[c] = static_cast<uint8_t>(colour[c] * 255);
             }
         return surface;
     }
+
+    glm::vec3 colour;
+    glm::ivec2 view;
 };
 
 // A save of a sample record at `path`, with a thumbnail when asked.

@@ -12,6 +12,8 @@
 #include "Platform/Xaml/Panels.h"
 #include "Platform/Xaml/TextBlock.h"
 #include "Simulation/Worlds/Serialisation/Generator.h"
+#include "Support/Reports.h"
+#include "Util/Sentry.h"
 
 #include <fstream>
 #include <iterator>
@@ -25,22 +27,6 @@ using Games::Components::Serialisation::Manager;
 namespace Saves = Simulation::Worlds::Serialisation;
 
 constexpr glm::vec3 thumbnailColour{0.8f, 0.15f, 0.15f};
-
-// The scene a thumbnail is taken from: one colour.
-class FlatSceneSource : public Games::Components::Serialisation::SceneSource {
-public:
-    glm::ivec2 viewSize() const override { return {1280, 720}; }
-    Kit::Surface8u draw(glm::ivec2 size) override {
-        Kit::Surface8u surface(size.x, size.y, false);
-        for (int y = 0; y < size.y; ++y)
-            for (int x = 0; x < size.x; ++x) {
-                uint8_t* p = surface.getData(x, y);
-                for (int c = 0; c < 3; ++c)
-                    p[c] = static_cast<uint8_t>(thumbnailColour[c] * 255);
-            }
-        return surface;
-    }
-};
 
 // The HUD's play mode with a world that can be saved (a loaded one, or one
 // made from a sample record), a scene to take thumbnails from, and the save
@@ -74,7 +60,7 @@ public:
 
     static inline int setups = 0;
     std::shared_ptr<Simulation::Worlds::World> savedWorld;
-    FlatSceneSource scene;
+    LoadSupport::FlatScene scene{thumbnailColour, {1280, 720}};
     std::unique_ptr<Manager> manager;
 };
 
@@ -207,8 +193,11 @@ TEST_F(SaveLoadScreens, ANameThatWouldLeaveTheSavesFolderWritesNothing) {
     EXPECT_EXIT(playSaveLoad([this](SaveLoadHarness& runner) {
                     Manager& manager = runner.manager();
                     auto& error = *runner.view().getData().getError();
+                    const auto reports = home / "reports";
+                    Util::Sentry::instance().init({"", reports});
                     const auto before = filesBelow(home);
-                    for (const std::string name : {"../x", "", "a/b", ".hidden", ".."}) {
+                    const std::vector<std::string> names = {"../x", "", "a/b", ".hidden", ".."};
+                    for (const std::string& name : names) {
                         runner.open(SidebarButton::SAVE);
                         manager.savePage()->getData().save().setFilename(name);
                         runner.click(runner.centreOf(runner.element(manager.savePage(), "SaveButton")));
@@ -222,9 +211,14 @@ TEST_F(SaveLoadScreens, ANameThatWouldLeaveTheSavesFolderWritesNothing) {
                         error.getCloseCommand()->Execute({});
                         runner.frames(1);
                     }
+                    // Each refusal is reported to the crash reporter as well.
+                    size_t refusals = 0;
+                    for (const auto& event : readReports(reports))
+                        refusals += contains(event, "serialisation_error") && contains(event, "Saving world failed");
+                    RUNNER_CHECK(refusals == names.size());
                     const auto after = filesBelow(home);
                     for (const auto& file : after)
-                        if (!before.count(file) && file.find("reports") == std::string::npos) {
+                        if (!before.count(file) && file.rfind(reports.string(), 0) != 0) {
                             std::fprintf(stderr, "written: %s\n", file.c_str());
                             RUNNER_CHECK(false);
                         }

@@ -115,6 +115,15 @@ TEST_F(LoadList, ListsExactlyTheDhsFilesWithoutOpeningThem) {
     EXPECT_EQ(data->getSelectedSave()->getTitle(), UserFolder::translate("load_empty_title"));
 }
 
+TEST_F(LoadList, SampleTitlesAreTheTranslationsOfTheLowerCaseNames) {
+    list->translateTitles = true;
+    for (const char* name : {"LOAD_Back.dhs", "save_CANCEL.dhs"})
+        ConfigSupport::writeFile(user.saves() / name, "x");
+    list->refresh();
+    EXPECT_EQ(titles(), (std::vector<std::string>{UserFolder::translate("load_back"), UserFolder::translate("save_cancel")}));
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Back", "Cancel"}));
+}
+
 TEST_F(LoadList, ASelectedSaveShowsItsPictureSizeAndTime) {
     struct Case {
         const char* name;

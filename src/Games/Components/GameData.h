@@ -1,11 +1,10 @@
 #pragma once
 
-#include "Controls/MotionCamera/ViewPoint.h"
 #include "Games/SharedData.h"
+#include "Simulation/Worlds/Serialisation/Extra.h"
 
 #include <memory>
 #include <optional>
-#include <vector>
 
 namespace Simulation::Worlds {
 class World;
@@ -20,8 +19,8 @@ namespace Games::Components {
 class GameData : public SharedData {
 public:
     std::optional<std::shared_ptr<Simulation::Worlds::World>> world;
-    // A loaded save's camera flight.
-    std::optional<std::vector<Controls::MotionCamera::ViewPoint>> cameraViewPoints;
+    // A loaded save's camera flight, as the save keeps it.
+    decltype(Simulation::Worlds::Serialisation::Extra::cameraViewPoints) cameraViewPoints;
 };
 
 } // namespace Games::Components

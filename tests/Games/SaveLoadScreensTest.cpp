@@ -10,6 +10,7 @@
 #include "Games/Components/Serialisation/Manager.h"
 #include "Games/Components/Serialisation/SceneSource.h"
 #include "Platform/Xaml/Panels.h"
+#include "Platform/Xaml/Selector.h"
 #include "Platform/Xaml/TextBlock.h"
 #include "Simulation/Worlds/Serialisation/Generator.h"
 #include "Support/Reports.h"
@@ -98,11 +99,14 @@ public:
         frames(2);
     }
 
-    void open(SidebarButton item) {
+    // Opens a screen through the sidebar, one level at a time.
+    void open(std::initializer_list<SidebarButton> path) {
         RUNNER_CHECK(clickItem(SidebarButton::IO));
-        RUNNER_CHECK(clickItem(item));
+        for (SidebarButton item : path)
+            RUNNER_CHECK(clickItem(item));
         frames(3);
     }
+    void open(SidebarButton item) { open({item}); }
 };
 
 [[noreturn]] void playSaveLoad(std::function<void(SaveLoadHarness&)> scenario) {
@@ -185,6 +189,49 @@ TEST_F(SaveLoadScreens, TheSidebarSavesUnderATypedNameAndThePageCloses) {
                     runner.frames(2);
                     RUNNER_CHECK(manager.getScreen() == Manager::Screen::None);
                     RUNNER_CHECK(!std::filesystem::exists(userFolder() / "saves" / "alpha_2.dhs"));
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SaveLoadScreens, TheExportButtonsOpenTheirPanelsOnTheSavePage) {
+    EXPECT_EXIT(playSaveLoad([](SaveLoadHarness& runner) {
+                    using Data = Games::Components::Serialisation::Save::GUIData;
+                    struct Case {
+                        SidebarButton item;
+                        Manager::Screen screen;
+                        const char* panel;
+                        bool (*shown)(Data&);
+                        const char* screenshot;
+                    };
+                    const Case cases[] = {
+                        {SidebarButton::EXPORT_MINECRAFT, Manager::Screen::Minecraft, "MinecraftPanel",
+                         [](Data& d) { return d.minecraft().isVisible(); }, "save_minecraft_panel.png"},
+                        {SidebarButton::EXPORT_HEIGHTMAP, Manager::Screen::Heightmap, "HeightmapPanel",
+                         [](Data& d) { return d.heightmap().isVisible(); }, "save_heightmap_panel.png"},
+                        {SidebarButton::EXPORT_IMAGE, Manager::Screen::Image, "ImagePanel",
+                         [](Data& d) { return d.image().isVisible(); }, "save_image_panel.png"},
+                    };
+                    Manager& manager = runner.manager();
+                    Data& data = manager.savePage()->getData();
+                    for (const Case& c : cases) {
+                        runner.open({SidebarButton::EXPORT, c.item});
+                        RUNNER_CHECK(manager.getScreen() == c.screen);
+                        RUNNER_CHECK(c.shown(data) && !data.save().isVisible());
+                        auto* panel = runner.element(manager.savePage(), c.panel);
+                        RUNNER_CHECK(panel && panel->GetVisibility() == Xaml::Visibility::Visible);
+                        RUNNER_CHECK(panel && panel->GetViewBounds().width > 100);
+                        if (c.screen == Manager::Screen::Minecraft) {
+                            // The default theme is chosen and shown.
+                            auto* themes = runner.element<Xaml::Selector>(manager.savePage(), "ThemeList");
+                            RUNNER_CHECK(themes && themes->GetItemCount() >= 1 && themes->GetSelectedIndex() == 0);
+                            RUNNER_CHECK(data.minecraft().themeIndex == 0);
+                        }
+                        runner.screenshot(c.screenshot);
+                        runner.pressEscape();
+                        runner.frames(2);
+                        RUNNER_CHECK(manager.getScreen() == Manager::Screen::None);
+                        RUNNER_CHECK(runner.mode().mode == 1);
+                    }
                 }),
                 ::testing::ExitedWithCode(0), "");
 }

@@ -273,6 +273,49 @@ TEST_F(SaveLoadScreens, ANameThatWouldLeaveTheSavesFolderWritesNothing) {
                 ::testing::ExitedWithCode(0), "");
 }
 
+TEST_F(SaveLoadScreens, ADamagedSaveSaysWhyOnThePageAndThePlayGoesOn) {
+    EXPECT_EXIT(playSaveLoad([this](SaveLoadHarness& runner) {
+                    const auto saves = userFolder() / "saves";
+                    runner.manager().save("whole");
+                    const std::string bytes = readBytes(saves / "whole.dhs");
+                    const size_t layers = bytes.find("worldData");
+                    struct Case {
+                        const char* name;
+                        size_t keep;
+                        // What the details show: the reason for the list's error entry, or
+                        // the load's refusal on an entry that could be described.
+                        bool described;
+                    };
+                    const Case cases[] = {{"cut_header", layers / 2, false}, {"cut_layers", layers + 200, true}};
+                    for (const Case& c : cases)
+                        std::ofstream(saves / (std::string(c.name) + ".dhs"), std::ios::binary)
+                            << bytes.substr(0, c.keep);
+                    Manager& manager = runner.manager();
+                    auto* page = manager.loadPage();
+                    auto& list = page->getData();
+                    for (const Case& c : cases) {
+                        runner.open(SidebarButton::LOAD);
+                        for (int i = 0; i < list.getSavefiles()->Count(); ++i)
+                            if (list.getSavefiles()->Get(i)->getTitle() == c.name)
+                                list.setSelectedSaveIndex(i);
+                        runner.frames(2);
+                        runner.click(runner.centreOf(runner.element(page, "LoadButton")));
+                        runner.frames(3);
+                        auto* entry = list.getSelectedSave();
+                        RUNNER_CHECK(manager.getScreen() == Manager::Screen::Load);
+                        RUNNER_CHECK(SaveLoadMode::setups == 1);
+                        RUNNER_CHECK(entry && entry->isValid() == c.described);
+                        auto* shown = runner.element<Xaml::TextBlock>(page, c.described ? "SelectedError" : "SelectedDescription");
+                        RUNNER_CHECK(shown && !shown->GetText().empty());
+                        RUNNER_CHECK(shown && shown->GetViewBounds().height > 0);
+                        runner.screenshot(std::string("load_page_") + c.name + ".png");
+                        runner.pressEscape();
+                        runner.frames(2);
+                    }
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(SaveLoadScreens, TheListShowsTheSaveAndLoadingRestartsThePlayWithIt) {
     EXPECT_EXIT(playSaveLoad([this](SaveLoadHarness& runner) {
                     const auto saves = userFolder() / "saves";
@@ -298,9 +341,11 @@ TEST_F(SaveLoadScreens, TheListShowsTheSaveAndLoadingRestartsThePlayWithIt) {
 
                     // The details as the player reads them.
                     auto* details = runner.element(page, "Details");
-                    if (details && entry) {
+                    auto* title = runner.element(page, "SelectedTitle");
+                    if (details && title && entry) {
                         const Xaml::Rect r = details->GetViewBounds();
-                        const auto text = readText(shot, int(r.x), int(r.y + 300), int(r.width), int(r.height - 300));
+                        const int top = int(title->GetViewBounds().y) - 4;
+                        const auto text = readText(shot, int(r.x), top, int(r.width), int(r.y + r.height) - top);
                         RUNNER_CHECK(text.has_value());
                         std::fprintf(stderr, "details read: %s\n", text ? text->c_str() : "(nothing)");
                         // The font's 4 reads as an A now and then: the size is matched from its unit on.

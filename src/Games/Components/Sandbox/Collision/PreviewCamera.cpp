@@ -1,0 +1,46 @@
+#include "Games/Components/Sandbox/Collision/PreviewCamera.h"
+
+#include <glm/gtc/constants.hpp>
+#include <glm/trigonometric.hpp>
+
+#include <cmath>
+
+namespace Games::Components::Sandbox::Collision {
+
+namespace {
+
+constexpr float fieldOfView = 35.0f;
+constexpr float nearClip = 0.1f;
+constexpr float farClip = 1000.0f;
+
+} // namespace
+
+PreviewCamera::PreviewCamera() { camera.setPerspective(fieldOfView, 1.0f, nearClip, farClip); }
+
+void PreviewCamera::orbit(const glm::vec3& centre, int direction, float away, float pitchDegrees) {
+    target = centre;
+    yaw = float(direction) * glm::quarter_pi<float>();
+    pitch = glm::radians(pitchDegrees);
+    distance = away;
+    place();
+}
+
+void PreviewCamera::setAspectRatio(float aspect) {
+    camera.setPerspective(fieldOfView, aspect, nearClip, farClip);
+}
+
+// Yaw 0 looks north, along -z; positive yaw turns the eye towards +x.
+void PreviewCamera::place() {
+    const glm::vec3 back{std::sin(yaw) * std::cos(pitch), std::sin(pitch), std::cos(yaw) * std::cos(pitch)};
+    camera.lookAt(target + back * distance, target, glm::vec3(0.0f, 1.0f, 0.0f));
+}
+
+glm::vec3 PreviewCamera::pointOnPlane(glm::vec2 normalised) const {
+    const Kit::Ray ray = camera.generateRay(normalised.x, normalised.y, camera.getAspectRatio());
+    float t = 0.0f;
+    if (!ray.calcPlaneIntersection(glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f), &t))
+        return glm::vec3(0.0f);
+    return ray.calcPosition(t);
+}
+
+} // namespace Games::Components::Sandbox::Collision

@@ -5,7 +5,11 @@
 #include "Games/Controller.h"
 #include "Support/GLTest.h"
 #include "Support/TempFolder.h"
+#include "Graphics/GUI/DHNoesis/Localisation.h"
+#include "Graphics/GUI/DHNoesis/Providers.h"
+#include "Platform/Xaml/GUI.h"
 #include "Util/Assert.h"
+#include "Util/Config.h"
 #include "Util/ConfigSupport.h"
 
 #include <vector>
@@ -18,6 +22,18 @@ inline bool assertReported(const std::string& text) {
         if (seen.rfind(text + " ", 0) == 0)
             return true;
     return false;
+}
+
+// The game's own dictionary, once per process.
+inline void loadEnglish() {
+    static bool loaded = false;
+    if (loaded)
+        return;
+    loaded = true;
+    const std::filesystem::path ui = std::filesystem::path(DURNHOLT_SOURCE_ASSETS) / "ui";
+    Xaml::GUI::SetXamlProvider(Xaml::MakePtr<Graphics::GUI::DHNoesis::DHXamlProvider>(ui));
+    static Util::Config settings;
+    Graphics::GUI::DHNoesis::Localisation::instance().load(ui / "localisation", settings);
 }
 
 class RecordingController : public Games::Controller {

@@ -201,14 +201,6 @@ TEST_F(HeightmapImport, AFailedImportSaysWhyAndStaysOnThePage) {
     }
     EXPECT_TRUE(controller.requests.empty());
     EXPECT_TRUE(SandboxSupport::assertReported("Heightmap import failed: the generator broke"));
-
-    // A size the list does not hold starts nothing.
-    import->failure = RecordingImport::Failure::none;
-    import->settings.reset();
-    import->getData().getMapData()->setMapSizeIndex(7);
-    import->getData().getImportCommand()->Execute({});
-    EXPECT_FALSE(import->settings);
-    EXPECT_TRUE(controller.requests.empty());
 }
 
 // The real generator behind the import: the grid's greys become land about

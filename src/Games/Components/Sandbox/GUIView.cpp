@@ -83,6 +83,14 @@ void GUIView::hookButtons() {
 }
 
 void GUIView::update(const Simulation::Data::TimeElapsed&) {
+    // A list given its choice before its items shows none; by the first
+    // frame the items are there, so the choices are told again once.
+    if (!choicesShown) {
+        choicesShown = true;
+        data->getCollision()->getMapData()->announceChoices();
+        if (auto* import = data->getImportData())
+            import->getMapData()->announceChoices();
+    }
     CollisionGUIData& buttons = *data->getCollision();
     buttons.setStartEnabled(!collision.isRunning());
     buttons.setPauseEnabled(collision.isRunning());

@@ -9,7 +9,8 @@ namespace Games::Components::Sandbox::Collision {
 
 namespace {
 
-constexpr float fieldOfView = 35.0f;
+// Wide enough that the whole sandbox shows from the starting distance.
+constexpr float fieldOfView = 60.0f;
 constexpr float nearClip = 0.1f;
 constexpr float farClip = 1000.0f;
 

@@ -1,0 +1,161 @@
+// The sandbox page in the real runner under xvfb: reached from the main menu,
+// its collision preview drawn and run with real key and mouse events, a new
+// map started, and the ways back to the menu. Screenshots go to
+// build/screenshots/. Needs an X display (xvfb-run).
+#include "MenuHarness.h"
+
+#include "Games/Components/GameData.h"
+#include "Games/Components/Sandbox/Component.h"
+#include "Games/Sandbox.h"
+#include "Simulation/Worlds/World.h"
+
+using namespace RunnerHarness;
+
+namespace {
+
+using namespace MenuTest;
+using Games::Components::Sandbox::Component;
+
+constexpr glm::ivec2 pageWindow{1280, 800};
+
+// The real menu and sandbox page; "default" is a stand-in that keeps what it
+// is started with.
+class SandboxHarness : public MenuHarness {
+public:
+    SandboxHarness() {
+        addGame<Games::Startup>("startup");
+        addGame<Games::Sandbox>("sandbox");
+        addGame("default", [](Games::Controller& c) { return std::make_shared<ColourMode>(c, "default", blue); });
+    }
+
+    Component& page() { return getGames().front().game->getRegistry().get<Component>(); }
+    Games::Components::Sandbox::GUIView& view() { return *page().getPage().page; }
+
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            update();
+            draw();
+        }
+    }
+
+    // From the menu's first entry into the sandbox, settled.
+    void openSandbox() {
+        settle();
+        click(itemCentre(0));
+        frames(1);
+        RUNNER_CHECK(dynamic_cast<Games::Sandbox*>(getGames().front().game.get()));
+        frames(25);
+    }
+
+    void pressKey(int code, char32_t character) {
+        Kit::KeyEvent down(getWindow().get(), code, character, 0, 0), up = down;
+        getWindow()->getSignalKeyDown().emitEvent(down);
+        getWindow()->getSignalKeyUp().emitEvent(up);
+    }
+
+    glm::ivec2 named(const std::string& name) {
+        return centreOf(view().FindName<Xaml::FrameworkElement>(name));
+    }
+
+    // How many pixels of the preview, in the window's last picture, are not
+    // the preview's clear colour.
+    int previewPixelsDrawn() {
+        const Xaml::Rect r = view().getCollisionRender()->GetViewBounds();
+        const auto shot = capture(*getWindow());
+        int drawn = 0;
+        for (int y = int(r.y) + 4; y < int(r.y + r.height) - 4; y += 3)
+            for (int x = int(r.x) + 4; x < int(r.x + r.width) - 4; x += 3) {
+                const uint8_t* p = shot.getData(x, y);
+                drawn += std::abs(int(p[0]) - 38) > 6 || std::abs(int(p[1]) - 38) > 6 || std::abs(int(p[2]) - 38) > 6;
+            }
+        return drawn;
+    }
+
+    static std::string difference(const Kit::Surface8u& a, const Kit::Surface8u& b) {
+        size_t differing = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                differing += std::memcmp(a.getData(x, y), b.getData(x, y), 3) != 0;
+        return std::to_string(differing);
+    }
+};
+
+[[noreturn]] void playSandbox(std::function<void(SandboxHarness&)> scenario) {
+    Harness::scenario = [scenario](Harness& base) { scenario(static_cast<SandboxHarness&>(base)); };
+    runGame<SandboxHarness>(pageWindow);
+}
+
+class SandboxPage : public RunnerTest {};
+
+TEST_F(SandboxPage, TheMenuOpensThePreviewWhichSpaceRunsAndPausesAndANewMapStartsPlay) {
+    EXPECT_EXIT(playSandbox([](SandboxHarness& runner) {
+                    runner.openSandbox();
+                    RUNNER_CHECK(runner.view().getData().getSelectedTab() == 1);
+                    // The lists took the default choices and left them as they were.
+                    auto* options = runner.view().getData().getCollision()->getMapData();
+                    RUNNER_CHECK(options->getMapSizeIndex() == 2);
+                    RUNNER_CHECK(options->getGeologyIndex() == 0);
+                    RUNNER_CHECK(options->getRainfallPresetIndex() == 0);
+                    runner.screenshot("sandbox_page.png");
+                    RUNNER_CHECK(runner.previewPixelsDrawn() > 1000);
+                    const auto before = capture(*runner.getWindow());
+
+                    runner.pressKey(32, U' ');
+                    auto& collision = runner.page().getCollision();
+                    RUNNER_CHECK(collision.isRunning());
+                    runner.frames(60);
+                    runner.screenshot("sandbox_running.png");
+                    const auto during = capture(*runner.getWindow());
+                    RUNNER_CHECK(SandboxHarness::difference(before, during) != "0");
+
+                    runner.pressKey(32, U' ');
+                    RUNNER_CHECK(!collision.isRunning());
+                    runner.frames(2);
+                    RUNNER_CHECK(collision.getHandles()->selectionArea->visible);
+                    RUNNER_CHECK(!collision.getHandles()->positioners[0]->visible);
+                    RUNNER_CHECK(runner.view().getData().getCollision()->getStartEnabled());
+                    runner.screenshot("sandbox_paused.png");
+
+                    runner.view().getData().getCollision()->getMapData()->setMapSizeIndex(0);
+                    runner.frames(1);
+                    runner.click(runner.named("CollisionStartGame"));
+                    runner.frames(1);
+                    RUNNER_CHECK(runner.getGames().size() == 1);
+                    RUNNER_CHECK(runner.mode(0).name == "default");
+                    const auto data =
+                        std::dynamic_pointer_cast<Games::Components::GameData>(runner.mode(0).sharedData);
+                    RUNNER_CHECK(data && data->world && *data->world);
+                    if (data && data->world && *data->world) {
+                        RUNNER_CHECK((*data->world)->size == glm::ivec2(128));
+                        RUNNER_CHECK((*data->world)->config.setup.dimensions == glm::ivec2(2048));
+                    }
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+struct LeaveCase {
+    const char* name;
+    bool escape;
+};
+
+class SandboxLeave : public RunnerTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(SandboxLeave, BackAndEscapeReturnToTheMainMenu) {
+    const LeaveCase leave = GetParam();
+    EXPECT_EXIT(playSandbox([leave](SandboxHarness& runner) {
+                    runner.openSandbox();
+                    if (leave.escape)
+                        runner.pressEscape();
+                    else
+                        runner.click(runner.named("BackButton"));
+                    runner.frames(2);
+                    RUNNER_CHECK(runner.getGames().size() == 1);
+                    RUNNER_CHECK(dynamic_cast<Games::Startup*>(runner.getGames().front().game.get()));
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SandboxLeave, ::testing::Values(LeaveCase{"Back", false}, LeaveCase{"Escape", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -159,3 +159,60 @@ INSTANTIATE_TEST_SUITE_P(Ways, SandboxLeave, ::testing::Values(LeaveCase{"Back",
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// The centre of a list's entry, in window pixels.
+glm::ivec2 entryCentre(SandboxHarness& runner, const char* list, int index) {
+    auto* items = runner.view().FindName<Xaml::ItemsControl>(list);
+    return runner.centreOf(items ? dynamic_cast<Xaml::FrameworkElement*>(items->ContainerFromIndex(index)) : nullptr);
+}
+
+TEST_F(SandboxPage, TheSamplesAndSavesTabsListTheirWorldsAndASampleStartsPlay) {
+    // A save the player made earlier, in the user folder's saves.
+    Harness::before = [] {
+        const auto saves = Util::Config::savesPath();
+        std::filesystem::create_directories(saves);
+        std::filesystem::copy_file(std::filesystem::path(DURNHOLT_SOURCE_ASSETS) / "samples" / "island.dhs",
+                                   saves / "my_island.dhs", std::filesystem::copy_options::overwrite_existing);
+    };
+    EXPECT_EXIT(playSandbox([](SandboxHarness& runner) {
+                    runner.openSandbox();
+                    auto& data = runner.view().getData();
+                    runner.click(entryCentre(runner, "Tabs", 2));
+                    runner.frames(3);
+                    RUNNER_CHECK(data.getSelectedTab() == 2);
+                    RUNNER_CHECK(data.getLoadData()->getItems()->Count() == 1);
+                    if (data.getLoadData()->getItems()->Count() == 1)
+                        RUNNER_CHECK(data.getLoadData()->getItems()->Get(0)->getText() == "my_island");
+                    runner.screenshot("sandbox_saves.png");
+
+                    runner.click(entryCentre(runner, "Tabs", 0));
+                    runner.frames(3);
+                    RUNNER_CHECK(data.getSelectedTab() == 0);
+                    auto* samples = data.getSampleData()->getItems();
+                    int testWorld = -1;
+                    for (int i = 0; i < samples->Count(); ++i)
+                        if (samples->Get(i)->getPath().stem() == "test_world")
+                            testWorld = i;
+                    RUNNER_CHECK(testWorld >= 0);
+                    if (testWorld >= 0)
+                        RUNNER_CHECK(samples->Get(testWorld)->getText() == "Test world");
+                    runner.click(entryCentre(runner, "SampleList", testWorld));
+                    runner.frames(2);
+                    RUNNER_CHECK(data.getSampleData()->getSelectedIndex() == testWorld);
+                    runner.screenshot("sandbox_samples.png");
+                    runner.click(runner.named("SampleLoad"));
+                    runner.frames(1);
+                    RUNNER_CHECK(runner.mode(0).name == "default");
+                    const auto played =
+                        std::dynamic_pointer_cast<Games::Components::GameData>(runner.mode(0).sharedData);
+                    RUNNER_CHECK(played && played->world && *played->world);
+                    if (played && played->world && *played->world)
+                        RUNNER_CHECK((*played->world)->size == glm::ivec2(128));
+                }),
+                ::testing::ExitedWithCode(0), "");
+    Harness::before = nullptr;
+}
+
+} // namespace

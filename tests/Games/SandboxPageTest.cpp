@@ -3,11 +3,17 @@
 // map started, and the ways back to the menu. Screenshots go to
 // build/screenshots/. Needs an X display (xvfb-run).
 #include "MenuHarness.h"
+#include "SandboxSupport.h"
 
 #include "Games/Components/GameData.h"
 #include "Games/Components/Sandbox/Component.h"
 #include "Games/Sandbox.h"
+#include "Platform/Xaml/GUI.h"
+#include "Platform/Xaml/Providers.h"
 #include "Simulation/Worlds/World.h"
+
+#include <fstream>
+#include <iterator>
 
 using namespace RunnerHarness;
 
@@ -187,6 +193,12 @@ TEST_F(SandboxPage, TheSamplesAndSavesTabsListTheirWorldsAndASampleStartsPlay) {
                         RUNNER_CHECK(data.getLoadData()->getItems()->Get(0)->getText() == "my_island");
                     runner.screenshot("sandbox_saves.png");
 
+                    runner.click(entryCentre(runner, "Tabs", 3));
+                    runner.frames(3);
+                    RUNNER_CHECK(data.getSelectedTab() == 3);
+                    RUNNER_CHECK(data.getImportData() == &runner.page().getImport().getData());
+                    runner.screenshot("sandbox_import.png");
+
                     runner.click(entryCentre(runner, "Tabs", 0));
                     runner.frames(3);
                     RUNNER_CHECK(data.getSelectedTab() == 0);
@@ -213,6 +225,49 @@ TEST_F(SandboxPage, TheSamplesAndSavesTabsListTheirWorldsAndASampleStartsPlay) {
                 }),
                 ::testing::ExitedWithCode(0), "");
     Harness::before = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// Serves the sandbox page with one element taken out; everything else as the
+// game's provider does.
+class PageWithout : public Xaml::XamlProvider {
+public:
+    PageWithout(Xaml::Ptr<Xaml::XamlProvider> game, std::string element) : game(std::move(game)), element(std::move(element)) {}
+
+    Xaml::Ptr<Xaml::Stream> LoadXaml(const Xaml::Uri& uri) override {
+        if (uri.GetPath() != "widgets/sandbox/Page.xaml")
+            return game->LoadXaml(uri);
+        std::ifstream file(std::filesystem::path(DURNHOLT_SOURCE_ASSETS) / "ui" / uri.GetPath());
+        std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const auto at = text.find("x:Name=\"" + element + "\"");
+        if (at != std::string::npos)
+            text.replace(at, element.size() + 9, "");
+        return Xaml::MakePtr<Xaml::MemoryStream>(std::vector<char>(text.begin(), text.end()));
+    }
+
+private:
+    Xaml::Ptr<Xaml::XamlProvider> game;
+    std::string element;
+};
+
+TEST_F(SandboxPage, APageWithoutItsBackButtonIsReportedAndEscapeStillLeaves) {
+    EXPECT_EXIT(playSandbox([](SandboxHarness& runner) {
+                    Xaml::GUI::SetXamlProvider(Xaml::MakePtr<PageWithout>(
+                        Xaml::Ptr<Xaml::XamlProvider>(Xaml::GUI::GetXamlProvider()), "BackButton"));
+                    runner.openSandbox();
+                    RUNNER_CHECK(!runner.view().FindName<Xaml::FrameworkElement>("BackButton"));
+                    RUNNER_CHECK(SandboxSupport::assertReported("BackButton not found"));
+                    // The rest of the page works: Space still runs the preview.
+                    runner.pressKey(32, U' ');
+                    RUNNER_CHECK(runner.page().getCollision().isRunning());
+                    runner.pressEscape();
+                    runner.frames(2);
+                    RUNNER_CHECK(dynamic_cast<Games::Startup*>(runner.getGames().front().game.get()));
+                }),
+                ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

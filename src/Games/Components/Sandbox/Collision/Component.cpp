@@ -163,7 +163,6 @@ void Component::resize(glm::ivec2 size) {
 void Component::pick(glm::ivec2 mouse) {
     if (!root)
         return;
-    Kit::Surface8u pixels(1, 1, true);
     {
         Kit::gl::ScopedFramebuffer bound(pickTarget);
         Kit::gl::ScopedViewport viewport(pickTarget->getWidth(), pickTarget->getHeight());
@@ -174,7 +173,8 @@ void Component::pick(glm::ivec2 mouse) {
         Kit::gl::ScopedBlend blend(false);
         root->drawElements(true);
     }
-    pixels = pickTarget->readPixels8u(pickTarget->getBounds());
+    // Rows come top first, as the mouse counts them.
+    const Kit::Surface8u pixels = pickTarget->readPixels8u(pickTarget->getBounds());
     const glm::ivec2 at = glm::clamp(mouse, glm::ivec2(0), glm::ivec2(pixels.getWidth(), pixels.getHeight()) - 1);
     const uint8_t* colour = pixels.getData(at.x, at.y);
     const int identifier =

@@ -63,7 +63,10 @@ TEST(CollisionPlates, RimCellsCarryTheirEdgeCodeAndStayInactive) {
             EXPECT_EQ(v[3], codes[j][i] == -1 ? 1.0f : 0.0f);
             EXPECT_EQ(v[6], 2.0f);
             EXPECT_FLOAT_EQ(v[10], 2.0f * 0.075f);
-            EXPECT_LE(std::fabs(v[1]), 0.01f) << "jitter";
+            if (codes[j][i] == -1)
+                EXPECT_LE(std::fabs(v[1]), 0.01f) << "jitter";
+            else
+                EXPECT_EQ(v[0], 100.0f) << "a rim cell is not drawn";
         }
     EXPECT_EQ(cells.at({0, 0}).values, backgroundCell().values);
     EXPECT_EQ(cells.at({15, 31}).values, backgroundCell().values);
@@ -277,7 +280,7 @@ TEST_F(CollisionSandbox, APickOnAPositionerSelectsItAndItsDragMovesThePlate) {
     frames(1);
     // The layer follows at the next frame.
     const Row positions(sandbox->layer().readRow(0));
-    EXPECT_NEAR(positions.at({0, 20})[0], -8.0f + 3.0f, 0.3f);
+    EXPECT_NEAR(positions.at({1, 20})[0], -7.0f + 3.0f, 0.3f);
 }
 
 TEST_F(CollisionSandbox, ThePreviewShowsThePlatesAndHandlesOverTheClearColour) {

@@ -9,6 +9,7 @@
 #include "Games/Components/Sandbox/Component.h"
 #include "Games/Sandbox.h"
 #include "Platform/Xaml/GUI.h"
+#include "Platform/Xaml/Selector.h"
 #include "Platform/Xaml/Providers.h"
 #include "Simulation/Worlds/World.h"
 
@@ -102,6 +103,8 @@ TEST_F(SandboxPage, TheMenuOpensThePreviewWhichSpaceRunsAndPausesAndANewMapStart
                     RUNNER_CHECK(options->getMapSizeIndex() == 2);
                     RUNNER_CHECK(options->getGeologyIndex() == 0);
                     RUNNER_CHECK(options->getRainfallPresetIndex() == 0);
+                    auto* sizes = runner.view().FindName<Xaml::ComboBox>("MapSize");
+                    RUNNER_CHECK(sizes && sizes->GetSelectedIndex() == 2 && sizes->GetSelectedItem());
                     runner.screenshot("sandbox_page.png");
                     RUNNER_CHECK(runner.previewPixelsDrawn() > 1000);
                     const auto before = capture(*runner.getWindow());

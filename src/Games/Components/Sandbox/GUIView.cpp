@@ -83,9 +83,10 @@ void GUIView::hookButtons() {
 }
 
 void GUIView::update(const Simulation::Data::TimeElapsed&) {
-    // A list given its choice before its items shows none; by the first
-    // frame the items are there, so the choices are told again once.
-    if (!choicesShown) {
+    // A list given its choice before its items shows none. Once the page
+    // has been laid out its lists hold their items, so the choices are told
+    // again then.
+    if (!choicesShown && collisionRender && collisionRender->GetActualWidth() > 0.0f) {
         choicesShown = true;
         data->getCollision()->getMapData()->announceChoices();
         if (auto* import = data->getImportData())

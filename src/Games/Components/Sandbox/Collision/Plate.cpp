@@ -15,6 +15,7 @@ constexpr uint32_t increment = 12345u;
 constexpr float jitterAmplitude = 0.02f;
 
 constexpr int edgeValue = 7;
+constexpr float backgroundPosition = 100.0f;
 constexpr int activeValue = 3;
 
 CollisionFormat& cellAt(CellGrid& cells, glm::ivec2 gridSize, int i, int j) {
@@ -22,8 +23,13 @@ CollisionFormat& cellAt(CellGrid& cells, glm::ivec2 gridSize, int i, int j) {
     return cells.at(cell);
 }
 
+// A rim cell takes no part in the push and is not drawn: it sits where the
+// background does, so the plate's mesh ends at its inner cells instead of
+// trailing a rim left behind as the plate moves.
 void markEdge(CellGrid& cells, glm::ivec2 gridSize, int i, int j, int code) {
     CollisionFormat& cell = cellAt(cells, gridSize, i, j);
+    for (int k = 0; k < 3; ++k)
+        cell.values[size_t(k)] = backgroundPosition;
     cell.values[edgeValue] = float(code);
     cell.values[activeValue] = 0.0f;
 }
@@ -88,7 +94,8 @@ Plates initialPlates(glm::ivec2 gridSize) {
 
 CollisionFormat backgroundCell() {
     CollisionFormat cell;
-    cell.values = {100.0f, 100.0f, 100.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    cell.values = {backgroundPosition, backgroundPosition, backgroundPosition, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f, 0.0f,
+                   0.0f, 0.0f, 0.0f};
     return cell;
 }
 

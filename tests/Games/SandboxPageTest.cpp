@@ -114,6 +114,8 @@ TEST_F(SandboxPage, TheMenuOpensThePreviewWhichSpaceRunsAndPausesAndANewMapStart
                     RUNNER_CHECK(collision.isRunning());
                     runner.frames(60);
                     runner.screenshot("sandbox_running.png");
+                    RUNNER_CHECK(!runner.view().getData().getCollision()->getStartEnabled());
+                    RUNNER_CHECK(runner.view().getData().getCollision()->getPauseEnabled());
                     const auto during = capture(*runner.getWindow());
                     RUNNER_CHECK(SandboxHarness::difference(before, during) != "0");
 
@@ -123,6 +125,7 @@ TEST_F(SandboxPage, TheMenuOpensThePreviewWhichSpaceRunsAndPausesAndANewMapStart
                     RUNNER_CHECK(collision.getHandles()->selectionArea->visible);
                     RUNNER_CHECK(!collision.getHandles()->positioners[0]->visible);
                     RUNNER_CHECK(runner.view().getData().getCollision()->getStartEnabled());
+                    RUNNER_CHECK(!runner.view().getData().getCollision()->getPauseEnabled());
                     runner.screenshot("sandbox_paused.png");
 
                     runner.view().getData().getCollision()->getMapData()->setMapSizeIndex(0);

@@ -277,3 +277,47 @@ TEST_F(SandboxPage, APageWithoutItsBackButtonIsReportedAndEscapeStillLeaves) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SandboxPage, AnImageChosenInThePickerIsPreviewedAndImportedIntoPlay) {
+    // The system's file picker stands in as a program that names our image.
+    const auto tools = home / "picker";
+    std::filesystem::create_directories(tools);
+    const auto image = home / "hills.png";
+    Kit::Surface8u hills(96, 64, false);
+    for (int y = 0; y < hills.getHeight(); ++y)
+        for (int x = 0; x < hills.getWidth(); ++x)
+            for (int c = 0; c < 3; ++c)
+                hills.getData(x, y)[c] = uint8_t(255 * x / (hills.getWidth() - 1));
+    Kit::writeImage(image, hills);
+    std::ofstream(tools / "zenity") << "#!/bin/sh\necho '" << image.string() << "'\n";
+    std::filesystem::permissions(tools / "zenity", std::filesystem::perms::owner_all);
+    setenv("PATH", (tools.string() + ":" + std::getenv("PATH")).c_str(), 1);
+
+    EXPECT_EXIT(playSandbox([image](SandboxHarness& runner) {
+                    runner.openSandbox();
+                    runner.view().getData().setSelectedTab(3);
+                    runner.frames(3);
+                    runner.click(runner.named("ChooseImage"));
+                    runner.frames(3);
+                    auto& data = runner.page().getImport().getData();
+                    RUNNER_CHECK(data.getFilename() == image.string());
+                    RUNNER_CHECK(data.getHeightmapTexture()->getSize() == glm::ivec2(96, 64));
+                    runner.screenshot("sandbox_import_chosen.png");
+
+                    data.getMapData()->setMapSizeIndex(0);
+                    runner.frames(1);
+                    runner.click(runner.named("ImportButton"));
+                    runner.frames(1);
+                    RUNNER_CHECK(runner.mode(0).name == "default");
+                    const auto played =
+                        std::dynamic_pointer_cast<Games::Components::GameData>(runner.mode(0).sharedData);
+                    RUNNER_CHECK(played && played->world && *played->world);
+                    if (played && played->world && *played->world)
+                        RUNNER_CHECK((*played->world)->size == glm::ivec2(128));
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace

@@ -293,7 +293,7 @@ TEST_F(SandboxPage, AnImageChosenInThePickerIsPreviewedAndImportedIntoPlay) {
     Kit::writeImage(image, hills);
     std::ofstream(tools / "zenity") << "#!/bin/sh\necho '" << image.string() << "'\n";
     std::filesystem::permissions(tools / "zenity", std::filesystem::perms::owner_all);
-    setenv("PATH", (tools.string() + ":" + std::getenv("PATH")).c_str(), 1);
+    const ConfigSupport::ScopedEnv path("PATH", tools.string() + ":" + std::getenv("PATH"));
 
     EXPECT_EXIT(playSandbox([image](SandboxHarness& runner) {
                     runner.openSandbox();

@@ -1,5 +1,5 @@
 #version 450
-// A rectangle drawn through the kit's matrices, its texture coordinates passed on.
+// A rectangle of the frame passes, with its texture coordinates.
 uniform mat4 kitModelViewProjection;
 in vec4 kitPosition;
 in vec2 kitTexCoord0;

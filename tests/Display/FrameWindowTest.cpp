@@ -1,0 +1,175 @@
+// The frame as the player sees it: the scene display drawing a real world
+// into a window (xvfb), each case in a child process of its own.
+#include "SceneHarness.h"
+
+#include "Simulation/Data/GPUData.h"
+#include "Simulation/Data/Layers/Layer.h"
+
+#include <gtest/gtest.h>
+
+#include <epoxy/gl.h>
+#include <glm/mat4x4.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+using namespace SceneTest;
+
+class FrameWindow : public RunnerTest {};
+
+// Where a world point lands in the window, in pixels from the top left.
+glm::ivec2 pixelAt(const DisplaySupport::TestCamera& camera, glm::vec3 world) {
+    const glm::vec4 clip = camera.persp.getProjectionMatrix() * camera.persp.getViewMatrix() *
+                           glm::vec4(world - glm::vec3(camera.offset), 1.0f);
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    return {int((ndc.x * 0.5f + 0.5f) * float(sceneWindow.x)), int((0.5f - ndc.y * 0.5f) * float(sceneWindow.y))};
+}
+
+// The mean of b - r over a small square around a pixel.
+float blueness(const Kit::Surface8u& picture, glm::ivec2 at) {
+    float sum = 0.0f;
+    int count = 0;
+    for (int y = at.y - 2; y <= at.y + 2; ++y)
+        for (int x = at.x - 2; x <= at.x + 2; ++x) {
+            const glm::ivec3 p = pixelOf(picture, x, y);
+            sum += float(p.b - p.r);
+            ++count;
+        }
+    return sum / float(count);
+}
+
+bool near(glm::ivec3 a, glm::ivec3 b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+// The share of the first picture's pixels that the second matches within the tolerance.
+double matching(const Kit::Surface8u& a, const Kit::Surface8u& b, int tolerance) {
+    int same = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            same += near(pixelOf(a, x, y), pixelOf(b, x, y), tolerance);
+    return double(same) / double(a.getWidth() * a.getHeight());
+}
+
+// Contour lines met along the map's middle row over the dry ramp, east of the bowl.
+int contoursAcrossTheRamp(const Kit::Surface8u& picture, const DisplaySupport::TestCamera& camera) {
+    const int row = int(SceneSupport::bowlCentre(sceneCells).y);
+    const auto onRamp = [&](int x) {
+        return glm::vec2(pixelAt(camera, SceneSupport::worldPoint({x, row}, SceneSupport::ramp({x, row}, sceneCells))));
+    };
+    const glm::vec2 west = onRamp(130), east = onRamp(250);
+    int lines = 0;
+    bool onLine = false;
+    for (int i = 0; i <= 600; ++i) {
+        const glm::vec2 at = glm::mix(west, east, float(i) / 600.0f);
+        const glm::ivec3 p = pixelOf(picture, int(at.x), int(at.y));
+        const bool dark = p.r * 30 + p.g * 59 + p.b * 11 < 140 * 100;
+        lines += dark && !onLine;
+        onLine = dark;
+    }
+    return lines;
+}
+
+TEST_F(FrameWindow, TheSceneStandsOnThePlainSkyWithItsPondBluerThanTheLand) {
+    EXPECT_EXIT(playScene([](SceneHarness& runner) {
+                    const auto picture = runner.shot("group0");
+                    const glm::ivec3 sky(136, 231, 247);
+                    // The top rows look past the map's far edge.
+                    for (int x = 0; x < sceneWindow.x; x += 40)
+                        RUNNER_CHECK(near(pixelOf(picture, x, 3), sky, 2));
+
+                    const auto& camera = runner.scene().camera;
+                    const glm::vec2 bowl = SceneSupport::bowlCentre(sceneCells);
+                    const glm::ivec2 pond = pixelAt(camera, SceneSupport::worldPoint(bowl, SceneSupport::pondLevel));
+                    // Dry ramp as far from the eye as the pond, east of it.
+                    const glm::ivec2 dryCell{200, int(bowl.y)};
+                    const glm::ivec2 dry =
+                        pixelAt(camera, SceneSupport::worldPoint(dryCell, SceneSupport::ramp(dryCell, sceneCells)));
+                    RUNNER_CHECK(!near(pixelOf(picture, pond.x, pond.y), sky, 10));
+                    RUNNER_CHECK(!near(pixelOf(picture, dry.x, dry.y), sky, 10));
+                    RUNNER_CHECK(blueness(picture, pond) > blueness(picture, dry) + 20.0f);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(FrameWindow, ReversedAndStandardDepthDrawTheSameScene) {
+    EXPECT_EXIT(playScene([](SceneHarness& runner) {
+                    const auto reversed = runner.shot("depth_reversed");
+                    runner.scene().camera.persp.setReversedDepth(false);
+                    runner.display().reversedDepth = false;
+                    runner.frames(2);
+                    const auto standard = runner.shot("depth_standard");
+                    RUNNER_CHECK(matching(reversed, standard, 2) >= 0.99);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(FrameWindow, TopographicContoursDoubleWhenTheirSpacingHalves) {
+    EXPECT_EXIT(playScene([](SceneHarness& runner) {
+                    runner.display().setRenderGroup(2);
+                    runner.settle();
+                    const auto& camera = runner.scene().camera;
+                    const int wide = contoursAcrossTheRamp(runner.shot("group2"), camera);
+                    Display::topographicSpacing = 0.5f;
+                    runner.frames(2);
+                    const int close = contoursAcrossTheRamp(runner.shot("group2_close"), camera);
+                    std::fprintf(stderr, "contours %d then %d\n", wide, close);
+                    RUNNER_CHECK(wide >= 4);
+                    RUNNER_CHECK(close >= wide * 8 / 5 && close <= wide * 12 / 5);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(FrameWindow, ConstantRainfallTakesTheColourOfItsThresholdEverywhere) {
+    EXPECT_EXIT(playScene([](SceneHarness& runner) {
+                    // 25 / 255 lies between the thresholds 20 and 30: the seventh colour.
+                    const glm::vec4 rain(25.0f / 255.0f);
+                    auto& world = *runner.scene().world;
+                    for (const auto& buffer : world.getLayer("rainfall", 0, {0, 0})->buffers)
+                        for (const auto& row : buffer->textures)
+                            glClearTexImage(row.texture->getId(), 0, GL_RGBA, GL_FLOAT, &rain);
+                    runner.display().setRenderGroup(3);
+                    runner.settle();
+                    const auto picture = runner.shot("group3");
+                    const glm::ivec3 expected = glm::ivec3(glm::round(Display::displayColours[6] * 255.0f));
+                    const glm::ivec3 sky(136, 231, 247), wall(0, 0, 0);
+                    int land = 0, wrong = 0;
+                    for (int y = 0; y < picture.getHeight(); ++y)
+                        for (int x = 0; x < picture.getWidth(); ++x) {
+                            const glm::ivec3 p = pixelOf(picture, x, y);
+                            if (near(p, sky, 1) || near(p, wall, 1))
+                                continue;
+                            ++land;
+                            wrong += !near(p, expected, 1);
+                        }
+                    std::fprintf(stderr, "land %d, off its colour %d\n", land, wrong);
+                    RUNNER_CHECK(land > picture.getWidth() * picture.getHeight() / 5);
+                    RUNNER_CHECK(wrong == 0);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(FrameWindow, AnExportedFrameIsTheWindowsFrameScaled) {
+    EXPECT_EXIT(playScene([](SceneHarness& runner) {
+                    const auto frame = runner.shot("export_window");
+                    const auto exported = runner.display().drawToFramebuffer({256, 256});
+                    const auto picture = exported->readPixels8u(exported->getBounds());
+                    Kit::writeImage("screenshots/display_export.png", picture);
+                    Kit::Surface8u scaled(256, 256, false);
+                    for (int y = 0; y < 256; ++y)
+                        for (int x = 0; x < 256; ++x) {
+                            const glm::ivec3 p = pixelOf(frame, (2 * x + 1) * sceneWindow.x / 512,
+                                                         (2 * y + 1) * sceneWindow.y / 512);
+                            uint8_t* q = scaled.getData(x, y);
+                            q[0] = uint8_t(p.r), q[1] = uint8_t(p.g), q[2] = uint8_t(p.b);
+                        }
+                    const double share = matching(picture, scaled, 24);
+                    std::fprintf(stderr, "matching %.4f\n", share);
+                    RUNNER_CHECK(share >= 0.95);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace

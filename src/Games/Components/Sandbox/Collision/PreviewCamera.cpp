@@ -1,9 +1,9 @@
 #include "Games/Components/Sandbox/Collision/PreviewCamera.h"
 
-#include <glm/gtc/constants.hpp>
+#include "Controls/TerrainCameraSettings.h"
+
 #include <glm/trigonometric.hpp>
 
-#include <cmath>
 
 namespace Games::Components::Sandbox::Collision {
 
@@ -20,7 +20,7 @@ PreviewCamera::PreviewCamera() { camera.setPerspective(fieldOfView, 1.0f, nearCl
 
 void PreviewCamera::orbit(const glm::vec3& centre, int direction, float away, float pitchDegrees) {
     target = centre;
-    yaw = float(direction) * glm::quarter_pi<float>();
+    yaw = Controls::TerrainCameraSettings::compassYaw(direction);
     pitch = glm::radians(pitchDegrees);
     distance = away;
     place();
@@ -30,9 +30,10 @@ void PreviewCamera::setAspectRatio(float aspect) {
     camera.setPerspective(fieldOfView, aspect, nearClip, farClip);
 }
 
-// Yaw 0 looks north, along -z; positive yaw turns the eye towards +x.
+// Yaw and pitch as the terrain camera counts them, so the world started from
+// the preview can be seen from the same side.
 void PreviewCamera::place() {
-    const glm::vec3 back{std::sin(yaw) * std::cos(pitch), std::sin(pitch), std::cos(yaw) * std::cos(pitch)};
+    const glm::vec3 back = Controls::TerrainCameraSettings::backVector(yaw, pitch);
     camera.lookAt(target + back * distance, target, glm::vec3(0.0f, 1.0f, 0.0f));
 }
 

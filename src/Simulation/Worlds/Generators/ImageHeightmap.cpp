@@ -37,8 +37,19 @@ ImageHeightmap::ImageHeightmap(const Config::Root& config,
     : Memory(config, emptyGrid(config), emptyGrid(config), emptyGrid(config), emptyGrid(config), emptyGrid(config)),
       parameters(parameters) {
     checkThreshold(parameters[0]);
-    const Kit::Surface32f surface = image ? Kit::decodeImage32f(image->data(), image->size())
-                                          : throw Exception("No height-map image was given");
+    fill(image ? Kit::decodeImage32f(image->data(), image->size())
+               : throw Exception("No height-map image was given"));
+}
+
+ImageHeightmap::ImageHeightmap(const Config::Root& config, const Kit::Surface32f& greys,
+                               std::array<float, 4> parameters)
+    : Memory(config, emptyGrid(config), emptyGrid(config), emptyGrid(config), emptyGrid(config), emptyGrid(config)),
+      parameters(parameters) {
+    checkThreshold(parameters[0]);
+    fill(greys);
+}
+
+void ImageHeightmap::fill(const Kit::Surface32f& surface) {
     DH_REQUIRE(glm::ivec2(surface.getWidth(), surface.getHeight()) == rows[0].size, "wrong image dimensions");
     for (int y = 0; y < surface.getHeight(); ++y)
         for (int x = 0; x < surface.getWidth(); ++x)

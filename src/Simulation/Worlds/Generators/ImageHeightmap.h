@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Kit/Surface.h"
 #include "Simulation/Worlds/Generators/Memory.h"
 
 #include <array>
@@ -21,6 +22,8 @@ public:
     // kept with them.
     ImageHeightmap(const Config::Root& config, const std::shared_ptr<const std::vector<std::uint8_t>>& image,
                    std::array<float, 4> parameters);
+    // The same from greys already decoded (the first channel is read).
+    ImageHeightmap(const Config::Root& config, const Kit::Surface32f& greys, std::array<float, 4> parameters);
 
     RockPropertiesFormat rockPropertiesCell(const Config::Root& config, glm::ivec2 position,
                                             const WaterFormat& water) override;
@@ -28,6 +31,9 @@ public:
     static constexpr float dirtDepth = 1.0f;
 
     std::array<float, 4> parameters;
+
+private:
+    void fill(const Kit::Surface32f& greys);
 };
 
 } // namespace Simulation::Worlds::Generators

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Games/Components/Sandbox/Collision/Plate.h"
+#include "Graphics/Terrain/DataTextureProvider.h"
+#include "Platform/Kit/Surface.h"
+#include "Simulation/Worlds/Generators/Generator.h"
+
+#include <glm/vec4.hpp>
+
+#include <memory>
+#include <vector>
+
+namespace Simulation::Data::Layers {
+class Layer;
+}
+
+namespace Graphics::Terrain {
+class CollisionMesh;
+}
+
+namespace Games::Components::Sandbox::Collision {
+
+// A world made from the sandbox's buckled plates: their top view over the
+// chosen square, drawn once, sets the land's shape; two octaves of noise
+// roughen it. Everything but the land height is the base's.
+class Generator : public Simulation::Worlds::Generators::Generator, public Graphics::Terrain::DataTextureProvider {
+public:
+    // Red of a pixel that adds nothing to the noise; darker is higher.
+    static constexpr float levelRed = 0.498f;
+
+    // Draws the picture, so it needs the GL context. The layer must outlive
+    // the generator. The selection is x0, z0, x1, z1 and square.
+    Generator(const Simulation::Worlds::Config::Root& config, Simulation::Data::Layers::Layer& collision,
+              const Plates& plates, const glm::vec4& selection);
+    ~Generator() override;
+
+    WaterFormat waterCell(const Simulation::Worlds::Config::Root& config, glm::ivec2 position) override;
+    Graphics::Terrain::DataTexture getDataTexture(const Graphics::Terrain::DataTextureRequest& request) override;
+
+    // The land height for a picture's red value at a map position.
+    float landHeight(const Simulation::Worlds::Config::Root& config, glm::ivec2 position, float red) const;
+
+    const Kit::Surface32f& getImage() const { return *image; }
+    float getHeightScale() const { return heightScale; }
+
+private:
+    void makeMeshes();
+    void drawPicture(glm::ivec2 cells);
+
+    Simulation::Data::Layers::Layer& collision;
+    Plates plates;
+    glm::vec4 selection;
+    std::vector<std::shared_ptr<Graphics::Terrain::CollisionMesh>> meshes;
+    std::unique_ptr<Kit::Surface32f> image;
+    float heightScale;
+};
+
+} // namespace Games::Components::Sandbox::Collision

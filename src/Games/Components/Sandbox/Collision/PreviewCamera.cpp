@@ -1,0 +1,48 @@
+#include "Games/Components/Sandbox/Collision/PreviewCamera.h"
+
+#include "Controls/TerrainCameraSettings.h"
+
+#include <glm/trigonometric.hpp>
+
+
+namespace Games::Components::Sandbox::Collision {
+
+namespace {
+
+// Wide enough that the whole sandbox shows from the starting distance.
+constexpr float fieldOfView = 60.0f;
+constexpr float nearClip = 0.1f;
+constexpr float farClip = 1000.0f;
+
+} // namespace
+
+PreviewCamera::PreviewCamera() { camera.setPerspective(fieldOfView, 1.0f, nearClip, farClip); }
+
+void PreviewCamera::orbit(const glm::vec3& centre, int direction, float away, float pitchDegrees) {
+    target = centre;
+    yaw = Controls::TerrainCameraSettings::compassYaw(direction);
+    pitch = glm::radians(pitchDegrees);
+    distance = away;
+    place();
+}
+
+void PreviewCamera::setAspectRatio(float aspect) {
+    camera.setPerspective(fieldOfView, aspect, nearClip, farClip);
+}
+
+// Yaw and pitch as the terrain camera counts them, so the world started from
+// the preview can be seen from the same side.
+void PreviewCamera::place() {
+    const glm::vec3 back = Controls::TerrainCameraSettings::backVector(yaw, pitch);
+    camera.lookAt(target + back * distance, target, glm::vec3(0.0f, 1.0f, 0.0f));
+}
+
+glm::vec3 PreviewCamera::pointOnPlane(glm::vec2 normalised) const {
+    const Kit::Ray ray = camera.generateRay(normalised.x, normalised.y, camera.getAspectRatio());
+    float t = 0.0f;
+    if (!ray.calcPlaneIntersection(glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f), &t))
+        return glm::vec3(0.0f);
+    return ray.calcPosition(t);
+}
+
+} // namespace Games::Components::Sandbox::Collision

@@ -1,0 +1,323 @@
+// The sandbox page in the real runner under xvfb: reached from the main menu,
+// its collision preview drawn and run with real key and mouse events, a new
+// map started, and the ways back to the menu. Screenshots go to
+// build/screenshots/. Needs an X display (xvfb-run).
+#include "MenuHarness.h"
+#include "SandboxSupport.h"
+
+#include "Games/Components/GameData.h"
+#include "Games/Components/Sandbox/Component.h"
+#include "Games/Sandbox.h"
+#include "Platform/Xaml/GUI.h"
+#include "Platform/Xaml/Selector.h"
+#include "Platform/Xaml/Providers.h"
+#include "Simulation/Worlds/World.h"
+
+#include <fstream>
+#include <iterator>
+
+using namespace RunnerHarness;
+
+namespace {
+
+using namespace MenuTest;
+using Games::Components::Sandbox::Component;
+
+constexpr glm::ivec2 pageWindow{1280, 800};
+
+// The real menu and sandbox page; "default" is a stand-in that keeps what it
+// is started with.
+class SandboxHarness : public MenuHarness {
+public:
+    SandboxHarness() {
+        addGame<Games::Startup>("startup");
+        addGame<Games::Sandbox>("sandbox");
+        addGame("default", [](Games::Controller& c) { return std::make_shared<ColourMode>(c, "default", blue); });
+    }
+
+    Component& page() { return getGames().front().game->getRegistry().get<Component>(); }
+    Games::Components::Sandbox::GUIView& view() { return *page().getPage().page; }
+
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            update();
+            draw();
+        }
+    }
+
+    // From the menu's first entry into the sandbox, settled.
+    void openSandbox() {
+        settle();
+        click(itemCentre(0));
+        frames(1);
+        RUNNER_CHECK(dynamic_cast<Games::Sandbox*>(getGames().front().game.get()));
+        frames(25);
+    }
+
+    void pressKey(int code, char32_t character) {
+        Kit::KeyEvent down(getWindow().get(), code, character, 0, 0), up = down;
+        getWindow()->getSignalKeyDown().emitEvent(down);
+        getWindow()->getSignalKeyUp().emitEvent(up);
+    }
+
+    glm::ivec2 named(const std::string& name) {
+        return centreOf(view().FindName<Xaml::FrameworkElement>(name));
+    }
+
+    // How many pixels of the preview, in the window's last picture, are not
+    // the preview's clear colour.
+    int previewPixelsDrawn() {
+        const Xaml::Rect r = view().getCollisionRender()->GetViewBounds();
+        const auto shot = capture(*getWindow());
+        int drawn = 0;
+        for (int y = int(r.y) + 4; y < int(r.y + r.height) - 4; y += 3)
+            for (int x = int(r.x) + 4; x < int(r.x + r.width) - 4; x += 3) {
+                const uint8_t* p = shot.getData(x, y);
+                drawn += std::abs(int(p[0]) - 38) > 6 || std::abs(int(p[1]) - 38) > 6 || std::abs(int(p[2]) - 38) > 6;
+            }
+        return drawn;
+    }
+
+    static std::string difference(const Kit::Surface8u& a, const Kit::Surface8u& b) {
+        size_t differing = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                differing += std::memcmp(a.getData(x, y), b.getData(x, y), 3) != 0;
+        return std::to_string(differing);
+    }
+};
+
+[[noreturn]] void playSandbox(std::function<void(SandboxHarness&)> scenario) {
+    Harness::scenario = [scenario](Harness& base) { scenario(static_cast<SandboxHarness&>(base)); };
+    runGame<SandboxHarness>(pageWindow);
+}
+
+class SandboxPage : public RunnerTest {};
+
+TEST_F(SandboxPage, TheMenuOpensThePreviewWhichSpaceRunsAndPausesAndANewMapStartsPlay) {
+    EXPECT_EXIT(playSandbox([](SandboxHarness& runner) {
+                    runner.openSandbox();
+                    RUNNER_CHECK(runner.view().getData().getSelectedTab() == 1);
+                    // The lists took the default choices and left them as they were.
+                    auto* options = runner.view().getData().getCollision()->getMapData();
+                    RUNNER_CHECK(options->getMapSizeIndex() == 2);
+                    RUNNER_CHECK(options->getGeologyIndex() == 0);
+                    RUNNER_CHECK(options->getRainfallPresetIndex() == 0);
+                    auto* sizes = runner.view().FindName<Xaml::ComboBox>("MapSize");
+                    RUNNER_CHECK(sizes && sizes->GetSelectedIndex() == 2 && sizes->GetSelectedItem());
+                    runner.screenshot("sandbox_page.png");
+                    RUNNER_CHECK(runner.previewPixelsDrawn() > 1000);
+                    const auto before = capture(*runner.getWindow());
+
+                    runner.pressKey(32, U' ');
+                    auto& collision = runner.page().getCollision();
+                    RUNNER_CHECK(collision.isRunning());
+                    runner.frames(60);
+                    runner.screenshot("sandbox_running.png");
+                    RUNNER_CHECK(!runner.view().getData().getCollision()->getStartEnabled());
+                    RUNNER_CHECK(runner.view().getData().getCollision()->getPauseEnabled());
+                    const auto during = capture(*runner.getWindow());
+                    RUNNER_CHECK(SandboxHarness::difference(before, during) != "0");
+
+                    runner.pressKey(32, U' ');
+                    RUNNER_CHECK(!collision.isRunning());
+                    runner.frames(2);
+                    RUNNER_CHECK(collision.getHandles()->selectionArea->visible);
+                    RUNNER_CHECK(!collision.getHandles()->positioners[0]->visible);
+                    RUNNER_CHECK(runner.view().getData().getCollision()->getStartEnabled());
+                    RUNNER_CHECK(!runner.view().getData().getCollision()->getPauseEnabled());
+                    runner.screenshot("sandbox_paused.png");
+
+                    runner.view().getData().getCollision()->getMapData()->setMapSizeIndex(0);
+                    runner.frames(1);
+                    runner.click(runner.named("CollisionStartGame"));
+                    runner.frames(1);
+                    RUNNER_CHECK(runner.getGames().size() == 1);
+                    RUNNER_CHECK(runner.mode(0).name == "default");
+                    const auto data =
+                        std::dynamic_pointer_cast<Games::Components::GameData>(runner.mode(0).sharedData);
+                    RUNNER_CHECK(data && data->world && *data->world);
+                    if (data && data->world && *data->world) {
+                        RUNNER_CHECK((*data->world)->size == glm::ivec2(128));
+                        RUNNER_CHECK((*data->world)->config.setup.dimensions == glm::ivec2(2048));
+                    }
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+struct LeaveCase {
+    const char* name;
+    bool escape;
+};
+
+class SandboxLeave : public RunnerTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(SandboxLeave, BackAndEscapeReturnToTheMainMenu) {
+    const LeaveCase leave = GetParam();
+    EXPECT_EXIT(playSandbox([leave](SandboxHarness& runner) {
+                    runner.openSandbox();
+                    if (leave.escape)
+                        runner.pressEscape();
+                    else
+                        runner.click(runner.named("BackButton"));
+                    runner.frames(2);
+                    RUNNER_CHECK(runner.getGames().size() == 1);
+                    RUNNER_CHECK(dynamic_cast<Games::Startup*>(runner.getGames().front().game.get()));
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SandboxLeave, ::testing::Values(LeaveCase{"Back", false}, LeaveCase{"Escape", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// The centre of a list's entry, in window pixels.
+glm::ivec2 entryCentre(SandboxHarness& runner, const char* list, int index) {
+    auto* items = runner.view().FindName<Xaml::ItemsControl>(list);
+    return runner.centreOf(items ? dynamic_cast<Xaml::FrameworkElement*>(items->ContainerFromIndex(index)) : nullptr);
+}
+
+TEST_F(SandboxPage, TheSamplesAndSavesTabsListTheirWorldsAndASampleStartsPlay) {
+    // A save the player made earlier, in the user folder's saves.
+    Harness::before = [] {
+        const auto saves = Util::Config::savesPath();
+        std::filesystem::create_directories(saves);
+        std::filesystem::copy_file(std::filesystem::path(DURNHOLT_SOURCE_ASSETS) / "samples" / "island.dhs",
+                                   saves / "my_island.dhs", std::filesystem::copy_options::overwrite_existing);
+    };
+    EXPECT_EXIT(playSandbox([](SandboxHarness& runner) {
+                    runner.openSandbox();
+                    auto& data = runner.view().getData();
+                    runner.click(entryCentre(runner, "Tabs", 2));
+                    runner.frames(3);
+                    RUNNER_CHECK(data.getSelectedTab() == 2);
+                    RUNNER_CHECK(data.getLoadData()->getItems()->Count() == 1);
+                    if (data.getLoadData()->getItems()->Count() == 1)
+                        RUNNER_CHECK(data.getLoadData()->getItems()->Get(0)->getText() == "my_island");
+                    runner.screenshot("sandbox_saves.png");
+
+                    runner.click(entryCentre(runner, "Tabs", 3));
+                    runner.frames(3);
+                    RUNNER_CHECK(data.getSelectedTab() == 3);
+                    RUNNER_CHECK(data.getImportData() == &runner.page().getImport().getData());
+                    runner.screenshot("sandbox_import.png");
+
+                    runner.click(entryCentre(runner, "Tabs", 0));
+                    runner.frames(3);
+                    RUNNER_CHECK(data.getSelectedTab() == 0);
+                    auto* samples = data.getSampleData()->getItems();
+                    int testWorld = -1;
+                    for (int i = 0; i < samples->Count(); ++i)
+                        if (samples->Get(i)->getPath().stem() == "test_world")
+                            testWorld = i;
+                    RUNNER_CHECK(testWorld >= 0);
+                    if (testWorld >= 0)
+                        RUNNER_CHECK(samples->Get(testWorld)->getText() == "Test world");
+                    runner.click(entryCentre(runner, "SampleList", testWorld));
+                    runner.frames(2);
+                    RUNNER_CHECK(data.getSampleData()->getSelectedIndex() == testWorld);
+                    runner.screenshot("sandbox_samples.png");
+                    runner.click(runner.named("SampleLoad"));
+                    runner.frames(1);
+                    RUNNER_CHECK(runner.mode(0).name == "default");
+                    const auto played =
+                        std::dynamic_pointer_cast<Games::Components::GameData>(runner.mode(0).sharedData);
+                    RUNNER_CHECK(played && played->world && *played->world);
+                    if (played && played->world && *played->world)
+                        RUNNER_CHECK((*played->world)->size == glm::ivec2(128));
+                }),
+                ::testing::ExitedWithCode(0), "");
+    Harness::before = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// Serves the sandbox page with one element taken out; everything else as the
+// game's provider does.
+class PageWithout : public Xaml::XamlProvider {
+public:
+    PageWithout(Xaml::Ptr<Xaml::XamlProvider> game, std::string element) : game(std::move(game)), element(std::move(element)) {}
+
+    Xaml::Ptr<Xaml::Stream> LoadXaml(const Xaml::Uri& uri) override {
+        if (uri.GetPath() != "widgets/sandbox/Page.xaml")
+            return game->LoadXaml(uri);
+        std::ifstream file(std::filesystem::path(DURNHOLT_SOURCE_ASSETS) / "ui" / uri.GetPath());
+        std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const auto at = text.find("x:Name=\"" + element + "\"");
+        if (at != std::string::npos)
+            text.replace(at, element.size() + 9, "");
+        return Xaml::MakePtr<Xaml::MemoryStream>(std::vector<char>(text.begin(), text.end()));
+    }
+
+private:
+    Xaml::Ptr<Xaml::XamlProvider> game;
+    std::string element;
+};
+
+TEST_F(SandboxPage, APageWithoutItsBackButtonIsReportedAndEscapeStillLeaves) {
+    EXPECT_EXIT(playSandbox([](SandboxHarness& runner) {
+                    Xaml::GUI::SetXamlProvider(Xaml::MakePtr<PageWithout>(
+                        Xaml::Ptr<Xaml::XamlProvider>(Xaml::GUI::GetXamlProvider()), "BackButton"));
+                    runner.openSandbox();
+                    RUNNER_CHECK(!runner.view().FindName<Xaml::FrameworkElement>("BackButton"));
+                    RUNNER_CHECK(SandboxSupport::assertReported("BackButton not found"));
+                    // The rest of the page works: Space still runs the preview.
+                    runner.pressKey(32, U' ');
+                    RUNNER_CHECK(runner.page().getCollision().isRunning());
+                    runner.pressEscape();
+                    runner.frames(2);
+                    RUNNER_CHECK(dynamic_cast<Games::Startup*>(runner.getGames().front().game.get()));
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SandboxPage, AnImageChosenInThePickerIsPreviewedAndImportedIntoPlay) {
+    // The system's file picker stands in as a program that names our image.
+    const auto tools = home / "picker";
+    std::filesystem::create_directories(tools);
+    const auto image = home / "hills.png";
+    Kit::Surface8u hills(96, 64, false);
+    for (int y = 0; y < hills.getHeight(); ++y)
+        for (int x = 0; x < hills.getWidth(); ++x)
+            for (int c = 0; c < 3; ++c)
+                hills.getData(x, y)[c] = uint8_t(255 * x / (hills.getWidth() - 1));
+    Kit::writeImage(image, hills);
+    std::ofstream(tools / "zenity") << "#!/bin/sh\necho '" << image.string() << "'\n";
+    std::filesystem::permissions(tools / "zenity", std::filesystem::perms::owner_all);
+    const ConfigSupport::ScopedEnv path("PATH", tools.string() + ":" + std::getenv("PATH"));
+
+    EXPECT_EXIT(playSandbox([image](SandboxHarness& runner) {
+                    runner.openSandbox();
+                    runner.view().getData().setSelectedTab(3);
+                    runner.frames(3);
+                    runner.click(runner.named("ChooseImage"));
+                    runner.frames(3);
+                    auto& data = runner.page().getImport().getData();
+                    RUNNER_CHECK(data.getFilename() == image.string());
+                    RUNNER_CHECK(data.getHeightmapTexture()->getSize() == glm::ivec2(96, 64));
+                    runner.screenshot("sandbox_import_chosen.png");
+
+                    data.getMapData()->setMapSizeIndex(0);
+                    runner.frames(1);
+                    runner.click(runner.named("ImportButton"));
+                    runner.frames(1);
+                    RUNNER_CHECK(runner.mode(0).name == "default");
+                    const auto played =
+                        std::dynamic_pointer_cast<Games::Components::GameData>(runner.mode(0).sharedData);
+                    RUNNER_CHECK(played && played->world && *played->world);
+                    if (played && played->world && *played->world)
+                        RUNNER_CHECK((*played->world)->size == glm::ivec2(128));
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace

@@ -89,6 +89,10 @@ public:
     void setRenderGroup(RenderGroup group);
     // Once a frame, after the world and the height cache.
     void update();
+    // The scene of the frame at the given game time.
+    void draw(const Util::Time& time);
+    // The window's new size in pixels: the scene's framebuffers follow it.
+    void setSize(glm::ivec2 size);
 
     // The layer catalogue files its factories here.
     void setLayerFactory(const std::string& name, LayerFactory factory);

@@ -1,5 +1,6 @@
 #include "Games/Runner.h"
 
+#include "Games/Default.h"
 #include "Games/Startup.h"
 
 #include "Display/Manager.h"
@@ -83,7 +84,10 @@ Runner::Runner() {
 // "sandbox", "default", "logo", "model", "timeline", "temp", "campaign",
 // "asset_render", "performance_test_case", "performance_coordinator",
 // "stability" (e.g. addGame<Startup>("startup");).
-void Runner::registerGames() { addGame<Startup>("startup"); }
+void Runner::registerGames() {
+    addGame<Startup>("startup");
+    addGame<Default>("default");
+}
 
 Runner::~Runner() {
     // Modes and framebuffers hold GL objects and XAML views: they go while

@@ -1,0 +1,159 @@
+// The play mode in the real runner: how it is entered (a world of the game
+// data, or its own on a quick start), the interface modes on escape, leaving
+// for the menu, and a clean end. Needs an X display (xvfb-run).
+#include "DefaultHarness.h"
+
+#include "Display/HeightCache.h"
+#include "Simulation/Worlds/Serialisation/SaveData.h"
+#include "Simulation/Worlds/Serialisation/SaveFile.h"
+
+#include <optional>
+
+namespace {
+
+using namespace DefaultTest;
+
+class DefaultMode : public RunnerTest {};
+
+// Hidden, or fading out after being hidden.
+bool hidden(Component& screen) {
+    auto* fading = dynamic_cast<FadingScreen*>(&screen);
+    return !screen.isVisible() || (fading && fading->hidePending());
+}
+
+TEST_F(DefaultMode, EscapeMovesBetweenPlayPauseAndSettingsAndLeavesModeZeroToOlderHandlers) {
+    EXPECT_EXIT(playDefault([](DefaultHarness& runner) {
+                    runner.enter("default under an older escape");
+                    auto& play = dynamic_cast<UnderOlderEscape&>(runner.play());
+                    // Entered through a switch, the game is playing from its first frame.
+                    RUNNER_CHECK(play.getMode() == 1);
+                    runner.frames(3);
+                    auto& hud = runner.component<GameUI::Component>();
+                    auto& pause = runner.component<PauseMenu::Component>();
+                    auto& settings = runner.component<Settings::Component>();
+                    struct Case {
+                        int from;
+                        int to;
+                        bool leftToOlder;
+                        bool hudShown, pauseShown, settingsShown;
+                    };
+                    const Case cases[]{
+                        {1, 2, false, true, true, false},
+                        {2, 1, false, true, false, false},
+                        {3, 1, false, true, false, false},
+                        {0, 0, true, false, false, false},
+                    };
+                    for (const Case& c : cases) {
+                        play.setMode(c.from);
+                        const int olderBefore = play.olderEscapes;
+                        runner.pressEscape();
+                        runner.frames(1);
+                        std::fprintf(stderr, "escape in mode %d\n", c.from);
+                        RUNNER_CHECK(play.getMode() == c.to);
+                        RUNNER_CHECK((play.olderEscapes > olderBefore) == c.leftToOlder);
+                        RUNNER_CHECK(hud.isVisible() == c.hudShown);
+                        RUNNER_CHECK(!hidden(pause) == c.pauseShown);
+                        RUNNER_CHECK(!hidden(settings) == c.settingsShown);
+                    }
+                    // Continue and settings of the pause menu, and back from the settings.
+                    play.setMode(2);
+                    settings.closed.emit(true);
+                    RUNNER_CHECK(play.getMode() == 2);
+                    pause.settingsClicked.emit(true);
+                    RUNNER_CHECK(play.getMode() == 3 && !hidden(settings));
+                    settings.closed.emit(true);
+                    RUNNER_CHECK(play.getMode() == 2 && !hidden(pause));
+                    pause.continueClicked.emit(true);
+                    RUNNER_CHECK(play.getMode() == 1);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(DefaultMode, ExitFromThePauseMenuGoesStraightToTheStartupMenu) {
+    EXPECT_EXIT(playDefault([](DefaultHarness& runner) {
+                    const auto world = runner.enter();
+                    runner.frames(2);
+                    runner.pressEscape();
+                    ColourMode::events().clear();
+                    runner.component<PauseMenu::Component>().exitClicked.emit(true);
+                    // One update serves the switch: no fade keeps the game behind the menu.
+                    runner.update();
+                    RUNNER_CHECK(runner.getGames().size() == 1);
+                    RUNNER_CHECK((ColourMode::events() ==
+                                  std::vector<std::string>{"setup startup", "activated startup"}));
+                    RUNNER_CHECK(world.expired());
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(DefaultMode, TwoGamesInARowEachReleaseTheirWorldAndLeaveNoGLError) {
+    EXPECT_EXIT(playDefault([](DefaultHarness& runner) {
+                    while (glGetError() != GL_NO_ERROR) {
+                    }
+                    std::vector<std::weak_ptr<Simulation::Worlds::World>> worlds;
+                    for (int game = 0; game < 2; ++game) {
+                        worlds.push_back(runner.enter());
+                        runner.frames(5);
+                        RUNNER_CHECK(runner.play().getWorld() == worlds.back().lock());
+                        RUNNER_CHECK(runner.getGames().size() == 1);
+                    }
+                    RUNNER_CHECK(worlds[0].expired() && !worlds[1].expired());
+                    runner.component<PauseMenu::Component>().exitClicked.emit(true);
+                    runner.frames(1);
+                    RUNNER_CHECK(worlds[1].expired());
+                    RUNNER_CHECK(glGetError() == GL_NO_ERROR);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// A quick start into "default" (the configuration's quick start, no game
+// data) opens into the developer's water save when there is one, else into a
+// world of its own.
+TEST_F(DefaultMode, AQuickStartOpensIntoAWorld) {
+    for (const bool withSave : {false, true}) {
+        SCOPED_TRACE(withSave ? "water_debug.dhs in the saves folder" : "no save");
+        EXPECT_EXIT(
+            {
+                Harness::before = [] {
+                    auto& config = Util::Config::instance();
+                    config.setBool("quickstart", true);
+                    config.setString("quickstart_game", "default");
+                };
+                Harness::scenario = [withSave](Harness& base) {
+                    auto& runner = static_cast<DefaultHarness&>(base);
+                    if (withSave) {
+                        // Made by a first game, then the quick start again.
+                        auto world = DefaultHarness::makeWorld({64, 64});
+                        namespace Saves = Simulation::Worlds::Serialisation;
+                        auto file = Saves::SaveFile::setData(Saves::SaveData::fromWorld(*world));
+                        file.path = Util::Config::savesPath() / Games::Default::fallbackSaveName;
+                        file.write();
+                        runner.request(Games::Controller::requestSwitch, {nullptr, "default", Util::Time()});
+                        runner.update();
+                    }
+                    auto* play = dynamic_cast<Games::Default*>(runner.getGames().front().game.get());
+                    RUNNER_CHECK(play != nullptr);
+                    if (!play)
+                        return;
+                    runner.frames(3);
+                    const glm::ivec2 cells = withSave ? glm::ivec2(64) : glm::ivec2(Games::Default::fallbackWorldCells);
+                    RUNNER_CHECK(play->getWorld() && play->getWorld()->size == cells);
+                    RUNNER_CHECK(play->getMode() == 1);
+                };
+                runGame<DefaultHarness>(playWindow);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
+
+// Heights asked before the world and the cache exist are the flat defaults.
+TEST_F(DefaultMode, HeightQueriesBeforeSetupAreFlat) {
+    EXPECT_EXIT(playDefault([](DefaultHarness& runner) {
+                    Games::Default play(runner);
+                    RUNNER_CHECK(play.height({10.0f, 10.0f}, 0) == 0.0f);
+                    RUNNER_CHECK(play.normal({10.0f, 10.0f}) == glm::vec3(0.0f, 1.0f, 0.0f));
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace

@@ -1,6 +1,8 @@
 #include "Games/Game.h"
 
 #include "Graphics/GUI/DHNoesis/Manager.h"
+#include "Graphics/GUI/Fonts/Manager.h"
+#include "Graphics/GUI/ImGui/Context.h"
 #include "Platform/Kit/App.h"
 #include "Util/Assert.h"
 #include "Util/Config.h"
@@ -33,8 +35,11 @@ Game::Game(Controller& controller) : controller(controller) {
         firstModeBuilt = true;
         uiManagerSlot() = std::make_unique<Graphics::GUI::DHNoesis::Manager>(*appWindow, uiFolder());
         Util::Performance::clearThreadRecords();
-        // The developer-window context (Dear ImGui and its fonts) is made here
-        // once the developer windows land.
+        // After the XAML manager and before the game window: all three connect
+        // to the same input signals, and the first to take an event keeps it.
+        ImGui::Options options;
+        options.fonts(Graphics::GUI::Fonts::Manager::instance().fontList());
+        ImGui::Context::instance().initialize(options);
     }
     if (auto* manager = uiManager())
         registry.add<Graphics::GUI::DHNoesis::Manager>(manager);

@@ -5,7 +5,10 @@
 // Needs an X display (xvfb-run) and tesseract.
 #include "HudHarness.h"
 
+#include "Display/HeightCache.h"
+#include "Display/Manager.h"
 #include "Games/Components/GameUI/CameraModeSwitch.h"
+#include "Games/Components/GameUI/CornerMarker.h"
 #include "Platform/Xaml/Selector.h"
 #include "Util/Input/Mappings.h"
 
@@ -30,6 +33,23 @@ struct ToolbarLog : Util::Listener {
 
 GameUI::Toolbar& toolbarOf(HudHarness& runner) { return *runner.view().getData().getToolbar(); }
 Simulation::Worlds::World& worldOf(HudHarness& runner) { return *runner.play().world; }
+
+struct Marker : GameUI::CornerMarker {
+    void showPole(int corner) override { log += "show " + std::to_string(corner) + "; "; }
+    void hidePole() override { log += "hide; "; }
+    std::string log;
+};
+
+// The page's element whose data context is the given view model.
+Xaml::FrameworkElement* elementFor(Xaml::UIElement* element, const Xaml::BaseObject* context, const char* type) {
+    auto* framework = dynamic_cast<Xaml::FrameworkElement*>(element);
+    if (framework && framework->GetDataContext() == context && framework->GetClassType()->GetName() == type)
+        return framework;
+    for (int i = 0; i < element->GetVisualChildrenCount(); ++i)
+        if (auto* found = elementFor(element->GetVisualChild(i), context, type))
+            return found;
+    return nullptr;
+}
 
 struct Camera : GameUI::CameraModeSwitch {
     void setCameraMode(int value) override { mode = value; }
@@ -161,6 +181,29 @@ TEST_F(Toolbar, TheFlyingCameraPausesARunningWorldAndKeepsAPausedOnePaused) {
                 ::testing::ExitedWithCode(0), "");
 }
 
+TEST_F(Toolbar, CloseUpChunksOnScreenHoldTheWorldUntilTheViewMovesAway) {
+    EXPECT_EXIT(playHud([](HudHarness& runner) {
+                    auto& world = worldOf(runner);
+                    world.size = {64, 64};
+                    world.resolution = 1;
+                    Display::HeightCache cache(0, 0, world.size, 1, false);
+                    Display::Manager display(world, cache, hudWindow);
+                    runner.play().getRegistry().add(&display);
+                    auto& fine = display.levelOfDetail.fineChunksVisible;
+                    const auto closeUp = [&fine](HudHarness&) { fine = true; };
+                    const auto away = [&fine](HudHarness&) { fine = false; };
+                    playHold(runner, {
+                                         {closeUp, "paused", true},
+                                         {nullptr, "speed 0; paused", true},
+                                         {away, "running", false},
+                                         {nullptr, "speed 1; running", false},
+                                     });
+                    // The runner quits after the scenario: no frame reads the
+                    // registry's entry once the display is gone.
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(Toolbar, KeysPauseAndPickSpeedsAndStepTheErosionWithoutTakingTheKey) {
     EXPECT_EXIT(playHud([](HudHarness& runner) {
                     using Util::Input::Action;
@@ -284,6 +327,73 @@ TEST_F(Toolbar, EachSettingsPanelIsDrawnAtItsSlotWhenOpenAndHiddenWhenClosed) {
                         const Kit::Surface8u closed = capture(*runner.getWindow());
                         RUNNER_CHECK(panel->GetVisibility() != Xaml::Visibility::Visible);
                         RUNNER_CHECK(near(pixelOf(closed, inside.x, inside.y), sceneColour));
+                    }
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Toolbar, DraggingARainfallCellPaintsTheCellsItCrossesAndCornerSlidersShowTheirMarker) {
+    EXPECT_EXIT(playHud([](HudHarness& runner) {
+                    Kit::Window* window = runner.getWindow().get();
+                    const auto mouse = [window](auto& signal, glm::ivec2 at) {
+                        Kit::MouseEvent event(window, Kit::MouseEvent::LEFT, at, Kit::LEFT_DOWN, 0, 0);
+                        signal.emitEvent(event);
+                    };
+                    auto& rainfall = *runner.sidebar().getRainfall();
+                    int changes = 0;
+                    Util::Listener listener;
+                    rainfall.seasonsChanged.connect(listener, [&changes](const auto&) { ++changes; });
+                    RUNNER_CHECK(runner.clickItem(SidebarButton::SETTINGS));
+                    RUNNER_CHECK(runner.clickItem(SidebarButton::SETTINGS_RAINFALL));
+                    rainfall.setAdvanced(true);
+                    runner.frames(2);
+                    changes = 0;
+                    std::vector<glm::ivec2> cells;
+                    for (int i = 0; i < 4; ++i) {
+                        auto* cell = elementFor(&runner.view(), rainfall.cell(i), "Grid");
+                        RUNNER_CHECK(cell != nullptr);
+                        if (!cell)
+                            return;
+                        cells.push_back(runner.centreOf(cell));
+                    }
+                    const int pattern = rainfall.cell(0)->pattern;
+                    mouse(window->getSignalMouseMove(), cells[0]);
+                    mouse(window->getSignalMouseDown(), cells[0]);
+                    for (int i = 1; i < 4; ++i)
+                        mouse(window->getSignalMouseDrag(), cells[i]);
+                    mouse(window->getSignalMouseUp(), cells[3]);
+                    runner.frames(2);
+                    runner.screenshot("rainfall_drag.png");
+                    RUNNER_CHECK(changes == 3);
+                    for (int i = 1; i < 4; ++i)
+                        RUNNER_CHECK(rainfall.cell(i)->pattern == pattern);
+
+                    Marker marker;
+                    runner.play().getRegistry().add<GameUI::CornerMarker>(&marker);
+                    RUNNER_CHECK(runner.clickItem(SidebarButton::SETTINGS_TEMPERATURE));
+                    runner.frames(2);
+                    auto* temperature = runner.sidebar().getTemperature();
+                    std::vector<Xaml::FrameworkElement*> sliders;
+                    std::function<void(Xaml::UIElement*)> collect = [&](Xaml::UIElement* element) {
+                        auto* framework = dynamic_cast<Xaml::FrameworkElement*>(element);
+                        if (framework && framework->GetDataContext() == temperature &&
+                            framework->GetClassType()->GetName() == "Slider")
+                            sliders.push_back(framework);
+                        for (int i = 0; i < element->GetVisualChildrenCount(); ++i)
+                            collect(element->GetVisualChild(i));
+                    };
+                    collect(&runner.view());
+                    // The global mean's slider, then the four corners'.
+                    RUNNER_CHECK(sliders.size() == 6);
+                    if (sliders.size() < 6)
+                        return;
+                    runner.moveMouse(runner.centreOf(sliders[0]));
+                    runner.moveMouse(runner.centreOf(sliders[4]));
+                    runner.moveMouse(runner.centreOf(sliders[2]));
+                    runner.moveMouse({2, 700});
+                    if (marker.log != "show 3; hide; show 1; hide; ") {
+                        std::fprintf(stderr, "marker: %s\n", marker.log.c_str());
+                        RUNNER_CHECK(false);
                     }
                 }),
                 ::testing::ExitedWithCode(0), "");

@@ -405,7 +405,10 @@ private:
                 continue;
             if (dynamic_cast<FrameworkTemplate*>(object))
                 continue;
-            setProperty(object, node, name.local, attribute.value());
+            // An attached property of a type from a code namespace keeps its
+            // prefix, which names the owner type.
+            const bool attachedFromCode = !name.prefix.empty() && name.local.find('.') != std::string::npos;
+            setProperty(object, node, attachedFromCode ? raw : name.local, attribute.value());
         }
     }
 

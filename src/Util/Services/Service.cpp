@@ -44,6 +44,21 @@ Service::~Service() {
 
 void Service::post(std::unique_ptr<MessageWrapper> message) {
     queue.push(std::move(message));
+    wakeUp();
+}
+
+void Service::wakeUp() {
+    {
+        std::lock_guard guard(wakeMutex);
+        woken = true;
+    }
+    wake.notify_one();
+}
+
+void Service::pause() {
+    std::unique_lock lock(wakeMutex);
+    wake.wait_for(lock, threadPause, [this] { return woken || stopping.load(); });
+    woken = false;
 }
 
 void Service::handleMessages() {
@@ -105,7 +120,7 @@ void Service::threadMain() {
         handleMessages();
         runJobs(threadBudgetMilliseconds);
         recordLoad(static_cast<float>((clockMicroseconds() - start) / 1000.0 / loadUnitMilliseconds));
-        std::this_thread::sleep_for(threadPause);
+        pause();
     }
 }
 
@@ -158,6 +173,7 @@ void Service::stopThread() {
     stopping.exchange(true);
     if (!thread.joinable())
         return;
+    wakeUp();
     // Asked from inside the loop: the loop ends at its next check and the
     // thread stays joinable, so that the owner's destruction still waits for
     // the pass under way instead of freeing what it reads.

@@ -6,6 +6,7 @@
 #include "Util/Services/Queue.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <list>
@@ -66,7 +67,8 @@ protected:
     virtual void afterJobs() {}
     // Receives one message; the base destroys it.
     virtual void handleMessage(std::unique_ptr<MessageWrapper> message) {}
-    // The loop of a service thread: messages, jobs for up to 16 ms, sleep 2 ms.
+    // The loop of a service thread: messages, jobs for up to 16 ms, then a
+    // pause of 2 ms that a newly posted message ends early.
     virtual void threadMain();
     // The time base of job budgets and loads, in microseconds. Tests drive it
     // by hand.
@@ -86,8 +88,16 @@ protected:
 
 private:
     void recordLoad(float load);
+    void wakeUp();
+    // Up to 2 ms; over at once when woken.
+    void pause();
 
     Queue<std::unique_ptr<MessageWrapper>> queue;
+    // Ends the loop's pause when a message arrives or the thread is stopped,
+    // so an answer is not held back by the pause.
+    std::mutex wakeMutex;
+    std::condition_variable wake;
+    bool woken = false;
     std::string name;
     std::atomic<bool> stopping{false};
     std::int64_t id;

@@ -117,6 +117,9 @@ bool Toolbar::isPauseForced() const {
         if (mode == CameraModeSwitch::flying || mode == 2)
             return true;
     }
+    // Close-up chunks hold the simulation while they are on screen.
+    if (const auto* display = registry.find<Display::Manager>(); display && display->levelOfDetail.fineChunksVisible)
+        return true;
     if (const auto* pause = registry.find<PauseMenu::Component>(); pause && pause->isVisible())
         return true;
     if (const auto* settings = registry.find<Settings::Component>(); settings && settings->isVisible())

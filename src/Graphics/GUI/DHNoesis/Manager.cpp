@@ -1,5 +1,7 @@
 #include "Graphics/GUI/DHNoesis/Manager.h"
 
+#include "Graphics/GUI/DHNoesis/Elements/EventCommands.h"
+
 #include "Graphics/GLState.h"
 #include "Graphics/GUI/DHNoesis/Elements/TutorialAnchor.h"
 #include "Graphics/GUI/DHNoesis/Elements/TutorialNotification.h"
@@ -64,6 +66,7 @@ void Manager::initialise(const std::filesystem::path& uiRoot, Util::Config& conf
     Xaml::RegisterComponent<NineSlice::NineSliceImage>();
     NineSlice::NineSliceImage::registerProperties();
     Xaml::RegisterComponent<Elements::TutorialNotification>();
+    Elements::EventCommands::registerProperties();
     Xaml::RegisterComponent(Elements::TutorialAnchor::StaticGetClassType().GetName(), &Elements::TutorialAnchor::create);
     ImageCache::instance().setRoot(uiRoot);
     Localisation::instance().load(uiRoot / "localisation", config);

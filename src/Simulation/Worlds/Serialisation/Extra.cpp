@@ -11,7 +11,7 @@ std::unique_ptr<NBT::TagCompound> writeExtra(const Extra& extra) {
     if (extra.cameraViewPoints) {
         std::vector<NBT::TagPtr> points;
         for (const auto& point : *extra.cameraViewPoints)
-            points.push_back(Controls::MotionCamera::writeViewPoint(point, "root"));
+            points.push_back(NBT::fromViewPoint(point, "root"));
         children.push_back(std::make_unique<NBT::TagList>(std::move(points), "cameraViewPoints", NBT::TagCompoundId));
     }
     if (extra.imageData)
@@ -23,9 +23,9 @@ Extra readExtra(const NBT::TagCompound& compound) {
     Extra extra;
     for (const auto& child : compound.children) {
         if (child->name == "cameraViewPoints") {
-            std::vector<Controls::MotionCamera::ViewPoint> points;
+            std::vector<Controls::MotionCameraViewPoint> points;
             for (const auto& element : NBT::cast<NBT::TagList>(*child).children)
-                points.push_back(Controls::MotionCamera::readViewPoint(NBT::cast<NBT::TagCompound>(*element)));
+                points.push_back(NBT::toViewPoint(NBT::cast<NBT::TagCompound>(*element)));
             extra.cameraViewPoints = std::move(points);
         } else if (child->name == "imageData") {
             extra.imageData = NBT::cast<NBT::TagByteArray>(*child).value;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Controls/MotionCamera/ViewPoint.h"
+#include "Controls/MotionCameraViewPoint.h"
 #include "Util/Serialisation/NBT/Tags.h"
 
 #include <cstdint>
@@ -13,7 +13,7 @@ namespace Simulation::Worlds::Serialisation {
 // What a save keeps beside the world: its thumbnail and the motion camera's
 // flight. Absent and empty are different states of both.
 struct Extra {
-    std::optional<std::vector<Controls::MotionCamera::ViewPoint>> cameraViewPoints;
+    std::optional<std::vector<Controls::MotionCameraViewPoint>> cameraViewPoints;
     // The complete bytes of a JPEG file.
     std::optional<std::vector<uint8_t>> imageData;
 };

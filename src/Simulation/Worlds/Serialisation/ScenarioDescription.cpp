@@ -151,9 +151,7 @@ ScenarioDescription readScenario(const NBT::Tag& tag) {
             for (const auto& element : list.children)
                 scenario.prerequisiteScenarios.push_back(NBT::cast<NBT::TagString>(*element).value);
         } else if (key == "cameraSettings") {
-            Controls::TerrainCamera::Settings settings;
-            Controls::TerrainCamera::readSettings(NBT::cast<NBT::TagCompound>(*child), settings);
-            scenario.cameraSettings = settings;
+            scenario.cameraSettings = NBT::toCameraSettings(NBT::cast<NBT::TagCompound>(*child));
         } else if (key == "buildings")
             appendEntries(*child, scenario.buildings, readBuilding);
         else if (key == "rewards" || key == "rewardPowers")
@@ -180,7 +178,7 @@ std::unique_ptr<NBT::TagCompound> writeScenario(const ScenarioDescription& scena
     children.push_back(byteTag("unlimitedEditing", scenario.unlimitedEditing));
     children.push_back(NBT::fromStrings(scenario.prerequisiteScenarios, "prerequisiteScenarios"));
     children.push_back(std::make_unique<NBT::TagString>("worldId", scenario.worldId));
-    children.push_back(Controls::TerrainCamera::writeSettings(scenario.cameraSettings, "cameraSettings"));
+    children.push_back(NBT::fromCameraSettings(scenario.cameraSettings, "cameraSettings"));
     children.push_back(std::make_unique<NBT::TagInt>("targetPopulation", scenario.targetPopulation));
     children.push_back(buildingList(scenario.buildings));
     children.push_back(buttonList(scenario.rewards, "rewards"));

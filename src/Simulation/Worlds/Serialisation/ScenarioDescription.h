@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Controls/TerrainCamera/Settings.h"
+#include "Controls/TerrainCameraSettings.h"
 #include "Util/Serialisation/NBT/Tags.h"
 
 #include <glm/vec3.hpp>
@@ -53,7 +53,7 @@ public:
     std::vector<ScenarioButton> newPowers;
     std::vector<ScenarioButton> restrictions;
     bool completed = false;
-    Controls::TerrainCamera::Settings cameraSettings;
+    Controls::TerrainCameraSettings cameraSettings;
     std::int32_t targetPopulation = 1000;
     bool unlocked = true;
     bool visible = true;

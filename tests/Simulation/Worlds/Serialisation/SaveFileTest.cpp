@@ -28,10 +28,10 @@ void putBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-Controls::MotionCamera::ViewPoint viewPoint(float x, double seconds) {
-    Controls::MotionCamera::ViewPoint point;
-    point.camera.eyePosition = {x, 2.0f, 3.0f};
-    point.camera.yaw = 0.25f;
+Controls::MotionCameraViewPoint viewPoint(float x, double seconds) {
+    Controls::MotionCameraViewPoint point;
+    point.settings.eyePosition = {x, 2.0f, 3.0f};
+    point.settings.yaw = 0.25f;
     point.duration = Util::Time::fromSeconds(seconds);
     return point;
 }
@@ -81,7 +81,7 @@ TEST(SaveFileTest, WrittenAndLoadedGivesEverythingBack) {
     EXPECT_EQ(read.version, 1);
     ASSERT_TRUE(read.extra.cameraViewPoints);
     ASSERT_EQ(read.extra.cameraViewPoints->size(), 2u);
-    EXPECT_EQ((*read.extra.cameraViewPoints)[0].camera, (*written.extra.cameraViewPoints)[0].camera);
+    EXPECT_EQ((*read.extra.cameraViewPoints)[0].settings, (*written.extra.cameraViewPoints)[0].settings);
     EXPECT_DOUBLE_EQ((*read.extra.cameraViewPoints)[0].duration.seconds(), 2.5);
     EXPECT_EQ(read.extra.imageData, written.extra.imageData);
     ASSERT_TRUE(read.scenario);

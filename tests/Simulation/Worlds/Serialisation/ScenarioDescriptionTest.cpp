@@ -98,7 +98,7 @@ TEST(ScenarioDescriptionTest, AnEmptyCompoundGivesTheDefaults) {
     EXPECT_FALSE(read.tutorialName);
     EXPECT_TRUE(read.rewards.empty() && read.buildings.empty() && read.prerequisiteScenarios.empty());
     EXPECT_EQ(read.currency, (std::array<double, 9>{}));
-    EXPECT_EQ(read.cameraSettings, Controls::TerrainCamera::Settings());
+    EXPECT_EQ(read.cameraSettings, Controls::TerrainCameraSettings());
     EXPECT_EQ(read.cameraSettings.nearClip, 0.025f);
     EXPECT_EQ(read.cameraSettings.farClip, 65536.0f);
 }

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "Graphics/GUI/ImGui/Options.h"
+#include "Platform/Kit/EventSignal.h"
+#include "Util/Clock.h"
+
+#include <glm/vec2.hpp>
+#include <imgui.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Kit {
+class Window;
+class KeyEvent;
+class MouseEvent;
+}
+namespace Plot {
+struct Context;
+}
+
+namespace ImGui {
+
+class Renderer;
+
+// The developer windows' link to Dear ImGui: it owns the Dear ImGui and plot
+// contexts, feeds them the window's input, runs one frame per render, loads
+// the fonts and keeps the window layout.
+class Context {
+public:
+    struct Current {
+        Context* context = nullptr;
+        bool set = false;
+    };
+
+    Context();
+    ~Context();
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
+    // The process-wide context, which lives until the program ends.
+    static Context& instance();
+    static Current current();
+
+    void initialize(const Options& options);
+    bool isInitialized() const { return imguiContext != nullptr; }
+    void newFrame();
+    void render();
+    void resize(glm::ivec2 size);
+    void makeCurrent();
+    ImFont* getFont(const std::string& name, int size) const;
+    Renderer* getRenderer() const { return renderer.get(); }
+    bool isFramePending() const { return framePending; }
+    int getId() const { return id; }
+
+    void connectWindow(Kit::Window& window);
+
+    // The window's input, as the connected handlers pass it on.
+    void mouseDown(Kit::MouseEvent& event);
+    void mouseMove(Kit::MouseEvent& event);
+    void mouseUp(Kit::MouseEvent& event);
+    void mouseWheel(Kit::MouseEvent& event);
+    void keyDown(Kit::KeyEvent& event);
+    void keyUp(Kit::KeyEvent& event);
+    // Leaving the application and coming back drops every held key.
+    void resetKeys();
+
+    // The layout is read from the player's folder first, then the asset
+    // folder's default, and always written to the player's folder.
+    static std::filesystem::path layoutFile();
+    static std::filesystem::path defaultLayoutFile();
+
+private:
+    void makeContextsCurrent();
+    void setMousePosition(const Kit::MouseEvent& event);
+    void updateModifiers();
+    void loadFonts(const Options& options);
+    void queueNewFrame();
+
+    ImGuiContext* imguiContext = nullptr;
+    Plot::Context* plotContext = nullptr;
+    std::shared_ptr<Renderer> renderer;
+    bool framePending = true;
+    std::vector<Kit::Connection> connections;
+    int id;
+    int wheelSteps = 0;
+    std::map<std::pair<std::string, int>, ImFont*> fonts;
+    std::vector<int> keysPressedWithCtrl;
+    Kit::Window* window = nullptr;
+    Util::Clock frameTimer;
+    bool timerStarted = false;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+};
+
+} // namespace ImGui

@@ -1,5 +1,7 @@
 #include "Games/Components/Framerate.h"
 
+#include "Graphics/GUI/ImGui/TestContext.h"
+#include "Support/GLTest.h"
 #include "Support/TempFolder.h"
 #include "Util/Config.h"
 #include "Util/ConfigSupport.h"
@@ -94,36 +96,32 @@ TEST_F(FramerateCounts, EarlierDropsBeyondTheLast180AreForgotten) {
     EXPECT_EQ(framerate.framesInLastSecond, 180);
 }
 
-// A developer-window frame of its own, without a window or GL: what the
-// component asks ImGui to draw is read back from the draw lists.
-class FramerateText : public ::testing::Test {
+// A developer-window context of the test's own, without a window: what the
+// component asks Dear ImGui to draw is read back from the draw lists.
+class FramerateText : public GLTest {
 protected:
     void SetUp() override {
+        GLTest::SetUp();
         config = std::make_unique<Util::Config>();
-        context = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(640, 480);
-        io.IniFilename = nullptr;
-        unsigned char* pixels = nullptr;
-        int width = 0, height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+        context = makeTestContext({640, 480}, {18.0f});
     }
     void TearDown() override {
-        ImGui::DestroyContext(context);
+        context.reset();
         Repository::instance().clear();
+        GLTest::TearDown();
     }
 
     // The vertices of a frame in which only the component draws. The second
-    // of two: ImGui keeps a window that sizes itself hidden on its first.
+    // of two: Dear ImGui keeps a window that sizes itself hidden on its first.
     std::vector<ImDrawVert> drawnFrame(Framerate& framerate) {
         for (int frame = 0; frame < 2; ++frame) {
-            ImGui::NewFrame();
+            context->newFrame();
             framerate.drawTree({640, 480}, Simulation::Data::TimeElapsed::fixedFrame());
-            ImGui::Render();
+            context->render();
         }
         std::vector<ImDrawVert> vertices;
         const ImDrawData* data = ImGui::GetDrawData();
-        for (int i = 0; i < data->CmdListsCount; ++i)
+        for (int i = 0; data && i < data->CmdListsCount; ++i)
             vertices.insert(vertices.end(), data->CmdLists[i]->VtxBuffer.begin(), data->CmdLists[i]->VtxBuffer.end());
         return vertices;
     }
@@ -131,7 +129,7 @@ protected:
     TempFolder home;
     ConfigSupport::ScopedEnv xdg{"XDG_DATA_HOME", home.path().string()};
     std::unique_ptr<Util::Config> config;
-    ImGuiContext* context = nullptr;
+    std::unique_ptr<ImGui::Context> context;
 };
 
 TEST_F(FramerateText, DrawnOnlyWhileTheSettingIsOnInTheColourOfTheDrops) {
@@ -162,27 +160,32 @@ TEST_F(FramerateText, DrawnOnlyWhileTheSettingIsOnInTheColourOfTheDrops) {
         for (const ImDrawVert& vertex : vertices)
             ASSERT_EQ(vertex.col, expected);
         if (!vertices.empty()) {
-            // The text's top-left corner sits at the window's place, (25, 25).
+            // The text starts at the window's place, (25, 25).
             float left = 1e9f, top = 1e9f;
             for (const ImDrawVert& vertex : vertices) {
                 left = std::min(left, vertex.pos.x);
                 top = std::min(top, vertex.pos.y);
             }
             EXPECT_GE(left, 25.0f);
-            EXPECT_LT(left, 25.0f + 2.0f * ImGui::GetStyle().WindowPadding.x);
+            EXPECT_LT(left, 29.0f);
             EXPECT_GE(top, 25.0f);
-            EXPECT_LT(top, 25.0f + 2.0f * ImGui::GetStyle().WindowPadding.y);
+            EXPECT_LT(top, 33.0f);
         }
     }
 }
 
-TEST_F(FramerateText, NothingWithoutADeveloperWindowContext) {
+// Outside a frame (a mode drawn without the developer windows) it draws nothing
+// rather than opening a window Dear ImGui would refuse.
+TEST_F(FramerateText, NothingOutsideAnOpenFrame) {
     config->setBool("framerateVisible", true);
-    ImGui::DestroyContext(context);
-    context = nullptr;
+    fill({0, 60, 0});
     Framerate framerate(*config);
+    framerate.update(Simulation::Data::TimeElapsed::fixedFrame());
+    drawnFrame(framerate);
     framerate.drawTree({640, 480}, Simulation::Data::TimeElapsed::fixedFrame());
-    context = ImGui::CreateContext();
+    context->newFrame();
+    context->render();
+    EXPECT_EQ(ImGui::GetDrawData()->TotalVtxCount, 0);
 }
 
 } // namespace

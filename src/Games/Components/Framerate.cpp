@@ -1,28 +1,16 @@
 #include "Games/Components/Framerate.h"
 
+#include "Graphics/GUI/Components/ScopedFont.h"
+#include "Graphics/GUI/Components/ScopedInvisibleWindow.h"
+#include "Graphics/GUI/ImGui/Scoped.h"
 #include "Util/Config.h"
 #include "Util/Performance/ProgramClock.h"
 #include "Util/Performance/Repository.h"
 
-#include <fmt/format.h>
 #include <imgui.h>
-
-#include <string_view>
+#include <imgui_internal.h>
 
 namespace Games::Components {
-
-namespace {
-
-// The developer windows load their fonts under these names; without the
-// font the text comes out in ImGui's own.
-ImFont* findFont(std::string_view name) {
-    for (ImFont* font : ImGui::GetIO().Fonts->Fonts)
-        if (std::string_view(font->GetDebugName()).starts_with(name))
-            return font;
-    return nullptr;
-}
-
-} // namespace
 
 Framerate::Framerate(Util::Config& config) : config(config) {}
 
@@ -50,26 +38,17 @@ glm::vec4 Framerate::colourFor(std::int32_t droppedFrames) {
 }
 
 void Framerate::draw(const glm::ivec2&, const Simulation::Data::TimeElapsed&) {
-    // Without a developer-window frame in progress there is nothing to draw into.
-    if (!ImGui::GetCurrentContext() || !config.getBool("framerateVisible", false))
+    // Outside an open developer-window frame there is nothing to draw into.
+    const ImGuiContext* frame = ImGui::GetCurrentContext();
+    if (!frame || !frame->WithinFrameScope || !config.getBool("framerateVisible", false))
         return;
     ImGui::SetNextWindowPos(ImVec2(25.0f, 25.0f), ImGuiCond_Always, ImVec2(0.0f, 0.0f));
-    const ImGuiWindowFlags invisible = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
-                                       ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_AlwaysAutoResize |
-                                       ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
-                                       ImGuiWindowFlags_NoNav;
-    if (ImGui::Begin("framerateWindow", nullptr, invisible)) {
-        ImFont* font = findFont("HelveticaNeueMed");
-        if (font)
-            ImGui::PushFont(font);
-        const glm::vec4 colour = colourFor(dropped);
-        ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(colour.r, colour.g, colour.b, colour.a));
-        ImGui::TextUnformatted(fmt::format("FPS: {}, Dropped: {}", framesInLastSecond, dropped).c_str());
-        ImGui::PopStyleColor();
-        if (font)
-            ImGui::PopFont();
-    }
-    ImGui::End();
+    Graphics::GUI::Components::ScopedInvisibleWindow window("framerateWindow", ImGuiWindowFlags_NoInputs |
+                                                                                   ImGuiWindowFlags_NoSavedSettings);
+    const glm::vec4 colour = colourFor(dropped);
+    Graphics::GUI::Components::ScopedFont font("HelveticaNeueMed", 18);
+    ImGui::ScopedStyleColor text(ImGuiCol_Text, ImVec4(colour.r, colour.g, colour.b, colour.a));
+    ImGui::Text("FPS: %d, Dropped: %d", framesInLastSecond, dropped);
 }
 
 } // namespace Games::Components

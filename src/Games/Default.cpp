@@ -2,6 +2,7 @@
 
 #include "Analytics/Send.h"
 #include "Controls/Control.h"
+#include "Controls/TerrainCamera.h"
 #include "Display/HeightCache.h"
 #include "Display/Manager.h"
 #include "Games/Components/Framerate.h"
@@ -19,6 +20,7 @@
 #include "Simulation/Worlds/Serialisation/SaveFile.h"
 #include "Simulation/Worlds/World.h"
 #include "Util/Config.h"
+#include "Util/Scale.h"
 
 #include <epoxy/gl.h>
 
@@ -58,6 +60,9 @@ Default::~Default() { release(); }
 void Default::release() {
     while (!components.empty())
         components.erase(components.begin());
+    if (display)
+        display->setCamera(nullptr);
+    terrainCamera.reset();
     gameUI = nullptr;
     settingsComponent = nullptr;
     pauseMenu = nullptr;
@@ -97,9 +102,12 @@ void Default::setup(Kit::WindowRef, std::shared_ptr<SharedData> sharedData) {
     display = std::make_shared<Display::Manager>(*world, *heightCache, window->getAppWindow()->getSize());
     display->useLayerCatalogue();
     registry.add(display.get());
-    // The developer windows are prepared here (guiManager->prepareInterfaces) once they land.
+    guiManager->prepareInterfaces();
 
     // The camera component is made here, first of the components, once it lands.
+    const glm::ivec2 worldSize = Util::Scale::multiply(world->size, world->resolution);
+    terrainCamera = std::make_shared<Controls::TerrainCamera>(*window, this, glm::vec2(worldSize));
+    display->setCamera(terrainCamera.get());
     gameUI = addComponent(std::make_unique<Components::GameUI::Component>(registry));
     gameUI->setVisible(false);
     if (auto* sidebar = gameUI->sidebar()) {
@@ -108,8 +116,9 @@ void Default::setup(Kit::WindowRef, std::shared_ptr<SharedData> sharedData) {
     }
     settingsComponent = addComponent(std::make_unique<Components::Settings::Component>(registry));
     settingsComponent->closed.connect(*this, [this](const bool&) { setMode(2); });
-    // The camera's starting view (the game data's settings, else facing the centre) is set here once the camera
-    // component lands.
+    // The game data's camera view and view points are taken here once the camera component lands.
+    const glm::vec3 centre(float(worldSize.x / 2), 0.0f, float(worldSize.y / 2));
+    terrainCamera->applySettings(Controls::TerrainCamera::Settings::facing(1, false, centre, float(worldSize.x)));
     // The settlement scenario component is made here once it lands.
     // The world edit controls (controls["world"]) are made here once they land.
     // The tutorials manager is made here once it lands.
@@ -148,7 +157,7 @@ void Default::setMode(std::int32_t value) {
     gameUI->setVisible(value != 0);
     pauseMenu->setVisible(value == 2);
     settingsComponent->setVisible(value == 3);
-    // The camera component takes input exactly in mode 1, once it lands.
+    terrainCamera->enabled = value == 1;
 }
 
 bool Default::onEscape(bool) {
@@ -172,13 +181,11 @@ void Default::update() {
     updateTrees(timeElapsed);
     if (heightCache)
         heightCache->update();
-    // The display chooses its chunks from the camera; until the camera joins
-    // the mode there is nothing to choose from.
-    if (display->getCamera())
-        display->update();
+    display->update();
 }
 
 void Default::updateTrees(const Simulation::Data::TimeElapsed& time) {
+    terrainCamera->step(time);
     for (const auto& component : components)
         component->updateTree(time);
     // The developer windows (interfaces) are updated here once they land.
@@ -197,7 +204,8 @@ void Default::draw() {
 
 void Default::drawInterfaces() {
     const auto size = window->getAppWindow()->getSize();
-    // The developer windows (the GUI manager's, then the "Debug" window) draw here once they land.
+    guiManager->draw(size, timeElapsed);
+    // The "Debug" developer window draws here once it lands.
     for (const auto& component : components)
         component->drawTree(size, timeElapsed);
 }
@@ -220,8 +228,8 @@ glm::ivec2 Default::cell(glm::vec2 position) { return heightCache->cell(position
 glm::vec2 Default::waterOffset(glm::ivec2 cell) { return heightCache->waterOffset(cell); }
 
 glm::vec3 Default::landPosition(glm::vec2 screenPosition) {
-    // The camera component's camera answers here once it lands.
-    return glm::vec3(0.0f);
+    // The camera component's current camera answers here once it lands.
+    return terrainCamera ? terrainCamera->landPosition(screenPosition) : glm::vec3(0.0f);
 }
 
 } // namespace Games

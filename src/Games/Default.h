@@ -14,7 +14,8 @@
 
 namespace Controls {
 class Control;
-}
+class TerrainCamera;
+} // namespace Controls
 
 namespace Display {
 class HeightCache;
@@ -80,6 +81,7 @@ public:
     const std::shared_ptr<Simulation::Worlds::World>& getWorld() const { return world; }
     const std::shared_ptr<Display::Manager>& getDisplay() const { return display; }
     const std::shared_ptr<Display::HeightCache>& getHeightCache() const { return heightCache; }
+    const std::shared_ptr<Controls::TerrainCamera>& getCamera() const { return terrainCamera; }
     const Components::ComponentList& getComponents() const { return components; }
     bool getIsScenario() const { return isScenario; }
 
@@ -100,7 +102,10 @@ private:
     std::shared_ptr<Display::Manager> display;
     Simulation::Data::TimeElapsed timeElapsed = Simulation::Data::TimeElapsed::fixedFrame();
     Components::GameUI::Component* gameUI = nullptr;
-    // The camera component (cameraComponent) joins here when it lands.
+    // The camera component (cameraComponent) joins here when it lands; until
+    // then the mode holds the terrain camera itself, stepped where that
+    // component would be.
+    std::shared_ptr<Controls::TerrainCamera> terrainCamera;
     Components::Settings::Component* settingsComponent = nullptr;
     Components::PauseMenu::Component* pauseMenu = nullptr;
     // The settlement scenario (scenarioComponent) joins here when it lands.

@@ -5,6 +5,7 @@
 // play mode leaves for. Needs an X display (xvfb-run).
 #include "MenuHarness.h"
 
+#include "Controls/TerrainCamera.h"
 #include "Display/Manager.h"
 #include "Games/Components/GameData.h"
 #include "Games/Components/GameUI/Component.h"

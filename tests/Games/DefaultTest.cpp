@@ -35,13 +35,13 @@ TEST_F(DefaultMode, EscapeMovesBetweenPlayPauseAndSettingsAndLeavesModeZeroToOld
                         int from;
                         int to;
                         bool leftToOlder;
-                        bool hudShown, pauseShown, settingsShown;
+                        bool hudShown, pauseShown, settingsShown, cameraInput;
                     };
                     const Case cases[]{
-                        {1, 2, false, true, true, false},
-                        {2, 1, false, true, false, false},
-                        {3, 1, false, true, false, false},
-                        {0, 0, true, false, false, false},
+                        {1, 2, false, true, true, false, false},
+                        {2, 1, false, true, false, false, true},
+                        {3, 1, false, true, false, false, true},
+                        {0, 0, true, false, false, false, false},
                     };
                     for (const Case& c : cases) {
                         play.setMode(c.from);
@@ -54,6 +54,7 @@ TEST_F(DefaultMode, EscapeMovesBetweenPlayPauseAndSettingsAndLeavesModeZeroToOld
                         RUNNER_CHECK(hud.isVisible() == c.hudShown);
                         RUNNER_CHECK(!hidden(pause) == c.pauseShown);
                         RUNNER_CHECK(!hidden(settings) == c.settingsShown);
+                        RUNNER_CHECK(play.getCamera()->enabled == c.cameraInput);
                     }
                     // Continue and settings of the pause menu, and back from the settings.
                     play.setMode(2);

@@ -61,6 +61,14 @@ public:
         }
     }
 
+    // A key held down through the window for some frames, then let go.
+    void holdKey(int code, int heldFrames) {
+        Kit::KeyEvent down(getWindow().get(), code, 0, 0, 0), up = down;
+        getWindow()->getSignalKeyDown().emitEvent(down);
+        frames(heldFrames);
+        getWindow()->getSignalKeyUp().emitEvent(up);
+    }
+
     // A world of rolling hills with every real store, made in the window's context.
     static std::shared_ptr<Simulation::Worlds::World> makeWorld(glm::ivec2 cells) {
         return RunningWorldSupport::makeRunningWorld(Util::Config::instance(), cells);

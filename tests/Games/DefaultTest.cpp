@@ -147,6 +147,29 @@ TEST_F(DefaultMode, AQuickStartOpensIntoAWorld) {
     }
 }
 
+TEST_F(DefaultMode, AHeldKeyPansTheViewOnlyWhilePlaying) {
+    EXPECT_EXIT(playDefault([](DefaultHarness& runner) {
+                    runner.enter("default", {256, 256});
+                    auto& play = runner.play();
+                    runner.frames(3);
+                    struct Case {
+                        int mode;
+                        bool pans;
+                    };
+                    for (const Case c : {Case{1, true}, Case{2, false}, Case{3, false}}) {
+                        play.setMode(c.mode);
+                        // The last pan coasts to a stop first.
+                        runner.frames(40);
+                        const glm::vec3 before = play.getCamera()->getEyePosition();
+                        runner.holdKey('d', 10);
+                        const glm::vec3 after = play.getCamera()->getEyePosition();
+                        std::fprintf(stderr, "mode %d: eye moved %f\n", c.mode, glm::distance(before, after));
+                        RUNNER_CHECK((glm::distance(before, after) > 1.0f) == c.pans);
+                    }
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
 // Heights asked before the world and the cache exist are the flat defaults.
 TEST_F(DefaultMode, HeightQueriesBeforeSetupAreFlat) {
     EXPECT_EXIT(playDefault([](DefaultHarness& runner) {

@@ -42,8 +42,8 @@ std::shared_ptr<Simulation::Worlds::World> fallbackWorld() {
         return Worlds::Serialisation::Generator(Worlds::Serialisation::load(save).world).createWorld();
     Worlds::Config::Root config;
     config.setup.name = "generated";
-    config.setup.resolution = 1;
-    config.setup.dimensions = {Default::fallbackWorldCells, Default::fallbackWorldCells};
+    const int side = Default::fallbackWorldCells * config.setup.resolution;
+    config.setup.dimensions = {side, side};
     auto world = std::make_shared<Worlds::World>();
     Worlds::Generators::Factory::create("islands")->createWorld(*world, config);
     return world;

@@ -4,9 +4,11 @@
 #include "DefaultHarness.h"
 
 #include "Display/HeightCache.h"
+#include "Simulation/Data/Layers/Layer.h"
 #include "Simulation/Worlds/Serialisation/SaveData.h"
 #include "Simulation/Worlds/Serialisation/SaveFile.h"
 
+#include <array>
 #include <optional>
 
 namespace {
@@ -166,6 +168,43 @@ TEST_F(DefaultMode, AHeldKeyPansTheViewOnlyWhilePlaying) {
                         std::fprintf(stderr, "mode %d: eye moved %f\n", c.mode, glm::distance(before, after));
                         RUNNER_CHECK((glm::distance(before, after) > 1.0f) == c.pans);
                     }
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// Cells of the world holding more water than a film.
+int wetCells(Simulation::Worlds::World& world) {
+    const Simulation::Data::Array2D<std::array<float, 4>> cells(world.getLayer("water", 0, {0, 0})->readRow(0));
+    int wet = 0;
+    for (std::size_t i = 0; i < cells.elementCount(); ++i)
+        wet += cells.data()[i][1] > 0.01f ? 1 : 0;
+    return wet;
+}
+
+TEST_F(DefaultMode, TheWorldStepsWhileTheGameRunsAndPouredWaterSpreads) {
+    EXPECT_EXIT(playDefault([](DefaultHarness& runner) {
+                    runner.enter("default", {128, 128});
+                    auto& world = *runner.play().getWorld();
+                    // Close-up land holds the world still: the view goes far above it.
+                    runner.play().getCamera()->applySettings(
+                        Controls::TerrainCamera::Settings::facing(1, true, {64.0f, 0.0f, 64.0f}, 4000.0f));
+                    runner.frames(2);
+                    Simulation::Worlds::WorldEdit pour;
+                    pour.method = std::int32_t(Simulation::Worlds::EditMethod::Flat);
+                    pour.object = std::int32_t(Simulation::Worlds::EditObject::Water);
+                    pour.magnitude = 20.0f;
+                    pour.size = 4.0f;
+                    pour.position = {64.0f, 40.0f, 64.0f};
+                    world.applyEdit(pour);
+                    const int poured = wetCells(world);
+                    const int stepsBefore = world.stepCount;
+                    for (int frame = 0; frame < 2000 && world.stepCount < stepsBefore + 20; ++frame)
+                        runner.frames(1);
+                    const int spread = wetCells(world);
+                    std::fprintf(stderr, "steps %d, wet cells %d then %d\n", world.stepCount - stepsBefore, poured,
+                                 spread);
+                    RUNNER_CHECK(world.stepCount >= stepsBefore + 20);
+                    RUNNER_CHECK(poured > 0 && spread > poured);
                 }),
                 ::testing::ExitedWithCode(0), "");
 }

@@ -34,7 +34,8 @@ void MotionCamera::startMove(const ViewPoint& from, const ViewPoint& to) {
     eyeAnimation = std::make_shared<Util::Animation<glm::vec3>>(&current.settings.eyePosition,
                                                                  to.settings.eyePosition, to.duration, linear);
     // Yaw is a plain number here: a move across the half turn goes the long way.
-    yawAnimation = std::make_shared<Util::Animation<float>>(&current.settings.yaw, to.settings.yaw, to.duration, linear);
+    yawAnimation =
+        std::make_shared<Util::Animation<float>>(&current.settings.yaw, to.settings.yaw, to.duration, linear);
     pitchAnimation =
         std::make_shared<Util::Animation<float>>(&current.settings.pitch, to.settings.pitch, to.duration, linear);
 }

@@ -19,9 +19,11 @@ PerformanceCamera::PerformanceCamera(std::shared_ptr<Graphics::Window> gameWindo
 
 PerformanceCamera::~PerformanceCamera() { window->removeListener(listenerName); }
 
+// Looking straight down, the vertical cannot be the up of the picture: north
+// (-z) is, so time runs to the right and the first thread's band is on top.
 void PerformanceCamera::updateKitCamera() {
     kitCamera->setOrtho(start, end, 0.0f, 1024.0f, -512.0f, 512.0f);
-    kitCamera->lookAt(glm::vec3(0, 128, 576), glm::vec3(0, 0, 576), glm::vec3(0, 1, 0));
+    kitCamera->lookAt(glm::vec3(0, 128, 576), glm::vec3(0, 0, 576), glm::vec3(0, 0, -1));
 }
 
 float PerformanceCamera::windowWidth() const { return float(window->getAppWindow()->getWidth()); }

@@ -5,6 +5,7 @@
 #include "Display/Layers/Catalogue.h"
 #include "Display/Layers/DepthSorting/IndexGenerateResponse.h"
 #include "Display/Layers/DepthSorting/Service.h"
+#include "Graphics/Terrain/MapSide.h"
 #include "Graphics/Textures/Manager.h"
 #include "Graphics/Textures/TextureSet.h"
 #include "Platform/Kit/App.h"
@@ -127,6 +128,7 @@ void Manager::useLayerCatalogue() {
         setLayerFactory(name, std::move(factory));
     addInitialLayers();
     setRenderGroup(renderGroup);
+    prepareFrameResources();
 }
 
 void Manager::setLayerFactory(const std::string& name, LayerFactory factory) {
@@ -147,6 +149,12 @@ void Manager::addLayer(const std::string& factoryName) {
     layersByName[layer->getName()] = layer;
     // A layer replaced by name stays filed under its own id.
     layersById.emplace(layer->getId(), layer);
+}
+
+void Manager::setMapSidesWater(bool value) {
+    mapSidesWater = value;
+    for (auto& side : mapSides)
+        side->renderWater = value;
 }
 
 void Manager::setLayerVisible(const std::string& layerName, bool value) {

@@ -20,7 +20,10 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <glm/ext/vector_uint4_sized.hpp>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -46,6 +49,10 @@ namespace Simulation::Worlds {
 class World;
 }
 
+namespace Graphics::Terrain {
+class MapSide;
+}
+
 namespace Simulation::Data::Layers {
 class Layer;
 }
@@ -58,6 +65,22 @@ class HeightCache;
 inline float lightingSpeed = 0.0005f;
 // The developer page's "Land Detailed View"; applyLandDetail follows it.
 inline bool landDetailedView = false;
+// Frames drawn through the main framebuffer, by every display of the process.
+inline int frameCounter = 0;
+// The developer page's "Topographic Line Spacing".
+inline float topographicSpacing = 1.0f;
+// The overlays' legend: a value at or above a threshold (and below the next)
+// takes its colour. The pass shader gets both tables as uniforms.
+inline constexpr std::array<float, 12> displayThresholds{
+    0.0f / 255, 2.0f / 255, 4.0f / 255, 8.0f / 255, 12.0f / 255, 16.0f / 255,
+    20.0f / 255, 30.0f / 255, 40.0f / 255, 60.0f / 255, 80.0f / 255, 120.0f / 255};
+inline constexpr std::array<glm::vec4, 12> displayColours{
+    glm::vec4(255, 255, 255, 255) / 255.0f, glm::vec4(246, 232, 197, 255) / 255.0f,
+    glm::vec4(242, 217, 143, 255) / 255.0f, glm::vec4(248, 237, 57, 255) / 255.0f,
+    glm::vec4(204, 220, 69, 255) / 255.0f,  glm::vec4(167, 207, 56, 255) / 255.0f,
+    glm::vec4(127, 194, 66, 255) / 255.0f,  glm::vec4(80, 179, 160, 255) / 255.0f,
+    glm::vec4(70, 128, 194, 255) / 255.0f,  glm::vec4(58, 83, 163, 255) / 255.0f,
+    glm::vec4(110, 74, 152, 255) / 255.0f,  glm::vec4(128, 73, 150, 255) / 255.0f};
 
 // The scene display of one game: owns the display layers, picks the chunks
 // to draw from the camera, feeds the layers with simulation data and keeps
@@ -89,10 +112,6 @@ public:
     void setRenderGroup(RenderGroup group);
     // Once a frame, after the world and the height cache.
     void update();
-    // The scene of the frame at the given game time.
-    void draw(const Util::Time& time);
-    // The window's new size in pixels: the scene's framebuffers follow it.
-    void setSize(glm::ivec2 size);
 
     // The layer catalogue files its factories here.
     void setLayerFactory(const std::string& name, LayerFactory factory);
@@ -102,7 +121,7 @@ public:
     void useLayerCatalogue();
     void addLayer(const std::string& factoryName);
     void setLayerVisible(const std::string& layerName, bool value);
-    void setMapSidesWater(bool value) { mapSidesWater = value; }
+    void setMapSidesWater(bool value);
     bool getMapSidesWater() const { return mapSidesWater; }
     std::vector<std::string> getLayerFactoryNames() const;
     bool allVisibleLayersReady() const;
@@ -142,14 +161,46 @@ public:
     void prepareLighting();
     Graphics::Terrain::DataTexture getDataTexture(const Graphics::Terrain::DataTextureRequest& request) override;
 
+    // Once a frame after update, into the bound framebuffer: the scene, or
+    // the overlay of render groups 2 to 4.
+    void draw(const Util::Time& time);
+    // The scene at `size` (a zero side: framebufferSize) into the bound framebuffer.
+    void drawAll(const Util::Time& time, glm::ivec2 size);
+    // Remakes the main and pass framebuffers; a zero side keeps the old ones.
+    void setSize(glm::ivec2 size);
+    // A new framebuffer of the size holding the scene, drawn at framebufferSize and scaled.
+    std::shared_ptr<Kit::gl::Fbo> drawToFramebuffer(glm::ivec2 size);
+    void drawOpaquePass(const Util::Time& time);
+    void drawTransparentPass();
+    void drawTopographicPass();
+    void drawOverlayPass(const std::string& layerName);
+
     glm::ivec2 chunkSize;
     Simulation::Worlds::World& world;
     std::map<std::string, LayerFactory> layerFactories;
     std::map<std::string, std::shared_ptr<Layers::Layer>> layersByName;
     std::map<std::int64_t, std::shared_ptr<Layers::Layer>> layersById;
-    // The scene's frame, made by the frame passes; "currentColour" and
-    // "currentDepth" read it.
+    // The scene's frame, multisampled; "currentColour" and "currentDepth" read it.
     std::shared_ptr<Kit::gl::Fbo> mainFramebuffer;
+    // The first half of the overlays: one layer's values, floating point.
+    std::shared_ptr<Kit::gl::Fbo> passFramebuffer;
+    // 1 x 1 each: the running average colour of the scene, written in turn.
+    std::array<std::shared_ptr<Kit::gl::Fbo>, 2> averageColourFramebuffers;
+    // The one written next.
+    std::uint8_t averageColourIndex = 0;
+    glm::u8vec4 solidColour{136, 231, 247, 255};
+    // 1 paints the background in solidColour, 0 in the scene's average colour.
+    float solidColourMix = 1.0f;
+    bool reversedDepth = true;
+    std::shared_ptr<Kit::gl::GlslProg> averageColourProgram;
+    std::shared_ptr<Kit::gl::GlslProg> backgroundProgram;
+    // The walls along the map's four edges, drawn in every render group.
+    std::vector<std::unique_ptr<Graphics::Terrain::MapSide>> mapSides;
+    // Where the objects display, the extras and the path tool draw, until
+    // they have classes of their own; empty ones draw nothing.
+    std::function<void(const Util::Time&, const Graphics::Lighting&)> drawObjects;
+    std::function<void(const Graphics::Lighting&)> drawExtras;
+    std::function<void(const Graphics::Lighting&)> drawPath;
     HeightCache& heightCache;
     LevelOfDetail levelOfDetail;
     // Leaves the chosen chunks and the layers' chunks as they are.
@@ -190,6 +241,17 @@ private:
                                                                 glm::ivec2 offset);
 
     void refreshBillboardTransitions();
+
+    // The GL side of the display, made once the context is there: the map
+    // sides, the pass programs and the framebuffers.
+    void prepareFrameResources();
+    void makeAverageColourFramebuffers();
+    void updateAverageColour();
+    void blitMainFramebuffer(glm::ivec2 size);
+    void drawLayer(Layers::Layer& layer);
+    void drawMapSides();
+    // The pass framebuffer's image over the bound framebuffer, through the pass program.
+    void composePass(const std::shared_ptr<Kit::gl::GlslProg>& program);
 
     Controls::Camera* camera = nullptr;
     std::unique_ptr<Layers::DepthSorting::Service> depthSorting;

@@ -7,13 +7,10 @@
 #include "Platform/Kit/KeyCodes.h"
 #include "Simulation/Data/TimeElapsed.h"
 #include "Simulation/Tools/HeightProvider.h"
-#include "Support/TempFolder.h"
+#include "Support/KitWindow.h"
 
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL.h>
-
-#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -34,33 +31,17 @@ public:
 
 inline Simulation::Data::TimeElapsed oneFrame() { return Simulation::Data::TimeElapsed::fixedFrame(); }
 
-class WindowTest : public ::testing::Test {
+// The key mappings are read from the suite's own user folder.
+class WindowTest : public KitWindowTest {
 protected:
-    static constexpr glm::ivec2 size{640, 360};
-
-    static void SetUpTestSuite() {
-        if (!std::getenv("DISPLAY"))
-            return;
-        // Before the first use of the key mappings: the test's own user folder.
-        home = std::make_unique<TempFolder>();
-        setenv("XDG_DATA_HOME", home->path().c_str(), 1);
-        SDL_Init(SDL_INIT_VIDEO);
-        Kit::WindowFormat format;
-        format.size = size;
-        format.title = "camera test";
-        format.renderer = std::make_shared<Kit::RendererGl>();
-        appWindow = std::make_shared<Kit::Window>(format);
-    }
-    static void TearDownTestSuite() {
-        appWindow.reset();
-        if (std::getenv("DISPLAY"))
-            SDL_Quit();
-    }
     void SetUp() override {
-        if (!appWindow)
-            GTEST_SKIP() << "no X display (run under xvfb-run)";
-        window = std::make_unique<Graphics::Window>(appWindow);
+        KitWindowTest::SetUp();
+        if (appWindow)
+            window = std::make_unique<Graphics::Window>(appWindow);
     }
+
+    glm::ivec2 size() const { return appWindow->getSize(); }
+    glm::ivec2 middle() const { return size() / 2; }
 
     void keyDown(int code) {
         Kit::KeyEvent event(appWindow.get(), code, 0, 0, 0);
@@ -96,8 +77,6 @@ protected:
         return consumed;
     }
 
-    static inline std::unique_ptr<TempFolder> home;
-    static inline Kit::WindowRef appWindow;
     std::unique_ptr<Graphics::Window> window;
 };
 

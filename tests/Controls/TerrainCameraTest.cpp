@@ -10,13 +10,14 @@
 #include <glm/geometric.hpp>
 
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using CameraHarness::oneFrame;
 constexpr float quarterPi = float(M_PI / 4.0);
-constexpr glm::ivec2 middle{320, 180};
 
 class TerrainCameraTest : public CameraHarness::WindowTest {
 protected:
@@ -33,7 +34,7 @@ protected:
     // flat land at 5.
     void lookDownFrom(float height) {
         camera->face(0, {128.0f, 5.0f, 128.0f}, height, 89.9f);
-        mouse(appWindow->getSignalMouseMove(), middle);
+        mouse(appWindow->getSignalMouseMove(), middle());
         // The zoom aims along the view of the last step.
         camera->step(oneFrame());
     }
@@ -47,7 +48,7 @@ protected:
 
 TEST_F(TerrainCameraTest, WheelStepIsSpentInHalvingFactorsUntilWithinAThousandth) {
     lookDownFrom(200.0f);
-    EXPECT_TRUE(wheel(middle, 1.0f));
+    EXPECT_TRUE(wheel(middle(), 1.0f));
     std::vector<float> heights{heightAboveLand()};
     for (int i = 0; i < 12; ++i) {
         camera->step(oneFrame());
@@ -210,7 +211,7 @@ TEST_F(TerrainCameraTest, DragsAreTakenWithTheLeftOrMiddleButtonOnly) {
         camera->enabled = c.enabled;
         const glm::vec3 eye = camera->getEyePosition();
         const float pitch = camera->getPitch();
-        EXPECT_EQ(drag(middle, middle + glm::ivec2(40, 30), c.buttons), c.consumed) << c.name;
+        EXPECT_EQ(drag(middle(), middle() + glm::ivec2(40, 30), c.buttons), c.consumed) << c.name;
         camera->step(oneFrame());
         EXPECT_EQ(drags.size(), c.pans ? 1u : 0u) << c.name;
         EXPECT_EQ(glm::length(camera->getEyePosition() - eye) > 1.0f, c.pans) << c.name;
@@ -222,7 +223,7 @@ TEST_F(TerrainCameraTest, DragPanMovesTheLandWithTheCursor) {
     camera->face(0, {128.0f, 5.0f, 128.0f}, 100.0f, 60.0f);
     camera->step(oneFrame());
     const glm::vec3 before = camera->getEyePosition();
-    drag(middle, middle + glm::ivec2(64, 0), Kit::LEFT_DOWN);
+    drag(middle(), middle() + glm::ivec2(64, 0), Kit::LEFT_DOWN);
     camera->step(oneFrame());
     // Dragging the land to the right moves the eye to the left (toward -x at yaw 0).
     EXPECT_LT(camera->getEyePosition().x, before.x - 1.0f);
@@ -297,12 +298,12 @@ protected:
 TEST_F(TerrainCameraTest, EveryStepSendsTheRayUnderTheCursor) {
     RayListener objects;
     camera->face(0, {128.0f, 5.0f, 128.0f}, 100.0f, 45.0f);
-    mouse(appWindow->getSignalMouseMove(), {160, 90});
+    mouse(appWindow->getSignalMouseMove(), size() / 4);
     camera->step(oneFrame());
     camera->step(oneFrame());
     objects.handleMessages();
     ASSERT_EQ(objects.rays.size(), 2u);
-    const Kit::Ray expected = camera->generateRay({0.25f, 0.75f});
+    const Kit::Ray expected = camera->generateRay(window->toNormalisedPosition(size() / 4));
     EXPECT_NEAR(glm::length(objects.rays[1].origin - expected.getOrigin()), 0.0f, 1e-4f);
     EXPECT_NEAR(glm::length(objects.rays[1].direction - expected.getDirection()), 0.0f, 1e-5f);
 }
@@ -311,13 +312,36 @@ TEST_F(TerrainCameraTest, StepDoesNothingWhileInactive) {
     camera->face(0, {128.0f, 5.0f, 128.0f}, 100.0f, 45.0f);
     camera->active = false;
     const glm::vec3 eye = camera->getEyePosition();
-    EXPECT_FALSE(wheel(middle, 1.0f));
+    EXPECT_FALSE(wheel(middle(), 1.0f));
     keyDown('d');
     for (int i = 0; i < 5; ++i)
         camera->step(oneFrame());
     keyUp('d');
     EXPECT_EQ(camera->getEyePosition(), eye);
     EXPECT_TRUE(zooms.empty());
+}
+
+TEST_F(TerrainCameraTest, TuningValuesAreOneNamedTableReadAsTheCameraMoves) {
+    std::vector<std::pair<std::string, float>> table;
+    for (const auto& value : Controls::cameraTuningValues())
+        table.emplace_back(value.label, value.defaultValue);
+    const std::vector<std::pair<std::string, float>> expected{{"Auto Zoom Speed", 0.025f},
+                                                              {"Auto Zoom In Height", 16.0f},
+                                                              {"Auto Zoom Out Height", 4096.0f},
+                                                              {"Pan Speed", 0.7f},
+                                                              {"Rotate Speed", 1.0f}};
+    EXPECT_EQ(table, expected);
+
+    // Twice the speed: an eighth of a turn in a quarter of a second.
+    float& rotateSpeed = Controls::cameraTuning(Controls::CameraTuning::RotateSpeed);
+    rotateSpeed = 2.0f;
+    camera->face(0, {128.0f, 5.0f, 128.0f}, 100.0f, 45.0f);
+    camera->step(oneFrame());
+    press({'e'});
+    for (int i = 0; i < 16; ++i)
+        camera->step(oneFrame());
+    rotateSpeed = 1.0f;
+    EXPECT_FLOAT_EQ(camera->getYaw(), quarterPi);
 }
 
 } // namespace

@@ -3,7 +3,13 @@
 #include "Graphics/GUI/ImGui/TestContext.h"
 #include "Graphics/Window.h"
 #include "Support/KitWindow.h"
+#include "Platform/Kit/ImageIo.h"
+#include "Platform/Kit/gl/Context.h"
 #include "Util/Exception.h"
+
+#include <epoxy/gl.h>
+
+#include <filesystem>
 
 #include <string>
 
@@ -125,6 +131,52 @@ TEST_F(TimelineTest, LabelTexturesAreSharedByText) {
     EXPECT_EQ(first.texture, second.texture);
     // One line of text: the widening stops however tall the line measures.
     EXPECT_EQ(first.texture->getHeight(), 25);
+}
+
+TEST_F(TimelineTest, DrawsTheBandsOfEveryThreadThroughItsCamera) {
+    Stores stores;
+    TimingStore& main = stores.thread(1, "main");
+    TimingStore& worker = stores.thread(2, "HeightCache::processData");
+    for (int64_t frame = 0; frame < 6; ++frame) {
+        const int64_t t = 1'000'000 + frame * 16'667;
+        Stores::scope(main, "Runner::update", 0, t, t + 12'000);
+        Stores::scope(main, "Display::draw", 1, t + 2'000, t + 9'000);
+        Stores::scope(main, "Display::layers", 2, t + 3'000, t + 6'000);
+        Stores::scope(worker, "HeightCache::processData", 0, t + 4'000, t + 14'000);
+    }
+    Display::Performance timeline(*camera, stores.timing, stores.logs);
+    timeline.highlight(timeline.timeAt(100), timeline.timeAt(300));
+
+    const glm::ivec2 size = appWindow->getSize();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, size.x, size.y);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Kit::gl::setMatrices(camera->getCinderCamera());
+    auto frame = makeTestContext(size);
+    timeline.draw(size, Simulation::Data::TimeElapsed::fixedFrame());
+    frame->render();
+
+    Kit::Surface8u shot(size.x, size.y, false);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size.x, size.y, GL_RGB, GL_UNSIGNED_BYTE, shot.getData());
+    shot.flipVertical();
+    std::filesystem::create_directories("screenshots");
+    Kit::writeImage("screenshots/timeline.png", shot);
+
+    // The first band lies in the upper half, the second below it.
+    auto coloured = [&](int y0, int y1) {
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < size.x; ++x) {
+                const uint8_t* p = shot.getData(x, y);
+                count += p[0] + p[1] + p[2] > 60;
+            }
+        return count;
+    };
+    EXPECT_GT(coloured(int(size.y * (1 - 576.0 / 1024)), int(size.y * (1 - 476.0 / 1024))), 1000);
+    EXPECT_GT(coloured(int(size.y * (1 - 448.0 / 1024)), int(size.y * (1 - 348.0 / 1024))), 1000);
 }
 
 TEST(TimelineColours, EqualNameAndDepthGiveEqualColoursFromTheNamesHash) {

@@ -12,7 +12,7 @@
 #include "Games/Components/PauseMenu/Component.h"
 #include "Games/Components/Settings/Component.h"
 #include "Games/Default.h"
-#include "Simulation/Worlds/RunningWorld.h"
+#include "Display/SceneWorld.h"
 #include "Util/Config.h"
 
 #include <memory>
@@ -69,9 +69,10 @@ public:
         getWindow()->getSignalKeyUp().emitEvent(up);
     }
 
-    // A world of rolling hills with every real store, made in the window's context.
+    // Land rising from west to east with a pond in a bowl, at the game's own
+    // cell size and with every real store, made in the window's context.
     static std::shared_ptr<Simulation::Worlds::World> makeWorld(glm::ivec2 cells) {
-        return RunningWorldSupport::makeRunningWorld(Util::Config::instance(), cells);
+        return SceneSupport::makeSceneWorld(Util::Config::instance(), cells);
     }
 
     // Switches to the mode with the world in its game data, as the sandbox

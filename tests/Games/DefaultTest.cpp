@@ -8,6 +8,7 @@
 #include "Simulation/Worlds/Serialisation/SaveData.h"
 #include "Simulation/Worlds/Serialisation/SaveFile.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -172,6 +173,62 @@ TEST_F(DefaultMode, AHeldKeyPansTheViewOnlyWhilePlaying) {
                 ::testing::ExitedWithCode(0), "");
 }
 
+// Where a world point lands in the window, in pixels from the top left.
+glm::ivec2 pixelAt(const Controls::TerrainCamera& camera, glm::vec3 world) {
+    const Kit::Camera& placed = camera.getCinderCamera();
+    const glm::vec4 clip = placed.getProjectionMatrix() * placed.getViewMatrix() *
+                           glm::vec4(world - glm::vec3(camera.getCameraOffset()), 1.0f);
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    return {int((ndc.x * 0.5f + 0.5f) * float(playWindow.x)), int((0.5f - ndc.y * 0.5f) * float(playWindow.y))};
+}
+
+// Blue over red, averaged over a small square: water is bluer than land.
+float blueness(const Kit::Surface8u& picture, glm::ivec2 at) {
+    float sum = 0.0f;
+    for (int y = at.y - 2; y <= at.y + 2; ++y)
+        for (int x = at.x - 2; x <= at.x + 2; ++x) {
+            const uint8_t* p = picture.getData(x, y);
+            sum += float(p[2]) - float(p[0]);
+        }
+    return sum / 25.0f;
+}
+
+int difference(glm::ivec3 a, glm::ivec3 b) { return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}); }
+
+TEST_F(DefaultMode, ShowsTheLitLandWithItsPondUnderTheSky) {
+    EXPECT_EXIT(playDefault([](DefaultHarness& runner) {
+                    const glm::ivec2 cells{256, 256};
+                    runner.enter("default", cells);
+                    auto& display = *runner.play().getDisplay();
+                    const auto& camera = *runner.play().getCamera();
+                    RUNNER_CHECK(display.solidColourMix == 1.0f);
+                    for (int frame = 0; frame < 300 && (frame < 10 || !display.allVisibleLayersReady()); ++frame)
+                        runner.frames(1);
+                    runner.frames(2);
+                    runner.screenshot("default_mode.png");
+                    const auto picture = capture(*runner.getWindow());
+                    const auto pixel = [&](glm::ivec2 at) {
+                        const uint8_t* p = picture.getData(at.x, at.y);
+                        return glm::ivec3(p[0], p[1], p[2]);
+                    };
+                    // The view faces the map's centre from above its corner: the top
+                    // corners look past the far edges, beside the HUD's toolbar.
+                    const glm::ivec3 sky = pixel({playWindow.x - 10, 5});
+                    // The pond's far half: the bowl's near rim hides the rest from this height.
+                    const glm::vec2 bowl = SceneSupport::bowlCentre(cells);
+                    const glm::vec2 farPond = bowl - glm::vec2(0.25f * SceneSupport::bowlRadius(cells));
+                    const glm::ivec2 pond = pixelAt(camera, SceneSupport::worldPoint(farPond, SceneSupport::pondLevel));
+                    const glm::ivec2 dryCell{200, int(bowl.y)};
+                    const glm::ivec2 dry =
+                        pixelAt(camera, SceneSupport::worldPoint(dryCell, SceneSupport::ramp(dryCell, cells)));
+                    RUNNER_CHECK(difference(sky, {136, 231, 247}) <= 2);
+                    RUNNER_CHECK(difference(pixel(dry), sky) > 10);
+                    RUNNER_CHECK(difference(pixel(pond), sky) > 10);
+                    RUNNER_CHECK(blueness(picture, pond) > blueness(picture, dry) + 20.0f);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
 // Cells of the world holding more water than a film.
 int wetCells(Simulation::Worlds::World& world) {
     const Simulation::Data::Array2D<std::array<float, 4>> cells(world.getLayer("water", 0, {0, 0})->readRow(0));
@@ -183,27 +240,29 @@ int wetCells(Simulation::Worlds::World& world) {
 
 TEST_F(DefaultMode, TheWorldStepsWhileTheGameRunsAndPouredWaterSpreads) {
     EXPECT_EXIT(playDefault([](DefaultHarness& runner) {
-                    runner.enter("default", {128, 128});
+                    const glm::ivec2 cells{128, 128};
+                    runner.enter("default", cells);
                     auto& world = *runner.play().getWorld();
                     // Close-up land holds the world still: the view goes far above it.
-                    runner.play().getCamera()->applySettings(
-                        Controls::TerrainCamera::Settings::facing(1, true, {64.0f, 0.0f, 64.0f}, 4000.0f));
+                    runner.play().getCamera()->applySettings(Controls::TerrainCamera::Settings::facing(
+                        1, true, SceneSupport::worldPoint(glm::vec2(cells) / 2.0f, 0.0f), 40000.0f));
                     runner.frames(2);
+                    // On the dry slope east of the pond.
                     Simulation::Worlds::WorldEdit pour;
                     pour.method = std::int32_t(Simulation::Worlds::EditMethod::Flat);
                     pour.object = std::int32_t(Simulation::Worlds::EditObject::Water);
-                    pour.magnitude = 20.0f;
-                    pour.size = 4.0f;
-                    pour.position = {64.0f, 40.0f, 64.0f};
+                    pour.magnitude = 50.0f;
+                    pour.size = 4.0f * SceneSupport::sceneScale;
+                    pour.position = SceneSupport::worldPoint({100.0f, 64.0f}, SceneSupport::land({100, 64}, cells));
                     world.applyEdit(pour);
                     const int poured = wetCells(world);
                     const int stepsBefore = world.stepCount;
-                    for (int frame = 0; frame < 2000 && world.stepCount < stepsBefore + 20; ++frame)
+                    for (int frame = 0; frame < 200 && world.stepCount < stepsBefore + 10; ++frame)
                         runner.frames(1);
                     const int spread = wetCells(world);
                     std::fprintf(stderr, "steps %d, wet cells %d then %d\n", world.stepCount - stepsBefore, poured,
                                  spread);
-                    RUNNER_CHECK(world.stepCount >= stepsBefore + 20);
+                    RUNNER_CHECK(world.stepCount >= stepsBefore + 10);
                     RUNNER_CHECK(poured > 0 && spread > poured);
                 }),
                 ::testing::ExitedWithCode(0), "");

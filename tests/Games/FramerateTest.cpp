@@ -103,7 +103,7 @@ protected:
     void SetUp() override {
         GLTest::SetUp();
         config = std::make_unique<Util::Config>();
-        context = makeTestContext({640, 480}, {18.0f});
+        context.emplace(glm::ivec2{640, 480}, std::vector<float>{18.0f}, false);
     }
     void TearDown() override {
         context.reset();
@@ -115,9 +115,9 @@ protected:
     // of two: Dear ImGui keeps a window that sizes itself hidden on its first.
     std::vector<ImDrawVert> drawnFrame(Framerate& framerate) {
         for (int frame = 0; frame < 2; ++frame) {
-            context->newFrame();
+            (*context)->newFrame();
             framerate.drawTree({640, 480}, Simulation::Data::TimeElapsed::fixedFrame());
-            context->render();
+            (*context)->render();
         }
         std::vector<ImDrawVert> vertices;
         const ImDrawData* data = ImGui::GetDrawData();
@@ -129,7 +129,7 @@ protected:
     TempFolder home;
     ConfigSupport::ScopedEnv xdg{"XDG_DATA_HOME", home.path().string()};
     std::unique_ptr<Util::Config> config;
-    std::unique_ptr<ImGui::Context> context;
+    std::optional<TestContext> context;
 };
 
 TEST_F(FramerateText, DrawnOnlyWhileTheSettingIsOnInTheColourOfTheDrops) {
@@ -183,8 +183,8 @@ TEST_F(FramerateText, NothingOutsideAnOpenFrame) {
     framerate.update(Simulation::Data::TimeElapsed::fixedFrame());
     drawnFrame(framerate);
     framerate.drawTree({640, 480}, Simulation::Data::TimeElapsed::fixedFrame());
-    context->newFrame();
-    context->render();
+    (*context)->newFrame();
+    (*context)->render();
     EXPECT_EQ(ImGui::GetDrawData()->TotalVtxCount, 0);
 }
 

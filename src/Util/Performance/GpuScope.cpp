@@ -12,16 +12,18 @@ std::string_view internLabel(std::string_view text) {
     return store.intern(text);
 }
 
-GpuScope::GpuScope(const char* label) : label(label) {
+GpuScope::GpuScope(const char* label) : label(label), ring(&TimestampRing::instance()) {
     glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, -1, label);
 }
 
-GpuScope::GpuScope(const std::string& text) : label(internLabel(text)) {
+GpuScope::GpuScope(const std::string& text) : GpuScope(text, TimestampRing::instance()) {}
+
+GpuScope::GpuScope(const std::string& text, TimestampRing& ring) : label(internLabel(text)), ring(&ring) {
     glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, static_cast<GLsizei>(label.size()), label.data());
 }
 
 GpuScope::~GpuScope() {
-    TimestampRing::instance().record(label, Tag::renderScope);
+    ring->record(label, Tag::renderScope);
     glPopDebugGroup();
 }
 

@@ -56,6 +56,10 @@ class TimestampRing : public Singleton<TimestampRing> {
 public:
     static constexpr uint32_t capacity = 1024;
 
+    // A ring besides the process-wide one, for stamps kept apart from the
+    // frame's (the display's layer timings).
+    TimestampRing();
+
     void record(std::string_view label, int64_t tag);
     Batch beginBatch();
     uint32_t getWriteIndex() const { return writeIndex; }
@@ -66,7 +70,6 @@ public:
 private:
     friend class Singleton<TimestampRing>;
     friend class Batch;
-    TimestampRing();
 
     struct Label {
         std::string_view text;

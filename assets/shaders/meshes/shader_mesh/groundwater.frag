@@ -1,7 +1,7 @@
 #version 450
 // The "groundwater" layer: the "groundWater" channel of the water layer's
-// third row (the layer's first extra texture), 1.0 being the most rain can
-// bring, as a blue that deepens and thickens with the amount.
+// third row (the layer's first extra texture) for the overlay pass to colour
+// by its legend. Red holds the amount, green marks the layer's own pixels.
 
 in vec2 worldCell;
 in vec2 localCell;
@@ -20,6 +20,5 @@ void main() {
     if (numCustomRows < 1)
         discard;
     ivec2 texel = rowTexel(worldCell, data4_resolution, data4_offset, textureSize(data4));
-    float amount = clamp(texelFetch(data4, texel).g, 0.0, 1.0);
-    fragColour = vec4(mix(vec3(0.6, 0.85, 1.0), vec3(0.0, 0.15, 0.6), amount), 0.15 + 0.6 * amount);
+    fragColour = vec4(texelFetch(data4, texel).g, 1.0, 0.0, 1.0);
 }

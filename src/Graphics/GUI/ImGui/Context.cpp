@@ -57,8 +57,8 @@ Context::~Context() {
     if (imguiContext) {
         SetCurrentContext(imguiContext);
         std::error_code ignored;
-        std::filesystem::create_directories(layoutFile().parent_path(), ignored);
-        SaveIniSettingsToDisk(layoutFile().string().c_str());
+        std::filesystem::create_directories(layoutPath.parent_path(), ignored);
+        SaveIniSettingsToDisk(layoutPath.string().c_str());
         DestroyContext(imguiContext);
     }
     if (plotContext)
@@ -106,7 +106,8 @@ void Context::initialize(const Options& options) {
         io.KeyMap[key] = code;
 
     std::error_code error;
-    const auto layout = std::filesystem::exists(layoutFile(), error) ? layoutFile() : defaultLayoutFile();
+    layoutPath = layoutFile();
+    const auto layout = std::filesystem::exists(layoutPath, error) ? layoutPath : defaultLayoutFile();
     if (std::filesystem::exists(layout, error))
         LoadIniSettingsFromDisk(layout.string().c_str());
 

@@ -91,6 +91,8 @@ private:
     std::map<std::pair<std::string, int>, ImFont*> fonts;
     std::vector<int> keysPressedWithCtrl;
     Kit::Window* window = nullptr;
+    // Where the layout was looked for at initialisation, and is saved at the end.
+    std::filesystem::path layoutPath;
     Util::Clock frameTimer;
     bool timerStarted = false;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);

@@ -17,20 +17,6 @@ Kit::MouseEvent mouse(int button, glm::ivec2 pos, float wheel = 0) {
     return Kit::MouseEvent(nullptr, button, pos, 0, wheel, 0);
 }
 
-// Points the player's folder at a temporary one for the test's length.
-struct UserFolder {
-    TempFolder folder;
-    std::string previous;
-    bool had;
-    UserFolder() {
-        const char* old = std::getenv("XDG_DATA_HOME");
-        had = old != nullptr;
-        previous = had ? old : "";
-        setenv("XDG_DATA_HOME", folder.path().c_str(), 1);
-    }
-    ~UserFolder() { had ? setenv("XDG_DATA_HOME", previous.c_str(), 1) : unsetenv("XDG_DATA_HOME"); }
-};
-
 using ImGuiContextTest = GLTest;
 
 TEST_F(ImGuiContextTest, KeyEventsLeaveTheExpectedKeysHeld) {
@@ -165,11 +151,11 @@ TEST_F(ImGuiContextTest, FontsAreFoundByNameAndSize) {
 }
 
 TEST_F(ImGuiContextTest, TheLayoutIsReadFromAndWrittenToThePlayersFolder) {
-    UserFolder user;
+    TestUserFolder user;
     std::filesystem::create_directories(ImGui::Context::layoutFile().parent_path());
     {
         std::ofstream(ImGui::Context::layoutFile()) << "[Window][Remembered]\nPos=40,30\nSize=120,90\nCollapsed=0\n";
-        auto context = makeTestContext({300, 200});
+        auto context = makeTestContext({300, 200}, {13.0f}, false);
         ImGui::Begin("Remembered");
         EXPECT_FLOAT_EQ(ImGui::GetWindowPos().x, 40.0f);
         EXPECT_FLOAT_EQ(ImGui::GetWindowPos().y, 30.0f);
@@ -190,6 +176,7 @@ TEST_F(ImGuiContextTest, TheLayoutIsReadFromAndWrittenToThePlayersFolder) {
 namespace {
 
 TEST_F(ImGuiContextTest, TheDeveloperFontsAreLoadedUnderTheirOwnNames) {
+    TestUserFolder user;
     auto context = std::make_unique<ImGui::Context>();
     ImGui::Options options;
     options.window = nullptr;

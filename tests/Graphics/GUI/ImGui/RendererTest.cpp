@@ -1,11 +1,14 @@
 #include "Graphics/GUI/ImGui/Renderer.h"
 #include "Graphics/GUI/ImGui/TestContext.h"
+#include "Platform/Kit/ImageIo.h"
+#include "Platform/Plot/Plot.h"
 #include "Support/GLTest.h"
 
 #include <backends/imgui_impl_opengl3.h>
 #include <epoxy/gl.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -43,10 +46,16 @@ struct Target {
 void buildFrame() {
     const float series[] = {0, 4, 2, 8, 5, 9, 1, 7, 3, 6};
     ImGui::SetNextWindowPos(ImVec2(10, 10));
-    ImGui::SetNextWindowSize(ImVec2(220, 150));
+    ImGui::SetNextWindowSize(ImVec2(220, 170));
     ImGui::Begin("Frame under test");
     ImGui::Text("Developer window text 123");
-    ImGui::PlotLines("##series", series, 10, 0, nullptr, 0.0f, 10.0f, ImVec2(180, 60));
+    ImGui::PlotLines("##series", series, 10, 0, nullptr, 0.0f, 10.0f, ImVec2(180, 40));
+    const float xs[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    if (Plot::BeginPlot("##plot", ImVec2(180, 60))) {
+        Plot::SetupAxes(nullptr, nullptr, Plot::AxisFlags_NoTickLabels, Plot::AxisFlags_NoTickLabels);
+        Plot::PlotLine("line", xs, series, 10);
+        Plot::EndPlot();
+    }
     ImGui::End();
 }
 
@@ -78,8 +87,13 @@ TEST_F(ImGuiRendererTest, DrawsAFrameAsDearImGuisOwnBackendDoes) {
         drawn += ourPixels[i] != 26 || ourPixels[i + 1] != 51 || ourPixels[i + 2] != 77;
     }
     EXPECT_EQ(differing, 0);
-    // The window covers most of its 220 x 150 rectangle.
-    EXPECT_GT(drawn, 200 * 130);
+    Kit::Surface8u shot(width, height, true);
+    std::copy(ourPixels.begin(), ourPixels.end(), shot.getData());
+    shot.flipVertical();
+    std::filesystem::create_directories("screenshots");
+    Kit::writeImage("screenshots/imgui_renderer.png", shot);
+    // The window covers most of its 220 x 170 rectangle.
+    EXPECT_GT(drawn, 200 * 150);
 }
 
 TEST(ImGuiRendererRanges, RunsOfCodePointsCloseWithAZero) {

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Graphics/Tools/AxisScale.h"
+#include "Simulation/Data/LayerKey.h"
+#include "Simulation/Objects/Type.h"
+#include "Util/Signal.h"
+
+#include <glm/vec3.hpp>
+
+#include <utility>
+
+namespace Simulation::Data {
+struct FetchResponse;
+}
+
+namespace Controls {
+
+// What the debug controls use of the developer "Debug" window: its visibility,
+// the requests of its objects and display pages, its layer requests, and the
+// hooks through which every page hears of the cursor and of fetched data.
+class DebugWindow {
+public:
+    struct ObjectsPage {
+        Util::Signal<Simulation::Objects::Type> placeRequested;
+        Util::Signal<Simulation::Objects::Type> typeChanged;
+    };
+    struct DisplayPage {
+        Util::Signal<bool> axisPlacementRequested;
+        Util::Signal<Graphics::Tools::AxisScale::Mode> axisModeChanged;
+    };
+    using LayerRequest = std::pair<Simulation::Data::LayerKey, int>;
+
+    virtual ~DebugWindow() = default;
+
+    virtual bool isVisible() const = 0;
+    virtual void setVisible(bool visible) = 0;
+    // Null when the window has no such page.
+    virtual ObjectsPage* objectsPage() = 0;
+    virtual DisplayPage* displayPage() = 0;
+    // Handed on to every page.
+    virtual void cursorMoved(const glm::vec3& landPoint) = 0;
+    virtual void dataReceived(const Simulation::Data::FetchResponse& response) = 0;
+
+    Util::Signal<LayerRequest> layerRequested;
+};
+
+} // namespace Controls

@@ -1,0 +1,375 @@
+// The drawing side of the display manager: the frame in passes, its
+// framebuffers and the walls around the map.
+#include "Display/Manager.h"
+
+#include "Controls/Camera.h"
+#include "Graphics/GLState.h"
+#include "Graphics/Shaders/Manager.h"
+#include "Graphics/Terrain/MapSide.h"
+#include "Platform/Kit/CameraOrtho.h"
+#include "Platform/Kit/gl/Context.h"
+#include "Platform/Kit/gl/Draw.h"
+#include "Platform/Kit/gl/Fbo.h"
+#include "Platform/Kit/gl/GlslProg.h"
+#include "Platform/Kit/gl/Scoped.h"
+#include "Platform/Kit/gl/Stock.h"
+#include "Simulation/Worlds/World.h"
+#include "Util/Assert.h"
+#include "Util/Performance/GpuScope.h"
+#include "Util/Performance/TimestampRing.h"
+#include "Util/Scale.h"
+#include "Util/Services/Manager.h"
+#include "Util/Services/MessageKind.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+
+namespace Display {
+
+namespace {
+
+using Kit::gl::Fbo;
+using Util::Performance::GpuScope;
+using Util::Performance::Tag::renderScope;
+
+// Layer timings go on a ring of their own, so that a frame of many layers
+// does not push the frame's other stamps out of the process-wide ring.
+Util::Performance::TimestampRing& layerRing() {
+    static Util::Performance::TimestampRing ring;
+    return ring;
+}
+
+class DebugGroup {
+public:
+    explicit DebugGroup(const char* label) { glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, -1, label); }
+    ~DebugGroup() { glPopDebugGroup(); }
+    DebugGroup(const DebugGroup&) = delete;
+    DebugGroup& operator=(const DebugGroup&) = delete;
+};
+
+Kit::gl::Texture2d::Format colourFormat(GLenum target, GLint internalFormat, GLenum filter) {
+    Kit::gl::Texture2d::Format format;
+    format.target(target).internalFormat(internalFormat).minFilter(filter).magFilter(filter);
+    return format;
+}
+
+Fbo::Format mainFormat() {
+    Kit::gl::Texture2d::Format depth;
+    depth.internalFormat(GL_DEPTH_COMPONENT32F).minFilter(GL_NEAREST).magFilter(GL_NEAREST);
+    return Fbo::Format()
+        .colorTexture(colourFormat(GL_TEXTURE_2D, GL_RGBA8, GL_LINEAR))
+        .depthTexture(depth)
+        .samples(4)
+        .label("main framebuffer");
+}
+
+Fbo::Format passFormat() {
+    return Fbo::Format()
+        .colorTexture(colourFormat(GL_TEXTURE_RECTANGLE, GL_RGBA32F, GL_NEAREST))
+        .depthBuffer(GL_DEPTH_COMPONENT24)
+        .label("pass framebuffer");
+}
+
+Fbo::Format averageFormat() {
+    return Fbo::Format().colorTexture(colourFormat(GL_TEXTURE_2D, GL_RGBA32F, GL_NEAREST)).depthBuffer();
+}
+
+Fbo::Format exportFormat() {
+    return Fbo::Format().colorTexture(colourFormat(GL_TEXTURE_2D, GL_RGBA8, GL_LINEAR)).depthBuffer();
+}
+
+void clearTo(const glm::vec4& colour) {
+    glClearColor(colour.r, colour.g, colour.b, colour.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// A rectangle over the target with texture coordinates from `upperLeft` at
+// its upper-left corner to `lowerRight` at its lower-right one.
+void drawFullRect(glm::ivec2 size, glm::vec2 upperLeft, glm::vec2 lowerRight) {
+    Kit::gl::drawSolidRect(Kit::Rectf(0.0f, 0.0f, float(size.x), float(size.y)), upperLeft, lowerRight);
+}
+
+} // namespace
+
+void Manager::prepareFrameResources() {
+    if (mapSides.empty()) {
+        const glm::ivec2 extent = Util::Scale::multiply(world.size, world.resolution);
+        for (const auto& [start, end] : Graphics::Terrain::MapSide::displayWalls(extent, world.resolution)) {
+            mapSides.push_back(std::make_unique<Graphics::Terrain::MapSide>(start, end, world.resolution));
+            mapSides.back()->renderWater = mapSidesWater;
+        }
+    }
+    if (!averageColourProgram) {
+        auto& shaders = Graphics::Shaders::Manager::instance();
+        averageColourProgram = shaders.getProgram("default.vert", "passes/average_colour.frag");
+        backgroundProgram = shaders.getProgram("default.vert", "passes/background.frag");
+    }
+    if (!mainFramebuffer)
+        setSize(framebufferSize);
+    if (!averageColourFramebuffers[0])
+        makeAverageColourFramebuffers();
+}
+
+void Manager::makeAverageColourFramebuffers() {
+    for (auto& framebuffer : averageColourFramebuffers) {
+        framebuffer = Fbo::create(1, 1, averageFormat());
+        Kit::gl::ScopedFramebuffer bound(framebuffer);
+        Kit::gl::ScopedViewport viewport(0, 0, 1, 1);
+        clearTo(glm::vec4(solidColour) / 255.0f);
+    }
+}
+
+void Manager::setSize(glm::ivec2 size) {
+    framebufferSize = size;
+    if (size.x == 0 || size.y == 0)
+        return;
+    passFramebuffer.reset();
+    mainFramebuffer.reset();
+    {
+        DebugGroup group("pass framebuffer setup");
+        passFramebuffer = Fbo::create(size.x, size.y, passFormat());
+    }
+    DebugGroup group("main framebuffer setup");
+    mainFramebuffer = Fbo::create(size.x, size.y, mainFormat());
+}
+
+void Manager::draw(const Util::Time& time) {
+    DH_REQUIRE(camera != nullptr, "camera not set");
+    recordTimestamp("display manager start", Util::Performance::Tag::marker);
+    prepareFrameResources();
+    prepareLighting();
+    switch (renderGroup) {
+    case 2: drawTopographicPass(); break;
+    case 3: drawOverlayPass("rainfall"); break;
+    case 4: drawOverlayPass("groundwater"); break;
+    default: drawAll(time, {0, 0}); break;
+    }
+}
+
+std::shared_ptr<Kit::gl::Fbo> Manager::drawToFramebuffer(glm::ivec2 size) {
+    DH_REQUIRE(camera != nullptr, "camera not set");
+    prepareFrameResources();
+    auto framebuffer = Fbo::create(size.x, size.y, exportFormat());
+    Kit::gl::ScopedFramebuffer bound(framebuffer);
+    drawAll(Util::Time(), size);
+    return framebuffer;
+}
+
+void Manager::drawAll(const Util::Time& time, glm::ivec2 size) {
+    if (size.x == 0 || size.y == 0)
+        size = framebufferSize;
+    {
+        GpuScope scope("Main pass into framebuffer");
+        Kit::gl::ScopedFramebuffer bound(mainFramebuffer);
+        Kit::gl::ScopedViewport viewport(0, 0, framebufferSize.x, framebufferSize.y);
+        // Made before the depth convention is switched, so that they hand the
+        // caller back its own depth function.
+        Kit::gl::ScopedDepth depth(true);
+        Kit::gl::ScopedBlendAlpha blend;
+        Graphics::setReversedDepth(reversedDepth);
+        clearTo(glm::vec4(0.0f));
+        Kit::gl::color(1.0f, 1.0f, 1.0f, 1.0f);
+        recordTimestamp("camera setup", renderScope);
+        Kit::gl::setMatrices(camera->getCinderCamera());
+
+        drawOpaquePass(time);
+        drawTransparentPass();
+        if (pathVisible && drawPath) {
+            GpuScope pathScope("draw path");
+            drawPath(lighting);
+        }
+        Graphics::setReversedDepth(false);
+    }
+    {
+        GpuScope scope("finish main framebuffer");
+        // The water reads the frame while it is drawn, which resolves it
+        // then; binding it again marks what came after for the resolve.
+        { Kit::gl::ScopedFramebuffer again(mainFramebuffer); }
+        mainFramebuffer->resolveTextures();
+    }
+    const int turn = frameCounter % 4;
+    ++frameCounter;
+    // Fine chunks fill the view with near ground, which would drag the
+    // background towards the colour of whatever the camera is over.
+    if (turn == 0 && !levelOfDetail.fineChunksVisible)
+        updateAverageColour();
+    blitMainFramebuffer(size);
+    Util::Services::Manager::instance().broadcast(
+        Util::Services::MessageKind::FrameDrawn, [] { return std::make_unique<Util::Services::Message>(); }, *this);
+}
+
+void Manager::updateAverageColour() {
+    GpuScope scope("average colour framebuffer");
+    const auto& target = averageColourFramebuffers[averageColourIndex];
+    const auto& previous = averageColourFramebuffers[1 - averageColourIndex];
+    Kit::gl::ScopedFramebuffer bound(target);
+    Kit::gl::ScopedViewport viewport(0, 0, 1, 1);
+    Kit::gl::ScopedDepthTest depth(false);
+    // The shader writes the whole new average; nothing of the old may blend in.
+    Kit::gl::ScopedBlend blend(false);
+    Kit::gl::pushMatrices();
+    Kit::gl::setMatricesWindow(1, 1);
+    Kit::gl::color(1.0f, 1.0f, 1.0f, 1.0f);
+    mainFramebuffer->getColorTexture()->bind(0);
+    previous->getColorTexture()->bind(1);
+    {
+        Kit::gl::ScopedGlslProg program(averageColourProgram);
+        averageColourProgram->uniform("mainTexture", 0);
+        averageColourProgram->uniform("previousTexture", 1);
+        drawFullRect({1, 1}, {0.0f, 1.0f}, {1.0f, 0.0f});
+    }
+    previous->getColorTexture()->unbind(1);
+    mainFramebuffer->getColorTexture()->unbind(0);
+    Kit::gl::popMatrices();
+    averageColourIndex = std::uint8_t(1 - averageColourIndex);
+}
+
+void Manager::blitMainFramebuffer(glm::ivec2 size) {
+    GpuScope scope("blit main framebuffer");
+    Kit::gl::ScopedViewport viewport(0, 0, size.x, size.y);
+    Kit::gl::ScopedDepthTest depth(false);
+    Kit::gl::pushMatrices();
+    Kit::gl::setMatricesWindow(size.x, size.y);
+    Kit::gl::color(1.0f, 1.0f, 1.0f, 1.0f);
+    const auto average = averageColourFramebuffers[1 - averageColourIndex]->getColorTexture();
+    average->bind(0);
+    {
+        Kit::gl::ScopedGlslProg program(backgroundProgram);
+        backgroundProgram->uniform("solidColourMix", solidColourMix);
+        backgroundProgram->uniform("solidColour", glm::vec4(solidColour) / 255.0f);
+        drawFullRect(size, {0.0f, 1.0f}, {1.0f, 0.0f});
+    }
+    // The scene's colours are already weighted by their coverage.
+    Kit::gl::ScopedBlend blend(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const auto scene = mainFramebuffer->getColorTexture();
+    scene->bind(0);
+    {
+        Kit::gl::ScopedGlslProg program(Kit::gl::getStockTextureShader());
+        drawFullRect(size, {0.0f, 1.0f}, {1.0f, 0.0f});
+    }
+    scene->unbind(0);
+    Kit::gl::popMatrices();
+}
+
+void Manager::drawLayer(Layers::Layer& layer) {
+    {
+        GpuScope scope(layer.getName(), layerRing());
+        layer.draw(lighting);
+    }
+    glFlush();
+}
+
+void Manager::drawOpaquePass(const Util::Time& time) {
+    for (const auto& [name, layer] : layersByName)
+        if (!layer->transparent)
+            drawLayer(*layer);
+    if (objectsVisible) {
+        {
+            GpuScope scope("objects");
+            if (drawObjects)
+                drawObjects(time, lighting);
+        }
+        recordTimestamp("objects", renderScope);
+    }
+    if (drawExtras)
+        drawExtras(lighting);
+    recordTimestamp("extras", renderScope);
+    axis.draw();
+    recordTimestamp("tools", renderScope);
+}
+
+void Manager::drawTransparentPass() {
+    Kit::gl::ScopedFaceCulling culling(false);
+    std::vector<Layers::Layer*> transparent;
+    for (const auto& [name, layer] : layersByName)
+        if (layer->transparent)
+            transparent.push_back(layer.get());
+    std::sort(transparent.begin(), transparent.end(),
+              [](const Layers::Layer* a, const Layers::Layer* b) { return a->transparentOrder < b->transparentOrder; });
+    for (Layers::Layer* layer : transparent)
+        drawLayer(*layer);
+    drawMapSides();
+    recordTimestamp("map sides", renderScope);
+}
+
+void Manager::drawMapSides() {
+    for (auto& side : mapSides) {
+        side->fetchDataTextures(*this);
+        side->draw(lighting);
+    }
+}
+
+void Manager::drawTopographicPass() {
+    const auto program = Graphics::Shaders::Manager::instance().getProgram("game.vert", "passes/topographic.frag");
+    program->uniform("previousOutput", 0);
+    program->uniform("spacingMultipler", topographicSpacing);
+    {
+        Kit::gl::ScopedFramebuffer bound(passFramebuffer);
+        Kit::gl::ScopedViewport viewport(0, 0, framebufferSize.x, framebufferSize.y);
+        Kit::gl::ScopedDepth depth(true);
+        Graphics::setReversedDepth(reversedDepth);
+        clearTo(glm::vec4(0.0f));
+        Kit::gl::color(1.0f, 1.0f, 1.0f, 1.0f);
+        Kit::gl::pushMatrices();
+        Kit::gl::setMatrices(camera->getCinderCamera());
+        if (const auto layer = findLayer("topographic"))
+            layer->draw(lighting);
+        else
+            DH_ASSERT(false, "topographic layer missing");
+        drawMapSides();
+        Graphics::setReversedDepth(false);
+        Kit::gl::popMatrices();
+    }
+    Kit::gl::ScopedBlendAlpha blend;
+    Kit::gl::ScopedViewport viewport(0, 0, framebufferSize.x, framebufferSize.y);
+    Kit::gl::pushMatrices();
+    clearTo(glm::vec4(solidColour) / 255.0f);
+    composePass(program);
+    Kit::gl::popMatrices();
+}
+
+void Manager::drawOverlayPass(const std::string& layerName) {
+    const auto program = Graphics::Shaders::Manager::instance().getProgram("game.vert", "passes/rainfall.frag");
+    program->uniform("previousOutput", 0);
+    program->uniform("spacingMultiplier", 1.0f);
+    program->uniform("thresholds", displayThresholds.data(), int(displayThresholds.size()));
+    program->uniform("displayColours", displayColours.data(), int(displayColours.size()));
+    {
+        Kit::gl::ScopedFramebuffer bound(passFramebuffer);
+        Kit::gl::ScopedViewport viewport(0, 0, framebufferSize.x, framebufferSize.y);
+        Kit::gl::ScopedDepth depth(true);
+        Kit::gl::ScopedBlendAlpha blend;
+        Graphics::setReversedDepth(reversedDepth);
+        Kit::gl::color(1.0f, 1.0f, 1.0f, 1.0f);
+        Kit::gl::setMatrices(camera->getCinderCamera());
+        clearTo(glm::vec4(0.0f));
+        // Black walls: the pass shader leaves them out of the legend.
+        for (auto& side : mapSides) {
+            side->setColourOverride(true, {0.0f, 0.0f, 0.0f, 1.0f});
+            side->fetchDataTextures(*this);
+            side->draw(lighting);
+            side->setColourOverride(false, glm::vec4(0.0f));
+        }
+        if (const auto layer = findLayer(layerName))
+            layer->draw(lighting);
+        else
+            DH_ASSERT(false, layerName + " layer not found");
+        Graphics::setReversedDepth(false);
+    }
+    clearTo(glm::vec4(solidColour) / 255.0f);
+    composePass(program);
+}
+
+void Manager::composePass(const std::shared_ptr<Kit::gl::GlslProg>& program) {
+    Kit::gl::ScopedGlslProg use(program);
+    const glm::vec2 size(framebufferSize);
+    Kit::gl::setMatrices(Kit::CameraOrtho(0.0f, size.x, size.y, 0.0f, -1024.0f, 1024.0f));
+    const auto image = passFramebuffer->getColorTexture();
+    image->bind(0);
+    // Texel coordinates: the pass image is a rectangle texture.
+    drawFullRect(framebufferSize, {0.0f, size.y}, {size.x, 0.0f});
+    image->unbind(0);
+}
+
+} // namespace Display

@@ -1,0 +1,110 @@
+#pragma once
+
+// The scene display in a real window (xvfb), in a test-only play mode built
+// the way the main play mode builds it: a world made by the generator, the
+// display height cache, the display manager with the layer catalogue, and a
+// camera; update then draw each frame. Each scenario runs in a child process
+// of the test (see RunnerHarness.h).
+#include "DisplaySupport.h"
+#include "SceneWorld.h"
+
+#include "Display/Manager.h"
+#include "Games/MenuHarness.h"
+#include "Platform/Kit/ImageIo.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace SceneTest {
+
+using namespace RunnerHarness;
+
+constexpr glm::ivec2 sceneWindow{640, 360};
+constexpr glm::ivec2 sceneCells{256, 256};
+
+class SceneMode : public Games::Game {
+public:
+    explicit SceneMode(Games::Controller& controller) : Game(controller) {}
+    ~SceneMode() override {
+        display.reset();
+        heights.reset();
+        world.reset();
+    }
+
+    void setup(Kit::WindowRef appWindow, std::shared_ptr<Games::SharedData>) override {
+        world = SceneSupport::makeSceneWorld(Util::Config::instance(), sceneCells);
+        registry.add(world.get());
+        heights = SceneSupport::makeSceneHeights(*world);
+        display = std::make_unique<Display::Manager>(*world, *heights, appWindow->getSize());
+        registry.add(display.get());
+        display->useLayerCatalogue();
+        const glm::vec2 size(appWindow->getSize());
+        camera.persp.setPerspective(50.0f, size.x / size.y, 10.0f, 200000.0f);
+        camera.persp.setReversedDepth(true);
+        lookFromSouth();
+        display->setCamera(&camera);
+    }
+
+    // The whole map from the south, a little east of its middle.
+    void lookFromSouth() { camera.place({2300.0f, 4500.0f, 6200.0f}, {2048.0f, 400.0f, 2100.0f}, {2048, 0, 2048}); }
+
+    void update() override {
+        world->update();
+        display->update();
+    }
+    void draw() override { display->draw(Util::Time::sinceStart()); }
+    void resize() override { display->setSize(window->getAppWindow()->getSize()); }
+
+    std::unique_ptr<Simulation::Worlds::World> world;
+    std::unique_ptr<Display::HeightCache> heights;
+    std::unique_ptr<Display::Manager> display;
+    DisplaySupport::TestCamera camera;
+};
+
+class SceneHarness : public Harness {
+public:
+    SceneHarness() { addGame<SceneMode>("startup"); }
+
+    SceneMode& scene() { return dynamic_cast<SceneMode&>(*getGames().front().game); }
+    Display::Manager& display() { return *scene().display; }
+
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            update();
+            draw();
+        }
+    }
+
+    // Frames until every visible layer has its chunks (a bounded number), then two more.
+    void settle() {
+        for (int i = 0; i < 300 && (i < 4 || !display().allVisibleLayersReady()); ++i)
+            frames(1);
+        frames(2);
+    }
+
+    // The last frame, top row first, kept as build/screenshots/display_<name>.png.
+    Kit::Surface8u shot(const std::string& name) {
+        auto picture = MenuTest::capture(*getWindow());
+        std::filesystem::create_directories("screenshots");
+        Kit::writeImage("screenshots/display_" + name + ".png", picture);
+        return picture;
+    }
+};
+
+// The scenario once the scene has settled.
+[[noreturn]] inline void playScene(std::function<void(SceneHarness&)> scenario) {
+    Harness::scenario = [scenario](Harness& base) {
+        auto& runner = static_cast<SceneHarness&>(base);
+        runner.settle();
+        scenario(runner);
+    };
+    runGame<SceneHarness>(sceneWindow);
+}
+
+inline glm::ivec3 pixelOf(const Kit::Surface8u& picture, int x, int y) {
+    const uint8_t* p = picture.getData(x, y);
+    return {p[0], p[1], p[2]};
+}
+
+} // namespace SceneTest

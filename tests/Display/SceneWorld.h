@@ -1,0 +1,94 @@
+#pragma once
+
+// A world for looking at: land rising from west to east, with a bowl in its
+// western half that holds a pond. Made by the world generator with every
+// real store, at any square size; the shapes scale with it.
+#include "Display/HeightCache.h"
+#include "Simulation/Data/FetchService.h"
+#include "Simulation/Worlds/Config/Root.h"
+#include "Simulation/Worlds/Generators/Generator.h"
+#include "Simulation/Worlds/World.h"
+
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
+
+#include <algorithm>
+#include <memory>
+
+namespace SceneSupport {
+
+// World units to a cell side, as the game's worlds are made.
+constexpr int sceneScale = 16;
+// The pond's surface; the ramp starts above it everywhere. Heights are in
+// world units.
+constexpr float pondLevel = 380.0f;
+
+// In cells.
+inline glm::vec2 bowlCentre(glm::ivec2 size) { return {0.3f * float(size.x), 0.5f * float(size.y)}; }
+inline float bowlRadius(glm::ivec2 size) { return 0.2f * float(size.x); }
+
+inline float ramp(glm::ivec2 cell, glm::ivec2 size) { return 400.0f + 800.0f * float(cell.x) / float(size.x); }
+
+inline float land(glm::ivec2 cell, glm::ivec2 size) {
+    const float d = glm::distance(glm::vec2(cell), bowlCentre(size)) / bowlRadius(size);
+    return std::min(ramp(cell, size), 40.0f + 1200.0f * d * d);
+}
+
+inline float waterDepth(glm::ivec2 cell, glm::ivec2 size) { return std::max(pondLevel - land(cell, size), 0.0f); }
+
+// A cell's centre in world units, at a height.
+inline glm::vec3 worldPoint(glm::vec2 cell, float height) {
+    return {(cell.x + 0.5f) * float(sceneScale), height, (cell.y + 0.5f) * float(sceneScale)};
+}
+
+class SceneGenerator : public Simulation::Worlds::Generators::Generator {
+public:
+    explicit SceneGenerator(glm::ivec2 size) : size(size) {}
+
+    // The generator hands over positions in world units.
+    WaterFormat waterCell(const Simulation::Worlds::Config::Root&, glm::ivec2 position) override {
+        const glm::ivec2 cell = position / sceneScale;
+        const float ground = land(cell, size), depth = waterDepth(cell, size);
+        WaterFormat water;
+        water.values = {ground, depth, ground + depth, ground + depth};
+        return water;
+    }
+    RockPropertiesFormat rockPropertiesCell(const Simulation::Worlds::Config::Root&, glm::ivec2,
+                                            const WaterFormat&) override {
+        return {{0.0f, 4.0f, 1.0f, 9999.0f, 0.0f, 0.0f, 0.0f, 0.0f}};
+    }
+
+private:
+    glm::ivec2 size;
+};
+
+// `size` in cells. Paused, so the pond stays where it was written.
+inline std::unique_ptr<Simulation::Worlds::World> makeSceneWorld(Util::Config& settings, glm::ivec2 size) {
+    auto world = std::make_unique<Simulation::Worlds::World>(settings);
+    Simulation::Worlds::Config::Root config;
+    config.setup.resolution = sceneScale;
+    config.setup.secondaryResolution = sceneScale;
+    config.setup.dimensions = size * sceneScale;
+    SceneGenerator(size).createWorld(*world, config);
+    world->setPaused(true);
+    return world;
+}
+
+// The display's height cache over the same land, filled at once.
+inline std::unique_ptr<Display::HeightCache> makeSceneHeights(const Simulation::Worlds::World& world) {
+    const glm::ivec2 size = world.size;
+    auto cache = std::make_unique<Display::HeightCache>(world.fetchService->getId(), world.fetchService->getId(),
+                                                        size, sceneScale, false);
+    Display::HeightCache::Heights heights(size, sceneScale);
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x) {
+            const float ground = land({x, y}, size), depth = waterDepth({x, y}, size);
+            heights.at({x, y}).values = {ground, depth, ground + depth, ground + depth};
+        }
+    cache->setPendingHeights(std::move(heights));
+    cache->setPendingOffsets(Display::HeightCache::Offsets(size, sceneScale));
+    cache->processPending();
+    return cache;
+}
+
+} // namespace SceneSupport

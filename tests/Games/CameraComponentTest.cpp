@@ -1,0 +1,241 @@
+// The camera component switching the play mode's camera between its modes,
+// over a real window, display manager and height cache (needs an X display:
+// xvfb-run).
+#include "Controls/CameraHarness.h"
+#include "Controls/Flight/Airplane.h"
+#include "Controls/FlyingCamera.h"
+#include "Controls/MotionCamera.h"
+#include "Controls/TerrainCamera.h"
+#include "Display/DisplaySupport.h"
+#include "Display/Manager.h"
+#include "Games/Components/Camera/Component.h"
+#include "Util/Assert.h"
+
+#include <gtest/gtest.h>
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using Games::Components::Camera::CameraMode;
+using Games::Components::Camera::Component;
+using CameraHarness::oneFrame;
+
+constexpr glm::ivec2 cells{256, 256};
+
+bool reported(const std::string& text) {
+    const auto texts = Util::reportedAssertTexts();
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const std::string& entry) { return entry.find(text) != std::string::npos; });
+}
+
+class CameraComponentTest : public CameraHarness::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        if (!window)
+            return;
+        world = std::make_unique<DisplaySupport::DisplayWorld>(cells, 1);
+        cache = std::make_unique<Display::HeightCache>(world->fetch().getId(), world->fetch().getId(), cells, 1,
+                                                       false);
+        display = std::make_unique<Display::Manager>(*world->world, *cache, size(), *world->config);
+        registry.add(world->world.get());
+        registry.add(display.get());
+        registry.add(window.get());
+        component = std::make_unique<Component>(registry);
+    }
+    void TearDown() override {
+        component.reset();
+        display.reset();
+        cache.reset();
+        world.reset();
+    }
+
+    Controls::TerrainCamera* terrain() const { return dynamic_cast<Controls::TerrainCamera*>(component->getCamera()); }
+
+    Controls::FlyingCamera* flying() const { return dynamic_cast<Controls::FlyingCamera*>(component->getCamera()); }
+
+    std::unique_ptr<DisplaySupport::DisplayWorld> world;
+    std::unique_ptr<Display::HeightCache> cache;
+    std::unique_ptr<Display::Manager> display;
+    Util::ObjectRegistry registry;
+    std::unique_ptr<Component> component;
+};
+
+TEST_F(CameraComponentTest, StartsOnATerrainCameraAtTheDefaultViewHandedToTheDisplay) {
+    ASSERT_NE(terrain(), nullptr);
+    EXPECT_EQ(component->getCameraMode(), CameraMode::Terrain);
+    EXPECT_EQ(display->getCamera(), component->getCamera());
+    EXPECT_TRUE(terrain()->useCameraOffset);
+    const auto expected = Controls::TerrainCameraSettings::facing(1, false, {128, 0, 128}, 256.0f);
+    EXPECT_NEAR(glm::length(terrain()->getEyePosition() - expected.eyePosition), 0.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(terrain()->getYaw(), expected.yaw);
+    auto* modes = registry.find<Games::Components::GameUI::CameraModeSwitch>();
+    ASSERT_NE(modes, nullptr) << "the HUD's view buttons find the component";
+    EXPECT_EQ(modes->getCameraMode(), 0);
+}
+
+TEST_F(CameraComponentTest, TerrainAndCinematicKeepTheSameTerrainCamera) {
+    Controls::Camera* first = component->getCamera();
+    const auto escapes = window->getInput().escape.connectionIds().size();
+    component->setCameraMode(CameraMode::Terrain);
+    EXPECT_EQ(component->getCamera(), first);
+    component->setCameraMode(CameraMode::Cinematic);
+    EXPECT_EQ(component->getCamera(), first);
+    EXPECT_EQ(component->getCameraMode(), CameraMode::Cinematic);
+    EXPECT_EQ(window->getInput().escape.connectionIds().size(), escapes + 1);
+
+    keyDown(Kit::Key::ESCAPE);
+    EXPECT_EQ(component->getCameraMode(), CameraMode::Terrain);
+    EXPECT_EQ(component->getCamera(), first);
+    EXPECT_EQ(window->getInput().escape.connectionIds().size(), escapes) << "the handler leaves with the mode";
+}
+
+TEST_F(CameraComponentTest, ResetMakesANewTerrainCameraAndPassesItsSignalsOn) {
+    int pans = 0;
+    Util::Listener listener;
+    component->pannedRight.connect(listener, [&](const bool&) { ++pans; });
+    terrain()->face(5, {30, 0, 30}, 50.0f, 80.0f);
+    press({'r'});
+    ASSERT_NE(terrain(), nullptr);
+    EXPECT_EQ(display->getCamera(), component->getCamera());
+    EXPECT_FLOAT_EQ(terrain()->getYaw(), float(M_PI / 4.0)) << "back at the default view";
+    keyDown('d');
+    component->update(oneFrame());
+    keyUp('d');
+    EXPECT_EQ(pans, 1);
+}
+
+TEST_F(CameraComponentTest, SolidColourMixFollowsThePitchOnTheTerrainCamera) {
+    const struct {
+        CameraMode mode;
+        float pitch;
+        float mix;
+    } cases[] = {
+        {CameraMode::Terrain, 0.2f, 0.65f},
+        {CameraMode::Terrain, 0.7f, 0.0f},
+        {CameraMode::Cinematic, 0.4f, 0.3f},
+        {CameraMode::Flying, 0.0f, 1.0f},
+        {CameraMode::Terrain, 0.0f, 1.0f},
+    };
+    for (const auto& c : cases) {
+        component->setCameraMode(c.mode);
+        if (auto* camera = terrain())
+            camera->applySettings({camera->getEyePosition(), c.pitch, 0.0f, 0.025f, 65536.0f});
+        component->update(oneFrame());
+        EXPECT_NEAR(component->getSolidColourMix(), c.mix, 1e-5f) << int(c.mode) << " at " << c.pitch;
+    }
+    component->setViewPoints({{{{0, 50, 0}, 0.1f, 0, 0.025f, 65536}, {}},
+                              {{{9, 50, 9}, 0.1f, 0, 0.025f, 65536}, Util::Time::fromSeconds(5)}});
+    component->motionCameraStart(true);
+    component->update(oneFrame());
+    EXPECT_EQ(component->getCameraMode(), CameraMode::Motion);
+    EXPECT_NEAR(component->getSolidColourMix(), 1.0f, 1e-5f) << "the motion camera leaves it as it was";
+}
+
+TEST_F(CameraComponentTest, FlightStartsAboveTheTerrainEyeAndComesBackLookingAtIt) {
+    terrain()->applySettings({{300, 80, 40}, 0.5f, 1.0f, 0.025f, 65536.0f});
+    component->setCameraMode(CameraMode::Flying);
+    ASSERT_NE(flying(), nullptr);
+    const auto& aircraft = flying()->getAircraft();
+    EXPECT_EQ(aircraft.position / Controls::FlyingCamera::flightUnitsPerWorldUnit, glm::vec3(256, 16, 40))
+        << "clamped into the world, 16 above the land";
+    // Heading along the terrain camera's yaw less a quarter turn.
+    const float turn = 1.0f - float(M_PI / 2.0) + float(M_PI);
+    EXPECT_NEAR(std::abs(glm::dot(aircraft.orientation, glm::quat(std::cos(turn / 2), 0, std::sin(turn / 2), 0))),
+                1.0f, 1e-5f);
+    EXPECT_EQ(display->getCamera(), component->getCamera());
+    component->setCameraEnabled(false);
+    EXPECT_TRUE(flying()->paused);
+    EXPECT_FALSE(component->getCamera()->enabled);
+    component->update(oneFrame());
+
+    const glm::vec3 flyingEye = component->getCamera()->getEyePosition();
+    component->setCameraMode(CameraMode::Terrain);
+    ASSERT_NE(terrain(), nullptr);
+    const auto expected = Controls::TerrainCameraSettings::facing(1, false, flyingEye, flyingEye.y);
+    EXPECT_NEAR(glm::length(terrain()->getSettings().eyePosition - expected.eyePosition), 0.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(terrain()->getYaw(), expected.yaw);
+}
+
+TEST_F(CameraComponentTest, MotionPlaysTheViewPointsAndHandsBackToTheTerrain) {
+    const Controls::TerrainCameraSettings last({40, 60, 20}, 0.6f, 0.3f, 0.025f, 65536.0f);
+    component->setViewPoints({{{{10, 50, 10}, 0.5f, 0.0f, 0.025f, 65536.0f}, {}}, {last, {}}});
+    component->motionCameraStart(true);
+    EXPECT_EQ(component->getCameraMode(), CameraMode::Motion);
+    ASSERT_NE(dynamic_cast<Controls::MotionCamera*>(component->getCamera()), nullptr);
+    EXPECT_EQ(display->getCamera(), component->getCamera());
+    component->update(oneFrame());
+    EXPECT_EQ(component->getCameraMode(), CameraMode::Terrain) << "a flight of no time is over at once";
+    ASSERT_NE(terrain(), nullptr);
+    EXPECT_EQ(display->getCamera(), component->getCamera());
+    EXPECT_EQ(terrain()->getSettings(), last);
+}
+
+TEST_F(CameraComponentTest, TooFewViewPointsLeaveThePlayerOnTheTerrainCamera) {
+    component->setViewPoints({{}});
+    press({Kit::Key::LALT, 'c'});
+    ASSERT_TRUE(component->isMotionWindowVisible());
+    Controls::Camera* first = component->getCamera();
+    const auto escapes = window->getInput().escape.connectionIds().size();
+    component->motionCameraStart(true);
+    EXPECT_EQ(component->getCameraMode(), CameraMode::Terrain);
+    EXPECT_EQ(component->getCamera(), first);
+    EXPECT_EQ(display->getCamera(), first);
+    EXPECT_EQ(window->getInput().escape.connectionIds().size(), escapes);
+    EXPECT_TRUE(component->isMotionWindowVisible()) << "the view points stay in front of the player";
+}
+
+TEST_F(CameraComponentTest, MotionWindowToggleNeedsExactlyLeftAltAndC) {
+    const struct {
+        std::vector<int> keys;
+        bool toggles;
+    } cases[] = {
+        {{Kit::Key::LALT, 'c'}, true},
+        {{Kit::Key::RALT, 'c'}, true},
+        {{Kit::Key::LALT, Kit::Key::LSHIFT, 'c'}, false},
+        {{'c'}, false},
+    };
+    for (const auto& c : cases) {
+        const bool before = component->isMotionWindowVisible();
+        for (int key : c.keys)
+            keyDown(key);
+        for (auto key = c.keys.rbegin(); key != c.keys.rend(); ++key)
+            keyUp(*key);
+        EXPECT_EQ(component->isMotionWindowVisible() != before, c.toggles) << c.keys.size() << " keys";
+    }
+}
+
+TEST_F(CameraComponentTest, ViewPointFromTheTerrainCameraTakesTenSeconds) {
+    terrain()->applySettings({{1, 2, 3}, 0.25f, 0.5f, 0.025f, 65536.0f});
+    component->setViewPointFromCamera(1);
+    EXPECT_EQ(component->getViewPoints()[1].settings, terrain()->getSettings());
+    EXPECT_EQ(component->getViewPoints()[1].duration.seconds(), 10.0);
+    component->setViewPointFromCamera(2);
+    EXPECT_TRUE(reported("index out of bounds"));
+    EXPECT_EQ(component->getViewPoints().size(), 2u);
+}
+
+TEST_F(CameraComponentTest, CameraPositionFacesThePointFromTheSouth) {
+    component->setCameraMode(CameraMode::Cinematic);
+    component->setCameraPosition({100, 60}, 80.0f);
+    EXPECT_EQ(component->getCameraMode(), CameraMode::Terrain);
+    EXPECT_FLOAT_EQ(terrain()->getPitch(), float(60.0 * M_PI / 180.0));
+    EXPECT_EQ(terrain()->getYaw(), 0.0f);
+    const glm::vec3 eye = terrain()->getEyePosition();
+    EXPECT_NEAR(eye.x, 100.0f, 1e-4f);
+    EXPECT_NEAR(eye.z, 60.0f + 40.0f, 1e-3f);
+    EXPECT_NEAR(eye.y, 80.0f * std::sin(float(M_PI / 3.0)), 1e-3f);
+}
+
+TEST_F(CameraComponentTest, UnsupportedModeKeepsTheCamera) {
+    Controls::Camera* first = component->getCamera();
+    component->setCameraMode(CameraMode(2));
+    EXPECT_TRUE(reported("unsupported camera mode"));
+    EXPECT_EQ(component->getCamera(), first);
+    EXPECT_EQ(int(component->getCameraMode()), 2);
+}
+
+} // namespace

@@ -150,6 +150,17 @@ TEST_F(DefaultMode, AQuickStartOpensIntoAWorld) {
     }
 }
 
+// How many pixels of two pictures differ clearly.
+int changedPixels(const Kit::Surface8u& a, const Kit::Surface8u& b) {
+    int changed = 0;
+    for (int y = 0; y < a.getHeight(); y += 4)
+        for (int x = 0; x < a.getWidth(); x += 4) {
+            const uint8_t *p = a.getData(x, y), *q = b.getData(x, y);
+            changed += std::max({std::abs(p[0] - q[0]), std::abs(p[1] - q[1]), std::abs(p[2] - q[2])}) > 16 ? 1 : 0;
+        }
+    return changed;
+}
+
 TEST_F(DefaultMode, AHeldKeyPansTheViewOnlyWhilePlaying) {
     EXPECT_EXIT(playDefault([](DefaultHarness& runner) {
                     runner.enter("default", {256, 256});
@@ -159,15 +170,21 @@ TEST_F(DefaultMode, AHeldKeyPansTheViewOnlyWhilePlaying) {
                         int mode;
                         bool pans;
                     };
-                    for (const Case c : {Case{1, true}, Case{2, false}, Case{3, false}}) {
+                    // Playing last: a pan coasts on for a while after the key is let go.
+                    for (const Case c : {Case{2, false}, Case{3, false}, Case{1, true}}) {
                         play.setMode(c.mode);
-                        // The last pan coasts to a stop first.
-                        runner.frames(40);
+                        runner.frames(2);
                         const glm::vec3 before = play.getCamera()->getEyePosition();
-                        runner.holdKey('d', 10);
+                        const auto shotBefore = capture(*runner.getWindow());
+                        runner.holdKey('d', 5);
+                        runner.frames(1);
                         const glm::vec3 after = play.getCamera()->getEyePosition();
-                        std::fprintf(stderr, "mode %d: eye moved %f\n", c.mode, glm::distance(before, after));
+                        const int changed = changedPixels(shotBefore, capture(*runner.getWindow()));
+                        std::fprintf(stderr, "mode %d: eye moved %f, %d pixels changed\n", c.mode,
+                                     glm::distance(before, after), changed);
                         RUNNER_CHECK((glm::distance(before, after) > 1.0f) == c.pans);
+                        if (c.pans)
+                            RUNNER_CHECK(changed > 100);
                     }
                 }),
                 ::testing::ExitedWithCode(0), "");

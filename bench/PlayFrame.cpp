@@ -12,7 +12,7 @@
 #include "Games/Default.h"
 #include "Games/Runner.h"
 #include "Graphics/GUI/ImGui/Context.h"
-#include "Simulation/Worlds/RunningWorld.h"
+#include "Display/SceneWorld.h"
 #include "Support/TempFolder.h"
 #include "Util/Config.h"
 
@@ -61,7 +61,8 @@ void displayFrame(benchmark::State& state) {
 }
 BENCHMARK(displayFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The runner with "default" entered over a world of rolling hills; the
+// The runner with "default" entered over the display tests' scene (a pond in
+// a bowl beside a slope, at the game's cell size); the
 // benchmarks run from its setup, once the first frames have settled.
 class BenchRunner : public Games::Runner {
 public:
@@ -72,7 +73,7 @@ public:
         Runner::setup();
         auto data = std::make_shared<Games::Components::GameData>();
         data->world = std::shared_ptr<Simulation::Worlds::World>(
-            RunningWorldSupport::makeRunningWorld(Util::Config::instance(), worldCells));
+            SceneSupport::makeSceneWorld(Util::Config::instance(), worldCells));
         request(requestSwitch, {std::move(data), "default", Util::Time()});
         runner = this;
         for (int frame = 0; frame < 30; ++frame)

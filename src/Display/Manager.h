@@ -4,6 +4,7 @@
 #include "Display/Layers/Layer.h"
 #include "Display/LevelOfDetail.h"
 #include "Display/RenderGroup.h"
+#include "Display/TerrainOverlay.h"
 #include "Graphics/Lighting.h"
 #include "Graphics/Terrain/DataTextureProvider.h"
 #include "Graphics/Tools/AxisScale.h"
@@ -214,6 +215,8 @@ public:
     Graphics::Tools::AxisScale axis{glm::vec3(0.0f)};
     glm::vec2 highlightStart{0.0f};
     glm::vec2 highlightEnd{0.0f};
+    // The brush circle and building catchments over the land.
+    TerrainOverlay terrainOverlay;
     Graphics::Lighting lighting;
     Util::PerformanceSettings performanceSettings;
     RenderGroup renderGroup = 0;
@@ -243,8 +246,9 @@ private:
     void refreshBillboardTransitions();
 
     // The GL side of the display, made once the context is there: the map
-    // sides, the pass programs and the framebuffers.
-    void prepareFrameResources();
+    // sides, the pass programs and the framebuffers. False while there is no
+    // size to draw at.
+    bool prepareFrameResources();
     void makeAverageColourFramebuffers();
     void updateAverageColour();
     void blitMainFramebuffer(glm::ivec2 size);

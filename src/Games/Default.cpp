@@ -2,9 +2,9 @@
 
 #include "Analytics/Send.h"
 #include "Controls/Control.h"
-#include "Controls/TerrainCamera.h"
 #include "Display/HeightCache.h"
 #include "Display/Manager.h"
+#include "Games/Components/Camera/Component.h"
 #include "Games/Components/Framerate.h"
 #include "Games/Components/GameData.h"
 #include "Games/Components/GameUI/Component.h"
@@ -20,7 +20,6 @@
 #include "Simulation/Worlds/Serialisation/SaveFile.h"
 #include "Simulation/Worlds/World.h"
 #include "Util/Config.h"
-#include "Util/Scale.h"
 
 #include <epoxy/gl.h>
 
@@ -60,9 +59,7 @@ Default::~Default() { release(); }
 void Default::release() {
     while (!components.empty())
         components.erase(components.begin());
-    if (display)
-        display->setCamera(nullptr);
-    terrainCamera.reset();
+    cameraComponent = nullptr;
     gameUI = nullptr;
     settingsComponent = nullptr;
     pauseMenu = nullptr;
@@ -104,10 +101,9 @@ void Default::setup(Kit::WindowRef, std::shared_ptr<SharedData> sharedData) {
     registry.add(display.get());
     guiManager->prepareInterfaces();
 
-    // The camera component is made here, first of the components, once it lands.
-    const glm::ivec2 worldSize = Util::Scale::multiply(world->size, world->resolution);
-    terrainCamera = std::make_shared<Controls::TerrainCamera>(*window, this, glm::vec2(worldSize));
-    display->setCamera(terrainCamera.get());
+    // It faces the map's centre from compass direction 1 at the map's width.
+    cameraComponent = addComponent(std::make_unique<Components::Camera::Component>(registry));
+    registry.add(cameraComponent);
     gameUI = addComponent(std::make_unique<Components::GameUI::Component>(registry));
     gameUI->setVisible(false);
     if (auto* sidebar = gameUI->sidebar()) {
@@ -116,9 +112,7 @@ void Default::setup(Kit::WindowRef, std::shared_ptr<SharedData> sharedData) {
     }
     settingsComponent = addComponent(std::make_unique<Components::Settings::Component>(registry));
     settingsComponent->closed.connect(*this, [this](const bool&) { setMode(2); });
-    // The game data's camera view and view points are taken here once the camera component lands.
-    const glm::vec3 centre(float(worldSize.x / 2), 0.0f, float(worldSize.y / 2));
-    terrainCamera->applySettings(Controls::TerrainCamera::Settings::facing(1, false, centre, float(worldSize.x)));
+    // The game data's camera view and view points are handed to the camera here once the game data carries them.
     // The settlement scenario component is made here once it lands.
     // The world edit controls (controls["world"]) are made here once they land.
     // The tutorials manager is made here once it lands.
@@ -157,7 +151,7 @@ void Default::setMode(std::int32_t value) {
     gameUI->setVisible(value != 0);
     pauseMenu->setVisible(value == 2);
     settingsComponent->setVisible(value == 3);
-    terrainCamera->enabled = value == 1;
+    cameraComponent->setCameraEnabled(value == 1);
 }
 
 bool Default::onEscape(bool) {
@@ -185,7 +179,6 @@ void Default::update() {
 }
 
 void Default::updateTrees(const Simulation::Data::TimeElapsed& time) {
-    terrainCamera->step(time);
     for (const auto& component : components)
         component->updateTree(time);
     // The developer windows (interfaces) are updated here once they land.
@@ -228,8 +221,9 @@ glm::ivec2 Default::cell(glm::vec2 position) { return heightCache->cell(position
 glm::vec2 Default::waterOffset(glm::ivec2 cell) { return heightCache->waterOffset(cell); }
 
 glm::vec3 Default::landPosition(glm::vec2 screenPosition) {
-    // The camera component's current camera answers here once it lands.
-    return terrainCamera ? terrainCamera->landPosition(screenPosition) : glm::vec3(0.0f);
+    return cameraComponent ? cameraComponent->getLandPosition(screenPosition) : glm::vec3(0.0f);
 }
+
+Controls::Camera* Default::getCamera() const { return cameraComponent ? cameraComponent->getCamera() : nullptr; }
 
 } // namespace Games

@@ -13,8 +13,8 @@
 #include <string>
 
 namespace Controls {
+class Camera;
 class Control;
-class TerrainCamera;
 } // namespace Controls
 
 namespace Display {
@@ -31,6 +31,9 @@ class World;
 }
 
 namespace Games::Components {
+namespace Camera {
+class Component;
+}
 namespace GameUI {
 class Component;
 }
@@ -81,7 +84,8 @@ public:
     const std::shared_ptr<Simulation::Worlds::World>& getWorld() const { return world; }
     const std::shared_ptr<Display::Manager>& getDisplay() const { return display; }
     const std::shared_ptr<Display::HeightCache>& getHeightCache() const { return heightCache; }
-    const std::shared_ptr<Controls::TerrainCamera>& getCamera() const { return terrainCamera; }
+    // The camera component's current camera.
+    Controls::Camera* getCamera() const;
     const Components::ComponentList& getComponents() const { return components; }
     bool getIsScenario() const { return isScenario; }
 
@@ -102,10 +106,7 @@ private:
     std::shared_ptr<Display::Manager> display;
     Simulation::Data::TimeElapsed timeElapsed = Simulation::Data::TimeElapsed::fixedFrame();
     Components::GameUI::Component* gameUI = nullptr;
-    // The camera component (cameraComponent) joins here when it lands; until
-    // then the mode holds the terrain camera itself, stepped where that
-    // component would be.
-    std::shared_ptr<Controls::TerrainCamera> terrainCamera;
+    Components::Camera::Component* cameraComponent = nullptr;
     Components::Settings::Component* settingsComponent = nullptr;
     Components::PauseMenu::Component* pauseMenu = nullptr;
     // The settlement scenario (scenarioComponent) joins here when it lands.

@@ -2,10 +2,17 @@
 // into a window (xvfb), each case in a child process of its own.
 #include "SceneHarness.h"
 
+#include "Graphics/Shaders/Manager.h"
+
+#include "Simulation/Data/GPUData.h"
+#include "Simulation/Data/Layers/Layer.h"
+
 #include <gtest/gtest.h>
 
+#include <epoxy/gl.h>
 #include <glm/mat4x4.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -39,6 +46,34 @@ bool near(glm::ivec3 a, glm::ivec3 b, int tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 
+// The share of the first picture's pixels that the second matches within the tolerance.
+double matching(const Kit::Surface8u& a, const Kit::Surface8u& b, int tolerance) {
+    int same = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            same += near(pixelOf(a, x, y), pixelOf(b, x, y), tolerance);
+    return double(same) / double(a.getWidth() * a.getHeight());
+}
+
+// Contour lines met along the map's middle row over the dry ramp, east of the bowl.
+int contoursAcrossTheRamp(const Kit::Surface8u& picture, const DisplaySupport::TestCamera& camera) {
+    const int row = int(SceneSupport::bowlCentre(sceneCells).y);
+    const auto onRamp = [&](int x) {
+        return glm::vec2(pixelAt(camera, SceneSupport::worldPoint({x, row}, SceneSupport::ramp({x, row}, sceneCells))));
+    };
+    const glm::vec2 west = onRamp(130), east = onRamp(250);
+    int lines = 0;
+    bool onLine = false;
+    for (int i = 0; i <= 600; ++i) {
+        const glm::vec2 at = glm::mix(west, east, float(i) / 600.0f);
+        const glm::ivec3 p = pixelOf(picture, int(at.x), int(at.y));
+        const bool dark = p.r * 30 + p.g * 59 + p.b * 11 < 140 * 100;
+        lines += dark && !onLine;
+        onLine = dark;
+    }
+    return lines;
+}
+
 TEST_F(FrameWindow, TheSceneStandsOnThePlainSkyWithItsPondBluerThanTheLand) {
     EXPECT_EXIT(playScene([](SceneHarness& runner) {
                     const auto picture = runner.shot("group0");
@@ -57,6 +92,98 @@ TEST_F(FrameWindow, TheSceneStandsOnThePlainSkyWithItsPondBluerThanTheLand) {
                     RUNNER_CHECK(!near(pixelOf(picture, pond.x, pond.y), sky, 10));
                     RUNNER_CHECK(!near(pixelOf(picture, dry.x, dry.y), sky, 10));
                     RUNNER_CHECK(blueness(picture, pond) > blueness(picture, dry) + 20.0f);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(FrameWindow, ReversedAndStandardDepthDrawTheSameScene) {
+    EXPECT_EXIT(playScene([](SceneHarness& runner) {
+                    const auto reversed = runner.shot("depth_reversed");
+                    runner.scene().camera.persp.setReversedDepth(false);
+                    runner.display().reversedDepth = false;
+                    runner.frames(2);
+                    const auto standard = runner.shot("depth_standard");
+                    RUNNER_CHECK(matching(reversed, standard, 2) >= 0.99);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(FrameWindow, TopographicContoursDoubleWhenTheirSpacingHalves) {
+    EXPECT_EXIT(playScene([](SceneHarness& runner) {
+                    runner.display().setRenderGroup(2);
+                    runner.settle();
+                    const auto& camera = runner.scene().camera;
+                    const int wide = contoursAcrossTheRamp(runner.shot("group2"), camera);
+                    Display::topographicSpacing = 0.5f;
+                    runner.frames(2);
+                    const int close = contoursAcrossTheRamp(runner.shot("group2_close"), camera);
+                    std::fprintf(stderr, "contours %d then %d\n", wide, close);
+                    RUNNER_CHECK(wide >= 4);
+                    RUNNER_CHECK(close >= wide * 8 / 5 && close <= wide * 12 / 5);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(FrameWindow, ConstantRainfallTakesTheColourOfItsThresholdEverywhere) {
+    EXPECT_EXIT(playScene([](SceneHarness& runner) {
+                    // Each row of the rainfall layer holds its own constant: the
+                    // patterns 0 to 3, the patterns 4 to 7, and the rainfall in
+                    // force. The view shows the pattern being painted, else the
+                    // rainfall in force; each value lies between two thresholds.
+                    const float rows[] = {5.0f / 255.0f, 25.0f / 255.0f, 50.0f / 255.0f};
+                    auto& world = *runner.scene().world;
+                    for (const auto& buffer : world.getLayer("rainfall", 0, {0, 0})->buffers)
+                        for (size_t row = 0; row < buffer->textures.size() && row < 3; ++row) {
+                            const glm::vec4 rain(rows[row]);
+                            glClearTexImage(buffer->textures[row].texture->getId(), 0, GL_RGBA, GL_FLOAT, &rain);
+                        }
+                    runner.display().setRenderGroup(3);
+                    auto program = Graphics::Shaders::Manager::instance().getProgram(
+                        "meshes/shader_mesh/vert.vert", "meshes/shader_mesh/rainfall.frag");
+                    const struct {
+                        int attribute;
+                        int colour;
+                    } cases[] = {{0, 2}, {5, 6}, {8, 8}};
+                    for (const auto& c : cases) {
+                        program->uniform("displayedAttribute", c.attribute);
+                        runner.settle();
+                        const auto picture = runner.shot("group3_attribute" + std::to_string(c.attribute));
+                        const glm::ivec3 expected = glm::ivec3(glm::round(Display::displayColours[c.colour] * 255.0f));
+                        const glm::ivec3 sky(136, 231, 247), wall(0, 0, 0);
+                        int land = 0, wrong = 0;
+                        for (int y = 0; y < picture.getHeight(); ++y)
+                            for (int x = 0; x < picture.getWidth(); ++x) {
+                                const glm::ivec3 p = pixelOf(picture, x, y);
+                                if (near(p, sky, 1) || near(p, wall, 1))
+                                    continue;
+                                ++land;
+                                wrong += !near(p, expected, 1);
+                            }
+                        std::fprintf(stderr, "attribute %d: land %d, off its colour %d\n", c.attribute, land, wrong);
+                        RUNNER_CHECK(land > picture.getWidth() * picture.getHeight() / 5);
+                        RUNNER_CHECK(wrong == 0);
+                    }
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(FrameWindow, AnExportedFrameIsTheWindowsFrameScaled) {
+    EXPECT_EXIT(playScene([](SceneHarness& runner) {
+                    const auto frame = runner.shot("export_window");
+                    const auto exported = runner.display().drawToFramebuffer({256, 256});
+                    const auto picture = exported->readPixels8u(exported->getBounds());
+                    Kit::writeImage("screenshots/display_export.png", picture);
+                    Kit::Surface8u scaled(256, 256, false);
+                    for (int y = 0; y < 256; ++y)
+                        for (int x = 0; x < 256; ++x) {
+                            const glm::ivec3 p = pixelOf(frame, (2 * x + 1) * sceneWindow.x / 512,
+                                                         (2 * y + 1) * sceneWindow.y / 512);
+                            uint8_t* q = scaled.getData(x, y);
+                            q[0] = uint8_t(p.r), q[1] = uint8_t(p.g), q[2] = uint8_t(p.b);
+                        }
+                    const double share = matching(picture, scaled, 24);
+                    std::fprintf(stderr, "matching %.4f\n", share);
+                    RUNNER_CHECK(share >= 0.95);
                 }),
                 ::testing::ExitedWithCode(0), "");
 }

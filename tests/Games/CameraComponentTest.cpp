@@ -125,14 +125,14 @@ TEST_F(CameraComponentTest, SolidColourMixFollowsThePitchOnTheTerrainCamera) {
         if (auto* camera = terrain())
             camera->applySettings({camera->getEyePosition(), c.pitch, 0.0f, 0.025f, 65536.0f});
         component->update(oneFrame());
-        EXPECT_NEAR(component->getSolidColourMix(), c.mix, 1e-5f) << int(c.mode) << " at " << c.pitch;
+        EXPECT_NEAR(display->solidColourMix, c.mix, 1e-5f) << int(c.mode) << " at " << c.pitch;
     }
     component->setViewPoints({{{{0, 50, 0}, 0.1f, 0, 0.025f, 65536}, {}},
                               {{{9, 50, 9}, 0.1f, 0, 0.025f, 65536}, Util::Time::fromSeconds(5)}});
     component->motionCameraStart(true);
     component->update(oneFrame());
     EXPECT_EQ(component->getCameraMode(), CameraMode::Motion);
-    EXPECT_NEAR(component->getSolidColourMix(), 1.0f, 1e-5f) << "the motion camera leaves it as it was";
+    EXPECT_NEAR(display->solidColourMix, 1.0f, 1e-5f) << "the motion camera leaves it as it was";
 }
 
 TEST_F(CameraComponentTest, FlightStartsAboveTheTerrainEyeAndComesBackLookingAtIt) {

@@ -46,6 +46,14 @@ uniform float BUMP_MAPPING_ITERATIONS;
 uniform bool TRIPLANAR_TEXTURING;
 uniform float TEXTURE_SIZE;
 
+// The display's terrain overlay; mode 1 is the brush, a ring around the
+// cursor's land point (x and z in world units) with the brush radius.
+uniform int overlayMode = 0;
+uniform vec2 mousePosition;
+uniform float mouseRadius = 0.0;
+uniform int intensityCurrency = 0;
+uniform vec4 buildingColour;
+
 const int MUD = 0, SAND = 1, SANDSTONE = 2, LAVA_ROCK = 3, CLIFF = 4, FOREST = 5;
 // Rock codes of the layers (a rock's material code is 1 + its code).
 const int ROCK_IGNEOUS = 1, ROCK_SANDSTONE = 2;
@@ -181,6 +189,18 @@ vec3 biomeColour(int id, int row) {
     return texelFetch(biomePalette, ivec2(clamp(id, 0, max(width - 1, 0)), row), 0).rgb;
 }
 
+// A light ring at the brush's edge, crisp at any distance (at least a pixel
+// and a half wide), and a faint lift inside so the covered ground shows.
+vec3 withBrush(vec3 colour, vec2 at) {
+    if (overlayMode != 1 || mouseRadius <= 0.0)
+        return colour;
+    float d = distance(at, mousePosition);
+    float width = max(1.5 * fwidth(d), 0.02 * mouseRadius);
+    float ring = 1.0 - smoothstep(0.5 * width, width, abs(d - mouseRadius));
+    float inside = d < mouseRadius ? 0.1 : 0.0;
+    return mix(colour, vec3(1.0), max(0.85 * ring, inside));
+}
+
 void main() {
     vec2 cells = vec2(worldOffset.xz) + localPosition;
     float height;
@@ -236,8 +256,14 @@ void main() {
         float coverage = clamp(max(b1.g, b2.g) + jitter * 0.4, 0.0, 1.0) * (1.0 - exposure);
         if (coverage > 0.0) {
             vec4 cover = surfaceSample(p, n, shift, FOREST);
-            vec4 overlay = texture(overlayTextures, vec3(cells / 16.0, float(share2 > 0.5 ? id2 : id1)));
-            cover.rgb *= tint * 2.2 * mix(vec3(1.0), overlay.rgb * 1.6, overlay.a * 0.35);
+            // The biome images have one level and nearest filtering: from
+            // afar they would shimmer, so they fade out once a pixel covers
+            // more than a texel of them.
+            vec2 overlayUv = cells / 16.0;
+            vec2 footprint = fwidth(overlayUv) * vec2(textureSize(overlayTextures, 0).xy);
+            float overlayFade = 1.0 - smoothstep(0.5, 1.0, max(footprint.x, footprint.y));
+            vec4 overlay = texture(overlayTextures, vec3(overlayUv, float(share2 > 0.5 ? id2 : id1)));
+            cover.rgb *= tint * 2.2 * mix(vec3(1.0), overlay.rgb * 1.6, overlay.a * 0.35 * overlayFade);
             ground = mix(ground, cover, coverage);
         }
         vec3 grassTint = biomeColour(id1, 1) * (0.7 + 0.6 * grass.r);
@@ -266,5 +292,5 @@ void main() {
     vec3 light = ambientColour * (0.3 + 0.3 * ambientAmount) * sky * occlusion
                + diffuseColour * sun * (1.0 + diffuseAmount);
     vec3 colour = ground.rgb * light * lightAdjust;
-    fragColour = vec4(colour, 1.0);
+    fragColour = vec4(withBrush(colour, cells), 1.0);
 }

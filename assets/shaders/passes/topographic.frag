@@ -13,7 +13,7 @@ uniform float spacingMultipler;
 in vec2 texCoord;
 out vec4 fragColour;
 
-const float BASE_SPACING = 10.0;
+const float BASE_SPACING = 50.0;
 const vec3 MINOR_LINE = vec3(0.42, 0.30, 0.18);
 const vec3 MAJOR_LINE = vec3(0.25, 0.15, 0.07);
 const vec3 WALL = vec3(0.45, 0.38, 0.30);

@@ -163,9 +163,9 @@ void Component::showNormalDisplay() {
             sidebar->showNormalDisplay();
 }
 
-// The display's own copy arrives with the frame passes; until then the
-// component keeps the value for them.
-void Component::setSolidColourMix(float value) { solidColourMix = value; }
+// How much of the frame's background is the sky's solid colour rather than
+// the scene's average colour.
+void Component::setSolidColourMix(float value) { display.solidColourMix = value; }
 
 void Component::update(const Simulation::Data::TimeElapsed& time) {
     // Held for the step: the motion camera's last step switches it away.

@@ -61,8 +61,6 @@ public:
     void setViewPointFromCamera(int index);
 
     Controls::Camera* getCamera() const { return camera.get(); }
-    // What the frame passes mix the background with: 1 toward the horizon.
-    float getSolidColourMix() const { return solidColourMix; }
     bool isMotionWindowVisible() const { return motionWindowVisible; }
 
     Util::Signal<bool> pannedDown, pannedLeft, pannedRight, pannedUp;
@@ -107,7 +105,6 @@ private:
     // Two points at the default view, as the motion window starts.
     std::vector<ViewPoint> viewPoints = std::vector<ViewPoint>(2);
     bool motionWindowVisible = false;
-    float solidColourMix = 0.0f;
     // Holds the Escape handler of the motion and cinematic modes.
     std::unique_ptr<Util::Listener> escapeListener;
 };

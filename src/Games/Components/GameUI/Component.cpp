@@ -26,4 +26,12 @@ void Component::setVisible(bool value) {
     screen->visible = value;
 }
 
+Controls::EditSidebar::Signals Component::editSignals() {
+    Sidebar* tools = sidebar();
+    if (!tools)
+        return {};
+    return {&tools->editSelected,           &tools->editStopped,          &tools->renderGroupSelected,
+            &tools->rainfallPresetSelected, &tools->rainfallSeasonsChanged, &tools->rainfallOptionsChanged};
+}
+
 } // namespace Games::Components::GameUI

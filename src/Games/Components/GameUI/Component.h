@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Controls/EditSidebar.h"
 #include "Games/Components/Component.h"
 #include "Games/Components/GameUI/GameGUIView.h"
 #include "Graphics/GUI/DHNoesis/InterfaceTemplate.h"
@@ -16,7 +17,7 @@ namespace Games::Components::GameUI {
 // The in-game HUD: one page over the world, drawn and given input while the
 // component is visible, updated every frame either way (hover box and
 // floating texts keep their clocks).
-class Component : public Games::Components::Component, public Util::Listener {
+class Component : public Games::Components::Component, public Controls::EditSidebar, public Util::Listener {
 public:
     explicit Component(Util::ObjectRegistry& registry);
     ~Component() override;
@@ -27,6 +28,7 @@ public:
     // Null when the page did not load.
     GameGUIView* getView() const { return screen->page; }
     Sidebar* sidebar() const { return screen->page ? screen->page->getData().getSidebar() : nullptr; }
+    Signals editSignals() override;
 
 private:
     Graphics::GUI::DHNoesis::Manager& manager;

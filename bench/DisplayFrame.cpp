@@ -1,0 +1,186 @@
+// bench-link: durnholt_display
+// One frame of the scene display at 640 x 360 over a 1024² world (land
+// rising west to east, a pond in a bowl), against a reference drawing the
+// same visible land chunks' grids with a minimal program (heights from the
+// same land-height textures, one colour) into a 4x multisampled framebuffer
+// of the same size, in the same run. Goals: the land layer alone at least 0.5
+// of the reference's frames per second; the whole frame of render group 0
+// (its update excluded) at least 0.25; the frame's processor side (the
+// display's update: the level of detail and every layer's chunk update) at
+// most 0.1 of update and frame together.
+#include "Display/DisplaySupport.h"
+#include "Display/SceneWorld.h"
+
+#include "Display/Layers/Chunk.h"
+#include "Display/Manager.h"
+#include "Graphics/GLState.h"
+#include "Graphics/Terrain/Mesh.h"
+#include "Graphics/Terrain/MeshPool.h"
+#include "Platform/Kit/HeadlessContext.h"
+#include "Platform/Kit/gl/Batch.h"
+#include "Platform/Kit/gl/Context.h"
+#include "Platform/Kit/gl/Fbo.h"
+#include "Platform/Kit/gl/Scoped.h"
+#include "Util/Config.h"
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "AlternatingFrames.h"
+
+namespace {
+
+constexpr glm::ivec2 window{640, 360};
+constexpr glm::ivec2 cells{1024, 1024};
+
+const char* minimalVertex = R"(#version 450
+uniform mat4 kitModelViewProjection;
+uniform sampler2DRect landHeight1;
+uniform ivec3 worldOffset;
+uniform ivec3 cameraOffset;
+uniform float fResolution;
+uniform int landHeightResolution;
+uniform ivec2 landHeightOffset;
+in vec4 kitPosition;
+void main() {
+    vec2 local = kitPosition.xz * fResolution;
+    vec2 texel = (vec2(worldOffset.xz) + local) / float(landHeightResolution) - vec2(landHeightOffset);
+    float h = texelFetch(landHeight1, ivec2(texel)).r;
+    gl_Position = kitModelViewProjection * vec4(vec3(cameraOffset) + vec3(local.x, h, local.y), 1.0);
+})";
+const char* minimalFragment = R"(#version 450
+out vec4 colour;
+void main() { colour = vec4(0.4, 0.5, 0.3, 1.0); })";
+
+struct Scene {
+    Scene() {
+        world = SceneSupport::makeSceneWorld(Util::Config::instance(), cells);
+        heights = SceneSupport::makeSceneHeights(*world);
+        display = std::make_unique<Display::Manager>(*world, *heights, window);
+        display->useLayerCatalogue();
+        camera.persp.setPerspective(50.0f, float(window.x) / float(window.y), 10.0f, 200000.0f);
+        camera.persp.setReversedDepth(true);
+        // At play height over the south of the map, looking north over the pond.
+        camera.place({5500.0f, 2200.0f, 12500.0f}, {5500.0f, 500.0f, 8000.0f}, {5504, 0, 12496});
+        display->setCamera(&camera);
+        frameTarget = Kit::gl::Fbo::create(window.x, window.y);
+        reference = Kit::gl::Fbo::create(window.x, window.y, Kit::gl::Fbo::Format().samples(4));
+        for (int i = 0; i < 400 && (i < 4 || !display->allVisibleLayersReady()); ++i) {
+            update();
+            frame();
+        }
+        minimal = Kit::gl::GlslProg::create(minimalVertex, minimalFragment);
+    }
+
+    void update() {
+        world->update();
+        display->update();
+    }
+
+    void frame() {
+        Kit::gl::ScopedFramebuffer bound(frameTarget);
+        Graphics::resetGLState(window.x, window.y);
+        display->draw(Util::Time::sinceStart());
+        glFinish();
+    }
+
+    // The land layer alone, into a framebuffer like the display's own.
+    void landFrame() {
+        Kit::gl::ScopedFramebuffer bound(reference);
+        Kit::gl::ScopedViewport viewport(0, 0, window.x, window.y);
+        Kit::gl::ScopedDepth depth(true);
+        Graphics::setReversedDepth(true);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        Kit::gl::setMatrices(camera.getCinderCamera());
+        display->findLayer("land")->draw(display->lighting);
+        Graphics::setReversedDepth(false);
+        glFinish();
+    }
+
+    // The land layer's visible chunks as bare grids.
+    void referenceFrame() {
+        Kit::gl::ScopedFramebuffer bound(reference);
+        Kit::gl::ScopedViewport viewport(0, 0, window.x, window.y);
+        Kit::gl::ScopedDepth depth(true);
+        Graphics::setReversedDepth(true);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        Kit::gl::setMatrices(camera.getCinderCamera());
+        const auto land = display->findLayer("land");
+        Kit::gl::ScopedGlslProg use(minimal);
+        for (const auto& node : land->drawList) {
+            const auto& chunk = *land->chunks.at(node);
+            const auto heights = display->getDataTexture({"landHeight", node.position, chunk.resolution, 0});
+            if (!heights.texture)
+                continue;
+            if (!batch)
+                batch = Kit::gl::Batch::create(chunk.pool->geometry, minimal);
+            heights.texture->bind(5);
+            minimal->uniform("landHeight1", 5);
+            minimal->uniform("landHeightResolution", heights.resolution);
+            minimal->uniform("landHeightOffset", heights.offset);
+            minimal->uniform("worldOffset", glm::ivec3(node.position.x, 0, node.position.y));
+            minimal->uniform("cameraOffset", glm::ivec3(node.position.x, 0, node.position.y) - camera.offset);
+            minimal->uniform("fResolution", float(chunk.resolution));
+            batch->draw();
+        }
+        Graphics::setReversedDepth(false);
+        glFinish();
+    }
+
+    Kit::HeadlessContext context;
+    std::unique_ptr<Simulation::Worlds::World> world;
+    std::unique_ptr<Display::HeightCache> heights;
+    std::unique_ptr<Display::Manager> display;
+    DisplaySupport::TestCamera camera;
+    Kit::gl::FboRef frameTarget;
+    Kit::gl::FboRef reference;
+    Kit::gl::GlslProgRef minimal;
+    Kit::gl::BatchRef batch;
+};
+
+Scene& scene() {
+    static Scene made;
+    return made;
+}
+
+void landLayer(benchmark::State& state) {
+    Scene& s = scene();
+    timeAgainstReference(state, "land", [&] { s.landFrame(); }, "minimal", [&] { s.referenceFrame(); });
+}
+BENCHMARK(landLayer)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void groupZeroFrame(benchmark::State& state) {
+    Scene& s = scene();
+    timeAgainstReference(state, "frame", [&] { s.frame(); }, "minimal", [&] { s.referenceFrame(); });
+}
+BENCHMARK(groupZeroFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The display's update against its frame, in turn.
+void processorShare(benchmark::State& state) {
+    Scene& s = scene();
+    double updateTime = 0.0, frameTime = 0.0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        s.display->update();
+        auto middle = std::chrono::steady_clock::now();
+        s.frame();
+        auto end = std::chrono::steady_clock::now();
+        updateTime += std::chrono::duration<double>(middle - start).count();
+        frameTime += std::chrono::duration<double>(end - middle).count();
+    }
+    const double frames = double(state.iterations());
+    state.counters["update_ms"] = 1000.0 * updateTime / frames;
+    state.counters["frame_ms"] = 1000.0 * frameTime / frames;
+    state.counters["share"] = updateTime / (updateTime + frameTime);
+}
+BENCHMARK(processorShare)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,200 @@
+// The frame passes on a headless context: which framebuffers a frame goes
+// through, when the background's average colour moves, and what each render
+// group tells the other services.
+#include "DisplaySupport.h"
+
+#include "Display/HeightCache.h"
+#include "Display/Manager.h"
+#include "Graphics/Terrain/MapSide.h"
+#include "Support/GLTest.h"
+#include "Util/Exception.h"
+#include "Util/Services/MessageKind.h"
+
+#include "Platform/Kit/gl/Fbo.h"
+#include "Platform/Kit/gl/Scoped.h"
+
+#include <gtest/gtest.h>
+
+#include <epoxy/gl.h>
+
+namespace {
+
+using namespace DisplaySupport;
+namespace Kind = Util::Services::MessageKind;
+
+class FramePasses : public GLTest {
+protected:
+    static constexpr glm::ivec2 cells{64, 64};
+    static constexpr glm::ivec2 window{96, 54};
+
+    void SetUp() override {
+        GLTest::SetUp();
+        world = std::make_unique<DisplayWorld>(cells, 1);
+        cache = std::make_unique<Display::HeightCache>(world->fetch().getId(), world->fetch().getId(), cells, 1, false);
+        manager = std::make_unique<Display::Manager>(*world->world, *cache, window, *world->config);
+        camera.persp.setPerspective(60.0f, float(window.x) / float(window.y), 1.0f, 5000.0f);
+        camera.place({32, 80, 120}, {32, 0, 32});
+        manager->setCamera(&camera);
+        target = Kit::gl::Fbo::create(window.x, window.y);
+        Display::frameCounter = 0;
+    }
+
+    // One frame into the target; the frame messages the display sent.
+    int drawFrame() {
+        Kit::gl::ScopedFramebuffer bound(target);
+        manager->draw(Util::Time());
+        int frameMessages = 0;
+        for (const auto& message : world->fetch().take())
+            frameMessages += message->kind == Kind::FrameDrawn && message->sender == manager->getId();
+        return frameMessages;
+    }
+
+    // The average colour the background reads now.
+    glm::vec4 average() {
+        const auto& last = manager->averageColourFramebuffers[1 - manager->averageColourIndex];
+        const auto pixel = last->readPixels32f(last->getBounds());
+        const float* p = pixel.getData(0, 0);
+        return {p[0], p[1], p[2], p[3]};
+    }
+
+    glm::ivec3 targetPixel(int x, int y) {
+        const auto picture = target->readPixels8u(target->getBounds());
+        const uint8_t* p = picture.getData(x, y);
+        return {p[0], p[1], p[2]};
+    }
+
+    std::unique_ptr<DisplayWorld> world;
+    std::unique_ptr<Display::HeightCache> cache;
+    std::unique_ptr<Display::Manager> manager;
+    TestCamera camera;
+    Kit::gl::FboRef target;
+};
+
+TEST_F(FramePasses, TheFrameNeedsACamera) {
+    manager->setCamera(nullptr);
+    try {
+        manager->draw(Util::Time());
+        ADD_FAILURE() << "a frame needs a camera";
+    } catch (const Exception& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("camera not set ", 0), 0u) << error.what();
+    }
+}
+
+TEST_F(FramePasses, FramebuffersFollowTheWindowSizeAndAMinimisedWindowKeepsThem) {
+    drawFrame();
+    const auto main = manager->mainFramebuffer;
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->getSize(), window);
+    EXPECT_EQ(main->getSamples(), 4);
+    EXPECT_EQ(main->getDepthTexture()->getInternalFormat(), GL_DEPTH_COMPONENT32F);
+    const auto pass = manager->passFramebuffer->getColorTexture();
+    EXPECT_EQ(pass->getTarget(), GLenum(GL_TEXTURE_RECTANGLE));
+    EXPECT_EQ(pass->getInternalFormat(), GL_RGBA32F);
+    EXPECT_EQ(manager->averageColourFramebuffers[0]->getSize(), glm::ivec2(1, 1));
+
+    manager->setSize({0, 480});
+    EXPECT_EQ(manager->mainFramebuffer, main) << "a zero side keeps the framebuffers";
+    manager->setSize({64, 48});
+    EXPECT_NE(manager->mainFramebuffer, main);
+    EXPECT_EQ(manager->mainFramebuffer->getSize(), glm::ivec2(64, 48));
+    EXPECT_EQ(manager->passFramebuffer->getSize(), glm::ivec2(64, 48));
+}
+
+TEST_F(FramePasses, AWindowMinimisedFromTheStartDrawsNothingUntilItHasASize) {
+    manager = std::make_unique<Display::Manager>(*world->world, *cache, glm::ivec2(0, 0), *world->config);
+    manager->setCamera(&camera);
+    EXPECT_EQ(drawFrame(), 0);
+    EXPECT_EQ(manager->mainFramebuffer, nullptr);
+    manager->setSize(window);
+    EXPECT_EQ(drawFrame(), 1);
+    EXPECT_EQ(targetPixel(0, 0), glm::ivec3(136, 231, 247));
+}
+
+// The scene here is whatever the objects step draws: red over the whole
+// frame, which drags the average towards red each time it is taken.
+TEST_F(FramePasses, AverageColourIsTakenEveryFourthFrameAndHeldWhileFineChunksShow) {
+    manager->drawObjects = [](const Util::Time&, const Graphics::Lighting&) {
+        glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    };
+    drawFrame();
+    const glm::vec4 sky = glm::vec4(136, 231, 247, 255) / 255.0f;
+    const glm::vec4 first = average();
+    EXPECT_GT(first.r, sky.r);
+    EXPECT_LT(first.b, sky.b);
+
+    std::vector<int> movedOn;
+    glm::vec4 last = first;
+    for (int frame = 1; frame <= 16; ++frame) {
+        manager->levelOfDetail.fineChunksVisible = frame > 9;
+        const auto index = manager->averageColourIndex;
+        drawFrame();
+        const glm::vec4 now = average();
+        if (now != last) {
+            movedOn.push_back(frame);
+            EXPECT_NE(manager->averageColourIndex, index) << frame;
+        } else {
+            EXPECT_EQ(manager->averageColourIndex, index) << frame;
+        }
+        last = now;
+    }
+    EXPECT_EQ(movedOn, (std::vector<int>{4, 8})) << "frame 12 and 16 come while fine chunks show";
+    EXPECT_EQ(Display::frameCounter, 17);
+}
+
+TEST_F(FramePasses, OnlyTheSceneGroupsTellTheServicesAFrameWasDrawn) {
+    const struct {
+        int group;
+        int frameMessages;
+        const char* missingLayer;
+    } cases[] = {
+        {0, 1, nullptr},
+        {1, 1, nullptr},
+        {2, 0, "topographic layer missing"},
+        {3, 0, "rainfall layer not found"},
+        {4, 0, "groundwater layer not found"},
+    };
+    for (const auto& c : cases) {
+        manager->setRenderGroup(c.group);
+        const int counter = Display::frameCounter;
+        const auto index = manager->averageColourIndex;
+        EXPECT_EQ(drawFrame(), c.frameMessages) << c.group;
+        if (c.missingLayer) {
+            EXPECT_TRUE(assertReported(c.missingLayer)) << c.group;
+            EXPECT_EQ(Display::frameCounter, counter) << c.group;
+            EXPECT_EQ(manager->averageColourIndex, index) << c.group;
+        } else {
+            EXPECT_EQ(Display::frameCounter, counter + 1) << c.group;
+        }
+        for (const auto& side : manager->mapSides)
+            EXPECT_FALSE(side->overrideEnabled) << c.group << ": the walls' override ends with its pass";
+        // Uncovered: the sky, over the whole target, whatever the group.
+        EXPECT_EQ(targetPixel(window.x - 1, window.y - 1), glm::ivec3(136, 231, 247)) << c.group;
+    }
+    EXPECT_EQ(manager->mapSides.size(), 4u);
+}
+
+TEST_F(FramePasses, ASceneSizeWithAZeroSideMeansTheFramebuffersSize) {
+    {
+        Kit::gl::ScopedFramebuffer bound(target);
+        manager->drawAll(Util::Time(), {0, 300});
+    }
+    for (const glm::ivec2 corner : {glm::ivec2(0, 0), window - 1})
+        EXPECT_EQ(targetPixel(corner.x, corner.y), glm::ivec3(136, 231, 247));
+}
+
+TEST_F(FramePasses, AnExportFramebufferIsNewAndLeavesTheDisplaysOwn) {
+    drawFrame();
+    const auto main = manager->mainFramebuffer;
+    const auto exported = manager->drawToFramebuffer({40, 40});
+    ASSERT_NE(exported, nullptr);
+    EXPECT_EQ(exported->getSize(), glm::ivec2(40, 40));
+    EXPECT_EQ(exported->getSamples(), 0);
+    EXPECT_EQ(manager->mainFramebuffer, main);
+    EXPECT_EQ(manager->framebufferSize, window);
+    const auto picture = exported->readPixels8u(exported->getBounds());
+    const uint8_t* p = picture.getData(39, 39);
+    EXPECT_EQ(glm::ivec3(p[0], p[1], p[2]), glm::ivec3(136, 231, 247));
+}
+
+} // namespace

@@ -1,0 +1,151 @@
+// The camera component's terrain camera moving the drawn scene as the player
+// pans, zooms and orbits, in a real window (xvfb), each case in a child
+// process of its own. Screenshots: build/screenshots/display_camera_*.png.
+#include "Display/SceneHarness.h"
+
+#include "Controls/TerrainCamera.h"
+#include "Games/Components/Camera/Component.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+#include <glm/mat4x4.hpp>
+
+#include <cmath>
+
+namespace {
+
+using namespace SceneTest;
+
+// The scene mode with the play mode's camera component in place of a fixed
+// camera.
+class CameraSceneMode : public SceneMode {
+public:
+    using SceneMode::SceneMode;
+    ~CameraSceneMode() override { cameras.reset(); }
+
+    void setup(Kit::WindowRef appWindow, std::shared_ptr<Games::SharedData> data) override {
+        SceneMode::setup(appWindow, data);
+        cameras = std::make_unique<Games::Components::Camera::Component>(registry);
+    }
+    void update() override {
+        world->update();
+        cameras->update(Simulation::Data::TimeElapsed::fixedFrame());
+        display->update();
+    }
+
+    std::unique_ptr<Games::Components::Camera::Component> cameras;
+};
+
+class CameraScene : public SceneHarness {
+public:
+    CameraScene() { addGame<CameraSceneMode>("startup"); }
+
+    Controls::TerrainCamera& camera() {
+        return dynamic_cast<Controls::TerrainCamera&>(
+            *dynamic_cast<CameraSceneMode&>(scene()).cameras->getCamera());
+    }
+
+    void key(bool down, int code) {
+        Kit::KeyEvent event(getWindow().get(), code, 0, 0, 0);
+        (down ? getWindow()->getSignalKeyDown() : getWindow()->getSignalKeyUp()).emitEvent(event);
+    }
+    void wheel(glm::ivec2 at) {
+        Kit::MouseEvent event(getWindow().get(), 0, at, 0, 1.0f, 0);
+        getWindow()->getSignalMouseWheel().emitEvent(event);
+    }
+
+    // Where a world point lands in the window, in pixels from the top left.
+    glm::ivec2 pixelAt(glm::vec3 world) {
+        const Kit::Camera& kit = camera().getCinderCamera();
+        const glm::vec4 clip = kit.getProjectionMatrix() * kit.getViewMatrix() *
+                               glm::vec4(world - glm::vec3(camera().getCameraOffset()), 1.0f);
+        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        return {int((ndc.x * 0.5f + 0.5f) * float(sceneWindow.x)), int((0.5f - ndc.y * 0.5f) * float(sceneWindow.y))};
+    }
+};
+
+[[noreturn]] void playCamera(std::function<void(CameraScene&)> scenario) {
+    Harness::scenario = [scenario](Harness& base) {
+        auto& runner = static_cast<CameraScene&>(base);
+        runner.settle();
+        scenario(runner);
+    };
+    runGame<CameraScene>(sceneWindow);
+}
+
+glm::vec3 pond() { return SceneSupport::worldPoint(SceneSupport::bowlCentre(sceneCells), SceneSupport::pondLevel); }
+
+// A point of the pond's surface half way to its shore, east of the middle.
+glm::vec3 pondEast() {
+    const glm::vec2 cell =
+        SceneSupport::bowlCentre(sceneCells) + glm::vec2(SceneSupport::bowlRadius(sceneCells) / 2.0f, 0.0f);
+    return SceneSupport::worldPoint(cell, SceneSupport::pondLevel);
+}
+
+float blueness(const Kit::Surface8u& picture, glm::ivec2 at) {
+    const glm::ivec3 p = pixelOf(picture, at.x, at.y);
+    return float(p.b - p.r);
+}
+
+bool inside(glm::ivec2 pixel) {
+    return pixel.x >= 0 && pixel.y >= 0 && pixel.x < sceneWindow.x && pixel.y < sceneWindow.y;
+}
+
+class CameraWindow : public RunnerTest {};
+
+TEST_F(CameraWindow, HeldPanRightMovesThePondLeft) {
+    EXPECT_EXIT(playCamera([](CameraScene& runner) {
+                    const glm::ivec2 before = runner.pixelAt(pond());
+                    const auto first = runner.shot("camera_start");
+                    RUNNER_CHECK(inside(before));
+                    RUNNER_CHECK(blueness(first, before) > 20.0f);
+                    runner.key(true, 'd');
+                    runner.frames(15);
+                    runner.key(false, 'd');
+                    runner.frames(12);
+                    const glm::ivec2 after = runner.pixelAt(pond());
+                    const auto panned = runner.shot("camera_pan_right");
+                    RUNNER_CHECK(after.x < before.x - 20);
+                    RUNNER_CHECK(std::abs(after.y - before.y) < 10);
+                    RUNNER_CHECK(inside(after));
+                    RUNNER_CHECK(blueness(panned, after) > 20.0f);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(CameraWindow, AWheelStepEnlargesThePond) {
+    EXPECT_EXIT(playCamera([](CameraScene& runner) {
+                    const float before = glm::length(glm::vec2(runner.pixelAt(pondEast()) - runner.pixelAt(pond())));
+                    runner.wheel(runner.pixelAt(pond()));
+                    runner.frames(12);
+                    const glm::ivec2 centre = runner.pixelAt(pond());
+                    const float after = glm::length(glm::vec2(runner.pixelAt(pondEast()) - centre));
+                    const auto zoomed = runner.shot("camera_wheel");
+                    RUNNER_CHECK(after > before * 1.15f);
+                    RUNNER_CHECK(inside(centre));
+                    RUNNER_CHECK(blueness(zoomed, centre) > 20.0f);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(CameraWindow, AnOrbitTurnsTheViewByAnEighth) {
+    EXPECT_EXIT(playCamera([](CameraScene& runner) {
+                    const glm::vec3 before = runner.camera().getViewDirection();
+                    const float yaw = runner.camera().getYaw();
+                    runner.key(true, 'e');
+                    runner.key(false, 'e');
+                    // Half a second at 60 frames a second, and one more.
+                    runner.frames(31);
+                    const glm::vec3 after = runner.camera().getViewDirection();
+                    const auto orbited = runner.shot("camera_orbit");
+                    RUNNER_CHECK(std::abs(runner.camera().getYaw() - yaw - float(M_PI / 4.0)) < 1e-5f);
+                    const float turned = std::acos(glm::dot(glm::normalize(glm::vec2(before.x, before.z)),
+                                                            glm::normalize(glm::vec2(after.x, after.z))));
+                    RUNNER_CHECK(std::abs(turned - float(M_PI / 4.0)) < 1e-3f);
+                    RUNNER_CHECK(blueness(orbited, runner.pixelAt(pond())) > 20.0f);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace

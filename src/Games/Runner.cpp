@@ -1,5 +1,6 @@
 #include "Games/Runner.h"
 
+#include "Games/Default.h"
 #include "Games/Sandbox.h"
 #include "Games/Startup.h"
 
@@ -87,6 +88,7 @@ Runner::Runner() {
 void Runner::registerGames() {
     addGame<Startup>("startup");
     addGame<Sandbox>("sandbox");
+    addGame<Default>("default");
 }
 
 Runner::~Runner() {

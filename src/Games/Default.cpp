@@ -1,0 +1,229 @@
+#include "Games/Default.h"
+
+#include "Analytics/Send.h"
+#include "Controls/Control.h"
+#include "Display/HeightCache.h"
+#include "Display/Manager.h"
+#include "Games/Components/Camera/Component.h"
+#include "Games/Components/Framerate.h"
+#include "Games/Components/GameData.h"
+#include "Games/Components/GameUI/Component.h"
+#include "Games/Components/PauseMenu/Component.h"
+#include "Games/Components/Settings/Component.h"
+#include "Graphics/GLState.h"
+#include "Graphics/GUI/Manager.h"
+#include "Simulation/Data/FetchService.h"
+#include "Simulation/Worlds/Config/Root.h"
+#include "Simulation/Worlds/Generators/Factory.h"
+#include "Simulation/Worlds/ObjectsService.h"
+#include "Simulation/Worlds/Serialisation/Generator.h"
+#include "Simulation/Worlds/Serialisation/SaveFile.h"
+#include "Simulation/Worlds/World.h"
+#include "Util/Config.h"
+
+#include <epoxy/gl.h>
+
+#include <filesystem>
+
+namespace Games {
+
+namespace {
+
+// The sky behind the land.
+constexpr float skyRed = 136.0f / 255.0f, skyGreen = 231.0f / 255.0f, skyBlue = 247.0f / 255.0f;
+
+// A quick start into "default" always shows a world: the developer's own
+// water test save when there is one, else a small island map.
+std::shared_ptr<Simulation::Worlds::World> fallbackWorld() {
+    namespace Worlds = Simulation::Worlds;
+    const auto save = Util::Config::savesPath() / Default::fallbackSaveName;
+    if (std::filesystem::exists(save))
+        return Worlds::Serialisation::Generator(Worlds::Serialisation::load(save).world).createWorld();
+    Worlds::Config::Root config;
+    config.setup.name = "generated";
+    const int side = Default::fallbackWorldCells * config.setup.resolution;
+    config.setup.dimensions = {side, side};
+    auto world = std::make_shared<Worlds::World>();
+    Worlds::Generators::Factory::create("islands")->createWorld(*world, config);
+    return world;
+}
+
+} // namespace
+
+Default::Default(Controller& controller) : Game(controller) {}
+
+Default::~Default() { release(); }
+
+// Components and controls hold references to the world, the display and the
+// height cache, so they go first; the world goes last.
+void Default::release() {
+    while (!components.empty())
+        components.erase(components.begin());
+    cameraComponent = nullptr;
+    gameUI = nullptr;
+    settingsComponent = nullptr;
+    pauseMenu = nullptr;
+    heightCache.reset();
+    guiManager.reset();
+    controls.clear();
+    display.reset();
+    world.reset();
+}
+
+template <typename T>
+T* Default::addComponent(std::unique_ptr<T> component) {
+    T* kept = component.get();
+    components.push_back(std::move(component));
+    return kept;
+}
+
+void Default::setup(Kit::WindowRef, std::shared_ptr<SharedData> sharedData) {
+    // The built-in start-up checks run here (Tests::ResultSet, Tests::runAll) once they land.
+    capturing = false;
+    heightCache.reset();
+    window->addMouseMoveListener("game", [](Kit::MouseEvent&) { return false; });
+    window->addListener("game", 0);
+    window->getInput().escape.connect(*this, [this](const bool& value) { return onEscape(value); });
+    guiManager = window->getGUIManager();
+
+    const std::int32_t startingMode = takeWorld(sharedData);
+    world->startThreads();
+    registry.add(world.get());
+    // isScenario follows the game data's scenario record once the scenario lands.
+    isScenario = false;
+    Analytics::screenChanged(isScenario ? "scenario" : "sandbox");
+
+    heightCache = std::make_shared<Display::HeightCache>(world->fetchService->getId(), world->objects->getId(),
+                                                         world->size, world->resolution);
+    registry.add(heightCache.get());
+    display = std::make_shared<Display::Manager>(*world, *heightCache, window->getAppWindow()->getSize());
+    display->useLayerCatalogue();
+    registry.add(display.get());
+    guiManager->prepareInterfaces();
+
+    // It faces the map's centre from compass direction 1 at the map's width.
+    cameraComponent = addComponent(std::make_unique<Components::Camera::Component>(registry));
+    registry.add(cameraComponent);
+    gameUI = addComponent(std::make_unique<Components::GameUI::Component>(registry));
+    gameUI->setVisible(false);
+    if (auto* sidebar = gameUI->sidebar()) {
+        sidebar->setBuildVisible(isScenario);
+        sidebar->setRainfallPresetsEnabled(!isScenario);
+    }
+    settingsComponent = addComponent(std::make_unique<Components::Settings::Component>(registry));
+    settingsComponent->closed.connect(*this, [this](const bool&) { setMode(2); });
+    // The game data's camera view and view points are handed to the camera here once the game data carries them.
+    // The settlement scenario component is made here once it lands.
+    // The world edit controls (controls["world"]) are made here once they land.
+    // The tutorials manager is made here once it lands.
+    addComponent(std::make_unique<Components::Framerate>());
+    // The save, load and export manager is made here once it lands.
+    // The debug graph is made here once it lands.
+    // The "Debug" developer window is made here once it lands.
+    // The debug controls (controls["debug"]) are made here once they land.
+    world->setPaused(false);
+    pauseMenu = addComponent(std::make_unique<Components::PauseMenu::Component>(registry));
+    pauseMenu->continueClicked.connect(*this, [this](const bool&) { onActivated(); });
+    pauseMenu->exitClicked.connect(*this, [this](const bool& value) { exitToMenu(value); });
+    pauseMenu->settingsClicked.connect(*this, [this](const bool& value) { openSettings(value); });
+    setMode(startingMode);
+    // A tutorial starts here once the tutorials land.
+}
+
+std::int32_t Default::takeWorld(const std::shared_ptr<SharedData>& sharedData) {
+    auto gameData = std::dynamic_pointer_cast<Components::GameData>(sharedData);
+    if (!gameData)
+        gameData = std::make_shared<Components::GameData>();
+    if (gameData->world && *gameData->world) {
+        world = *gameData->world;
+        return 0;
+    }
+    world = fallbackWorld();
+    return 1;
+}
+
+void Default::onActivated() { setMode(1); }
+
+void Default::setMode(std::int32_t value) {
+    mode = value;
+    if (value < 0 || value > 3)
+        return;
+    gameUI->setVisible(value != 0);
+    pauseMenu->setVisible(value == 2);
+    settingsComponent->setVisible(value == 3);
+    cameraComponent->setCameraEnabled(value == 1);
+}
+
+bool Default::onEscape(bool) {
+    if (mode == 0)
+        return false;
+    setMode(mode == 1 ? 2 : 1);
+    return true;
+}
+
+void Default::exitToMenu(bool) {
+    controller.request(Controller::requestSwitch, {nullptr, isScenario ? "campaign" : "startup", Util::Time()});
+}
+
+void Default::openSettings(bool) { setMode(3); }
+
+void Default::update() {
+    for (const auto& [name, control] : controls)
+        control->step(Simulation::Data::TimeElapsed::fixedFrame());
+    timeElapsed = world->update();
+    window->update();
+    updateTrees(timeElapsed);
+    if (heightCache)
+        heightCache->update();
+    display->update();
+}
+
+void Default::updateTrees(const Simulation::Data::TimeElapsed& time) {
+    for (const auto& component : components)
+        component->updateTree(time);
+    // The developer windows (interfaces) are updated here once they land.
+}
+
+void Default::draw() {
+    glClearColor(skyRed, skyGreen, skyBlue, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // While the save, load and export manager renders an export (capturing),
+    // only it draws; that check goes here once the manager lands.
+    display->draw(timeElapsed.total);
+    drawInterfaces();
+    const auto size = window->getAppWindow()->getSize();
+    Graphics::resetGLState(size.x, size.y);
+}
+
+void Default::drawInterfaces() {
+    const auto size = window->getAppWindow()->getSize();
+    guiManager->draw(size, timeElapsed);
+    // The "Debug" developer window draws here once it lands.
+    for (const auto& component : components)
+        component->drawTree(size, timeElapsed);
+}
+
+void Default::resize() {
+    if (display)
+        display->setSize(window->getAppWindow()->getSize());
+}
+
+float Default::height(glm::vec2 position, std::int32_t kind) {
+    return world && heightCache ? heightCache->height(position, kind) : 0.0f;
+}
+
+glm::vec3 Default::normal(glm::vec2 position) {
+    return world && heightCache ? heightCache->normal(position) : glm::vec3(0.0f, 1.0f, 0.0f);
+}
+
+glm::ivec2 Default::cell(glm::vec2 position) { return heightCache->cell(position); }
+
+glm::vec2 Default::waterOffset(glm::ivec2 cell) { return heightCache->waterOffset(cell); }
+
+glm::vec3 Default::landPosition(glm::vec2 screenPosition) {
+    return cameraComponent ? cameraComponent->getLandPosition(screenPosition) : glm::vec3(0.0f);
+}
+
+Controls::Camera* Default::getCamera() const { return cameraComponent ? cameraComponent->getCamera() : nullptr; }
+
+} // namespace Games

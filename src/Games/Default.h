@@ -1,0 +1,125 @@
+#pragma once
+
+#include "Display/LandPositionProvider.h"
+#include "Games/Components/Component.h"
+#include "Games/Game.h"
+#include "Simulation/Data/TimeElapsed.h"
+#include "Simulation/Tools/HeightProvider.h"
+#include "Util/Signal.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace Controls {
+class Camera;
+class Control;
+} // namespace Controls
+
+namespace Display {
+class HeightCache;
+class Manager;
+} // namespace Display
+
+namespace Graphics::GUI {
+class Manager;
+}
+
+namespace Simulation::Worlds {
+class World;
+}
+
+namespace Games::Components {
+namespace Camera {
+class Component;
+}
+namespace GameUI {
+class Component;
+}
+namespace PauseMenu {
+class Component;
+}
+namespace Settings {
+class Component;
+}
+} // namespace Games::Components
+
+namespace Games {
+
+// The game in progress: the world simulated, shown and edited. Every way into
+// a world ends here with a game data that carries it; started without one (a
+// developer's quick start) the mode makes its own. It steps the world, the
+// display and the screens once a frame in a fixed order and moves between
+// four interface modes on escape and the pause menu:
+// 0 everything hidden, 1 playing, 2 paused, 3 settings.
+class Default : public virtual Util::Listener,
+                public Game,
+                public Simulation::Tools::HeightProvider,
+                public Display::LandPositionProvider {
+public:
+    static constexpr const char* fallbackSaveName = "water_debug.dhs";
+    // The side, in cells, of the world made when there is no fallback save.
+    static constexpr int fallbackWorldCells = 256;
+
+    explicit Default(Controller& controller);
+    ~Default() override;
+
+    void setup(Kit::WindowRef appWindow, std::shared_ptr<SharedData> sharedData) override;
+    void update() override;
+    void draw() override;
+    void resize() override;
+    void onActivated() override;
+
+    // Any value is stored; 0 to 3 show and hide the screens.
+    void setMode(std::int32_t value);
+    std::int32_t getMode() const { return mode; }
+
+    float height(glm::vec2 position, std::int32_t kind) override;
+    glm::vec3 normal(glm::vec2 position) override;
+    glm::ivec2 cell(glm::vec2 position) override;
+    glm::vec2 waterOffset(glm::ivec2 cell) override;
+    glm::vec3 landPosition(glm::vec2 screenPosition) override;
+
+    const std::shared_ptr<Simulation::Worlds::World>& getWorld() const { return world; }
+    const std::shared_ptr<Display::Manager>& getDisplay() const { return display; }
+    const std::shared_ptr<Display::HeightCache>& getHeightCache() const { return heightCache; }
+    // The camera component's current camera.
+    Controls::Camera* getCamera() const;
+    const Components::ComponentList& getComponents() const { return components; }
+    bool getIsScenario() const { return isScenario; }
+
+private:
+    bool onEscape(bool);
+    void exitToMenu(bool);
+    void openSettings(bool);
+    void updateTrees(const Simulation::Data::TimeElapsed& time);
+    void drawInterfaces();
+
+    // The world of the game data, else the fallback; returns the starting mode.
+    std::int32_t takeWorld(const std::shared_ptr<SharedData>& sharedData);
+    template <typename T>
+    T* addComponent(std::unique_ptr<T> component);
+    void release();
+
+    std::shared_ptr<Simulation::Worlds::World> world;
+    std::shared_ptr<Display::Manager> display;
+    Simulation::Data::TimeElapsed timeElapsed = Simulation::Data::TimeElapsed::fixedFrame();
+    Components::GameUI::Component* gameUI = nullptr;
+    Components::Camera::Component* cameraComponent = nullptr;
+    Components::Settings::Component* settingsComponent = nullptr;
+    Components::PauseMenu::Component* pauseMenu = nullptr;
+    // The settlement scenario (scenarioComponent) joins here when it lands.
+    // The world edit controls (worldControls) join here when they land.
+    std::map<std::string, std::shared_ptr<Controls::Control>> controls;
+    std::shared_ptr<Graphics::GUI::Manager> guiManager;
+    std::shared_ptr<Display::HeightCache> heightCache;
+    // The "Debug" developer window (debugInterface) and the list of developer
+    // windows (interfaces) join here when the developer windows land.
+    Components::ComponentList components;
+    std::int32_t mode = 1;
+    bool isScenario = false;
+    bool capturing = false;
+};
+
+} // namespace Games

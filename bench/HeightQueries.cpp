@@ -3,11 +3,13 @@
 // 1024 x 1024 grid with water offsets and flipped squares, against one
 // million bilinear lookups of the same heights array (the reference: the
 // goal is at most 4 times its time).
+#include "RatioReporter.h"
 #include "Simulation/Tools/HeightCache.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <vector>
 
@@ -88,4 +90,15 @@ BENCHMARK(heightQueries)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double reference = reporter.seconds["bilinearLookups"];
+    const double referenceCpu = reporter.cpuSeconds["bilinearLookups"];
+    if (reference > 0.0 && referenceCpu > 0.0)
+        std::printf("height queries / bilinear lookups: %.2f wall, %.2f processor (goal <= 4)\n",
+                    reporter.seconds["heightQueries"] / reference, reporter.cpuSeconds["heightQueries"] / referenceCpu);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -4,6 +4,7 @@
 // one value a cell (the reference: the goal is at most 4 times its time).
 // Both wait for the GPU.
 #include "Graphics/Lighting.h"
+#include "RatioReporter.h"
 #include "Simulation/Data/Array2D.h"
 #include "Simulation/Data/Layers/Lighting.h"
 #include "Simulation/Data/LayerTestSupport.h"
@@ -17,6 +18,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -94,4 +96,14 @@ BENCHMARK(shadowsAndOneLightingQuarter)->Unit(benchmark::kMillisecond)->UseRealT
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double reference = RatioReporter::timeOf(reporter.seconds, "readOneWriteOne");
+    if (reference > 0.0)
+        std::printf("shadows and one lighting quarter / one read and one write a cell: %.2f (goal <= 4)\n",
+                    RatioReporter::timeOf(reporter.seconds, "shadowsAndOneLightingQuarter") / reference);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -92,7 +92,7 @@ void drawFullRect(glm::ivec2 size, glm::vec2 upperLeft, glm::vec2 lowerRight) {
 
 } // namespace
 
-void Manager::prepareFrameResources() {
+bool Manager::prepareFrameResources() {
     if (mapSides.empty()) {
         const glm::ivec2 extent = Util::Scale::multiply(world.size, world.resolution);
         for (const auto& [start, end] : Graphics::Terrain::MapSide::displayWalls(extent, world.resolution)) {
@@ -109,6 +109,8 @@ void Manager::prepareFrameResources() {
         setSize(framebufferSize);
     if (!averageColourFramebuffers[0])
         makeAverageColourFramebuffers();
+    // A window minimised from the start has given no size to draw at yet.
+    return mainFramebuffer != nullptr;
 }
 
 void Manager::makeAverageColourFramebuffers() {
@@ -137,7 +139,8 @@ void Manager::setSize(glm::ivec2 size) {
 void Manager::draw(const Util::Time& time) {
     DH_REQUIRE(camera != nullptr, "camera not set");
     recordTimestamp("display manager start", Util::Performance::Tag::marker);
-    prepareFrameResources();
+    if (!prepareFrameResources())
+        return;
     prepareLighting();
     switch (renderGroup) {
     case 2: drawTopographicPass(); break;
@@ -156,7 +159,8 @@ std::shared_ptr<Kit::gl::Fbo> Manager::drawToFramebuffer(glm::ivec2 size) {
 
 void Manager::drawAll(const Util::Time& time, glm::ivec2 size) {
     DH_REQUIRE(camera != nullptr, "camera not set");
-    prepareFrameResources();
+    if (!prepareFrameResources())
+        return;
     if (size.x == 0 || size.y == 0)
         size = framebufferSize;
     {

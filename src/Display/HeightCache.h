@@ -49,14 +49,17 @@ public:
     public:
         BlockRanges() = default;
         BlockRanges(std::shared_ptr<const HeightGrid> grid, int blockSize, int resolution)
-            : grid(std::move(grid)), blockSize(blockSize), step(blockSize * resolution) {}
+            : grid(std::move(grid)), blockSize(blockSize), step(blockSize * resolution),
+              stepShift(step > 0 && (step & (step - 1)) == 0 ? __builtin_ctz(unsigned(step)) : -1) {}
 
         // (lowest land, highest surface) of the block holding the world
         // position; (0, 0) without a grid or outside it. Inline: the level of
         // detail asks for every chunk of every frame.
         glm::vec2 at(glm::ivec2 position) const {
             if (grid && step > 0 && position.x >= 0 && position.y >= 0) {
-                const glm::ivec2 block = position / step;
+                // Blocks are nearly always a power of two wide, and the
+                // level of detail asks for every chunk: a shift spares the division.
+                const glm::ivec2 block = stepShift >= 0 ? position >> stepShift : position / step;
                 if (block.x < grid->columns && block.y < grid->rows) {
                     const std::size_t index = std::size_t(block.y) * std::size_t(grid->columns) + std::size_t(block.x);
                     return {grid->minimum[index], grid->maximum[index]};
@@ -71,8 +74,9 @@ public:
 
         std::shared_ptr<const HeightGrid> grid;
         int blockSize = 0;
-        // The block's side in world units.
+        // The block's side in world units, and its base-2 logarithm when a power of two (else -1).
         int step = 0;
+        int stepShift = -1;
     };
 
     using Heights = Simulation::Data::Array2D<Simulation::Data::Layers::WaterRow0>;

@@ -19,7 +19,7 @@ namespace {
 
 using Layers::ChunkNode;
 
-constexpr std::array<int, 12> codes{-32, -16, -8, -4, -2, 1, 2, 4, 8, 16, 32, 64};
+constexpr std::array<int, LevelOfDetail::codeCount> codes{-32, -16, -8, -4, -2, 1, 2, 4, 8, 16, 32, 64};
 
 // From the eye to the nearest point of the box; 0 inside it.
 float distanceToBox(const glm::vec3& point, const Kit::AxisAlignedBox& box) {
@@ -54,6 +54,13 @@ float LevelOfDetail::levelOfDetailDistance(int code) const {
 }
 
 void LevelOfDetail::rebuildLevelOfDetailTable() {
+    // Every pass asks, and the answer rarely changes: the map is rewritten
+    // only when a distance did or its keys are not the twelve it was given.
+    std::array<float, codes.size()> distances;
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        distances[i] = levelOfDetailDistance(codes[i]);
+    if (levelOfDetailDistances.size() == codes.size() && distances == writtenDistances)
+        return;
     // The keys are the same every pass, so they are filed once and only the
     // values renewed; walking the codes backwards leaves a key met twice
     // with its first code's value.
@@ -62,8 +69,9 @@ void LevelOfDetail::rebuildLevelOfDetailTable() {
         for (int code : codes)
             levelOfDetailDistances.emplace(Util::Scale::multiply(chunkSize, code), 0.0f);
     }
-    for (auto code = codes.rbegin(); code != codes.rend(); ++code)
-        levelOfDetailDistances[Util::Scale::multiply(chunkSize, *code)] = levelOfDetailDistance(*code);
+    for (std::size_t i = codes.size(); i-- > 0;)
+        levelOfDetailDistances[Util::Scale::multiply(chunkSize, codes[i])] = distances[i];
+    writtenDistances = distances;
 }
 
 Kit::AxisAlignedBox LevelOfDetail::boundingBox(const ChunkNode& node, const Level& size, glm::ivec3 origin) const {
@@ -102,13 +110,19 @@ LevelOfDetail::Level LevelOfDetail::levelOf(glm::ivec2 size) {
 void LevelOfDetail::split(ChunkNode& node, std::vector<ChunkNode>& finer) const {
     if (!node.keepChildren) {
         const glm::ivec2 half = node.size / 2;
-        node.children.clear();
-        for (const glm::ivec2 offset : {glm::ivec2(0, 0), glm::ivec2(half.x, 0), glm::ivec2(0, half.y), half}) {
-            ChunkNode child;
-            child.position = node.position + offset;
+        const std::array<glm::ivec2, 4> offsets{glm::ivec2(0, 0), glm::ivec2(half.x, 0), glm::ivec2(0, half.y), half};
+        // Fresh children, written over last pass's list so its room is kept.
+        node.children.resize(offsets.size());
+        for (std::size_t i = 0; i < offsets.size(); ++i) {
+            ChunkNode& child = node.children[i];
+            child.children.clear();
+            child.keepChildren = false;
+            child.position = node.position + offsets[i];
             child.size = half;
+            child.distance = ChunkNode::unmeasured;
+            child.split = false;
+            child.partial = false;
             child.parentPosition = node.position;
-            node.children.push_back(child);
         }
     }
     finer.insert(finer.end(), node.children.begin(), node.children.end());
@@ -157,8 +171,18 @@ void LevelOfDetail::updateLevelOfDetail(const Kit::Camera& camera, glm::ivec3 or
         // block ranges are looked up once for all of them.
         const glm::ivec2 common = level.front().size;
         const Level size = levelOf(common);
-        for (ChunkNode& node : level)
-            decide(node, node.size == common ? size : levelOf(node.size), frustum, eye, origin);
+        for (ChunkNode& node : level) {
+            if (node.size == common) {
+                decide(node, size, frustum, eye, origin);
+                continue;
+            }
+            // A node of another size may be a parent or a child of the
+            // round's others: it is filed on its own, as they would look for it.
+            fileRound();
+            decide(node, levelOf(node.size), frustum, eye, origin);
+            fileRound();
+        }
+        fileRound();
         std::swap(level, finer);
     }
 }
@@ -192,7 +216,7 @@ void LevelOfDetail::file(ChunkNode& node, bool splits) {
     if (spare.empty()) {
         if (splits)
             split(node, finer);
-        visibleChunks.insert(std::move(node));
+        visibleChunks.insert(visibleChunks.end(), std::move(node));
         return;
     }
     Layers::ChunkSet::node_type handle = std::move(spare.back());
@@ -200,7 +224,7 @@ void LevelOfDetail::file(ChunkNode& node, bool splits) {
     ChunkNode& filed = handle.value();
     if (node.keepChildren)
         filed.children = node.children;
-    else
+    else if (!splits)
         filed.children.clear();
     filed.keepChildren = node.keepChildren;
     filed.position = node.position;
@@ -211,7 +235,22 @@ void LevelOfDetail::file(ChunkNode& node, bool splits) {
     filed.parentPosition = node.parentPosition;
     if (splits)
         split(filed, finer);
-    visibleChunks.insert(std::move(handle));
+    // Filed with the rest of its round: nodes of one size never look for each other.
+    round.push_back(std::move(handle));
+}
+
+// A round's nodes share one size, smaller than any filed before, so in
+// position order each belongs at the set's end (the end is only a hint:
+// a node that belongs elsewhere is still filed in its place). Children come out of their
+// parents nearly in that order; an insertion sort keeps it cheap and keeps
+// equal nodes in the order they were chosen.
+void LevelOfDetail::fileRound() {
+    for (std::size_t i = 1; i < round.size(); ++i)
+        for (std::size_t j = i; j > 0 && round[j].value() < round[j - 1].value(); --j)
+            std::swap(round[j], round[j - 1]);
+    for (auto& handle : round)
+        visibleChunks.insert(visibleChunks.end(), std::move(handle));
+    round.clear();
 }
 
 } // namespace Display

@@ -7,6 +7,8 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include <array>
+#include <cstddef>
 #include <vector>
 
 namespace Kit {
@@ -27,6 +29,8 @@ namespace Display {
 class LevelOfDetail {
 public:
     static constexpr int rootCode = 16;
+    // The chunk sizes, as resolution codes, that have a switch distance.
+    static constexpr std::size_t codeCount = 12;
 
     // The settings are read at every pass, so changes take effect on the next frame.
     LevelOfDetail(glm::ivec2 chunkSize, glm::ivec2 worldSize, int worldScale, HeightCache& heightCache,
@@ -63,6 +67,8 @@ private:
     void file(Layers::ChunkNode& node, bool splits);
     void split(Layers::ChunkNode& node, std::vector<Layers::ChunkNode>& finer) const;
     void markParentPartial(const Layers::ChunkNode& node);
+    // Moves the round's filed nodes into the set.
+    void fileRound();
 
     glm::ivec2 chunkSize;
     // The map's extent in world units.
@@ -76,6 +82,10 @@ private:
     std::vector<Layers::ChunkNode> finer;
     // The last pass's filed nodes, taken out of the set to be filed again.
     std::vector<Layers::ChunkSet::node_type> spare;
+    // The nodes filed in the round being decided, set aside until it ends.
+    std::vector<Layers::ChunkSet::node_type> round;
+    // The distances last written into the table, by code.
+    std::array<float, codeCount> writtenDistances{};
 };
 
 } // namespace Display

@@ -246,8 +246,9 @@ private:
     void refreshBillboardTransitions();
 
     // The GL side of the display, made once the context is there: the map
-    // sides, the pass programs and the framebuffers.
-    void prepareFrameResources();
+    // sides, the pass programs and the framebuffers. False while there is no
+    // size to draw at.
+    bool prepareFrameResources();
     void makeAverageColourFramebuffers();
     void updateAverageColour();
     void blitMainFramebuffer(glm::ivec2 size);

@@ -100,6 +100,16 @@ TEST_F(FramePasses, FramebuffersFollowTheWindowSizeAndAMinimisedWindowKeepsThem)
     EXPECT_EQ(manager->passFramebuffer->getSize(), glm::ivec2(64, 48));
 }
 
+TEST_F(FramePasses, AWindowMinimisedFromTheStartDrawsNothingUntilItHasASize) {
+    manager = std::make_unique<Display::Manager>(*world->world, *cache, glm::ivec2(0, 0), *world->config);
+    manager->setCamera(&camera);
+    EXPECT_EQ(drawFrame(), 0);
+    EXPECT_EQ(manager->mainFramebuffer, nullptr);
+    manager->setSize(window);
+    EXPECT_EQ(drawFrame(), 1);
+    EXPECT_EQ(targetPixel(0, 0), glm::ivec3(136, 231, 247));
+}
+
 // The scene here is whatever the objects step draws: red over the whole
 // frame, which drags the average towards red each time it is taken.
 TEST_F(FramePasses, AverageColourIsTakenEveryFourthFrameAndHeldWhileFineChunksShow) {

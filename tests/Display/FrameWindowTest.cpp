@@ -2,6 +2,8 @@
 // into a window (xvfb), each case in a child process of its own.
 #include "SceneHarness.h"
 
+#include "Graphics/Shaders/Manager.h"
+
 #include "Simulation/Data/GPUData.h"
 #include "Simulation/Data/Layers/Layer.h"
 
@@ -124,29 +126,43 @@ TEST_F(FrameWindow, TopographicContoursDoubleWhenTheirSpacingHalves) {
 
 TEST_F(FrameWindow, ConstantRainfallTakesTheColourOfItsThresholdEverywhere) {
     EXPECT_EXIT(playScene([](SceneHarness& runner) {
-                    // 25 / 255 lies between the thresholds 20 and 30: the seventh colour.
-                    const glm::vec4 rain(25.0f / 255.0f);
+                    // Each row of the rainfall layer holds its own constant: the
+                    // patterns 0 to 3, the patterns 4 to 7, and the rainfall in
+                    // force. The view shows the pattern being painted, else the
+                    // rainfall in force; each value lies between two thresholds.
+                    const float rows[] = {5.0f / 255.0f, 25.0f / 255.0f, 50.0f / 255.0f};
                     auto& world = *runner.scene().world;
                     for (const auto& buffer : world.getLayer("rainfall", 0, {0, 0})->buffers)
-                        for (const auto& row : buffer->textures)
-                            glClearTexImage(row.texture->getId(), 0, GL_RGBA, GL_FLOAT, &rain);
-                    runner.display().setRenderGroup(3);
-                    runner.settle();
-                    const auto picture = runner.shot("group3");
-                    const glm::ivec3 expected = glm::ivec3(glm::round(Display::displayColours[6] * 255.0f));
-                    const glm::ivec3 sky(136, 231, 247), wall(0, 0, 0);
-                    int land = 0, wrong = 0;
-                    for (int y = 0; y < picture.getHeight(); ++y)
-                        for (int x = 0; x < picture.getWidth(); ++x) {
-                            const glm::ivec3 p = pixelOf(picture, x, y);
-                            if (near(p, sky, 1) || near(p, wall, 1))
-                                continue;
-                            ++land;
-                            wrong += !near(p, expected, 1);
+                        for (size_t row = 0; row < buffer->textures.size() && row < 3; ++row) {
+                            const glm::vec4 rain(rows[row]);
+                            glClearTexImage(buffer->textures[row].texture->getId(), 0, GL_RGBA, GL_FLOAT, &rain);
                         }
-                    std::fprintf(stderr, "land %d, off its colour %d\n", land, wrong);
-                    RUNNER_CHECK(land > picture.getWidth() * picture.getHeight() / 5);
-                    RUNNER_CHECK(wrong == 0);
+                    runner.display().setRenderGroup(3);
+                    auto program = Graphics::Shaders::Manager::instance().getProgram(
+                        "meshes/shader_mesh/vert.vert", "meshes/shader_mesh/rainfall.frag");
+                    const struct {
+                        int attribute;
+                        int colour;
+                    } cases[] = {{0, 2}, {5, 6}, {8, 8}};
+                    for (const auto& c : cases) {
+                        program->uniform("displayedAttribute", c.attribute);
+                        runner.settle();
+                        const auto picture = runner.shot("group3_attribute" + std::to_string(c.attribute));
+                        const glm::ivec3 expected = glm::ivec3(glm::round(Display::displayColours[c.colour] * 255.0f));
+                        const glm::ivec3 sky(136, 231, 247), wall(0, 0, 0);
+                        int land = 0, wrong = 0;
+                        for (int y = 0; y < picture.getHeight(); ++y)
+                            for (int x = 0; x < picture.getWidth(); ++x) {
+                                const glm::ivec3 p = pixelOf(picture, x, y);
+                                if (near(p, sky, 1) || near(p, wall, 1))
+                                    continue;
+                                ++land;
+                                wrong += !near(p, expected, 1);
+                            }
+                        std::fprintf(stderr, "attribute %d: land %d, off its colour %d\n", c.attribute, land, wrong);
+                        RUNNER_CHECK(land > picture.getWidth() * picture.getHeight() / 5);
+                        RUNNER_CHECK(wrong == 0);
+                    }
                 }),
                 ::testing::ExitedWithCode(0), "");
 }

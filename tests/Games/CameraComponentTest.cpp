@@ -9,7 +9,10 @@
 #include "Display/DisplaySupport.h"
 #include "Display/Manager.h"
 #include "Games/Components/Camera/Component.h"
+#include "Graphics/GUI/ImGui/TestContext.h"
 #include "Util/Assert.h"
+
+#include <imgui_internal.h>
 
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
@@ -236,6 +239,121 @@ TEST_F(CameraComponentTest, UnsupportedModeKeepsTheCamera) {
     EXPECT_TRUE(reported("unsupported camera mode"));
     EXPECT_EQ(component->getCamera(), first);
     EXPECT_EQ(int(component->getCameraMode()), 2);
+}
+
+// The component's tree drawn in a developer-window frame of its own, and the
+// mouse moved and pressed on the motion window's buttons.
+class MotionWindowTest : public CameraComponentTest {
+protected:
+    void SetUp() override {
+        CameraComponentTest::SetUp();
+        // Taller than the kit window, so that the whole motion window fits.
+        if (window)
+            context = std::make_unique<TestContext>(screen, std::vector<float>{13.0f}, true);
+    }
+    void TearDown() override {
+        if (context)
+            (*context)->render();
+        context.reset();
+        CameraComponentTest::TearDown();
+    }
+
+    void frame() {
+        component->drawTree(screen, oneFrame());
+        (*context)->render();
+        (*context)->newFrame();
+    }
+    void frames(int count) {
+        for (int n = 0; n < count; ++n)
+            frame();
+    }
+    ImGuiWindow* motionWindow() const { return ImGui::FindWindowByName("Motion GUI"); }
+    // Drawn in the last frame.
+    bool shown() const { return motionWindow() && motionWindow()->WasActive; }
+
+    // The button's id as the window's drawing makes it: a view point's
+    // fields sit in the scope of its index, a number field's step buttons in
+    // the scope of the field.
+    ImGuiID buttonId(const char* label, int point = -1, const char* field = nullptr) const {
+        ImGuiWindow* found = motionWindow();
+        ImGuiID scope = point < 0 ? found->ID : ImHashData(&point, sizeof(point), found->ID);
+        if (field)
+            scope = ImHashStr(field, 0, scope);
+        return ImHashStr(label, 0, scope);
+    }
+
+    // Moves the mouse down the window until the button is under it: the left
+    // column, or the column of the number fields' "+".
+    bool hover(ImGuiID id, bool stepColumn = false) {
+        const ImGuiWindow* found = motionWindow();
+        const ImGuiStyle& style = ImGui::GetStyle();
+        const float frameHeight = ImGui::GetFontSize() + style.FramePadding.y * 2.0f;
+        const float x = found->Pos.x + style.WindowPadding.x +
+                        (stepColumn ? found->ItemWidthDefault - frameHeight / 2.0f : 8.0f);
+        for (float y = found->Pos.y; y < found->Pos.y + found->Size.y; y += 3.0f) {
+            ImGui::GetIO().MousePos = ImVec2(x, y);
+            frames(2);
+            if (GImGui->HoveredIdPreviousFrame == id)
+                return true;
+        }
+        return false;
+    }
+    bool click(const char* label, int point = -1, const char* field = nullptr) {
+        if (!hover(buttonId(label, point, field), field != nullptr))
+            return false;
+        // Dear ImGui reads the button when its next frame opens.
+        ImGui::GetIO().MouseDown[0] = true;
+        frames(2);
+        ImGui::GetIO().MouseDown[0] = false;
+        frames(2);
+        return true;
+    }
+
+    static constexpr glm::ivec2 screen{800, 600};
+    std::unique_ptr<TestContext> context;
+};
+
+TEST_F(MotionWindowTest, LeftAltAndCShowTheWindowOverTheFrameAndHideItAgain) {
+    frame();
+    EXPECT_FALSE(shown()) << "hidden at the start";
+    press({Kit::Key::LALT, 'c'});
+    frame();
+    EXPECT_TRUE(shown());
+    press({Kit::Key::LALT, 'c'});
+    frame();
+    EXPECT_FALSE(shown());
+}
+
+TEST_F(MotionWindowTest, ItsButtonsSetAPointStartTheFlightAndLeaveIt) {
+    press({Kit::Key::LALT, 'c'});
+    frame();
+    frame();
+    const Controls::TerrainCameraSettings view({20, 70, 30}, 0.4f, 0.9f, 0.025f, 65536.0f);
+    terrain()->applySettings(view);
+    ASSERT_TRUE(click("Set from Current", 1));
+    EXPECT_EQ(component->getViewPoints()[1].settings, view);
+    EXPECT_EQ(component->getViewPoints()[1].duration.seconds(), 10.0);
+    EXPECT_EQ(component->getViewPoints()[0].settings, Controls::TerrainCameraSettings()) << "only its own block";
+    ASSERT_TRUE(click("+", 1, "Duration Seconds"));
+    EXPECT_EQ(component->getViewPoints()[1].duration.seconds(), 11.0) << "a step of a second";
+
+    const auto escapes = window->getInput().escape.connectionIds().size();
+    ASSERT_TRUE(click("Start"));
+    EXPECT_EQ(component->getCameraMode(), CameraMode::Motion);
+    EXPECT_EQ(display->getCamera(), component->getCamera());
+    EXPECT_FALSE(component->isMotionWindowVisible()) << "out of the flight's way";
+    EXPECT_EQ(window->getInput().escape.connectionIds().size(), escapes + 1);
+
+    // While the camera is not a terrain camera a block's button changes nothing.
+    press({Kit::Key::LALT, 'c'});
+    frame();
+    ASSERT_TRUE(click("Set from Current", 0));
+    EXPECT_EQ(component->getViewPoints()[0].settings, Controls::TerrainCameraSettings());
+
+    ASSERT_TRUE(click("Exit"));
+    EXPECT_EQ(component->getCameraMode(), CameraMode::Terrain);
+    ASSERT_NE(terrain(), nullptr);
+    EXPECT_EQ(window->getInput().escape.connectionIds().size(), escapes);
 }
 
 } // namespace

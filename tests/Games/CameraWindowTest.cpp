@@ -1,15 +1,19 @@
 // The camera component's terrain camera moving the drawn scene as the player
-// pans, zooms and orbits, in a real window (xvfb), each case in a child
-// process of its own. Screenshots: build/screenshots/display_camera_*.png.
+// pans, zooms and orbits, and its motion window drawn over the scene, in a
+// real window (xvfb), each case in a child process of its own. Screenshots:
+// build/screenshots/display_camera_*.png and display_motion_window*.png.
 #include "Display/SceneHarness.h"
 
 #include "Controls/TerrainCamera.h"
 #include "Games/Components/Camera/Component.h"
+#include "Graphics/GUI/ImGui/Context.h"
+#include "Platform/Kit/KeyCodes.h"
 
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
 #include <glm/mat4x4.hpp>
+#include <imgui_internal.h>
 
 #include <cmath>
 
@@ -33,6 +37,11 @@ public:
         cameras->update(Simulation::Data::TimeElapsed::fixedFrame());
         display->update();
     }
+    // The component's tree holds the motion window.
+    void draw() override {
+        SceneMode::draw();
+        cameras->drawTree(window->getAppWindow()->getSize(), Simulation::Data::TimeElapsed::fixedFrame());
+    }
 
     std::unique_ptr<Games::Components::Camera::Component> cameras;
 };
@@ -49,6 +58,17 @@ public:
     void key(bool down, int code) {
         Kit::KeyEvent event(getWindow().get(), code, 0, 0, 0);
         (down ? getWindow()->getSignalKeyDown() : getWindow()->getSignalKeyUp()).emitEvent(event);
+    }
+    // Frames as the kit runs them, the mode drawn inside the developer windows' frame.
+    void windowFrames(int count) {
+        auto& appWindow = *getWindow();
+        for (int i = 0; i < count; ++i) {
+            update();
+            appWindow.getSignalDraw().emit();
+            draw();
+            appWindow.getSignalPostDraw().emit();
+            ImGui::Context::instance().newFrame();
+        }
     }
     void wheel(glm::ivec2 at) {
         Kit::MouseEvent event(getWindow().get(), 0, at, 0, 1.0f, 0);
@@ -144,6 +164,48 @@ TEST_F(CameraWindow, AnOrbitTurnsTheViewByAnEighth) {
                                                             glm::normalize(glm::vec2(after.x, after.z))));
                     RUNNER_CHECK(std::abs(turned - float(M_PI / 4.0)) < 1e-3f);
                     RUNNER_CHECK(blueness(orbited, runner.pixelAt(pond())) > 20.0f);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// Pixels of the rectangle whose colour moved by more than a trace.
+float changedShare(const Kit::Surface8u& a, const Kit::Surface8u& b, const ImRect& box) {
+    int changed = 0, total = 0;
+    for (int y = int(box.Min.y); y < int(box.Max.y); ++y)
+        for (int x = int(box.Min.x); x < int(box.Max.x); ++x) {
+            const glm::ivec3 d = glm::abs(pixelOf(a, x, y) - pixelOf(b, x, y));
+            changed += d.r + d.g + d.b > 30;
+            ++total;
+        }
+    return total ? float(changed) / float(total) : 0.0f;
+}
+
+TEST_F(CameraWindow, LeftAltAndCShowTheMotionWindowOverTheScene) {
+    EXPECT_EXIT(playCamera([](CameraScene& runner) {
+                    auto toggle = [&] {
+                        runner.key(true, Kit::Key::LALT);
+                        runner.key(true, 'c');
+                        runner.key(false, 'c');
+                        runner.key(false, Kit::Key::LALT);
+                    };
+                    runner.windowFrames(3);
+                    const auto hidden = runner.shot("motion_window_hidden");
+                    toggle();
+                    runner.windowFrames(3);
+                    const auto shown = runner.shot("motion_window");
+                    const ImGuiWindow* motion = ImGui::FindWindowByName("Motion GUI");
+                    RUNNER_CHECK(motion != nullptr && motion->WasActive);
+                    if (!motion)
+                        return;
+                    ImRect box(motion->Pos, ImVec2(motion->Pos.x + motion->Size.x, motion->Pos.y + motion->Size.y));
+                    box.ClipWithFull(ImRect(0.0f, 0.0f, float(sceneWindow.x), float(sceneWindow.y)));
+                    RUNNER_CHECK(box.GetWidth() > 100.0f && box.GetHeight() > 150.0f);
+                    RUNNER_CHECK(changedShare(hidden, shown, box) > 0.5f);
+                    toggle();
+                    runner.windowFrames(3);
+                    const auto again = runner.shot("motion_window_hidden_again");
+                    RUNNER_CHECK(!motion->WasActive);
+                    RUNNER_CHECK(changedShare(hidden, again, box) < 0.1f);
                 }),
                 ::testing::ExitedWithCode(0), "");
 }

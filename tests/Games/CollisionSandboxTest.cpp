@@ -103,7 +103,7 @@ protected:
         SandboxTest::SetUp();
         camera.orbit(glm::vec3(0.0f), 1, 35.0f, 60.0f);
         root = std::make_shared<Graphics::Terrain::Collision::UI::Root>();
-        controls = std::make_unique<Controls>(camera, root, glm::ivec2(16, 32));
+        controls = std::make_unique<Games::Components::Sandbox::Collision::Controls>(camera, root, glm::ivec2(16, 32));
         controls->platesChanged.connect(listener, [this](const bool&) { ++changes; });
     }
 
@@ -114,7 +114,7 @@ protected:
 
     PreviewCamera camera;
     std::shared_ptr<Graphics::Terrain::Collision::UI::Root> root;
-    std::unique_ptr<Controls> controls;
+    std::unique_ptr<Games::Components::Sandbox::Collision::Controls> controls;
     Util::Listener listener;
     int changes = 0;
 };
@@ -143,7 +143,7 @@ TEST_F(CollisionHandles, TheFirstArrowOnlyPointsTowardsTheSecondPlate) {
         glm::vec2 delta;
         float z;
     };
-    const float start = 4.0f / Controls::velocityScale;
+    const float start = 4.0f / Games::Components::Sandbox::Collision::Controls::velocityScale;
     const Case cases[] = {{{0, -10}, start}, {{0, -2.5f}, start}, {{0, 5}, start}, {{0, 1.6f}, start + 1.6f},
                           {{0, -3.9f}, start + 1.6f - 3.9f}, {{0, -0.5f}, start + 1.6f - 3.9f}};
     for (const Case& c : cases) {
@@ -152,7 +152,7 @@ TEST_F(CollisionHandles, TheFirstArrowOnlyPointsTowardsTheSecondPlate) {
         EXPECT_NEAR(z, c.z, 1e-4f) << c.delta.y;
         EXPECT_GE(z, 1.0f);
         EXPECT_LE(z, 5.0f);
-        EXPECT_NEAR(controls->getPlates()[0].vz, z * Controls::velocityScale, 1e-4f);
+        EXPECT_NEAR(controls->getPlates()[0].vz, z * Games::Components::Sandbox::Collision::Controls::velocityScale, 1e-4f);
     }
 }
 

@@ -262,6 +262,22 @@ EXPLANATIONS = {
 }
 
 
+def no_image():
+    # A save without a thumbnail: a dim landscape in a frame, in the panel's colours.
+    dim = (58, 72, 90)
+    dimmer = (44, 56, 72)
+    return [(PANEL, lambda x, y: True),
+            (dim, lambda x, y: 0.1 <= x <= 0.9 and 0.1 <= y <= 0.65 and not (0.12 <= x <= 0.88 and 0.127 <= y <= 0.623)),
+            (dim, disc(0.68, 0.25, 0.06)),
+            (dimmer, lambda x, y: 0.12 <= x <= 0.88 and 0.623 >= y > 0.52 - 0.25 * max(0.0, 1 - abs(x - 0.35) / 0.2)),
+            (dim, lambda x, y: 0.12 <= x <= 0.88 and 0.623 >= y > 0.58 - 0.18 * max(0.0, 1 - abs(x - 0.62) / 0.22))]
+
+
+def write_no_image():
+    write_png(os.path.join(OUT, "load_no_image.png"), 400, 300, render(400, no_image(), 300, samples=2))
+    print("wrote load_no_image.png", file=sys.stderr)
+
+
 ICONS = {
     "Website (64x).png": (64, globe),
     "Story Mode (128x).png": (128, open_book),
@@ -284,6 +300,7 @@ def main():
     for name, extra in EXPLANATIONS.items():
         write_png(os.path.join(OUT, name), 320, 200, render(320, explanation(extra)(), 200, samples=2))
         print("wrote", name, file=sys.stderr)
+    write_no_image()
 
 
 if __name__ == "__main__":

@@ -256,8 +256,14 @@ void main() {
         float coverage = clamp(max(b1.g, b2.g) + jitter * 0.4, 0.0, 1.0) * (1.0 - exposure);
         if (coverage > 0.0) {
             vec4 cover = surfaceSample(p, n, shift, FOREST);
-            vec4 overlay = texture(overlayTextures, vec3(cells / 16.0, float(share2 > 0.5 ? id2 : id1)));
-            cover.rgb *= tint * 2.2 * mix(vec3(1.0), overlay.rgb * 1.6, overlay.a * 0.35);
+            // The biome images have one level and nearest filtering: from
+            // afar they would shimmer, so they fade out once a pixel covers
+            // more than a texel of them.
+            vec2 overlayUv = cells / 16.0;
+            vec2 footprint = fwidth(overlayUv) * vec2(textureSize(overlayTextures, 0).xy);
+            float overlayFade = 1.0 - smoothstep(0.5, 1.0, max(footprint.x, footprint.y));
+            vec4 overlay = texture(overlayTextures, vec3(overlayUv, float(share2 > 0.5 ? id2 : id1)));
+            cover.rgb *= tint * 2.2 * mix(vec3(1.0), overlay.rgb * 1.6, overlay.a * 0.35 * overlayFade);
             ground = mix(ground, cover, coverage);
         }
         vec3 grassTint = biomeColour(id1, 1) * (0.7 + 0.6 * grass.r);

@@ -9,8 +9,10 @@ layout(local_size_x = 8, local_size_y = 8, local_size_z = 1) in;
 
 layout(binding = 0) uniform sampler2DRect heights; // water row 0
 
-layout(rg16, binding = 0) writeonly uniform image2DRect shadows1;
-layout(rg16, binding = 1) writeonly uniform image2DRect shadows2;
+// Units 0 and 1: the first and the second shadow direction's map. One
+// array indexed by the work group's half, rather than two images behind a
+// branch, so each step pays for one store and not for both.
+layout(rg16, binding = 0) writeonly uniform image2DRect shadowMaps[2];
 
 uniform ivec2 shadows_size;
 uniform int shadows_resolution;
@@ -24,10 +26,7 @@ float cellSize() {
 
 void store(bool second, ivec2 cell, float depth) {
     vec4 value = vec4(clamp(depth / SHADOW_DEPTH_SCALE, 0.0, 1.0), 0.0, 0.0, 0.0);
-    if (second)
-        imageStore(shadows2, cell, value);
-    else
-        imageStore(shadows1, cell, value);
+    imageStore(shadowMaps[second ? 1 : 0], cell, value);
 }
 
 // The sun overhead casts nothing; below the horizon everything is dark.

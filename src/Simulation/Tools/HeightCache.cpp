@@ -52,16 +52,43 @@ void HeightCache::setHeights(Data::Array2D<Data::Layers::WaterRow0>&& source) {
     heights = std::move(source);
     source.releaseData();
     heightsSet = holdsData(heights);
+    heightsReach = glm::min(size, heights.size);
+    packLandHeights();
 }
 
 void HeightCache::setOffsets(Data::Array2D<Data::Layers::WaterOffsetFormat>&& source) {
     offsets = std::move(source);
     source.releaseData();
     offsetsSet = holdsData(offsets);
+    offsetsReach = glm::min(size, offsets.size);
+    offsetSpread = 0.0f;
+    for (int y = 0; offsetsSet && y < offsetsReach.y; ++y) {
+        const auto* row = offsets.data() + std::size_t(y) * std::size_t(offsets.size.x);
+        for (int x = 0; x < offsetsReach.x; ++x) {
+            const float spread = std::max(std::abs(row[x].values[0]), std::abs(row[x].values[1]));
+            // Not-a-number fails every comparison; it must disable the shortcut, not slip past it.
+            offsetSpread = spread <= offsetSpread ? offsetSpread : (std::isfinite(spread) ? spread : INFINITY);
+        }
+    }
+    packLandHeights();
+}
+
+void HeightCache::packLandHeights() {
+    packedReach = heightsSet && offsetsSet ? glm::min(heightsReach, offsetsReach) : glm::ivec2(0);
+    for (int y = 0; y < packedReach.y; ++y) {
+        const auto* from = heights.data() + std::size_t(y) * std::size_t(heights.size.x);
+        auto* to = offsets.data() + std::size_t(y) * std::size_t(offsets.size.x);
+        for (int x = 0; x < packedReach.x; ++x)
+            to[x].values[3] = from[x].values[0];
+    }
 }
 
 bool HeightCache::inside(glm::ivec2 point) const {
     return point.x >= 0 && point.y >= 0 && point.x < size.x && point.y < size.y;
+}
+
+bool HeightCache::within(glm::ivec2 square, glm::ivec2 reach) {
+    return square.x >= 0 && square.y >= 0 && square.x + 1 < reach.x && square.y + 1 < reach.y;
 }
 
 float HeightCache::heightAt(glm::ivec2 point, std::int32_t kind) const {
@@ -83,6 +110,42 @@ glm::vec2 HeightCache::offsetOf(glm::ivec2 point) const {
     return {values[0], values[1]};
 }
 
+// Every query reads a square's four corners; away from the edges they are
+// read straight from two rows.
+inline HeightCache::Corners<glm::vec2> HeightCache::cornerOffsets(glm::ivec2 square, bool useOffsets) const {
+    if (!useOffsets)
+        return {};
+    if (offsetsSet && within(square, offsetsReach)) {
+        const auto* low = offsets.data() + std::size_t(square.y) * std::size_t(offsets.size.x) + std::size_t(square.x);
+        const auto* high = low + offsets.size.x;
+        return {glm::vec2(low[0].values[0], low[0].values[1]), glm::vec2(low[1].values[0], low[1].values[1]),
+                glm::vec2(high[0].values[0], high[0].values[1]), glm::vec2(high[1].values[0], high[1].values[1])};
+    }
+    return cornerOffsetsAtEdge(square);
+}
+
+HeightCache::Corners<glm::vec2> HeightCache::cornerOffsetsAtEdge(glm::ivec2 square) const {
+    return {offsetOf(square), offsetOf(square + glm::ivec2(1, 0)), offsetOf(square + glm::ivec2(0, 1)),
+            offsetOf(square + glm::ivec2(1, 1))};
+}
+
+HeightCache::Corners<float> HeightCache::cornerHeights(glm::ivec2 square, std::int32_t kind) const {
+    constexpr std::array<int, 3> channels{0, 3, 2};
+    if (kind == 0 && within(square, packedReach)) {
+        const auto* low = offsets.data() + std::size_t(square.y) * std::size_t(offsets.size.x) + std::size_t(square.x);
+        const auto* high = low + offsets.size.x;
+        return {low[0].values[3], low[1].values[3], high[0].values[3], high[1].values[3]};
+    }
+    if (heightsSet && within(square, heightsReach) && kind >= 0 && kind < 3) {
+        const auto channel = std::size_t(channels[std::size_t(kind)]);
+        const auto* low = heights.data() + std::size_t(square.y) * std::size_t(heights.size.x) + std::size_t(square.x);
+        const auto* high = low + heights.size.x;
+        return {low[0].values[channel], low[1].values[channel], high[0].values[channel], high[1].values[channel]};
+    }
+    return {heightAt(square, kind), heightAt(square + glm::ivec2(1, 0), kind), heightAt(square + glm::ivec2(0, 1), kind),
+            heightAt(square + glm::ivec2(1, 1), kind)};
+}
+
 glm::vec2 HeightCache::waterOffset(glm::ivec2 gridPoint) {
     return DisplaySettings::instance().useWaterOffset ? offsetOf(gridPoint) : glm::vec2(0.0f);
 }
@@ -94,29 +157,44 @@ bool HeightCache::flipAt(glm::ivec2 point) const {
 }
 
 glm::ivec2 HeightCache::findCell(glm::vec2 position) {
-    return findCell(position, DisplaySettings::instance().useWaterOffset);
+    Corners<glm::vec2> unused;
+    return findCell(position, DisplaySettings::instance().useWaterOffset, unused);
 }
 
 // The switch is read once a query, so one answer never mixes two settings.
-glm::ivec2 HeightCache::findCell(glm::vec2 position, bool useOffsets) const {
+// The square's corner offsets come back with it for the triangle to reuse.
+glm::ivec2 HeightCache::findCell(glm::vec2 position, bool useOffsets, Corners<glm::vec2>& offsetsOut) const {
     const glm::ivec2 truncated(int(position.x), int(position.y));
-    if (truncated.x >= size.x - 1 || truncated.y >= size.y - 1)
-        return {truncated.x >= size.x - 1 ? truncated.x - 1 : truncated.x,
-                truncated.y >= size.y - 1 ? truncated.y - 1 : truncated.y};
-    auto offset = [&](glm::ivec2 point) { return useOffsets ? offsetOf(point) : glm::vec2(0.0f); };
+    if (truncated.x >= size.x - 1 || truncated.y >= size.y - 1) {
+        const glm::ivec2 square{truncated.x >= size.x - 1 ? truncated.x - 1 : truncated.x,
+                                truncated.y >= size.y - 1 ? truncated.y - 1 : truncated.y};
+        offsetsOut = cornerOffsets(square, useOffsets);
+        return square;
+    }
+    enum { p00, p10, p01, p11 };
+    // An outline lies within its square widened by the spread and the
+    // margin; the slack covers rounding in the containment test, whose
+    // answer outside that box is always no.
+    const float reach = (useOffsets ? offsetSpread : 0.0f) + margin + 0.001f;
     for (const glm::ivec2 candidate : candidates) {
         const glm::ivec2 k = truncated + candidate;
-        if (!inside(k))
+        const glm::vec2 relative = position - glm::vec2(k);
+        if (!inside(k) || relative.x < -reach || relative.y < -reach || relative.x > 1.0f + reach ||
+            relative.y > 1.0f + reach)
             continue;
+        const Corners<glm::vec2> offset = cornerOffsets(k, useOffsets);
         const std::array<glm::vec2, 4> outline{
-            offset(k) + glm::vec2(-margin, -margin),
-            offset(k + glm::ivec2(1, 0)) + glm::vec2(1.0f + margin, -margin),
-            offset(k + glm::ivec2(1, 1)) + glm::vec2(1.0f + margin, 1.0f + margin),
-            offset(k + glm::ivec2(0, 1)) + glm::vec2(-margin, 1.0f + margin),
+            offset[p00] + glm::vec2(-margin, -margin),
+            offset[p10] + glm::vec2(1.0f + margin, -margin),
+            offset[p11] + glm::vec2(1.0f + margin, 1.0f + margin),
+            offset[p01] + glm::vec2(-margin, 1.0f + margin),
         };
-        if (Util::Geometry::quadContains(outline, position - glm::vec2(k)))
+        if (Util::Geometry::quadContains(outline, relative)) {
+            offsetsOut = offset;
             return k;
+        }
     }
+    offsetsOut = cornerOffsets(noCell, useOffsets);
     return noCell;
 }
 
@@ -126,41 +204,57 @@ glm::vec2 HeightCache::clampToGrid(glm::vec2 position) const {
     return {std::clamp(position.x, 0.0f, float(size.x - 1)), std::clamp(position.y, 0.0f, float(size.y - 1))};
 }
 
-HeightCache::Triangle HeightCache::triangleAt(glm::ivec2 square, glm::vec2 position, bool useOffsets) const {
-    const std::array<glm::ivec2, 4> corners{square, square + glm::ivec2(1, 0), square + glm::ivec2(0, 1),
-                                            square + glm::ivec2(1, 1)};
-    std::array<glm::vec2, 4> at;
-    for (std::size_t i = 0; i < corners.size(); ++i)
-        at[i] = glm::vec2(corners[i]) + (useOffsets ? offsetOf(corners[i]) : glm::vec2(0.0f));
+HeightCache::Triangle HeightCache::triangleAt(glm::ivec2 square, const Corners<glm::vec2>& shifts,
+                                              glm::vec2 position) const {
     enum { p00, p10, p01, p11 };
-    auto triangle = [&](int a, int b, int c) {
-        return Triangle{{corners[a], corners[b], corners[c]}, {at[a], at[b], at[c]}};
-    };
-    // The same diagonal as the land mesh draws.
-    if (DisplaySettings::instance().risingDiagonal(flipAt(square) ? 1.0f : 0.0f))
-        return Util::Geometry::turnsClockwise(at[p00], at[p11], position) ? triangle(p00, p10, p11) : triangle(p00, p01, p11);
-    return Util::Geometry::turnsClockwise(at[p01], at[p10], position) ? triangle(p00, p10, p01) : triangle(p10, p11, p01);
+    constexpr Corners<glm::ivec2> steps{glm::ivec2(0, 0), glm::ivec2(1, 0), glm::ivec2(0, 1), glm::ivec2(1, 1)};
+    Corners<glm::vec2> at;
+    for (std::size_t i = 0; i < at.size(); ++i)
+        at[i] = glm::vec2(square + steps[i]) + shifts[i];
+    // The same diagonal as the land mesh draws. Which side of it the
+    // position lies on is a coin toss for random queries, so the triangle
+    // is looked up rather than branched to.
+    static constexpr std::array<std::array<int, 3>, 4> triangles{{
+        {p10, p11, p01}, // built diagonal, away from p00
+        {p00, p10, p01}, // built diagonal, beside p00
+        {p00, p01, p11}, // rising diagonal, left of it
+        {p00, p10, p11}, // rising diagonal, right of it
+    }};
+    const bool flipped =
+        offsetsSet && within(square, offsetsReach)
+            ? offsets.data()[std::size_t(square.y) * std::size_t(offsets.size.x) + std::size_t(square.x)].values[2] != 0.0f
+            : flipAt(square);
+    const bool rising = DisplaySettings::instance().risingDiagonal(flipped ? 1.0f : 0.0f);
+    const bool clockwise =
+        Util::Geometry::turnsClockwise(rising ? at[p00] : at[p01], rising ? at[p11] : at[p10], position);
+    const std::array<int, 3>& corners = triangles[std::size_t(rising) * 2 + std::size_t(clockwise)];
+    return Triangle{square, corners, {at[std::size_t(corners[0])], at[std::size_t(corners[1])], at[std::size_t(corners[2])]}};
 }
 
-HeightCache::Triangle HeightCache::triangleUnder(glm::vec2 worldPosition, glm::vec2& q) const {
+HeightCache::Triangle HeightCache::triangleUnder(glm::vec2 worldPosition, std::int32_t kind, glm::vec2& q) const {
     const bool useOffsets = DisplaySettings::instance().useWaterOffset;
     q = clampToGrid(gridPosition(worldPosition));
-    // Random queries wait on memory: ask for the heights of the likely
-    // square while its offsets are read.
-    const glm::ivec2 likely(q);
-    __builtin_prefetch(&clampedAt(heights, likely));
-    __builtin_prefetch(&clampedAt(heights, likely + glm::ivec2(0, 1)));
-    return triangleAt(findCell(q, useOffsets), q, useOffsets);
+    // Random queries wait on memory: the heights of other kinds live apart
+    // from the offsets, so ask for the likely square's while they are read.
+    if (kind != 0) {
+        const glm::ivec2 likely(q);
+        __builtin_prefetch(&clampedAt(heights, likely));
+        __builtin_prefetch(&clampedAt(heights, likely + glm::ivec2(0, 1)));
+    }
+    Corners<glm::vec2> offsets;
+    const glm::ivec2 square = findCell(q, useOffsets, offsets);
+    return triangleAt(square, offsets, q);
 }
 
 float HeightCache::height(glm::vec2 worldPosition, std::int32_t kind) {
     if (!heightsSet || !offsetsSet)
         return 0.0f;
     glm::vec2 q;
-    const Triangle triangle = triangleUnder(worldPosition, q);
+    const Triangle triangle = triangleUnder(worldPosition, kind, q);
+    const Corners<float> corners = cornerHeights(triangle.square, kind);
     std::array<glm::vec3, 3> vertices;
     for (std::size_t i = 0; i < vertices.size(); ++i)
-        vertices[i] = {triangle.positions[i].x, heightAt(triangle.corners[i], kind), triangle.positions[i].y};
+        vertices[i] = {triangle.positions[i].x, corners[std::size_t(triangle.corners[i])], triangle.positions[i].y};
     const glm::vec3 n = glm::cross(vertices[1] - vertices[0], vertices[2] - vertices[0]);
     float result;
     if (isVertical(n)) {
@@ -180,14 +274,15 @@ glm::vec3 HeightCache::normal(glm::vec2 worldPosition) {
     if (!heightsSet || !offsetsSet)
         return {0.0f, 1.0f, 0.0f};
     glm::vec2 q;
-    const Triangle triangle = triangleUnder(worldPosition, q);
+    const Triangle triangle = triangleUnder(worldPosition, 0, q);
+    const Corners<float> corners = cornerHeights(triangle.square, 0);
     // World units, so slopes read as the land shows them; the scale factor
     // rather than the raw code keeps fine resolutions from mirroring.
     const float scale = Util::Scale::multiplyF({1.0f, 1.0f}, resolution).x;
     std::array<glm::vec3, 3> vertices;
     for (std::size_t i = 0; i < vertices.size(); ++i) {
         const glm::vec2 at = triangle.positions[i] * scale;
-        vertices[i] = {at.x, heightAt(triangle.corners[i], 0), at.y};
+        vertices[i] = {at.x, corners[std::size_t(triangle.corners[i])], at.y};
     }
     glm::vec3 n = glm::cross(vertices[1] - vertices[0], vertices[2] - vertices[0]);
     if (isVertical(n))

@@ -258,6 +258,47 @@ TEST(HeightCacheTest, AFoldedSquareGivesAFiniteHeightAndAnUpwardNormal) {
     EXPECT_EQ(cache.normal(onTheFold), glm::vec3(0.0f, 1.0f, 0.0f));
 }
 
+// The cache keeps what it reads together; replacing one array, or one
+// smaller than the grid, must still answer from the arrays as they now are.
+TEST(HeightCacheTest, HeightsFollowTheNewestArraysWhateverTheirOrderAndSize) {
+    SwitchesGuard guard;
+    SwitchesGuard::settings().useWaterOffset = true;
+    const glm::ivec2 size(8, 8);
+    auto heightsOf = [&](float land) {
+        Array2D<WaterRow0> heights(size, 1);
+        for (int i = 0; i < size.x * size.y; ++i)
+            heights.data()[i].values = {land, 1.0f, land + 1.0f, land + 1.0f};
+        return heights;
+    };
+    auto offsetsOf = [](glm::ivec2 extent, float offset) {
+        Array2D<WaterOffsetFormat> offsets(extent, 1);
+        for (int i = 0; i < extent.x * extent.y; ++i)
+            offsets.data()[i].values = {offset, offset, 0.0f, 0.0f};
+        return offsets;
+    };
+    HeightCache cache(size, 1);
+    cache.setOffsets(offsetsOf(size, 0.0f));
+    cache.setHeights(heightsOf(1.0f));
+    struct Step {
+        const char* label;
+        std::function<void()> replace;
+        float expected;
+    };
+    const Step steps[] = {
+        {"heights replaced after the offsets", [&] { cache.setHeights(heightsOf(3.0f)); }, 3.0f},
+        {"offsets replaced after the heights", [&] { cache.setOffsets(offsetsOf(size, 0.1f)); }, 3.0f},
+        {"offsets smaller than the grid", [&] { cache.setOffsets(offsetsOf({4, 4}, 0.1f)); }, 3.0f},
+        {"heights replaced again", [&] { cache.setHeights(heightsOf(-2.0f)); }, -2.0f},
+    };
+    for (const Step& step : steps) {
+        step.replace();
+        for (const glm::vec2 at : {glm::vec2(1.5f, 1.5f), glm::vec2(6.5f, 6.5f)}) {
+            EXPECT_EQ(cache.height(at, 0), step.expected) << step.label << " at " << at.x;
+            EXPECT_EQ(cache.height(at, 1), step.expected + 1.0f) << step.label << " at " << at.x;
+        }
+    }
+}
+
 // Every triangle of the grid tried by brute force: the one that holds the
 // point, well away from any of its edges, and the height of its plane there.
 std::optional<float> oracleHeight(glm::ivec2 size, const std::vector<Point>& points, glm::vec2 q) {

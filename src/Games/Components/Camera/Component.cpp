@@ -37,6 +37,11 @@ Component::Component(Util::ObjectRegistry& registry)
     registry.add<GameUI::CameraModeSwitch>(&modeSwitch);
     setCameraMode(CameraMode::Terrain);
     window.getInput().keyDown.connect(*this, [this](const Util::Input::Combination& keys) { return onKeyDown(keys); });
+    addChild(&motionWindow);
+    motionWindow.setVisible(false);
+    motionWindow.setFromCurrentPressed.connect(*this, [this](const int& index) { setViewPointFromCamera(index); });
+    motionWindow.startPressed.connect(*this, [this](const bool& value) { motionCameraStart(value); });
+    motionWindow.exitPressed.connect(*this, [this](const bool&) { stopSpecialMode(); });
 }
 
 Component::~Component() {
@@ -132,7 +137,7 @@ void Component::useFlyingCamera() {
 bool Component::useMotionCamera() {
     setInterfaceVisible(false);
     try {
-        auto motion = std::make_shared<Controls::MotionCamera>(window, viewPoints);
+        auto motion = std::make_shared<Controls::MotionCamera>(window, motionWindow.viewPoints);
         motion->finished.connect(*this, [this](const bool&) { stopSpecialMode(); });
         camera = std::move(motion);
         return true;
@@ -196,7 +201,7 @@ void Component::motionCameraStart(bool) {
     // Refused: the view points stay in front of the player to be mended.
     if (mode != CameraMode::Motion)
         return;
-    motionWindowVisible = false;
+    motionWindow.setVisible(false);
     pushEscapeHandler();
 }
 
@@ -215,18 +220,13 @@ void Component::reset() {
 
 void Component::setViewPointFromCamera(int index) {
     const auto* terrain = terrainCamera();
-    if (!terrain)
-        return;
-    if (index < 0 || size_t(index) >= viewPoints.size()) {
-        DH_ASSERT(false, "index out of bounds");
-        return;
-    }
-    viewPoints[size_t(index)] = {terrain->getSettings(), Util::Time::fromSeconds(10.0)};
+    if (terrain)
+        motionWindow.setViewPoint({terrain->getSettings(), Util::Time::fromSeconds(10.0)}, index);
 }
 
 bool Component::onKeyDown(const Util::Input::Combination& keys) {
     if (keys == motionWindowKeys) {
-        motionWindowVisible = !motionWindowVisible;
+        motionWindow.setVisible(!motionWindow.isVisible());
         return true;
     }
     if (keys == Util::Input::mappings().at(Util::Input::Action::CameraReset)) {

@@ -2,6 +2,7 @@
 
 #include "Controls/MotionCameraViewPoint.h"
 #include "Games/Components/Camera/CameraMode.h"
+#include "Games/Components/Camera/MotionGUI.h"
 #include "Games/Components/Component.h"
 #include "Games/Components/GameUI/CameraModeSwitch.h"
 #include "Util/ObjectRegistry.h"
@@ -53,15 +54,17 @@ public:
     glm::vec3 getLandPosition(glm::vec2 screenPosition);
     // Flies the terrain camera to look at the point from the south at 60 degrees.
     void setCameraPosition(glm::vec2 point, float distance);
-    const std::vector<ViewPoint>& getViewPoints() const { return viewPoints; }
-    void setViewPoints(const std::vector<ViewPoint>& points) { viewPoints = points; }
+    // The motion window's view points, which saves keep.
+    const std::vector<ViewPoint>& getViewPoints() const { return motionWindow.viewPoints; }
+    void setViewPoints(const std::vector<ViewPoint>& points) { motionWindow.viewPoints = points; }
     void motionCameraStart(bool);
     void stopSpecialMode();
     void reset();
     void setViewPointFromCamera(int index);
 
     Controls::Camera* getCamera() const { return camera.get(); }
-    bool isMotionWindowVisible() const { return motionWindowVisible; }
+    bool isMotionWindowVisible() const { return motionWindow.isVisible(); }
+    MotionGUI& getMotionWindow() { return motionWindow; }
 
     Util::Signal<bool> pannedDown, pannedLeft, pannedRight, pannedUp;
     Util::Signal<float> zoomed;
@@ -102,9 +105,8 @@ private:
     CameraMode mode = CameraMode::Terrain;
     // The extent of the world in world units.
     glm::ivec2 worldSize;
-    // Two points at the default view, as the motion window starts.
-    std::vector<ViewPoint> viewPoints = std::vector<ViewPoint>(2);
-    bool motionWindowVisible = false;
+    // Drawn as a child of the component, hidden until left Alt + c.
+    MotionGUI motionWindow;
     // Holds the Escape handler of the motion and cinematic modes.
     std::unique_ptr<Util::Listener> escapeListener;
 };

@@ -15,6 +15,8 @@ public:
 
     const std::string& getText() const { return text.getValue(); }
     const std::string& getValue() const { return value; }
+    // Shows the text as given; a change of language leaves it.
+    void setLiteralText(const std::string& literal) { text.setLiteral(literal); }
 
 private:
     LocalisedString text;

@@ -1,0 +1,242 @@
+#include "Games/Components/Serialisation/Manager.h"
+
+#include "Games/Components/GameUI/Component.h"
+#include "Games/Components/Serialisation/SceneSource.h"
+#include "Games/Controller.h"
+#include "Graphics/GUI/DHNoesis/Manager.h"
+#include "Graphics/Window.h"
+#include "Simulation/Worlds/Serialisation/Exception.h"
+#include "Simulation/Worlds/Serialisation/FileStem.h"
+#include "Simulation/Worlds/Serialisation/SaveFile.h"
+#include "Simulation/Worlds/World.h"
+#include "Util/Assert.h"
+#include "Util/Config.h"
+#include "Util/Sentry.h"
+
+#include <fmt/format.h>
+
+#include <cctype>
+#include <cstdint>
+#include <limits>
+
+namespace Games::Components::Serialisation {
+
+namespace {
+
+template <typename View>
+std::unique_ptr<Graphics::GUI::DHNoesis::InterfaceTemplate<View>>
+makePage(Graphics::GUI::DHNoesis::Manager& uiManager, const std::string& xamlPath, Util::ObjectRegistry& registry) {
+    auto page = std::make_unique<Graphics::GUI::DHNoesis::InterfaceTemplate<View>>(uiManager, xamlPath, registry);
+    DH_REQUIRE(page->page != nullptr, "a page of the save screens did not load");
+    page->coverWindow();
+    page->visible = false;
+    return page;
+}
+
+std::filesystem::path savePath(const std::string& name) {
+    return Util::Config::savesPath() / fmt::format("{}.dhs", name);
+}
+
+} // namespace
+
+Manager::Manager(const ComponentList&, Games::Controller& controller, Util::ObjectRegistry& registry)
+    : controller(controller), registry(registry), uiManager(registry.get<Graphics::GUI::DHNoesis::Manager>()),
+      world(registry.get<Simulation::Worlds::World>()), window(registry.get<Graphics::Window>()) {
+    connectSidebar();
+    savePageTemplate = makePage<Save::GUIView>(uiManager, "widgets/save/Page.xaml", registry);
+    // Before the name is watched: the world's own name needs no overwrite warning.
+    savePage()->getData().save().setFilename(world.config.name);
+    connectSavePanel();
+    addChild(savePageTemplate.get());
+
+    loadPageTemplate = makePage<Load::GUIView>(uiManager, "widgets/load/Page.xaml", registry);
+    addChild(loadPageTemplate.get());
+    Load::GUIData& loadData = loadPage()->getData();
+    loadData.backRequested.connect(*this, [this](const bool&) {
+        std::lock_guard lock(mutex);
+        screen = Screen::None;
+    });
+
+    loadManager = std::make_unique<Load::LoadManager>(registry, loadData, Util::Config::savesPath());
+    addChild(loadManager.get());
+}
+
+Manager::~Manager() {
+    disconnectAll();
+    escapeConnection.reset();
+    removeChild(loadManager.get());
+    removeChild(loadPageTemplate.get());
+    removeChild(savePageTemplate.get());
+}
+
+void Manager::connectSidebar() {
+    GameUI::Sidebar* sidebar = registry.get<GameUI::Component>().sidebar();
+    if (!sidebar) {
+        DH_ASSERT(false, "the HUD has no sidebar to open the save screens");
+        return;
+    }
+    sidebar->saveClicked.connect(*this, [this](const bool&) { saveClicked(); });
+    sidebar->loadClicked.connect(*this, [this](const bool&) { loadClicked(); });
+    sidebar->exportClicked.connect(*this, [this](const std::string& name) { exportClicked(name); });
+}
+
+void Manager::connectSavePanel() {
+    Save::GUIData& data = savePage()->getData();
+    Save::SaveData& panel = data.save();
+    panel.cancelRequested.connect(*this, [this](const bool&) {
+        std::lock_guard lock(mutex);
+        screen = Screen::None;
+    });
+    panel.saveRequested.connect(*this, [this](const bool&) { save(savePage()->getData().save().filename()); });
+    panel.newVersionRequested.connect(*this, [this](const bool&) { newVersion(); });
+    panel.filenameChanged.connect(*this, [this](const std::string& name) { checkOverwrite(name); });
+    data.exportProgress().finishRequested.connect(*this, [this](const bool&) { close(); });
+}
+
+void Manager::saveClicked() {
+    std::lock_guard lock(mutex);
+    screen = Screen::Save;
+}
+
+void Manager::loadClicked() {
+    std::lock_guard lock(mutex);
+    screen = Screen::Load;
+    loadManager->refresh();
+}
+
+void Manager::exportClicked(const std::string& name) {
+    std::lock_guard lock(mutex);
+    if (name == "minecraft")
+        screen = Screen::Minecraft;
+    else if (name == "heightmap")
+        screen = Screen::Heightmap;
+    else if (name == "image")
+        screen = Screen::Image;
+}
+
+std::string Manager::nextVersionName(const std::string& name) {
+    const size_t underscore = name.rfind('_');
+    if (underscore == std::string::npos || underscore + 1 == name.size())
+        return name + "_2";
+    // A decimal number as the C library reads one: leading blanks, one sign,
+    // digits up to the first other character, none read as 0.
+    size_t at = underscore + 1;
+    while (at < name.size() && std::isspace(static_cast<unsigned char>(name[at])))
+        ++at;
+    bool negative = false;
+    if (at < name.size() && (name[at] == '+' || name[at] == '-'))
+        negative = name[at++] == '-';
+    std::int64_t number = 0;
+    for (; at < name.size() && std::isdigit(static_cast<unsigned char>(name[at])); ++at) {
+        number = number * 10 + (name[at] - '0');
+        if (number > std::int64_t(std::numeric_limits<std::int32_t>::max()) + 1)
+            return name + "_2";
+    }
+    if (negative)
+        number = -number;
+    if (number < std::numeric_limits<std::int32_t>::min() || number > std::numeric_limits<std::int32_t>::max())
+        return name + "_2";
+    if (number > 0)
+        return fmt::format("{}_{}", name.substr(0, underscore), number + 1);
+    return name + "_2";
+}
+
+void Manager::newVersion() {
+    std::lock_guard lock(mutex);
+    Save::SaveData& panel = savePage()->getData().save();
+    panel.setFilename(nextVersionName(panel.filename()));
+    panel.setOverwriteWarningVisible(false);
+}
+
+void Manager::checkOverwrite(const std::string& name) {
+    std::lock_guard lock(mutex);
+    std::error_code failed;
+    const bool exists = std::filesystem::exists(savePath(name), failed);
+    savePage()->getData().save().setOverwriteWarningVisible(exists && !failed);
+}
+
+void Manager::checkSaveName(const std::string& name) {
+    Simulation::Worlds::Serialisation::checkFileStem(name, "save name");
+    // A leading dot would hide the save from the player's file browser and
+    // from nothing else.
+    if (name.front() == '.')
+        throw Simulation::Worlds::Serialisation::Exception(
+            fmt::format("The save name \"{}\" starts with a dot", name));
+}
+
+Simulation::Worlds::Serialisation::Extra Manager::makeExtra() const {
+    Simulation::Worlds::Serialisation::Extra extra;
+    Simulation::Worlds::Serialisation::captureThumbnail(extra, registry.find<SceneSource>());
+    return extra;
+}
+
+void Manager::save(const std::string& name) {
+    std::lock_guard lock(mutex);
+    try {
+        checkSaveName(name);
+        const std::filesystem::path path = savePath(name);
+        world.config.name = path.stem().string();
+        auto file = Simulation::Worlds::Serialisation::SaveFile::setData(
+            Simulation::Worlds::Serialisation::SaveData::fromWorld(world));
+        file.extra = makeExtra();
+        file.path = path;
+        file.write();
+        screen = Screen::None;
+    } catch (const std::exception& error) {
+        DH_ASSERT(false, fmt::format("save failed {}", error.what()));
+        showError(fmt::format("Saving world failed:\n{}", error.what()));
+    }
+}
+
+void Manager::showError(const std::string& text) {
+    std::lock_guard lock(mutex);
+    Util::Sentry::instance().captureException("serialisation_error", text);
+    screen = Screen::None;
+    GameUI::GameGUIView* hud = registry.get<GameUI::Component>().getView();
+    DH_ASSERT(hud != nullptr, "error data not found");
+    if (hud)
+        hud->showError(text);
+}
+
+bool Manager::close() {
+    std::lock_guard lock(mutex);
+    screen = Screen::None;
+    escapeConnection.reset();
+    return true;
+}
+
+void Manager::showSavePanel(Save::GUIData& data) const {
+    switch (screen) {
+    case Screen::Save: data.showSave(); break;
+    case Screen::Minecraft: data.showMinecraft(); break;
+    case Screen::Heightmap: data.showHeightmap(); break;
+    case Screen::Image: data.showImage(); break;
+    case Screen::ExportProgress: data.showExport(); break;
+    default: break;
+    }
+}
+
+void Manager::applyScreen() {
+    if (screen == Screen::None) {
+        savePageTemplate->visible = false;
+        loadPageTemplate->visible = false;
+        escapeConnection.reset();
+        return;
+    }
+    const bool load = screen == Screen::Load;
+    savePageTemplate->visible = !load;
+    loadPageTemplate->visible = load;
+    if (!load)
+        showSavePanel(savePage()->getData());
+    if (!escapeConnection) {
+        escapeConnection = std::make_unique<Util::Listener>();
+        window.getInput().escape.connect(*escapeConnection, [this](const bool&) { return close(); });
+    }
+}
+
+void Manager::updateTree(const Simulation::Data::TimeElapsed&) {
+    std::lock_guard lock(mutex);
+    applyScreen();
+}
+
+} // namespace Games::Components::Serialisation

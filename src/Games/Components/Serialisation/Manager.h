@@ -1,0 +1,98 @@
+#pragma once
+
+#include "Games/Components/Component.h"
+#include "Games/Components/Serialisation/Load/GUIView.h"
+#include "Games/Components/Serialisation/Load/LoadManager.h"
+#include "Games/Components/Serialisation/Save/GUIView.h"
+#include "Graphics/GUI/DHNoesis/InterfaceTemplate.h"
+#include "Simulation/Worlds/Serialisation/Extra.h"
+#include "Util/ObjectRegistry.h"
+#include "Util/Signal.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace Games {
+class Controller;
+}
+
+namespace Graphics {
+class Window;
+}
+
+namespace Graphics::GUI::DHNoesis {
+class Manager;
+}
+
+namespace Simulation::Worlds {
+class World;
+}
+
+namespace Games::Components::Serialisation {
+
+// The main play mode's saving and loading: the save page (whose panels also
+// hold the export options and progress) and the load page, opened from the
+// HUD sidebar. Each frame it shows the requested screen, and while one is
+// open Escape closes it. Saves are written here; failures reach the HUD's
+// error pop-up and the crash reporter.
+class Manager : public Games::Components::Component, public Util::Listener {
+public:
+    enum class Screen : std::int32_t { None = 0, Save, Load, Minecraft, Heightmap, Image, ExportProgress };
+
+    // The component list is not used. Needs the UI manager, the world, the
+    // window, the controller and the HUD in the registry.
+    Manager(const ComponentList& components, Games::Controller& controller, Util::ObjectRegistry& registry);
+    ~Manager() override;
+
+    // Writes the world to "<saves>/<name>.dhs" and renames it after the
+    // file; a name that would leave the saves folder is refused first.
+    void save(const std::string& name);
+    // Tells the player (HUD pop-up) and the crash reporter, and closes the pages.
+    void showError(const std::string& text);
+    // Closes the open screen; true, so Escape stops here.
+    bool close();
+    void updateTree(const Simulation::Data::TimeElapsed& time) override;
+
+    // "world" → "world_2", "world_2" → "world_3"; a number after the last "_"
+    // that does not fit in 32 bits counts as none.
+    static std::string nextVersionName(const std::string& name);
+    // Throws when the name could reach outside the saves folder or hide the file.
+    static void checkSaveName(const std::string& name);
+
+    Screen getScreen() const { return screen; }
+    Save::GUIView* savePage() const { return savePageTemplate->page; }
+    Load::GUIView* loadPage() const { return loadPageTemplate->page; }
+    Load::LoadManager& loadList() { return *loadManager; }
+
+    // Around an export: the play mode draws only this component meanwhile.
+    Util::Signal<bool> exportStarted;
+    Util::Signal<bool> exportFinished;
+
+private:
+    void connectSidebar();
+    void connectSavePanel();
+    void saveClicked();
+    void loadClicked();
+    void exportClicked(const std::string& name);
+    void newVersion();
+    void checkOverwrite(const std::string& name);
+    void applyScreen();
+    void showSavePanel(Save::GUIData& data) const;
+    Simulation::Worlds::Serialisation::Extra makeExtra() const;
+
+    Games::Controller& controller;
+    Util::ObjectRegistry& registry;
+    Graphics::GUI::DHNoesis::Manager& uiManager;
+    std::unique_ptr<Graphics::GUI::DHNoesis::InterfaceTemplate<Save::GUIView>> savePageTemplate;
+    Simulation::Worlds::World& world;
+    Graphics::Window& window;
+    std::recursive_mutex mutex;
+    std::unique_ptr<Graphics::GUI::DHNoesis::InterfaceTemplate<Load::GUIView>> loadPageTemplate;
+    // Holds the Escape handler while a screen is open.
+    std::unique_ptr<Util::Listener> escapeConnection;
+    std::unique_ptr<Load::LoadManager> loadManager;
+    Screen screen = Screen::None;
+};
+
+} // namespace Games::Components::Serialisation

@@ -1,0 +1,26 @@
+#include "Games/Components/Serialisation/Save/ExportData.h"
+
+#include "Games/Components/Serialisation/Save/Announce.h"
+
+namespace Games::Components::Serialisation::Save {
+
+ExportData::ExportData() : finishCommand(Xaml::MakePtr<Xaml::DelegateCommand>()) {
+    Xaml::Reflection::RegisterType<ExportData>("ExportData", [](Xaml::TypeClassBuilder<ExportData>& builder) {
+        builder.AddProperty("progress", &ExportData::getProgress);
+        builder.AddProperty("finished", &ExportData::isFinished);
+        builder.AddProperty("visible", &ExportData::isVisible);
+        builder.AddProperty("finish_command", &ExportData::getFinishCommand);
+    });
+    finishCommand->SetExecuteFunc([this](const Xaml::Value&) { finishRequested.emit(true); });
+}
+
+void ExportData::setProgress(float value) {
+    if (announceChange(*this, progress, value, "progress"))
+        announceChange(*this, finished, value == 1.0f, "finished");
+}
+
+void ExportData::setVisible(bool value) {
+    announceChange(*this, visible, value, "visible");
+}
+
+} // namespace Games::Components::Serialisation::Save

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Graphics/GUI/Noesis/Data.h"
+#include "Platform/Xaml/DelegateCommand.h"
+#include "Util/Signal.h"
+
+namespace Games::Components::Serialisation::Save {
+
+// The export progress panel ("ExportData"): how far the running export is,
+// and the finish command once it is done.
+class ExportData : public Noesis::Data {
+public:
+    ExportData();
+
+    // A new fraction is announced; the export counts as finished exactly
+    // while the fraction is 1.
+    void setProgress(float value);
+    void setVisible(bool value);
+
+    float getProgress() const { return progress; }
+    bool isFinished() const { return finished; }
+    bool isVisible() const { return visible; }
+    Xaml::DelegateCommand* getFinishCommand() const { return finishCommand.GetPtr(); }
+
+    Util::Signal<bool> finishRequested;
+
+private:
+    float progress = 0;
+    bool finished = false;
+    bool visible = false;
+    Xaml::Ptr<Xaml::DelegateCommand> finishCommand;
+};
+
+} // namespace Games::Components::Serialisation::Save

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Graphics/GUI/Noesis/Data.h"
+#include "Platform/Xaml/DelegateCommand.h"
+#include "Util/Config.h"
+#include "Util/Signal.h"
+
+#include <filesystem>
+#include <string>
+
+namespace Games::Components::Serialisation::Save {
+
+// What the three export option panels share: the output name, the export
+// folder remembered in the configuration, the change, cancel and export
+// commands and the panel's visibility. Derived panels register their own
+// type name with this one as its base.
+class ExportPanel : public Noesis::Data {
+public:
+    // How "folder_path" is compared with a new folder: as file-system paths
+    // or as plain texts.
+    enum class FolderComparison { Path, Text };
+
+    // The key's default is the exports folder; a stored folder wins over it.
+    ExportPanel(Util::Config& config, std::string folderKey, std::string filename, FolderComparison comparison);
+
+    // Stores and announces a different name; an empty one clears the name.
+    void setFilename(const std::string& value);
+    void setVisible(bool value);
+    // A different folder is shown and written to the configuration; the same
+    // one writes nothing.
+    void setFolder(const std::filesystem::path& folder);
+
+    const std::string& getFilename() const { return filename; }
+    bool isVisible() const { return visible; }
+    const std::string& getFolderPath() const { return folderPath; }
+    const std::string& getFolderKey() const { return folderKey; }
+    Xaml::DelegateCommand* getChangeCommand() const { return changeCommand.GetPtr(); }
+    Xaml::DelegateCommand* getCancelCommand() const { return cancelCommand.GetPtr(); }
+    Xaml::DelegateCommand* getExportCommand() const { return exportCommand.GetPtr(); }
+
+    // The registered base of the panels' types.
+    static const Xaml::TypeClass& baseType();
+
+    Util::Signal<bool> changeRequested;
+    Util::Signal<bool> cancelRequested;
+    Util::Signal<bool> exportRequested;
+
+private:
+    bool sameFolder(const std::filesystem::path& folder) const;
+
+    Util::Config& config;
+    std::string folderKey;
+    FolderComparison comparison;
+    std::string filename;
+    bool visible = false;
+    std::string folderPath;
+    Xaml::Ptr<Xaml::DelegateCommand> changeCommand;
+    Xaml::Ptr<Xaml::DelegateCommand> cancelCommand;
+    Xaml::Ptr<Xaml::DelegateCommand> exportCommand;
+};
+
+} // namespace Games::Components::Serialisation::Save

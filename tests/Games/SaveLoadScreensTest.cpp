@@ -1,0 +1,406 @@
+// The save and load pages in a play mode of the real runner: the HUD's
+// sidebar opens them, the player types a name and saves, lists and loads
+// saves, and Escape closes them; names that would leave the saves folder
+// write nothing. Driven through window events, clicks placed from the laid
+// out elements. Needs an X display (xvfb-run) and tesseract.
+#include "HudHarness.h"
+#include "LoadSupport.h"
+
+#include "Games/Components/GameData.h"
+#include "Games/Components/Serialisation/Manager.h"
+#include "Games/Components/Serialisation/SceneSource.h"
+#include "Platform/Xaml/Panels.h"
+#include "Platform/Xaml/Selector.h"
+#include "Platform/Xaml/TextBlock.h"
+#include "Simulation/Worlds/Serialisation/Generator.h"
+#include "Support/Reports.h"
+#include "Util/Sentry.h"
+
+#include <fstream>
+#include <iterator>
+#include <set>
+
+namespace {
+
+using namespace HudTest;
+using GameUI::SidebarButton;
+using Games::Components::Serialisation::Manager;
+namespace Saves = Simulation::Worlds::Serialisation;
+
+constexpr glm::vec3 thumbnailColour{0.8f, 0.15f, 0.15f};
+
+// The HUD's play mode with a world that can be saved (a loaded one, or one
+// made from a sample record), a scene to take thumbnails from, and the save
+// and load screens over the HUD. It is both the first mode and "default".
+class SaveLoadMode : public PlayMode {
+public:
+    using PlayMode::PlayMode;
+    ~SaveLoadMode() override { manager.reset(); }
+
+    void setup(Kit::WindowRef appWindow, std::shared_ptr<Games::SharedData> data) override {
+        ++setups;
+        auto* game = dynamic_cast<Games::Components::GameData*>(data.get());
+        if (game && game->world)
+            savedWorld = *game->world;
+        else
+            savedWorld = Saves::Generator(SaveSupport::sampleRecord({64, 64})).createWorld();
+        // Registered first, so the HUD's own stand-in world is not.
+        registry.add(savedWorld.get());
+        registry.add<Games::Components::Serialisation::SceneSource>(&scene);
+        PlayMode::setup(appWindow, data);
+        manager = std::make_unique<Manager>(Games::Components::ComponentList{}, controller, registry);
+    }
+    void update() override {
+        PlayMode::update();
+        manager->updateTree(frameTime());
+    }
+    void draw() override {
+        PlayMode::draw();
+        manager->drawTree(window->getAppWindow()->getSize(), frameTime());
+    }
+
+    static inline int setups = 0;
+    std::shared_ptr<Simulation::Worlds::World> savedWorld;
+    LoadSupport::FlatScene scene{thumbnailColour, {1280, 720}};
+    std::unique_ptr<Manager> manager;
+};
+
+class SaveLoadHarness : public HudHarness {
+public:
+    SaveLoadHarness() {
+        addGame<SaveLoadMode>("startup");
+        addGame<SaveLoadMode>("default");
+    }
+
+    SaveLoadMode& mode() { return dynamic_cast<SaveLoadMode&>(play()); }
+    Manager& manager() { return *mode().manager; }
+
+    template <typename T = Xaml::FrameworkElement>
+    T* element(Xaml::FrameworkElement* page, const char* name) {
+        return page ? page->FindName<T>(name) : nullptr;
+    }
+
+    // A key as the window delivers it, with the character it types.
+    void press(int code, char32_t character = 0) {
+        Kit::KeyEvent down(getWindow().get(), code, character, 0, 0), up = down;
+        getWindow()->getSignalKeyDown().emitEvent(down);
+        getWindow()->getSignalKeyUp().emitEvent(up);
+    }
+
+    // Replaces the text of a text box as the player would: click, clear, type.
+    void typeInto(Xaml::FrameworkElement* box, const std::string& text) {
+        click(centreOf(box));
+        frames(1);
+        press(279); // End
+        for (int i = 0; i < 64; ++i)
+            press(8); // Backspace
+        for (char c : text)
+            press(c, static_cast<char32_t>(c));
+        frames(2);
+    }
+
+    // Opens a screen through the sidebar, one level at a time.
+    void open(std::initializer_list<SidebarButton> path) {
+        RUNNER_CHECK(clickItem(SidebarButton::IO));
+        for (SidebarButton item : path)
+            RUNNER_CHECK(clickItem(item));
+        frames(3);
+    }
+    void open(SidebarButton item) { open({item}); }
+};
+
+[[noreturn]] void playSaveLoad(std::function<void(SaveLoadHarness&)> scenario) {
+    Harness::scenario = [scenario](Harness& base) {
+        auto& runner = static_cast<SaveLoadHarness&>(base);
+        runner.frames(20);
+        scenario(runner);
+    };
+    runGame<SaveLoadHarness>(hudWindow);
+}
+
+std::string readBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every file below a folder, by path.
+std::set<std::string> filesBelow(const std::filesystem::path& folder) {
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        files.insert(entry.path().string());
+    return files;
+}
+
+// Which of a record's grids hold data, in the record's own order.
+std::vector<bool> layerList(Saves::SaveData& record) {
+    std::vector<bool> held;
+    record.forEachFloatArray([&](Saves::SaveData::FloatArray& array, float) { held.push_back(array.hasData); });
+    for (const auto& array : record.biomeAdditional)
+        held.push_back(array.hasData);
+    return held;
+}
+
+bool sameConfiguration(const Saves::SaveData& a, const Saves::SaveData& b) {
+    return a.dimensions == b.dimensions && a.resolution == b.resolution && a.rainfallValues == b.rainfallValues &&
+           a.yearsPerCycle == b.yearsPerCycle && a.displayYearsElapsed == b.displayYearsElapsed &&
+           a.displaySeason == b.displaySeason && a.gameYearsElapsed == b.gameYearsElapsed &&
+           a.sealevelMeanTemperatureCelsiusPoints == b.sealevelMeanTemperatureCelsiusPoints &&
+           a.annualTemperatureVariationCelsius == b.annualTemperatureVariationCelsius &&
+           a.globalRainfallModifier == b.globalRainfallModifier && a.rainfallAdvancedMode == b.rainfallAdvancedMode;
+}
+
+class SaveLoadScreens : public RunnerTest {};
+
+TEST_F(SaveLoadScreens, TheSidebarSavesUnderATypedNameAndThePageCloses) {
+    EXPECT_EXIT(playSaveLoad([this](SaveLoadHarness& runner) {
+                    Manager& manager = runner.manager();
+                    auto* page = manager.savePage();
+                    auto& panel = page->getData().save();
+                    RUNNER_CHECK(panel.filename() == "Valley of Ash");
+                    runner.open(SidebarButton::SAVE);
+                    RUNNER_CHECK(manager.getScreen() == Manager::Screen::Save);
+                    RUNNER_CHECK(panel.isVisible());
+                    RUNNER_CHECK(runner.input().escape.connectionIds().size() == 2);
+
+                    runner.typeInto(runner.element(page, "SaveFilename"), "alpha");
+                    RUNNER_CHECK(panel.filename() == "alpha");
+                    RUNNER_CHECK(!panel.isOverwriteWarningVisible());
+                    runner.screenshot("save_page.png");
+
+                    runner.click(runner.centreOf(runner.element(page, "SaveButton")));
+                    runner.frames(3);
+                    const auto saved = userFolder() / "saves" / "alpha.dhs";
+                    RUNNER_CHECK(std::filesystem::exists(saved));
+                    RUNNER_CHECK(manager.getScreen() == Manager::Screen::None);
+                    RUNNER_CHECK(runner.mode().savedWorld->config.name == "alpha");
+                    RUNNER_CHECK(runner.input().escape.connectionIds().size() == 1);
+                    runner.screenshot("save_done.png");
+
+                    // The same name again warns; a new version does not.
+                    runner.open(SidebarButton::SAVE);
+                    panel.setFilename("beta");
+                    panel.setFilename("alpha");
+                    RUNNER_CHECK(panel.isOverwriteWarningVisible());
+                    runner.click(runner.centreOf(runner.element(page, "NewVersionButton")));
+                    runner.frames(2);
+                    RUNNER_CHECK(panel.filename() == "alpha_2");
+                    RUNNER_CHECK(!panel.isOverwriteWarningVisible());
+                    runner.click(runner.centreOf(runner.element(page, "SaveCancelButton")));
+                    runner.frames(2);
+                    RUNNER_CHECK(manager.getScreen() == Manager::Screen::None);
+                    RUNNER_CHECK(!std::filesystem::exists(userFolder() / "saves" / "alpha_2.dhs"));
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SaveLoadScreens, TheExportButtonsOpenTheirPanelsOnTheSavePage) {
+    EXPECT_EXIT(playSaveLoad([](SaveLoadHarness& runner) {
+                    using Data = Games::Components::Serialisation::Save::GUIData;
+                    struct Case {
+                        SidebarButton item;
+                        Manager::Screen screen;
+                        const char* panel;
+                        bool (*shown)(Data&);
+                        const char* screenshot;
+                    };
+                    const Case cases[] = {
+                        {SidebarButton::EXPORT_MINECRAFT, Manager::Screen::Minecraft, "MinecraftPanel",
+                         [](Data& d) { return d.minecraft().isVisible(); }, "save_minecraft_panel.png"},
+                        {SidebarButton::EXPORT_HEIGHTMAP, Manager::Screen::Heightmap, "HeightmapPanel",
+                         [](Data& d) { return d.heightmap().isVisible(); }, "save_heightmap_panel.png"},
+                        {SidebarButton::EXPORT_IMAGE, Manager::Screen::Image, "ImagePanel",
+                         [](Data& d) { return d.image().isVisible(); }, "save_image_panel.png"},
+                    };
+                    Manager& manager = runner.manager();
+                    Data& data = manager.savePage()->getData();
+                    for (const Case& c : cases) {
+                        runner.open({SidebarButton::EXPORT, c.item});
+                        RUNNER_CHECK(manager.getScreen() == c.screen);
+                        RUNNER_CHECK(c.shown(data) && !data.save().isVisible());
+                        auto* panel = runner.element(manager.savePage(), c.panel);
+                        RUNNER_CHECK(panel && panel->GetVisibility() == Xaml::Visibility::Visible);
+                        RUNNER_CHECK(panel && panel->GetViewBounds().width > 100);
+                        if (c.screen == Manager::Screen::Minecraft) {
+                            // The default theme is chosen and shown.
+                            auto* themes = runner.element<Xaml::Selector>(manager.savePage(), "ThemeList");
+                            RUNNER_CHECK(themes && themes->GetItemCount() >= 1 && themes->GetSelectedIndex() == 0);
+                            RUNNER_CHECK(data.minecraft().themeIndex == 0);
+                        }
+                        runner.screenshot(c.screenshot);
+                        runner.pressEscape();
+                        runner.frames(2);
+                        RUNNER_CHECK(manager.getScreen() == Manager::Screen::None);
+                        RUNNER_CHECK(runner.mode().mode == 1);
+                    }
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SaveLoadScreens, ANameThatWouldLeaveTheSavesFolderWritesNothing) {
+    EXPECT_EXIT(playSaveLoad([this](SaveLoadHarness& runner) {
+                    Manager& manager = runner.manager();
+                    auto& error = *runner.view().getData().getError();
+                    const auto reports = home / "reports";
+                    Util::Sentry::instance().init({"", reports});
+                    const auto before = filesBelow(home);
+                    const std::vector<std::string> names = {"../x", "", "a/b", ".hidden", ".."};
+                    for (const std::string& name : names) {
+                        runner.open(SidebarButton::SAVE);
+                        manager.savePage()->getData().save().setFilename(name);
+                        runner.click(runner.centreOf(runner.element(manager.savePage(), "SaveButton")));
+                        runner.frames(2);
+                        RUNNER_CHECK(error.isVisible());
+                        RUNNER_CHECK(error.getMessage().rfind("Saving world failed:\n", 0) == 0);
+                        RUNNER_CHECK(manager.getScreen() == Manager::Screen::None);
+                        RUNNER_CHECK(runner.mode().savedWorld->config.name == "Valley of Ash");
+                        if (name == "../x")
+                            runner.screenshot("save_refused.png");
+                        error.getCloseCommand()->Execute({});
+                        runner.frames(1);
+                    }
+                    // Each refusal is reported to the crash reporter as well.
+                    size_t refusals = 0;
+                    for (const auto& event : readReports(reports))
+                        refusals += contains(event, "serialisation_error") && contains(event, "Saving world failed");
+                    RUNNER_CHECK(refusals == names.size());
+                    const auto after = filesBelow(home);
+                    for (const auto& file : after)
+                        if (!before.count(file) && file.rfind(reports.string(), 0) != 0) {
+                            std::fprintf(stderr, "written: %s\n", file.c_str());
+                            RUNNER_CHECK(false);
+                        }
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SaveLoadScreens, ADamagedSaveSaysWhyOnThePageAndThePlayGoesOn) {
+    EXPECT_EXIT(playSaveLoad([this](SaveLoadHarness& runner) {
+                    const auto saves = userFolder() / "saves";
+                    runner.manager().save("whole");
+                    const std::string bytes = readBytes(saves / "whole.dhs");
+                    const size_t layers = bytes.find("worldData");
+                    struct Case {
+                        const char* name;
+                        size_t keep;
+                        // What the details show: the reason for the list's error entry, or
+                        // the load's refusal on an entry that could be described.
+                        bool described;
+                    };
+                    const Case cases[] = {{"cut_header", layers / 2, false}, {"cut_layers", layers + 200, true}};
+                    for (const Case& c : cases)
+                        std::ofstream(saves / (std::string(c.name) + ".dhs"), std::ios::binary)
+                            << bytes.substr(0, c.keep);
+                    Manager& manager = runner.manager();
+                    auto* page = manager.loadPage();
+                    auto& list = page->getData();
+                    for (const Case& c : cases) {
+                        runner.open(SidebarButton::LOAD);
+                        for (int i = 0; i < list.getSavefiles()->Count(); ++i)
+                            if (list.getSavefiles()->Get(i)->getTitle() == c.name)
+                                list.setSelectedSaveIndex(i);
+                        runner.frames(2);
+                        runner.click(runner.centreOf(runner.element(page, "LoadButton")));
+                        runner.frames(3);
+                        auto* entry = list.getSelectedSave();
+                        RUNNER_CHECK(manager.getScreen() == Manager::Screen::Load);
+                        RUNNER_CHECK(SaveLoadMode::setups == 1);
+                        RUNNER_CHECK(entry && entry->isValid() == c.described);
+                        auto* shown = runner.element<Xaml::TextBlock>(page, c.described ? "SelectedError" : "SelectedDescription");
+                        RUNNER_CHECK(shown && !shown->GetText().empty());
+                        RUNNER_CHECK(shown && shown->GetViewBounds().height > 0);
+                        runner.screenshot(std::string("load_page_") + c.name + ".png");
+                        runner.pressEscape();
+                        runner.frames(2);
+                    }
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SaveLoadScreens, TheListShowsTheSaveAndLoadingRestartsThePlayWithIt) {
+    EXPECT_EXIT(playSaveLoad([this](SaveLoadHarness& runner) {
+                    const auto saves = userFolder() / "saves";
+                    runner.manager().save("alpha");
+                    RUNNER_CHECK(std::filesystem::exists(saves / "alpha.dhs"));
+
+                    runner.open(SidebarButton::LOAD);
+                    Manager& manager = runner.manager();
+                    auto* page = manager.loadPage();
+                    auto& list = page->getData();
+                    RUNNER_CHECK(manager.getScreen() == Manager::Screen::Load);
+                    RUNNER_CHECK(list.getSavefiles()->Count() == 1);
+                    auto* rows = runner.element<Xaml::ItemsControl>(page, "SaveList");
+                    auto* row = rows ? dynamic_cast<Xaml::FrameworkElement*>(rows->ContainerFromIndex(0)) : nullptr;
+                    RUNNER_CHECK(row != nullptr);
+                    runner.click(runner.centreOf(row));
+                    runner.frames(3);
+                    auto* entry = list.getSelectedSave();
+                    RUNNER_CHECK(entry && entry->isValid() && entry->getTitle() == "alpha");
+                    RUNNER_CHECK(entry && entry->getSize() == "4km x 4km");
+                    const Kit::Surface8u shot = capture(*runner.getWindow());
+                    runner.screenshot("load_page.png");
+
+                    // The details as the player reads them.
+                    auto* details = runner.element(page, "Details");
+                    auto* title = runner.element(page, "SelectedTitle");
+                    if (details && title && entry) {
+                        const Xaml::Rect r = details->GetViewBounds();
+                        const int top = int(title->GetViewBounds().y) - 4;
+                        const auto text = readText(shot, int(r.x), top, int(r.width), int(r.y + r.height) - top);
+                        RUNNER_CHECK(text.has_value());
+                        std::fprintf(stderr, "details read: %s\n", text ? text->c_str() : "(nothing)");
+                        // The font's 4 reads as an A now and then: the size is matched from its unit on.
+                        for (const std::string& expected : {std::string("alpha"), std::string("km x "),
+                                                            entry->getTimestamp().substr(0, 10)})
+                            RUNNER_CHECK(text && text->find(expected) != std::string::npos);
+                    }
+                    // The thumbnail shows the scene, not the picture of a save without one.
+                    auto* thumbnail = runner.element(page, "Thumbnail");
+                    RUNNER_CHECK(entry && entry->getImage() !=
+                                              Games::Components::Serialisation::Load::SavefileGUIData::noImage().GetPtr());
+                    if (thumbnail) {
+                        const glm::ivec2 centre = runner.centreOf(thumbnail);
+                        RUNNER_CHECK(near(pixelOf(shot, centre.x, centre.y), thumbnailColour));
+                    }
+
+                    // Escape closes the page; the next one reaches the game (its pause menu).
+                    runner.pressEscape();
+                    runner.frames(2);
+                    RUNNER_CHECK(manager.getScreen() == Manager::Screen::None);
+                    RUNNER_CHECK(runner.mode().mode == 1);
+                    runner.pressEscape();
+                    runner.frames(2);
+                    RUNNER_CHECK(runner.mode().mode == 2);
+                    runner.pressEscape();
+                    // The pause menu fades out before the sidebar is reachable again.
+                    runner.frames(30);
+
+                    // Load: the runner starts "default" with the saved world.
+                    runner.open(SidebarButton::LOAD);
+                    list.setSelectedSaveIndex(0);
+                    runner.click(runner.centreOf(runner.element(page, "LoadButton")));
+                    runner.frames(3);
+                    SaveLoadMode& loaded = runner.mode();
+                    RUNNER_CHECK(SaveLoadMode::setups == 2);
+                    RUNNER_CHECK(loaded.savedWorld && loaded.savedWorld->config.name == "alpha");
+                    RUNNER_CHECK(loaded.savedWorld && loaded.savedWorld->size == glm::ivec2(64, 64));
+
+                    // Read back and written again, the file is the same to the byte.
+                    auto alpha = Saves::load(saves / "alpha.dhs");
+                    alpha.path = saves / "again.dhs";
+                    alpha.write();
+                    RUNNER_CHECK(readBytes(saves / "again.dhs") == readBytes(saves / "alpha.dhs"));
+
+                    // A save of the loaded game matches it.
+                    loaded.manager->save("beta");
+                    auto a = Saves::load(saves / "alpha.dhs");
+                    auto b = Saves::load(saves / "beta.dhs");
+                    RUNNER_CHECK(b.world.name == "beta" && a.world.name == "alpha");
+                    RUNNER_CHECK(sameConfiguration(a.world, b.world));
+                    RUNNER_CHECK(layerList(a.world) == layerList(b.world));
+                    for (const char* name : {"alpha.dhs", "beta.dhs"})
+                        RUNNER_CHECK(nbtAsJson(saves / name).has_value());
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace

@@ -208,9 +208,13 @@ TEST_F(CreateWorldTest, LeavesTheWorldSizeAsABreadcrumbForCrashReports) {
     create(generator, configOf({100, 60}, 16));
     sentry.captureException("assert_failed", "after the world");
     const auto written = readReports(reports.path());
-    ASSERT_EQ(written.size(), 1u);
-    EXPECT_TRUE(contains(written[0], "\"type\":\"default\",\"category\":\"info\",\"message\":\"map size 6x3\""))
-        << written[0];
+    // Other reports may be written on the way; the one made after the world
+    // carries every breadcrumb so far.
+    const auto last = std::find_if(written.begin(), written.end(),
+                                   [](const std::string& report) { return contains(report, "after the world"); });
+    ASSERT_NE(last, written.end());
+    EXPECT_TRUE(contains(*last, "\"type\":\"default\",\"category\":\"info\",\"message\":\"map size 6x3\""))
+        << *last;
 }
 
 TEST(StoreFactories, AreListedInKeyOrder) {

@@ -8,6 +8,7 @@
 #include "RatioReporter.h"
 
 #include "Platform/Kit/HeadlessContext.h"
+#include "Simulation/Biomes/Manager.h"
 #include "Simulation/Data/Array2D.h"
 #include "Simulation/Data/Layers/Layer.h"
 #include "Simulation/Data/UpdateService.h"
@@ -57,6 +58,8 @@ Config::Root configOf(int side) {
 
 void createWorld(benchmark::State& state) {
     context().makeCurrent();
+    // The biomes' atlases load once for the whole game, not once a world.
+    Simulation::Biomes::Manager::instance();
     const Config::Root config = configOf(int(state.range(0)));
     for (auto _ : state) {
         auto world = std::make_unique<World>(settings());

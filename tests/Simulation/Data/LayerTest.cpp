@@ -94,6 +94,33 @@ TEST_P(LayerFormatTest, WrittenFromAnArrayReadsBackEqual) {
     }
 }
 
+// A fill must leave what a write of the same cell everywhere leaves: the
+// normalised formats truncate, where the GL's own conversion would round.
+TEST_P(LayerFormatTest, FilledFromOneCellHoldsItEverywhereAsAWriteWould) {
+    const FormatCase& format = GetParam();
+    TestLayer layer({format.internalFormat, format.internalFormat}, gridSize);
+    const int channels = format.channels;
+    using Cell = std::array<float, 8>;
+    Array2D<Cell> cell({1, 1}, 1);
+    std::vector<std::array<std::byte, 4>> expected(std::size_t(2 * channels));
+    for (int row = 0; row < 2; ++row)
+        for (int c = 0; c < channels; ++c)
+            format.value(7 + 1000 * row, c, cell.data()[0][std::size_t(row * channels + c)],
+                         expected[std::size_t(row * channels + c)]);
+    layer.fill(cell);
+
+    for (unsigned row = 0; row < 2; ++row) {
+        const auto back = layer.readRow(row);
+        const std::size_t channelBytes = back->elementSize / std::size_t(channels);
+        for (const glm::ivec2 at : {glm::ivec2(0, 0), gridSize - 1, glm::ivec2(gridSize.x - 1, 0)})
+            for (int c = 0; c < channels; ++c)
+                ASSERT_EQ(std::memcmp(back->getClamped(at) + c * channelBytes,
+                                      expected[std::size_t(int(row) * channels + c)].data(), channelBytes),
+                          0)
+                    << format.name << " row " << row << " at " << at.x << "," << at.y << " channel " << c;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EveryWritableFormat, LayerFormatTest,
     ::testing::Values(FormatCase{"RG8", GL_RG8, 2, normalisedCase<256, std::uint8_t>()},

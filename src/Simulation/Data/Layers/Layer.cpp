@@ -239,6 +239,49 @@ std::size_t Layer::writeRow(unsigned row, const Array2DGeneric& source, std::siz
     return 0;
 }
 
+void Layer::fill(const Array2DGeneric& oneCell) {
+    if (oneCell.size != glm::ivec2(1, 1) || !oneCell.hasData) {
+        DH_ASSERT(false, fmt::format("Cannot fill layer {} from {}x{} cells", name, oneCell.size.x, oneCell.size.y));
+        return;
+    }
+    std::size_t byteOffset = 0;
+    for (unsigned row = 0; row < components.size(); ++row) {
+        const FormatFacts& facts = factsOf(components[row].internalFormat);
+        const std::byte* cell = oneCell.getClamped({0, 0}) + byteOffset;
+        std::vector<std::byte> texel(cell, cell + std::size_t(facts.channels) * sizeof(float));
+        GLenum pixelFormat = pixelFormatOf(facts.channels);
+        GLenum dataType = GL_FLOAT;
+        switch (facts.write) {
+        case Write::Unsupported:
+            DH_ASSERT(false, fmt::format("Writing to format {} not supported", components[row].internalFormat));
+            continue;
+        case Write::NewTexture:
+            // Converted as a write converts it, so both leave the same texels.
+            texel = texelsOf(oneCell, byteOffset, facts);
+            if (facts.scale != 0.0f)
+                dataType = facts.bytesPerTexel / std::size_t(facts.channels) == 1 ? GL_UNSIGNED_BYTE
+                                                                                  : GL_UNSIGNED_SHORT;
+            break;
+        case Write::InPlaceFloat:
+            break;
+        case Write::InPlaceUnsigned:
+            pixelFormat = GL_RGBA_INTEGER;
+            dataType = GL_UNSIGNED_INT;
+            break;
+        }
+        for (const auto& buffer : buffers) {
+            const GLuint texture = buffer->textures[row].texture->getId();
+            GLint levels = 1;
+            glGetTextureParameteriv(texture, GL_TEXTURE_IMMUTABLE_LEVELS, &levels);
+            for (GLint level = 0; level < std::max(levels, 1); ++level)
+                glClearTexImage(texture, level, pixelFormat, dataType, texel.data());
+        }
+        byteOffset += std::size_t(facts.channels) * sizeof(float);
+    }
+    for (const auto& reader : readers)
+        reader->stale = true;
+}
+
 void Layer::swap() {
     if (doubleBuffered)
         current = std::uint8_t(1 - current);

@@ -38,6 +38,9 @@ public:
     // Fills every row of every buffer from one array of the layer's size whose
     // element holds the rows' source values back to back.
     void write(const Array2DGeneric& source);
+    // What writing a grid with this one cell everywhere gives, without the
+    // grid: every row of every buffer cleared to the cell's value in place.
+    void fill(const Array2DGeneric& oneCell);
     void swap();
     void swapComponent(unsigned row);
 

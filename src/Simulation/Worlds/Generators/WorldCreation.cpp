@@ -36,11 +36,16 @@ namespace {
 using namespace Data;
 using Layers::Layer;
 
-// The grids the cell loop fills, one per layer it starts.
+// The grids the cell loop fills, one per layer it starts. Rainfall and ice
+// have one only when the generator makes their cells; otherwise their layers
+// are filled with one value and no grid is made.
 struct InitialGrids {
-    InitialGrids(glm::ivec2 size, int resolution)
+    InitialGrids(const Generator& generator, glm::ivec2 size, int resolution)
         : water(size, resolution), waterOffset(size, resolution), rockProperties(size, resolution),
-          biome(size, resolution), additional(size, resolution), rainfall(size, resolution), ice(size, resolution) {}
+          biome(size, resolution), additional(size, resolution),
+          rainfall(generator.generatesRainfall ? Array2D<Generator::RainfallFormat>(size, resolution)
+                                               : Array2D<Generator::RainfallFormat>()),
+          ice(generator.generatesIce ? Array2D<Generator::IceFormat>(size, resolution) : Array2D<Generator::IceFormat>()) {}
 
     Array2D<Generator::WaterFormat> water;
     Array2D<Generator::WaterOffsetFormat> waterOffset;
@@ -56,11 +61,12 @@ struct InitialLayers {
     std::shared_ptr<Layer> water, waterOffset, rockProperties, biome, additional, rainfall, ice;
 };
 
+// What a layer takes to be filled with one value everywhere.
 template <typename T>
-Array2D<T> filledGrid(glm::ivec2 size, int resolution, const T& value) {
-    Array2D<T> grid(size, resolution);
-    std::fill(grid.data(), grid.data() + grid.elementCount(), value);
-    return grid;
+Array2D<T> oneCell(const T& value) {
+    Array2D<T> cell({1, 1}, 0);
+    cell.at({0, 0}) = value;
+    return cell;
 }
 
 // The world's size in cells, refused before anything is made when the map
@@ -87,7 +93,7 @@ InitialLayers fetchLayers(UpdateService& manager, int r) {
     const auto lava = fetch("lava");
     Layers::LavaFormat lavaCell;
     lavaCell.values[10] = -16.0f;
-    lava->write(filledGrid(lava->size, lava->resolution, lavaCell));
+    lava->fill(oneCell(lavaCell));
     layers.rockProperties = fetch("rockProperties");
     layers.biome = fetch("biome");
     layers.rainfall = fetch("rainfall");
@@ -95,10 +101,10 @@ InitialLayers fetchLayers(UpdateService& manager, int r) {
     layers.ice = fetch("ice");
     const auto activation = fetch("iceActivation");
     activation->createReaders();
-    activation->write(Array2D<Layers::IceActivationWriteFormat>(activation->size, activation->resolution));
+    activation->fill(oneCell(Layers::IceActivationWriteFormat{}));
     manager.findOrUpdateAsync("sentinals", r, {0, 0});
     const auto flood = fetch("flood");
-    flood->write(Array2D<Layers::FloodFormat>(flood->size, flood->resolution));
+    flood->fill(oneCell(Layers::FloodFormat{}));
     fetch("temperature");
     fetch("debugOutput");
     return layers;
@@ -180,16 +186,23 @@ void Generator::createStores(World& world, const Config::Root& config) {
 
     const IceFormat iceStart = iceCell(config, {0, 0});
     const InitialLayers layers = fetchLayers(manager, r);
-    InitialGrids grids(size, layers.water->resolution);
-    std::fill(grids.ice.data(), grids.ice.data() + grids.ice.elementCount(), iceStart);
+    InitialGrids grids(*this, size, layers.water->resolution);
+    if (generatesIce)
+        std::fill(grids.ice.data(), grids.ice.data() + grids.ice.elementCount(), iceStart);
     fillGrids(*this, config, grids);
     layers.water->write(grids.water);
     layers.waterOffset->write(grids.waterOffset);
     layers.rockProperties->write(grids.rockProperties);
     layers.biome->write(grids.biome);
     layers.additional->write(grids.additional);
-    layers.rainfall->write(grids.rainfall);
-    layers.ice->write(grids.ice);
+    if (generatesRainfall)
+        layers.rainfall->write(grids.rainfall);
+    else
+        layers.rainfall->fill(oneCell(RainfallFormat{}));
+    if (generatesIce)
+        layers.ice->write(grids.ice);
+    else
+        layers.ice->fill(oneCell(iceStart));
 
     bringDerivedUpToDate(world, r);
     if (!generatesRainfall) {

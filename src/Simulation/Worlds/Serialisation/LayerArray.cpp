@@ -87,13 +87,16 @@ Data::Array2D<T> readCells(const Util::Serialisation::NBT::TagByteArray& tag, co
 
 } // namespace
 
-std::unique_ptr<Util::Serialisation::NBT::TagByteArray> writeLayerArray(const Data::Array2DGeneric& array,
-                                                                         const std::string& name) {
+std::vector<std::uint8_t> packCells(const Data::Array2DGeneric& array) {
     const std::uint64_t length = array.hasData ? array.byteSize() : 0;
     const std::byte* cells = length ? array.getClamped({0, 0}) : nullptr;
     auto block = Util::Serialisation::compress(cells, length);
-    std::vector<uint8_t> bytes(block.data.get(), block.data.get() + block.length);
-    return std::make_unique<Util::Serialisation::NBT::TagByteArray>(name, std::move(bytes));
+    return std::vector<std::uint8_t>(block.data.get(), block.data.get() + block.length);
+}
+
+std::unique_ptr<Util::Serialisation::NBT::TagByteArray> writeLayerArray(const Data::Array2DGeneric& array,
+                                                                         const std::string& name) {
+    return std::make_unique<Util::Serialisation::NBT::TagByteArray>(name, packCells(array));
 }
 
 Data::Array2D<float> readLayerArray(const Util::Serialisation::NBT::TagByteArray& tag, const SaveData& data) {

@@ -4,7 +4,9 @@
 #include "Util/Serialisation/NBT/Tags.h"
 
 #include <memory>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Simulation::Worlds::Serialisation {
 
@@ -12,6 +14,7 @@ class SaveData;
 
 // One saved layer quantity: a byte array of the cell bytes' length (4 bytes,
 // least significant first) and then their zlib stream at the default level.
+std::vector<std::uint8_t> packCells(const Data::Array2DGeneric& array);
 std::unique_ptr<Util::Serialisation::NBT::TagByteArray> writeLayerArray(const Data::Array2DGeneric& array,
                                                                          const std::string& name);
 

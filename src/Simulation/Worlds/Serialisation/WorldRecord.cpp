@@ -2,6 +2,7 @@
 
 #include "Simulation/Worlds/Serialisation/Exception.h"
 #include "Simulation/Worlds/Serialisation/LayerArray.h"
+#include "Simulation/Worlds/Serialisation/LayerArrayPacker.h"
 #include "Util/Serialisation/NBT/Cast.h"
 #include "Util/Serialisation/NBT/Lists.h"
 
@@ -52,10 +53,11 @@ NBT::TagPtr make(const std::string& name, Value value) {
 }
 
 template <typename Array>
-NBT::TagPtr arrayList(const Array& arrays, const std::string& name, const char* elementFormat) {
+NBT::TagPtr arrayList(LayerArrayPacker& packer, const Array& arrays, const std::string& name,
+                      const char* elementFormat) {
     std::vector<NBT::TagPtr> elements;
     for (std::size_t i = 0; i < arrays.size(); ++i)
-        elements.push_back(writeLayerArray(arrays[i], fmt::format(fmt::runtime(elementFormat), i)));
+        elements.push_back(packer.add(arrays[i], fmt::format(fmt::runtime(elementFormat), i)));
     return std::make_unique<NBT::TagList>(std::move(elements), name, NBT::TagByteArrayId);
 }
 
@@ -85,27 +87,27 @@ NBT::TagPtr writeConfig(const SaveData& data) {
     return std::make_unique<NBT::TagCompound>("config", std::move(children));
 }
 
-NBT::TagPtr writeBiome(const SaveData::Biome& biome, int index) {
+NBT::TagPtr writeBiome(LayerArrayPacker& packer, const SaveData::Biome& biome, int index) {
     std::vector<NBT::TagPtr> children;
     for (const auto& [key, member] : biomeArrays)
-        children.push_back(writeLayerArray(biome.*member, key));
+        children.push_back(packer.add(biome.*member, key));
     children.push_back(make<NBT::TagInt>("index", index));
     return std::make_unique<NBT::TagCompound>(fmt::format("biome_{}", index), std::move(children));
 }
 
-NBT::TagPtr writeData(const SaveData& data) {
+NBT::TagPtr writeData(LayerArrayPacker& packer, const SaveData& data) {
     std::vector<NBT::TagPtr> children;
     for (const auto& [key, member] : leadingArrays)
-        children.push_back(writeLayerArray(data.*member, key));
-    children.push_back(arrayList(data.rockLayers, "rockLayers", "rockLayers{}"));
+        children.push_back(packer.add(data.*member, key));
+    children.push_back(arrayList(packer, data.rockLayers, "rockLayers", "rockLayers{}"));
     for (const auto& [key, member] : rockArrays)
-        children.push_back(writeLayerArray(data.*member, key));
+        children.push_back(packer.add(data.*member, key));
     for (int i = 0; i < 2; ++i)
-        children.push_back(writeBiome(data.biomes[i], i));
+        children.push_back(writeBiome(packer, data.biomes[i], i));
     for (const auto& [key, member] : trailingArrays)
-        children.push_back(writeLayerArray(data.*member, key));
-    children.push_back(arrayList(data.biomeAdditional, "biomeAdditional", "biomeAdditional_{}"));
-    children.push_back(arrayList(data.rainfallArrays, "rainfall", "rainfall_{}"));
+        children.push_back(packer.add(data.*member, key));
+    children.push_back(arrayList(packer, data.biomeAdditional, "biomeAdditional", "biomeAdditional_{}"));
+    children.push_back(arrayList(packer, data.rainfallArrays, "rainfall", "rainfall_{}"));
     return std::make_unique<NBT::TagCompound>("worldData", std::move(children));
 }
 
@@ -241,7 +243,9 @@ std::unique_ptr<NBT::TagCompound> writeWorld(const SaveData& data) {
     std::vector<NBT::TagPtr> children;
     children.push_back(std::make_unique<NBT::TagCompound>("meta", std::move(meta)));
     children.push_back(writeConfig(data));
-    children.push_back(writeData(data));
+    LayerArrayPacker packer;
+    children.push_back(writeData(packer, data));
+    packer.run();
     return std::make_unique<NBT::TagCompound>("world", std::move(children));
 }
 

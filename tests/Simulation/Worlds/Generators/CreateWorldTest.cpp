@@ -8,10 +8,12 @@
 #include "Simulation/Worlds/Generators/Generator.h"
 #include "Simulation/Worlds/World.h"
 #include "Support/GLTest.h"
+#include "Support/Reports.h"
 #include "Support/TempFolder.h"
 #include "Util/Assert.h"
 #include "Util/Config.h"
 #include "Util/ConfigSupport.h"
+#include "Util/Sentry.h"
 
 #include <epoxy/gl.h>
 #include <glm/vec3.hpp>
@@ -191,6 +193,28 @@ TEST_F(CreateWorldTest, OptionalStoresComeFromTheFactoriesOnce) {
     EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
         return text.find("Store factory not found") != std::string::npos;
     }));
+}
+
+// The reporter drops breadcrumbs until it is started, so it is started here;
+// the size is the world's in cells, not the map's.
+TEST_F(CreateWorldTest, LeavesTheWorldSizeAsABreadcrumbForCrashReports) {
+    TempFolder reports;
+    Util::Sentry& sentry = Util::Sentry::instance();
+    struct Closed {
+        ~Closed() { Util::Sentry::instance().close(); }
+    } closedOnEveryPath;
+    sentry.init({"", reports.path()});
+    PositionGenerator generator;
+    create(generator, configOf({100, 60}, 16));
+    sentry.captureException("assert_failed", "after the world");
+    const auto written = readReports(reports.path());
+    // Other reports may be written on the way; the one made after the world
+    // carries every breadcrumb so far.
+    const auto last = std::find_if(written.begin(), written.end(),
+                                   [](const std::string& report) { return contains(report, "after the world"); });
+    ASSERT_NE(last, written.end());
+    EXPECT_TRUE(contains(*last, "\"type\":\"default\",\"category\":\"info\",\"message\":\"map size 6x3\""))
+        << *last;
 }
 
 TEST(StoreFactories, AreListedInKeyOrder) {

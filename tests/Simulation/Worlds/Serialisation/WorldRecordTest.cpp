@@ -69,6 +69,28 @@ TEST(WorldRecordTest, SavedAndReadGivesEveryGridBitExactAndTheSameConfiguration)
     SaveSupport::expectSameArrays(expected, actual);
 }
 
+// The arrays are packed on several threads at once; each must still be the
+// stream one thread alone makes of its cells, or files would differ from run
+// to run.
+TEST(WorldRecordTest, EveryArrayIsTheStreamOneThreadMakesOfItsCells) {
+    const auto world = writeWorld(sampleRecord({33, 17}));
+    int arrays = 0;
+    const std::function<void(const NBT::Tag&)> visit = [&](const NBT::Tag& tag) {
+        if (const auto* bytes = dynamic_cast<const NBT::TagByteArray*>(&tag)) {
+            ++arrays;
+            const auto cells = Util::Serialisation::decompress(bytes->value.data(), bytes->value.size());
+            const auto alone = Util::Serialisation::compress(cells.data.get(), cells.length);
+            EXPECT_EQ(bytes->value, std::vector<uint8_t>(alone.data.get(), alone.data.get() + alone.length))
+                << tag.name;
+        }
+        if (const auto* parent = dynamic_cast<const NBT::TagComposite*>(&tag))
+            for (const auto& child : parent->children)
+                visit(*child);
+    };
+    visit(*world);
+    EXPECT_GT(arrays, 8);
+}
+
 TEST(WorldRecordTest, CopiesOwnTheirGrids) {
     auto original = sampleRecord({3, 3});
     SaveData copy = original;

@@ -288,6 +288,41 @@ TEST_F(DefaultMode, TheWorldStepsWhileTheGameRunsAndPouredWaterSpreads) {
                 ::testing::ExitedWithCode(0), "");
 }
 
+// The land's height in a cell, fetched from the world's water layer.
+float landAt(Simulation::Worlds::World& world, glm::ivec2 cell) {
+    const Simulation::Data::Array2D<std::array<float, 4>> cells(world.getLayer("water", 0, {0, 0})->readRow(0));
+    return cells.at(cell)[0];
+}
+
+TEST_F(DefaultMode, AHeldLeftButtonWithTheRaiseBrushRaisesTheLandUnderTheCursor) {
+    EXPECT_EXIT(playDefault([](DefaultHarness& runner) {
+                    runner.enter("default", {256, 256});
+                    auto& play = runner.play();
+                    auto& world = *play.getWorld();
+                    const glm::ivec2 centrePixel = playWindow / 2;
+                    // The land under the cursor is known once the height cache has had its first heights.
+                    glm::vec3 point(0.0f);
+                    for (int frame = 0; frame < 120 && point == glm::vec3(0.0f); ++frame) {
+                        runner.frames(1);
+                        if (frame >= 20)
+                            point = play.landPosition({0.5f, 0.5f});
+                    }
+                    const glm::ivec2 cell = glm::ivec2(point.x, point.z) / SceneSupport::sceneScale;
+                    std::fprintf(stderr, "land under the cursor %f %f %f, cell %d %d\n", point.x, point.y, point.z,
+                                 cell.x, cell.y);
+                    Simulation::Worlds::WorldEdit raise;
+                    raise.method = std::int32_t(Simulation::Worlds::EditMethod::Linear);
+                    raise.object = std::int32_t(Simulation::Worlds::EditObject::Dirt);
+                    play.getWorldControls()->selectEdit(raise);
+                    const float before = landAt(world, cell);
+                    runner.holdMouse(centrePixel, 15);
+                    const float after = landAt(world, cell);
+                    std::fprintf(stderr, "land %f then %f\n", before, after);
+                    RUNNER_CHECK(after > before + 1.0f);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
 // Heights asked before the world and the cache exist are the flat defaults.
 TEST_F(DefaultMode, HeightQueriesBeforeSetupAreFlat) {
     EXPECT_EXIT(playDefault([](DefaultHarness& runner) {

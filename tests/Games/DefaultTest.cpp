@@ -258,32 +258,37 @@ int wetCells(Simulation::Worlds::World& world) {
     return wet;
 }
 
-TEST_F(DefaultMode, TheWorldStepsWhileTheGameRunsAndPouredWaterSpreads) {
+TEST_F(DefaultMode, TheWorldStepsWhileTheGameRunsAndWaterPouredByTheBrushSpreads) {
     EXPECT_EXIT(playDefault([](DefaultHarness& runner) {
                     const glm::ivec2 cells{128, 128};
                     runner.enter("default", cells);
-                    auto& world = *runner.play().getWorld();
+                    auto& play = runner.play();
+                    auto& world = *play.getWorld();
                     // Close-up land holds the world still: the view goes far above it.
-                    dynamic_cast<Controls::TerrainCamera&>(*runner.play().getCamera()).applySettings(Controls::TerrainCamera::Settings::facing(
-                        1, true, SceneSupport::worldPoint(glm::vec2(cells) / 2.0f, 0.0f), 40000.0f));
-                    runner.frames(2);
+                    dynamic_cast<Controls::TerrainCamera&>(*play.getCamera())
+                        .applySettings(Controls::TerrainCamera::Settings::facing(
+                            1, true, SceneSupport::worldPoint(glm::vec2(cells) / 2.0f, 0.0f), 40000.0f));
+                    // The brush finds the land once the height cache has had its first heights.
+                    runner.frames(30);
+                    Simulation::Worlds::WorldEdit water;
+                    water.method = std::int32_t(Simulation::Worlds::EditMethod::Flat);
+                    water.object = std::int32_t(Simulation::Worlds::EditObject::Water);
+                    play.getWorldControls()->selectEdit(water);
                     // On the dry slope east of the pond.
-                    Simulation::Worlds::WorldEdit pour;
-                    pour.method = std::int32_t(Simulation::Worlds::EditMethod::Flat);
-                    pour.object = std::int32_t(Simulation::Worlds::EditObject::Water);
-                    pour.magnitude = 50.0f;
-                    pour.size = 4.0f * SceneSupport::sceneScale;
-                    pour.position = SceneSupport::worldPoint({100.0f, 64.0f}, SceneSupport::land({100, 64}, cells));
-                    world.applyEdit(pour);
+                    const glm::ivec2 slope{100, 64};
+                    const glm::ivec2 at = pixelAt(
+                        *play.getCamera(), SceneSupport::worldPoint(slope, SceneSupport::land(slope, cells)));
+                    const int before = wetCells(world);
+                    runner.holdMouse(at, 5);
                     const int poured = wetCells(world);
                     const int stepsBefore = world.stepCount;
                     for (int frame = 0; frame < 200 && world.stepCount < stepsBefore + 10; ++frame)
                         runner.frames(1);
                     const int spread = wetCells(world);
-                    std::fprintf(stderr, "steps %d, wet cells %d then %d\n", world.stepCount - stepsBefore, poured,
-                                 spread);
+                    std::fprintf(stderr, "steps %d, wet cells %d, %d then %d\n", world.stepCount - stepsBefore,
+                                 before, poured, spread);
                     RUNNER_CHECK(world.stepCount >= stepsBefore + 10);
-                    RUNNER_CHECK(poured > 0 && spread > poured);
+                    RUNNER_CHECK(poured > before && spread > poured);
                 }),
                 ::testing::ExitedWithCode(0), "");
 }

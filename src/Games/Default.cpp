@@ -195,7 +195,7 @@ void Default::update() {
 void Default::updateTrees(const Simulation::Data::TimeElapsed& time) {
     for (const auto& component : components)
         component->updateTree(time);
-    // The developer windows (interfaces) are updated here once they land.
+    // The developer windows (interfaces, the "Debug" window) are updated here once it lands.
 }
 
 void Default::draw() {

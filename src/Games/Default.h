@@ -117,7 +117,7 @@ private:
     std::shared_ptr<Graphics::GUI::Manager> guiManager;
     std::shared_ptr<Display::HeightCache> heightCache;
     // The "Debug" developer window (debugInterface) and the list of developer
-    // windows (interfaces) join here when the developer windows land.
+    // windows (interfaces) join here when the "Debug" window lands.
     Components::ComponentList components;
     std::int32_t mode = 1;
     bool isScenario = false;

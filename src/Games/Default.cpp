@@ -2,6 +2,8 @@
 
 #include "Analytics/Send.h"
 #include "Controls/Control.h"
+#include "Controls/EditControl.h"
+#include "Controls/World.h"
 #include "Display/HeightCache.h"
 #include "Display/Manager.h"
 #include "Games/Components/Camera/Component.h"
@@ -48,6 +50,13 @@ std::shared_ptr<Simulation::Worlds::World> fallbackWorld() {
     return world;
 }
 
+// TEMPORARY: stands where the settlement scenario goes until it lands, and
+// rules as the sandbox does: every edit is allowed.
+class EveryEditAllowed : public Components::Component, public Controls::EditControl {
+public:
+    bool allowEdit(const Simulation::Worlds::WorldEdit&, glm::ivec2) override { return true; }
+};
+
 } // namespace
 
 Default::Default(Controller& controller) : Game(controller) {}
@@ -66,6 +75,7 @@ void Default::release() {
     heightCache.reset();
     guiManager.reset();
     controls.clear();
+    worldControls.reset();
     display.reset();
     world.reset();
 }
@@ -114,7 +124,11 @@ void Default::setup(Kit::WindowRef, std::shared_ptr<SharedData> sharedData) {
     settingsComponent->closed.connect(*this, [this](const bool&) { setMode(2); });
     // The game data's camera view and view points are handed to the camera here once the game data carries them.
     // The settlement scenario component is made here once it lands.
-    // The world edit controls (controls["world"]) are made here once they land.
+    addComponent(std::make_unique<EveryEditAllowed>());
+    worldControls = std::make_shared<Controls::World>(window, registry, *this, components);
+    controls["world"] = worldControls;
+    if (isScenario)
+        worldControls->setBrushSize(128.0f);
     // The tutorials manager is made here once it lands.
     addComponent(std::make_unique<Components::Framerate>());
     // The save, load and export manager is made here once it lands.
@@ -181,7 +195,7 @@ void Default::update() {
 void Default::updateTrees(const Simulation::Data::TimeElapsed& time) {
     for (const auto& component : components)
         component->updateTree(time);
-    // The developer windows (interfaces) are updated here once they land.
+    // The developer windows (interfaces, the "Debug" window) are updated here once it lands.
 }
 
 void Default::draw() {

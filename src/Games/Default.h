@@ -15,6 +15,7 @@
 namespace Controls {
 class Camera;
 class Control;
+class World;
 } // namespace Controls
 
 namespace Display {
@@ -87,6 +88,7 @@ public:
     // The camera component's current camera.
     Controls::Camera* getCamera() const;
     const Components::ComponentList& getComponents() const { return components; }
+    const std::shared_ptr<Controls::World>& getWorldControls() const { return worldControls; }
     bool getIsScenario() const { return isScenario; }
 
 private:
@@ -110,12 +112,12 @@ private:
     Components::Settings::Component* settingsComponent = nullptr;
     Components::PauseMenu::Component* pauseMenu = nullptr;
     // The settlement scenario (scenarioComponent) joins here when it lands.
-    // The world edit controls (worldControls) join here when they land.
+    std::shared_ptr<Controls::World> worldControls;
     std::map<std::string, std::shared_ptr<Controls::Control>> controls;
     std::shared_ptr<Graphics::GUI::Manager> guiManager;
     std::shared_ptr<Display::HeightCache> heightCache;
     // The "Debug" developer window (debugInterface) and the list of developer
-    // windows (interfaces) join here when the developer windows land.
+    // windows (interfaces) join here when the "Debug" window lands.
     Components::ComponentList components;
     std::int32_t mode = 1;
     bool isScenario = false;

@@ -6,6 +6,7 @@
 #include "MenuHarness.h"
 
 #include "Controls/TerrainCamera.h"
+#include "Controls/World.h"
 #include "Display/Manager.h"
 #include "Games/Components/GameData.h"
 #include "Games/Components/GameUI/Component.h"
@@ -67,6 +68,16 @@ public:
         getWindow()->getSignalKeyDown().emitEvent(down);
         frames(heldFrames);
         getWindow()->getSignalKeyUp().emitEvent(up);
+    }
+
+    // The left button held down at a pixel for some frames, then let go.
+    void holdMouse(glm::ivec2 at, int heldFrames) {
+        Kit::Window* kitWindow = getWindow().get();
+        Kit::MouseEvent press(kitWindow, Kit::MouseEvent::LEFT, at, Kit::LEFT_DOWN, 0, 0), release = press;
+        kitWindow->getSignalMouseMove().emitEvent(press);
+        kitWindow->getSignalMouseDown().emitEvent(press);
+        frames(heldFrames);
+        kitWindow->getSignalMouseUp().emitEvent(release);
     }
 
     // Land rising from west to east with a pond in a bowl, at the game's own

@@ -258,32 +258,72 @@ int wetCells(Simulation::Worlds::World& world) {
     return wet;
 }
 
-TEST_F(DefaultMode, TheWorldStepsWhileTheGameRunsAndPouredWaterSpreads) {
+TEST_F(DefaultMode, TheWorldStepsWhileTheGameRunsAndWaterPouredByTheBrushSpreads) {
     EXPECT_EXIT(playDefault([](DefaultHarness& runner) {
                     const glm::ivec2 cells{128, 128};
                     runner.enter("default", cells);
-                    auto& world = *runner.play().getWorld();
+                    auto& play = runner.play();
+                    auto& world = *play.getWorld();
                     // Close-up land holds the world still: the view goes far above it.
-                    dynamic_cast<Controls::TerrainCamera&>(*runner.play().getCamera()).applySettings(Controls::TerrainCamera::Settings::facing(
-                        1, true, SceneSupport::worldPoint(glm::vec2(cells) / 2.0f, 0.0f), 40000.0f));
-                    runner.frames(2);
+                    dynamic_cast<Controls::TerrainCamera&>(*play.getCamera())
+                        .applySettings(Controls::TerrainCamera::Settings::facing(
+                            1, true, SceneSupport::worldPoint(glm::vec2(cells) / 2.0f, 0.0f), 40000.0f));
+                    // The brush finds the land once the height cache has had its first heights.
+                    runner.frames(30);
+                    Simulation::Worlds::WorldEdit water;
+                    water.method = std::int32_t(Simulation::Worlds::EditMethod::Flat);
+                    water.object = std::int32_t(Simulation::Worlds::EditObject::Water);
+                    play.getWorldControls()->selectEdit(water);
                     // On the dry slope east of the pond.
-                    Simulation::Worlds::WorldEdit pour;
-                    pour.method = std::int32_t(Simulation::Worlds::EditMethod::Flat);
-                    pour.object = std::int32_t(Simulation::Worlds::EditObject::Water);
-                    pour.magnitude = 50.0f;
-                    pour.size = 4.0f * SceneSupport::sceneScale;
-                    pour.position = SceneSupport::worldPoint({100.0f, 64.0f}, SceneSupport::land({100, 64}, cells));
-                    world.applyEdit(pour);
+                    const glm::ivec2 slope{100, 64};
+                    const glm::ivec2 at = pixelAt(
+                        *play.getCamera(), SceneSupport::worldPoint(slope, SceneSupport::land(slope, cells)));
+                    const int before = wetCells(world);
+                    runner.holdMouse(at, 5);
                     const int poured = wetCells(world);
                     const int stepsBefore = world.stepCount;
                     for (int frame = 0; frame < 200 && world.stepCount < stepsBefore + 10; ++frame)
                         runner.frames(1);
                     const int spread = wetCells(world);
-                    std::fprintf(stderr, "steps %d, wet cells %d then %d\n", world.stepCount - stepsBefore, poured,
-                                 spread);
+                    std::fprintf(stderr, "steps %d, wet cells %d, %d then %d\n", world.stepCount - stepsBefore,
+                                 before, poured, spread);
                     RUNNER_CHECK(world.stepCount >= stepsBefore + 10);
-                    RUNNER_CHECK(poured > 0 && spread > poured);
+                    RUNNER_CHECK(poured > before && spread > poured);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// The land's height in a cell, fetched from the world's water layer.
+float landAt(Simulation::Worlds::World& world, glm::ivec2 cell) {
+    const Simulation::Data::Array2D<std::array<float, 4>> cells(world.getLayer("water", 0, {0, 0})->readRow(0));
+    return cells.at(cell)[0];
+}
+
+TEST_F(DefaultMode, AHeldLeftButtonWithTheRaiseBrushRaisesTheLandUnderTheCursor) {
+    EXPECT_EXIT(playDefault([](DefaultHarness& runner) {
+                    runner.enter("default", {256, 256});
+                    auto& play = runner.play();
+                    auto& world = *play.getWorld();
+                    const glm::ivec2 centrePixel = playWindow / 2;
+                    // The land under the cursor is known once the height cache has had its first heights.
+                    glm::vec3 point(0.0f);
+                    for (int frame = 0; frame < 120 && point == glm::vec3(0.0f); ++frame) {
+                        runner.frames(1);
+                        if (frame >= 20)
+                            point = play.landPosition({0.5f, 0.5f});
+                    }
+                    const glm::ivec2 cell = glm::ivec2(point.x, point.z) / SceneSupport::sceneScale;
+                    std::fprintf(stderr, "land under the cursor %f %f %f, cell %d %d\n", point.x, point.y, point.z,
+                                 cell.x, cell.y);
+                    Simulation::Worlds::WorldEdit raise;
+                    raise.method = std::int32_t(Simulation::Worlds::EditMethod::Linear);
+                    raise.object = std::int32_t(Simulation::Worlds::EditObject::Dirt);
+                    play.getWorldControls()->selectEdit(raise);
+                    const float before = landAt(world, cell);
+                    runner.holdMouse(centrePixel, 15);
+                    const float after = landAt(world, cell);
+                    std::fprintf(stderr, "land %f then %f\n", before, after);
+                    RUNNER_CHECK(after > before + 1.0f);
                 }),
                 ::testing::ExitedWithCode(0), "");
 }

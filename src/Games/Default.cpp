@@ -11,6 +11,7 @@
 #include "Games/Components/GameData.h"
 #include "Games/Components/GameUI/Component.h"
 #include "Games/Components/PauseMenu/Component.h"
+#include "Games/Components/Serialisation/Manager.h"
 #include "Games/Components/Settings/Component.h"
 #include "Graphics/GLState.h"
 #include "Graphics/GUI/Manager.h"
@@ -131,7 +132,7 @@ void Default::setup(Kit::WindowRef, std::shared_ptr<SharedData> sharedData) {
         worldControls->setBrushSize(128.0f);
     // The tutorials manager is made here once it lands.
     addComponent(std::make_unique<Components::Framerate>());
-    // The save, load and export manager is made here once it lands.
+    addComponent(std::make_unique<Components::Serialisation::Manager>(components, controller, registry));
     // The debug graph is made here once it lands.
     // The "Debug" developer window is made here once it lands.
     // The debug controls (controls["debug"]) are made here once they land.

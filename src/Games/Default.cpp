@@ -1,5 +1,7 @@
 #include "Games/Default.h"
 
+#include "Games/Components/Serialisation/DisplaySceneSource.h"
+
 #include "Analytics/Send.h"
 #include "Controls/Control.h"
 #include "Controls/EditControl.h"
@@ -77,6 +79,7 @@ void Default::release() {
     guiManager.reset();
     controls.clear();
     worldControls.reset();
+    sceneSource.reset();
     display.reset();
     world.reset();
 }
@@ -110,6 +113,8 @@ void Default::setup(Kit::WindowRef, std::shared_ptr<SharedData> sharedData) {
     display = std::make_shared<Display::Manager>(*world, *heightCache, window->getAppWindow()->getSize());
     display->useLayerCatalogue();
     registry.add(display.get());
+    sceneSource = std::make_unique<Components::Serialisation::DisplaySceneSource>(*display);
+    registry.add<Components::Serialisation::SceneSource>(sceneSource.get());
     guiManager->prepareInterfaces();
 
     // It faces the map's centre from compass direction 1 at the map's width.

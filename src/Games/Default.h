@@ -41,6 +41,9 @@ class Component;
 namespace PauseMenu {
 class Component;
 }
+namespace Serialisation {
+class DisplaySceneSource;
+}
 namespace Settings {
 class Component;
 }
@@ -106,6 +109,8 @@ private:
 
     std::shared_ptr<Simulation::Worlds::World> world;
     std::shared_ptr<Display::Manager> display;
+    // Where saves take their thumbnail from; it draws through the display.
+    std::unique_ptr<Components::Serialisation::DisplaySceneSource> sceneSource;
     Simulation::Data::TimeElapsed timeElapsed = Simulation::Data::TimeElapsed::fixedFrame();
     Components::GameUI::Component* gameUI = nullptr;
     Components::Camera::Component* cameraComponent = nullptr;

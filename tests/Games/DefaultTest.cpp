@@ -3,6 +3,8 @@
 // for the menu, and a clean end. Needs an X display (xvfb-run).
 #include "DefaultHarness.h"
 
+#include "Games/Components/Serialisation/SceneSource.h"
+
 #include "Display/HeightCache.h"
 #include "Simulation/Data/Layers/Layer.h"
 #include "Simulation/Worlds/Serialisation/SaveData.h"
@@ -245,6 +247,17 @@ TEST_F(DefaultMode, ShowsTheLitLandAndItsPondApartFromTheBackground) {
                     RUNNER_CHECK(difference(pixel(dry), background) > 4);
                     RUNNER_CHECK(difference(pixel(pond), background) > 10);
                     RUNNER_CHECK(blueness(picture, pond) > blueness(picture, dry) + 20.0f);
+
+                    // Saves take their thumbnail from the same scene, drawn again at
+                    // a quarter of the window's size.
+                    auto* scene = runner.play().getRegistry().find<Games::Components::Serialisation::SceneSource>();
+                    RUNNER_CHECK(scene != nullptr);
+                    if (!scene)
+                        return;
+                    RUNNER_CHECK(scene->viewSize() == display.framebufferSize);
+                    const Kit::Surface8u thumbnail = scene->draw(playWindow / 4);
+                    RUNNER_CHECK(thumbnail.getWidth() == playWindow.x / 4 && thumbnail.getHeight() == playWindow.y / 4);
+                    RUNNER_CHECK(blueness(thumbnail, pond / 4) > blueness(thumbnail, dry / 4) + 20.0f);
                 }),
                 ::testing::ExitedWithCode(0), "");
 }

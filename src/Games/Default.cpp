@@ -128,7 +128,10 @@ void Default::setup(Kit::WindowRef, std::shared_ptr<SharedData> sharedData) {
     }
     settingsComponent = addComponent(std::make_unique<Components::Settings::Component>(registry));
     settingsComponent->closed.connect(*this, [this](const bool&) { setMode(2); });
-    // The game data's camera view and view points are handed to the camera here once the game data carries them.
+    // A loaded save's camera flight; the game data's camera view joins it once
+    // scenarios carry one.
+    if (auto gameData = std::dynamic_pointer_cast<Components::GameData>(sharedData); gameData && gameData->cameraViewPoints)
+        cameraComponent->setViewPoints(*gameData->cameraViewPoints);
     // The settlement scenario component is made here once it lands.
     addComponent(std::make_unique<EveryEditAllowed>());
     worldControls = std::make_shared<Controls::World>(window, registry, *this, components);

@@ -3,6 +3,9 @@
 // for the menu, and a clean end. Needs an X display (xvfb-run).
 #include "DefaultHarness.h"
 
+#include "Games/Components/Camera/Component.h"
+#include "Games/Components/GameData.h"
+#include "Games/Components/Serialisation/Manager.h"
 #include "Games/Components/Serialisation/SceneSource.h"
 
 #include "Display/HeightCache.h"
@@ -150,6 +153,44 @@ TEST_F(DefaultMode, AQuickStartOpensIntoAWorld) {
             },
             ::testing::ExitedWithCode(0), "");
     }
+}
+
+// A loaded save's camera flight reaches the camera, and the next save made in
+// the game keeps the camera's flight, through the save manager.
+TEST_F(DefaultMode, ALoadedCameraFlightReachesTheCameraAndTheNextSave) {
+    EXPECT_EXIT(playDefault([](DefaultHarness& runner) {
+                    std::vector<Controls::MotionCameraViewPoint> flight(3);
+                    for (int i = 0; i < 3; ++i) {
+                        flight[i].settings.eyePosition = glm::vec3(100.0f * float(i), 50.0f, 20.0f);
+                        flight[i].duration = Util::Time::fromSeconds(2.0 + i);
+                    }
+                    auto data = std::make_shared<Games::Components::GameData>();
+                    data->world = DefaultHarness::makeWorld({64, 64});
+                    data->cameraViewPoints = flight;
+                    runner.request(Games::Controller::requestSwitch, {std::move(data), "default", Util::Time()});
+                    runner.update();
+                    runner.frames(2);
+                    auto& registry = runner.play().getRegistry();
+                    const auto* camera = registry.find<Games::Components::Camera::Component>();
+                    RUNNER_CHECK(camera != nullptr && camera->getViewPoints().size() == 3);
+                    Games::Components::Serialisation::Manager* saves = nullptr;
+                    for (const auto& component : runner.play().getComponents())
+                        if (!saves)
+                            saves = dynamic_cast<Games::Components::Serialisation::Manager*>(component.get());
+                    RUNNER_CHECK(saves != nullptr);
+                    if (!camera || !saves)
+                        return;
+                    saves->save("flight");
+                    namespace Saves = Simulation::Worlds::Serialisation;
+                    const auto file = Saves::load(Util::Config::savesPath() / "flight.dhs", Saves::ReadMode::HeaderOnly);
+                    RUNNER_CHECK(file.extra.cameraViewPoints && file.extra.cameraViewPoints->size() == 3);
+                    if (file.extra.cameraViewPoints && file.extra.cameraViewPoints->size() == 3)
+                        for (int i = 0; i < 3; ++i) {
+                            RUNNER_CHECK((*file.extra.cameraViewPoints)[i].settings.eyePosition == flight[i].settings.eyePosition);
+                            RUNNER_CHECK(std::abs((*file.extra.cameraViewPoints)[i].duration.seconds() - (2.0 + i)) < 1e-6);
+                        }
+                }),
+                ::testing::ExitedWithCode(0), "");
 }
 
 // How many pixels of two pictures differ clearly.

@@ -1,5 +1,6 @@
 #include "Games/Components/Serialisation/Manager.h"
 
+#include "Games/Components/Camera/Component.h"
 #include "Games/Components/GameUI/Component.h"
 #include "Games/Components/Serialisation/SceneSource.h"
 #include "Games/Controller.h"
@@ -166,6 +167,8 @@ void Manager::checkSaveName(const std::string& name) {
 
 Simulation::Worlds::Serialisation::Extra Manager::makeExtra() const {
     Simulation::Worlds::Serialisation::Extra extra;
+    if (const auto* camera = registry.find<Camera::Component>())
+        extra.cameraViewPoints = camera->getViewPoints();
     Simulation::Worlds::Serialisation::captureThumbnail(extra, registry.find<SceneSource>());
     return extra;
 }

@@ -88,8 +88,10 @@ struct Scene {
         glFinish();
     }
 
-    // The land layer alone, into a framebuffer like the display's own.
-    void landFrame() {
+    // Draws into the reference framebuffer, set up as the display's own main
+    // pass is, then waits for the driver.
+    template <typename Draw>
+    void intoReference(Draw&& draw) {
         Kit::gl::ScopedFramebuffer bound(reference);
         Kit::gl::ScopedViewport viewport(0, 0, window.x, window.y);
         Kit::gl::ScopedDepth depth(true);
@@ -97,20 +99,20 @@ struct Scene {
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         Kit::gl::setMatrices(camera.getCinderCamera());
-        display->findLayer("land")->draw(display->lighting);
+        draw();
         Graphics::setReversedDepth(false);
         glFinish();
     }
 
+    // The land layer alone, into a framebuffer like the display's own.
+    void landFrame() {
+        intoReference([this] { display->findLayer("land")->draw(display->lighting); });
+    }
+
     // The land layer's visible chunks as bare grids.
-    void referenceFrame() {
-        Kit::gl::ScopedFramebuffer bound(reference);
-        Kit::gl::ScopedViewport viewport(0, 0, window.x, window.y);
-        Kit::gl::ScopedDepth depth(true);
-        Graphics::setReversedDepth(true);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        Kit::gl::setMatrices(camera.getCinderCamera());
+    void referenceFrame() { intoReference([this] { drawBareGrids(); }); }
+
+    void drawBareGrids() {
         const auto land = display->findLayer("land");
         Kit::gl::ScopedGlslProg use(minimal);
         for (const auto& node : land->drawList) {
@@ -129,8 +131,6 @@ struct Scene {
             minimal->uniform("fResolution", float(chunk.resolution));
             batch->draw();
         }
-        Graphics::setReversedDepth(false);
-        glFinish();
     }
 
     Kit::HeadlessContext context;

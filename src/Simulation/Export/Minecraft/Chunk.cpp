@@ -51,14 +51,17 @@ void Chunk::replaceLowest(glm::ivec2 column, int32_t targetId, int32_t replaceme
     int32_t target = 0;
     for (int32_t level = 0; level <= last; ++level) {
         BlockPalette& blocks = sections[size_t(level / 16)].blocks;
-        if (level % 16 == 0) {
-            blocks.fillIndices();
+        // A section that was never written reads as all air without its
+        // index array; the array is made only where a block changes, since a
+        // tall world has over a hundred such sections above every snow column.
+        if (level % 16 == 0)
             target = blocks.indexOf(targetId);
-        }
         const int index = blockIndex(column, level);
         const bool isTarget = blocks.positionAt(index) == target;
-        if (belowIsOther && isTarget)
+        if (belowIsOther && isTarget) {
+            blocks.fillIndices();
             blocks.setPosition(index, blocks.indexOf(replacementId));
+        }
         belowIsOther = !isTarget;
     }
 }

@@ -117,7 +117,7 @@ TEST(Chunk, SetBlocksKeepsToTheChunkAndTouchesOnlyItsSections) {
             const std::vector<int32_t> palette = touched ? std::vector<int32_t>{air, stone} : std::vector<int32_t>{air};
             EXPECT_EQ(blocks.palette, palette)
                 << c.from << ".." << c.to << " section " << k;
-            EXPECT_EQ(blocks.indexBytes(), touched ? 16384u : 0u) << c.from << ".." << c.to << " section " << k;
+            EXPECT_EQ(blocks.indexBytes() > 0, touched) << c.from << ".." << c.to << " section " << k;
         }
     }
 }

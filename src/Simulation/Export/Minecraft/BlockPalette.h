@@ -35,6 +35,11 @@ public:
         else
             wide[size_t(index)] = position;
     }
+    // count blocks straight up from index take the position.
+    void setRun(int index, int count, int32_t position) {
+        for (int i = 0; i < count; ++i)
+            setPosition(index + i * 256, position);
+    }
     int32_t positionAt(int index) const {
         return narrow ? narrow[size_t(index)] : wide ? wide[size_t(index)] : 0;
     }

@@ -19,6 +19,8 @@ class BlockRegistry;
 class BlockPalette {
 public:
     static constexpr int blockCount = 4096;
+    // From a block to the one above it.
+    static constexpr int levelStride = 256;
 
     explicit BlockPalette(const BlockRegistry& registry);
 
@@ -38,7 +40,7 @@ public:
     // count blocks straight up from index take the position.
     void setRun(int index, int count, int32_t position) {
         for (int i = 0; i < count; ++i)
-            setPosition(index + i * 256, position);
+            setPosition(index + i * levelStride, position);
     }
     int32_t positionAt(int index) const {
         return narrow ? narrow[size_t(index)] : wide ? wide[size_t(index)] : 0;

@@ -19,20 +19,33 @@ int32_t BlockPalette::indexOf(int32_t id) {
     if (found != palette.end())
         return int32_t(found - palette.begin());
     // A second entry needs the array that tells the blocks apart.
-    if (!indices)
+    if (!hasIndices())
         allocateIndices();
     palette.push_back(id);
+    if (narrow && palette.size() > narrowEntries)
+        widenIndices();
     return int32_t(palette.size() - 1);
 }
 
 void BlockPalette::fillIndices() {
     // Positions written so far are below the palette size, so with one entry
     // an existing array holds zeros already.
-    if (palette.size() <= 1 && !indices)
+    if (palette.size() <= 1 && !hasIndices())
         allocateIndices();
 }
 
-void BlockPalette::allocateIndices() { indices.reset(new int32_t[blockCount]()); }
+void BlockPalette::allocateIndices() {
+    if (palette.size() <= narrowEntries)
+        narrow.reset(new uint8_t[blockCount]());
+    else
+        wide.reset(new int32_t[blockCount]());
+}
+
+void BlockPalette::widenIndices() {
+    wide.reset(new int32_t[blockCount]);
+    std::copy(narrow.get(), narrow.get() + blockCount, wide.get());
+    narrow.reset();
+}
 
 std::unique_ptr<NBT::TagCompound> BlockPalette::toTag() const {
     auto tag = std::make_unique<NBT::TagCompound>("block_states");
@@ -42,8 +55,9 @@ std::unique_ptr<NBT::TagCompound> BlockPalette::toTag() const {
         states.push_back(registry->getState(id).toTag());
     tag->children.push_back(std::make_unique<NBT::TagList>(std::move(states), "palette", NBT::TagCompoundId));
     if (palette.size() > 1) {
+        const int bits = blockBitsFor(palette.size());
         tag->children.push_back(std::make_unique<NBT::TagLongArray>(
-            "data", packLongs(indices.get(), blockCount, blockBitsFor(palette.size()))));
+            "data", narrow ? packLongs(narrow.get(), blockCount, bits) : packLongs(wide.get(), blockCount, bits)));
     }
     return tag;
 }
@@ -59,7 +73,7 @@ BlockPalette BlockPalette::fromTag(const NBT::Tag& tag, BlockRegistry& registry)
     for (const auto& child : compound.children)
         if (child->name == "data")
             blocks.readData(NBT::cast<NBT::TagLongArray>(*child));
-    if (blocks.palette.size() > 1 && !blocks.indices)
+    if (blocks.palette.size() > 1 && !blocks.hasIndices())
         blocks.allocateIndices();
     return blocks;
 }
@@ -85,7 +99,8 @@ void BlockPalette::readData(const NBT::TagLongArray& data) {
             throw FileNotImportable("Block palette position " + std::to_string(position) + " outside a palette of " +
                                     std::to_string(palette.size()));
     allocateIndices();
-    std::copy(positions.begin(), positions.end(), indices.get());
+    for (int i = 0; i < blockCount; ++i)
+        setPosition(i, positions[size_t(i)]);
 }
 
 } // namespace Simulation::Export::Minecraft

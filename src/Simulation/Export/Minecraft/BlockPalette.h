@@ -12,11 +12,15 @@ class BlockRegistry;
 
 // The blocks of one 16³ section: registry ids in order of first use and, per
 // block, its position in that list. While the palette holds one entry every
-// block uses it, and the 16 KiB index array need not exist: a region holds
-// tens of thousands of sections, most of them never touched.
+// block uses it, and the index array need not exist: a region holds tens of
+// thousands of sections, most of them never touched. Positions take a byte
+// each while the palette has at most 256 entries (every section an export
+// writes): the arrays are what an export spends its time faulting in.
 class BlockPalette {
 public:
     static constexpr int blockCount = 4096;
+    // From a block to the one above it.
+    static constexpr int levelStride = 256;
 
     explicit BlockPalette(const BlockRegistry& registry);
 
@@ -27,11 +31,25 @@ public:
     void fillIndices();
 
     // Block index (x + 16 z + 256 y) to palette position and back.
-    void setPosition(int index, int32_t position) { indices[size_t(index)] = position; }
-    int32_t positionAt(int index) const { return indices ? indices[size_t(index)] : 0; }
+    void setPosition(int index, int32_t position) {
+        if (narrow)
+            narrow[size_t(index)] = uint8_t(position);
+        else
+            wide[size_t(index)] = position;
+    }
+    // count blocks straight up from index take the position.
+    void setRun(int index, int count, int32_t position) {
+        for (int i = 0; i < count; ++i)
+            setPosition(index + i * levelStride, position);
+    }
+    int32_t positionAt(int index) const {
+        return narrow ? narrow[size_t(index)] : wide ? wide[size_t(index)] : 0;
+    }
     int32_t idAt(int index) const { return palette[size_t(positionAt(index))]; }
 
-    size_t indexBytes() const { return indices ? blockCount * sizeof(int32_t) : 0; }
+    size_t indexBytes() const {
+        return narrow ? blockCount * sizeof(uint8_t) : wide ? blockCount * sizeof(int32_t) : 0;
+    }
 
     std::unique_ptr<Util::Serialisation::NBT::TagCompound> toTag() const;
     // FileNotImportable "Wrong tag type for block states", "Expected 4096
@@ -42,11 +60,17 @@ public:
     std::vector<int32_t> palette;
 
 private:
+    static constexpr size_t narrowEntries = 256;
+
+    bool hasIndices() const { return narrow || wide; }
     void allocateIndices();
+    void widenIndices();
     void readData(const Util::Serialisation::NBT::TagLongArray& data);
 
     const BlockRegistry* registry;
-    std::unique_ptr<int32_t[]> indices;
+    // One of the two exists once the section holds more than one kind of block.
+    std::unique_ptr<uint8_t[]> narrow;
+    std::unique_ptr<int32_t[]> wide;
 };
 
 } // namespace Simulation::Export::Minecraft

@@ -34,14 +34,14 @@ int Chunk::blockIndex(glm::ivec2 column, int32_t level) {
 void Chunk::setBlocks(glm::ivec2 column, int32_t fromLevel, int32_t toLevel, int32_t id) {
     // A chunk read from a file may hold fewer sections than its top says.
     const int32_t last = std::min(toLevel, std::min(top, int32_t(sections.size()) * 16 - 1));
-    int32_t position = 0;
-    for (int32_t level = std::max(fromLevel, 0); level <= last; ++level) {
+    // A section at a time: its palette is looked up once for the whole run.
+    for (int32_t level = std::max(fromLevel, 0); level <= last;) {
         BlockPalette& blocks = sections[size_t(level / 16)].blocks;
-        if (level == std::max(fromLevel, 0) || level % 16 == 0) {
-            blocks.fillIndices();
-            position = blocks.indexOf(id);
-        }
-        blocks.setPosition(blockIndex(column, level), position);
+        const int32_t end = std::min(last, level | 15);
+        blocks.fillIndices();
+        const int32_t position = blocks.indexOf(id);
+        blocks.setRun(blockIndex(column, level), end - level + 1, position);
+        level = end + 1;
     }
 }
 
@@ -51,14 +51,17 @@ void Chunk::replaceLowest(glm::ivec2 column, int32_t targetId, int32_t replaceme
     int32_t target = 0;
     for (int32_t level = 0; level <= last; ++level) {
         BlockPalette& blocks = sections[size_t(level / 16)].blocks;
-        if (level % 16 == 0) {
-            blocks.fillIndices();
+        // A section that was never written reads as all air without its
+        // index array; the array is made only where a block changes, since a
+        // tall world has over a hundred such sections above every snow column.
+        if (level % 16 == 0)
             target = blocks.indexOf(targetId);
-        }
         const int index = blockIndex(column, level);
         const bool isTarget = blocks.positionAt(index) == target;
-        if (belowIsOther && isTarget)
+        if (belowIsOther && isTarget) {
+            blocks.fillIndices();
             blocks.setPosition(index, blocks.indexOf(replacementId));
+        }
         belowIsOther = !isTarget;
     }
 }

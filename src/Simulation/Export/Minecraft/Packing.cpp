@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <type_traits>
 
 namespace Simulation::Export::Minecraft {
 
@@ -13,13 +14,8 @@ uint64_t maskOf(int bits) { return (uint64_t(1) << bits) - 1; }
 
 void requireWidth(int bits) { DH_REQUIRE(bits >= 1 && bits <= 32, "invalid entry width"); }
 
-} // namespace
-
-std::vector<int64_t> packLongs(const std::vector<int32_t>& values, int bits) {
-    return packLongs(values.data(), values.size(), bits);
-}
-
-std::vector<int64_t> packLongs(const int32_t* values, size_t count, int bits) {
+template <typename Entry>
+std::vector<int64_t> packEntries(const Entry* values, size_t count, int bits) {
     requireWidth(bits);
     const size_t perLong = size_t(64 / bits);
     const uint64_t mask = maskOf(bits);
@@ -30,10 +26,24 @@ std::vector<int64_t> packLongs(const int32_t* values, size_t count, int bits) {
         const size_t end = std::min(count, first + perLong);
         uint64_t packed = 0;
         for (size_t i = end; i-- > first;)
-            packed = packed << bits | (uint64_t(uint32_t(values[i])) & mask);
+            packed = packed << bits | (uint64_t(std::make_unsigned_t<Entry>(values[i])) & mask);
         longs[at] = int64_t(packed);
     }
     return longs;
+}
+
+} // namespace
+
+std::vector<int64_t> packLongs(const std::vector<int32_t>& values, int bits) {
+    return packLongs(values.data(), values.size(), bits);
+}
+
+std::vector<int64_t> packLongs(const int32_t* values, size_t count, int bits) {
+    return packEntries(values, count, bits);
+}
+
+std::vector<int64_t> packLongs(const uint8_t* values, size_t count, int bits) {
+    return packEntries(values, count, bits);
 }
 
 std::vector<int32_t> unpackLongs(const std::vector<int64_t>& longs, int bits, size_t limit) {

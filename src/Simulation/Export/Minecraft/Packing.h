@@ -10,6 +10,7 @@ namespace Simulation::Export::Minecraft {
 // spans two longs, so the high bits of a long may stay unused. bits is 1 to 32.
 std::vector<int64_t> packLongs(const std::vector<int32_t>& values, int bits);
 std::vector<int64_t> packLongs(const int32_t* values, size_t count, int bits);
+std::vector<int64_t> packLongs(const uint8_t* values, size_t count, int bits);
 // Every entry the longs hold, or at most limit of them.
 std::vector<int32_t> unpackLongs(const std::vector<int64_t>& longs, int bits, size_t limit = SIZE_MAX);
 

@@ -117,7 +117,7 @@ TEST(Chunk, SetBlocksKeepsToTheChunkAndTouchesOnlyItsSections) {
             const std::vector<int32_t> palette = touched ? std::vector<int32_t>{air, stone} : std::vector<int32_t>{air};
             EXPECT_EQ(blocks.palette, palette)
                 << c.from << ".." << c.to << " section " << k;
-            EXPECT_EQ(blocks.indexBytes(), touched ? 16384u : 0u) << c.from << ".." << c.to << " section " << k;
+            EXPECT_EQ(blocks.indexBytes() > 0, touched) << c.from << ".." << c.to << " section " << k;
         }
     }
 }
@@ -178,20 +178,29 @@ TEST(Packing, EntriesNeverSpanTwoLongs) {
     EXPECT_EQ(blockBitsFor(17), 5);
 }
 
-TEST(Packing, SectionsOf16And17StatesWriteTheirLongsAndReadBackEqual) {
-    for (const auto& [states, longs, bits] : std::vector<std::tuple<int, size_t, int>>{{16, 256, 4}, {17, 342, 5}}) {
+// Past 256 states a section's positions no longer fit a byte each.
+TEST(Packing, SectionsOfManyStatesWriteTheirLongsAndReadBackEqual) {
+    const std::vector<std::tuple<int, size_t, int>> cases = {{16, 256, 4}, {17, 342, 5}, {256, 512, 8}, {257, 586, 9}};
+    for (const auto& [states, longs, bits] : cases) {
         BlockRegistry registry;
+        while (registry.size() < states)
+            registry.getOrAdd(BlockState("test:block_" + std::to_string(registry.size())));
         Chunk chunk(registry, 0, -4, 0, 383);
+        const auto idOf = [states = states](int index) { return (index * 7 + index / 256) % states; };
         for (int index = 0; index < 4096; ++index) {
             const int x = index % 16, z = index / 16 % 16, level = index / 256;
-            chunk.setBlocks({x, z}, level, level, (index * 7 + level) % states);
+            chunk.setBlocks({x, z}, level, level, idOf(index));
         }
+        for (int index = 0; index < 4096; ++index)
+            ASSERT_EQ(chunk.blockAt({index % 16, index / 16 % 16}, index / 256), idOf(index)) << states << " " << index;
         const auto tag = chunk.sections[0].toTag();
         const auto& blocks = NBT::cast<NBT::TagCompound>(child(*tag, "block_states"));
         const auto& data = NBT::cast<NBT::TagLongArray>(child(blocks, "data"));
         ASSERT_EQ(data.value.size(), longs) << states;
-        if (bits == 5) { // 342 longs of 12 entries hold 4104: the last has 4 in use
-            EXPECT_EQ(uint64_t(data.value.back()) >> 20, 0u);
+        // The last long's unused entries stay zero.
+        const int inLastLong = 4096 - int(longs - 1) * (64 / bits);
+        if (inLastLong * bits < 64) {
+            EXPECT_EQ(uint64_t(data.value.back()) >> (inLastLong * bits), 0u) << states;
         }
 
         BlockRegistry other;

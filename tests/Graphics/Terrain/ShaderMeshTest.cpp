@@ -185,7 +185,9 @@ TEST_F(ShaderMeshLayers, EveryLayersShaderDrawsOverTheGround) {
     hill.addFloats("water", 0, water, glm::ivec2(hillCells));
     hill.addFloats("waterOffset", 0, waterOffset, glm::ivec2(hillCells));
     hill.addFloats("lava", 0, std::vector<glm::vec4>(water.size(), glm::vec4(0.0f)), glm::ivec2(hillCells));
-    hill.addFloats("rainfall", 2, rain, glm::ivec2(hillCells));
+    // The rainfall view reads the eight patterns (rows 0 and 1) and the rainfall in force (row 2).
+    for (int row = 0; row < 3; ++row)
+        hill.addFloats("rainfall", row, rain, glm::ivec2(hillCells));
     hill.addFloats("water", 2, groundWater, glm::ivec2(hillCells));
     const glm::u8vec4 teal(40, 160, 150, 255);
     const auto chunkColour = TestLayers::texture(&teal, {1, 1}, GL_TEXTURE_2D, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
@@ -204,7 +206,8 @@ TEST_F(ShaderMeshLayers, EveryLayersShaderDrawsOverTheGround) {
              program->uniform("areas", areas, 2);
          }},
         {"topographic", "meshes/shader_mesh/topo.frag", {}, 0, nullptr},
-        {"rainfall", "meshes/shader_mesh/rainfall.frag", {extraRequest("rainfall", 2)}, 1, nullptr},
+        {"rainfall", "meshes/shader_mesh/rainfall.frag",
+         {extraRequest("rainfall", 0), extraRequest("rainfall", 1), extraRequest("rainfall", 2)}, 1, nullptr},
         {"groundwater", "meshes/shader_mesh/groundwater.frag", {extraRequest("water", 2)}, 1, nullptr},
         {"chunks", "meshes/shader_mesh/texture.frag", {}, 0, nullptr},
     };

@@ -7,6 +7,8 @@
 
 #include "Games/Components/GameData.h"
 #include "Games/Components/Sandbox/Component.h"
+#include "Display/Manager.h"
+#include "Games/Default.h"
 #include "Games/Sandbox.h"
 #include "Platform/Xaml/GUI.h"
 #include "Platform/Xaml/Selector.h"
@@ -318,6 +320,58 @@ TEST_F(SandboxPage, AnImageChosenInThePickerIsPreviewedAndImportedIntoPlay) {
                         RUNNER_CHECK((*played->world)->size == glm::ivec2(128));
                 }),
                 ::testing::ExitedWithCode(0), "");
+}
+
+// The same menu and page with the real play mode behind them.
+class SandboxIntoPlayHarness : public SandboxHarness {
+public:
+    SandboxIntoPlayHarness() { addGame<Games::Default>("default"); }
+};
+
+TEST_F(SandboxPage, ASampleWorldLoadedFromThePageIsPlayedAndDrawnByThePlayMode) {
+    EXPECT_EXIT(
+        {
+            Harness::scenario = [](Harness& base) {
+                auto& runner = static_cast<SandboxIntoPlayHarness&>(base);
+                runner.openSandbox();
+                auto& data = runner.view().getData();
+                runner.click(entryCentre(runner, "Tabs", 0));
+                runner.frames(3);
+                auto* samples = data.getSampleData()->getItems();
+                int testWorld = -1;
+                for (int i = 0; i < samples->Count(); ++i)
+                    if (samples->Get(i)->getPath().stem() == "test_world")
+                        testWorld = i;
+                RUNNER_CHECK(testWorld >= 0);
+                if (testWorld < 0)
+                    return;
+                runner.click(entryCentre(runner, "SampleList", testWorld));
+                runner.frames(2);
+                runner.click(runner.named("SampleLoad"));
+                runner.frames(1);
+                auto* play = dynamic_cast<Games::Default*>(runner.getGames().front().game.get());
+                RUNNER_CHECK(play != nullptr);
+                if (!play)
+                    return;
+                RUNNER_CHECK(play->getWorld() && play->getWorld()->size == glm::ivec2(128));
+                for (int frame = 0; frame < 300 && (frame < 10 || !play->getDisplay()->allVisibleLayersReady()); ++frame)
+                    runner.frames(1);
+                runner.frames(2);
+                runner.screenshot("sandbox_into_play.png");
+                // The land fills the middle of the view; the corner beside the
+                // toolbar looks past the map.
+                const auto shot = capture(*runner.getWindow());
+                const uint8_t* middle = shot.getData(pageWindow.x / 2, pageWindow.y / 2);
+                const uint8_t* corner = shot.getData(pageWindow.x - 10, 5);
+                int differs = 0;
+                for (int c = 0; c < 3; ++c)
+                    differs = std::max(differs, std::abs(int(middle[c]) - int(corner[c])));
+                RUNNER_CHECK(differs > 4);
+                RUNNER_CHECK(play->getMode() == 1);
+            };
+            runGame<SandboxIntoPlayHarness>(pageWindow);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -29,13 +29,16 @@ bool UpdateJob::run() {
     }
     if (lookup.layer)
         return true;
-    // Nothing to wait for and still no layer: the store refuses this one (a
-    // position outside the world), and retrying would keep the job forever.
-    if (lookup.pending.empty()) {
+    if (!lookup.pending.empty())
+        return false;
+    // Nothing to wait for and still no layer. A store that keeps the layer but
+    // could not bring it up to date yet (an input it reads is not made, as
+    // while a world is being created) runs again at its next marking: nothing
+    // is wrong. A store that refuses the layer (a position outside the world)
+    // is a fault of the caller; retrying would keep the job forever.
+    if (!service.findLayer(key.name, key.resolution, key.offset).layer)
         DH_ASSERT(false, "Store cannot make the layer of " + describe());
-        return true;
-    }
-    return false;
+    return true;
 }
 
 std::string UpdateJob::describe() const {

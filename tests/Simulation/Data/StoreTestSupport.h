@@ -61,6 +61,10 @@ public:
         bool singleChunk = true;
         int rows = 2;
         std::vector<LayerKey> inputs;
+        // Reads its inputs without naming them as dependencies, and gives up
+        // quietly while one is missing (as stores do with inputs they only
+        // read when present).
+        bool undeclaredInputs = false;
     };
 
     FakeStore(Stores::Manager* manager, std::string name, Options options)
@@ -80,11 +84,14 @@ public:
 
     void update(LayerLookup& result, Stores::StoreChunk& entry, bool run) override {
         if (!run) {
-            result.pending = options.inputs;
+            if (!options.undeclaredInputs)
+                result.pending = options.inputs;
             return;
         }
         for (const LayerKey& input : options.inputs) {
             LayerLookup found = manager->findLayer(input.name, input.resolution, input.offset);
+            if (!found.layer && options.undeclaredInputs)
+                return;
             if (!found.layer)
                 result.pending.insert(result.pending.end(), found.pending.begin(), found.pending.end());
         }

@@ -311,6 +311,39 @@ TEST(UpdateService, AnUpdateThatDrainsTheJobsDoesNotRunItselfAgain) {
     EXPECT_EQ(service.jobCount(), 0u);
 }
 
+// A store that cannot bring its layer up to date yet (an input it reads is not
+// made) is tried again at its next marking and files no fault report; only a
+// layer the store refuses outright (a position outside the world) is reported.
+TEST(UpdateService, AnUpdateWhoseInputIsNotMadeYetIsDroppedQuietlyAndARefusedLayerIsReported) {
+    const auto reported = [](const std::string& part) {
+        for (const std::string& text : Util::reportedAssertTexts())
+            if (text.find(part) != std::string::npos)
+                return true;
+        return false;
+    };
+    TestUpdateService service;
+    service.addFake("later");
+    auto& early = service.addFake("early", storeOptions([](auto& o) {
+                                      o.inputs = {{"later", 1, {0, 0}}};
+                                      o.undeclaredInputs = true;
+                                  }));
+    service.updateAsync("early", 1, {0, 0}, 1);
+    runFrames(service);
+    EXPECT_EQ(early.runs, 0);
+    EXPECT_EQ(service.jobCount(), 0u);
+    EXPECT_FALSE(reported("update_job name=early"));
+
+    ASSERT_TRUE(service.findOrUpdateSync("later", 1, {0, 0}));
+    service.updateAsync("early", 1, {0, 0}, 1);
+    runFrames(service);
+    EXPECT_EQ(early.runs, 1);
+
+    service.updateAsync("later", 1, {64, 0}, 1);
+    runFrames(service);
+    EXPECT_TRUE(reported("Store cannot make the layer of update_job name=later res=1 offset=ivec2(64, 0)"));
+    EXPECT_EQ(service.jobCount(), 0u);
+}
+
 TEST(UpdateService, AnUpdateReadingAStoreTheWorldLacksFailsByNameWithinTheFrame) {
     TestUpdateService service;
     service.addFake("reading", storeOptions([](auto& o) { o.inputs = {{"ghost", 1, {0, 0}}}; }));

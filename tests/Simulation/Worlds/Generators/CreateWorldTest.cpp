@@ -173,7 +173,12 @@ TEST_F(CreateWorldTest, MakesEveryStoreAndFillsTheFirstLayers) {
         EXPECT_EQ(volumeSize(*normals), glm::ivec3(size.x, size.y, 2));
         EXPECT_EQ(borderOf(*normals), glm::vec4(0.0f, 1.0f, 0.0f, 0.0f));
         EXPECT_NE(world->objects, nullptr);
+        world->update();
     }
+    // A store whose first update comes before an input it reads is made runs
+    // again later; no fault is reported for it.
+    for (const std::string& text : Util::reportedAssertTexts())
+        EXPECT_EQ(text.find("Store cannot make the layer"), std::string::npos) << text;
 }
 
 TEST_F(CreateWorldTest, OptionalStoresComeFromTheFactoriesOnce) {

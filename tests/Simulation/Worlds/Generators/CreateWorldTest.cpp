@@ -124,6 +124,7 @@ TEST_F(CreateWorldTest, MakesEveryStoreAndFillsTheFirstLayers) {
         int resolution;
         bool generatesRainfall;
     };
+    const std::set<std::string> reportedBefore = Util::reportedAssertTexts();
     for (const Case& c : {Case{{64, 64}, 1, false}, Case{{128, 128}, 16, true}, Case{{100, 60}, 16, false},
                           Case{{100, 60}, 1, true}, Case{{64, 64}, 16, true}, Case{{128, 128}, 1, false}}) {
         SCOPED_TRACE(std::to_string(c.map.x) + "x" + std::to_string(c.map.y) + " at R " +
@@ -176,9 +177,11 @@ TEST_F(CreateWorldTest, MakesEveryStoreAndFillsTheFirstLayers) {
         world->update();
     }
     // A store whose first update comes before an input it reads is made runs
-    // again later; no fault is reported for it.
+    // again later; no fault is reported for it (texts reported by earlier
+    // tests in this process aside).
     for (const std::string& text : Util::reportedAssertTexts())
-        EXPECT_EQ(text.find("Store cannot make the layer"), std::string::npos) << text;
+        if (!reportedBefore.count(text))
+            EXPECT_EQ(text.find("Store cannot make the layer"), std::string::npos) << text;
 }
 
 TEST_F(CreateWorldTest, OptionalStoresComeFromTheFactoriesOnce) {

@@ -29,18 +29,7 @@ glm::ivec2 pixelAt(const DisplaySupport::TestCamera& camera, glm::vec3 world) {
     return {int((ndc.x * 0.5f + 0.5f) * float(sceneWindow.x)), int((0.5f - ndc.y * 0.5f) * float(sceneWindow.y))};
 }
 
-// The mean of b - r over a small square around a pixel.
-float blueness(const Kit::Surface8u& picture, glm::ivec2 at) {
-    float sum = 0.0f;
-    int count = 0;
-    for (int y = at.y - 2; y <= at.y + 2; ++y)
-        for (int x = at.x - 2; x <= at.x + 2; ++x) {
-            const glm::ivec3 p = pixelOf(picture, x, y);
-            sum += float(p.b - p.r);
-            ++count;
-        }
-    return sum / float(count);
-}
+using SceneSupport::blueness;
 
 bool near(glm::ivec3 a, glm::ivec3 b, int tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;

@@ -4,6 +4,7 @@
 // western half that holds a pond. Made by the world generator with every
 // real store, at any square size; the shapes scale with it.
 #include "Display/HeightCache.h"
+#include "Platform/Kit/Surface.h"
 #include "Simulation/Data/FetchService.h"
 #include "Simulation/Worlds/Config/Root.h"
 #include "Simulation/Worlds/Generators/Generator.h"
@@ -89,6 +90,18 @@ inline std::unique_ptr<Display::HeightCache> makeSceneHeights(const Simulation::
     cache->setPendingOffsets(Display::HeightCache::Offsets(size, sceneScale));
     cache->processPending();
     return cache;
+}
+
+// Blue over red, averaged over a five-pixel square of a picture of the scene:
+// the pond reads bluer than the land around it.
+inline float blueness(const Kit::Surface8u& picture, glm::ivec2 at) {
+    float sum = 0.0f;
+    for (int y = at.y - 2; y <= at.y + 2; ++y)
+        for (int x = at.x - 2; x <= at.x + 2; ++x) {
+            const uint8_t* p = picture.getData(x, y);
+            sum += float(p[2]) - float(p[0]);
+        }
+    return sum / 25.0f;
 }
 
 } // namespace SceneSupport

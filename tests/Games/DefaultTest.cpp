@@ -242,16 +242,7 @@ glm::ivec2 pixelAt(const Controls::Camera& camera, glm::vec3 world) {
     return {int((ndc.x * 0.5f + 0.5f) * float(playWindow.x)), int((0.5f - ndc.y * 0.5f) * float(playWindow.y))};
 }
 
-// Blue over red, averaged over a small square: water is bluer than land.
-float blueness(const Kit::Surface8u& picture, glm::ivec2 at) {
-    float sum = 0.0f;
-    for (int y = at.y - 2; y <= at.y + 2; ++y)
-        for (int x = at.x - 2; x <= at.x + 2; ++x) {
-            const uint8_t* p = picture.getData(x, y);
-            sum += float(p[2]) - float(p[0]);
-        }
-    return sum / 25.0f;
-}
+using SceneSupport::blueness;
 
 int difference(glm::ivec3 a, glm::ivec3 b) { return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}); }
 

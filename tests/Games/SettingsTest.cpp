@@ -10,6 +10,7 @@
 #include "Util/Input/Mappings.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 
 namespace {
 
@@ -219,10 +220,15 @@ struct Geometry {
     bool operator==(const Geometry&) const = default;
 };
 
-// The window's geometry as the X server has it.
-Geometry serverGeometry(const char* title) {
+// The window's geometry as the X server has it. Asked by the window's own id:
+// tests running side by side on one display all have windows of the same title.
+Geometry serverGeometry(SDL_Window* window) {
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11)
+        return {};
     Geometry g;
-    if (auto info = toolOutput({"xwininfo", "-name", title})) {
+    if (auto info = toolOutput({"xwininfo", "-id", std::to_string(wm.info.x11.window)})) {
         const auto number = [&](const std::string& label) {
             const auto at = info->find(label);
             return at == std::string::npos ? -1 : std::atoi(info->c_str() + at + label.size());
@@ -272,7 +278,7 @@ TEST_F(Settings, TheWindowModeRowMovesTheWindowAtOnceAndStoresTheMode) {
                         // The server applies the change when it gets to it.
                         for (int attempt = 0; attempt < 100 && !(seen == c.expected); ++attempt) {
                             SDL_PumpEvents();
-                            seen = serverGeometry("runner test");
+                            seen = serverGeometry(runner.getWindow()->getNative());
                         }
                         RUNNER_CHECK(seen == c.expected);
                         if (!(seen == c.expected))

@@ -185,16 +185,20 @@ void TerrainCamera::zoomTowardCursor() {
     heightAboveLand = eye.y - landHeight(p.x, p.y);
 }
 
-// True when the keyboard pan moved the camera this step.
+// True when the keyboard pan moved the camera this step. A disabled camera
+// (behind the pause menu, say) reads no keys but still coasts to rest from a
+// pan that was under way.
 bool TerrainCamera::stepKeys() {
     const float speed = distance * 0.004f * tuning(CameraTuning::PanSpeed);
-    turnWithKeys();
-    if (held(window, Action::CameraYawRight)) {
-        yaw -= keyYaw;
-        targetYaw -= keyYaw;
-    } else if (!held(window, Action::CameraPitchUp) && !held(window, Action::CameraPitchDown) &&
-               !held(window, Action::CameraYawLeft))
-        readPans(speed);
+    if (enabled) {
+        turnWithKeys();
+        if (held(window, Action::CameraYawRight)) {
+            yaw -= keyYaw;
+            targetYaw -= keyYaw;
+        } else if (!held(window, Action::CameraPitchUp) && !held(window, Action::CameraPitchDown) &&
+                   !held(window, Action::CameraYawLeft))
+            readPans(speed);
+    }
     if (glm::length(velocity) > speed / 8.0f) {
         centre += velocity;
         eye += velocity;

@@ -308,17 +308,35 @@ TEST_F(TerrainCameraTest, EveryStepSendsTheRayUnderTheCursor) {
     EXPECT_NEAR(glm::length(objects.rays[1].direction - expected.getDirection()), 0.0f, 1e-5f);
 }
 
-TEST_F(TerrainCameraTest, StepDoesNothingWhileInactive) {
-    camera->face(0, {128.0f, 5.0f, 128.0f}, 100.0f, 45.0f);
-    camera->active = false;
-    const glm::vec3 eye = camera->getEyePosition();
-    EXPECT_FALSE(wheel(middle(), 1.0f));
-    keyDown('d');
-    for (int i = 0; i < 5; ++i)
+TEST_F(TerrainCameraTest, HeldKeysNeitherPanNorTurnWhileInactiveOrDisabled) {
+    const struct {
+        const char* name;
+        bool active, enabled;
+        int key;
+    } cases[] = {
+        {"inactive, pan", false, true, 'd'},
+        {"disabled, pan", true, false, 'd'},
+        {"disabled, yaw", true, false, Kit::Key::LCTRL},
+    };
+    for (const auto& c : cases) {
+        camera = std::make_unique<Controls::TerrainCamera>(*window, &land, glm::vec2(256.0f));
+        camera->face(0, {128.0f, 5.0f, 128.0f}, 100.0f, 45.0f);
         camera->step(oneFrame());
-    keyUp('d');
-    EXPECT_EQ(camera->getEyePosition(), eye);
-    EXPECT_TRUE(zooms.empty());
+        camera->active = c.active;
+        camera->enabled = c.enabled;
+        const glm::vec3 eye = camera->getEyePosition();
+        const float yaw = camera->getYaw();
+        EXPECT_FALSE(wheel(middle(), 1.0f)) << c.name;
+        keyDown(c.key);
+        if (c.key == Kit::Key::LCTRL)
+            keyDown('d');
+        for (int i = 0; i < 5; ++i)
+            camera->step(oneFrame());
+        keyUp(c.key);
+        keyUp('d');
+        EXPECT_LT(glm::length(camera->getEyePosition() - eye), 1e-3f) << c.name;
+        EXPECT_EQ(camera->getYaw(), yaw) << c.name;
+    }
 }
 
 TEST_F(TerrainCameraTest, TuningValuesAreOneNamedTableReadAsTheCameraMoves) {

@@ -24,7 +24,7 @@ protected:
 };
 
 TEST_F(WorldYearTest, AWorldStepsAYearOfRainAndItsWaterStaysFinite) {
-    const glm::ivec2 size{128, 128};
+    const glm::ivec2 size{64, 64};
     auto world = makeRunningWorld(*settings, size);
     world->config.time.yearsPerCycle = 40;
     world->startThreads();

@@ -1,6 +1,7 @@
 #include "Graphics/GUI/ImGui/Renderer.h"
 
 #include "Platform/Kit/Font.h"
+#include "Platform/Kit/gl/Scoped.h"
 #include "Util/Assert.h"
 
 #include <SDL2/SDL_video.h>
@@ -63,53 +64,6 @@ GLuint compile(GLenum stage, const char* source, std::string& error) {
         error += shaderLog(shader);
     return shader;
 }
-
-// Everything render() changes, put back as it was.
-struct SavedState {
-    GLint viewport[4], scissorBox[4], vao, arrayBuffer, program, texture, activeTexture;
-    GLint blendSrcRgb, blendDstRgb, blendSrcAlpha, blendDstAlpha, blendEqRgb, blendEqAlpha;
-    GLboolean depthTest, blend, cullFace, scissorTest;
-
-    SavedState() {
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
-        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
-        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
-        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-        glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
-        glActiveTexture(GL_TEXTURE0 + Renderer::textureUnit);
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-        glGetIntegerv(GL_BLEND_SRC_RGB, &blendSrcRgb);
-        glGetIntegerv(GL_BLEND_DST_RGB, &blendDstRgb);
-        glGetIntegerv(GL_BLEND_SRC_ALPHA, &blendSrcAlpha);
-        glGetIntegerv(GL_BLEND_DST_ALPHA, &blendDstAlpha);
-        glGetIntegerv(GL_BLEND_EQUATION_RGB, &blendEqRgb);
-        glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &blendEqAlpha);
-        depthTest = glIsEnabled(GL_DEPTH_TEST);
-        blend = glIsEnabled(GL_BLEND);
-        cullFace = glIsEnabled(GL_CULL_FACE);
-        scissorTest = glIsEnabled(GL_SCISSOR_TEST);
-    }
-
-    static void enable(GLenum cap, GLboolean on) { on ? glEnable(cap) : glDisable(cap); }
-
-    ~SavedState() {
-        glActiveTexture(GL_TEXTURE0 + Renderer::textureUnit);
-        glBindTexture(GL_TEXTURE_2D, GLuint(texture));
-        glActiveTexture(GLenum(activeTexture));
-        glUseProgram(GLuint(program));
-        glBindVertexArray(GLuint(vao));
-        glBindBuffer(GL_ARRAY_BUFFER, GLuint(arrayBuffer));
-        glBlendEquationSeparate(GLenum(blendEqRgb), GLenum(blendEqAlpha));
-        glBlendFuncSeparate(GLenum(blendSrcRgb), GLenum(blendDstRgb), GLenum(blendSrcAlpha), GLenum(blendDstAlpha));
-        enable(GL_DEPTH_TEST, depthTest);
-        enable(GL_BLEND, blend);
-        enable(GL_CULL_FACE, cullFace);
-        enable(GL_SCISSOR_TEST, scissorTest);
-        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-        glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
-    }
-};
 
 // Grows a streamed buffer when the list outgrows it, then copies the data in;
 // false when the buffer cannot be mapped.
@@ -257,7 +211,7 @@ void Renderer::render(ImDrawData* drawData) {
     const int width = int(drawData->DisplaySize.x), height = int(drawData->DisplaySize.y);
     if (width <= 0 || height <= 0)
         return;
-    SavedState saved;
+    Kit::gl::ScopedDrawState saved(textureUnit);
     glViewport(0, 0, width, height);
     glBindVertexArray(getVao());
     glBindBuffer(GL_ARRAY_BUFFER, getVbo());

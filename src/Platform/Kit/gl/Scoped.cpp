@@ -211,4 +211,50 @@ ScopedModelMatrix::~ScopedModelMatrix() { popModelMatrix(); }
 ScopedColor::ScopedColor(const glm::vec4& rgba) : previous(getDrawColor()) { color(rgba); }
 ScopedColor::~ScopedColor() { color(previous); }
 
+ScopedDrawState::ScopedDrawState(int textureUnit) : textureUnit(textureUnit) {
+    program = integer(GL_CURRENT_PROGRAM);
+    vertexArray = integer(GL_VERTEX_ARRAY_BINDING);
+    arrayBuffer = integer(GL_ARRAY_BUFFER_BINDING);
+    uniformBuffer = integer(GL_UNIFORM_BUFFER_BINDING);
+    framebuffer = integer(GL_DRAW_FRAMEBUFFER_BINDING);
+    activeTexture = integer(GL_ACTIVE_TEXTURE);
+    glActiveTexture(GL_TEXTURE0 + textureUnit);
+    texture = integer(GL_TEXTURE_BINDING_2D);
+    glGetIntegerv(GL_VIEWPORT, viewport.data());
+    glGetIntegerv(GL_SCISSOR_BOX, scissorBox.data());
+    blendSrcRgb = integer(GL_BLEND_SRC_RGB);
+    blendDstRgb = integer(GL_BLEND_DST_RGB);
+    blendSrcAlpha = integer(GL_BLEND_SRC_ALPHA);
+    blendDstAlpha = integer(GL_BLEND_DST_ALPHA);
+    blendEqRgb = integer(GL_BLEND_EQUATION_RGB);
+    blendEqAlpha = integer(GL_BLEND_EQUATION_ALPHA);
+    blend = glIsEnabled(GL_BLEND);
+    depthTest = glIsEnabled(GL_DEPTH_TEST);
+    cullFace = glIsEnabled(GL_CULL_FACE);
+    scissorTest = glIsEnabled(GL_SCISSOR_TEST);
+    stencilTest = glIsEnabled(GL_STENCIL_TEST);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+}
+
+ScopedDrawState::~ScopedDrawState() {
+    glUseProgram(GLuint(program));
+    glBindVertexArray(GLuint(vertexArray));
+    glBindBuffer(GL_ARRAY_BUFFER, GLuint(arrayBuffer));
+    glBindBuffer(GL_UNIFORM_BUFFER, GLuint(uniformBuffer));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(framebuffer));
+    glActiveTexture(GL_TEXTURE0 + textureUnit);
+    glBindTexture(GL_TEXTURE_2D, GLuint(texture));
+    glActiveTexture(GLenum(activeTexture));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
+    glBlendEquationSeparate(GLenum(blendEqRgb), GLenum(blendEqAlpha));
+    glBlendFuncSeparate(GLenum(blendSrcRgb), GLenum(blendDstRgb), GLenum(blendSrcAlpha), GLenum(blendDstAlpha));
+    setCapability(GL_BLEND, blend);
+    setCapability(GL_DEPTH_TEST, depthTest);
+    setCapability(GL_CULL_FACE, cullFace);
+    setCapability(GL_SCISSOR_TEST, scissorTest);
+    setCapability(GL_STENCIL_TEST, stencilTest);
+    glDepthMask(depthMask);
+}
+
 } // namespace Kit::gl

@@ -67,6 +67,26 @@ private:
     std::array<GLint, 4> previous{};
 };
 
+// Everything an interface renderer drawing over the scene may change: the
+// bound program, vertex array, buffers, draw framebuffer and one texture
+// unit's 2D texture, viewport and scissor box, blending and the depth, cull,
+// scissor and stencil switches. Saved whole and put back whole.
+class ScopedDrawState {
+public:
+    explicit ScopedDrawState(int textureUnit = 0);
+    ~ScopedDrawState();
+    ScopedDrawState(const ScopedDrawState&) = delete;
+    ScopedDrawState& operator=(const ScopedDrawState&) = delete;
+
+private:
+    int textureUnit;
+    GLint program = 0, vertexArray = 0, arrayBuffer = 0, uniformBuffer = 0, framebuffer = 0;
+    GLint activeTexture = 0, texture = 0;
+    std::array<GLint, 4> viewport{}, scissorBox{};
+    GLint blendSrcRgb = 0, blendDstRgb = 0, blendSrcAlpha = 0, blendDstAlpha = 0, blendEqRgb = 0, blendEqAlpha = 0;
+    GLboolean blend = 0, depthTest = 0, cullFace = 0, scissorTest = 0, stencilTest = 0, depthMask = 1;
+};
+
 // Enables or disables one capability (GL_BLEND, GL_CULL_FACE, GL_DEPTH_TEST, ...).
 class ScopedState {
 public:

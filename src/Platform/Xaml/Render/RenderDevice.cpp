@@ -1,5 +1,6 @@
 #include "Platform/Xaml/Render/RenderDevice.h"
 
+#include "Platform/Kit/gl/Scoped.h"
 #include "Platform/Xaml/Components.h"
 #include "Platform/Xaml/GUI.h"
 #include "Platform/Xaml/Render/GlyphAtlas.h"
@@ -94,58 +95,6 @@ unsigned link(const char* fragment, std::string& log) {
     }
     return program;
 }
-
-// What a frame touches, put back as it was found.
-struct SavedState {
-    GLint program, vertexArray, arrayBuffer, uniformBuffer, activeTexture, texture, framebuffer;
-    GLint viewport[4];
-    GLint blendSrcRgb, blendDstRgb, blendSrcAlpha, blendDstAlpha, blendEqRgb, blendEqAlpha;
-    GLboolean blend, depthTest, cullFace, scissor, stencil, depthMask;
-
-    SavedState() {
-        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
-        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
-        glGetIntegerv(GL_UNIFORM_BUFFER_BINDING, &uniformBuffer);
-        glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
-        glActiveTexture(GL_TEXTURE0);
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        glGetIntegerv(GL_BLEND_SRC_RGB, &blendSrcRgb);
-        glGetIntegerv(GL_BLEND_DST_RGB, &blendDstRgb);
-        glGetIntegerv(GL_BLEND_SRC_ALPHA, &blendSrcAlpha);
-        glGetIntegerv(GL_BLEND_DST_ALPHA, &blendDstAlpha);
-        glGetIntegerv(GL_BLEND_EQUATION_RGB, &blendEqRgb);
-        glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &blendEqAlpha);
-        blend = glIsEnabled(GL_BLEND);
-        depthTest = glIsEnabled(GL_DEPTH_TEST);
-        cullFace = glIsEnabled(GL_CULL_FACE);
-        scissor = glIsEnabled(GL_SCISSOR_TEST);
-        stencil = glIsEnabled(GL_STENCIL_TEST);
-        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
-    }
-    ~SavedState() {
-        const auto toggle = [](GLenum capability, GLboolean on) { on ? glEnable(capability) : glDisable(capability); };
-        glUseProgram(static_cast<GLuint>(program));
-        glBindVertexArray(static_cast<GLuint>(vertexArray));
-        glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
-        glBindBuffer(GL_UNIFORM_BUFFER, static_cast<GLuint>(uniformBuffer));
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
-        glActiveTexture(static_cast<GLenum>(activeTexture));
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
-        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-        glBlendFuncSeparate(blendSrcRgb, blendDstRgb, blendSrcAlpha, blendDstAlpha);
-        glBlendEquationSeparate(blendEqRgb, blendEqAlpha);
-        toggle(GL_BLEND, blend);
-        toggle(GL_DEPTH_TEST, depthTest);
-        toggle(GL_CULL_FACE, cullFace);
-        toggle(GL_SCISSOR_TEST, scissor);
-        toggle(GL_STENCIL_TEST, stencil);
-        glDepthMask(depthMask);
-    }
-};
 
 struct Vertex {
     float x, y, u, v, r, g, b, a;
@@ -439,7 +388,7 @@ void RenderDevice::RenderOffscreen(const DrawingContext& tree, float scale) {
         any = any || command.kind == DrawCommand::Kind::BeginEffect;
     if (!any || !renderContext)
         return;
-    SavedState saved;
+    Kit::gl::ScopedDrawState saved;
     // Inner effects first: an outer effect's picture shows them already drawn
     // through their own shaders.
     std::vector<std::pair<int, size_t>> segments;
@@ -480,7 +429,7 @@ void RenderDevice::RenderOffscreen(const DrawingContext& tree, float scale) {
 }
 
 void RenderDevice::Render(const DrawingContext& tree, float scale, bool flipY, bool clear) {
-    SavedState saved;
+    Kit::gl::ScopedDrawState saved;
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     if (clear) {

@@ -40,14 +40,6 @@ Util::Performance::TimestampRing& layerRing() {
     return ring;
 }
 
-class DebugGroup {
-public:
-    explicit DebugGroup(const char* label) { glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, -1, label); }
-    ~DebugGroup() { glPopDebugGroup(); }
-    DebugGroup(const DebugGroup&) = delete;
-    DebugGroup& operator=(const DebugGroup&) = delete;
-};
-
 Kit::gl::Texture2d::Format colourFormat(GLenum target, GLint internalFormat, GLenum filter) {
     Kit::gl::Texture2d::Format format;
     format.target(target).internalFormat(internalFormat).minFilter(filter).magFilter(filter);
@@ -129,10 +121,10 @@ void Manager::setSize(glm::ivec2 size) {
     passFramebuffer.reset();
     mainFramebuffer.reset();
     {
-        DebugGroup group("pass framebuffer setup");
+        Kit::gl::ScopedDebugGroup group("pass framebuffer setup");
         passFramebuffer = Fbo::create(size.x, size.y, passFormat());
     }
-    DebugGroup group("main framebuffer setup");
+    Kit::gl::ScopedDebugGroup group("main framebuffer setup");
     mainFramebuffer = Fbo::create(size.x, size.y, mainFormat());
 }
 

@@ -60,22 +60,26 @@ void expectEveryProgramHolds(const Display::TerrainOverlay& overlay) {
     for (const Files& files : terrainPrograms) {
         SCOPED_TRACE(files.fragment);
         const auto prog = program(files);
-        if (prog->hasUniform("overlayMode"))
+        if (prog->hasUniform("overlayMode")) {
             EXPECT_EQ(integer(*prog, "overlayMode"), overlay.overlayMode);
-        if (prog->hasUniform("intensityCurrency"))
+        }
+        if (prog->hasUniform("intensityCurrency")) {
             EXPECT_EQ(integer(*prog, "intensityCurrency"), overlay.intensityCurrency);
+        }
         if (prog->hasUniform("mousePosition")) {
             const auto position = floats(*prog, "mousePosition");
             EXPECT_EQ(position[0], overlay.mousePosition.x);
             EXPECT_EQ(position[1], overlay.mousePosition.y);
         }
-        if (prog->hasUniform("mouseRadius"))
+        if (prog->hasUniform("mouseRadius")) {
             EXPECT_EQ(floats(*prog, "mouseRadius")[0], overlay.mouseRadius);
-        if (prog->hasUniform("buildingColour"))
+        }
+        if (prog->hasUniform("buildingColour")) {
             EXPECT_EQ(floats(*prog, "buildingColour"), (std::array<float, 4>{overlay.buildingColour.r,
                                                                               overlay.buildingColour.g,
                                                                               overlay.buildingColour.b,
                                                                               overlay.buildingColour.a}));
+        }
     }
 }
 

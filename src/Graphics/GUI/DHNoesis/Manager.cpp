@@ -9,6 +9,7 @@
 #include "Graphics/GUI/DHNoesis/Localisation.h"
 #include "Graphics/GUI/NineSlice/NineSliceImage.h"
 
+#include "Platform/Kit/gl/Scoped.h"
 #include "Platform/Xaml/Components.h"
 #include "Platform/Xaml/GUI.h"
 #include "Platform/Xaml/Panels.h"
@@ -136,7 +137,7 @@ ViewHandle Manager::createView(const std::string& xamlPath) {
 }
 
 void Manager::renderView(Xaml::View& view, glm::ivec2 size, glm::ivec2 offset, glm::ivec2 windowSize) {
-    glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, -1, "Noesis Render");
+    Kit::gl::ScopedDebugGroup group("Noesis Render");
     GLint framebuffer = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
     view.Update(Util::Time::sinceStart().milliseconds / 1000.0);
@@ -147,7 +148,6 @@ void Manager::renderView(Xaml::View& view, glm::ivec2 size, glm::ivec2 offset, g
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDisable(GL_SCISSOR_TEST);
     view.GetRenderer()->Render(false, false);
-    glPopDebugGroup();
 }
 
 Xaml::SolidColorBrush* Manager::textColour(int type) {

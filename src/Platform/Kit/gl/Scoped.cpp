@@ -211,6 +211,11 @@ ScopedModelMatrix::~ScopedModelMatrix() { popModelMatrix(); }
 ScopedColor::ScopedColor(const glm::vec4& rgba) : previous(getDrawColor()) { color(rgba); }
 ScopedColor::~ScopedColor() { color(previous); }
 
+ScopedDebugGroup::ScopedDebugGroup(const char* label) {
+    glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, -1, label);
+}
+ScopedDebugGroup::~ScopedDebugGroup() { glPopDebugGroup(); }
+
 ScopedDrawState::ScopedDrawState(int textureUnit) : textureUnit(textureUnit) {
     program = integer(GL_CURRENT_PROGRAM);
     vertexArray = integer(GL_VERTEX_ARRAY_BINDING);

@@ -67,6 +67,15 @@ private:
     std::array<GLint, 4> previous{};
 };
 
+// A named group around GL work, for GL debuggers and driver logs.
+class ScopedDebugGroup {
+public:
+    explicit ScopedDebugGroup(const char* label);
+    ~ScopedDebugGroup();
+    ScopedDebugGroup(const ScopedDebugGroup&) = delete;
+    ScopedDebugGroup& operator=(const ScopedDebugGroup&) = delete;
+};
+
 // Everything an interface renderer drawing over the scene may change: the
 // bound program, vertex array, buffers, draw framebuffer and one texture
 // unit's 2D texture, viewport and scissor box, blending and the depth, cull,

@@ -151,9 +151,27 @@ TEST_F(SaveLoadInPlay, SaveListLoadAndSaveAgainThroughTheSidebar) {
                 ::testing::ExitedWithCode(0), "");
 }
 
-// While the save manager renders an export only it draws: with no page of
-// its open, the frame is the sky the play mode clears to, without the land
-// or the HUD; when the export ends they are back.
+// Of a picture's pixels, every 16th each way and outside a rectangle: how
+// many there are, and how many of them are near a colour.
+struct Samples {
+    int taken = 0;
+    int near = 0;
+};
+Samples samplesNear(const Kit::Surface8u& shot, glm::vec3 colour, const Xaml::Rect& outside = {}) {
+    Samples samples;
+    for (int y = 0; y < shot.getHeight(); y += 16)
+        for (int x = 0; x < shot.getWidth(); x += 16) {
+            if (outside.Contains({float(x), float(y)}))
+                continue;
+            ++samples.taken;
+            samples.near += MenuTest::near(HudTest::pixelOf(shot, x, y), colour) ? 1 : 0;
+        }
+    return samples;
+}
+
+// While the save manager renders an export only it draws, over the sky the
+// play mode clears to: its open page shows, the land and the HUD do not; with
+// no page open the frame is the bare sky. When the export ends they are back.
 TEST_F(SaveLoadInPlay, AnExportInProgressKeepsTheSceneAndTheScreensOutOfTheFrame) {
     EXPECT_EXIT(playDefault([](DefaultHarness& runner) {
                     runner.enter();
@@ -167,30 +185,46 @@ TEST_F(SaveLoadInPlay, AnExportInProgressKeepsTheSceneAndTheScreensOutOfTheFrame
                     if (!manager)
                         return;
                     const glm::vec3 sky{136.0f / 255.0f, 231.0f / 255.0f, 247.0f / 255.0f};
-                    const glm::ivec2 middle = playWindow / 2;
-                    // The land fills the middle of the view.
-                    RUNNER_CHECK(!near(HudTest::pixelOf(capture(*runner.getWindow()), middle.x, middle.y), sky));
-                    struct Step {
-                        Util::Signal<bool>& signal;
-                        bool capturing;
-                        const char* screenshot;
-                    };
-                    for (const Step& step : {Step{manager->exportStarted, true, "default_exporting.png"},
-                                             Step{manager->exportFinished, false, "default_export_done.png"}}) {
-                        step.signal.emit(true);
-                        RUNNER_CHECK(play.isCapturing() == step.capturing);
+                    const auto shoot = [&](const char* name) {
                         runner.frames(2);
-                        const auto shot = capture(*runner.getWindow());
-                        runner.screenshot(step.screenshot);
-                        int skyPixels = 0;
-                        for (int y = 0; y < playWindow.y; y += 16)
-                            for (int x = 0; x < playWindow.x; x += 16)
-                                skyPixels += near(HudTest::pixelOf(shot, x, y), sky) ? 1 : 0;
-                        const int samples = (playWindow.x / 16) * (playWindow.y / 16);
-                        std::fprintf(stderr, "capturing %d: %d of %d samples are sky\n", step.capturing, skyPixels,
-                                     samples);
-                        RUNNER_CHECK((skyPixels == samples) == step.capturing);
+                        runner.screenshot(name);
+                        return capture(*runner.getWindow());
+                    };
+
+                    // A page of the manager open: outside its panel the frame is the
+                    // sky under the page's shade, one colour throughout.
+                    runner.component<GameUI::Component>().sidebar()->saveClicked.emit(true);
+                    manager->exportStarted.emit(true);
+                    RUNNER_CHECK(play.isCapturing());
+                    Kit::Surface8u shot = shoot("default_exporting_page.png");
+                    auto* panel = manager->savePage()->FindName<Xaml::FrameworkElement>("SavePanel");
+                    RUNNER_CHECK(panel != nullptr);
+                    if (panel) {
+                        const Xaml::Rect r = panel->GetViewBounds();
+                        const glm::ivec2 corner{4, playWindow.y - 4};
+                        const glm::vec3 shade = glm::vec3(HudTest::pixelOf(shot, corner.x, corner.y)) / 255.0f;
+                        const Samples shaded = samplesNear(shot, shade, r);
+                        std::fprintf(stderr, "exporting with the page: %d of %d samples outside its panel shaded\n",
+                                     shaded.near, shaded.taken);
+                        RUNNER_CHECK(!near(glm::ivec3(shade * 255.0f), sky));
+                        RUNNER_CHECK(shaded.near == shaded.taken);
+                        const glm::ivec2 middle = runner.centreOf(panel);
+                        RUNNER_CHECK(!near(HudTest::pixelOf(shot, middle.x, middle.y), shade));
                     }
+
+                    // No page open: the bare sky.
+                    manager->close();
+                    shot = shoot("default_exporting.png");
+                    const Samples bare = samplesNear(shot, sky);
+                    RUNNER_CHECK(bare.near == bare.taken);
+
+                    // The export ends: the land and the HUD are back.
+                    manager->exportFinished.emit(true);
+                    RUNNER_CHECK(!play.isCapturing());
+                    shot = shoot("default_export_done.png");
+                    const Samples after = samplesNear(shot, sky);
+                    std::fprintf(stderr, "after the export %d of %d samples are sky\n", after.near, after.taken);
+                    RUNNER_CHECK(after.near < after.taken / 2);
                 }),
                 ::testing::ExitedWithCode(0), "");
 }

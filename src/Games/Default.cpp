@@ -75,6 +75,7 @@ void Default::release() {
     gameUI = nullptr;
     settingsComponent = nullptr;
     pauseMenu = nullptr;
+    saveManager = nullptr;
     heightCache.reset();
     guiManager.reset();
     controls.clear();
@@ -140,7 +141,9 @@ void Default::setup(Kit::WindowRef, std::shared_ptr<SharedData> sharedData) {
         worldControls->setBrushSize(128.0f);
     // The tutorials manager is made here once it lands.
     addComponent(std::make_unique<Components::Framerate>());
-    addComponent(std::make_unique<Components::Serialisation::Manager>(components, controller, registry));
+    saveManager = addComponent(std::make_unique<Components::Serialisation::Manager>(components, controller, registry));
+    saveManager->exportStarted.connect(*this, [this](const bool&) { capturing = true; });
+    saveManager->exportFinished.connect(*this, [this](const bool&) { capturing = false; });
     // The debug graph is made here once it lands.
     // The "Debug" developer window is made here once it lands.
     // The debug controls (controls["debug"]) are made here once they land.
@@ -210,8 +213,13 @@ void Default::updateTrees(const Simulation::Data::TimeElapsed& time) {
 void Default::draw() {
     glClearColor(skyRed, skyGreen, skyBlue, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    // While the save, load and export manager renders an export (capturing),
-    // only it draws; that check goes here once the manager lands.
+    // An export renders through the save manager's own drawing: the scene
+    // and the other screens stay out of its frames.
+    if (capturing && saveManager) {
+        const auto size = window->getAppWindow()->getSize();
+        saveManager->drawTree(size, Simulation::Data::TimeElapsed::fixedFrame());
+        return;
+    }
     display->draw(timeElapsed.total);
     drawInterfaces();
     const auto size = window->getAppWindow()->getSize();

@@ -43,7 +43,8 @@ class Component;
 }
 namespace Serialisation {
 class DisplaySceneSource;
-}
+class Manager;
+} // namespace Serialisation
 namespace Settings {
 class Component;
 }
@@ -93,6 +94,8 @@ public:
     const Components::ComponentList& getComponents() const { return components; }
     const std::shared_ptr<Controls::World>& getWorldControls() const { return worldControls; }
     bool getIsScenario() const { return isScenario; }
+    // The save manager is rendering an export: it alone draws meanwhile.
+    bool isCapturing() const { return capturing; }
 
 private:
     bool onEscape(bool);
@@ -116,6 +119,7 @@ private:
     Components::Camera::Component* cameraComponent = nullptr;
     Components::Settings::Component* settingsComponent = nullptr;
     Components::PauseMenu::Component* pauseMenu = nullptr;
+    Components::Serialisation::Manager* saveManager = nullptr;
     // The settlement scenario (scenarioComponent) joins here when it lands.
     std::shared_ptr<Controls::World> worldControls;
     std::map<std::string, std::shared_ptr<Controls::Control>> controls;

@@ -3,8 +3,8 @@
 // saves, and Escape closes them; names that would leave the saves folder
 // write nothing. Driven through window events, clicks placed from the laid
 // out elements. Needs an X display (xvfb-run) and tesseract.
-#include "HudHarness.h"
 #include "LoadSupport.h"
+#include "SaveLoadSupport.h"
 
 #include "Games/Components/GameData.h"
 #include "Games/Components/Serialisation/Manager.h"
@@ -17,12 +17,11 @@
 #include "Util/Sentry.h"
 
 #include <fstream>
-#include <iterator>
-#include <set>
 
 namespace {
 
 using namespace HudTest;
+using namespace SaveLoadSupport;
 using GameUI::SidebarButton;
 using Games::Components::Serialisation::Manager;
 namespace Saves = Simulation::Worlds::Serialisation;
@@ -65,7 +64,7 @@ public:
     std::unique_ptr<Manager> manager;
 };
 
-class SaveLoadHarness : public HudHarness {
+class SaveLoadHarness : public PageDriver<HudHarness> {
 public:
     SaveLoadHarness() {
         addGame<SaveLoadMode>("startup");
@@ -79,34 +78,6 @@ public:
     T* element(Xaml::FrameworkElement* page, const char* name) {
         return page ? page->FindName<T>(name) : nullptr;
     }
-
-    // A key as the window delivers it, with the character it types.
-    void press(int code, char32_t character = 0) {
-        Kit::KeyEvent down(getWindow().get(), code, character, 0, 0), up = down;
-        getWindow()->getSignalKeyDown().emitEvent(down);
-        getWindow()->getSignalKeyUp().emitEvent(up);
-    }
-
-    // Replaces the text of a text box as the player would: click, clear, type.
-    void typeInto(Xaml::FrameworkElement* box, const std::string& text) {
-        click(centreOf(box));
-        frames(1);
-        press(279); // End
-        for (int i = 0; i < 64; ++i)
-            press(8); // Backspace
-        for (char c : text)
-            press(c, static_cast<char32_t>(c));
-        frames(2);
-    }
-
-    // Opens a screen through the sidebar, one level at a time.
-    void open(std::initializer_list<SidebarButton> path) {
-        RUNNER_CHECK(clickItem(SidebarButton::IO));
-        for (SidebarButton item : path)
-            RUNNER_CHECK(clickItem(item));
-        frames(3);
-    }
-    void open(SidebarButton item) { open({item}); }
 };
 
 [[noreturn]] void playSaveLoad(std::function<void(SaveLoadHarness&)> scenario) {
@@ -116,37 +87,6 @@ public:
         scenario(runner);
     };
     runGame<SaveLoadHarness>(hudWindow);
-}
-
-std::string readBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Every file below a folder, by path.
-std::set<std::string> filesBelow(const std::filesystem::path& folder) {
-    std::set<std::string> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-        files.insert(entry.path().string());
-    return files;
-}
-
-// Which of a record's grids hold data, in the record's own order.
-std::vector<bool> layerList(Saves::SaveData& record) {
-    std::vector<bool> held;
-    record.forEachFloatArray([&](Saves::SaveData::FloatArray& array, float) { held.push_back(array.hasData); });
-    for (const auto& array : record.biomeAdditional)
-        held.push_back(array.hasData);
-    return held;
-}
-
-bool sameConfiguration(const Saves::SaveData& a, const Saves::SaveData& b) {
-    return a.dimensions == b.dimensions && a.resolution == b.resolution && a.rainfallValues == b.rainfallValues &&
-           a.yearsPerCycle == b.yearsPerCycle && a.displayYearsElapsed == b.displayYearsElapsed &&
-           a.displaySeason == b.displaySeason && a.gameYearsElapsed == b.gameYearsElapsed &&
-           a.sealevelMeanTemperatureCelsiusPoints == b.sealevelMeanTemperatureCelsiusPoints &&
-           a.annualTemperatureVariationCelsius == b.annualTemperatureVariationCelsius &&
-           a.globalRainfallModifier == b.globalRainfallModifier && a.rainfallAdvancedMode == b.rainfallAdvancedMode;
 }
 
 class SaveLoadScreens : public RunnerTest {};
@@ -339,20 +279,8 @@ TEST_F(SaveLoadScreens, TheListShowsTheSaveAndLoadingRestartsThePlayWithIt) {
                     const Kit::Surface8u shot = capture(*runner.getWindow());
                     runner.screenshot("load_page.png");
 
-                    // The details as the player reads them.
-                    auto* details = runner.element(page, "Details");
-                    auto* title = runner.element(page, "SelectedTitle");
-                    if (details && title && entry) {
-                        const Xaml::Rect r = details->GetViewBounds();
-                        const int top = int(title->GetViewBounds().y) - 4;
-                        const auto text = readText(shot, int(r.x), top, int(r.width), int(r.y + r.height) - top);
-                        RUNNER_CHECK(text.has_value());
-                        std::fprintf(stderr, "details read: %s\n", text ? text->c_str() : "(nothing)");
-                        // The font's 4 reads as an A now and then: the size is matched from its unit on.
-                        for (const std::string& expected : {std::string("alpha"), std::string("km x "),
-                                                            entry->getTimestamp().substr(0, 10)})
-                            RUNNER_CHECK(text && text->find(expected) != std::string::npos);
-                    }
+                    if (entry)
+                        checkDetailsRead(shot, *page, *entry);
                     // The thumbnail shows the scene, not the picture of a save without one.
                     auto* thumbnail = runner.element(page, "Thumbnail");
                     RUNNER_CHECK(entry && entry->getImage() !=
@@ -384,21 +312,9 @@ TEST_F(SaveLoadScreens, TheListShowsTheSaveAndLoadingRestartsThePlayWithIt) {
                     RUNNER_CHECK(loaded.savedWorld && loaded.savedWorld->config.name == "alpha");
                     RUNNER_CHECK(loaded.savedWorld && loaded.savedWorld->size == glm::ivec2(64, 64));
 
-                    // Read back and written again, the file is the same to the byte.
-                    auto alpha = Saves::load(saves / "alpha.dhs");
-                    alpha.path = saves / "again.dhs";
-                    alpha.write();
-                    RUNNER_CHECK(readBytes(saves / "again.dhs") == readBytes(saves / "alpha.dhs"));
-
                     // A save of the loaded game matches it.
                     loaded.manager->save("beta");
-                    auto a = Saves::load(saves / "alpha.dhs");
-                    auto b = Saves::load(saves / "beta.dhs");
-                    RUNNER_CHECK(b.world.name == "beta" && a.world.name == "alpha");
-                    RUNNER_CHECK(sameConfiguration(a.world, b.world));
-                    RUNNER_CHECK(layerList(a.world) == layerList(b.world));
-                    for (const char* name : {"alpha.dhs", "beta.dhs"})
-                        RUNNER_CHECK(nbtAsJson(saves / name).has_value());
+                    checkAlphaAndBeta(saves, false);
                 }),
                 ::testing::ExitedWithCode(0), "");
 }

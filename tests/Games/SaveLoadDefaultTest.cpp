@@ -1,0 +1,232 @@
+// Saving and loading on the main road of the real play mode: a quick start
+// into "default", the sidebar's save page, the load page's list and its
+// details, loading (the play starts again with the saved world), a second
+// save from the loaded game, and Escape over the open pages. Driven through
+// window events, clicks placed from the laid out elements. Needs an X display
+// (xvfb-run), tesseract and node.
+#include "DefaultHarness.h"
+#include "LoadSupport.h"
+#include "SaveLoadSupport.h"
+
+#include "Games/Components/Serialisation/Manager.h"
+#include "Platform/Xaml/Panels.h"
+#include "Simulation/Worlds/World.h"
+
+#include <filesystem>
+
+namespace {
+
+using namespace DefaultTest;
+using namespace SaveLoadSupport;
+using Games::Components::Serialisation::Manager;
+
+// The real play mode, entered by the developer's quick start.
+class PlayHarness : public PageDriver<DefaultHarness> {
+public:
+    Manager& manager() {
+        for (const auto& component : play().getComponents())
+            if (auto* found = dynamic_cast<Manager*>(component.get()))
+                return *found;
+        throw std::logic_error("the play mode has no save manager");
+    }
+
+    template <typename T = Xaml::FrameworkElement>
+    T* element(Xaml::FrameworkElement* page, const char* name) {
+        return page ? page->FindName<T>(name) : nullptr;
+    }
+
+    // Types a name into the save page and presses its save button.
+    void saveAs(const std::string& name) {
+        open(SidebarButton::SAVE);
+        RUNNER_CHECK(manager().getScreen() == Manager::Screen::Save);
+        typeInto(element(manager().savePage(), "SaveFilename"), name);
+        RUNNER_CHECK(manager().savePage()->getData().save().filename() == name);
+    }
+    void pressSave() {
+        click(centreOf(element(manager().savePage(), "SaveButton")));
+        frames(3);
+    }
+
+    // Opens the load page and clicks the row of a save; its entry, once selected.
+    const Games::Components::Serialisation::Load::SavefileGUIData* selectSave(const std::string& title) {
+        open(SidebarButton::LOAD);
+        auto* page = manager().loadPage();
+        auto& list = page->getData();
+        auto* rows = element<Xaml::ItemsControl>(page, "SaveList");
+        for (int i = 0; rows && i < list.getSavefiles()->Count(); ++i)
+            if (list.getSavefiles()->Get(i)->getTitle() == title)
+                if (auto* row = dynamic_cast<Xaml::FrameworkElement*>(rows->ContainerFromIndex(i)))
+                    click(centreOf(row));
+        frames(3);
+        auto* entry = list.getSelectedSave();
+        return entry && entry->getTitle() == title ? entry : nullptr;
+    }
+};
+
+// A quick start into "default" over a small save of the game's own writer in
+// the fallback's place, with analytics off.
+[[noreturn]] void playQuickStart(std::function<void(PlayHarness&)> scenario) {
+    Harness::before = [] {
+        auto& config = Util::Config::instance();
+        config.setBool("quickstart", true);
+        config.setString("quickstart_game", "default");
+        config.setAnalyticsEnabled(false);
+        std::filesystem::create_directories(Util::Config::savesPath());
+        LoadSupport::writeSave(Util::Config::savesPath() / Games::Default::fallbackSaveName, {64, 64});
+    };
+    Harness::scenario = [scenario](Harness& base) {
+        auto& runner = static_cast<PlayHarness&>(base);
+        runner.frames(20);
+        scenario(runner);
+    };
+    runGame<PlayHarness>(playWindow);
+}
+
+class SaveLoadInPlay : public RunnerTest {};
+
+TEST_F(SaveLoadInPlay, SaveListLoadAndSaveAgainThroughTheSidebar) {
+    EXPECT_EXIT(playQuickStart([this](PlayHarness& runner) {
+                    const auto saves = userFolder() / "saves";
+                    const Games::Default* first = &runner.play();
+                    RUNNER_CHECK(runner.play().getWorld()->size == glm::ivec2(64, 64));
+                    RUNNER_CHECK(runner.play().getMode() == 1);
+
+                    // Save under a typed name.
+                    runner.saveAs("alpha");
+                    runner.screenshot("default_save_page.png");
+                    runner.pressSave();
+                    RUNNER_CHECK(std::filesystem::exists(saves / "alpha.dhs"));
+                    RUNNER_CHECK(runner.manager().getScreen() == Manager::Screen::None);
+                    RUNNER_CHECK(runner.play().getWorld()->config.name == "alpha");
+                    RUNNER_CHECK(runner.play().getMode() == 1);
+                    runner.screenshot("default_save_done.png");
+
+                    // The list shows it with its size, time stamp and thumbnail.
+                    const auto* entry = runner.selectSave("alpha");
+                    RUNNER_CHECK(runner.manager().getScreen() == Manager::Screen::Load);
+                    RUNNER_CHECK(entry && entry->isValid() && entry->getSize() == "4km x 4km");
+                    const Kit::Surface8u shot = capture(*runner.getWindow());
+                    runner.screenshot("default_load_page.png");
+                    auto* page = runner.manager().loadPage();
+                    if (entry) {
+                        checkDetailsRead(shot, *page, *entry);
+                        RUNNER_CHECK(entry->getImage() !=
+                                     Games::Components::Serialisation::Load::SavefileGUIData::noImage().GetPtr());
+                    }
+                    RUNNER_CHECK(showsTheThumbnailOf(shot, *page, saves / "alpha.dhs"));
+
+                    // Escape closes the page; the next one reaches the pause menu.
+                    runner.pressEscape();
+                    runner.frames(2);
+                    RUNNER_CHECK(runner.manager().getScreen() == Manager::Screen::None);
+                    RUNNER_CHECK(runner.play().getMode() == 1);
+                    runner.pressEscape();
+                    runner.frames(2);
+                    RUNNER_CHECK(runner.play().getMode() == 2);
+                    runner.pressEscape();
+                    // The pause menu fades out before the sidebar is reachable again.
+                    runner.frames(30);
+                    RUNNER_CHECK(runner.play().getMode() == 1);
+
+                    // Load: the play starts again with the saved world, and it steps.
+                    RUNNER_CHECK(runner.selectSave("alpha") != nullptr);
+                    runner.click(runner.centreOf(runner.element(runner.manager().loadPage(), "LoadButton")));
+                    runner.frames(3);
+                    auto& loaded = runner.play();
+                    RUNNER_CHECK(&loaded != first);
+                    auto& world = *loaded.getWorld();
+                    RUNNER_CHECK(world.config.name == "alpha" && world.size == glm::ivec2(64, 64));
+                    RUNNER_CHECK(loaded.getMode() == 1 && !world.isPaused());
+                    const int stepsBefore = world.stepCount;
+                    for (int frame = 0; frame < 200 && world.stepCount == stepsBefore; ++frame)
+                        runner.frames(1);
+                    RUNNER_CHECK(world.stepCount > stepsBefore);
+
+                    // A save made in the loaded game describes the same world.
+                    runner.saveAs("beta");
+                    runner.pressSave();
+                    RUNNER_CHECK(std::filesystem::exists(saves / "beta.dhs"));
+                    checkAlphaAndBeta(saves, true);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// Of a picture's pixels, every 16th each way and outside a rectangle: how
+// many there are, and how many of them are near a colour.
+struct Samples {
+    int taken = 0;
+    int near = 0;
+};
+Samples samplesNear(const Kit::Surface8u& shot, glm::vec3 colour, const Xaml::Rect& outside = {}) {
+    Samples samples;
+    for (int y = 0; y < shot.getHeight(); y += 16)
+        for (int x = 0; x < shot.getWidth(); x += 16) {
+            if (outside.Contains({float(x), float(y)}))
+                continue;
+            ++samples.taken;
+            samples.near += MenuTest::near(HudTest::pixelOf(shot, x, y), colour) ? 1 : 0;
+        }
+    return samples;
+}
+
+// While the save manager renders an export only it draws, over the sky the
+// play mode clears to: its open page shows, the land and the HUD do not; with
+// no page open the frame is the bare sky. When the export ends they are back.
+TEST_F(SaveLoadInPlay, AnExportInProgressKeepsTheSceneAndTheScreensOutOfTheFrame) {
+    EXPECT_EXIT(playDefault([](DefaultHarness& runner) {
+                    runner.enter();
+                    runner.frames(10);
+                    auto& play = runner.play();
+                    Manager* manager = nullptr;
+                    for (const auto& component : play.getComponents())
+                        if (!manager)
+                            manager = dynamic_cast<Manager*>(component.get());
+                    RUNNER_CHECK(manager != nullptr);
+                    if (!manager)
+                        return;
+                    const glm::vec3 sky{136.0f / 255.0f, 231.0f / 255.0f, 247.0f / 255.0f};
+                    const auto shoot = [&](const char* name) {
+                        runner.frames(2);
+                        runner.screenshot(name);
+                        return capture(*runner.getWindow());
+                    };
+
+                    // A page of the manager open: outside its panel the frame is the
+                    // sky under the page's shade, one colour throughout.
+                    runner.component<GameUI::Component>().sidebar()->saveClicked.emit(true);
+                    manager->exportStarted.emit(true);
+                    RUNNER_CHECK(play.isCapturing());
+                    Kit::Surface8u shot = shoot("default_exporting_page.png");
+                    auto* panel = manager->savePage()->FindName<Xaml::FrameworkElement>("SavePanel");
+                    RUNNER_CHECK(panel != nullptr);
+                    if (panel) {
+                        const Xaml::Rect r = panel->GetViewBounds();
+                        const glm::ivec2 corner{4, playWindow.y - 4};
+                        const glm::vec3 shade = glm::vec3(HudTest::pixelOf(shot, corner.x, corner.y)) / 255.0f;
+                        const Samples shaded = samplesNear(shot, shade, r);
+                        std::fprintf(stderr, "exporting with the page: %d of %d samples outside its panel shaded\n",
+                                     shaded.near, shaded.taken);
+                        RUNNER_CHECK(!near(glm::ivec3(shade * 255.0f), sky));
+                        RUNNER_CHECK(shaded.near == shaded.taken);
+                        const glm::ivec2 middle = runner.centreOf(panel);
+                        RUNNER_CHECK(!near(HudTest::pixelOf(shot, middle.x, middle.y), shade));
+                    }
+
+                    // No page open: the bare sky.
+                    manager->close();
+                    shot = shoot("default_exporting.png");
+                    const Samples bare = samplesNear(shot, sky);
+                    RUNNER_CHECK(bare.near == bare.taken);
+
+                    // The export ends: the land and the HUD are back.
+                    manager->exportFinished.emit(true);
+                    RUNNER_CHECK(!play.isCapturing());
+                    shot = shoot("default_export_done.png");
+                    const Samples after = samplesNear(shot, sky);
+                    std::fprintf(stderr, "after the export %d of %d samples are sky\n", after.near, after.taken);
+                    RUNNER_CHECK(after.near < after.taken / 2);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace

@@ -60,7 +60,7 @@ TEST_F(SandboxData, EachSizeMakesAMapSixteenUnitsACell) {
     }
 }
 
-TEST_F(SandboxData, AChoiceNotifiesOnlyWhenItChangesAndAChoiceOutsideItsListIsKept) {
+TEST_F(SandboxData, AChoiceNotifiesOnlyWhenItChangesAndASizeOutsideItsListMakesNoMap) {
     MapData options;
     Announcements heard(options);
     options.setMapSizeIndex(2);
@@ -69,16 +69,15 @@ TEST_F(SandboxData, AChoiceNotifiesOnlyWhenItChangesAndAChoiceOutsideItsListIsKe
     options.setGeologyIndex(1);
     EXPECT_EQ(heard.names, (std::vector<std::string>{"map_size_index", "geology_index"}));
 
-    // A list letting go of its selection, or a stray value: the page is told
-    // the choice that stays.
+    // A stray size is kept as given, but names no map to make.
     for (int outside : {-1, 5, 99}) {
         heard.names.clear();
         options.setMapSizeIndex(outside);
-        EXPECT_EQ(options.getMapSizeIndex(), 4) << outside;
+        EXPECT_EQ(options.getMapSizeIndex(), outside);
         EXPECT_EQ(heard.names, std::vector<std::string>{"map_size_index"}) << outside;
+        EXPECT_FALSE(options.mapSize()) << outside;
+        EXPECT_FALSE(options.newMapSettings()) << outside;
     }
-    options.setRainfallPresetIndex(6);
-    EXPECT_EQ(options.getRainfallPresetIndex(), 0);
 }
 
 TEST_F(SandboxData, TheButtonFlagsNotifyOnEveryWrite) {

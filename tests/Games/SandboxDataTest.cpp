@@ -95,14 +95,14 @@ TEST_F(SandboxData, TheButtonFlagsNotifyOnEveryWrite) {
 }
 
 TEST_F(SandboxData, PagesOpenOnTabsOneZeroOneInARun) {
-    const int first = GUIData().getSelectedTab();
+    const int first = GUIData(registry).getSelectedTab();
     std::vector<int> tabs{first};
     for (int k = 0; k < 3; ++k)
-        tabs.push_back(GUIData().getSelectedTab());
+        tabs.push_back(GUIData(registry).getSelectedTab());
     // Whichever page of the run this is, the pages alternate.
     EXPECT_EQ(tabs, first == 1 ? (std::vector<int>{1, 0, 1, 0}) : (std::vector<int>{0, 1, 0, 1}));
 
-    GUIData page;
+    GUIData page(registry);
     Announcements heard(page);
     page.setSelectedTab(page.getSelectedTab());
     EXPECT_TRUE(heard.names.empty());

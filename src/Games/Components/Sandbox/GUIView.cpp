@@ -16,7 +16,7 @@ XAML_IMPLEMENT_TYPE(GUIView, "Page.Sandbox", &Xaml::Page::StaticGetClassType())
 
 GUIView::GUIView()
     : registry(*Graphics::GUI::DHNoesis::currentRegistry), collision(registry.get<Collision::Component>()),
-      data(Xaml::MakePtr<GUIData>()) {
+      data(Xaml::MakePtr<GUIData>(registry)) {
     GameUI::consumeMouseEvents(this);
     AddHandler(InitializedEvent, [this](Xaml::BaseObject* sender, const Xaml::RoutedEventArgs&) {
         if (sender == this)

@@ -236,6 +236,20 @@ glm::ivec2 entryCentre(SandboxHarness& runner, const char* list, int index) {
     return runner.centreOf(items ? dynamic_cast<Xaml::FrameworkElement*>(items->ContainerFromIndex(index)) : nullptr);
 }
 
+// Opens a tab of world files and picks the file of that stem in its list, as
+// the player clicks them; the entry's place, or -1 when the list lacks it.
+int chooseWorld(SandboxHarness& runner, int tab, const char* list,
+                Games::Components::Serialisation::Load::GUIData& files, const std::string& stem) {
+    runner.click(entryCentre(runner, "Tabs", tab));
+    runner.frames(3);
+    const int entry = entryOf(files, stem);
+    if (entry >= 0) {
+        runner.click(entryCentre(runner, list, entry));
+        runner.frames(2);
+    }
+    return entry;
+}
+
 TEST_F(SandboxPage, TheSamplesAndSavesTabsListTheirWorldsAndASampleStartsPlay) {
     // A save the player made earlier, in the user folder's saves.
     Harness::before = [] {
@@ -261,15 +275,11 @@ TEST_F(SandboxPage, TheSamplesAndSavesTabsListTheirWorldsAndASampleStartsPlay) {
                     RUNNER_CHECK(data.getImportData() == &runner.page().getImport().getData());
                     runner.screenshot("sandbox_import.png");
 
-                    runner.click(entryCentre(runner, "Tabs", 0));
-                    runner.frames(3);
+                    const int testWorld = chooseWorld(runner, 0, "SampleList", *data.getSampleData(), "test_world");
                     RUNNER_CHECK(data.getSelectedTab() == 0);
-                    const int testWorld = entryOf(*data.getSampleData(), "test_world");
                     RUNNER_CHECK(testWorld >= 0);
                     if (testWorld >= 0)
                         RUNNER_CHECK(data.getSampleData()->getSavefiles()->Get(testWorld)->getTitle() == "Test world");
-                    runner.click(entryCentre(runner, "SampleList", testWorld));
-                    runner.frames(2);
                     RUNNER_CHECK(data.getSampleData()->getSelectedSaveIndex() == testWorld);
                     // The chosen sample is described from its file.
                     auto* chosen = data.getSampleData()->getSelectedSave();
@@ -391,14 +401,10 @@ TEST_F(SandboxPage, ASampleIsPlayedAndASaveMadeInPlayIsListedOnThePageAndPlayedA
                 auto& runner = static_cast<SandboxIntoPlayHarness&>(base);
                 runner.openSandbox();
                 auto& data = runner.view().getData();
-                runner.click(entryCentre(runner, "Tabs", 0));
-                runner.frames(3);
-                const int testWorld = entryOf(*data.getSampleData(), "test_world");
+                const int testWorld = chooseWorld(runner, 0, "SampleList", *data.getSampleData(), "test_world");
                 RUNNER_CHECK(testWorld >= 0);
                 if (testWorld < 0)
                     return;
-                runner.click(entryCentre(runner, "SampleList", testWorld));
-                runner.frames(2);
                 runner.click(runner.named("SampleLoad"));
                 runner.frames(1);
                 Games::Default* play = runner.play();
@@ -434,15 +440,11 @@ TEST_F(SandboxPage, ASampleIsPlayedAndASaveMadeInPlayIsListedOnThePageAndPlayedA
 
                 runner.openSandbox();
                 auto& again = runner.view().getData();
-                runner.click(entryCentre(runner, "Tabs", 2));
-                runner.frames(3);
-                const int made = entryOf(*again.getLoadData(), "made_in_play");
+                const int made = chooseWorld(runner, 2, "SaveList", *again.getLoadData(), "made_in_play");
                 RUNNER_CHECK(made >= 0);
                 if (made < 0)
                     return;
                 RUNNER_CHECK(again.getLoadData()->getSavefiles()->Get(made)->getTitle() == "made_in_play");
-                runner.click(entryCentre(runner, "SaveList", made));
-                runner.frames(2);
                 RUNNER_CHECK(again.getLoadData()->getSelectedSave()->isValid());
                 runner.screenshot("sandbox_saves_made_in_play.png");
                 runner.click(runner.named("SaveLoad"));

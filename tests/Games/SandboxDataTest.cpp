@@ -60,7 +60,7 @@ TEST_F(SandboxData, EachSizeMakesAMapSixteenUnitsACell) {
     }
 }
 
-TEST_F(SandboxData, AChoiceNotifiesOnlyWhenItChangesAndAChoiceOutsideItsListIsKept) {
+TEST_F(SandboxData, AChoiceNotifiesOnlyWhenItChangesAndASizeOutsideItsListMakesNoMap) {
     MapData options;
     Announcements heard(options);
     options.setMapSizeIndex(2);
@@ -69,16 +69,15 @@ TEST_F(SandboxData, AChoiceNotifiesOnlyWhenItChangesAndAChoiceOutsideItsListIsKe
     options.setGeologyIndex(1);
     EXPECT_EQ(heard.names, (std::vector<std::string>{"map_size_index", "geology_index"}));
 
-    // A list letting go of its selection, or a stray value: the page is told
-    // the choice that stays.
+    // A stray size is kept as given, but names no map to make.
     for (int outside : {-1, 5, 99}) {
         heard.names.clear();
         options.setMapSizeIndex(outside);
-        EXPECT_EQ(options.getMapSizeIndex(), 4) << outside;
+        EXPECT_EQ(options.getMapSizeIndex(), outside);
         EXPECT_EQ(heard.names, std::vector<std::string>{"map_size_index"}) << outside;
+        EXPECT_FALSE(options.mapSize()) << outside;
+        EXPECT_FALSE(options.newMapSettings()) << outside;
     }
-    options.setRainfallPresetIndex(6);
-    EXPECT_EQ(options.getRainfallPresetIndex(), 0);
 }
 
 TEST_F(SandboxData, TheButtonFlagsNotifyOnEveryWrite) {
@@ -96,14 +95,14 @@ TEST_F(SandboxData, TheButtonFlagsNotifyOnEveryWrite) {
 }
 
 TEST_F(SandboxData, PagesOpenOnTabsOneZeroOneInARun) {
-    const int first = GUIData().getSelectedTab();
+    const int first = GUIData(registry).getSelectedTab();
     std::vector<int> tabs{first};
     for (int k = 0; k < 3; ++k)
-        tabs.push_back(GUIData().getSelectedTab());
+        tabs.push_back(GUIData(registry).getSelectedTab());
     // Whichever page of the run this is, the pages alternate.
     EXPECT_EQ(tabs, first == 1 ? (std::vector<int>{1, 0, 1, 0}) : (std::vector<int>{0, 1, 0, 1}));
 
-    GUIData page;
+    GUIData page(registry);
     Announcements heard(page);
     page.setSelectedTab(page.getSelectedTab());
     EXPECT_TRUE(heard.names.empty());

@@ -8,6 +8,8 @@
 #include "Games/Components/GameData.h"
 #include "Games/Components/Sandbox/Component.h"
 #include "Display/Manager.h"
+#include "Games/Components/PauseMenu/Component.h"
+#include "Games/Components/Serialisation/Manager.h"
 #include "Games/Default.h"
 #include "Games/Sandbox.h"
 #include "Platform/Xaml/GUI.h"
@@ -96,55 +98,98 @@ public:
 
 class SandboxPage : public RunnerTest {};
 
-TEST_F(SandboxPage, TheMenuOpensThePreviewWhichSpaceRunsAndPausesAndANewMapStartsPlay) {
-    EXPECT_EXIT(playSandbox([](SandboxHarness& runner) {
-                    runner.openSandbox();
-                    RUNNER_CHECK(runner.view().getData().getSelectedTab() == 1);
-                    // The lists took the default choices and left them as they were.
-                    auto* options = runner.view().getData().getCollision()->getMapData();
-                    RUNNER_CHECK(options->getMapSizeIndex() == 2);
-                    RUNNER_CHECK(options->getGeologyIndex() == 0);
-                    RUNNER_CHECK(options->getRainfallPresetIndex() == 0);
-                    auto* sizes = runner.view().FindName<Xaml::ComboBox>("MapSize");
-                    RUNNER_CHECK(sizes && sizes->GetSelectedIndex() == 2 && sizes->GetSelectedItem());
-                    runner.screenshot("sandbox_page.png");
-                    RUNNER_CHECK(runner.previewPixelsDrawn() > 1000);
-                    const auto before = capture(*runner.getWindow());
+// The same menu and page with the real play mode behind them.
+class SandboxIntoPlayHarness : public SandboxHarness {
+public:
+    SandboxIntoPlayHarness() { addGame<Games::Default>("default"); }
 
-                    runner.pressKey(32, U' ');
-                    auto& collision = runner.page().getCollision();
-                    RUNNER_CHECK(collision.isRunning());
-                    runner.frames(60);
-                    runner.screenshot("sandbox_running.png");
-                    RUNNER_CHECK(!runner.view().getData().getCollision()->getStartEnabled());
-                    RUNNER_CHECK(runner.view().getData().getCollision()->getPauseEnabled());
-                    const auto during = capture(*runner.getWindow());
-                    RUNNER_CHECK(SandboxHarness::difference(before, during) != "0");
+    Games::Default* play() { return dynamic_cast<Games::Default*>(getGames().front().game.get()); }
 
-                    runner.pressKey(32, U' ');
-                    RUNNER_CHECK(!collision.isRunning());
-                    runner.frames(2);
-                    RUNNER_CHECK(collision.getHandles()->selectionArea->visible);
-                    RUNNER_CHECK(!collision.getHandles()->positioners[0]->visible);
-                    RUNNER_CHECK(runner.view().getData().getCollision()->getStartEnabled());
-                    RUNNER_CHECK(!runner.view().getData().getCollision()->getPauseEnabled());
-                    runner.screenshot("sandbox_paused.png");
+    // Frames until the play mode's land is drawn (llvmpipe takes about a
+    // second a frame at 128 by 128 cells, so only a few), then a picture of it.
+    void settlePlay(const std::string& shot) {
+        Games::Default* mode = play();
+        for (int frame = 0; mode && frame < 300 && (frame < 3 || !mode->getDisplay()->allVisibleLayersReady()); ++frame)
+            frames(1);
+        frames(1);
+        screenshot(shot);
+    }
 
-                    runner.view().getData().getCollision()->getMapData()->setMapSizeIndex(0);
-                    runner.frames(1);
-                    runner.click(runner.named("CollisionStartGame"));
-                    runner.frames(1);
-                    RUNNER_CHECK(runner.getGames().size() == 1);
-                    RUNNER_CHECK(runner.mode(0).name == "default");
-                    const auto data =
-                        std::dynamic_pointer_cast<Games::Components::GameData>(runner.mode(0).sharedData);
-                    RUNNER_CHECK(data && data->world && *data->world);
-                    if (data && data->world && *data->world) {
-                        RUNNER_CHECK((*data->world)->size == glm::ivec2(128));
-                        RUNNER_CHECK((*data->world)->config.setup.dimensions == glm::ivec2(2048));
-                    }
-                }),
-                ::testing::ExitedWithCode(0), "");
+    // The land fills the middle of the view; the corner beside the toolbar
+    // looks past the map.
+    bool landDrawn() {
+        const auto shot = capture(*getWindow());
+        const uint8_t* middle = shot.getData(pageWindow.x / 2, pageWindow.y / 2);
+        const uint8_t* corner = shot.getData(pageWindow.x - 10, 5);
+        int differs = 0;
+        for (int c = 0; c < 3; ++c)
+            differs = std::max(differs, std::abs(int(middle[c]) - int(corner[c])));
+        return differs > 4;
+    }
+};
+
+TEST_F(SandboxPage, TheMenuOpensThePreviewWhichSpaceRunsAndPausesAndANewMapIsPlayed) {
+    EXPECT_EXIT(
+        {
+            Harness::scenario = [](Harness& base) {
+                auto& runner = static_cast<SandboxIntoPlayHarness&>(base);
+                runner.openSandbox();
+                RUNNER_CHECK(runner.view().getData().getSelectedTab() == 1);
+                // The lists took the default choices and left them as they were.
+                auto* options = runner.view().getData().getCollision()->getMapData();
+                RUNNER_CHECK(options->getMapSizeIndex() == 2);
+                RUNNER_CHECK(options->getGeologyIndex() == 0);
+                RUNNER_CHECK(options->getRainfallPresetIndex() == 0);
+                auto* sizes = runner.view().FindName<Xaml::ComboBox>("MapSize");
+                RUNNER_CHECK(sizes && sizes->GetSelectedIndex() == 2 && sizes->GetSelectedItem());
+                runner.screenshot("sandbox_page.png");
+                RUNNER_CHECK(runner.previewPixelsDrawn() > 1000);
+                const auto before = capture(*runner.getWindow());
+
+                runner.pressKey(32, U' ');
+                auto& collision = runner.page().getCollision();
+                RUNNER_CHECK(collision.isRunning());
+                runner.frames(60);
+                runner.screenshot("sandbox_running.png");
+                RUNNER_CHECK(!runner.view().getData().getCollision()->getStartEnabled());
+                RUNNER_CHECK(runner.view().getData().getCollision()->getPauseEnabled());
+                const auto during = capture(*runner.getWindow());
+                RUNNER_CHECK(SandboxHarness::difference(before, during) != "0");
+
+                runner.pressKey(32, U' ');
+                RUNNER_CHECK(!collision.isRunning());
+                runner.frames(2);
+                RUNNER_CHECK(collision.getHandles()->selectionArea->visible);
+                RUNNER_CHECK(!collision.getHandles()->positioners[0]->visible);
+                RUNNER_CHECK(runner.view().getData().getCollision()->getStartEnabled());
+                RUNNER_CHECK(!runner.view().getData().getCollision()->getPauseEnabled());
+                runner.screenshot("sandbox_paused.png");
+
+                // A size the list does not hold starts nothing and the page stays.
+                options->setMapSizeIndex(7);
+                runner.frames(1);
+                RUNNER_CHECK(sizes && sizes->GetSelectedIndex() == 7 && !sizes->GetSelectedItem());
+                runner.click(runner.named("CollisionStartGame"));
+                runner.frames(1);
+                RUNNER_CHECK(dynamic_cast<Games::Sandbox*>(runner.getGames().front().game.get()));
+
+                options->setMapSizeIndex(0);
+                runner.frames(1);
+                RUNNER_CHECK(sizes && sizes->GetSelectedIndex() == 0 && sizes->GetSelectedItem());
+                runner.click(runner.named("CollisionStartGame"));
+                runner.frames(1);
+                Games::Default* play = runner.play();
+                RUNNER_CHECK(play && play->getWorld());
+                if (!play || !play->getWorld())
+                    return;
+                RUNNER_CHECK(play->getWorld()->size == glm::ivec2(128));
+                RUNNER_CHECK(play->getWorld()->config.setup.dimensions == glm::ivec2(2048));
+                runner.settlePlay("sandbox_new_map_play.png");
+                RUNNER_CHECK(runner.landDrawn());
+            };
+            runGame<SandboxIntoPlayHarness>(pageWindow);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 struct LeaveCase {
@@ -176,10 +221,33 @@ INSTANTIATE_TEST_SUITE_P(Ways, SandboxLeave, ::testing::Values(LeaveCase{"Back",
 
 namespace {
 
+// The place of a save file in a list, by its file name's stem; -1 when absent.
+int entryOf(Games::Components::Serialisation::Load::GUIData& list, const std::string& stem) {
+    auto* files = list.getSavefiles();
+    for (int i = 0; i < files->Count(); ++i)
+        if (files->Get(i)->getPath().stem() == stem)
+            return i;
+    return -1;
+}
+
 // The centre of a list's entry, in window pixels.
 glm::ivec2 entryCentre(SandboxHarness& runner, const char* list, int index) {
     auto* items = runner.view().FindName<Xaml::ItemsControl>(list);
     return runner.centreOf(items ? dynamic_cast<Xaml::FrameworkElement*>(items->ContainerFromIndex(index)) : nullptr);
+}
+
+// Opens a tab of world files and picks the file of that stem in its list, as
+// the player clicks them; the entry's place, or -1 when the list lacks it.
+int chooseWorld(SandboxHarness& runner, int tab, const char* list,
+                Games::Components::Serialisation::Load::GUIData& files, const std::string& stem) {
+    runner.click(entryCentre(runner, "Tabs", tab));
+    runner.frames(3);
+    const int entry = entryOf(files, stem);
+    if (entry >= 0) {
+        runner.click(entryCentre(runner, list, entry));
+        runner.frames(2);
+    }
+    return entry;
 }
 
 TEST_F(SandboxPage, TheSamplesAndSavesTabsListTheirWorldsAndASampleStartsPlay) {
@@ -196,9 +264,9 @@ TEST_F(SandboxPage, TheSamplesAndSavesTabsListTheirWorldsAndASampleStartsPlay) {
                     runner.click(entryCentre(runner, "Tabs", 2));
                     runner.frames(3);
                     RUNNER_CHECK(data.getSelectedTab() == 2);
-                    RUNNER_CHECK(data.getLoadData()->getItems()->Count() == 1);
-                    if (data.getLoadData()->getItems()->Count() == 1)
-                        RUNNER_CHECK(data.getLoadData()->getItems()->Get(0)->getText() == "my_island");
+                    RUNNER_CHECK(data.getLoadData()->getSavefiles()->Count() == 1);
+                    if (data.getLoadData()->getSavefiles()->Count() == 1)
+                        RUNNER_CHECK(data.getLoadData()->getSavefiles()->Get(0)->getTitle() == "my_island");
                     runner.screenshot("sandbox_saves.png");
 
                     runner.click(entryCentre(runner, "Tabs", 3));
@@ -207,21 +275,25 @@ TEST_F(SandboxPage, TheSamplesAndSavesTabsListTheirWorldsAndASampleStartsPlay) {
                     RUNNER_CHECK(data.getImportData() == &runner.page().getImport().getData());
                     runner.screenshot("sandbox_import.png");
 
-                    runner.click(entryCentre(runner, "Tabs", 0));
-                    runner.frames(3);
+                    const int testWorld = chooseWorld(runner, 0, "SampleList", *data.getSampleData(), "test_world");
                     RUNNER_CHECK(data.getSelectedTab() == 0);
-                    auto* samples = data.getSampleData()->getItems();
-                    int testWorld = -1;
-                    for (int i = 0; i < samples->Count(); ++i)
-                        if (samples->Get(i)->getPath().stem() == "test_world")
-                            testWorld = i;
                     RUNNER_CHECK(testWorld >= 0);
                     if (testWorld >= 0)
-                        RUNNER_CHECK(samples->Get(testWorld)->getText() == "Test world");
-                    runner.click(entryCentre(runner, "SampleList", testWorld));
-                    runner.frames(2);
-                    RUNNER_CHECK(data.getSampleData()->getSelectedIndex() == testWorld);
+                        RUNNER_CHECK(data.getSampleData()->getSavefiles()->Get(testWorld)->getTitle() == "Test world");
+                    RUNNER_CHECK(data.getSampleData()->getSelectedSaveIndex() == testWorld);
+                    // The chosen sample is described from its file.
+                    auto* chosen = data.getSampleData()->getSelectedSave();
+                    RUNNER_CHECK(chosen->isValid() && chosen->getTitle() == "Test world");
+                    RUNNER_CHECK(chosen->getSize() == "8km x 8km");
                     runner.screenshot("sandbox_samples.png");
+                    // A sample asked for by name never reaches outside the samples folder.
+                    for (const char* name : {"../test_world", "", ".."}) {
+                        runner.page().loadSample(name);
+                        runner.frames(1);
+                        RUNNER_CHECK(dynamic_cast<Games::Sandbox*>(runner.getGames().front().game.get()));
+                        RUNNER_CHECK(chosen->getErrorMessage() ==
+                                     Graphics::GUI::DHNoesis::Localisation::instance().translate("load_error_invalid_file"));
+                    }
                     runner.click(runner.named("SampleLoad"));
                     runner.frames(1);
                     RUNNER_CHECK(runner.mode(0).name == "default");
@@ -322,52 +394,69 @@ TEST_F(SandboxPage, AnImageChosenInThePickerIsPreviewedAndImportedIntoPlay) {
                 ::testing::ExitedWithCode(0), "");
 }
 
-// The same menu and page with the real play mode behind them.
-class SandboxIntoPlayHarness : public SandboxHarness {
-public:
-    SandboxIntoPlayHarness() { addGame<Games::Default>("default"); }
-};
-
-TEST_F(SandboxPage, ASampleWorldLoadedFromThePageIsPlayedAndDrawnByThePlayMode) {
+TEST_F(SandboxPage, ASampleIsPlayedAndASaveMadeInPlayIsListedOnThePageAndPlayedAgain) {
     EXPECT_EXIT(
         {
             Harness::scenario = [](Harness& base) {
                 auto& runner = static_cast<SandboxIntoPlayHarness&>(base);
                 runner.openSandbox();
                 auto& data = runner.view().getData();
-                runner.click(entryCentre(runner, "Tabs", 0));
-                runner.frames(3);
-                auto* samples = data.getSampleData()->getItems();
-                int testWorld = -1;
-                for (int i = 0; i < samples->Count(); ++i)
-                    if (samples->Get(i)->getPath().stem() == "test_world")
-                        testWorld = i;
+                const int testWorld = chooseWorld(runner, 0, "SampleList", *data.getSampleData(), "test_world");
                 RUNNER_CHECK(testWorld >= 0);
                 if (testWorld < 0)
                     return;
-                runner.click(entryCentre(runner, "SampleList", testWorld));
-                runner.frames(2);
                 runner.click(runner.named("SampleLoad"));
                 runner.frames(1);
-                auto* play = dynamic_cast<Games::Default*>(runner.getGames().front().game.get());
-                RUNNER_CHECK(play != nullptr);
+                Games::Default* play = runner.play();
+                RUNNER_CHECK(play && play->getWorld() && play->getWorld()->size == glm::ivec2(128));
                 if (!play)
                     return;
-                RUNNER_CHECK(play->getWorld() && play->getWorld()->size == glm::ivec2(128));
-                for (int frame = 0; frame < 300 && (frame < 10 || !play->getDisplay()->allVisibleLayersReady()); ++frame)
-                    runner.frames(1);
-                runner.frames(2);
-                runner.screenshot("sandbox_into_play.png");
-                // The land fills the middle of the view; the corner beside the
-                // toolbar looks past the map.
-                const auto shot = capture(*runner.getWindow());
-                const uint8_t* middle = shot.getData(pageWindow.x / 2, pageWindow.y / 2);
-                const uint8_t* corner = shot.getData(pageWindow.x - 10, 5);
-                int differs = 0;
-                for (int c = 0; c < 3; ++c)
-                    differs = std::max(differs, std::abs(int(middle[c]) - int(corner[c])));
-                RUNNER_CHECK(differs > 4);
+                runner.settlePlay("sandbox_into_play.png");
+                RUNNER_CHECK(runner.landDrawn());
                 RUNNER_CHECK(play->getMode() == 1);
+
+                // The play mode saves as its save page does, then the player
+                // leaves through the pause menu.
+                Games::Components::Serialisation::Manager* saving = nullptr;
+                Games::Components::PauseMenu::Component* pause = nullptr;
+                for (const auto& component : play->getComponents()) {
+                    if (auto* found = dynamic_cast<Games::Components::Serialisation::Manager*>(component.get()))
+                        saving = found;
+                    if (auto* found = dynamic_cast<Games::Components::PauseMenu::Component*>(component.get()))
+                        pause = found;
+                }
+                RUNNER_CHECK(saving && pause);
+                if (!saving || !pause)
+                    return;
+                saving->save("made_in_play");
+                RUNNER_CHECK(std::filesystem::exists(Util::Config::savesPath() / "made_in_play.dhs"));
+                runner.pressEscape();
+                runner.frames(20);
+                auto* menuItems = pause->getPage().page->FindName<Xaml::ItemsControl>("MenuItems");
+                auto* exit = menuItems ? dynamic_cast<Xaml::FrameworkElement*>(menuItems->ContainerFromIndex(2)) : nullptr;
+                runner.click(runner.centreOf(exit));
+                runner.frames(1);
+                RUNNER_CHECK(dynamic_cast<Games::Startup*>(runner.getGames().front().game.get()));
+
+                runner.openSandbox();
+                auto& again = runner.view().getData();
+                const int made = chooseWorld(runner, 2, "SaveList", *again.getLoadData(), "made_in_play");
+                RUNNER_CHECK(made >= 0);
+                if (made < 0)
+                    return;
+                RUNNER_CHECK(again.getLoadData()->getSavefiles()->Get(made)->getTitle() == "made_in_play");
+                RUNNER_CHECK(again.getLoadData()->getSelectedSave()->isValid());
+                runner.screenshot("sandbox_saves_made_in_play.png");
+                runner.click(runner.named("SaveLoad"));
+                runner.frames(1);
+                play = runner.play();
+                RUNNER_CHECK(play && play->getWorld());
+                if (!play || !play->getWorld())
+                    return;
+                RUNNER_CHECK(play->getWorld()->size == glm::ivec2(128));
+                RUNNER_CHECK(play->getWorld()->config.name == "made_in_play");
+                runner.settlePlay("sandbox_save_into_play.png");
+                RUNNER_CHECK(runner.landDrawn());
             };
             runGame<SandboxIntoPlayHarness>(pageWindow);
         },

@@ -93,10 +93,11 @@ Ptr<UIElement> Selector::GetContainerForItem(BaseObject* item) {
     return container;
 }
 
+// The index is kept as it was asked for, even where no item stands yet: a
+// bound index and its bound items arrive in either order, and the list must
+// not answer the binding with an index of its own. Only an item at the index
+// is selected.
 void Selector::select(int index, bool announce) {
-    pendingIndex = index >= GetItemCount() ? index : -1;
-    if (index < -1 || index >= GetItemCount())
-        index = -1;
     Ptr<BaseObject> old = selected;
     selected = Ptr<BaseObject>(ItemAt(index));
     syncing = true;
@@ -105,7 +106,7 @@ void Selector::select(int index, bool announce) {
     syncing = false;
     for (int i = 0; i < GetContainerCount(); ++i)
         if (auto* container = dynamic_cast<ListBoxItem*>(ContainerFromIndex(i)))
-            container->SetValue(ListBoxItem::IsSelectedProperty(), i == index);
+            container->SetValue(ListBoxItem::IsSelectedProperty(), selected && i == index);
     if (!announce || old == selected)
         return;
     auto keepAlive = KeepAlive(this);
@@ -120,25 +121,29 @@ void Selector::select(int index, bool announce) {
 
 void Selector::OnItemsChanged(const CollectionChange& change) {
     const int index = GetSelectedIndex();
+    // Without a selected item the index waits for its item; a selected item
+    // is followed as the items around it come and go.
+    if (!selected) {
+        select(index, true);
+        return;
+    }
     switch (change.action) {
     case CollectionAction::Add:
-        if (index >= 0 && change.index <= index)
+        if (change.index <= index)
             select(index + 1, false);
-        else if (pendingIndex >= 0 && pendingIndex < GetItemCount())
-            select(pendingIndex, true);
         break;
     case CollectionAction::Remove:
         if (change.index == index)
             select(-1, true);
-        else if (index >= 0 && change.index < index)
+        else if (change.index < index)
             select(index - 1, false);
         break;
     case CollectionAction::Replace:
         if (change.index == index)
-            select(-1, true);
+            select(index, true);
         break;
     case CollectionAction::Reset:
-        select(-1, true);
+        select(index, true);
         break;
     }
 }
@@ -156,7 +161,7 @@ void Selector::OnPropertyChanged(const DependencyProperty& property, const Value
                 index = i;
         select(index, true);
     } else if (&property == &ItemsSourceProperty()) {
-        select(-1, true);
+        select(GetSelectedIndex(), true);
     }
 }
 

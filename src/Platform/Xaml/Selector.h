@@ -39,6 +39,8 @@ class ComboBoxItem : public ListBoxItem {
 };
 
 // An items control with one selected item, kept as an index and as the item.
+// An index with no item at it (set before the items arrive, or past their
+// end) selects nothing and is kept until an item stands there.
 class Selector : public ItemsControl {
     XAML_DECLARE_TYPE(Selector)
 public:
@@ -65,8 +67,6 @@ private:
     void select(int index, bool announce);
     Ptr<BaseObject> selected;
     bool syncing = false;
-    // An index set before its item exists (XAML sets it before adding items).
-    int pendingIndex = -1;
 };
 
 class ListBox : public Selector {

@@ -1,15 +1,11 @@
 #include "Games/Components/Sandbox/Component.h"
 
-#include "Games/Components/GameData.h"
 #include "Games/Controller.h"
 #include "Graphics/GUI/DHNoesis/Localisation.h"
 #include "Graphics/GUI/DHNoesis/Manager.h"
 #include "Graphics/Window.h"
 #include "Simulation/Worlds/Config/Root.h"
 #include "Simulation/Worlds/Generators/Generator.h"
-#include "Simulation/Worlds/Serialisation/Generator.h"
-#include "Simulation/Worlds/Serialisation/SaveFile.h"
-#include "Simulation/Worlds/World.h"
 #include "Util/Config.h"
 
 namespace Games::Components::Sandbox {
@@ -43,11 +39,14 @@ Component::Component(Util::ObjectRegistry& registry) : registry(registry) {
     if (GUIView* view = page->page) {
         GUIData& data = view->getData();
         data.setImportData(&import->getData());
-        for (WorldList* list : {data.getLoadData(), data.getSampleData()}) {
-            list->read();
-            list->loadRequested.connect(
-                *this, [this, list](const std::filesystem::path& path) { loadWorld(path, *list); });
-        }
+        saves = std::make_unique<Serialisation::Load::LoadManager>(registry, *data.getLoadData(),
+                                                                   Util::Config::savesPath());
+        addChild(saves.get());
+        saves->refresh();
+        samples = std::make_unique<Serialisation::Load::LoadManager>(registry, *data.getSampleData(), samplesFolder());
+        samples->translateTitles = true;
+        addChild(samples.get());
+        samples->refresh();
         view->startGameClicked.connect(*this, [this](const bool&) { startNewMap(); });
         view->backClicked.connect(*this, [this](const bool&) { leave(); });
     }
@@ -63,6 +62,11 @@ Component::Component(Util::ObjectRegistry& registry) : registry(registry) {
 
 Component::~Component() {
     escapeConnection.reset();
+    // The lists fill the page's view models: they go before the page.
+    for (auto* list : {&samples, &saves}) {
+        removeChild(list->get());
+        list->reset();
+    }
     removeChild(page.get());
     page.reset();
     removeChild(import.get());
@@ -100,32 +104,17 @@ void Component::startNewMap() {
     }
 }
 
+std::filesystem::path Component::samplesFolder() { return Util::Config::assetsPath() / "samples"; }
+
 void Component::loadSample(const std::string& name) {
-    GUIView* view = page->page;
-    if (!view)
+    if (!samples)
         return;
-    WorldList& samples = *view->getData().getSampleData();
     // A name is a file of the samples folder, never a path out of it.
     if (name.empty() || std::filesystem::path(name).filename().string() != name || name == "..") {
-        samples.setErrorMessage(translate("load_error_invalid_file"));
+        page->page->getData().getSampleData()->setErrorMessage(translate("load_error_invalid_file"));
         return;
     }
-    loadWorld(samples.getFolder() / (name + ".dhs"), samples);
-}
-
-void Component::loadWorld(const std::filesystem::path& path, WorldList& list) {
-    list.setErrorMessage("");
-    try {
-        Simulation::Worlds::Serialisation::SaveFile file = Simulation::Worlds::Serialisation::load(path);
-        Simulation::Worlds::Serialisation::Generator generator(std::move(file.world));
-        auto data = std::make_shared<GameData>();
-        data->world = generator.createWorld();
-        switchTo(registry, "default", data);
-    } catch (const Simulation::Worlds::Generators::WorldOutOfMemoryException&) {
-        list.setErrorMessage(translate("map_out_of_memory"));
-    } catch (const std::exception&) {
-        list.setErrorMessage(translate("load_error_invalid_file"));
-    }
+    samples->load(samplesFolder() / (name + ".dhs"));
 }
 
 } // namespace Games::Components::Sandbox

@@ -2,26 +2,8 @@
 
 #include "Graphics/GUI/DHNoesis/Localisation.h"
 #include "Graphics/Textures/Manager.h"
-#include "Util/Config.h"
-
-#include <algorithm>
-#include <cctype>
 
 namespace Games::Components::Sandbox {
-
-namespace {
-
-std::string stemOf(const std::filesystem::path& file) { return file.stem().string(); }
-
-// Sample worlds are named by the dictionary, under their file's stem in lower case.
-std::string sampleTitle(const std::filesystem::path& file) {
-    std::string key = stemOf(file);
-    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    const std::string title = Graphics::GUI::DHNoesis::Localisation::instance().translate(key);
-    return title.empty() ? stemOf(file) : title;
-}
-
-} // namespace
 
 int GUIData::nextFirstTab() {
     static bool first = true;
@@ -30,13 +12,13 @@ int GUIData::nextFirstTab() {
     return tab;
 }
 
-GUIData::GUIData()
+GUIData::GUIData(Util::ObjectRegistry& registry)
     : localisation(Graphics::GUI::DHNoesis::Localisation::instance().getData()),
       collisionRender(Graphics::Textures::Manager::instance().loadTexture("building_farm.png",
                                                                           Kit::gl::TextureFormat(), true)),
       collision(Xaml::MakePtr<CollisionGUIData>()),
-      loadData(Xaml::MakePtr<WorldList>(Util::Config::savesPath(), stemOf)),
-      sampleData(Xaml::MakePtr<WorldList>(Util::Config::assetsPath() / "samples", sampleTitle)),
+      loadData(Xaml::MakePtr<Serialisation::Load::GUIData>(registry)),
+      sampleData(Xaml::MakePtr<Serialisation::Load::GUIData>(registry)),
       selectedTab(nextFirstTab()) {
     Xaml::Reflection::RegisterType<GUIData>("SandboxGUIData", [](Xaml::TypeClassBuilder<GUIData>& builder) {
         builder.AddProperty("localisation", &GUIData::getLocalisation);

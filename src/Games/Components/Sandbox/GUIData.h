@@ -2,7 +2,7 @@
 
 #include "Games/Components/Sandbox/CollisionGUIData.h"
 #include "Games/Components/Sandbox/HeightmapImport/Data.h"
-#include "Games/Components/Sandbox/WorldList.h"
+#include "Games/Components/Serialisation/Load/GUIData.h"
 #include "Graphics/GUI/DHNoesis/Data/LocalisationData.h"
 #include "Graphics/GUI/DHNoesis/TextureSource.h"
 #include "Graphics/GUI/Noesis/Data.h"
@@ -14,14 +14,14 @@ namespace Games::Components::Sandbox {
 // shown.
 class GUIData : public Noesis::Data {
 public:
-    GUIData();
+    explicit GUIData(Util::ObjectRegistry& registry);
 
     Graphics::GUI::DHNoesis::LocalisationData* getLocalisation() const { return localisation.GetPtr(); }
     Xaml::DynamicTextureSource* getCollisionRender() const { return collisionRender.source.GetPtr(); }
     void setCollisionRender(Kit::gl::Texture2dRef texture);
     CollisionGUIData* getCollision() const { return collision.GetPtr(); }
-    WorldList* getLoadData() const { return loadData.GetPtr(); }
-    WorldList* getSampleData() const { return sampleData.GetPtr(); }
+    Serialisation::Load::GUIData* getLoadData() const { return loadData.GetPtr(); }
+    Serialisation::Load::GUIData* getSampleData() const { return sampleData.GetPtr(); }
     HeightmapImport::Data* getImportData() const { return importData.GetPtr(); }
     void setImportData(HeightmapImport::Data* value);
     int getSelectedTab() const { return selectedTab; }
@@ -34,8 +34,8 @@ private:
     Xaml::Ptr<Graphics::GUI::DHNoesis::LocalisationData> localisation;
     Graphics::GUI::DHNoesis::TextureSource collisionRender;
     Xaml::Ptr<CollisionGUIData> collision;
-    Xaml::Ptr<WorldList> loadData;
-    Xaml::Ptr<WorldList> sampleData;
+    Xaml::Ptr<Serialisation::Load::GUIData> loadData;
+    Xaml::Ptr<Serialisation::Load::GUIData> sampleData;
     Xaml::Ptr<HeightmapImport::Data> importData;
     int selectedTab;
 };

@@ -16,7 +16,7 @@ XAML_IMPLEMENT_TYPE(GUIView, "Page.Sandbox", &Xaml::Page::StaticGetClassType())
 
 GUIView::GUIView()
     : registry(*Graphics::GUI::DHNoesis::currentRegistry), collision(registry.get<Collision::Component>()),
-      data(Xaml::MakePtr<GUIData>()) {
+      data(Xaml::MakePtr<GUIData>(registry)) {
     GameUI::consumeMouseEvents(this);
     AddHandler(InitializedEvent, [this](Xaml::BaseObject* sender, const Xaml::RoutedEventArgs&) {
         if (sender == this)
@@ -83,15 +83,6 @@ void GUIView::hookButtons() {
 }
 
 void GUIView::update(const Simulation::Data::TimeElapsed&) {
-    // A list given its choice before its items shows none. Once the page
-    // has been laid out its lists hold their items, so the choices are told
-    // again then.
-    if (!choicesShown && collisionRender && collisionRender->GetActualWidth() > 0.0f) {
-        choicesShown = true;
-        data->getCollision()->getMapData()->announceChoices();
-        if (auto* import = data->getImportData())
-            import->getMapData()->announceChoices();
-    }
     CollisionGUIData& buttons = *data->getCollision();
     buttons.setStartEnabled(!collision.isRunning());
     buttons.setPauseEnabled(collision.isRunning());

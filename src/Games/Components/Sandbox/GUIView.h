@@ -50,7 +50,6 @@ private:
     Xaml::FrameworkElement* renderContainer = nullptr;
     glm::ivec2 containerSize{0};
     bool dragging = false;
-    bool choicesShown = false;
 };
 
 } // namespace Games::Components::Sandbox

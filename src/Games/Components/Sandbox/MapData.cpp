@@ -47,29 +47,16 @@ MapData::MapData()
     });
 }
 
-void MapData::setIndex(int& index, int value, int count, const char* name) {
+void MapData::setIndex(int& index, int value, const char* name) {
     if (index == value)
         return;
-    // A list that lets go of its selection (as one does while its items are
-    // bound) is told the choice it keeps.
-    if (value < 0 || value >= count) {
-        OnPropertyChanged(name);
-        return;
-    }
     index = value;
     OnPropertyChanged(name);
 }
 
-void MapData::setMapSizeIndex(int value) { setIndex(mapSizeIndex, value, mapSizes->Count(), "map_size_index"); }
-void MapData::setGeologyIndex(int value) { setIndex(geologyIndex, value, geologies->Count(), "geology_index"); }
-void MapData::setRainfallPresetIndex(int value) {
-    setIndex(rainfallPresetIndex, value, rainfallPresets->Count(), "rainfall_preset_index");
-}
-
-void MapData::announceChoices() {
-    for (const char* name : {"map_size_index", "geology_index", "rainfall_preset_index"})
-        OnPropertyChanged(name);
-}
+void MapData::setMapSizeIndex(int value) { setIndex(mapSizeIndex, value, "map_size_index"); }
+void MapData::setGeologyIndex(int value) { setIndex(geologyIndex, value, "geology_index"); }
+void MapData::setRainfallPresetIndex(int value) { setIndex(rainfallPresetIndex, value, "rainfall_preset_index"); }
 
 std::optional<glm::ivec2> MapData::mapSize() const {
     if (mapSizeIndex < 0 || mapSizeIndex >= mapSizes->Count())

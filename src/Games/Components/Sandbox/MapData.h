@@ -25,9 +25,7 @@ public:
     // and rainfall; nothing when the size index names no item.
     std::optional<Simulation::Worlds::Config::Root> newMapSettings() const;
 
-    // Tells the page the three choices again.
-    void announceChoices();
-    // An index outside its list keeps the current choice.
+    // Each choice is kept as given; a size outside its list makes no map.
     void setMapSizeIndex(int value);
     void setGeologyIndex(int value);
     void setRainfallPresetIndex(int value);
@@ -40,7 +38,7 @@ public:
     Xaml::ObservableCollection<GameUI::RainfallPreset>* getRainfallPresets() const { return rainfallPresets.GetPtr(); }
 
 private:
-    void setIndex(int& index, int value, int count, const char* name);
+    void setIndex(int& index, int value, const char* name);
 
     Xaml::Ptr<Xaml::ObservableCollection<Graphics::GUI::DHNoesis::ListItem>> mapSizes;
     Xaml::Ptr<Xaml::ObservableCollection<Graphics::GUI::DHNoesis::ListItem>> geologies;

@@ -14,19 +14,13 @@ class PageView : public Xaml::Page {
 public:
     PageView() : data(Xaml::MakePtr<Data>(*Graphics::GUI::DHNoesis::currentRegistry)) {
         AddHandler(InitializedEvent, [this](Xaml::BaseObject* sender, const Xaml::RoutedEventArgs&) {
-            if (sender != this)
-                return;
-            prepare(*data);
-            SetDataContext(data.GetPtr());
+            if (sender == this)
+                SetDataContext(data.GetPtr());
         });
         GameUI::consumeMouseEvents(this);
     }
 
     Data& getData() { return *data; }
-
-protected:
-    // The page's elements are there, its bindings not yet.
-    virtual void prepare(Data&) {}
 
 private:
     Xaml::Ptr<Data> data;

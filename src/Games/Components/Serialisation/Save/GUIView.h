@@ -9,8 +9,6 @@ namespace Games::Components::Serialisation::Save {
 // the export progress panel.
 class GUIView : public PageView<GUIData> {
     XAML_DECLARE_TYPE(GUIView)
-protected:
-    void prepare(GUIData& data) override;
 };
 
 } // namespace Games::Components::Serialisation::Save

@@ -6,8 +6,8 @@
 // Winter is the stretch of days below 0 degrees: it starts the day the
 // temperature falls below freezing. A cell that never freezes has start 0
 // and length 0; one that never thaws has start 0 and length 1. Autumn is the
-// AUTUMN_DAYS before winter; where there is no winter it ends on day 270, when
-// the temperature falls below the yearly average. A cell frozen all year has
+// AUTUMN_DAYS before winter; where there is no winter it ends on day 210
+// (WARMEST_DAY + 90), when the temperature falls below the yearly average. A cell frozen all year has
 // no autumn. Each year moves the dates of a cell by a few days (Perlin noise).
 #include "operations/temperature/common.glsl"
 
@@ -28,15 +28,15 @@ void main() {
     float shift = DATE_NOISE_DAYS * perlin(cell, 1);
 
     float winterStart = 0.0, winterLength = 0.0;
-    float autumnEnd = 270.0;
+    float autumnEnd = WARMEST_DAY + 0.25 * DAYS_PER_YEAR;
     bool autumn = true;
     if (average <= -variation) {
         winterLength = DAYS_PER_YEAR;
         autumn = false;
     } else if (average < variation) {
-        // Freezing where cos(2 pi (d - 180) / 360) = -average / variation.
+        // Freezing where cos(2 pi (d - WARMEST_DAY) / 360) = -average / variation.
         float halfThaw = acos(-average / variation) * DAYS_PER_YEAR / (2.0 * PI);
-        winterStart = wrapDay(180.0 + halfThaw + shift);
+        winterStart = wrapDay(WARMEST_DAY + halfThaw + shift);
         winterLength = DAYS_PER_YEAR - 2.0 * halfThaw;
         autumnEnd = winterStart;
     }

@@ -39,7 +39,7 @@ float iceAt(ClimateWorld& world, glm::ivec2 p) { return world.readAs<std::array<
 
 TEST_F(IceTest, SnowBuildsIceOnAColdWetPlateau) {
     ClimateWorld world({64, 48});
-    plateau(world, 200.0f, -10.0f, 0.0f); // about -30 degrees up there
+    plateau(world, 200.0f, -10.0f, 0.0f); // about -11 degrees up there
     world.setRainfall(0.5f);
     steps(world, 200);
     const auto ice = world.readAs<std::array<float, 4>>("ice", 0);

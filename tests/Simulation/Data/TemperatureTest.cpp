@@ -41,7 +41,7 @@ TEST(TemperatureCalendar, DayAndYearAreWholeNumbersOfTheGameTime) {
 
 TEST_F(TemperatureTest, ItGetsColderUphill) {
     ClimateWorld world({64, 48});
-    world.writeLand([](glm::ivec2 p) { return float(p.x) * 5.0f; }); // 0 to 315
+    world.writeLand([](glm::ivec2 p) { return float(p.x) * 50.0f; }); // 0 to 3150
     world.run("temperature");
     const Climate climate = climateOf(world);
     // Column means of the yearly average: the noise averages out across a column.
@@ -53,8 +53,9 @@ TEST_F(TemperatureTest, ItGetsColderUphill) {
     };
     for (int x = 8; x < 64; x += 8)
         EXPECT_LT(columnMean(x), columnMean(x - 8)) << x;
-    // About 0.1 degrees per unit of height: 300 units cost about 30 degrees.
-    EXPECT_NEAR(columnMean(0) - columnMean(60), 30.0f, 3.0f);
+    // 6.5 degrees a kilometre, a world unit being a metre: 3000 units cost
+    // about 19.5 degrees.
+    EXPECT_NEAR(columnMean(0) - columnMean(60), 19.5f, 1.5f);
 }
 
 TEST_F(TemperatureTest, SeaLevelCornersKeepTheirOrder) {
@@ -68,16 +69,27 @@ TEST_F(TemperatureTest, SeaLevelCornersKeepTheirOrder) {
         EXPECT_NEAR(climate.average(corners[i]), -20.0f + 20.0f * float(i), 2.0f) << i;
 }
 
-TEST_F(TemperatureTest, SummerAndWinterDifferByTwiceTheVariation) {
+TEST_F(TemperatureTest, TheYearFollowsTheCalendarsSeasons) {
     ClimateWorld world({64, 48});
     world.config.annualTemperatureVariationCelsius = 12.0f;
     world.writeLand([](glm::ivec2) { return 0.0f; });
-    setDay(world, 0.0);
-    world.run("temperature");
-    const Climate winter = climateOf(world);
-    setDay(world, 180.0);
-    world.run("temperature");
-    const Climate summer = climateOf(world);
+    auto on = [&](double day) {
+        setDay(world, day);
+        world.run("temperature");
+        return climateOf(world);
+    };
+    // Warmest a month into summer, coldest a month into winter; spring and
+    // autumn begin half the variation either side of the yearly average.
+    struct Case {
+        double day;
+        float aboveAverage;
+    };
+    for (const Case& c : {Case{0.0, -6.0f}, Case{120.0, 12.0f}, Case{180.0, 6.0f}, Case{300.0, -12.0f}}) {
+        const Climate climate = on(c.day);
+        for (glm::ivec2 p : {glm::ivec2(3, 4), glm::ivec2(40, 30), glm::ivec2(63, 47)})
+            EXPECT_NEAR(climate.now(p) - climate.average(p), c.aboveAverage, 0.75f) << c.day;
+    }
+    const Climate summer = on(120.0), winter = on(300.0);
     for (glm::ivec2 p : {glm::ivec2(3, 4), glm::ivec2(40, 30), glm::ivec2(63, 47)}) {
         EXPECT_NEAR(summer.now(p) - winter.now(p), 24.0f, 1.0f);
         EXPECT_EQ(summer.average(p), winter.average(p)) << "the yearly average does not follow the day";
@@ -86,16 +98,16 @@ TEST_F(TemperatureTest, SummerAndWinterDifferByTwiceTheVariation) {
 
 TEST_F(TemperatureTest, SeasonDatesChangeOnlyAtLevelTwo) {
     ClimateWorld world({128, 128});
-    world.writeLand([](glm::ivec2 p) { return float(p.y) * 4.0f; });
+    world.writeLand([](glm::ivec2 p) { return float(p.y) * 64.0f; });
     world.config.sealevelMeanTemperatureCelsiusPoints = {25.0f, 25.0f, 25.0f, 25.0f};
     world.run("temperature", 2);
     const auto dates = world.readAs<std::array<std::uint16_t, 4>>("temperature", 1);
     // Warm lowland (25 degrees on average, 20 either way): no winter; high
-    // ground (about -26 on average): winter all year.
+    // ground (about -28 on average): winter all year.
     EXPECT_EQ(dates.at({5, 0})[3], 0);
     EXPECT_EQ(dates.at({5, 127})[3], 65535);
-    // In between winter starts in the second half of the year and autumn comes before it.
-    const auto& middle = dates.at({5, 60}); // about 1 degree on average
+    // In between winter starts after the warmest day and autumn comes before it.
+    const auto& middle = dates.at({5, 60}); // about 0 degrees on average
     const float autumnStart = float(middle[0]) / 65535.0f * 360.0f;
     const float winterStart = float(middle[2]) / 65535.0f * 360.0f;
     EXPECT_GT(middle[3], 0);

@@ -5,10 +5,14 @@
 // (128 + 2 T) / 255 for T degrees Celsius, so a byte b reads (b - 128) x 0.5:
 // 128 is 0 degrees, 0 is -64 and 255 is +63.5; colder or warmer clamps.
 //
-// The year: day 0 is midwinter and day 180 midsummer. At a cell whose yearly
-// average is A the temperature on day d is
-//     A + TEMPERATURE_VARIATION_CELSIUS x cos(2 pi (d - 180) / 360),
-// so midsummer and midwinter differ by twice the variation.
+// The year: the calendar's seasons begin at the equinoxes and solstices
+// (spring on day 0, summer on day 90, autumn on 180, winter on 270) and the
+// land lags the sun by a month, so the warmest day is WARMEST_DAY (120, the
+// 31st of summer) and the coldest day 300. At a cell whose yearly average is A
+// the temperature on day d is
+//     A + TEMPERATURE_VARIATION_CELSIUS x cos(2 pi (d - WARMEST_DAY) / 360),
+// so the warmest and coldest days differ by twice the variation, and the
+// first day of spring is half the variation below the average.
 
 layout(local_size_x = 8, local_size_y = 8) in;
 
@@ -25,13 +29,14 @@ uniform int GAME_YEAR;
 layout(binding = 15) uniform sampler2D perlinNoiseTexture;
 uniform vec2 perlinNoiseSize;
 
-// Degrees lost per unit of land above the sea (about 6.5 per kilometre when a
-// unit is some 15 metres).
-const float LAPSE_RATE_CELSIUS = 0.1;
+// Degrees lost per world unit (a metre) of land above the sea: 6.5 per
+// kilometre, as the air cools on the way up.
+const float LAPSE_RATE_CELSIUS = 0.0065;
 // The yearly average wanders this far either side of the rest from place to
 // place and from year to year.
 const float NOISE_CELSIUS = 1.5;
 const float DAYS_PER_YEAR = 360.0;
+const float WARMEST_DAY = 120.0;
 const float PI = 3.14159265358979;
 
 ivec2 currentCell() { return ivec2(gl_GlobalInvocationID.xy) + DATA_OFFSET; }
@@ -62,5 +67,5 @@ float yearlyAverageCelsius(ivec2 cell, float land) {
 }
 
 float seasonalCelsius(float average, float dayOfYear) {
-    return average + TEMPERATURE_VARIATION_CELSIUS * cos(2.0 * PI * (dayOfYear - 180.0) / DAYS_PER_YEAR);
+    return average + TEMPERATURE_VARIATION_CELSIUS * cos(2.0 * PI * (dayOfYear - WARMEST_DAY) / DAYS_PER_YEAR);
 }

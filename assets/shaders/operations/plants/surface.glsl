@@ -72,11 +72,10 @@ ivec2 findSquare(vec2 q, out vec2 o00, out vec2 o10, out vec2 o01, out vec2 o11,
     for (int i = 0; i < 25; ++i) {
         ivec2 k = pastLast ? lastSquare : truncated + SQUARE_CANDIDATES[i];
         readSquare(k, o00, o10, o01, o11, flipped);
-        if (pastLast ||
-            (onGrid(k) &&
-             quadContains(o00 + vec2(-SURFACE_MARGIN, -SURFACE_MARGIN), o10 + vec2(1.0 + SURFACE_MARGIN, -SURFACE_MARGIN),
-                          o11 + vec2(1.0 + SURFACE_MARGIN, 1.0 + SURFACE_MARGIN),
-                          o01 + vec2(-SURFACE_MARGIN, 1.0 + SURFACE_MARGIN), q - vec2(k))))
+        if (pastLast || (onGrid(k) && quadContains(o00 + vec2(-SURFACE_MARGIN, -SURFACE_MARGIN),
+                                                   o10 + vec2(1.0 + SURFACE_MARGIN, -SURFACE_MARGIN),
+                                                   o11 + vec2(1.0 + SURFACE_MARGIN, 1.0 + SURFACE_MARGIN),
+                                                   o01 + vec2(-SURFACE_MARGIN, 1.0 + SURFACE_MARGIN), q - vec2(k))))
             return k;
     }
     // Beyond every square: its corners lie off the grid and offset nothing.

@@ -2,7 +2,8 @@
 // The layers derived from the water each frame and per plant chunk, against
 // a trivial compute pass that reads and writes the same rows in the same
 // run, both waited for on the GPU; "ratio" is pass time / trivial time
-// (goal: 3 or less):
+// over all iterations, "ratio_median" the median of each iteration's, which
+// a burst of other work on a shared machine moves less (goal: 3 or less):
 //   offsetAndLandHeight  the water offset and land-height passes of a frame,
 //                        256 to 1024 cells a side;
 //   plants, trees, shrubs one 512 x 512 chunk each.
@@ -22,6 +23,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -87,14 +89,19 @@ void comparePasses(benchmark::State& state, const std::function<Passes(DerivedWo
     dispatch(passes);
     dispatch(trivial);
     double passTime = 0.0, trivialTime = 0.0;
+    std::vector<double> ratios;
     for (auto _ : state) {
         const double pass = TrivialPass::secondsOf([&] { dispatch(passes); });
-        trivialTime += TrivialPass::secondsOf([&] { dispatch(trivial); });
+        const double reference = TrivialPass::secondsOf([&] { dispatch(trivial); });
         passTime += pass;
+        trivialTime += reference;
+        ratios.push_back(pass / reference);
         state.SetIterationTime(pass);
     }
     state.counters["trivial_ms"] = trivialTime / double(state.iterations()) * 1000.0;
     state.counters["ratio"] = passTime / trivialTime;
+    std::nth_element(ratios.begin(), ratios.begin() + std::ptrdiff_t(ratios.size() / 2), ratios.end());
+    state.counters["ratio_median"] = ratios[ratios.size() / 2];
 }
 
 void offsetAndLandHeight(benchmark::State& state) {

@@ -165,6 +165,27 @@ TEST_F(TreesTest, WriteDebugIsTheOwnMethodOfEachPass) {
     EXPECT_EQ(treePass.workGroups, glm::ivec3(64, 64, 1));
 }
 
+// The passes read the manager's buffers through views of their own; an edit
+// of the biomes replaces the buffers under a pass that is run again.
+TEST_F(TreesTest, APassRunAgainAfterAnEditReadsTheEditedBiomes) {
+    Layers::Biomes::Trees trees({side, side}, {0, 0}, 1);
+    Operations::GenerateTrees pass(world->layer("plants"), *world->water, world->biome(), trees,
+                                   world->input("debugOutput"));
+    auto treesIn = [&] {
+        pass.dispatch();
+        const Row row = world->read(trees, 0);
+        int count = 0;
+        for (int i = 0; i < side * side; ++i)
+            count += row.data()[i][0] != 0.0f;
+        return count;
+    };
+    ASSERT_GT(treesIn(), side * side / 10);
+    Manager::instance().biomes[forest].normalTreeCoverage = 0.0f;
+    Manager::instance().biomes[pond].normalTreeCoverage = 0.0f;
+    Manager::instance().rebuild();
+    EXPECT_EQ(treesIn(), 0);
+}
+
 // A store whose layer never exists.
 class AbsentStore : public Stores::Store {
 public:

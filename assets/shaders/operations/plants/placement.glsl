@@ -12,7 +12,6 @@
 //   "red", "green", "blue" the plant's tint, 0 to 1: the biome's palette
 //              colour (palette row 2 for trees, 3 for shrubs) darkened by the
 //              cell's growth.
-#include "operations/plants/biome_buffers.glsl"
 
 uniform int step_count;
 uniform ivec2 DATA_OFFSET;
@@ -50,26 +49,49 @@ vec3 noiseAt(ivec2 cell) {
 
 int biomeId(vec4 biomeTexel) { return clamp(int(round(biomeTexel.x * 255.0)), 0, BIOME_COUNT - 1); }
 
+// The biomes manager's plant and biome buffers, seen as buffer textures
+// (Simulation/Data/Operations/PlantPlacement.cpp checks the numbers below
+// against the records): llvmpipe reads a storage buffer at a different
+// place per invocation one invocation at a time, a texture for all of them
+// at once. Texel n holds bytes 16 n to 16 n + 15 of a record; the biome
+// table's words come as integers, so a plant index's bits pass through no
+// float conversion, and a probability is its word taken as a float.
+layout(binding = 13) uniform samplerBuffer plantTable;
+layout(binding = 14) uniform isamplerBuffer biomeTable;
+
+const int PLANT_TEXELS = 164;       // a plant record
+const int BIOME_TEXELS = 74;        // a biome record
+const int TREE_SLOTS_TEXEL = 0;     // 16 tree slots, two a texel
+const int SHRUB_SLOTS_TEXEL = 8;    // 16 shrub slots
+const int COVERAGE_TEXEL = 72;      // "normalTreeCoverage" in x
+
+float normalTreeCoverage(int biome) {
+    return intBitsToFloat(texelFetch(biomeTable, biome * BIOME_TEXELS + COVERAGE_TEXEL).x);
+}
+
 // The first slot whose cumulative probability is above the draw; 0 (no
-// plant) past the last, which a missing plant's weight leaves open. Read in
-// place: a slot list passed by value would be copied out of the buffer.
-int treeFromSlots(int biome, float draw) {
-    for (int i = 0; i < 16; ++i)
-        if (draw < biomes[biome].trees[i].cumulative)
-            return biomes[biome].trees[i].plant;
+// plant) past the last, which a missing plant's weight leaves open. Two
+// slots a texel.
+int plantFromSlots(int firstTexel, float draw) {
+    for (int i = 0; i < 8; ++i) {
+        ivec4 pair = texelFetch(biomeTable, firstTexel + i);
+        if (draw < intBitsToFloat(pair.y))
+            return pair.x;
+        if (draw < intBitsToFloat(pair.w))
+            return pair.z;
+    }
     return 0;
 }
 
-int shrubFromSlots(int biome, float draw) {
-    for (int i = 0; i < 16; ++i)
-        if (draw < biomes[biome].shrubs[i].cumulative)
-            return biomes[biome].shrubs[i].plant;
-    return 0;
-}
+int treeFromSlots(int biome, float draw) { return plantFromSlots(biome * BIOME_TEXELS + TREE_SLOTS_TEXEL, draw); }
+int shrubFromSlots(int biome, float draw) { return plantFromSlots(biome * BIOME_TEXELS + SHRUB_SLOTS_TEXEL, draw); }
+
+float plantHeight(int plant) { return texelFetch(plantTable, plant * PLANT_TEXELS).x; }
 
 // Deep water drowns every plant but those that float.
 bool standsIn(int plant, float waterDepth) {
-    return plants[plant].floatsOnWater != 0.0 || waterDepth <= plants[plant].maxWaterDepth;
+    vec4 water = texelFetch(plantTable, plant * PLANT_TEXELS + 1); // floatsOnWater in z, maxWaterDepth in w
+    return water.z != 0.0 || waterDepth <= water.w;
 }
 
 vec3 paletteColour(int id, int row) {

@@ -53,17 +53,15 @@ void main() {
     if (plant != 0 && !standsIn(plant, waterDepth))
         plant = 0;
 
-    if (plant == 0) {
-        imageStore(shrubsOut, cell, vec4(0.0));
-        imageStore(coloursOut, cell, vec4(0.0));
-    } else {
-        float rotation = noiseAt(global).g * 2.0 * PI;
-        float size = 0.8 + 0.4 * random(global, 14u);
-        float height = plants[plant].height * GLOBAL_OBJECT_SCALE * size;
-        vec3 tint = mix(paletteColour(id, 3), vec3(0.8, 0.45, 0.2), cover.z * 0.5);
-        imageStore(shrubsOut, cell, vec4(float(plant), 2.0, rotation, height));
-        imageStore(coloursOut, cell, vec4(tint, 0.0));
-    }
+    float rotation = noiseAt(global).g * 2.0 * PI;
+    float size = 0.8 + 0.4 * random(global, 14u);
+    float height = plantHeight(plant) * GLOBAL_OBJECT_SCALE * size;
+    vec3 tint = mix(paletteColour(id, 3), vec3(0.8, 0.45, 0.2), cover.z * 0.5);
+    // One store a row whatever stands here: llvmpipe would run the stores
+    // of both sides of a branch.
+    bool none = plant == 0;
+    imageStore(shrubsOut, cell, none ? vec4(0.0) : vec4(float(plant), 2.0, rotation, height));
+    imageStore(coloursOut, cell, none ? vec4(0.0) : vec4(tint, 0.0));
     if (WRITE_DEBUG) {
         ivec2 debugCell = ivec2(floor(world / scaleOf(water_resolution)));
         if (all(greaterThanEqual(debugCell, ivec2(0))) && all(lessThan(debugCell, water_size)))

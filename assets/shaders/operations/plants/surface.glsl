@@ -23,15 +23,12 @@ const ivec2 SQUARE_CANDIDATES[25] = ivec2[25](
 
 bool onGrid(ivec2 p) { return all(greaterThanEqual(p, ivec2(0))) && all(lessThan(p, water_size)); }
 
-vec2 gridOffset(ivec2 p) {
-    if (!useWaterOffset || !onGrid(p))
-        return vec2(0.0);
-    return texelFetch(surfaceOffsets, p).xy;
-}
+// Reads happen whether or not a point is on the grid, at the nearest point
+// that is, and the answer is masked after: llvmpipe runs both sides of a
+// branch, so a read inside one costs the same as a read outside it.
+ivec2 nearestOnGrid(ivec2 p) { return clamp(p, ivec2(0), water_size - 1); }
 
-bool squareFlipped(ivec2 p) { return onGrid(p) && texelFetch(surfaceOffsets, p).z != 0.0; }
-
-bool risingDiagonal(ivec2 square) { return (useTriangleSwitching && squareFlipped(square)) != trianglesOpposite; }
+vec2 shownOffset(vec4 texel, ivec2 p) { return useWaterOffset && onGrid(p) ? texel.xy : vec2(0.0); }
 
 bool turnsClockwise(vec2 a, vec2 p, vec2 c) { return (p.y - a.y) * (c.x - a.x) - 0.00001 > (c.y - a.y) * (p.x - a.x); }
 
@@ -55,46 +52,35 @@ bool quadContains(vec2 a, vec2 b, vec2 c, vec2 d, vec2 p) {
     return inside;
 }
 
-// The offsets of square k's corners. A square wholly on the grid takes
-// them in two gathers (x, then y) instead of four fetches.
-void squareOffsets(ivec2 k, out vec2 o00, out vec2 o10, out vec2 o01, out vec2 o11) {
-    if (useWaterOffset && all(greaterThanEqual(k, ivec2(0))) && all(lessThan(k + 1, water_size))) {
-        // Gathered texels: (k.x, k.y + 1), (k.x + 1, k.y + 1), (k.x + 1, k.y), k.
-        vec4 xs = textureGather(surfaceOffsets, vec2(k) + 1.0, 0);
-        vec4 ys = textureGather(surfaceOffsets, vec2(k) + 1.0, 1);
-        o00 = vec2(xs.w, ys.w);
-        o10 = vec2(xs.z, ys.z);
-        o01 = vec2(xs.x, ys.x);
-        o11 = vec2(xs.y, ys.y);
-        return;
-    }
-    o00 = gridOffset(k);
-    o10 = gridOffset(k + ivec2(1, 0));
-    o01 = gridOffset(k + ivec2(0, 1));
-    o11 = gridOffset(k + ivec2(1, 1));
+// Square k's corners as drawn (their offsets), and its flip.
+void readSquare(ivec2 k, out vec2 o00, out vec2 o10, out vec2 o01, out vec2 o11, out bool flipped) {
+    vec4 t00 = texelFetch(surfaceOffsets, nearestOnGrid(k));
+    o00 = shownOffset(t00, k);
+    o10 = shownOffset(texelFetch(surfaceOffsets, nearestOnGrid(k + ivec2(1, 0))), k + ivec2(1, 0));
+    o01 = shownOffset(texelFetch(surfaceOffsets, nearestOnGrid(k + ivec2(0, 1))), k + ivec2(0, 1));
+    o11 = shownOffset(texelFetch(surfaceOffsets, nearestOnGrid(k + ivec2(1, 1))), k + ivec2(1, 1));
+    flipped = onGrid(k) && t00.z != 0.0;
 }
 
-// The square holding q, with its four corners' offsets.
-ivec2 findSquare(vec2 q, out vec2 o00, out vec2 o10, out vec2 o01, out vec2 o11) {
+// The square holding q, with its corners and flip. Past the grid's last
+// square the square is taken without a test.
+ivec2 findSquare(vec2 q, out vec2 o00, out vec2 o10, out vec2 o01, out vec2 o11, out bool flipped) {
     ivec2 truncated = ivec2(q);
-    if (truncated.x >= water_size.x - 1 || truncated.y >= water_size.y - 1) {
-        ivec2 k = ivec2(truncated.x >= water_size.x - 1 ? truncated.x - 1 : truncated.x,
-                        truncated.y >= water_size.y - 1 ? truncated.y - 1 : truncated.y);
-        squareOffsets(k, o00, o10, o01, o11);
-        return k;
-    }
+    bvec2 past = greaterThanEqual(truncated, water_size - 1);
+    bool pastLast = any(past);
+    ivec2 lastSquare = ivec2(past.x ? truncated.x - 1 : truncated.x, past.y ? truncated.y - 1 : truncated.y);
     for (int i = 0; i < 25; ++i) {
-        ivec2 k = truncated + SQUARE_CANDIDATES[i];
-        if (!onGrid(k))
-            continue;
-        squareOffsets(k, o00, o10, o01, o11);
-        if (quadContains(o00 + vec2(-SURFACE_MARGIN, -SURFACE_MARGIN), o10 + vec2(1.0 + SURFACE_MARGIN, -SURFACE_MARGIN),
-                         o11 + vec2(1.0 + SURFACE_MARGIN, 1.0 + SURFACE_MARGIN),
-                         o01 + vec2(-SURFACE_MARGIN, 1.0 + SURFACE_MARGIN), q - vec2(k)))
+        ivec2 k = pastLast ? lastSquare : truncated + SQUARE_CANDIDATES[i];
+        readSquare(k, o00, o10, o01, o11, flipped);
+        if (pastLast || (onGrid(k) && quadContains(o00 + vec2(-SURFACE_MARGIN, -SURFACE_MARGIN),
+                                                   o10 + vec2(1.0 + SURFACE_MARGIN, -SURFACE_MARGIN),
+                                                   o11 + vec2(1.0 + SURFACE_MARGIN, 1.0 + SURFACE_MARGIN),
+                                                   o01 + vec2(-SURFACE_MARGIN, 1.0 + SURFACE_MARGIN), q - vec2(k))))
             return k;
     }
     // Beyond every square: its corners lie off the grid and offset nothing.
     o00 = o10 = o01 = o11 = vec2(0.0);
+    flipped = false;
     return NO_SQUARE;
 }
 
@@ -111,11 +97,12 @@ SurfaceTriangle surfaceTriangle(vec2 q) {
     SurfaceTriangle t;
     t.q = clamp(q, vec2(0.0), vec2(water_size - 1));
     vec2 o00, o10, o01, o11;
-    t.square = findSquare(t.q, o00, o10, o01, o11);
+    bool flipped;
+    t.square = findSquare(t.q, o00, o10, o01, o11, flipped);
     ivec2 c00 = t.square, c10 = t.square + ivec2(1, 0), c01 = t.square + ivec2(0, 1), c11 = t.square + ivec2(1, 1);
     vec2 a00 = vec2(c00) + o00, a10 = vec2(c10) + o10;
     vec2 a01 = vec2(c01) + o01, a11 = vec2(c11) + o11;
-    if (risingDiagonal(t.square)) {
+    if ((useTriangleSwitching && flipped) != trianglesOpposite) {
         bool first = turnsClockwise(a00, a11, t.q);
         t.corners = ivec2[3](c00, first ? c10 : c01, c11);
         t.at = vec2[3](a00, first ? a10 : a01, a11);
@@ -139,26 +126,13 @@ float planeHeight(vec2 q, vec3 v0, vec3 v1, vec3 v2) {
 
 // The land ("landHeight") and the water surface ("waterDisplayHeight") on
 // the triangle above its q; a grid point off the grid reads 0.
-vec4 heightsAt(ivec2 p) { return onGrid(p) ? texelFetch(surfaceHeights, p) : vec4(0.0); }
-
-// One corner's value out of a gather over square k (see squareOffsets).
-float gathered(vec4 g, ivec2 corner) {
-    return corner.y == 0 ? (corner.x == 0 ? g.w : g.z) : (corner.x == 0 ? g.x : g.y);
+vec4 heightsAt(ivec2 p) {
+    vec4 texel = texelFetch(surfaceHeights, nearestOnGrid(p));
+    return onGrid(p) ? texel : vec4(0.0);
 }
 
 vec2 heightsAbove(SurfaceTriangle t) {
-    vec4 rows[3];
-    ivec2 k = t.square;
-    if (all(greaterThanEqual(k, ivec2(0))) && all(lessThan(k + 1, water_size))) {
-        vec4 lands = textureGather(surfaceHeights, vec2(k) + 1.0, 0);
-        vec4 waters = textureGather(surfaceHeights, vec2(k) + 1.0, 3);
-        for (int i = 0; i < 3; ++i) {
-            ivec2 corner = t.corners[i] - k;
-            rows[i] = vec4(gathered(lands, corner), 0.0, 0.0, gathered(waters, corner));
-        }
-    } else {
-        rows = vec4[3](heightsAt(t.corners[0]), heightsAt(t.corners[1]), heightsAt(t.corners[2]));
-    }
+    vec4 rows[3] = vec4[3](heightsAt(t.corners[0]), heightsAt(t.corners[1]), heightsAt(t.corners[2]));
     float land = planeHeight(t.q, vec3(t.at[0].x, rows[0].x, t.at[0].y), vec3(t.at[1].x, rows[1].x, t.at[1].y),
                              vec3(t.at[2].x, rows[2].x, t.at[2].y));
     float water = planeHeight(t.q, vec3(t.at[0].x, rows[0].w, t.at[0].y), vec3(t.at[1].x, rows[1].w, t.at[1].y),

@@ -42,23 +42,21 @@ void main() {
     int id = biomeId(chosen);
 
     int plant = 0;
-    if (random(global, 2u) < biomes[id].normalTreeCoverage * PLANT_DENSITY_MULTIPLIER)
+    if (random(global, 2u) < normalTreeCoverage(id) * PLANT_DENSITY_MULTIPLIER)
         plant = treeFromSlots(id, random(global, 3u));
     float waterDepth = candidate.y - candidate.x;
     if (plant != 0 && !standsIn(plant, waterDepth))
         plant = 0;
 
-    if (plant == 0) {
-        imageStore(treesOut, cell, vec4(0.0));
-        imageStore(coloursOut, cell, vec4(0.0));
-    } else {
-        float rotation = noiseAt(global).b * 2.0 * PI;
-        float size = 0.8 + 0.4 * random(global, 4u);
-        float height = plants[plant].height * GLOBAL_OBJECT_SCALE * size;
-        vec3 tint = paletteColour(id, 2) * (1.0 - 0.3 * chosen.z);
-        imageStore(treesOut, cell, vec4(float(plant), 1.0, rotation, height));
-        imageStore(coloursOut, cell, vec4(tint, 0.0));
-    }
+    float rotation = noiseAt(global).b * 2.0 * PI;
+    float size = 0.8 + 0.4 * random(global, 4u);
+    float height = plantHeight(plant) * GLOBAL_OBJECT_SCALE * size;
+    vec3 tint = paletteColour(id, 2) * (1.0 - 0.3 * chosen.z);
+    // One store a row whatever stands here: llvmpipe would run the stores
+    // of both sides of a branch.
+    bool none = plant == 0;
+    imageStore(treesOut, cell, none ? vec4(0.0) : vec4(float(plant), 1.0, rotation, height));
+    imageStore(coloursOut, cell, none ? vec4(0.0) : vec4(tint, 0.0));
     if (WRITE_DEBUG) {
         ivec2 debugCell = ivec2(floor(world / scaleOf(water_resolution)));
         if (all(greaterThanEqual(debugCell, ivec2(0))) && all(lessThan(debugCell, water_size)))

@@ -24,7 +24,7 @@ void GenerateShrubs::setUniforms() {
 }
 
 void GenerateShrubs::dispatch() {
-    PlantPlacement::bindInputs(*program);
+    PlantPlacement::bindInputs(*program, tables);
     ComputeOperation::dispatch();
 }
 

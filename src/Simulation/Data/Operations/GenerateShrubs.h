@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Simulation/Data/Operations/ComputeOperation.h"
+#include "Simulation/Data/Operations/PlantPlacement.h"
 
 namespace Simulation::Data::Operations {
 
@@ -17,6 +18,9 @@ public:
 
     void setUniforms() override;
     void dispatch() override;
+
+private:
+    PlantPlacement::Tables tables;
 };
 
 } // namespace Simulation::Data::Operations

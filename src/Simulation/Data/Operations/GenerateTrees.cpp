@@ -23,7 +23,7 @@ void GenerateTrees::setUniforms() {
 }
 
 void GenerateTrees::dispatch() {
-    PlantPlacement::bindInputs(*program);
+    PlantPlacement::bindInputs(*program, tables);
     ComputeOperation::dispatch();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Simulation/Data/Operations/ComputeOperation.h"
+#include "Simulation/Data/Operations/PlantPlacement.h"
 
 namespace Simulation::Data::Operations {
 
@@ -18,6 +19,9 @@ public:
     void setUniforms() override;
     // The biomes manager's buffers and the noise texture, then the pass.
     void dispatch() override;
+
+private:
+    PlantPlacement::Tables tables;
 };
 
 } // namespace Simulation::Data::Operations

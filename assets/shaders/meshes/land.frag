@@ -133,32 +133,73 @@ float smoothNoise(vec2 p) {
 // in; low-frequency noise, worked out once per fragment.
 float tilingMix = 0.0;
 
-// One planar sample; with the tiling enhancement a second, rotated and
-// larger sample is blended in so repeats do not line up.
-vec4 planarSample(vec2 uv, int layer) {
-    vec4 colour = texture(surfaceTextures, vec3(uv, layer));
+// The ground is a weighted sum of surface layers seen along up to three
+// axes. Every (layer, axis) pair with weight is one planar sample (two with
+// the tiling enhancement, a second rotated and larger so repeats do not line
+// up). The shader rasteriser runs a block of fragments in lockstep and pays
+// for both sides of every branch, but a loop only runs as often as the
+// busiest fragment of the block needs: so the pairs with weight are walked in
+// one loop instead of sampling every layer that might show. Gradients come
+// from outside the loop, where every fragment of a quad takes the same path.
+struct SurfaceAxes {
+    vec3 weights;     // top, x side, z side; zero where a side shows too little
+    vec2 uv[3];
+    vec2 dx[3];
+    vec2 dy[3];
+};
+
+SurfaceAxes surfaceAxes(vec3 p, vec3 n, vec2 shift) {
+    SurfaceAxes axes;
+    float scale = 1.0 / max(TEXTURE_SIZE, 0.001);
+    axes.uv[0] = p.xz * scale + shift;
+    axes.uv[1] = p.zy * scale;
+    axes.uv[2] = p.xy * scale;
+    for (int a = 0; a < 3; ++a) {
+        axes.dx[a] = dFdx(axes.uv[a]);
+        axes.dy[a] = dFdy(axes.uv[a]);
+    }
+    axes.weights = vec3(1.0, 0.0, 0.0);
+    if (TRIPLANAR_TEXTURING && topDownMode == 0) {
+        vec3 w = pow(abs(n), vec3(6.0));
+        w /= (w.x + w.y + w.z);
+        // Faces seen at a grazing angle contribute too little to be worth a sample.
+        vec3 kept = vec3(w.y, w.x > 0.03 ? w.x : 0.0, w.z > 0.03 ? w.z : 0.0);
+        axes.weights = kept / (kept.x + kept.y + kept.z);
+    }
+    return axes;
+}
+
+vec4 planarSample(SurfaceAxes axes, int axis, int layer) {
+    vec2 uv = axes.uv[axis], dx = axes.dx[axis], dy = axes.dy[axis];
+    vec4 colour = textureGrad(surfaceTextures, vec3(uv, layer), dx, dy);
     if (USE_TEXTURE_TILING_ENHANCEMENTS) {
         const mat2 turn = mat2(0.8, 0.6, -0.6, 0.8);
-        vec4 wide = texture(surfaceTextures, vec3(turn * uv * 0.37 + 0.21, layer));
-        colour = mix(colour, wide, tilingMix);
+        const mat2 wide = turn * 0.37;
+        vec4 far = textureGrad(surfaceTextures, vec3(wide * uv + 0.21, layer), wide * dx, wide * dy);
+        colour = mix(colour, far, tilingMix);
     }
     return colour;
 }
 
-vec4 surfaceSample(vec3 p, vec3 n, vec2 shift, int layer) {
-    float scale = 1.0 / max(TEXTURE_SIZE, 0.001);
-    vec4 top = planarSample(p.xz * scale + shift, layer);
-    if (!TRIPLANAR_TEXTURING || topDownMode != 0)
-        return top;
-    vec3 w = pow(abs(n), vec3(6.0));
-    w /= (w.x + w.y + w.z);
-    // Faces seen at a grazing angle contribute too little to be worth a sample.
-    vec4 colour = top * w.y;
-    if (w.x > 0.03)
-        colour += planarSample(p.zy * scale, layer) * w.x;
-    if (w.z > 0.03)
-        colour += planarSample(p.xy * scale, layer) * w.z;
-    return colour / (w.y + (w.x > 0.03 ? w.x : 0.0) + (w.z > 0.03 ? w.z : 0.0));
+// Sum of the layers' samples by their weights; `coverTint` scales the
+// colour of the forest floor layer.
+vec4 layeredSurface(SurfaceAxes axes, float weights[6], vec3 coverTint) {
+    uint pairs = 0u;
+    for (int layer = 0; layer < 6; ++layer)
+        if (weights[layer] > 0.0)
+            for (int axis = 0; axis < 3; ++axis)
+                if (axes.weights[axis] > 0.0)
+                    pairs |= 1u << uint(layer * 4 + axis);
+    vec4 sum = vec4(0.0);
+    for (; pairs != 0u; pairs &= pairs - 1u) {
+        int bit = findLSB(pairs);
+        int layer = bit >> 2, axis = bit & 3;
+        vec4 colour = planarSample(axes, axis, layer);
+        if (layer == FOREST)
+            colour.rgb *= coverTint;
+        sum += colour * (weights[layer] * axes.weights[axis]);
+    }
+    return sum;
 }
 
 // Steep parallax over the dominant texture's height (alpha): how far the
@@ -234,38 +275,37 @@ void main() {
     vec3 view = toEye / max(distanceToEye, 0.001);
     vec2 shift = parallaxShift(p, view, dominant, detail * step(0.6, n.y));
 
-    // Low ground near the sea is sand; only layers with weight are sampled.
+    // Low ground near the sea is sand; slopes show the rock beneath, and
+    // sandstone breaks into cliff faces where it stands steep.
     float sandWeight = clamp(1.0 - height / 6.0, 0.0, 1.0);
-    vec4 soil = sandWeight < 1.0 ? surfaceSample(p, n, shift, MUD) : vec4(0.0);
-    if (sandWeight > 0.0)
-        soil = mix(soil, surfaceSample(p, n, shift, SAND), sandWeight);
-    vec4 ground = soil;
-    if (exposure > 0.0) {
-        vec4 rockColour = surfaceSample(p, n, shift, rockLayer);
-        // Sandstone breaks into cliff faces where it stands steep.
-        if (rockLayer == SANDSTONE)
-            rockColour = mix(rockColour, surfaceSample(p, n, shift, CLIFF), smoothstep(0.4, 0.7, slope));
-        ground = mix(soil, rockColour, exposure);
-    }
+    float cliff = rockLayer == SANDSTONE ? smoothstep(0.4, 0.7, slope) : 0.0;
+    float weights[6] = float[6](0.0, 0.0, 0.0, 0.0, 0.0, 0.0);
+    weights[MUD] = (1.0 - sandWeight) * (1.0 - exposure);
+    weights[SAND] = sandWeight * (1.0 - exposure);
+    weights[rockLayer] += exposure * (1.0 - cliff);
+    weights[CLIFF] += exposure * cliff;
 
+    vec3 coverTint = vec3(1.0);
+    int id1 = int(round(b1.r * 255.0)), id2 = int(round(b2.r * 255.0));
     if (renderCoverages) {
-        int id1 = int(round(b1.r * 255.0)), id2 = int(round(b2.r * 255.0));
         float jitter = texture(biomeNoiseTexture, vec3(cells / 64.0, 0.0)).r - 0.5;
         float share2 = clamp(b2.g / max(b1.g + b2.g, 0.001) + jitter * 0.6, 0.0, 1.0);
         vec3 tint = mix(biomeColour(id1, 0), biomeColour(id2, 0), share2);
         float coverage = clamp(max(b1.g, b2.g) + jitter * 0.4, 0.0, 1.0) * (1.0 - exposure);
-        if (coverage > 0.0) {
-            vec4 cover = surfaceSample(p, n, shift, FOREST);
-            // The biome images have one level and nearest filtering: from
-            // afar they would shimmer, so they fade out once a pixel covers
-            // more than a texel of them.
-            vec2 overlayUv = cells / 16.0;
-            vec2 footprint = fwidth(overlayUv) * vec2(textureSize(overlayTextures, 0).xy);
-            float overlayFade = 1.0 - smoothstep(0.5, 1.0, max(footprint.x, footprint.y));
-            vec4 overlay = texture(overlayTextures, vec3(overlayUv, float(share2 > 0.5 ? id2 : id1)));
-            cover.rgb *= tint * 2.2 * mix(vec3(1.0), overlay.rgb * 1.6, overlay.a * 0.35 * overlayFade);
-            ground = mix(ground, cover, coverage);
-        }
+        // The biome images have one level and nearest filtering: from
+        // afar they would shimmer, so they fade out once a pixel covers
+        // more than a texel of them.
+        vec2 overlayUv = cells / 16.0;
+        vec2 footprint = fwidth(overlayUv) * vec2(textureSize(overlayTextures, 0).xy);
+        float overlayFade = 1.0 - smoothstep(0.5, 1.0, max(footprint.x, footprint.y));
+        vec4 overlay = texture(overlayTextures, vec3(overlayUv, float(share2 > 0.5 ? id2 : id1)));
+        coverTint = tint * 2.2 * mix(vec3(1.0), overlay.rgb * 1.6, overlay.a * 0.35 * overlayFade);
+        for (int layer = 0; layer < FOREST; ++layer)
+            weights[layer] *= 1.0 - coverage;
+        weights[FOREST] = coverage;
+    }
+    vec4 ground = layeredSurface(surfaceAxes(p, n, shift), weights, coverTint);
+    if (renderCoverages) {
         vec3 grassTint = biomeColour(id1, 1) * (0.7 + 0.6 * grass.r);
         ground.rgb = mix(ground.rgb, ground.rgb * grassTint * 2.2, grass.g * (1.0 - exposure) * 0.6);
     }

@@ -74,13 +74,13 @@ void LevelOfDetail::rebuildLevelOfDetailTable() {
     writtenDistances = distances;
 }
 
-Kit::AxisAlignedBox LevelOfDetail::boundingBox(const ChunkNode& node, const Level& size, glm::ivec3 origin) const {
-    const glm::vec2 low = glm::vec2(node.position) - glm::vec2(origin.x, origin.z);
-    const glm::vec2 high = low + glm::vec2(node.size);
+Kit::AxisAlignedBox LevelOfDetail::boundingBox(glm::ivec2 position, const Level& size, glm::ivec3 origin) const {
+    const glm::vec2 low = glm::vec2(position) - glm::vec2(origin.x, origin.z);
+    const glm::vec2 high = low + glm::vec2(size.size);
     if (size.code >= -4) {
         // Coarse and middle chunks take the range of their block from the
         // reduced grids: one lookup, widened a little for the surface between cells.
-        const glm::vec2 range = size.blocks.at(node.position);
+        const glm::vec2 range = size.blocks.at(position);
         const float pad = 0.4f * float(worldScale);
         return {{low.x - pad, range.x - 4.0f - float(origin.y), low.y - pad},
                 {high.x + pad, range.y + 4.0f - float(origin.y), high.y + pad}};
@@ -90,7 +90,7 @@ Kit::AxisAlignedBox LevelOfDetail::boundingBox(const ChunkNode& node, const Leve
     float lowest = std::numeric_limits<float>::max();
     float highest = std::numeric_limits<float>::lowest();
     for (const glm::ivec2 corner : {glm::ivec2(0, 0), glm::ivec2(width, 0), glm::ivec2(0, width), glm::ivec2(width)}) {
-        const glm::vec2 at(node.position + corner);
+        const glm::vec2 at(position + corner);
         lowest = std::min(lowest, heightCache.height(at, 0));
         highest = std::max(highest, heightCache.height(at, 2));
     }
@@ -99,6 +99,7 @@ Kit::AxisAlignedBox LevelOfDetail::boundingBox(const ChunkNode& node, const Leve
 
 LevelOfDetail::Level LevelOfDetail::levelOf(glm::ivec2 size) {
     Level level;
+    level.size = size;
     level.code = Util::Scale::ratio(size.x, chunkSize.x);
     level.switchDistance = levelOfDetailDistances[size];
     level.parentSwitchDistance = levelOfDetailDistances[size * 2];
@@ -107,89 +108,38 @@ LevelOfDetail::Level LevelOfDetail::levelOf(glm::ivec2 size) {
     return level;
 }
 
-void LevelOfDetail::split(ChunkNode& node, std::vector<ChunkNode>& finer) const {
-    if (!node.keepChildren) {
-        const glm::ivec2 half = node.size / 2;
-        const std::array<glm::ivec2, 4> offsets{glm::ivec2(0, 0), glm::ivec2(half.x, 0), glm::ivec2(0, half.y), half};
-        // Fresh children, written over last pass's list so its room is kept.
-        node.children.resize(offsets.size());
-        for (std::size_t i = 0; i < offsets.size(); ++i) {
-            ChunkNode& child = node.children[i];
-            child.children.clear();
-            child.keepChildren = false;
-            child.position = node.position + offsets[i];
-            child.size = half;
-            child.distance = ChunkNode::unmeasured;
-            child.split = false;
-            child.partial = false;
-            child.parentPosition = node.position;
-        }
-    }
-    finer.insert(finer.end(), node.children.begin(), node.children.end());
-    node.split = true;
-}
-
-void LevelOfDetail::markParentPartial(const ChunkNode& node) {
-    ChunkNode parent;
-    parent.size = node.size * 2;
-    parent.position = Util::Scale::alignDown(node.position, parent.size);
-    const auto found = visibleChunks.find(parent);
-    if (found == visibleChunks.end()) {
-        DH_ASSERT(false, "parent chunk not present");
-        return;
-    }
-    found->partial = true;
-}
-
 void LevelOfDetail::updateLevelOfDetail(const Kit::Camera& camera, glm::ivec3 origin) {
     rebuildLevelOfDetailTable();
     const Kit::Frustum frustum = camera.getFrustum();
     const glm::vec3 eye = camera.getEyePoint();
 
-    while (!visibleChunks.empty())
-        spare.push_back(visibleChunks.extract(visibleChunks.begin()));
     fineChunksVisible = false;
+    cursor = visibleChunks.begin();
     level.clear();
+    glm::ivec2 size = Util::Scale::multiply(chunkSize, rootCode);
+    for (int x = 0; x < extent.x; x += size.x)
+        for (int y = 0; y < extent.y; y += size.y)
+            level.push_back({{x, y}, {0, 0}, visibleChunks.end()});
 
-    const glm::ivec2 root = Util::Scale::multiply(chunkSize, rootCode);
-    for (int x = 0; x < extent.x; x += root.x) {
-        for (int y = 0; y < extent.y; y += root.y) {
-            ChunkNode node;
-            node.position = {x, y};
-            node.size = root;
-            level.push_back(node);
-        }
-    }
-
-    // One size at a time, largest first, so a parent is decided (and filed
-    // when visible) before any of its children. Within a size no node's
-    // outcome depends on another's, and the quadtree's children never
-    // coincide, so the nodes need neither sorting nor a set.
+    // One size at a time, largest first, each in position order: the order
+    // of the set, so a parent is decided (and filed when visible) before any
+    // of its children, and every filed node belongs where the walk stands.
+    // Within a size no node's outcome depends on another's.
     while (!level.empty()) {
         finer.clear();
-        // Every node of a round has one size: its code, switch distances and
-        // block ranges are looked up once for all of them.
-        const glm::ivec2 common = level.front().size;
-        const Level size = levelOf(common);
-        for (ChunkNode& node : level) {
-            if (node.size == common) {
-                decide(node, size, frustum, eye, origin);
-                continue;
-            }
-            // A node of another size may be a parent or a child of the
-            // round's others: it is filed on its own, as they would look for it.
-            fileRound();
-            decide(node, levelOf(node.size), frustum, eye, origin);
-            fileRound();
-        }
-        fileRound();
+        const Level common = levelOf(size);
+        for (const Candidate& node : level)
+            decide(node, common, frustum, eye, origin);
+        endRound(size);
         std::swap(level, finer);
+        size /= 2;
     }
+    visibleChunks.erase(cursor, visibleChunks.end());
 }
 
-void LevelOfDetail::decide(ChunkNode& node, const Level& size, const Kit::Frustum& frustum, const glm::vec3& eye,
-                           glm::ivec3 origin) {
-    const Kit::AxisAlignedBox box = boundingBox(node, size, origin);
+void LevelOfDetail::decide(const Candidate& node, const Level& size, const Kit::Frustum& frustum,
+                           const glm::vec3& eye, glm::ivec3 origin) {
+    const Kit::AxisAlignedBox box = boundingBox(node.position, size, origin);
     if (!frustum.intersects(box))
         return;
 
@@ -198,59 +148,134 @@ void LevelOfDetail::decide(ChunkNode& node, const Level& size, const Kit::Frustu
     const bool visible = size.parentSwitchDistance > distance || size.code >= maxUnsplitCode;
     if (!visible) {
         if (splits)
-            split(node, finer);
+            queueSplit(node.position, visibleChunks.end());
         if (size.code != rootCode)
-            markParentPartial(node);
+            markParentPartial(node, size);
         return;
     }
-    node.distance = distance;
     if (size.code <= 1)
         fineChunksVisible = true;
-    file(node, splits);
+    const auto filed = file(node, size, distance, splits);
+    if (splits)
+        queueSplit(node.position, filed);
 }
 
-// Files a visible node, split first when it splits. The set's nodes of the
-// last pass are reused, children lists and all, so a steady view makes and
-// frees nothing.
-void LevelOfDetail::file(ChunkNode& node, bool splits) {
-    if (spare.empty()) {
-        if (splits)
-            split(node, finer);
-        visibleChunks.insert(visibleChunks.end(), std::move(node));
+Layers::ChunkSet::const_iterator LevelOfDetail::file(const Candidate& node, const Level& size, float distance,
+                                                     bool splits) {
+    ChunkNode key;
+    key.position = node.position;
+    key.size = size.size;
+    while (cursor != visibleChunks.end() && *cursor < key)
+        cursor = visibleChunks.erase(cursor);
+    Layers::ChunkSet::const_iterator filed;
+    if (cursor != visibleChunks.end() && *cursor == key)
+        filed = cursor++;
+    else
+        filed = visibleChunks.insert(cursor, std::move(key));
+    // Only fields outside the set's order are written, so the node keeps its place.
+    ChunkNode& chunk = const_cast<ChunkNode&>(*filed);
+    chunk.keepChildren = false;
+    chunk.distance = distance;
+    chunk.split = splits;
+    chunk.partial = false;
+    chunk.parentPosition = node.parentPosition;
+    if (splits)
+        rebuildChildren(chunk);
+    else
+        chunk.children.clear();
+    return filed;
+}
+
+// Fresh children, written over the last list so its room is kept. Every node
+// of a pass is made by the pass, with keepChildren unset, so none keeps its own.
+void LevelOfDetail::rebuildChildren(ChunkNode& node) {
+    const glm::ivec2 half = node.size / 2;
+    const std::array<glm::ivec2, 4> offsets{glm::ivec2(0, 0), glm::ivec2(half.x, 0), glm::ivec2(0, half.y), half};
+    node.children.resize(offsets.size());
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+        ChunkNode& child = node.children[i];
+        child.children.clear();
+        child.keepChildren = false;
+        child.position = node.position + offsets[i];
+        child.size = half;
+        child.distance = ChunkNode::unmeasured;
+        child.split = false;
+        child.partial = false;
+        child.parentPosition = node.position;
+    }
+}
+
+void LevelOfDetail::queueSplit(glm::ivec2 position, Layers::ChunkSet::const_iterator filed) {
+    Candidate& split = splitNodes.emplace_back();
+    split.position = position;
+    split.parent = filed;
+}
+
+// Split nodes come in position order, x first. Their left children share
+// the parent's column and their right children the next one over; the
+// parents' next column lies past both. Children written column by column
+// therefore come out in position order too, with no sorting.
+void LevelOfDetail::queueChildren(glm::ivec2 size) {
+    const glm::ivec2 half = size / 2;
+    finer.resize(splitNodes.size() * 4);
+    Candidate* child = finer.data();
+    for (std::size_t first = 0, end = 0; first < splitNodes.size(); first = end) {
+        while (end < splitNodes.size() && splitNodes[end].position.x == splitNodes[first].position.x)
+            ++end;
+        for (const int column : {0, half.x})
+            for (std::size_t i = first; i < end; ++i)
+                for (const int row : {0, half.y}) {
+                    // Field by field: a whole record built aside and copied in stalls the stores.
+                    child->position.x = splitNodes[i].position.x + column;
+                    child->position.y = splitNodes[i].position.y + row;
+                    child->parentPosition = splitNodes[i].position;
+                    child->parent = splitNodes[i].parent;
+                    ++child;
+                }
+    }
+    splitNodes.clear();
+}
+
+void LevelOfDetail::endRound(glm::ivec2 size) {
+    queueChildren(size);
+    // The walk through the set needs each round in order and each node once.
+    // Only a node one unit wide breaks the column rule (its children all
+    // stand at its own place); the guard costs one look along the list.
+    const auto before = [](const Candidate& a, const Candidate& b) {
+        return a.position.x != b.position.x ? a.position.x < b.position.x : a.position.y < b.position.y;
+    };
+    const auto notAfter = [&before](const Candidate& a, const Candidate& b) { return !before(a, b); };
+    if (std::adjacent_find(finer.begin(), finer.end(), notAfter) != finer.end()) {
+        std::stable_sort(finer.begin(), finer.end(), before);
+        finer.erase(std::unique(finer.begin(), finer.end(),
+                                [](const Candidate& a, const Candidate& b) { return a.position == b.position; }),
+                    finer.end());
+    }
+    // Last pass's nodes of this size or larger that were not filed again go
+    // now, so that looking for a parent finds only this pass's.
+    const auto smaller = [size](glm::ivec2 other) {
+        return other.x != size.x ? other.x < size.x : other.y < size.y;
+    };
+    while (cursor != visibleChunks.end() && !smaller(cursor->size))
+        cursor = visibleChunks.erase(cursor);
+}
+
+void LevelOfDetail::markParentPartial(const Candidate& node, const Level& size) {
+    const glm::ivec2 parentSize = size.size * 2;
+    const glm::ivec2 parentPosition = Util::Scale::alignDown(node.position, parentSize);
+    // Nearly always the node it was split from; any other is looked up.
+    auto found = node.parent;
+    if (found == visibleChunks.end() || found->size != parentSize || found->position != parentPosition) {
+        ChunkNode parent;
+        parent.size = parentSize;
+        parent.position = parentPosition;
+        found = visibleChunks.find(parent);
+    }
+    if (found == visibleChunks.end()) {
+        DH_ASSERT(false, "parent chunk not present");
         return;
     }
-    Layers::ChunkSet::node_type handle = std::move(spare.back());
-    spare.pop_back();
-    ChunkNode& filed = handle.value();
-    if (node.keepChildren)
-        filed.children = node.children;
-    else if (!splits)
-        filed.children.clear();
-    filed.keepChildren = node.keepChildren;
-    filed.position = node.position;
-    filed.size = node.size;
-    filed.distance = node.distance;
-    filed.split = false;
-    filed.partial = node.partial;
-    filed.parentPosition = node.parentPosition;
-    if (splits)
-        split(filed, finer);
-    // Filed with the rest of its round: nodes of one size never look for each other.
-    round.push_back(std::move(handle));
-}
-
-// A round's nodes share one size, smaller than any filed before, so in
-// position order each belongs at the set's end (the end is only a hint:
-// a node that belongs elsewhere is still filed in its place). Children come out of their
-// parents nearly in that order; an insertion sort keeps it cheap and keeps
-// equal nodes in the order they were chosen.
-void LevelOfDetail::fileRound() {
-    for (std::size_t i = 1; i < round.size(); ++i)
-        for (std::size_t j = i; j > 0 && round[j].value() < round[j - 1].value(); --j)
-            std::swap(round[j], round[j - 1]);
-    for (auto& handle : round)
-        visibleChunks.insert(visibleChunks.end(), std::move(handle));
-    round.clear();
+    found->partial = true;
 }
 
 } // namespace Display

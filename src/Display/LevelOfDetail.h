@@ -53,22 +53,32 @@ public:
 private:
     // What every chunk of one size shares in a pass.
     struct Level {
+        glm::ivec2 size{0};
         int code = 0;
         float switchDistance = 0.0f;
         float parentSwitchDistance = 0.0f;
         HeightCache::BlockRanges blocks;
     };
+    // A node waiting to be decided; all of a round share the round's size.
+    struct Candidate {
+        glm::ivec2 position{0};
+        glm::ivec2 parentPosition{0};
+        // The filed node it was split from, or the set's end when that was not filed.
+        Layers::ChunkSet::const_iterator parent;
+    };
 
     Level levelOf(glm::ivec2 size);
-    Kit::AxisAlignedBox boundingBox(const Layers::ChunkNode& node, const Level& size, glm::ivec3 origin) const;
-    // Chooses one node: culls it, splits it into `finer`, files it when visible.
-    void decide(Layers::ChunkNode& node, const Level& size, const Kit::Frustum& frustum, const glm::vec3& eye,
+    Kit::AxisAlignedBox boundingBox(glm::ivec2 position, const Level& size, glm::ivec3 origin) const;
+    void decide(const Candidate& node, const Level& size, const Kit::Frustum& frustum, const glm::vec3& eye,
                 glm::ivec3 origin);
-    void file(Layers::ChunkNode& node, bool splits);
-    void split(Layers::ChunkNode& node, std::vector<Layers::ChunkNode>& finer) const;
-    void markParentPartial(const Layers::ChunkNode& node);
-    // Moves the round's filed nodes into the set.
-    void fileRound();
+    // Puts a visible node into the set and returns where it stands.
+    Layers::ChunkSet::const_iterator file(const Candidate& node, const Level& size, float distance, bool splits);
+    static void rebuildChildren(Layers::ChunkNode& node);
+    void queueSplit(glm::ivec2 position, Layers::ChunkSet::const_iterator filed);
+    // Hands the split nodes' children to the next round in position order.
+    void queueChildren(glm::ivec2 size);
+    void endRound(glm::ivec2 size);
+    void markParentPartial(const Candidate& node, const Level& size);
 
     glm::ivec2 chunkSize;
     // The map's extent in world units.
@@ -78,12 +88,15 @@ private:
     const Util::PerformanceSettings& settings;
     // The nodes of the size being decided and their children to decide
     // next; kept between passes for their room.
-    std::vector<Layers::ChunkNode> level;
-    std::vector<Layers::ChunkNode> finer;
-    // The last pass's filed nodes, taken out of the set to be filed again.
-    std::vector<Layers::ChunkSet::node_type> spare;
-    // The nodes filed in the round being decided, set aside until it ends.
-    std::vector<Layers::ChunkSet::node_type> round;
+    std::vector<Candidate> level;
+    std::vector<Candidate> finer;
+    // The round's split nodes, each with where it was filed.
+    std::vector<Candidate> splitNodes;
+    // The set is not emptied and refilled: the pass walks it in order beside
+    // the nodes it files, rewriting a node it keeps and removing one it does
+    // not, so a steady view changes no link of the set. Before this point
+    // stand the nodes filed in this pass; from it on, those of the last.
+    Layers::ChunkSet::const_iterator cursor;
     // The distances last written into the table, by code.
     std::array<float, codeCount> writtenDistances{};
 };

@@ -9,12 +9,121 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+
+#include <cmath>
 #include <limits>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
 
 namespace {
 
 using namespace DisplaySupport;
 using Display::Layers::ChunkNode;
+using Display::Layers::ChunkSet;
+
+struct Chosen {
+    ChunkSet chunks;
+    bool fine = false;
+};
+
+// Every rule of the pass written out as plainly as it reads: an ordered work
+// set, one node at a time. The pass itself is built for speed; this is what
+// it must agree with.
+Chosen plainPass(glm::ivec2 chunkSize, glm::ivec2 extent, int worldScale, Display::HeightCache& heights,
+                 Display::Layers::DistanceTable table, int maxUnsplitCode, const Kit::Camera& camera,
+                 glm::ivec3 origin) {
+    Chosen chosen;
+    const Kit::Frustum frustum = camera.getFrustum();
+    const glm::vec3 eye = camera.getEyePoint();
+    std::set<ChunkNode> work;
+    const glm::ivec2 root = Util::Scale::multiply(chunkSize, 16);
+    for (int x = 0; x < extent.x; x += root.x)
+        for (int y = 0; y < extent.y; y += root.y) {
+            ChunkNode node;
+            node.position = {x, y};
+            node.size = root;
+            work.insert(node);
+        }
+    while (!work.empty()) {
+        ChunkNode node = *work.begin();
+        work.erase(work.begin());
+        const int code = Util::Scale::ratio(node.size.x, chunkSize.x);
+        const glm::vec2 low = glm::vec2(node.position) - glm::vec2(origin.x, origin.z);
+        const glm::vec2 high = low + glm::vec2(node.size);
+        Kit::AxisAlignedBox box;
+        if (code >= -4) {
+            const int block = std::max(1, Util::Scale::convert(chunkSize, code, 16).x);
+            const glm::vec2 range = heights.chunkMinMax(block, node.position);
+            const float pad = 0.4f * float(worldScale);
+            box = {{low.x - pad, range.x - 4.0f - float(origin.y), low.y - pad},
+                   {high.x + pad, range.y + 4.0f - float(origin.y), high.y + pad}};
+        } else {
+            const int k = int((1.0f / float(-code)) * float(chunkSize.x));
+            float lo = INFINITY, hi = -INFINITY;
+            for (const glm::ivec2 corner : {glm::ivec2(0, 0), glm::ivec2(k, 0), glm::ivec2(0, k), glm::ivec2(k, k)}) {
+                lo = std::min(lo, heights.height(glm::vec2(node.position + corner), 0));
+                hi = std::max(hi, heights.height(glm::vec2(node.position + corner), 2));
+            }
+            box = {{low.x, lo - float(origin.y), low.y}, {high.x, hi - float(origin.y), high.y}};
+        }
+        if (!frustum.intersects(box))
+            continue;
+        const float d = glm::length(eye - glm::clamp(eye, box.min, box.max));
+        const float t = table[node.size];
+        const float tp = table[node.size * 2];
+        if (t > d || code > maxUnsplitCode) {
+            const glm::ivec2 h = node.size / 2;
+            node.children.clear();
+            for (const glm::ivec2 offset : {glm::ivec2(0, 0), glm::ivec2(h.x, 0), glm::ivec2(0, h.y), h}) {
+                ChunkNode child;
+                child.position = node.position + offset;
+                child.size = h;
+                child.parentPosition = node.position;
+                node.children.push_back(child);
+                work.insert(child);
+            }
+            node.split = true;
+        }
+        if (tp > d || code >= maxUnsplitCode) {
+            node.distance = d;
+            chosen.fine = chosen.fine || code <= 1;
+            chosen.chunks.insert(node);
+        } else if (code != 16) {
+            ChunkNode parent;
+            parent.size = node.size * 2;
+            parent.position = Util::Scale::alignDown(node.position, parent.size);
+            const auto found = chosen.chunks.find(parent);
+            if (found != chosen.chunks.end())
+                found->partial = true;
+        }
+    }
+    return chosen;
+}
+
+// Every field of every node, children included, with distances to the bit
+// unless they are left out.
+std::string describe(const ChunkSet& chunks, bool distances = true) {
+    std::ostringstream text;
+    const auto node = [&text, distances](const ChunkNode& n) {
+        text << n.position.x << ',' << n.position.y << ' ' << n.size.x << 'x' << n.size.y << " d" << std::hexfloat
+             << (distances ? n.distance : 0.0f) << std::defaultfloat << " s" << n.split << " p" << n.partial << " k" << n.keepChildren
+             << " from " << n.parentPosition.x << ',' << n.parentPosition.y;
+    };
+    for (const ChunkNode& n : chunks) {
+        node(n);
+        text << " [";
+        for (const ChunkNode& child : n.children) {
+            node(child);
+            text << " c" << child.children.size() << "; ";
+        }
+        text << "]\n";
+    }
+    return text.str();
+}
 
 // 512 x 512 cells of 8 world units: a map of 4096 units, four roots.
 class LevelOfDetailTest : public ::testing::Test {
@@ -97,19 +206,15 @@ TEST_F(LevelOfDetailTest, CameraLookingAwayFromTheMapChoosesNothing) {
 }
 
 TEST_F(LevelOfDetailTest, SamePassTwiceAndFromAnotherRenderOriginChoosesTheSameChunks) {
-    const auto describe = [](const Display::Layers::ChunkSet& chunks) {
-        std::vector<std::tuple<int, int, int, bool, bool>> nodes;
-        for (const ChunkNode& node : chunks)
-            nodes.emplace_back(node.position.x, node.position.y, node.size.x, node.split, node.partial);
-        return nodes;
-    };
     pass({1000, 60, 1000}, {1400, 10, 1300});
     const auto first = describe(levels.visibleChunks);
     pass({1000, 60, 1000}, {1400, 10, 1300});
     EXPECT_EQ(describe(levels.visibleChunks), first);
+    EXPECT_GT(levels.visibleChunks.size(), 10u);
+    // Distances from another origin may differ in the last bit.
+    const auto withoutDistances = describe(levels.visibleChunks, false);
     pass({1000, 60, 1000}, {1400, 10, 1300}, {1000, 60, 1000});
-    EXPECT_EQ(describe(levels.visibleChunks), first) << "boxes are built relative to the render origin";
-    EXPECT_GT(first.size(), 10u);
+    EXPECT_EQ(describe(levels.visibleChunks, false), withoutDistances) << "boxes are built relative to the render origin";
 }
 
 TEST_F(LevelOfDetailTest, SwitchDistancesFollowTheSettings) {
@@ -135,6 +240,49 @@ TEST_F(LevelOfDetailTest, SwitchDistancesFollowTheSettings) {
     }
     EXPECT_EQ(levels.levelOfDetailDistance(3), 0.0f);
     EXPECT_TRUE(assertReported("resolution lod not supported"));
+}
+
+
+// Random cameras, settings and lands, with one pass object reused throughout
+// so that what a pass leaves behind for the next is tested too.
+TEST(LevelOfDetailAgainstPlainRules, RandomCamerasSettingsAndLandsChooseTheSameChunks) {
+    struct World {
+        glm::ivec2 cells;
+        int scale;
+    };
+    // The second map's extent is no multiple of a root: its roots reach past the edge.
+    for (const World world : {World{{512, 512}, 8}, World{{300, 200}, 4}}) {
+        RecordingFetch fetch;
+        Display::HeightCache cache(fetch.getId(), fetch.getId(), world.cells, world.scale, false);
+        std::mt19937 random(17);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        const float phase = unit(random) * 6.0f;
+        cache.setPendingHeights(heightsOf(world.cells, [&](int x, int y) {
+            const float land = 40.0f + 30.0f * std::sin(float(x) * 0.05f + phase) * std::cos(float(y) * 0.03f);
+            return glm::vec2(land, land + float((x * 7 + y * 3) % 5));
+        }));
+        cache.setPendingOffsets(noOffsets(world.cells));
+        cache.processPending();
+        Util::PerformanceSettings settings;
+        Display::LevelOfDetail levels({128, 128}, world.cells, world.scale, cache, settings);
+        const glm::vec2 extent(world.cells * world.scale);
+        TestCamera camera;
+        for (int pass = 0; pass < 120; ++pass) {
+            settings.grassBoundary.start = 10.0f + 300.0f * unit(random);
+            settings.biomeTreeBillboardBoundary.start = 50.0f + 2500.0f * unit(random);
+            levels.maxUnsplitCode = pass % 7 == 3 ? 1 : (pass % 11 == 5 ? -4 : 64);
+            const glm::vec3 eye(extent.x * (1.4f * unit(random) - 0.2f), 5.0f + 3000.0f * std::pow(unit(random), 3.0f),
+                                extent.y * (1.4f * unit(random) - 0.2f));
+            const glm::vec3 target(extent.x * unit(random), 40.0f * unit(random), extent.y * unit(random));
+            const glm::ivec3 origin = pass % 3 == 0 ? glm::ivec3(eye) : glm::ivec3(0);
+            camera.place(eye, target, origin);
+            levels.updateLevelOfDetail(camera.persp, origin);
+            const Chosen plain = plainPass({128, 128}, world.cells * world.scale, world.scale, cache,
+                                           levels.levelOfDetailDistances, levels.maxUnsplitCode, camera.persp, origin);
+            ASSERT_EQ(describe(levels.visibleChunks), describe(plain.chunks)) << "pass " << pass;
+            ASSERT_EQ(levels.fineChunksVisible, plain.fine) << "pass " << pass;
+        }
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Simulation/Tools/HeightCache.h"
 
 #include "Simulation/Tools/DisplaySettings.h"
+#include "Simulation/Tools/QuadOutline.h"
 #include "Util/Geometry.h"
 #include "Util/Scale.h"
 
@@ -26,7 +27,13 @@ constexpr std::array<glm::ivec2, 25> candidates{{
 }};
 
 // A plane whose normal has no upward part; offsets that fold a square make one.
-bool isVertical(glm::vec3 normal) { return std::abs(normal.y) <= 1e-6f * glm::length(normal); }
+bool isVertical(glm::vec3 normal) {
+    // The sum of the parts is never below the length, so an upward part this
+    // large settles it without the square root every query would wait on.
+    if (std::abs(normal.y) > 2e-6f * (std::abs(normal.x) + std::abs(normal.y) + std::abs(normal.z)))
+        return false;
+    return std::abs(normal.y) <= 1e-6f * glm::length(normal);
+}
 
 } // namespace
 
@@ -129,7 +136,7 @@ HeightCache::Corners<glm::vec2> HeightCache::cornerOffsetsAtEdge(glm::ivec2 squa
             offsetOf(square + glm::ivec2(1, 1))};
 }
 
-HeightCache::Corners<float> HeightCache::cornerHeights(glm::ivec2 square, std::int32_t kind) const {
+[[gnu::always_inline]] inline HeightCache::Corners<float> HeightCache::cornerHeights(glm::ivec2 square, std::int32_t kind) const {
     constexpr std::array<int, 3> channels{0, 3, 2};
     if (kind == 0 && within(square, packedReach)) {
         const auto* low = offsets.data() + std::size_t(square.y) * std::size_t(offsets.size.x) + std::size_t(square.x);
@@ -163,7 +170,7 @@ glm::ivec2 HeightCache::findCell(glm::vec2 position) {
 
 // The switch is read once a query, so one answer never mixes two settings.
 // The square's corner offsets come back with it for the triangle to reuse.
-glm::ivec2 HeightCache::findCell(glm::vec2 position, bool useOffsets, Corners<glm::vec2>& offsetsOut) const {
+[[gnu::always_inline]] inline glm::ivec2 HeightCache::findCell(glm::vec2 position, bool useOffsets, Corners<glm::vec2>& offsetsOut) const {
     const glm::ivec2 truncated(int(position.x), int(position.y));
     if (truncated.x >= size.x - 1 || truncated.y >= size.y - 1) {
         const glm::ivec2 square{truncated.x >= size.x - 1 ? truncated.x - 1 : truncated.x,
@@ -171,28 +178,44 @@ glm::ivec2 HeightCache::findCell(glm::vec2 position, bool useOffsets, Corners<gl
         offsetsOut = cornerOffsets(square, useOffsets);
         return square;
     }
-    enum { p00, p10, p01, p11 };
     // An outline lies within its square widened by the spread and the
     // margin; the slack covers rounding in the containment test, whose
     // answer outside that box is always no.
     const float reach = (useOffsets ? offsetSpread : 0.0f) + margin + 0.001f;
-    for (const glm::ivec2 candidate : candidates) {
-        const glm::ivec2 k = truncated + candidate;
-        const glm::vec2 relative = position - glm::vec2(k);
-        if (!inside(k) || relative.x < -reach || relative.y < -reach || relative.x > 1.0f + reach ||
-            relative.y > 1.0f + reach)
-            continue;
-        const Corners<glm::vec2> offset = cornerOffsets(k, useOffsets);
-        const std::array<glm::vec2, 4> outline{
-            offset[p00] + glm::vec2(-margin, -margin),
-            offset[p10] + glm::vec2(1.0f + margin, -margin),
-            offset[p11] + glm::vec2(1.0f + margin, 1.0f + margin),
-            offset[p01] + glm::vec2(-margin, 1.0f + margin),
-        };
-        if (Util::Geometry::quadContains(outline, relative)) {
-            offsetsOut = offset;
+    // Most positions lie in the square they truncate to, the first candidate:
+    // tried here, the search around it stays out of the common path.
+    if (outlineHolds(truncated, position, useOffsets, reach, offsetsOut))
+        return truncated;
+    return searchAround(truncated, position, useOffsets, reach, offsetsOut);
+}
+
+[[gnu::always_inline]] inline bool HeightCache::outlineHolds(glm::ivec2 square, glm::vec2 position, bool useOffsets, float reach,
+                                      Corners<glm::vec2>& offsetsOut) const {
+    enum { p00, p10, p01, p11 };
+    const glm::vec2 relative = position - glm::vec2(square);
+    if (!inside(square) || relative.x < -reach || relative.y < -reach || relative.x > 1.0f + reach ||
+        relative.y > 1.0f + reach)
+        return false;
+    const Corners<glm::vec2> offset = cornerOffsets(square, useOffsets);
+    const std::array<glm::vec2, 4> outline{
+        offset[p00] + glm::vec2(-margin, -margin),
+        offset[p10] + glm::vec2(1.0f + margin, -margin),
+        offset[p11] + glm::vec2(1.0f + margin, 1.0f + margin),
+        offset[p01] + glm::vec2(-margin, 1.0f + margin),
+    };
+    if (!outlineContains(outline, relative))
+        return false;
+    offsetsOut = offset;
+    return true;
+}
+
+glm::ivec2 HeightCache::searchAround(glm::ivec2 truncated, glm::vec2 position, bool useOffsets, float reach,
+                                     Corners<glm::vec2>& offsetsOut) const {
+    // The first candidate, the truncated square itself, has been tried.
+    for (std::size_t i = 1; i < candidates.size(); ++i) {
+        const glm::ivec2 k = truncated + candidates[i];
+        if (outlineHolds(k, position, useOffsets, reach, offsetsOut))
             return k;
-        }
     }
     offsetsOut = cornerOffsets(noCell, useOffsets);
     return noCell;
@@ -204,7 +227,7 @@ glm::vec2 HeightCache::clampToGrid(glm::vec2 position) const {
     return {std::clamp(position.x, 0.0f, float(size.x - 1)), std::clamp(position.y, 0.0f, float(size.y - 1))};
 }
 
-HeightCache::Triangle HeightCache::triangleAt(glm::ivec2 square, const Corners<glm::vec2>& shifts,
+[[gnu::always_inline]] inline HeightCache::Triangle HeightCache::triangleAt(glm::ivec2 square, const Corners<glm::vec2>& shifts,
                                               glm::vec2 position) const {
     enum { p00, p10, p01, p11 };
     constexpr Corners<glm::ivec2> steps{glm::ivec2(0, 0), glm::ivec2(1, 0), glm::ivec2(0, 1), glm::ivec2(1, 1)};
@@ -231,7 +254,7 @@ HeightCache::Triangle HeightCache::triangleAt(glm::ivec2 square, const Corners<g
     return Triangle{square, corners, {at[std::size_t(corners[0])], at[std::size_t(corners[1])], at[std::size_t(corners[2])]}};
 }
 
-HeightCache::Triangle HeightCache::triangleUnder(glm::vec2 worldPosition, std::int32_t kind, glm::vec2& q) const {
+[[gnu::always_inline]] inline HeightCache::Triangle HeightCache::triangleUnder(glm::vec2 worldPosition, std::int32_t kind, glm::vec2& q) const {
     const bool useOffsets = DisplaySettings::instance().useWaterOffset;
     q = clampToGrid(gridPosition(worldPosition));
     // Random queries wait on memory: the heights of other kinds live apart

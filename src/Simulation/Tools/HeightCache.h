@@ -67,6 +67,13 @@ private:
     // offsets, so the commonest query reads one array instead of two.
     void packLandHeights();
     glm::ivec2 findCell(glm::vec2 position, bool useOffsets, Corners<glm::vec2>& offsetsOut) const;
+    // Whether the square's outline, moved by its corner offsets, holds the
+    // position; the offsets come back when it does.
+    bool outlineHolds(glm::ivec2 square, glm::vec2 position, bool useOffsets, float reach,
+                      Corners<glm::vec2>& offsetsOut) const;
+    // The squares around the truncated one, for positions its outline does not hold.
+    glm::ivec2 searchAround(glm::ivec2 truncated, glm::vec2 position, bool useOffsets, float reach,
+                            Corners<glm::vec2>& offsetsOut) const;
     glm::vec2 gridPosition(glm::vec2 worldPosition) const;
     glm::vec2 clampToGrid(glm::vec2 position) const;
     // The shifts are the square's corner offsets as the switches have them.

@@ -7,7 +7,12 @@
 
 layout(local_size_x = 8, local_size_y = 8, local_size_z = 1) in;
 
-layout(binding = 0) uniform sampler2DRect heights; // water row 0
+// Water row 0 arrives twice: as the sampler every pass gets, and as a
+// read-only image on the unit after the two maps. The sweep loads through
+// the image: a software rasteriser loads a texel from an image several times
+// faster than it fetches one through a sampler.
+layout(binding = 0) uniform sampler2DRect heights;
+layout(rgba32f, binding = 2) readonly uniform image2DRect heightImage;
 
 // Units 0 and 1: the first and the second shadow direction's map. One
 // array indexed by the work group's half, rather than two images behind a
@@ -85,7 +90,7 @@ void main() {
                 continue;
             int a = majorStart + majorDirection * t;
             ivec2 cell = alongX ? ivec2(a, m) : ivec2(m, a);
-            float surface = texelFetch(heights, cell).z;
+            float surface = imageLoad(heightImage, cell).z;
             horizon = max(horizon, surface);
             store(second, cell, horizon - surface);
         }

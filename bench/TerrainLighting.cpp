@@ -2,7 +2,8 @@
 // Terrain lighting at 1024 x 1024: both shadow maps plus one quarter of the
 // lighting pass, against a compute pass that reads water row 0 and writes
 // one value a cell (the reference: the goal is at most 4 times its time).
-// Both wait for the GPU.
+// Both wait for the GPU. The two halves also run alone, to show where the
+// time goes.
 #include "Graphics/Lighting.h"
 #include "RatioReporter.h"
 #include "Simulation/Data/Array2D.h"
@@ -61,6 +62,37 @@ void shadowsAndOneLightingQuarter(benchmark::State& state) {
     }
 }
 
+void shadowsAlone(benchmark::State& state) {
+    context().makeCurrent();
+    Terrain terrain;
+    Graphics::Lighting lighting;
+    lighting.passes = std::make_shared<Operations::TerrainLightingPasses>();
+    lighting.createLayers(1, size);
+    lighting.setHourOfDay(9.0f);
+    lighting.passes->calculateShadows(terrain.water, *lighting.shadowLayer, lighting);
+    glFinish();
+    for (auto _ : state) {
+        lighting.passes->calculateShadows(terrain.water, *lighting.shadowLayer, lighting);
+        glFinish();
+    }
+}
+
+void oneLightingQuarterAlone(benchmark::State& state) {
+    context().makeCurrent();
+    Terrain terrain;
+    Graphics::Lighting lighting;
+    lighting.passes = std::make_shared<Operations::TerrainLightingPasses>();
+    lighting.createLayers(1, size);
+    lighting.setHourOfDay(9.0f);
+    lighting.shadowsEnabled = false;
+    lighting.calculate(terrain.water, terrain.debug, false);
+    glFinish();
+    for (auto _ : state) {
+        lighting.calculate(terrain.water, terrain.debug, false);
+        glFinish();
+    }
+}
+
 constexpr const char* oneValueACell = R"(#version 450
 layout(local_size_x = 8, local_size_y = 8) in;
 layout(binding = 0) uniform sampler2DRect heights;
@@ -93,6 +125,8 @@ void readOneWriteOne(benchmark::State& state) {
 
 BENCHMARK(readOneWriteOne)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(shadowsAndOneLightingQuarter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(shadowsAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(oneLightingQuarterAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

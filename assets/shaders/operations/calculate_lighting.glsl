@@ -4,7 +4,13 @@
 
 layout(local_size_x = 8, local_size_y = 8, local_size_z = 1) in;
 
-layout(binding = 0) uniform sampler2DRect heights; // water row 0
+// Water row 0 arrives twice: as the sampler every pass gets, and as a
+// read-only image on the unit after the written rows. The heights are read
+// through the image: 33 loads a cell, and a software rasteriser loads a
+// texel from an image several times faster than it fetches one through a
+// sampler.
+layout(binding = 0) uniform sampler2DRect heights;
+layout(rgba32f, binding = 3) readonly uniform image2DRect heightImage;
 
 layout(r8, binding = 0) writeonly uniform image2DRect lightingOut;
 layout(rgba32f, binding = 1) writeonly uniform image2DRect debugOutput1;
@@ -14,10 +20,17 @@ uniform ivec2 lighting_size;
 uniform int lighting_resolution;
 uniform ivec2 DATA_OFFSET;
 uniform float OCCLUSION_LIGHTING_RATIO;
-uniform ivec2 OCCLUSION_OFFSETS[32];
 uniform int NUM_OCCLUSION_OFFSETS;
 uniform bool WRITE_DEBUG;
 uniform bool ambientOcclusionEnabled;
+
+// The offsets the operation also hands over as "OCCLUSION_OFFSETS", in the
+// same order: each distance in each of eight directions. Spelled out here
+// because indexing the uniform array cost more than all the loads together,
+// while constants fold into every step of the unrolled loop.
+const int DISTANCES[4] = int[4](1, 2, 4, 16);
+const ivec2 DIRECTIONS[8] = ivec2[8](ivec2(1, 0), ivec2(0, 1), ivec2(-1, 0), ivec2(0, -1), ivec2(1, 1),
+                                     ivec2(-1, -1), ivec2(1, -1), ivec2(-1, 1));
 
 float cellSize() {
     return lighting_resolution > 0 ? float(lighting_resolution) : 1.0 / float(-lighting_resolution);
@@ -27,22 +40,25 @@ void main() {
     ivec2 cell = ivec2(gl_GlobalInvocationID.xy) + DATA_OFFSET;
     if (any(greaterThanEqual(cell, lighting_size)))
         return;
-    float centre = texelFetch(heights, cell).z;
-    float size = cellSize();
+    float centre = imageLoad(heightImage, cell).z;
+    float perHeight = 1.0 / cellSize();
     float occlusion = 0.0;
     int counted = 0;
-    // A fixed count the compiler can unroll; the uniform still decides how
-    // many offsets count. Cells past the edge read the edge and weigh nothing.
+    // Fixed counts the compiler unrolls; the uniform still decides how many
+    // offsets count. Cells past the edge read the edge and weigh nothing.
     ivec2 last = lighting_size - 1;
-    for (int i = 0; i < 32; ++i) {
-        ivec2 other = cell + OCCLUSION_OFFSETS[i];
-        ivec2 clamped = clamp(other, ivec2(0), last);
-        float weight = (i < NUM_OCCLUSION_OFFSETS && other == clamped) ? 1.0 : 0.0;
-        vec2 offset = vec2(OCCLUSION_OFFSETS[i]);
-        float rise = max((texelFetch(heights, clamped).z - centre) * inversesqrt(dot(offset, offset)) / size, 0.0);
-        // A rise's share of the sky it hides, 0 for level ground, toward 1 for a wall.
-        occlusion += weight * rise / (1.0 + rise);
-        counted += int(weight);
+    for (int d = 0; d < 4; ++d) {
+        for (int k = 0; k < 8; ++k) {
+            ivec2 offset = DISTANCES[d] * DIRECTIONS[k];
+            ivec2 other = cell + offset;
+            ivec2 clamped = clamp(other, ivec2(0), last);
+            float weight = (d * 8 + k < NUM_OCCLUSION_OFFSETS && other == clamped) ? 1.0 : 0.0;
+            float rise = max((imageLoad(heightImage, clamped).z - centre) * inversesqrt(float(dot(offset, offset))) *
+                                 perHeight, 0.0);
+            // A rise's share of the sky it hides, 0 for level ground, toward 1 for a wall.
+            occlusion += weight * rise / (1.0 + rise);
+            counted += int(weight);
+        }
     }
     occlusion = counted > 0 ? occlusion / float(counted) : 0.0;
     float light = ambientOcclusionEnabled ? clamp(1.0 - OCCLUSION_LIGHTING_RATIO * occlusion, 0.0, 1.0) : 1.0;

@@ -4,6 +4,7 @@
 #include "Simulation/Data/DebugMethod.h"
 #include "Simulation/Data/Layers/Layer.h"
 #include "Simulation/Data/Operations/ComputePrograms.h"
+#include "Simulation/Data/Operations/ReadOnlyImage.h"
 
 #include <array>
 
@@ -12,6 +13,8 @@ namespace Simulation::Data::Operations {
 namespace {
 
 constexpr int quartersPerSide = 2;
+// After the lighting row and the two debug rows.
+constexpr unsigned heightsImageUnit = 3;
 
 } // namespace
 
@@ -42,6 +45,11 @@ CalculateLighting::CalculateLighting(Layers::Layer& terrain, Layers::Layer& ligh
       lighting(&state) {
     if (!full)
         setTile(step, quartersPerSide, lighting.size);
+}
+
+void CalculateLighting::dispatch() {
+    bindReadOnlyImage(*bindings[0].layer, 0, heightsImageUnit);
+    ComputeOperation::dispatch();
 }
 
 void CalculateLighting::setUniforms() {

@@ -23,6 +23,8 @@ public:
                       Graphics::Lighting& state, bool full, int step);
 
     void setUniforms() override;
+    // Also binds the heights for loading, on the image unit after the written rows.
+    void dispatch() override;
 
     // Where a cell looks for terrain that hides its sky: eight directions at
     // distances 1, 2, 4 and 16.

@@ -3,10 +3,17 @@
 #include "Graphics/Lighting.h"
 #include "Simulation/Data/Layers/Layer.h"
 #include "Simulation/Data/Operations/ComputePrograms.h"
+#include "Simulation/Data/Operations/ReadOnlyImage.h"
 
 #include <algorithm>
 
 namespace Simulation::Data::Operations {
+
+namespace {
+
+constexpr unsigned heightsImageUnit = 2;
+
+} // namespace
 
 int CalculateShadows::groupSizeFor(glm::ivec2 size) { return std::max(size.x, size.y) / 64 + 1; }
 
@@ -15,6 +22,11 @@ CalculateShadows::CalculateShadows(Layers::Layer& terrain, Layers::Layer& shadow
                         LayerBinding(shadows, {{0, Access::Write}, {1, Access::Write}})},
                        getComputeProgram(programName), {2 * groupSizeFor(terrain.size), 1, 1}),
       lighting(&lighting), groupSize(groupSizeFor(terrain.size)) {}
+
+void CalculateShadows::dispatch() {
+    bindReadOnlyImage(*bindings[0].layer, 0, heightsImageUnit);
+    ComputeOperation::dispatch();
+}
 
 void CalculateShadows::setUniforms() {
     ComputeOperation::setUniforms();

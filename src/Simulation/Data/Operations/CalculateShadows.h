@@ -21,6 +21,8 @@ public:
     CalculateShadows(Layers::Layer& terrain, Layers::Layer& shadows, Graphics::Lighting& lighting);
 
     void setUniforms() override;
+    // Also binds the heights for loading, on the image unit after the two maps.
+    void dispatch() override;
 
     // Work groups of 64 lines per shadow map, enough for the longer side.
     static int groupSizeFor(glm::ivec2 size);

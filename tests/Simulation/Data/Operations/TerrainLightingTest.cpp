@@ -9,7 +9,9 @@
 #include "Simulation/Data/WaterWorld.h"
 #include "Support/GLTest.h"
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -231,6 +233,63 @@ TEST_F(TerrainLightingTest, OcclusionOffsetsRunOutwardsInEightDirections) {
     EXPECT_EQ(offsets[24], glm::ivec2(16, 0));
     EXPECT_EQ(offsets[31], glm::ivec2(-16, 16));
     EXPECT_EQ(CalculateLighting::occlusionLightingRatio(), 1.5f);
+}
+
+// The ambient light of a cell as the lighting pass means it: each offset of
+// the shared list that stays on the map hides the share rise / (1 + rise) of
+// the sky, rise being the slope up to it in height per world unit.
+float expectedLight(const Array2D<std::array<float, 4>>& cells, glm::ivec2 cell, float cellSize, float ratio) {
+    const float centre = cells.at(cell)[2];
+    double occlusion = 0.0;
+    int counted = 0;
+    for (const glm::ivec2 offset : CalculateLighting::occlusionOffsets()) {
+        const glm::ivec2 other = cell + offset;
+        if (glm::any(glm::lessThan(other, glm::ivec2(0))) || glm::any(glm::greaterThanEqual(other, cells.size)))
+            continue;
+        const double rise =
+            std::max(double(cells.at(other)[2] - centre) / std::hypot(double(offset.x), double(offset.y)) / cellSize,
+                     0.0);
+        occlusion += rise / (1.0 + rise);
+        ++counted;
+    }
+    return float(std::clamp(1.0 - ratio * occlusion / counted, 0.0, 1.0));
+}
+
+TEST_F(TerrainLightingTest, TheLightingPassMatchesTheOcclusionOfEveryOffsetOnRoughTerrain) {
+    // Not a multiple of the work group, so the edges and a partial group count.
+    const glm::ivec2 size(70, 54);
+    Array2D<std::array<float, 4>> cells(size, 1);
+    std::mt19937 random(27);
+    std::uniform_real_distribution<float> height(0.0f, 12.0f);
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x)
+            cells.at({x, y}) = {0.0f, 0.0f, height(random), 0.0f};
+    TestLayer water({GL_RGBA32F}, size, "water", {false, false});
+    water.write(cells);
+    TestLayer debug({GL_RGBA32F, GL_RGBA32F}, size, "debugOutput", {false, false});
+    struct Case {
+        int resolution;
+        float cellSize;
+        float ratio;
+    };
+    const float defaultRatio = CalculateLighting::occlusionLightingRatio();
+    for (const Case c : {Case{1, 1.0f, 1.5f}, Case{2, 2.0f, 1.5f}, Case{-4, 0.25f, 0.75f}}) {
+        CalculateLighting::occlusionLightingRatio() = c.ratio;
+        Layers::Lighting light(size, {0, 0}, c.resolution);
+        CalculateLighting(water, light, debug, lighting, true, 0).dispatch();
+        const WaterWorldSupport::Row values = readAsFloats(light, 0);
+        int mismatches = 0;
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x) {
+                const float expected = expectedLight(cells, {x, y}, c.cellSize, c.ratio);
+                // One step of the byte the lighting row stores, and a little rounding.
+                if (std::abs(values.at({x, y})[0] - expected) > 1.0f / 255.0f + 1e-4f && ++mismatches <= 3)
+                    ADD_FAILURE() << "resolution " << c.resolution << " at (" << x << ", " << y << "): "
+                                  << values.at({x, y})[0] << " against " << expected;
+            }
+        EXPECT_EQ(mismatches, 0) << "resolution " << c.resolution;
+    }
+    CalculateLighting::occlusionLightingRatio() = defaultRatio;
 }
 
 TEST_F(TerrainLightingTest, TheLightingDebugMethodFillsBothDebugRows) {

@@ -2,6 +2,7 @@
 
 #include "Simulation/Export/Minecraft/BlockRegistry.h"
 #include "Simulation/Export/Minecraft/FileNotImportable.h"
+#include "Simulation/Export/Minecraft/IndexArena.h"
 #include "Simulation/Export/Minecraft/Packing.h"
 #include "Simulation/Export/Minecraft/TagReading.h"
 
@@ -11,8 +12,8 @@ namespace Simulation::Export::Minecraft {
 
 namespace NBT = Util::Serialisation::NBT;
 
-BlockPalette::BlockPalette(const BlockRegistry& registry)
-    : palette{registry.getId(BlockState("minecraft:air"))}, registry(&registry) {}
+BlockPalette::BlockPalette(const BlockRegistry& registry, IndexArena* arena)
+    : palette{BlockRegistry::airId}, registry(&registry), arena(arena) {}
 
 int32_t BlockPalette::indexOf(int32_t id) {
     const auto found = std::find(palette.begin(), palette.end(), id);
@@ -35,8 +36,11 @@ void BlockPalette::fillIndices() {
 }
 
 void BlockPalette::allocateIndices() {
-    if (palette.size() <= narrowEntries)
-        narrow.reset(new uint8_t[blockCount]());
+    static_assert(IndexArena::blockBytes == blockCount);
+    if (palette.size() <= narrowEntries && arena)
+        narrow = {arena->take(), NarrowRelease{false}};
+    else if (palette.size() <= narrowEntries)
+        narrow = {new uint8_t[blockCount](), NarrowRelease{true}};
     else
         wide.reset(new int32_t[blockCount]());
 }
@@ -56,10 +60,18 @@ std::unique_ptr<NBT::TagCompound> BlockPalette::toTag() const {
     tag->children.push_back(std::make_unique<NBT::TagList>(std::move(states), "palette", NBT::TagCompoundId));
     if (palette.size() > 1) {
         const int bits = blockBitsFor(palette.size());
-        tag->children.push_back(std::make_unique<NBT::TagLongArray>(
-            "data", narrow ? packLongs(narrow.get(), blockCount, bits) : packLongs(wide.get(), blockCount, bits)));
+        std::vector<int64_t> longs(packedLongCount(blockCount, bits));
+        packPositions(bits, longs.data());
+        tag->children.push_back(std::make_unique<NBT::TagLongArray>("data", std::move(longs)));
     }
     return tag;
+}
+
+void BlockPalette::packPositions(int bits, int64_t* out) const {
+    if (narrow)
+        packLongs(narrow.get(), blockCount, bits, out);
+    else
+        packLongs(wide.get(), blockCount, bits, out);
 }
 
 BlockPalette BlockPalette::fromTag(const NBT::Tag& tag, BlockRegistry& registry) {

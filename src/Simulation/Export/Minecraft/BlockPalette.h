@@ -9,6 +9,16 @@
 namespace Simulation::Export::Minecraft {
 
 class BlockRegistry;
+class IndexArena;
+
+// Frees an index array the palette allocated itself, not an arena's block.
+struct NarrowRelease {
+    bool owned = true;
+    void operator()(uint8_t* bytes) const {
+        if (owned)
+            delete[] bytes;
+    }
+};
 
 // The blocks of one 16³ section: registry ids in order of first use and, per
 // block, its position in that list. While the palette holds one entry every
@@ -22,7 +32,9 @@ public:
     // From a block to the one above it.
     static constexpr int levelStride = 256;
 
-    explicit BlockPalette(const BlockRegistry& registry);
+    // Byte-wide index arrays come from the arena when one is given; it must
+    // outlive the palette.
+    explicit BlockPalette(const BlockRegistry& registry, IndexArena* arena = nullptr);
 
     // The position of the id, appended when it is new.
     int32_t indexOf(int32_t id);
@@ -47,6 +59,10 @@ public:
     }
     int32_t idAt(int index) const { return palette[size_t(positionAt(index))]; }
 
+    // The positions of all blocks as longs of the given width; the palette
+    // holds more than one entry.
+    void packPositions(int bits, int64_t* out) const;
+
     size_t indexBytes() const {
         return narrow ? blockCount * sizeof(uint8_t) : wide ? blockCount * sizeof(int32_t) : 0;
     }
@@ -68,8 +84,9 @@ private:
     void readData(const Util::Serialisation::NBT::TagLongArray& data);
 
     const BlockRegistry* registry;
+    IndexArena* arena;
     // One of the two exists once the section holds more than one kind of block.
-    std::unique_ptr<uint8_t[]> narrow;
+    std::unique_ptr<uint8_t[], NarrowRelease> narrow;
     std::unique_ptr<int32_t[]> wide;
 };
 

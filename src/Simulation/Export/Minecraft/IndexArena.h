@@ -10,18 +10,24 @@ namespace Simulation::Export::Minecraft {
 // The byte-wide index arrays of one region's sections, cut from large slabs.
 // A region build makes tens of thousands of them and frees none before the
 // region is written; taken one by one from the heap, each grew a worker's
-// heap by a system call and the export spent a quarter of its time there.
-// Blocks live as long as the arena.
+// heap by a system call, and touched page by page their first writes cost
+// more than deflating the region. Blocks live as long as the arena.
 class IndexArena {
 public:
     static constexpr size_t blockBytes = 4096;
-    static constexpr size_t blocksPerSlab = 256;
+    // One large page.
+    static constexpr size_t slabBytes = size_t(1) << 21;
+    static constexpr size_t blocksPerSlab = slabBytes / blockBytes;
 
-    // blockBytes zero bytes.
+    // blockBytes zero bytes. std::bad_alloc when the system has no slab left.
     uint8_t* take();
 
 private:
-    std::vector<std::unique_ptr<uint8_t[]>> slabs;
+    struct SlabRelease {
+        void operator()(uint8_t* slab) const;
+    };
+
+    std::vector<std::unique_ptr<uint8_t[], SlabRelease>> slabs;
     size_t used = blocksPerSlab;
 };
 

@@ -32,13 +32,17 @@ uint8_t* mapSlab() {
 
 void IndexArena::SlabRelease::operator()(uint8_t* slab) const { munmap(slab, slabBytes); }
 
-uint8_t* IndexArena::take() {
-    if (used == blocksPerSlab) {
+uint8_t* IndexArena::take(size_t count) {
+    if (count > slabBytes)
+        throw std::bad_alloc();
+    if (slabBytes - used < count) {
         slabs.reserve(slabs.size() + 1);
         slabs.emplace_back(mapSlab());
         used = 0;
     }
-    return slabs.back().get() + blockBytes * used++;
+    uint8_t* block = slabs.back().get() + used;
+    used += count;
+    return block;
 }
 
 } // namespace Simulation::Export::Minecraft

@@ -7,20 +7,19 @@
 
 namespace Simulation::Export::Minecraft {
 
-// The byte-wide index arrays of one region's sections, cut from large slabs.
+// The small index arrays of one region's sections, cut from large slabs.
 // A region build makes tens of thousands of them and frees none before the
 // region is written; taken one by one from the heap, each grew a worker's
 // heap by a system call, and touched page by page their first writes cost
 // more than deflating the region. Blocks live as long as the arena.
 class IndexArena {
 public:
-    static constexpr size_t blockBytes = 4096;
     // One large page.
     static constexpr size_t slabBytes = size_t(1) << 21;
-    static constexpr size_t blocksPerSlab = slabBytes / blockBytes;
 
-    // blockBytes zero bytes. std::bad_alloc when the system has no slab left.
-    uint8_t* take();
+    // count zero bytes, at most a slab. std::bad_alloc when the system has no
+    // slab left.
+    uint8_t* take(size_t count);
 
 private:
     struct SlabRelease {
@@ -28,7 +27,7 @@ private:
     };
 
     std::vector<std::unique_ptr<uint8_t[], SlabRelease>> slabs;
-    size_t used = blocksPerSlab;
+    size_t used = slabBytes;
 };
 
 } // namespace Simulation::Export::Minecraft

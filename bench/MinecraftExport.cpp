@@ -3,6 +3,8 @@
 // per processor) against zlib alone: the same number of threads compress, at
 // the region writer's level, the NBT bytes of the chunks the export wrote, in
 // the same run. The counter "ratio" is export time over zlib time (goal ≤ 2).
+// On a shared machine the wall times swing with the load; "cpu_ratio" is the
+// same comparison in processor time of the whole process, which swings less.
 // Peak memory of a whole export is measured in a child process for the
 // lowest and the highest top level (383 and 2031).
 #include "Simulation/Export/Snapshot.h"
@@ -60,15 +62,41 @@ WorldData snapshot() {
     return arrays.take();
 }
 
-double exportOnce(const fs::path& folder, int heightLimit) {
+// User and system time of the whole process so far, in seconds.
+double processSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + 1e-6 * double(t.tv_usec); };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Wall and processor time of one measured stretch.
+struct Spent {
+    double wall = 1e9;
+    double processor = 1e9;
+    // Keeps the smaller of each: noise only ever adds time.
+    void keepLeast(const Spent& other) {
+        wall = std::min(wall, other.wall);
+        processor = std::min(processor, other.processor);
+    }
+};
+
+template <typename Work>
+Spent measure(Work&& work) {
+    const double processorStart = processSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            processSeconds() - processorStart};
+}
+
+Spent exportOnce(const fs::path& folder, int heightLimit) {
     Minecraft::Options options;
     options.folder = folder.string();
     options.worldName = "bench";
     options.heightLimit = heightLimit;
     ExportContext context(snapshot(), &options);
-    const auto start = std::chrono::steady_clock::now();
-    Minecraft::Exporter().exportWorld(context);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return measure([&] { Minecraft::Exporter().exportWorld(context); });
 }
 
 std::vector<std::vector<uint8_t>> writtenTrees(const fs::path& regionFolder) {
@@ -87,23 +115,23 @@ std::vector<std::vector<uint8_t>> writtenTrees(const fs::path& regionFolder) {
     return trees;
 }
 
-double compressAll(const std::vector<std::vector<uint8_t>>& trees, int threadCount) {
-    const auto start = std::chrono::steady_clock::now();
-    std::vector<std::thread> threads;
-    for (int t = 0; t < threadCount; ++t)
-        threads.emplace_back([&, t] {
-            std::vector<uint8_t> scratch;
-            for (size_t i = size_t(t); i < trees.size(); i += size_t(threadCount)) {
-                uLongf size = compressBound(uLong(trees[i].size()));
-                scratch.resize(size);
-                compress2(scratch.data(), &size, trees[i].data(), uLong(trees[i].size()),
-                          Minecraft::Region::compressionLevel);
-                benchmark::DoNotOptimize(scratch.data());
-            }
-        });
-    for (auto& thread : threads)
-        thread.join();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+Spent compressAll(const std::vector<std::vector<uint8_t>>& trees, int threadCount) {
+    return measure([&] {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < threadCount; ++t)
+            threads.emplace_back([&, t] {
+                std::vector<uint8_t> scratch;
+                for (size_t i = size_t(t); i < trees.size(); i += size_t(threadCount)) {
+                    uLongf size = compressBound(uLong(trees[i].size()));
+                    scratch.resize(size);
+                    compress2(scratch.data(), &size, trees[i].data(), uLong(trees[i].size()),
+                              Minecraft::Region::compressionLevel);
+                    benchmark::DoNotOptimize(scratch.data());
+                }
+            });
+        for (auto& thread : threads)
+            thread.join();
+    });
 }
 
 struct Folder {
@@ -125,22 +153,23 @@ void exportAgainstZlib(benchmark::State& state) {
     // The export has four regions, so at most four of its workers build;
     // zlib gets as many threads as that.
     const int threads = std::min(4, std::max(1, Util::OS::processorCount()));
-    // The best of the runs for each side: noise only ever adds time.
-    double exportSeconds = 1e9, zlibSeconds = 1e9;
+    // The best of the runs for each side.
+    Spent exportSpent, zlibSpent;
     size_t treeBytes = 0;
     for (auto _ : state) {
-        const double exported = exportOnce(folder.path, 383);
+        const Spent exported = exportOnce(folder.path, 383);
         const auto trees = writtenTrees(folder.path / "bench" / "region");
         treeBytes = 0;
         for (const auto& tree : trees)
             treeBytes += tree.size();
-        zlibSeconds = std::min(zlibSeconds, compressAll(trees, threads));
-        exportSeconds = std::min(exportSeconds, exported);
-        state.SetIterationTime(exported);
+        zlibSpent.keepLeast(compressAll(trees, threads));
+        exportSpent.keepLeast(exported);
+        state.SetIterationTime(exported.wall);
     }
-    state.counters["export_ms"] = 1000 * exportSeconds;
-    state.counters["zlib_ms"] = 1000 * zlibSeconds;
-    state.counters["ratio"] = exportSeconds / zlibSeconds;
+    state.counters["export_ms"] = 1000 * exportSpent.wall;
+    state.counters["zlib_ms"] = 1000 * zlibSpent.wall;
+    state.counters["ratio"] = exportSpent.wall / zlibSpent.wall;
+    state.counters["cpu_ratio"] = exportSpent.processor / zlibSpent.processor;
     state.counters["threads"] = threads;
     state.counters["tree_MiB"] = double(treeBytes) / (1 << 20);
 }

@@ -10,7 +10,10 @@ namespace Simulation::Export::Minecraft {
 namespace NBT = Util::Serialisation::NBT;
 
 void BiomePalette::set(const std::string& name) {
-    names = {name};
+    // In place: every section of a region is renamed, and a fresh list each
+    // time would cost a heap block or two per section.
+    names.resize(1);
+    names[0] = name;
     indices.clear();
 }
 

@@ -2,8 +2,10 @@
 
 #include "Simulation/Export/Minecraft/BlockRegistry.h"
 #include "Simulation/Export/Minecraft/FileNotImportable.h"
+#include "Simulation/Export/Minecraft/IndexArena.h"
 #include "Simulation/Export/Minecraft/Packing.h"
 #include "Simulation/Export/Minecraft/TagReading.h"
+#include "Util/Assert.h"
 
 #include <algorithm>
 
@@ -11,8 +13,8 @@ namespace Simulation::Export::Minecraft {
 
 namespace NBT = Util::Serialisation::NBT;
 
-BlockPalette::BlockPalette(const BlockRegistry& registry)
-    : palette{registry.getId(BlockState("minecraft:air"))}, registry(&registry) {}
+BlockPalette::BlockPalette(const BlockRegistry& registry, IndexArena* arena)
+    : palette{BlockRegistry::airId}, registry(&registry), arena(arena) {}
 
 int32_t BlockPalette::indexOf(int32_t id) {
     const auto found = std::find(palette.begin(), palette.end(), id);
@@ -22,7 +24,8 @@ int32_t BlockPalette::indexOf(int32_t id) {
     if (!hasIndices())
         allocateIndices();
     palette.push_back(id);
-    if (narrow && palette.size() > narrowEntries)
+    if ((width == Width::nibble && palette.size() > nibbleEntries) ||
+        (width == Width::byte && palette.size() > byteEntries))
         widenIndices();
     return int32_t(palette.size() - 1);
 }
@@ -34,17 +37,42 @@ void BlockPalette::fillIndices() {
         allocateIndices();
 }
 
+std::unique_ptr<uint8_t[], SmallIndexRelease> BlockPalette::smallArray(size_t bytes) {
+    if (arena)
+        return {arena->take(bytes), SmallIndexRelease{false}};
+    return {new uint8_t[bytes](), SmallIndexRelease{true}};
+}
+
 void BlockPalette::allocateIndices() {
-    if (palette.size() <= narrowEntries)
-        narrow.reset(new uint8_t[blockCount]());
-    else
+    if (palette.size() <= nibbleEntries) {
+        small = smallArray(blockCount / 2);
+        width = Width::nibble;
+    } else if (palette.size() <= byteEntries) {
+        small = smallArray(blockCount);
+        width = Width::byte;
+    } else {
         wide.reset(new int32_t[blockCount]());
+        width = Width::word;
+    }
 }
 
 void BlockPalette::widenIndices() {
-    wide.reset(new int32_t[blockCount]);
-    std::copy(narrow.get(), narrow.get() + blockCount, wide.get());
-    narrow.reset();
+    std::vector<int32_t> positions(blockCount);
+    for (int i = 0; i < blockCount; ++i)
+        positions[size_t(i)] = positionAt(i);
+    small.reset();
+    allocateIndices();
+    for (int i = 0; i < blockCount; ++i)
+        setPosition(i, positions[size_t(i)]);
+}
+
+size_t BlockPalette::indexBytes() const {
+    switch (width) {
+    case Width::none: return 0;
+    case Width::nibble: return blockCount / 2;
+    case Width::byte: return blockCount;
+    default: return blockCount * sizeof(int32_t);
+    }
 }
 
 std::unique_ptr<NBT::TagCompound> BlockPalette::toTag() const {
@@ -56,10 +84,28 @@ std::unique_ptr<NBT::TagCompound> BlockPalette::toTag() const {
     tag->children.push_back(std::make_unique<NBT::TagList>(std::move(states), "palette", NBT::TagCompoundId));
     if (palette.size() > 1) {
         const int bits = blockBitsFor(palette.size());
-        tag->children.push_back(std::make_unique<NBT::TagLongArray>(
-            "data", narrow ? packLongs(narrow.get(), blockCount, bits) : packLongs(wide.get(), blockCount, bits)));
+        std::vector<int64_t> longs(packedLongCount(blockCount, bits));
+        packPositions(bits, longs.data());
+        tag->children.push_back(std::make_unique<NBT::TagLongArray>("data", std::move(longs)));
     }
     return tag;
+}
+
+void BlockPalette::packPositions(int bits, int64_t* out) const {
+    switch (width) {
+    case Width::nibble:
+        // Half a byte a block, lowest first, is already four-bit longs.
+        DH_REQUIRE(bits == 4, "a palette of at most 16 entries packs four bits a block");
+        for (size_t at = 0; at < blockCount / 16; ++at) {
+            uint64_t packed = 0;
+            for (size_t k = 8; k-- > 0;)
+                packed = packed << 8 | small[at * 8 + k];
+            out[at] = int64_t(packed);
+        }
+        return;
+    case Width::byte: return packLongs(small.get(), blockCount, bits, out);
+    default: return packLongs(wide.get(), blockCount, bits, out);
+    }
 }
 
 BlockPalette BlockPalette::fromTag(const NBT::Tag& tag, BlockRegistry& registry) {

@@ -9,20 +9,34 @@
 namespace Simulation::Export::Minecraft {
 
 class BlockRegistry;
+class IndexArena;
+
+// Frees an index array the palette allocated itself, not an arena's block.
+struct SmallIndexRelease {
+    bool owned = true;
+    void operator()(uint8_t* bytes) const {
+        if (owned)
+            delete[] bytes;
+    }
+};
 
 // The blocks of one 16³ section: registry ids in order of first use and, per
 // block, its position in that list. While the palette holds one entry every
 // block uses it, and the index array need not exist: a region holds tens of
-// thousands of sections, most of them never touched. Positions take a byte
-// each while the palette has at most 256 entries (every section an export
-// writes): the arrays are what an export spends its time faulting in.
+// thousands of sections, most of them never touched. Positions take half a
+// byte each while the palette has at most 16 entries (nearly every section an
+// export writes, and then the array is already the file's packed longs), a
+// byte up to 256 entries, and four bytes beyond: the arrays are what an export
+// spends its time faulting in.
 class BlockPalette {
 public:
     static constexpr int blockCount = 4096;
     // From a block to the one above it.
     static constexpr int levelStride = 256;
 
-    explicit BlockPalette(const BlockRegistry& registry);
+    // Index arrays of up to 256 entries come from the arena when one is given;
+    // it must outlive the palette.
+    explicit BlockPalette(const BlockRegistry& registry, IndexArena* arena = nullptr);
 
     // The position of the id, appended when it is new.
     int32_t indexOf(int32_t id);
@@ -31,25 +45,44 @@ public:
     void fillIndices();
 
     // Block index (x + 16 z + 256 y) to palette position and back.
-    void setPosition(int index, int32_t position) {
-        if (narrow)
-            narrow[size_t(index)] = uint8_t(position);
-        else
-            wide[size_t(index)] = position;
-    }
+    void setPosition(int index, int32_t position) { setRun(index, 1, position); }
     // count blocks straight up from index take the position.
     void setRun(int index, int count, int32_t position) {
-        for (int i = 0; i < count; ++i)
-            setPosition(index + i * levelStride, position);
+        switch (width) {
+        case Width::nibble: {
+            // Even blocks in the low half of their byte.
+            const int shift = (index & 1) * 4;
+            const auto keep = uint8_t(0xF0 >> shift);
+            const auto value = uint8_t(position << shift);
+            uint8_t* at = small.get() + index / 2;
+            for (int i = 0; i < count; ++i, at += levelStride / 2)
+                *at = uint8_t((*at & keep) | value);
+            return;
+        }
+        case Width::byte:
+            for (int i = 0; i < count; ++i)
+                small[size_t(index + i * levelStride)] = uint8_t(position);
+            return;
+        default:
+            for (int i = 0; i < count; ++i)
+                wide[size_t(index + i * levelStride)] = position;
+        }
     }
     int32_t positionAt(int index) const {
-        return narrow ? narrow[size_t(index)] : wide ? wide[size_t(index)] : 0;
+        switch (width) {
+        case Width::none: return 0;
+        case Width::nibble: return small[size_t(index / 2)] >> ((index & 1) * 4) & 0xF;
+        case Width::byte: return small[size_t(index)];
+        default: return wide[size_t(index)];
+        }
     }
     int32_t idAt(int index) const { return palette[size_t(positionAt(index))]; }
 
-    size_t indexBytes() const {
-        return narrow ? blockCount * sizeof(uint8_t) : wide ? blockCount * sizeof(int32_t) : 0;
-    }
+    // The positions of all blocks as longs of the given width; the palette
+    // holds more than one entry.
+    void packPositions(int bits, int64_t* out) const;
+
+    size_t indexBytes() const;
 
     std::unique_ptr<Util::Serialisation::NBT::TagCompound> toTag() const;
     // FileNotImportable "Wrong tag type for block states", "Expected 4096
@@ -60,16 +93,23 @@ public:
     std::vector<int32_t> palette;
 
 private:
-    static constexpr size_t narrowEntries = 256;
+    static constexpr size_t nibbleEntries = 16;
+    static constexpr size_t byteEntries = 256;
+    enum class Width : uint8_t { none, nibble, byte, word };
 
-    bool hasIndices() const { return narrow || wide; }
+    bool hasIndices() const { return width != Width::none; }
+    // An array for the palette's present size, holding zeros.
     void allocateIndices();
+    // Moves the positions to the array the palette's size now needs.
     void widenIndices();
     void readData(const Util::Serialisation::NBT::TagLongArray& data);
+    std::unique_ptr<uint8_t[], SmallIndexRelease> smallArray(size_t bytes);
 
     const BlockRegistry* registry;
-    // One of the two exists once the section holds more than one kind of block.
-    std::unique_ptr<uint8_t[]> narrow;
+    IndexArena* arena;
+    Width width = Width::none;
+    // The nibble or byte array, or the four-byte one.
+    std::unique_ptr<uint8_t[], SmallIndexRelease> small;
     std::unique_ptr<int32_t[]> wide;
 };
 

@@ -18,6 +18,9 @@ extern const std::array<BlockState, 17> defaultBlockStates;
 // the export's workers run they only look up.
 class BlockRegistry {
 public:
+    // Every registry starts with the default states, so air has this id in all.
+    static constexpr int32_t airId = 1;
+
     BlockRegistry();
 
     // Exception "Block not found in registry: {name}" for a state nobody registered.

@@ -18,11 +18,11 @@ std::unique_ptr<NBT::TagList> emptyList(const std::string& name, uint8_t element
 
 } // namespace
 
-Chunk::Chunk(const BlockRegistry& registry, int32_t xPos, int32_t yPos, int32_t zPos, int32_t top)
+Chunk::Chunk(const BlockRegistry& registry, int32_t xPos, int32_t yPos, int32_t zPos, int32_t top, IndexArena* arena)
     : registry(&registry), xPos(xPos), yPos(yPos), zPos(zPos), sectionCount(top / 16 + 1), top(top) {
     sections.reserve(size_t(sectionCount));
     for (int32_t k = 0; k < sectionCount; ++k)
-        sections.emplace_back(int8_t(k - 4), registry);
+        sections.emplace_back(int8_t(k - 4), registry, arena);
 }
 
 int Chunk::blockIndex(glm::ivec2 column, int32_t level) {
@@ -58,11 +58,16 @@ void Chunk::replaceLowest(glm::ivec2 column, int32_t targetId, int32_t replaceme
             target = blocks.indexOf(targetId);
         const int index = blockIndex(column, level);
         const bool isTarget = blocks.positionAt(index) == target;
+        // Without the array the section is one block throughout: only its
+        // lowest level can change, and the rest is passed over.
+        const bool uniform = blocks.indexBytes() == 0;
         if (belowIsOther && isTarget) {
             blocks.fillIndices();
             blocks.setPosition(index, blocks.indexOf(replacementId));
         }
         belowIsOther = !isTarget;
+        if (uniform)
+            level |= 15;
     }
 }
 

@@ -21,7 +21,9 @@ public:
     // only carry light.
     static constexpr size_t maxSections = 256;
 
-    Chunk(const BlockRegistry& registry, int32_t xPos, int32_t yPos, int32_t zPos, int32_t top);
+    // The sections take their index arrays from the arena when one is given.
+    Chunk(const BlockRegistry& registry, int32_t xPos, int32_t yPos, int32_t zPos, int32_t top,
+          IndexArena* arena = nullptr);
     Chunk(Chunk&&) noexcept = default;
     Chunk& operator=(Chunk&&) noexcept = default;
 

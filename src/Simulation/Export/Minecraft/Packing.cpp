@@ -15,11 +15,10 @@ uint64_t maskOf(int bits) { return (uint64_t(1) << bits) - 1; }
 void requireWidth(int bits) { DH_REQUIRE(bits >= 1 && bits <= 32, "invalid entry width"); }
 
 template <typename Entry>
-std::vector<int64_t> packEntries(const Entry* values, size_t count, int bits) {
+void packEntries(const Entry* values, size_t count, int bits, int64_t* out) {
     requireWidth(bits);
     const size_t perLong = size_t(64 / bits);
     const uint64_t mask = maskOf(bits);
-    std::vector<int64_t> longs((count + perLong - 1) / perLong);
     // Every section of an export goes through here: one long at a time, no
     // division per entry.
     for (size_t first = 0, at = 0; first < count; first += perLong, ++at) {
@@ -27,23 +26,30 @@ std::vector<int64_t> packEntries(const Entry* values, size_t count, int bits) {
         uint64_t packed = 0;
         for (size_t i = end; i-- > first;)
             packed = packed << bits | (uint64_t(std::make_unsigned_t<Entry>(values[i])) & mask);
-        longs[at] = int64_t(packed);
+        out[at] = int64_t(packed);
     }
-    return longs;
 }
 
 } // namespace
 
 std::vector<int64_t> packLongs(const std::vector<int32_t>& values, int bits) {
-    return packLongs(values.data(), values.size(), bits);
+    std::vector<int64_t> longs(packedLongCount(values.size(), bits));
+    packEntries(values.data(), values.size(), bits, longs.data());
+    return longs;
 }
 
-std::vector<int64_t> packLongs(const int32_t* values, size_t count, int bits) {
-    return packEntries(values, count, bits);
+void packLongs(const uint8_t* values, size_t count, int bits, int64_t* out) {
+    packEntries(values, count, bits, out);
 }
 
-std::vector<int64_t> packLongs(const uint8_t* values, size_t count, int bits) {
-    return packEntries(values, count, bits);
+void packLongs(const int32_t* values, size_t count, int bits, int64_t* out) {
+    packEntries(values, count, bits, out);
+}
+
+size_t packedLongCount(size_t count, int bits) {
+    requireWidth(bits);
+    const size_t perLong = size_t(64 / bits);
+    return (count + perLong - 1) / perLong;
 }
 
 std::vector<int32_t> unpackLongs(const std::vector<int64_t>& longs, int bits, size_t limit) {

@@ -9,8 +9,10 @@ namespace Simulation::Export::Minecraft {
 // Fixed-width entries packed into longs, lowest bits first; an entry never
 // spans two longs, so the high bits of a long may stay unused. bits is 1 to 32.
 std::vector<int64_t> packLongs(const std::vector<int32_t>& values, int bits);
-std::vector<int64_t> packLongs(const int32_t* values, size_t count, int bits);
-std::vector<int64_t> packLongs(const uint8_t* values, size_t count, int bits);
+// The same longs into out, which holds packedLongCount of them.
+void packLongs(const uint8_t* values, size_t count, int bits, int64_t* out);
+void packLongs(const int32_t* values, size_t count, int bits, int64_t* out);
+size_t packedLongCount(size_t count, int bits);
 // Every entry the longs hold, or at most limit of them.
 std::vector<int32_t> unpackLongs(const std::vector<int64_t>& longs, int bits, size_t limit = SIZE_MAX);
 

@@ -1,5 +1,6 @@
 #include "Simulation/Export/Minecraft/Region.h"
 
+#include "Simulation/Export/Minecraft/ChunkWriter.h"
 #include "Simulation/Export/Minecraft/FileNotImportable.h"
 #include "Util/Serialisation/FileStream.h"
 #include "Util/Serialisation/NBT/Parser.h"
@@ -18,7 +19,6 @@ using Util::Serialisation::Buffer;
 namespace {
 
 constexpr uint8_t zlibCompression = 2;
-constexpr uint64_t treeBufferBytes = 1 << 20;
 // Chunk length and compression type ahead of every stream.
 constexpr uint64_t chunkPrefixBytes = 5;
 
@@ -114,7 +114,7 @@ Region::Region(const BlockRegistry& registry, glm::ivec2 position, int32_t top)
     chunks.reserve(chunkCount);
     for (int cz = 0; cz < chunksPerSide; ++cz)
         for (int cx = 0; cx < chunksPerSide; ++cx)
-            chunks.emplace_back(registry, chunkOrigin.x + cx, -4, chunkOrigin.y + cz, top);
+            chunks.emplace_back(registry, chunkOrigin.x + cx, -4, chunkOrigin.y + cz, top, arena.get());
 }
 
 Region::Region(const BlockRegistry& registry, int32_t top)
@@ -159,11 +159,10 @@ std::vector<CompressedChunk> Region::compressChunks() const {
     records.reserve(chunks.size());
     // One tree buffer and one deflate stream for all chunks; each record keeps
     // only its own bytes.
-    Buffer tree(treeBufferBytes);
+    ChunkWriter writer;
     ChunkCompressor compressor(compressionLevel);
     for (const auto& chunk : chunks) {
-        tree.seek(0);
-        chunk.toTag()->write(tree);
+        const Buffer& tree = writer.write(chunk);
         records.push_back(compressor.compress(tree.data(), tree.getPosition()));
     }
     return records;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Simulation/Export/Minecraft/Chunk.h"
+#include "Simulation/Export/Minecraft/IndexArena.h"
 #include "Util/Serialisation/Buffer.h"
 
 #include <glm/vec2.hpp>
@@ -63,6 +64,8 @@ public:
     size_t indexBytes() const;
 
     const BlockRegistry* registry;
+    // Ahead of the chunks, so it outlives their index arrays.
+    std::unique_ptr<IndexArena> arena = std::make_unique<IndexArena>();
     std::vector<Chunk> chunks;
     // Every stored chunk's tree as read, by its place (x, z) in the region.
     std::map<std::pair<int, int>, std::unique_ptr<Util::Serialisation::NBT::TagCompound>> chunkTags;

@@ -6,7 +6,7 @@ namespace Simulation::Export::Minecraft {
 
 namespace NBT = Util::Serialisation::NBT;
 
-Section::Section(int8_t y, const BlockRegistry& registry) : y(y), blocks(registry) {}
+Section::Section(int8_t y, const BlockRegistry& registry, IndexArena* arena) : y(y), blocks(registry, arena) {}
 
 std::unique_ptr<NBT::TagCompound> Section::toTag() const {
     auto tag = std::make_unique<NBT::TagCompound>("");

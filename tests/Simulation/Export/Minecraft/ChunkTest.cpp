@@ -2,7 +2,9 @@
 
 #include "Simulation/Export/Minecraft/BlockRegistry.h"
 #include "Simulation/Export/Minecraft/Chunk.h"
+#include "Simulation/Export/Minecraft/ChunkWriter.h"
 #include "Simulation/Export/Minecraft/FileNotImportable.h"
+#include "Simulation/Export/Minecraft/IndexArena.h"
 #include "Simulation/Export/Minecraft/Packing.h"
 #include "Util/Serialisation/NBT/Cast.h"
 #include "Util/Serialisation/NBT/Lists.h"
@@ -344,6 +346,57 @@ TEST(Chunk, ReadingKeepsTheModelledTree) {
     heights.resize(259, 0);
     EXPECT_EQ(reread.heightmaps.maps[4], heights);
     EXPECT_EQ(bytesOf(*reread.toTag()), bytes);
+}
+
+// The region writer writes chunk bytes without the tree; they must be the
+// tree's bytes, for every part a chunk can hold. One writer for all cases, as
+// a region keeps one from chunk to chunk.
+TEST(ChunkWriter, WritesTheTreesBytes) {
+    BlockRegistry registry;
+    const int32_t log = registry.getOrAdd(BlockState("minecraft:oak_log", {{"axis", "z"}}));
+    BlockRegistry manyStates;
+    while (manyStates.size() < 300)
+        manyStates.getOrAdd(BlockState("test:block_" + std::to_string(manyStates.size())));
+    IndexArena arena;
+    const struct {
+        const char* name;
+        const BlockRegistry* registry;
+        int32_t top;
+        std::function<void(Chunk&)> build;
+    } cases[] = {
+        {"new chunk", &registry, 383, [](Chunk&) {}},
+        {"one section", &registry, 15, [](Chunk&) {}},
+        {"strata, snow, a state with properties, a biome", &registry, 383,
+         [log](Chunk& c) {
+             c.setBlocks({1, 2}, 0, 90, stone);
+             c.setBlocks({1, 2}, 91, 95, log);
+             c.replaceLowest({1, 2}, air, snow);
+             c.setBiome("minecraft:forest");
+         }},
+        {"block light, height maps, several biomes", &registry, 47,
+         [](Chunk& c) {
+             c.setBlocks({0, 0}, 0, 3, dirt);
+             c.sections[1].blockLight.assign(2048, 0x21);
+             c.heightmaps.maps[0].assign(256, 70);
+             c.heightmaps.maps[5].assign(256, 3);
+             c.sections[2].biomes.names = {"plains", "forest", "desert"};
+             c.sections[2].biomes.indices.assign(64, 2);
+         }},
+        {"positions wider than a byte", &manyStates, 31,
+         [](Chunk& c) {
+             for (int index = 0; index < 4096; ++index)
+                 c.setBlocks({index % 16, index / 16 % 16}, index / 256, index / 256, index % 300);
+         }},
+        {"no sections", &registry, 383, [](Chunk& c) { c.sections.clear(); }},
+    };
+    ChunkWriter writer;
+    for (const auto& c : cases) {
+        Chunk chunk(*c.registry, -3, -4, 12, c.top, &arena);
+        c.build(chunk);
+        const auto& written = writer.write(chunk);
+        EXPECT_EQ(std::vector<uint8_t>(written.data(), written.data() + written.getPosition()), bytesOf(*chunk.toTag()))
+            << c.name;
+    }
 }
 
 TEST(Chunk, ABiomeDataArrayBesideOneNameIsIgnored) {

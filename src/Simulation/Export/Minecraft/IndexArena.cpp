@@ -1,0 +1,48 @@
+#include "Simulation/Export/Minecraft/IndexArena.h"
+
+#include "Platform/Kit/Surface.h"
+
+#include <sys/mman.h>
+
+#include <new>
+
+namespace Simulation::Export::Minecraft {
+
+namespace {
+
+// Fresh zero pages on a large-page boundary, so the whole slab can be one
+// large page: one fault for 512 index arrays.
+uint8_t* mapSlab() {
+    const size_t mapped = 2 * IndexArena::slabBytes;
+    void* raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        throw std::bad_alloc();
+    auto* start = static_cast<uint8_t*>(raw);
+    const auto address = reinterpret_cast<uintptr_t>(start);
+    uint8_t* slab = start + ((IndexArena::slabBytes - address % IndexArena::slabBytes) % IndexArena::slabBytes);
+    if (slab > start)
+        munmap(start, size_t(slab - start));
+    if (slab + IndexArena::slabBytes < start + mapped)
+        munmap(slab + IndexArena::slabBytes, size_t(start + mapped - slab - IndexArena::slabBytes));
+    Kit::adviseLargePages(slab, IndexArena::slabBytes);
+    return slab;
+}
+
+} // namespace
+
+void IndexArena::SlabRelease::operator()(uint8_t* slab) const { munmap(slab, slabBytes); }
+
+uint8_t* IndexArena::take(size_t count) {
+    if (count > slabBytes)
+        throw std::bad_alloc();
+    if (slabBytes - used < count) {
+        slabs.reserve(slabs.size() + 1);
+        slabs.emplace_back(mapSlab());
+        used = 0;
+    }
+    uint8_t* block = slabs.back().get() + used;
+    used += count;
+    return block;
+}
+
+} // namespace Simulation::Export::Minecraft

@@ -76,7 +76,10 @@ public:
     };
     Harness::scenario = [scenario](Harness& base) {
         auto& runner = static_cast<PlayHarness&>(base);
-        runner.frames(20);
+        // Until the HUD is laid out, and a frame for its pages to take the window's size.
+        for (int frame = 0; frame < 20 && runner.centreOfSidebarItem(SidebarButton::IO).x < 0; ++frame)
+            runner.frames(1);
+        runner.frames(1);
         scenario(runner);
     };
     runGame<PlayHarness>(playWindow);
@@ -125,8 +128,10 @@ TEST_F(SaveLoadInPlay, SaveListLoadAndSaveAgainThroughTheSidebar) {
                     RUNNER_CHECK(runner.play().getMode() == 2);
                     runner.pressEscape();
                     // The pause menu fades out before the sidebar is reachable again.
-                    runner.frames(30);
-                    RUNNER_CHECK(runner.play().getMode() == 1);
+                    auto& pause = runner.component<PauseMenu::Component>();
+                    for (int frame = 0; frame < 60 && (pause.isVisible() || pause.hidePending()); ++frame)
+                        runner.frames(1);
+                    RUNNER_CHECK(runner.play().getMode() == 1 && !pause.isVisible());
 
                     // Load: the play starts again with the saved world, and it steps.
                     RUNNER_CHECK(runner.selectSave("alpha") != nullptr);

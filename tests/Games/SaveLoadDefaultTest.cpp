@@ -94,6 +94,14 @@ TEST_F(SaveLoadInPlay, SaveListLoadAndSaveAgainThroughTheSidebar) {
                     RUNNER_CHECK(runner.play().getWorld()->size == glm::ivec2(64, 64));
                     RUNNER_CHECK(runner.play().getMode() == 1);
 
+                    // Escape while typing a name closes the page and saves nothing.
+                    runner.saveAs("draft");
+                    runner.pressEscape();
+                    runner.frames(2);
+                    RUNNER_CHECK(runner.manager().getScreen() == Manager::Screen::None);
+                    RUNNER_CHECK(runner.play().getMode() == 1);
+                    RUNNER_CHECK(!std::filesystem::exists(saves / "draft.dhs"));
+
                     // Save under a typed name.
                     runner.saveAs("alpha");
                     runner.screenshot("default_save_page.png");

@@ -30,12 +30,7 @@ public:
         throw std::logic_error("the play mode has no save manager");
     }
 
-    template <typename T = Xaml::FrameworkElement>
-    T* element(Xaml::FrameworkElement* page, const char* name) {
-        return page ? page->FindName<T>(name) : nullptr;
-    }
-
-    // Types a name into the save page and presses its save button.
+    // Opens the save page and types a name into it.
     void saveAs(const std::string& name) {
         open(SidebarButton::SAVE);
         RUNNER_CHECK(manager().getScreen() == Manager::Screen::Save);

@@ -30,12 +30,7 @@ public:
         throw std::logic_error("the play mode has no save manager");
     }
 
-    template <typename T = Xaml::FrameworkElement>
-    T* element(Xaml::FrameworkElement* page, const char* name) {
-        return page ? page->FindName<T>(name) : nullptr;
-    }
-
-    // Types a name into the save page and presses its save button.
+    // Opens the save page and types a name into it.
     void saveAs(const std::string& name) {
         open(SidebarButton::SAVE);
         RUNNER_CHECK(manager().getScreen() == Manager::Screen::Save);
@@ -76,7 +71,10 @@ public:
     };
     Harness::scenario = [scenario](Harness& base) {
         auto& runner = static_cast<PlayHarness&>(base);
-        runner.frames(20);
+        // Until the HUD is laid out, and a frame for its pages to take the window's size.
+        for (int frame = 0; frame < 20 && runner.centreOfSidebarItem(SidebarButton::IO).x < 0; ++frame)
+            runner.frames(1);
+        runner.frames(1);
         scenario(runner);
     };
     runGame<PlayHarness>(playWindow);
@@ -90,6 +88,14 @@ TEST_F(SaveLoadInPlay, SaveListLoadAndSaveAgainThroughTheSidebar) {
                     const Games::Default* first = &runner.play();
                     RUNNER_CHECK(runner.play().getWorld()->size == glm::ivec2(64, 64));
                     RUNNER_CHECK(runner.play().getMode() == 1);
+
+                    // Escape while typing a name closes the page and saves nothing.
+                    runner.saveAs("draft");
+                    runner.pressEscape();
+                    runner.frames(2);
+                    RUNNER_CHECK(runner.manager().getScreen() == Manager::Screen::None);
+                    RUNNER_CHECK(runner.play().getMode() == 1);
+                    RUNNER_CHECK(!std::filesystem::exists(saves / "draft.dhs"));
 
                     // Save under a typed name.
                     runner.saveAs("alpha");
@@ -125,8 +131,10 @@ TEST_F(SaveLoadInPlay, SaveListLoadAndSaveAgainThroughTheSidebar) {
                     RUNNER_CHECK(runner.play().getMode() == 2);
                     runner.pressEscape();
                     // The pause menu fades out before the sidebar is reachable again.
-                    runner.frames(30);
-                    RUNNER_CHECK(runner.play().getMode() == 1);
+                    auto& pause = runner.component<PauseMenu::Component>();
+                    for (int frame = 0; frame < 60 && (pause.isVisible() || pause.hidePending()); ++frame)
+                        runner.frames(1);
+                    RUNNER_CHECK(runner.play().getMode() == 1 && !pause.isVisible());
 
                     // Load: the play starts again with the saved world, and it steps.
                     RUNNER_CHECK(runner.selectSave("alpha") != nullptr);

@@ -73,11 +73,6 @@ public:
 
     SaveLoadMode& mode() { return dynamic_cast<SaveLoadMode&>(play()); }
     Manager& manager() { return *mode().manager; }
-
-    template <typename T = Xaml::FrameworkElement>
-    T* element(Xaml::FrameworkElement* page, const char* name) {
-        return page ? page->FindName<T>(name) : nullptr;
-    }
 };
 
 [[noreturn]] void playSaveLoad(std::function<void(SaveLoadHarness&)> scenario) {

@@ -158,6 +158,12 @@ public:
         return this->getGames().front().game->getRegistry().template get<Games::Components::GameUI::Component>();
     }
 
+    // A named element of a page, or null.
+    template <typename T = Xaml::FrameworkElement>
+    T* element(Xaml::FrameworkElement* page, const char* name) {
+        return page ? page->FindName<T>(name) : nullptr;
+    }
+
     // A key as the window delivers it, with the character it types.
     void press(int code, char32_t character = 0) {
         Kit::KeyEvent down(this->getWindow().get(), code, character, 0, 0), up = down;

@@ -17,7 +17,8 @@ public:
                   Layers::Layer& debugOutput);
 
     void setUniforms() override;
-    // The biomes manager's buffers and the noise texture, then the pass.
+    // The biomes manager's buffers, the tables viewing them and the noise
+    // texture, then the pass.
     void dispatch() override;
 
 private:

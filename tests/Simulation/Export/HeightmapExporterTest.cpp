@@ -180,6 +180,9 @@ TEST_F(HeightmapExport, AnImageNarrowerThanTheWorldIsRefused) {
 }
 
 TEST_F(HeightmapExport, WriterFailuresNameTheWriterAndKeepTheOldFile) {
+    // The driver's threads may be mid-work when the child starts: a child of
+    // its own process, not a fork of this one, cannot inherit a held lock.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     options.width = options.height = 16;
     exportLand({16, 16}, ramp);
     const std::string old = contentOf(file());

@@ -3,6 +3,7 @@
 #include "Display/Manager.h"
 
 #include "Controls/Camera.h"
+#include "Graphics/DrawCoordinator.h"
 #include "Graphics/GLState.h"
 #include "Graphics/Shaders/Manager.h"
 #include "Graphics/Terrain/MapSide.h"
@@ -134,6 +135,9 @@ void Manager::draw(const Util::Time& time) {
     if (!prepareFrameResources())
         return;
     prepareLighting();
+    for (Graphics::DrawCoordinator* coordinator : {treeDrawCoordinator.get(), shrubDrawCoordinator.get()})
+        if (coordinator)
+            coordinator->clear();
     switch (renderGroup) {
     case 2: drawTopographicPass(); break;
     case 3: drawOverlayPass("rainfall"); break;

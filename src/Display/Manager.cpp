@@ -5,6 +5,7 @@
 #include "Display/Layers/Catalogue.h"
 #include "Display/Layers/DepthSorting/IndexGenerateResponse.h"
 #include "Display/Layers/DepthSorting/Service.h"
+#include "Graphics/DrawCoordinator.h"
 #include "Graphics/Terrain/MapSide.h"
 #include "Graphics/Textures/Manager.h"
 #include "Graphics/Textures/TextureSet.h"
@@ -108,9 +109,12 @@ void Manager::useLayerCatalogue() {
         depthSorting = std::make_unique<Layers::DepthSorting::Service>();
         depthSorting->startThread();
     }
+    makeDrawCoordinators();
     Layers::CatalogueContext context;
     context.chunkSize = chunkSize;
     context.provider = this;
+    context.treeCoordinator = treeDrawCoordinator.get();
+    context.shrubCoordinator = shrubDrawCoordinator.get();
     context.grass = Graphics::Textures::TextureSet(3, imageArray({"grass_blank.png", "grass5.png"}));
     context.nothing1024 = Graphics::Textures::TextureSet(1024, imageArray({"nothing.png", "nothing.png"}));
     context.swatch = [](const std::string& image) {
@@ -129,6 +133,13 @@ void Manager::useLayerCatalogue() {
     addInitialLayers();
     setRenderGroup(renderGroup);
     prepareFrameResources();
+}
+
+void Manager::makeDrawCoordinators() {
+    if (treeDrawCoordinator)
+        return;
+    treeDrawCoordinator = std::make_unique<Graphics::DrawCoordinator>(chunkSize, chunkSize * 3);
+    shrubDrawCoordinator = std::make_unique<Graphics::DrawCoordinator>(chunkSize, chunkSize * 3);
 }
 
 void Manager::setLayerFactory(const std::string& name, LayerFactory factory) {

@@ -50,6 +50,10 @@ namespace Simulation::Worlds {
 class World;
 }
 
+namespace Graphics {
+class DrawCoordinator;
+}
+
 namespace Graphics::Terrain {
 class MapSide;
 }
@@ -124,6 +128,9 @@ public:
     void setLayerVisible(const std::string& layerName, bool value);
     void setMapSidesWater(bool value);
     bool getMapSidesWater() const { return mapSidesWater; }
+    // Made with the layer catalogue (they need GL); null before.
+    Graphics::DrawCoordinator* getTreeDrawCoordinator() const { return treeDrawCoordinator.get(); }
+    Graphics::DrawCoordinator* getShrubDrawCoordinator() const { return shrubDrawCoordinator.get(); }
     std::vector<std::string> getLayerFactoryNames() const;
     bool allVisibleLayersReady() const;
     void applyLandDetail();
@@ -197,6 +204,9 @@ public:
     std::shared_ptr<Kit::gl::GlslProg> backgroundProgram;
     // The walls along the map's four edges, drawn in every render group.
     std::vector<std::unique_ptr<Graphics::Terrain::MapSide>> mapSides;
+    // The images the tree and shrub billboards write where they stand, one
+    // chunk's extent a cell, cleared every frame.
+    std::unique_ptr<Graphics::DrawCoordinator> treeDrawCoordinator, shrubDrawCoordinator;
     // Where the objects display, the extras and the path tool draw, until
     // they have classes of their own; empty ones draw nothing.
     std::function<void(const Util::Time&, const Graphics::Lighting&)> drawObjects;
@@ -249,6 +259,7 @@ private:
     // sides, the pass programs and the framebuffers. False while there is no
     // size to draw at.
     bool prepareFrameResources();
+    void makeDrawCoordinators();
     void makeAverageColourFramebuffers();
     void updateAverageColour();
     void blitMainFramebuffer(glm::ivec2 size);

@@ -5,6 +5,7 @@
 
 #include "Display/HeightCache.h"
 #include "Display/Manager.h"
+#include "Graphics/DrawCoordinator.h"
 #include "Graphics/Terrain/MapSide.h"
 #include "Support/GLTest.h"
 #include "Util/Exception.h"
@@ -172,6 +173,19 @@ TEST_F(FramePasses, OnlyTheSceneGroupsTellTheServicesAFrameWasDrawn) {
         EXPECT_EQ(targetPixel(window.x - 1, window.y - 1), glm::ivec3(136, 231, 247)) << c.group;
     }
     EXPECT_EQ(manager->mapSides.size(), 4u);
+}
+
+// What the billboards wrote last frame is gone before any group draws.
+TEST_F(FramePasses, EveryFrameStartsWithEmptyDrawCoordinators) {
+    manager->useLayerCatalogue();
+    for (int group : {0, 2, 3}) {
+        manager->setRenderGroup(group);
+        for (auto* coordinator : {manager->getTreeDrawCoordinator(), manager->getShrubDrawCoordinator()})
+            coordinator->add({128, 256});
+        drawFrame();
+        EXPECT_TRUE(manager->getTreeDrawCoordinator()->getCoordinates().empty()) << group;
+        EXPECT_TRUE(manager->getShrubDrawCoordinator()->getCoordinates().empty()) << group;
+    }
 }
 
 TEST_F(FramePasses, ASceneSizeWithAZeroSideMeansTheFramebuffersSize) {

@@ -5,6 +5,7 @@
 
 #include "Display/HeightCache.h"
 #include "Display/Manager.h"
+#include "Graphics/DrawCoordinator.h"
 #include "Graphics/Terrain/LandMeshPool.h"
 #include "Simulation/Data/Layers/Biomes/Biome.h"
 #include "Simulation/Data/Layers/DebugOutput.h"
@@ -199,6 +200,15 @@ TEST_F(DisplayManagerWiring, TheCatalogueGivesTheFirstLayersAndFollowsTheSetting
     EXPECT_EQ(trees->resolutions.begin()->second.transition[0], 777.0f);
     EXPECT_EQ(manager->findLayer("shrubs")->resolutions.begin()->second.transition[0], 555.0f);
     EXPECT_EQ(trees->transparentOrder, 2);
+
+    // The billboards write where they stand into the manager's coordinators,
+    // rebuilt layers too.
+    ASSERT_NE(manager->getTreeDrawCoordinator(), nullptr);
+    ASSERT_NE(manager->getShrubDrawCoordinator(), nullptr);
+    EXPECT_EQ(trees->drawCoordinator, manager->getTreeDrawCoordinator());
+    EXPECT_EQ(manager->findLayer("shrubs")->drawCoordinator, manager->getShrubDrawCoordinator());
+    EXPECT_EQ(before->drawCoordinator, manager->getTreeDrawCoordinator());
+    EXPECT_EQ(manager->getTreeDrawCoordinator()->getTexture()->getSize(), glm::ivec2(128 * 3));
 }
 
 } // namespace

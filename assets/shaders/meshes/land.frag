@@ -304,7 +304,8 @@ void main() {
             weights[layer] *= 1.0 - coverage;
         weights[FOREST] = coverage;
     }
-    vec4 ground = layeredSurface(surfaceAxes(p, n, shift), weights, coverTint);
+    SurfaceAxes axes = surfaceAxes(p, n, shift);
+    vec4 ground = layeredSurface(axes, weights, coverTint);
     if (renderCoverages) {
         vec3 grassTint = biomeColour(id1, 1) * (0.7 + 0.6 * grass.r);
         ground.rgb = mix(ground.rgb, ground.rgb * grassTint * 2.2, grass.g * (1.0 - exposure) * 0.6);
@@ -314,16 +315,16 @@ void main() {
 
     // Bump shading from the dominant texture's height, where detail shows.
     vec3 bumped = n;
-    if (detail > 0.0) {
-        float scale = 1.0 / max(TEXTURE_SIZE, 0.001);
-        vec2 uv = p.xz * scale + shift;
-        float e = 0.02;
-        float hL = texture(surfaceTextures, vec3(uv - vec2(e, 0.0), dominant)).a;
-        float hR = texture(surfaceTextures, vec3(uv + vec2(e, 0.0), dominant)).a;
-        float hD = texture(surfaceTextures, vec3(uv - vec2(0.0, e), dominant)).a;
-        float hU = texture(surfaceTextures, vec3(uv + vec2(0.0, e), dominant)).a;
-        bumped = normalize(n + BUMP_MAPPING_NORMAL_AMOUNT * detail * 0.35 * vec3(hL - hR, 0.0, hD - hU));
+    // Heights left, right, below and above the point on the top texture; a
+    // loop, so that a block of far fragments takes one sample, not four.
+    vec4 around = vec4(0.0);
+    for (int k = 0; k < (detail > 0.0 ? 4 : 0); ++k) {
+        const float e = 0.02;
+        vec2 step = k < 2 ? vec2(k == 0 ? -e : e, 0.0) : vec2(0.0, k == 2 ? -e : e);
+        around[k] = textureGrad(surfaceTextures, vec3(axes.uv[0] + step, dominant), axes.dx[0], axes.dy[0]).a;
     }
+    if (detail > 0.0)
+        bumped = normalize(n + BUMP_MAPPING_NORMAL_AMOUNT * detail * 0.35 * vec3(around.x - around.y, 0.0, around.z - around.w));
     float occlusion = mix(1.0, 0.6 + 0.4 * ground.a, BUMP_MAPPING_AMBIENT_OCCLUSION * detail);
 
     vec3 toSun = normalize(-lightDirection);

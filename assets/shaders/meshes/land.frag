@@ -169,8 +169,21 @@ SurfaceAxes surfaceAxes(vec3 p, vec3 n, vec2 shift) {
     return axes;
 }
 
+// Picks among the three axes by selects: indexing a local array by a value
+// that differs between fragments costs one scalar read a fragment.
+vec2 ofAxis(vec2 values[3], int axis) {
+    return axis == 0 ? values[0] : (axis == 1 ? values[1] : values[2]);
+}
+
+float ofLayer(float values[6], int layer) {
+    float value = values[0];
+    for (int i = 1; i < 6; ++i)
+        value = layer == i ? values[i] : value;
+    return value;
+}
+
 vec4 planarSample(SurfaceAxes axes, int axis, int layer) {
-    vec2 uv = axes.uv[axis], dx = axes.dx[axis], dy = axes.dy[axis];
+    vec2 uv = ofAxis(axes.uv, axis), dx = ofAxis(axes.dx, axis), dy = ofAxis(axes.dy, axis);
     vec4 colour = textureGrad(surfaceTextures, vec3(uv, layer), dx, dy);
     if (USE_TEXTURE_TILING_ENHANCEMENTS) {
         const mat2 turn = mat2(0.8, 0.6, -0.6, 0.8);
@@ -197,7 +210,8 @@ vec4 layeredSurface(SurfaceAxes axes, float weights[6], vec3 coverTint) {
         vec4 colour = planarSample(axes, axis, layer);
         if (layer == FOREST)
             colour.rgb *= coverTint;
-        sum += colour * (weights[layer] * axes.weights[axis]);
+        float axisWeight = axis == 0 ? axes.weights.x : (axis == 1 ? axes.weights.y : axes.weights.z);
+        sum += colour * (ofLayer(weights, layer) * axisWeight);
     }
     return sum;
 }
@@ -282,8 +296,8 @@ void main() {
     float weights[6] = float[6](0.0, 0.0, 0.0, 0.0, 0.0, 0.0);
     weights[MUD] = (1.0 - sandWeight) * (1.0 - exposure);
     weights[SAND] = sandWeight * (1.0 - exposure);
-    weights[rockLayer] += exposure * (1.0 - cliff);
-    weights[CLIFF] += exposure * cliff;
+    for (int layer = SANDSTONE; layer <= CLIFF; ++layer)
+        weights[layer] = (layer == rockLayer ? exposure * (1.0 - cliff) : 0.0) + (layer == CLIFF ? exposure * cliff : 0.0);
 
     vec3 coverTint = vec3(1.0);
     int id1 = int(round(b1.r * 255.0)), id2 = int(round(b2.r * 255.0));
@@ -321,7 +335,8 @@ void main() {
     for (int k = 0; k < (detail > 0.0 ? 4 : 0); ++k) {
         const float e = 0.02;
         vec2 step = k < 2 ? vec2(k == 0 ? -e : e, 0.0) : vec2(0.0, k == 2 ? -e : e);
-        around[k] = textureGrad(surfaceTextures, vec3(axes.uv[0] + step, dominant), axes.dx[0], axes.dy[0]).a;
+        float h = textureGrad(surfaceTextures, vec3(axes.uv[0] + step, dominant), axes.dx[0], axes.dy[0]).a;
+        around = mix(around, vec4(h), equal(ivec4(k), ivec4(0, 1, 2, 3)));
     }
     if (detail > 0.0)
         bumped = normalize(n + BUMP_MAPPING_NORMAL_AMOUNT * detail * 0.35 * vec3(around.x - around.y, 0.0, around.z - around.w));

@@ -120,12 +120,14 @@ float smoothNoise(vec2 p) {
     vec2 t = p * noiseTextureSize - 0.5;
     vec2 f = fract(t);
     f = f * f * (3.0 - 2.0 * f);
-    ivec2 b = ivec2(floor(t));
+    // Wrapped once: an integer remainder is a division a fragment.
     ivec2 m = ivec2(noiseTextureSize);
-    float a = texelFetch(noiseTexture, (b % m + m) % m, 0).r;
-    float c = texelFetch(noiseTexture, ((b + ivec2(1, 0)) % m + m) % m, 0).r;
-    float e = texelFetch(noiseTexture, ((b + ivec2(0, 1)) % m + m) % m, 0).r;
-    float g = texelFetch(noiseTexture, ((b + ivec2(1, 1)) % m + m) % m, 0).r;
+    ivec2 b = (ivec2(floor(t)) % m + m) % m;
+    ivec2 b1 = mix(b + 1, ivec2(0), equal(b + 1, m));
+    float a = texelFetch(noiseTexture, b, 0).r;
+    float c = texelFetch(noiseTexture, ivec2(b1.x, b.y), 0).r;
+    float e = texelFetch(noiseTexture, ivec2(b.x, b1.y), 0).r;
+    float g = texelFetch(noiseTexture, b1, 0).r;
     return mix(mix(a, c, f.x), mix(e, g, f.x), f.y);
 }
 

@@ -336,8 +336,8 @@ void main() {
     vec4 around = vec4(0.0);
     for (int k = 0; k < (detail > 0.0 ? 4 : 0); ++k) {
         const float e = 0.02;
-        vec2 step = k < 2 ? vec2(k == 0 ? -e : e, 0.0) : vec2(0.0, k == 2 ? -e : e);
-        float h = textureGrad(surfaceTextures, vec3(axes.uv[0] + step, dominant), axes.dx[0], axes.dy[0]).a;
+        vec2 offset = k < 2 ? vec2(k == 0 ? -e : e, 0.0) : vec2(0.0, k == 2 ? -e : e);
+        float h = textureGrad(surfaceTextures, vec3(axes.uv[0] + offset, dominant), axes.dx[0], axes.dy[0]).a;
         around = mix(around, vec4(h), equal(ivec4(k), ivec4(0, 1, 2, 3)));
     }
     if (detail > 0.0)

@@ -120,12 +120,14 @@ float smoothNoise(vec2 p) {
     vec2 t = p * noiseTextureSize - 0.5;
     vec2 f = fract(t);
     f = f * f * (3.0 - 2.0 * f);
-    ivec2 b = ivec2(floor(t));
+    // Wrapped once: an integer remainder is a division a fragment.
     ivec2 m = ivec2(noiseTextureSize);
-    float a = texelFetch(noiseTexture, (b % m + m) % m, 0).r;
-    float c = texelFetch(noiseTexture, ((b + ivec2(1, 0)) % m + m) % m, 0).r;
-    float e = texelFetch(noiseTexture, ((b + ivec2(0, 1)) % m + m) % m, 0).r;
-    float g = texelFetch(noiseTexture, ((b + ivec2(1, 1)) % m + m) % m, 0).r;
+    ivec2 b = (ivec2(floor(t)) % m + m) % m;
+    ivec2 b1 = mix(b + 1, ivec2(0), equal(b + 1, m));
+    float a = texelFetch(noiseTexture, b, 0).r;
+    float c = texelFetch(noiseTexture, ivec2(b1.x, b.y), 0).r;
+    float e = texelFetch(noiseTexture, ivec2(b.x, b1.y), 0).r;
+    float g = texelFetch(noiseTexture, b1, 0).r;
     return mix(mix(a, c, f.x), mix(e, g, f.x), f.y);
 }
 
@@ -169,8 +171,21 @@ SurfaceAxes surfaceAxes(vec3 p, vec3 n, vec2 shift) {
     return axes;
 }
 
+// Picks among the three axes by selects: indexing a local array by a value
+// that differs between fragments costs one scalar read a fragment.
+vec2 ofAxis(vec2 values[3], int axis) {
+    return axis == 0 ? values[0] : (axis == 1 ? values[1] : values[2]);
+}
+
+float ofLayer(float values[6], int layer) {
+    float value = values[0];
+    for (int i = 1; i < 6; ++i)
+        value = layer == i ? values[i] : value;
+    return value;
+}
+
 vec4 planarSample(SurfaceAxes axes, int axis, int layer) {
-    vec2 uv = axes.uv[axis], dx = axes.dx[axis], dy = axes.dy[axis];
+    vec2 uv = ofAxis(axes.uv, axis), dx = ofAxis(axes.dx, axis), dy = ofAxis(axes.dy, axis);
     vec4 colour = textureGrad(surfaceTextures, vec3(uv, layer), dx, dy);
     if (USE_TEXTURE_TILING_ENHANCEMENTS) {
         const mat2 turn = mat2(0.8, 0.6, -0.6, 0.8);
@@ -197,7 +212,8 @@ vec4 layeredSurface(SurfaceAxes axes, float weights[6], vec3 coverTint) {
         vec4 colour = planarSample(axes, axis, layer);
         if (layer == FOREST)
             colour.rgb *= coverTint;
-        sum += colour * (weights[layer] * axes.weights[axis]);
+        float axisWeight = axis == 0 ? axes.weights.x : (axis == 1 ? axes.weights.y : axes.weights.z);
+        sum += colour * (ofLayer(weights, layer) * axisWeight);
     }
     return sum;
 }
@@ -282,8 +298,8 @@ void main() {
     float weights[6] = float[6](0.0, 0.0, 0.0, 0.0, 0.0, 0.0);
     weights[MUD] = (1.0 - sandWeight) * (1.0 - exposure);
     weights[SAND] = sandWeight * (1.0 - exposure);
-    weights[rockLayer] += exposure * (1.0 - cliff);
-    weights[CLIFF] += exposure * cliff;
+    for (int layer = SANDSTONE; layer <= CLIFF; ++layer)
+        weights[layer] = (layer == rockLayer ? exposure * (1.0 - cliff) : 0.0) + (layer == CLIFF ? exposure * cliff : 0.0);
 
     vec3 coverTint = vec3(1.0);
     int id1 = int(round(b1.r * 255.0)), id2 = int(round(b2.r * 255.0));
@@ -304,7 +320,8 @@ void main() {
             weights[layer] *= 1.0 - coverage;
         weights[FOREST] = coverage;
     }
-    vec4 ground = layeredSurface(surfaceAxes(p, n, shift), weights, coverTint);
+    SurfaceAxes axes = surfaceAxes(p, n, shift);
+    vec4 ground = layeredSurface(axes, weights, coverTint);
     if (renderCoverages) {
         vec3 grassTint = biomeColour(id1, 1) * (0.7 + 0.6 * grass.r);
         ground.rgb = mix(ground.rgb, ground.rgb * grassTint * 2.2, grass.g * (1.0 - exposure) * 0.6);
@@ -314,16 +331,17 @@ void main() {
 
     // Bump shading from the dominant texture's height, where detail shows.
     vec3 bumped = n;
-    if (detail > 0.0) {
-        float scale = 1.0 / max(TEXTURE_SIZE, 0.001);
-        vec2 uv = p.xz * scale + shift;
-        float e = 0.02;
-        float hL = texture(surfaceTextures, vec3(uv - vec2(e, 0.0), dominant)).a;
-        float hR = texture(surfaceTextures, vec3(uv + vec2(e, 0.0), dominant)).a;
-        float hD = texture(surfaceTextures, vec3(uv - vec2(0.0, e), dominant)).a;
-        float hU = texture(surfaceTextures, vec3(uv + vec2(0.0, e), dominant)).a;
-        bumped = normalize(n + BUMP_MAPPING_NORMAL_AMOUNT * detail * 0.35 * vec3(hL - hR, 0.0, hD - hU));
+    // Heights left, right, below and above the point on the top texture; a
+    // loop, so that a block of far fragments takes one sample, not four.
+    vec4 around = vec4(0.0);
+    for (int k = 0; k < (detail > 0.0 ? 4 : 0); ++k) {
+        const float e = 0.02;
+        vec2 offset = k < 2 ? vec2(k == 0 ? -e : e, 0.0) : vec2(0.0, k == 2 ? -e : e);
+        float h = textureGrad(surfaceTextures, vec3(axes.uv[0] + offset, dominant), axes.dx[0], axes.dy[0]).a;
+        around = mix(around, vec4(h), equal(ivec4(k), ivec4(0, 1, 2, 3)));
     }
+    if (detail > 0.0)
+        bumped = normalize(n + BUMP_MAPPING_NORMAL_AMOUNT * detail * 0.35 * vec3(around.x - around.y, 0.0, around.z - around.w));
     float occlusion = mix(1.0, 0.6 + 0.4 * ground.a, BUMP_MAPPING_AMBIENT_OCCLUSION * detail);
 
     vec3 toSun = normalize(-lightDirection);

@@ -16,12 +16,17 @@ out vec3 worldPosition;   // cells from the camera's offset, height in y
 out vec2 localPosition;   // cells from the chunk's first cell
 flat out int corner;
 
-const ivec2 cornerOffsets[6] = ivec2[6](ivec2(0, 0), ivec2(1, 0), ivec2(0, 1), ivec2(1, 0), ivec2(1, 1), ivec2(0, 1));
+// The corners' offsets from their cell, (0, 0), (1, 0), (0, 1), (1, 0), (1, 1)
+// and (0, 1), as bits: a constant array indexed by a value that differs
+// between vertices is read one vertex at a time.
+ivec2 cornerOffset(int corner) {
+    return ivec2((0x1A >> corner) & 1, (0x34 >> corner) & 1);
+}
 
 void main() {
     corner = gl_VertexID % 6;
     ivec2 gridPoint = ivec2(kitPosition.xz);
-    ivec2 cell = gridPoint - cornerOffsets[corner];
+    ivec2 cell = gridPoint - cornerOffset(corner);
 
     // The same rule as the display's height sampling: what is picked is what
     // is drawn.

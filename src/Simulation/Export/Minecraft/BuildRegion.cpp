@@ -2,6 +2,7 @@
 
 #include "Simulation/Export/Minecraft/ChunkBiomeMap.h"
 #include "Simulation/Export/Minecraft/Region.h"
+#include "Simulation/Export/Minecraft/StripWrites.h"
 
 #include <algorithm>
 #include <array>
@@ -137,7 +138,7 @@ int32_t strataBlock(int type, bool sandy, const BlockIds& ids) {
     }
 }
 
-void placeColumn(Region& region, glm::ivec2 column, const Rasteriser::Sample& s, float level, float grassChance,
+void placeColumn(StripWrites& writes, glm::ivec2 column, const Rasteriser::Sample& s, float level, float grassChance,
                  Range water, Range snow, const BuildParameters& p, const BlockIds& ids, RegionWork& work) {
     const bool sandy = s.landHeight <= 2.0f;
     float remaining = s.landHeight;
@@ -156,22 +157,22 @@ void placeColumn(Region& region, glm::ivec2 column, const Rasteriser::Sample& s,
                 grassAllowed = true;
         }
         const int lower = std::min(int(blockLevel(layer.bottom, p)), top);
-        region.setBlocks(column, lower, top, strataBlock(layer.type, sandy, ids));
+        writes.add(column, lower, top, strataBlock(layer.type, sandy, ids));
         top = lower - 1;
     }
     if (soilPlaced && grassAllowed && int(level) != -1)
-        region.setBlocks(column, int(level), int(level), ids.grassBlock);
+        writes.add(column, int(level), int(level), ids.grassBlock);
     if (water.set()) {
-        region.setBlocks(column, water.from, water.to, ids.water);
+        writes.add(column, water.from, water.to, ids.water);
         work.waterTops.at(column.x, column.y) = water.to;
     }
     if (snow.set())
-        region.setBlocks(column, snow.from, snow.to, ids.snowBlock);
-    region.setBlocks(column, 0, 0, ids.bedrock);
+        writes.add(column, snow.from, snow.to, ids.snowBlock);
+    writes.add(column, 0, 0, ids.bedrock);
 }
 
-void buildColumn(Region& region, glm::ivec2 local, glm::ivec2 region2, const BuildParameters& p, const BlockIds& ids,
-                 RegionWork& work) {
+void buildColumn(const Region& region, StripWrites& writes, glm::ivec2 local, glm::ivec2 region2,
+                 const BuildParameters& p, const BlockIds& ids, RegionWork& work) {
     const glm::ivec2 global = region2 * Region::columnsPerSide + local;
     const glm::ivec2 cell = (region2 - p.minRegion) * Region::columnsPerSide + local;
     if (!p.rasteriser->contains(cell))
@@ -201,7 +202,7 @@ void buildColumn(Region& region, glm::ivec2 local, glm::ivec2 region2, const Bui
     if (global.x % 5 == 0 && global.y % 5 == 0)
         addTree(local, global, def, region, p, work);
     if (inside)
-        placeColumn(region, local, s, level, grassChance, water, snow, p, ids, work);
+        placeColumn(writes, local, s, level, grassChance, water, snow, p, ids, work);
 }
 
 } // namespace
@@ -246,9 +247,14 @@ Util::Serialisation::Buffer buildRegion(int rx, int rz, const BuildParameters& p
     const BlockIds ids(parameters.registry);
     RegionWork work(rx, rz);
     constexpr int margin = WaterTops::margin;
-    for (int x = -margin; x < Region::columnsPerSide + margin; ++x)
+    StripWrites writes;
+    for (int x = -margin; x < Region::columnsPerSide + margin; ++x) {
         for (int z = -margin; z < Region::columnsPerSide + margin; ++z)
-            buildColumn(region, {x, z}, {rx, rz}, parameters, ids, work);
+            buildColumn(region, writes, {x, z}, {rx, rz}, parameters, ids, work);
+        if (x % 16 == 15)
+            writes.flush(region);
+    }
+    writes.flush(region);
 
     levelWater(region, work.waterTops, ids.water);
     for (const PlantSpot& shrub : work.shrubs)

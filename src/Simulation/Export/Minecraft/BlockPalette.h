@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Simulation/Export/Minecraft/RegionArena.h"
 #include "Util/Serialisation/NBT/Tags.h"
 
 #include <cstdint>
@@ -9,7 +10,6 @@
 namespace Simulation::Export::Minecraft {
 
 class BlockRegistry;
-class IndexArena;
 
 // Frees an index array the palette allocated itself, not an arena's block.
 struct SmallIndexRelease {
@@ -34,9 +34,9 @@ public:
     // From a block to the one above it.
     static constexpr int levelStride = 256;
 
-    // Index arrays of up to 256 entries come from the arena when one is given;
-    // it must outlive the palette.
-    explicit BlockPalette(const BlockRegistry& registry, IndexArena* arena = nullptr);
+    // The palette and index arrays of up to 256 entries come from the arena
+    // when one is given; it must outlive the palette.
+    explicit BlockPalette(const BlockRegistry& registry, RegionArena* arena = nullptr);
 
     // The position of the id, appended when it is new.
     int32_t indexOf(int32_t id);
@@ -90,7 +90,7 @@ public:
     static BlockPalette fromTag(const Util::Serialisation::NBT::Tag& tag, BlockRegistry& registry);
     void readPalette(const Util::Serialisation::NBT::Tag& tag, BlockRegistry& registry);
 
-    std::vector<int32_t> palette;
+    std::vector<int32_t, ArenaAllocator<int32_t>> palette;
 
 private:
     static constexpr size_t nibbleEntries = 16;
@@ -106,7 +106,7 @@ private:
     std::unique_ptr<uint8_t[], SmallIndexRelease> smallArray(size_t bytes);
 
     const BlockRegistry* registry;
-    IndexArena* arena;
+    RegionArena* arena;
     Width width = Width::none;
     // The nibble or byte array, or the four-byte one.
     std::unique_ptr<uint8_t[], SmallIndexRelease> small;

@@ -18,8 +18,9 @@ std::unique_ptr<NBT::TagList> emptyList(const std::string& name, uint8_t element
 
 } // namespace
 
-Chunk::Chunk(const BlockRegistry& registry, int32_t xPos, int32_t yPos, int32_t zPos, int32_t top, IndexArena* arena)
-    : registry(&registry), xPos(xPos), yPos(yPos), zPos(zPos), sectionCount(top / 16 + 1), top(top) {
+Chunk::Chunk(const BlockRegistry& registry, int32_t xPos, int32_t yPos, int32_t zPos, int32_t top, RegionArena* arena)
+    : registry(&registry), xPos(xPos), yPos(yPos), zPos(zPos), sections(ArenaAllocator<Section>(arena)),
+      sectionCount(top / 16 + 1), top(top) {
     sections.reserve(size_t(sectionCount));
     for (int32_t k = 0; k < sectionCount; ++k)
         sections.emplace_back(int8_t(k - 4), registry, arena);

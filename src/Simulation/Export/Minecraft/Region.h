@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Simulation/Export/Minecraft/Chunk.h"
-#include "Simulation/Export/Minecraft/IndexArena.h"
+#include "Simulation/Export/Minecraft/RegionArena.h"
 #include "Util/Serialisation/Buffer.h"
 
 #include <glm/vec2.hpp>
@@ -65,7 +65,7 @@ public:
 
     const BlockRegistry* registry;
     // Ahead of the chunks, so it outlives their index arrays.
-    std::unique_ptr<IndexArena> arena = std::make_unique<IndexArena>();
+    std::unique_ptr<RegionArena> arena = std::make_unique<RegionArena>();
     std::vector<Chunk> chunks;
     // Every stored chunk's tree as read, by its place (x, z) in the region.
     std::map<std::pair<int, int>, std::unique_ptr<Util::Serialisation::NBT::TagCompound>> chunkTags;

@@ -47,6 +47,7 @@ public:
     // FileNotImportable "incorrect number of chunk meta data", "zlib
     // compression failed", "chunk too large for a region file".
     Util::Serialisation::Buffer write() const;
+    // Each chunk's stream on its own, as write() lays them out.
     std::vector<CompressedChunk> compressChunks() const;
     // The file around 1024 compressed chunks, in chunk order from sector 2.
     static Util::Serialisation::Buffer writeChunks(const std::vector<CompressedChunk>& records);

@@ -1,6 +1,7 @@
 #include "Simulation/Export/Minecraft/BuildRegion.h"
 
 #include "Simulation/Export/Minecraft/ChunkBiomeMap.h"
+#include "Simulation/Export/Minecraft/ChunkOrder.h"
 #include "Simulation/Export/Minecraft/Region.h"
 #include "Simulation/Export/Minecraft/StripWrites.h"
 
@@ -205,6 +206,18 @@ void buildColumn(const Region& region, StripWrites& writes, glm::ivec2 local, gl
         placeColumn(writes, local, s, level, grassChance, water, snow, p, ids, work);
 }
 
+// A chunk at a time, as the block runs are written.
+void coverWithSnow(Region& region, std::vector<glm::ivec2> columns, const BlockIds& ids) {
+    std::erase_if(columns, [](glm::ivec2 c) {
+        return c.x < 0 || c.y < 0 || c.x >= Region::columnsPerSide || c.y >= Region::columnsPerSide;
+    });
+    std::vector<glm::ivec2> sorted;
+    sortByChunk(columns, sorted, Region::chunkCount,
+                [](glm::ivec2 c) { return size_t(c.y / 16 * Region::chunksPerSide + c.x / 16); });
+    for (const glm::ivec2& column : sorted)
+        region.replaceLowest(column, ids.air, ids.snow);
+}
+
 } // namespace
 
 float blockLevel(float height, const BuildParameters& parameters) {
@@ -261,8 +274,7 @@ Util::Serialisation::Buffer buildRegion(int rx, int rz, const BuildParameters& p
         parameters.plants.placePlant(region, shrub.plantId, shrub.origin, work.soil);
     for (const PlantSpot& tree : work.trees)
         parameters.plants.placePlant(region, tree.plantId, tree.origin, work.soil);
-    for (const glm::ivec2& column : work.snowColumns)
-        region.replaceLowest(column, ids.air, ids.snow);
+    coverWithSnow(region, work.snowColumns, ids);
     for (int cx = 0; cx < Region::chunksPerSide; ++cx)
         for (int cz = 0; cz < Region::chunksPerSide; ++cz)
             region.chunkAt(cx, cz).setBiome(work.chunkBiomes.get({16 * cx, 16 * cz}).minecraftName);

@@ -1,9 +1,7 @@
 #include "Simulation/Export/Minecraft/StripWrites.h"
 
+#include "Simulation/Export/Minecraft/ChunkOrder.h"
 #include "Simulation/Export/Minecraft/Region.h"
-
-#include <array>
-#include <numeric>
 
 namespace Simulation::Export::Minecraft {
 
@@ -13,14 +11,8 @@ void StripWrites::add(glm::ivec2 column, int32_t fromLevel, int32_t toLevel, int
 }
 
 void StripWrites::flush(Region& region) {
-    // A stable counting sort by the chunk's place along z.
-    std::array<size_t, Region::chunksPerSide + 1> starts{};
-    for (const Run& run : runs)
-        ++starts[size_t(run.column.y / 16) + 1];
-    std::partial_sum(starts.begin(), starts.end(), starts.begin());
-    byChunk.resize(runs.size());
-    for (const Run& run : runs)
-        byChunk[starts[size_t(run.column.y / 16)]++] = run;
+    // The strip is one chunk wide: its chunks follow one another along z.
+    sortByChunk(runs, byChunk, Region::chunksPerSide, [](const Run& run) { return size_t(run.column.y / 16); });
     for (const Run& run : byChunk)
         region.setBlocks(run.column, run.fromLevel, run.toLevel, run.id);
     runs.clear();

@@ -72,7 +72,19 @@ struct RegionWork {
     std::mt19937 soil;
     std::uniform_real_distribution<float> unit{0.0f, 1.0f};
     int biome = 15;
+    // The theme's definitions of the game's biomes as first used: looked up
+    // by name for every column, they cost more than the column's strata.
+    std::array<const BiomeDefinition*, 16> definitions{};
 };
+
+const BiomeDefinition& definitionOf(int biome, const BuildParameters& p, RegionWork& work) {
+    if (biome < 0 || biome >= int(work.definitions.size()))
+        return biomeDefinition(biome, p);
+    const BiomeDefinition*& known = work.definitions[size_t(biome)];
+    if (!known)
+        known = &biomeDefinition(biome, p);
+    return *known;
+}
 
 Range waterRange(const Rasteriser::Sample& s, float level, const BuildParameters& p) {
     Range water;
@@ -190,7 +202,7 @@ void buildColumn(const Region& region, StripWrites& writes, glm::ivec2 local, gl
         grassChance = 1.0f;
 
     work.biome = chooseBiome(s, global, work);
-    const BiomeDefinition& def = biomeDefinition(work.biome, p);
+    const BiomeDefinition& def = definitionOf(work.biome, p, work);
     const bool inside = local.x >= 0 && local.y >= 0 && local.x < Region::columnsPerSide &&
                         local.y < Region::columnsPerSide;
     if (inside && local.x % 16 == 0 && local.y % 16 == 0)

@@ -65,7 +65,7 @@ public:
     size_t indexBytes() const;
 
     const BlockRegistry* registry;
-    // Ahead of the chunks, so it outlives their index arrays.
+    // Ahead of the chunks, so it outlives what they take from it.
     std::unique_ptr<RegionArena> arena = std::make_unique<RegionArena>();
     std::vector<Chunk> chunks;
     // Every stored chunk's tree as read, by its place (x, z) in the region.

@@ -2,6 +2,7 @@
 
 #include <glm/vec2.hpp>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -17,6 +18,9 @@ class Region;
 // the region comes out the same.
 class StripWrites {
 public:
+    // A region's chunks along z.
+    static constexpr size_t chunksAlong = 32;
+
     // As Region::setBlocks; columns outside the region are ignored.
     void add(glm::ivec2 column, int32_t fromLevel, int32_t toLevel, int32_t id);
     // Writes the runs gathered so far into the region and forgets them.
@@ -30,8 +34,8 @@ private:
         int32_t id;
     };
 
-    std::vector<Run> runs;
-    std::vector<Run> byChunk;
+    // The runs of each chunk of the strip, in the order they came.
+    std::array<std::vector<Run>, chunksAlong> byChunk;
 };
 
 } // namespace Simulation::Export::Minecraft

@@ -30,13 +30,6 @@ int32_t BlockPalette::indexOf(int32_t id) {
     return int32_t(palette.size() - 1);
 }
 
-void BlockPalette::fillIndices() {
-    // Positions written so far are below the palette size, so with one entry
-    // an existing array holds zeros already.
-    if (palette.size() <= 1 && !hasIndices())
-        allocateIndices();
-}
-
 std::unique_ptr<uint8_t[], SmallIndexRelease> BlockPalette::smallArray(size_t bytes) {
     if (arena)
         return {arena->take(bytes), SmallIndexRelease{false}};

@@ -41,8 +41,13 @@ public:
     // The position of the id, appended when it is new.
     int32_t indexOf(int32_t id);
     // Makes the index array exist and hold zeros while the palette has at most
-    // one entry; after that the array is live and left alone.
-    void fillIndices();
+    // one entry; after that the array is live and left alone. (Positions
+    // written so far are below the palette size, so with one entry an
+    // existing array holds zeros already.)
+    void fillIndices() {
+        if (palette.size() <= 1 && !hasIndices())
+            allocateIndices();
+    }
 
     // Block index (x + 16 z + 256 y) to palette position and back.
     void setPosition(int index, int32_t position) { setRun(index, 1, position); }

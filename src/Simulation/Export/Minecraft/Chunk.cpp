@@ -48,6 +48,8 @@ void Chunk::setBlocks(glm::ivec2 column, int32_t fromLevel, int32_t toLevel, int
 
 void Chunk::replaceLowest(glm::ivec2 column, int32_t targetId, int32_t replacementId) {
     const int32_t last = std::min(top, int32_t(sections.size()) * 16 - 1);
+    // The column is checked once; the snow pass reads every level of it.
+    const int columnIndex = blockIndex(column, 0);
     bool belowIsOther = true;
     for (int32_t bottom = 0; bottom <= last; bottom += 16) {
         BlockPalette& blocks = sections[size_t(bottom / 16)].blocks;
@@ -63,12 +65,12 @@ void Chunk::replaceLowest(glm::ivec2 column, int32_t targetId, int32_t replaceme
         if (blocks.indexBytes() == 0) {
             const bool isTarget = target == 0;
             if (belowIsOther && isTarget)
-                cover(blockIndex(column, bottom));
+                cover(columnIndex);
             belowIsOther = !isTarget;
             continue;
         }
         for (int32_t level = bottom; level <= std::min(last, bottom + 15); ++level) {
-            const int index = blockIndex(column, level);
+            const int index = columnIndex + BlockPalette::levelStride * (level - bottom);
             const bool isTarget = blocks.positionAt(index) == target;
             if (belowIsOther && isTarget)
                 cover(index);

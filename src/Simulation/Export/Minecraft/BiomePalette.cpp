@@ -9,6 +9,8 @@ namespace Simulation::Export::Minecraft {
 
 namespace NBT = Util::Serialisation::NBT;
 
+BiomePalette::BiomePalette(RegionArena* arena) : names({"jungle"}, ArenaAllocator<std::string>(arena)) {}
+
 void BiomePalette::set(const std::string& name) {
     // In place: every section of a region is renamed, and a fresh list each
     // time would cost a heap block or two per section.
@@ -19,7 +21,7 @@ void BiomePalette::set(const std::string& name) {
 
 std::unique_ptr<NBT::TagCompound> BiomePalette::toTag() const {
     auto tag = std::make_unique<NBT::TagCompound>("biomes");
-    tag->children.push_back(NBT::fromStrings(names, "palette"));
+    tag->children.push_back(NBT::fromStrings(std::vector<std::string>(names.begin(), names.end()), "palette"));
     if (names.size() >= 2)
         tag->children.push_back(std::make_unique<NBT::TagLongArray>("data", packLongs(indices, bitsFor(names.size()))));
     return tag;
@@ -29,8 +31,10 @@ BiomePalette BiomePalette::fromTag(const NBT::Tag& tag) {
     const auto& compound = compoundOr(tag, "Wrong tag type for biomes");
     BiomePalette biomes;
     for (const auto& child : compound.children)
-        if (child->name == "palette")
-            biomes.names = NBT::toStrings(NBT::cast<NBT::TagList>(*child));
+        if (child->name == "palette") {
+            const auto names = NBT::toStrings(NBT::cast<NBT::TagList>(*child));
+            biomes.names.assign(names.begin(), names.end());
+        }
     if (biomes.names.size() < 2)
         return biomes;
     for (const auto& child : compound.children)

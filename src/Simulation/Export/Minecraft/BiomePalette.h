@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Simulation/Export/Minecraft/RegionArena.h"
 #include "Util/Serialisation/NBT/Tags.h"
 
 #include <cstdint>
@@ -13,6 +14,9 @@ namespace Simulation::Export::Minecraft {
 // back have several, with one palette position per 4³ cell.
 class BiomePalette {
 public:
+    // The list of names comes from the arena when one is given.
+    explicit BiomePalette(RegionArena* arena = nullptr);
+
     // Every cell takes the name.
     void set(const std::string& name);
 
@@ -21,7 +25,7 @@ public:
     // the palette.
     static BiomePalette fromTag(const Util::Serialisation::NBT::Tag& tag);
 
-    std::vector<std::string> names{"jungle"};
+    std::vector<std::string, ArenaAllocator<std::string>> names;
     std::vector<int32_t> indices;
 };
 

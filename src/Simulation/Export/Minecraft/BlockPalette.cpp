@@ -2,7 +2,7 @@
 
 #include "Simulation/Export/Minecraft/BlockRegistry.h"
 #include "Simulation/Export/Minecraft/FileNotImportable.h"
-#include "Simulation/Export/Minecraft/IndexArena.h"
+#include "Simulation/Export/Minecraft/RegionArena.h"
 #include "Simulation/Export/Minecraft/Packing.h"
 #include "Simulation/Export/Minecraft/TagReading.h"
 #include "Util/Assert.h"
@@ -13,8 +13,8 @@ namespace Simulation::Export::Minecraft {
 
 namespace NBT = Util::Serialisation::NBT;
 
-BlockPalette::BlockPalette(const BlockRegistry& registry, IndexArena* arena)
-    : palette{BlockRegistry::airId}, registry(&registry), arena(arena) {}
+BlockPalette::BlockPalette(const BlockRegistry& registry, RegionArena* arena)
+    : palette({BlockRegistry::airId}, ArenaAllocator<int32_t>(arena)), registry(&registry), arena(arena) {}
 
 int32_t BlockPalette::indexOf(int32_t id) {
     const auto found = std::find(palette.begin(), palette.end(), id);
@@ -28,13 +28,6 @@ int32_t BlockPalette::indexOf(int32_t id) {
         (width == Width::byte && palette.size() > byteEntries))
         widenIndices();
     return int32_t(palette.size() - 1);
-}
-
-void BlockPalette::fillIndices() {
-    // Positions written so far are below the palette size, so with one entry
-    // an existing array holds zeros already.
-    if (palette.size() <= 1 && !hasIndices())
-        allocateIndices();
 }
 
 std::unique_ptr<uint8_t[], SmallIndexRelease> BlockPalette::smallArray(size_t bytes) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Simulation/Export/Minecraft/RegionArena.h"
 #include "Util/Serialisation/NBT/Tags.h"
 
 #include <cstdint>
@@ -9,7 +10,6 @@
 namespace Simulation::Export::Minecraft {
 
 class BlockRegistry;
-class IndexArena;
 
 // Frees an index array the palette allocated itself, not an arena's block.
 struct SmallIndexRelease {
@@ -34,15 +34,20 @@ public:
     // From a block to the one above it.
     static constexpr int levelStride = 256;
 
-    // Index arrays of up to 256 entries come from the arena when one is given;
-    // it must outlive the palette.
-    explicit BlockPalette(const BlockRegistry& registry, IndexArena* arena = nullptr);
+    // The palette and index arrays of up to 256 entries come from the arena
+    // when one is given; it must outlive the palette.
+    explicit BlockPalette(const BlockRegistry& registry, RegionArena* arena = nullptr);
 
     // The position of the id, appended when it is new.
     int32_t indexOf(int32_t id);
     // Makes the index array exist and hold zeros while the palette has at most
-    // one entry; after that the array is live and left alone.
-    void fillIndices();
+    // one entry; after that the array is live and left alone. (Positions
+    // written so far are below the palette size, so with one entry an
+    // existing array holds zeros already.)
+    void fillIndices() {
+        if (palette.size() <= 1 && !hasIndices())
+            allocateIndices();
+    }
 
     // Block index (x + 16 z + 256 y) to palette position and back.
     void setPosition(int index, int32_t position) { setRun(index, 1, position); }
@@ -90,7 +95,7 @@ public:
     static BlockPalette fromTag(const Util::Serialisation::NBT::Tag& tag, BlockRegistry& registry);
     void readPalette(const Util::Serialisation::NBT::Tag& tag, BlockRegistry& registry);
 
-    std::vector<int32_t> palette;
+    std::vector<int32_t, ArenaAllocator<int32_t>> palette;
 
 private:
     static constexpr size_t nibbleEntries = 16;
@@ -106,7 +111,7 @@ private:
     std::unique_ptr<uint8_t[], SmallIndexRelease> smallArray(size_t bytes);
 
     const BlockRegistry* registry;
-    IndexArena* arena;
+    RegionArena* arena;
     Width width = Width::none;
     // The nibble or byte array, or the four-byte one.
     std::unique_ptr<uint8_t[], SmallIndexRelease> small;

@@ -1,7 +1,9 @@
 #include "Simulation/Export/Minecraft/BuildRegion.h"
 
 #include "Simulation/Export/Minecraft/ChunkBiomeMap.h"
+#include "Simulation/Export/Minecraft/ChunkOrder.h"
 #include "Simulation/Export/Minecraft/Region.h"
+#include "Simulation/Export/Minecraft/StripWrites.h"
 
 #include <algorithm>
 #include <array>
@@ -70,7 +72,19 @@ struct RegionWork {
     std::mt19937 soil;
     std::uniform_real_distribution<float> unit{0.0f, 1.0f};
     int biome = 15;
+    // The theme's definitions of the game's biomes as first used: looked up
+    // by name for every column, they cost more than the column's strata.
+    std::array<const BiomeDefinition*, 16> definitions{};
 };
+
+const BiomeDefinition& definitionOf(int biome, const BuildParameters& p, RegionWork& work) {
+    if (biome < 0 || biome >= int(work.definitions.size()))
+        return biomeDefinition(biome, p);
+    const BiomeDefinition*& known = work.definitions[size_t(biome)];
+    if (!known)
+        known = &biomeDefinition(biome, p);
+    return *known;
+}
 
 Range waterRange(const Rasteriser::Sample& s, float level, const BuildParameters& p) {
     Range water;
@@ -137,7 +151,7 @@ int32_t strataBlock(int type, bool sandy, const BlockIds& ids) {
     }
 }
 
-void placeColumn(Region& region, glm::ivec2 column, const Rasteriser::Sample& s, float level, float grassChance,
+void placeColumn(StripWrites& writes, glm::ivec2 column, const Rasteriser::Sample& s, float level, float grassChance,
                  Range water, Range snow, const BuildParameters& p, const BlockIds& ids, RegionWork& work) {
     const bool sandy = s.landHeight <= 2.0f;
     float remaining = s.landHeight;
@@ -156,22 +170,22 @@ void placeColumn(Region& region, glm::ivec2 column, const Rasteriser::Sample& s,
                 grassAllowed = true;
         }
         const int lower = std::min(int(blockLevel(layer.bottom, p)), top);
-        region.setBlocks(column, lower, top, strataBlock(layer.type, sandy, ids));
+        writes.add(column, lower, top, strataBlock(layer.type, sandy, ids));
         top = lower - 1;
     }
     if (soilPlaced && grassAllowed && int(level) != -1)
-        region.setBlocks(column, int(level), int(level), ids.grassBlock);
+        writes.add(column, int(level), int(level), ids.grassBlock);
     if (water.set()) {
-        region.setBlocks(column, water.from, water.to, ids.water);
+        writes.add(column, water.from, water.to, ids.water);
         work.waterTops.at(column.x, column.y) = water.to;
     }
     if (snow.set())
-        region.setBlocks(column, snow.from, snow.to, ids.snowBlock);
-    region.setBlocks(column, 0, 0, ids.bedrock);
+        writes.add(column, snow.from, snow.to, ids.snowBlock);
+    writes.add(column, 0, 0, ids.bedrock);
 }
 
-void buildColumn(Region& region, glm::ivec2 local, glm::ivec2 region2, const BuildParameters& p, const BlockIds& ids,
-                 RegionWork& work) {
+void buildColumn(const Region& region, StripWrites& writes, glm::ivec2 local, glm::ivec2 region2,
+                 const BuildParameters& p, const BlockIds& ids, RegionWork& work) {
     const glm::ivec2 global = region2 * Region::columnsPerSide + local;
     const glm::ivec2 cell = (region2 - p.minRegion) * Region::columnsPerSide + local;
     if (!p.rasteriser->contains(cell))
@@ -188,7 +202,7 @@ void buildColumn(Region& region, glm::ivec2 local, glm::ivec2 region2, const Bui
         grassChance = 1.0f;
 
     work.biome = chooseBiome(s, global, work);
-    const BiomeDefinition& def = biomeDefinition(work.biome, p);
+    const BiomeDefinition& def = definitionOf(work.biome, p, work);
     const bool inside = local.x >= 0 && local.y >= 0 && local.x < Region::columnsPerSide &&
                         local.y < Region::columnsPerSide;
     if (inside && local.x % 16 == 0 && local.y % 16 == 0)
@@ -201,7 +215,19 @@ void buildColumn(Region& region, glm::ivec2 local, glm::ivec2 region2, const Bui
     if (global.x % 5 == 0 && global.y % 5 == 0)
         addTree(local, global, def, region, p, work);
     if (inside)
-        placeColumn(region, local, s, level, grassChance, water, snow, p, ids, work);
+        placeColumn(writes, local, s, level, grassChance, water, snow, p, ids, work);
+}
+
+// A chunk at a time, as the block runs are written.
+void coverWithSnow(Region& region, std::vector<glm::ivec2> columns, const BlockIds& ids) {
+    std::erase_if(columns, [](glm::ivec2 c) {
+        return c.x < 0 || c.y < 0 || c.x >= Region::columnsPerSide || c.y >= Region::columnsPerSide;
+    });
+    std::vector<glm::ivec2> sorted;
+    sortByChunk(columns, sorted, Region::chunkCount,
+                [](glm::ivec2 c) { return size_t(c.y / 16 * Region::chunksPerSide + c.x / 16); });
+    for (const glm::ivec2& column : sorted)
+        region.replaceLowest(column, ids.air, ids.snow);
 }
 
 } // namespace
@@ -246,17 +272,21 @@ Util::Serialisation::Buffer buildRegion(int rx, int rz, const BuildParameters& p
     const BlockIds ids(parameters.registry);
     RegionWork work(rx, rz);
     constexpr int margin = WaterTops::margin;
-    for (int x = -margin; x < Region::columnsPerSide + margin; ++x)
+    StripWrites writes;
+    for (int x = -margin; x < Region::columnsPerSide + margin; ++x) {
         for (int z = -margin; z < Region::columnsPerSide + margin; ++z)
-            buildColumn(region, {x, z}, {rx, rz}, parameters, ids, work);
+            buildColumn(region, writes, {x, z}, {rx, rz}, parameters, ids, work);
+        if (x % 16 == 15)
+            writes.flush(region);
+    }
+    writes.flush(region);
 
     levelWater(region, work.waterTops, ids.water);
     for (const PlantSpot& shrub : work.shrubs)
         parameters.plants.placePlant(region, shrub.plantId, shrub.origin, work.soil);
     for (const PlantSpot& tree : work.trees)
         parameters.plants.placePlant(region, tree.plantId, tree.origin, work.soil);
-    for (const glm::ivec2& column : work.snowColumns)
-        region.replaceLowest(column, ids.air, ids.snow);
+    coverWithSnow(region, work.snowColumns, ids);
     for (int cx = 0; cx < Region::chunksPerSide; ++cx)
         for (int cz = 0; cz < Region::chunksPerSide; ++cz)
             region.chunkAt(cx, cz).setBiome(work.chunkBiomes.get({16 * cx, 16 * cz}).minecraftName);

@@ -18,8 +18,9 @@ std::unique_ptr<NBT::TagList> emptyList(const std::string& name, uint8_t element
 
 } // namespace
 
-Chunk::Chunk(const BlockRegistry& registry, int32_t xPos, int32_t yPos, int32_t zPos, int32_t top, IndexArena* arena)
-    : registry(&registry), xPos(xPos), yPos(yPos), zPos(zPos), sectionCount(top / 16 + 1), top(top) {
+Chunk::Chunk(const BlockRegistry& registry, int32_t xPos, int32_t yPos, int32_t zPos, int32_t top, RegionArena* arena)
+    : registry(&registry), xPos(xPos), yPos(yPos), zPos(zPos), sections(ArenaAllocator<Section>(arena)),
+      sectionCount(top / 16 + 1), top(top) {
     sections.reserve(size_t(sectionCount));
     for (int32_t k = 0; k < sectionCount; ++k)
         sections.emplace_back(int8_t(k - 4), registry, arena);
@@ -47,27 +48,34 @@ void Chunk::setBlocks(glm::ivec2 column, int32_t fromLevel, int32_t toLevel, int
 
 void Chunk::replaceLowest(glm::ivec2 column, int32_t targetId, int32_t replacementId) {
     const int32_t last = std::min(top, int32_t(sections.size()) * 16 - 1);
+    // The column is checked once; the snow pass reads every level of it.
+    const int columnIndex = blockIndex(column, 0);
     bool belowIsOther = true;
-    int32_t target = 0;
-    for (int32_t level = 0; level <= last; ++level) {
-        BlockPalette& blocks = sections[size_t(level / 16)].blocks;
-        // A section that was never written reads as all air without its
-        // index array; the array is made only where a block changes, since a
-        // tall world has over a hundred such sections above every snow column.
-        if (level % 16 == 0)
-            target = blocks.indexOf(targetId);
-        const int index = blockIndex(column, level);
-        const bool isTarget = blocks.positionAt(index) == target;
-        // Without the array the section is one block throughout: only its
-        // lowest level can change, and the rest is passed over.
-        const bool uniform = blocks.indexBytes() == 0;
-        if (belowIsOther && isTarget) {
+    for (int32_t bottom = 0; bottom <= last; bottom += 16) {
+        BlockPalette& blocks = sections[size_t(bottom / 16)].blocks;
+        const int32_t target = blocks.indexOf(targetId);
+        const auto cover = [&](int index) {
             blocks.fillIndices();
             blocks.setPosition(index, blocks.indexOf(replacementId));
+        };
+        // A section that was never written is one block throughout, without
+        // an index array: only its lowest level can change. The array is made
+        // only where a block changes, since a tall world has over a hundred
+        // such sections above every snow column.
+        if (blocks.indexBytes() == 0) {
+            const bool isTarget = target == 0;
+            if (belowIsOther && isTarget)
+                cover(columnIndex);
+            belowIsOther = !isTarget;
+            continue;
         }
-        belowIsOther = !isTarget;
-        if (uniform)
-            level |= 15;
+        for (int32_t level = bottom; level <= std::min(last, bottom + 15); ++level) {
+            const int index = columnIndex + BlockPalette::levelStride * (level - bottom);
+            const bool isTarget = blocks.positionAt(index) == target;
+            if (belowIsOther && isTarget)
+                cover(index);
+            belowIsOther = !isTarget;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Simulation/Export/Minecraft/Heightmaps.h"
+#include "Simulation/Export/Minecraft/RegionArena.h"
 #include "Simulation/Export/Minecraft/Section.h"
 
 #include <glm/vec2.hpp>
@@ -21,9 +22,9 @@ public:
     // only carry light.
     static constexpr size_t maxSections = 256;
 
-    // The sections take their index arrays from the arena when one is given.
+    // The sections and what they hold come from the arena when one is given.
     Chunk(const BlockRegistry& registry, int32_t xPos, int32_t yPos, int32_t zPos, int32_t top,
-          IndexArena* arena = nullptr);
+          RegionArena* arena = nullptr);
     Chunk(Chunk&&) noexcept = default;
     Chunk& operator=(Chunk&&) noexcept = default;
 
@@ -52,7 +53,7 @@ public:
     std::string status = "minecraft:full";
     int64_t lastUpdate = 1710915388;
     int64_t inhabitedTime = 0;
-    std::vector<Section> sections;
+    std::vector<Section, ArenaAllocator<Section>> sections;
     bool lightOn = true;
     Heightmaps heightmaps;
     int32_t sectionCount;

@@ -16,7 +16,8 @@ using Util::Serialisation::Buffer;
 
 namespace {
 
-constexpr uint64_t initialBytes = 1 << 20;
+// A chunk of the lowest worlds takes some 65 KiB; taller ones grow the buffer.
+constexpr uint64_t initialBytes = 1 << 17;
 
 // The type and name that open every named tag; our names are short literals.
 void named(Buffer& buffer, uint8_t type, std::string_view name) {

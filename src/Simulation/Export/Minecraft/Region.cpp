@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <span>
 
 namespace Simulation::Export::Minecraft {
 
@@ -42,6 +43,11 @@ void writeZeros(Buffer& output, uint64_t count) {
     }
 }
 
+struct Location {
+    uint32_t sector = 0;
+    uint32_t count = 0;
+};
+
 // zlib's one-call compressor, with its state kept from chunk to chunk: the
 // same bytes, without allocating and clearing a quarter megabyte per chunk.
 class ChunkCompressor {
@@ -54,7 +60,8 @@ public:
     ChunkCompressor(const ChunkCompressor&) = delete;
     ChunkCompressor& operator=(const ChunkCompressor&) = delete;
 
-    CompressedChunk compress(const uint8_t* bytes, uint64_t count) {
+    // The stream stays in the compressor until the next call.
+    std::span<const uint8_t> compress(const uint8_t* bytes, uint64_t count) {
         scratch.resize(compressBound(uLong(count)));
         if (count > std::numeric_limits<uInt>::max() || deflateReset(&stream) != Z_OK)
             throw FileNotImportable("zlib compression failed");
@@ -64,9 +71,7 @@ public:
         stream.avail_out = uInt(scratch.size());
         if (deflate(&stream, Z_FINISH) != Z_STREAM_END)
             throw FileNotImportable("zlib compression failed");
-        CompressedChunk record{std::unique_ptr<uint8_t[]>(new uint8_t[stream.total_out]), uint32_t(stream.total_out)};
-        std::memcpy(record.bytes.get(), scratch.data(), record.size);
-        return record;
+        return {scratch.data(), size_t(stream.total_out)};
     }
 
 private:
@@ -74,9 +79,47 @@ private:
     std::vector<uint8_t> scratch;
 };
 
-struct Location {
-    uint32_t sector = 0;
-    uint32_t count = 0;
+// A region file laid out as its chunks' streams come: each from a sector
+// boundary behind the header, in chunk order, the header written last. The
+// buffer starts at the size of a file whose chunks each fit one sector, and
+// grows past that only for larger chunks.
+class RegionFileLayout {
+public:
+    RegionFileLayout() : output(Region::headerBytes + Region::chunkCount * Region::sectorBytes) {
+        output.seek(Region::headerBytes);
+        locations.reserve(Region::chunkCount);
+    }
+
+    void add(std::span<const uint8_t> stream) {
+        const uint64_t count = sectorsFor(stream.size());
+        // The count is one byte; a wrapped count would make the next chunk
+        // overwrite this one's tail.
+        if (count > Region::maxSectorsPerChunk)
+            throw FileNotImportable("chunk too large for a region file");
+        const uint64_t sector = output.getPosition() / Region::sectorBytes;
+        output.writeInt(int32_t(stream.size() + 1));
+        output.writeByte(zlibCompression);
+        output.writeBytes(stream.data(), stream.size());
+        writeZeros(output, count * Region::sectorBytes - stream.size() - chunkPrefixBytes);
+        locations.push_back({uint32_t(sector), uint32_t(count)});
+    }
+
+    Buffer finish() {
+        output.seek(0);
+        for (const auto& location : locations) {
+            for (int shift = 16; shift >= 0; shift -= 8)
+                output.writeByte(uint8_t(location.sector >> shift));
+            output.writeByte(uint8_t(location.count));
+        }
+        for (size_t i = 0; i < locations.size(); ++i)
+            output.writeInt(Region::timestamp);
+        output.seek(0);
+        return std::move(output);
+    }
+
+private:
+    Buffer output;
+    std::vector<Location> locations;
 };
 
 std::vector<Location> readLocations(const Buffer& buffer) {
@@ -157,56 +200,40 @@ std::vector<CompressedChunk> Region::compressChunks() const {
         throw FileNotImportable("incorrect number of chunk meta data");
     std::vector<CompressedChunk> records;
     records.reserve(chunks.size());
-    // One tree buffer and one deflate stream for all chunks; each record keeps
-    // only its own bytes.
     ChunkWriter writer;
     ChunkCompressor compressor(compressionLevel);
     for (const auto& chunk : chunks) {
         const Buffer& tree = writer.write(chunk);
-        records.push_back(compressor.compress(tree.data(), tree.getPosition()));
+        const auto stream = compressor.compress(tree.data(), tree.getPosition());
+        CompressedChunk record{std::unique_ptr<uint8_t[]>(new uint8_t[stream.size()]), uint32_t(stream.size())};
+        std::memcpy(record.bytes.get(), stream.data(), stream.size());
+        records.push_back(std::move(record));
     }
     return records;
 }
 
-Buffer Region::write() const { return writeChunks(compressChunks()); }
+Buffer Region::write() const {
+    if (chunks.size() != size_t(chunkCount))
+        throw FileNotImportable("incorrect number of chunk meta data");
+    // One tree buffer and one deflate stream for all chunks, and each stream
+    // goes straight into the file.
+    ChunkWriter writer;
+    ChunkCompressor compressor(compressionLevel);
+    RegionFileLayout file;
+    for (const auto& chunk : chunks) {
+        const Buffer& tree = writer.write(chunk);
+        file.add(compressor.compress(tree.data(), tree.getPosition()));
+    }
+    return file.finish();
+}
 
 Buffer Region::writeChunks(const std::vector<CompressedChunk>& records) {
     if (records.size() != size_t(chunkCount))
         throw FileNotImportable("incorrect number of chunk meta data");
-    uint64_t fileSectors = headerBytes / sectorBytes;
-    for (const auto& record : records) {
-        // The count is one byte; a wrapped count would make the next chunk
-        // overwrite this one's tail.
-        if (sectorsFor(record.size) > maxSectorsPerChunk)
-            throw FileNotImportable("chunk too large for a region file");
-        fileSectors += sectorsFor(record.size);
-    }
-    // Sized to the file: the buffer clears what it allocates, and a fixed
-    // large block would cost more to clear than the file takes to write.
-    Buffer output(fileSectors * sectorBytes);
-    std::vector<Location> locations;
-    locations.reserve(records.size());
-    uint64_t sector = headerBytes / sectorBytes;
-    for (const auto& record : records) {
-        const uint64_t count = sectorsFor(record.size);
-        output.seek(sector * sectorBytes);
-        output.writeInt(int32_t(record.size + 1));
-        output.writeByte(zlibCompression);
-        output.writeBytes(record.bytes.get(), record.size);
-        writeZeros(output, count * sectorBytes - record.size - chunkPrefixBytes);
-        locations.push_back({uint32_t(sector), uint32_t(count)});
-        sector += count;
-    }
-    output.seek(0);
-    for (const auto& location : locations) {
-        for (int shift = 16; shift >= 0; shift -= 8)
-            output.writeByte(uint8_t(location.sector >> shift));
-        output.writeByte(uint8_t(location.count));
-    }
-    for (size_t i = 0; i < locations.size(); ++i)
-        output.writeInt(timestamp);
-    output.seek(0);
-    return output;
+    RegionFileLayout file;
+    for (const auto& record : records)
+        file.add({record.bytes.get(), record.size});
+    return file.finish();
 }
 
 Region Region::read(BlockRegistry& registry, Buffer& buffer) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Simulation/Export/Minecraft/Chunk.h"
-#include "Simulation/Export/Minecraft/IndexArena.h"
+#include "Simulation/Export/Minecraft/RegionArena.h"
 #include "Util/Serialisation/Buffer.h"
 
 #include <glm/vec2.hpp>
@@ -47,6 +47,7 @@ public:
     // FileNotImportable "incorrect number of chunk meta data", "zlib
     // compression failed", "chunk too large for a region file".
     Util::Serialisation::Buffer write() const;
+    // Each chunk's stream on its own, as write() lays them out.
     std::vector<CompressedChunk> compressChunks() const;
     // The file around 1024 compressed chunks, in chunk order from sector 2.
     static Util::Serialisation::Buffer writeChunks(const std::vector<CompressedChunk>& records);
@@ -64,8 +65,8 @@ public:
     size_t indexBytes() const;
 
     const BlockRegistry* registry;
-    // Ahead of the chunks, so it outlives their index arrays.
-    std::unique_ptr<IndexArena> arena = std::make_unique<IndexArena>();
+    // Ahead of the chunks, so it outlives what they take from it.
+    std::unique_ptr<RegionArena> arena = std::make_unique<RegionArena>();
     std::vector<Chunk> chunks;
     // Every stored chunk's tree as read, by its place (x, z) in the region.
     std::map<std::pair<int, int>, std::unique_ptr<Util::Serialisation::NBT::TagCompound>> chunkTags;

@@ -6,7 +6,8 @@ namespace Simulation::Export::Minecraft {
 
 namespace NBT = Util::Serialisation::NBT;
 
-Section::Section(int8_t y, const BlockRegistry& registry, IndexArena* arena) : y(y), blocks(registry, arena) {}
+Section::Section(int8_t y, const BlockRegistry& registry, RegionArena* arena)
+    : y(y), blocks(registry, arena), biomes(arena) {}
 
 std::unique_ptr<NBT::TagCompound> Section::toTag() const {
     auto tag = std::make_unique<NBT::TagCompound>("");

@@ -15,7 +15,7 @@ class Section {
 public:
     static constexpr size_t skyLightBytes = 2048;
 
-    Section(int8_t y, const BlockRegistry& registry, IndexArena* arena = nullptr);
+    Section(int8_t y, const BlockRegistry& registry, RegionArena* arena = nullptr);
 
     std::unique_ptr<Util::Serialisation::NBT::TagCompound> toTag() const;
     // FileNotImportable "Wrong tag type for section" and those of the palettes.

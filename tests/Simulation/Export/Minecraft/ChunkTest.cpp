@@ -4,7 +4,7 @@
 #include "Simulation/Export/Minecraft/Chunk.h"
 #include "Simulation/Export/Minecraft/ChunkWriter.h"
 #include "Simulation/Export/Minecraft/FileNotImportable.h"
-#include "Simulation/Export/Minecraft/IndexArena.h"
+#include "Simulation/Export/Minecraft/RegionArena.h"
 #include "Simulation/Export/Minecraft/Packing.h"
 #include "Util/Serialisation/NBT/Cast.h"
 #include "Util/Serialisation/NBT/Lists.h"
@@ -117,7 +117,7 @@ TEST(Chunk, SetBlocksKeepsToTheChunkAndTouchesOnlyItsSections) {
             const auto& blocks = chunk.sections[k].blocks;
             const bool touched = c.touched.count(k) > 0;
             const std::vector<int32_t> palette = touched ? std::vector<int32_t>{air, stone} : std::vector<int32_t>{air};
-            EXPECT_EQ(blocks.palette, palette)
+            EXPECT_EQ(std::vector<int32_t>(blocks.palette.begin(), blocks.palette.end()), palette)
                 << c.from << ".." << c.to << " section " << k;
             EXPECT_EQ(blocks.indexBytes() > 0, touched) << c.from << ".." << c.to << " section " << k;
         }
@@ -161,7 +161,8 @@ TEST(Chunk, SetBiomeRenamesEverySection) {
     Chunk chunk(registry, 0, -4, 0, 47);
     chunk.setBiome("minecraft:snowy_plains");
     for (const auto& section : chunk.sections)
-        EXPECT_EQ(section.biomes.names, std::vector<std::string>{"minecraft:snowy_plains"});
+        EXPECT_EQ(std::vector<std::string>(section.biomes.names.begin(), section.biomes.names.end()),
+                  std::vector<std::string>{"minecraft:snowy_plains"});
 }
 
 TEST(Packing, EntriesNeverSpanTwoLongs) {
@@ -357,7 +358,7 @@ TEST(ChunkWriter, WritesTheTreesBytes) {
     BlockRegistry manyStates;
     while (manyStates.size() < 300)
         manyStates.getOrAdd(BlockState("test:block_" + std::to_string(manyStates.size())));
-    IndexArena arena;
+    RegionArena arena;
     const struct {
         const char* name;
         const BlockRegistry* registry;
@@ -406,7 +407,7 @@ TEST(Chunk, ABiomeDataArrayBesideOneNameIsIgnored) {
     names.push_back(std::make_unique<NBT::TagString>("", "plains"));
     biomes.children.push_back(std::make_unique<NBT::TagList>(std::move(names), "palette", NBT::TagStringId));
     const auto read = BiomePalette::fromTag(biomes);
-    EXPECT_EQ(read.names, std::vector<std::string>{"plains"});
+    EXPECT_EQ(std::vector<std::string>(read.names.begin(), read.names.end()), std::vector<std::string>{"plains"});
     EXPECT_TRUE(read.indices.empty());
 
     biomes.children[1] = NBT::fromStrings({"plains", "forest", "desert"}, "palette");

@@ -182,8 +182,10 @@ TEST(Region, AnAllAirRegionStillStoresEveryChunk) {
     const Region reread = Region::read(registry, buffer);
     for (const auto& chunk : reread.chunks) {
         ASSERT_EQ(chunk.sections.size(), 24u);
-        for (const auto& section : chunk.sections)
-            ASSERT_EQ(section.blocks.palette, std::vector<int32_t>{air});
+        for (const auto& section : chunk.sections) {
+            const auto& palette = section.blocks.palette;
+            ASSERT_EQ(std::vector<int32_t>(palette.begin(), palette.end()), std::vector<int32_t>{air});
+        }
     }
 }
 

@@ -23,9 +23,10 @@ void main() {
     ivec2 cell = currentCell();
     if (!inside(cell))
         return;
-    float average = yearlyAverageCelsius(cell, texelFetch(heights, cell).x);
+    vec2 noise = perlinNoise(cell);
+    float average = yearlyAverageCelsius(cell, texelFetch(heights, cell).x, noise.x);
     float variation = max(TEMPERATURE_VARIATION_CELSIUS, 0.0);
-    float shift = DATE_NOISE_DAYS * perlin(cell, 1);
+    float shift = DATE_NOISE_DAYS * noise.y;
 
     float winterStart = 0.0, winterLength = 0.0;
     float autumnEnd = WARMEST_DAY + 0.25 * DAYS_PER_YEAR;

@@ -57,15 +57,8 @@ float seaLevelCelsius(ivec2 cell) {
 // per cell, fetched unfiltered (the image is smooth over tens of texels
 // already); each year looks at another part of the image.
 vec2 perlinNoise(ivec2 cell) {
-    ivec2 size = max(ivec2(perlinNoiseSize), ivec2(1));
-    ivec2 shifted = cell + GAME_YEAR * ivec2(37, 61);
-    // The build makes a power-of-two image, which wraps with a mask.
-    ivec2 at;
-    if (all(equal(size & (size - 1), ivec2(0))))
-        at = shifted & (size - 1);
-    else
-        at = ivec2(mod(vec2(shifted), vec2(size)));
-    return texelFetch(perlinNoiseTexture, at, 0).xy * 2.0 - 1.0;
+    vec2 at = mod(vec2(cell) + vec2(float(GAME_YEAR) * 37.0, float(GAME_YEAR) * 61.0), max(perlinNoiseSize, vec2(1.0)));
+    return texelFetch(perlinNoiseTexture, ivec2(at), 0).xy * 2.0 - 1.0;
 }
 
 // The yearly average of a cell whose land (or sea floor) is at `land`, with

@@ -13,7 +13,7 @@ void main() {
     if (!inside(cell))
         return;
     float land = texelFetch(heights, cell).x;
-    float average = yearlyAverageCelsius(cell, land);
+    float average = yearlyAverageCelsius(cell, land, perlinNoise(cell).x);
     float today = seasonalCelsius(average, float(DAY_OF_YEAR));
     imageStore(temperatureOut, cell, vec4(encodeCelsius(today), encodeCelsius(average), 0.0, 0.0));
 }

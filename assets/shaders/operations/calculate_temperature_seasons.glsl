@@ -7,8 +7,9 @@
 // temperature falls below freezing. A cell that never freezes has start 0
 // and length 0; one that never thaws has start 0 and length 1. Autumn is the
 // AUTUMN_DAYS before winter; where there is no winter it ends on day 210
-// (WARMEST_DAY + 90), when the temperature falls below the yearly average. A cell frozen all year has
-// no autumn. Each year moves the dates of a cell by a few days (Perlin noise).
+// (WARMEST_DAY + 90), when the temperature falls below the yearly average. A
+// cell frozen all year has no autumn. Each year moves the dates of a cell by
+// a few days (Perlin noise).
 #include "operations/temperature/common.glsl"
 
 layout(binding = 0) uniform sampler2DRect heights; // water row 0
@@ -23,9 +24,10 @@ void main() {
     ivec2 cell = currentCell();
     if (!inside(cell))
         return;
-    float average = yearlyAverageCelsius(cell, texelFetch(heights, cell).x);
+    vec2 noise = perlinNoise(cell);
+    float average = yearlyAverageCelsius(cell, texelFetch(heights, cell).x, noise.x);
     float variation = max(TEMPERATURE_VARIATION_CELSIUS, 0.0);
-    float shift = DATE_NOISE_DAYS * perlin(cell, 1);
+    float shift = DATE_NOISE_DAYS * noise.y;
 
     float winterStart = 0.0, winterLength = 0.0;
     float autumnEnd = WARMEST_DAY + 0.25 * DAYS_PER_YEAR;

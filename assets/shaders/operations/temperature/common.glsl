@@ -53,17 +53,18 @@ float seaLevelCelsius(ivec2 cell) {
     return mix(top, bottom, t.y);
 }
 
-// One channel of the Perlin image at the cell, in [-1, 1]: a texel per cell,
-// fetched unfiltered (the image is smooth over tens of texels already); each
-// year looks at another part of the image.
-float perlin(ivec2 cell, int channel) {
+// The Perlin image at the cell, its first two channels in [-1, 1]: a texel
+// per cell, fetched unfiltered (the image is smooth over tens of texels
+// already); each year looks at another part of the image.
+vec2 perlinNoise(ivec2 cell) {
     vec2 at = mod(vec2(cell) + vec2(float(GAME_YEAR) * 37.0, float(GAME_YEAR) * 61.0), max(perlinNoiseSize, vec2(1.0)));
-    return texelFetch(perlinNoiseTexture, ivec2(at), 0)[channel] * 2.0 - 1.0;
+    return texelFetch(perlinNoiseTexture, ivec2(at), 0).xy * 2.0 - 1.0;
 }
 
-// The yearly average of a cell whose land (or sea floor) is at `land`.
-float yearlyAverageCelsius(ivec2 cell, float land) {
-    return seaLevelCelsius(cell) - LAPSE_RATE_CELSIUS * max(land, 0.0) + NOISE_CELSIUS * perlin(cell, 0);
+// The yearly average of a cell whose land (or sea floor) is at `land`, with
+// the cell's Perlin value `noise`.
+float yearlyAverageCelsius(ivec2 cell, float land, float noise) {
+    return seaLevelCelsius(cell) - LAPSE_RATE_CELSIUS * max(land, 0.0) + NOISE_CELSIUS * noise;
 }
 
 float seasonalCelsius(float average, float dayOfYear) {

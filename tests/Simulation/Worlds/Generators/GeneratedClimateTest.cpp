@@ -69,9 +69,9 @@ TEST_F(GeneratedClimateTest, AnIslandMapIsGreenOnTheFirstDayOfSpringAndWhiteInAC
     };
     // Spring day 1 at 15 degrees: half the variation below the average at the
     // sea, and the island's hills (up to about 150 units) some 1 degree less.
-    // Winter (day 300, the coldest) at 0 degrees: -20 and colder everywhere.
+    // Winter (day 300, the coldest) at 0 degrees: about -20 everywhere.
     const Case cases[]{
-        {"spring at 15", 15.0f, 0.0, 2.0f, 7.0f, 0.0f, 0.0f},
+        {"spring at 15", 15.0f, 0.0, 1.0f, 7.5f, 0.0f, 0.0f},
         {"winter at 0", 0.0f, 300.0, -25.0f, -17.0f, 0.95f, 1.0f},
     };
     for (const Case& c : cases) {

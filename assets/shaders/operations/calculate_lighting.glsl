@@ -27,7 +27,8 @@ uniform bool ambientOcclusionEnabled;
 // The offsets the operation also hands over as "OCCLUSION_OFFSETS", in the
 // same order: each distance in each of eight directions. Spelled out here
 // because indexing the uniform array cost more than all the loads together,
-// while constants fold into every step of the unrolled loop.
+// while constants fold into every step of the unrolled loop. The lighting
+// test compares this pass with the operation's list on rough terrain.
 const int DISTANCES[4] = int[4](1, 2, 4, 16);
 const ivec2 DIRECTIONS[8] = ivec2[8](ivec2(1, 0), ivec2(0, 1), ivec2(-1, 0), ivec2(0, -1), ivec2(1, 1),
                                      ivec2(-1, -1), ivec2(1, -1), ivec2(-1, 1));

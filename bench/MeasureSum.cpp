@@ -3,6 +3,7 @@
 // GL_RGBA32F row down to its 1 x 1 target, against one full-size copy pass
 // of the same row into a framebuffer (the reference: the goal is at most 3
 // times its time). Both wait for the GPU.
+#include "RatioReporter.h"
 #include "Simulation/Data/Array2D.h"
 #include "Simulation/Data/GPUData.h"
 #include "Simulation/Data/Layers/Generic.h"
@@ -17,6 +18,7 @@
 #include <epoxy/gl.h>
 
 #include <array>
+#include <cstdio>
 
 namespace {
 
@@ -79,4 +81,14 @@ BENCHMARK(measureSum)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double reference = RatioReporter::timeOf(reporter.seconds, "fullSizeCopy");
+    if (reference > 0.0)
+        std::printf("sum of a 1024 x 1024 row / one full-size copy pass: %.2f (goal <= 3)\n",
+                    RatioReporter::timeOf(reporter.seconds, "measureSum") / reference);
+    benchmark::Shutdown();
+    return 0;
+}

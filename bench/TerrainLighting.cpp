@@ -3,7 +3,8 @@
 // lighting pass, against a compute pass that reads water row 0 and writes
 // one value a cell (the reference: the goal is at most 4 times its time).
 // Both wait for the GPU. The two halves also run alone, to show where the
-// time goes.
+// time goes, and the pair once more in turn, iteration by iteration.
+#include "AlternatingFrames.h"
 #include "Graphics/Lighting.h"
 #include "RatioReporter.h"
 #include "Simulation/Data/Array2D.h"
@@ -47,50 +48,47 @@ struct Terrain {
     TestLayer debug{{GL_RGBA32F, GL_RGBA32F}, size, "debugOutput", {false, false}};
 };
 
-void shadowsAndOneLightingQuarter(benchmark::State& state) {
-    context().makeCurrent();
+// The scene's lighting over the terrain, sun at 9 o'clock.
+struct Lit {
+    Lit() {
+        lighting.passes = std::make_shared<Operations::TerrainLightingPasses>();
+        lighting.createLayers(1, size);
+        lighting.setHourOfDay(9.0f);
+    }
+    void calculate() { lighting.calculate(terrain.water, terrain.debug, false); }
+    void shadows() { lighting.passes->calculateShadows(terrain.water, *lighting.shadowLayer, lighting); }
+
     Terrain terrain;
     Graphics::Lighting lighting;
-    lighting.passes = std::make_shared<Operations::TerrainLightingPasses>();
-    lighting.createLayers(1, size);
-    lighting.setHourOfDay(9.0f);
-    lighting.calculate(terrain.water, terrain.debug, false);
+};
+
+template <typename Pass>
+void timeWaitingForTheGpu(benchmark::State& state, Pass&& pass) {
+    pass();
     glFinish();
     for (auto _ : state) {
-        lighting.calculate(terrain.water, terrain.debug, false);
+        pass();
         glFinish();
     }
+}
+
+void shadowsAndOneLightingQuarter(benchmark::State& state) {
+    context().makeCurrent();
+    Lit lit;
+    timeWaitingForTheGpu(state, [&] { lit.calculate(); });
 }
 
 void shadowsAlone(benchmark::State& state) {
     context().makeCurrent();
-    Terrain terrain;
-    Graphics::Lighting lighting;
-    lighting.passes = std::make_shared<Operations::TerrainLightingPasses>();
-    lighting.createLayers(1, size);
-    lighting.setHourOfDay(9.0f);
-    lighting.passes->calculateShadows(terrain.water, *lighting.shadowLayer, lighting);
-    glFinish();
-    for (auto _ : state) {
-        lighting.passes->calculateShadows(terrain.water, *lighting.shadowLayer, lighting);
-        glFinish();
-    }
+    Lit lit;
+    timeWaitingForTheGpu(state, [&] { lit.shadows(); });
 }
 
 void oneLightingQuarterAlone(benchmark::State& state) {
     context().makeCurrent();
-    Terrain terrain;
-    Graphics::Lighting lighting;
-    lighting.passes = std::make_shared<Operations::TerrainLightingPasses>();
-    lighting.createLayers(1, size);
-    lighting.setHourOfDay(9.0f);
-    lighting.shadowsEnabled = false;
-    lighting.calculate(terrain.water, terrain.debug, false);
-    glFinish();
-    for (auto _ : state) {
-        lighting.calculate(terrain.water, terrain.debug, false);
-        glFinish();
-    }
+    Lit lit;
+    lit.lighting.shadowsEnabled = false;
+    timeWaitingForTheGpu(state, [&] { lit.calculate(); });
 }
 
 constexpr const char* oneValueACell = R"(#version 450
@@ -107,26 +105,51 @@ void main() {
 )";
 
 // The reference: the cheapest pass over the same cells.
+struct OneReadOneWrite {
+    explicit OneReadOneWrite(Layers::Layer& water)
+        : pass({Operations::LayerBinding(water, {{0, Operations::Access::Read}}),
+                Operations::LayerBinding(target, {{0, Operations::Access::Write}})},
+               Kit::gl::GlslProg::create(Kit::gl::GlslProg::Format().compute(oneValueACell)),
+               Operations::ComputeOperation::workGroupsFor(size)) {}
+
+    Layers::Lighting target{size, {0, 0}, 1};
+    Operations::ComputeOperation pass;
+};
+
 void readOneWriteOne(benchmark::State& state) {
     context().makeCurrent();
     Terrain terrain;
-    Layers::Lighting target(size, {0, 0}, 1);
-    auto program = Kit::gl::GlslProg::create(Kit::gl::GlslProg::Format().compute(oneValueACell));
-    Operations::ComputeOperation pass({Operations::LayerBinding(terrain.water, {{0, Operations::Access::Read}}),
-                                       Operations::LayerBinding(target, {{0, Operations::Access::Write}})},
-                                      program, Operations::ComputeOperation::workGroupsFor(size));
-    pass.dispatch();
-    glFinish();
-    for (auto _ : state) {
-        pass.dispatch();
+    OneReadOneWrite reference(terrain.water);
+    timeWaitingForTheGpu(state, [&] { reference.pass.dispatch(); });
+}
+
+// Time over the reference's, from both run in turn every iteration: on a
+// shared machine the separate runs above can meet very different loads.
+double alternatingRatio = 0.0;
+
+void inTurnWithTheReference(benchmark::State& state) {
+    context().makeCurrent();
+    Lit lit;
+    OneReadOneWrite reference(lit.terrain.water);
+    auto lighting = [&] {
+        lit.calculate();
         glFinish();
-    }
+    };
+    auto oneReadOneWrite = [&] {
+        reference.pass.dispatch();
+        glFinish();
+    };
+    lighting();
+    oneReadOneWrite();
+    timeAgainstReference(state, "lighting", lighting, "reference", oneReadOneWrite);
+    alternatingRatio = 1.0 / state.counters["ratio"];
 }
 
 BENCHMARK(readOneWriteOne)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(shadowsAndOneLightingQuarter)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(shadowsAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(oneLightingQuarterAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(inTurnWithTheReference)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 } // namespace
 
@@ -138,6 +161,8 @@ int main(int argc, char** argv) {
     if (reference > 0.0)
         std::printf("shadows and one lighting quarter / one read and one write a cell: %.2f (goal <= 4)\n",
                     RatioReporter::timeOf(reporter.seconds, "shadowsAndOneLightingQuarter") / reference);
+    if (alternatingRatio > 0.0)
+        std::printf("the same, both run in turn every iteration: %.2f (goal <= 4)\n", alternatingRatio);
     benchmark::Shutdown();
     return 0;
 }

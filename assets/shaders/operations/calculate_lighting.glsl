@@ -27,7 +27,8 @@ uniform bool ambientOcclusionEnabled;
 // The offsets the operation also hands over as "OCCLUSION_OFFSETS", in the
 // same order: each distance in each of eight directions. Spelled out here
 // because indexing the uniform array cost more than all the loads together,
-// while constants fold into every step of the unrolled loop.
+// while constants fold into every step of the unrolled loop. The lighting
+// test compares this pass with the operation's list on rough terrain.
 const int DISTANCES[4] = int[4](1, 2, 4, 16);
 const ivec2 DIRECTIONS[8] = ivec2[8](ivec2(1, 0), ivec2(0, 1), ivec2(-1, 0), ivec2(0, -1), ivec2(1, 1),
                                      ivec2(-1, -1), ivec2(1, -1), ivec2(-1, 1));
@@ -45,19 +46,23 @@ void main() {
     float occlusion = 0.0;
     int counted = 0;
     // Fixed counts the compiler unrolls; the uniform still decides how many
-    // offsets count. Cells past the edge read the edge and weigh nothing.
-    ivec2 last = lighting_size - 1;
+    // offsets count. An offset past the edge weighs nothing: its load,
+    // outside the image, gives 0 and is not clamped first.
     for (int d = 0; d < 4; ++d) {
+        int distance = DISTANCES[d];
+        // Which ways the map reaches this far from the cell.
+        bvec4 reaches = bvec4(cell.x + distance < lighting_size.x, cell.y + distance < lighting_size.y,
+                              cell.x >= distance, cell.y >= distance);
         for (int k = 0; k < 8; ++k) {
-            ivec2 offset = DISTANCES[d] * DIRECTIONS[k];
-            ivec2 other = cell + offset;
-            ivec2 clamped = clamp(other, ivec2(0), last);
-            float weight = (d * 8 + k < NUM_OCCLUSION_OFFSETS && other == clamped) ? 1.0 : 0.0;
-            float rise = max((imageLoad(heightImage, clamped).z - centre) * inversesqrt(float(dot(offset, offset))) *
-                                 perHeight, 0.0);
+            ivec2 direction = DIRECTIONS[k];
+            bool inside = (direction.x == 0 || reaches[direction.x > 0 ? 0 : 2]) &&
+                          (direction.y == 0 || reaches[direction.y > 0 ? 1 : 3]) && d * 8 + k < NUM_OCCLUSION_OFFSETS;
+            ivec2 offset = distance * direction;
+            float rise = max((imageLoad(heightImage, cell + offset).z - centre) *
+                                 inversesqrt(float(dot(offset, offset))) * perHeight, 0.0);
             // A rise's share of the sky it hides, 0 for level ground, toward 1 for a wall.
-            occlusion += weight * rise / (1.0 + rise);
-            counted += int(weight);
+            occlusion += inside ? rise / (1.0 + rise) : 0.0;
+            counted += inside ? 1 : 0;
         }
     }
     occlusion = counted > 0 ? occlusion / float(counted) : 0.0;

@@ -166,10 +166,16 @@ void sweepBoth(Sweep s1, Sweep s2, int line) {
 }
 
 void main() {
-    // Every work group takes lines of both maps: 64 lines a group, the
-    // groups in turn.
-    int first = int(gl_WorkGroupID.x) * 64 + int(gl_LocalInvocationIndex);
-    int stride = 2 * groupSize * 64;
+    // Every work group takes lines of both maps, in runs of 8 neighbouring
+    // lines dealt to the groups in turn. Neighbouring lines share the cache
+    // lines they cross, and the 8 invocations that run side by side take one
+    // run. Dealt out this way every group gets long and short lines alike
+    // and all groups finish together; in whole blocks of 64, the groups
+    // holding the short lines at the map's corners sat idle.
+    int groups = 2 * groupSize;
+    int local = int(gl_LocalInvocationIndex);
+    int first = ((local / 8) * groups + int(gl_WorkGroupID.x)) * 8 + local % 8;
+    int stride = groups * 64;
     Sweep s1 = sweepFor(shadowLightDirection1);
     Sweep s2 = sweepFor(shadowLightDirection2);
     bool together = !s1.fills && !s2.fills && s1.alongX == s2.alongX && s1.majorDirection == s2.majorDirection;

@@ -5,9 +5,8 @@
 
 uniform int SCALE_FACTOR;
 
-float reduced(sampler2DRect level, ivec2 cell) {
-    ivec2 source = textureSize(level);
-    ivec2 target = max(ivec2(1), source / SCALE_FACTOR);
+// Any block, the left-over column and row included, texel by texel.
+float looped(sampler2DRect level, ivec2 cell, ivec2 source, ivec2 target) {
     ivec2 first = cell * SCALE_FACTOR;
     ivec2 last = min(first + SCALE_FACTOR, source);
     if (cell.x == target.x - 1)
@@ -19,6 +18,18 @@ float reduced(sampler2DRect level, ivec2 cell) {
         for (int x = first.x; x < last.x; ++x)
             value = COMBINE(value, texelFetch(level, ivec2(x, y)).r);
     return value;
+}
+
+float reduced(sampler2DRect level, ivec2 cell) {
+    ivec2 source = textureSize(level);
+    ivec2 target = max(ivec2(1), source / SCALE_FACTOR);
+    bvec2 leftOver = bvec2(ivec2(equal(cell, target - 1)) * ivec2(notEqual(source, target * SCALE_FACTOR)));
+    if (SCALE_FACTOR != 2 || any(leftOver))
+        return looped(level, cell, source, target);
+    // A whole 2 x 2 block lies inside the level: one gather reads it, far
+    // cheaper than four fetches on a software rasteriser.
+    vec4 block = textureGather(level, vec2(cell * 2 + 1));
+    return COMBINE(COMBINE(block.x, block.y), COMBINE(block.z, block.w));
 }
 
 void main() {

@@ -196,6 +196,29 @@ TEST_F(MapReduceTest, BytesAtTheirLargestSumPastOne) {
     EXPECT_FLOAT_EQ(resultOf(*target, 0), 4096.0f);
 }
 
+// Even levels are read a whole 2 x 2 block at a time; once a level is one
+// cell high the blocks are 2 x 1, and a maximum of negative values must not
+// pick up a zero from past the level's edge.
+TEST_F(MapReduceTest, ThinLevelsOfNegativeValuesReduceExactly) {
+    const glm::ivec2 size(64, 4); // 32 x 2, then 16 x 1 down to 1 x 1
+    auto source = std::make_shared<TestLayer>(std::vector<GLint>{GL_R32F}, size);
+    std::vector<float> texels(std::size_t(size.x * size.y));
+    double total = 0.0;
+    for (std::size_t i = 0; i < texels.size(); ++i)
+        total += texels[i] = -1.0f - float(i % 13) * 0.5f;
+    texels[77] = -0.25f; // the largest, off every block corner
+    total += -0.25 - (-1.0 - double(77 % 13) * 0.5);
+    source->getGPUData()->textures[0].texture->update(texels.data(), GL_RED, GL_FLOAT, 0, size.x, size.y);
+    auto sumTarget = singleBufferedTarget(1);
+    auto maxTarget = singleBufferedTarget(1);
+    Sum sum({{source, 0}}, sumTarget, 0, false, {0, 0}, {0, 0});
+    Max max({{source, 0}}, maxTarget, 0, false, {0, 0}, {0, 0});
+    sum.run();
+    max.run();
+    EXPECT_NEAR(resultOf(*sumTarget, 0), total, std::abs(total) * 1e-5);
+    EXPECT_FLOAT_EQ(resultOf(*maxTarget, 0), -0.25f);
+}
+
 TEST_F(MapReduceTest, TheChainIsBuiltOnceAndReused) {
     auto source = std::make_shared<TestLayer>(std::vector<GLint>{GL_RGBA32F, GL_RGBA32F, GL_RGBA32F}, glm::ivec2(20, 12));
     std::mt19937 random(7);

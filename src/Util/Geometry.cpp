@@ -17,23 +17,6 @@ bool turnsClockwise(glm::vec2 a, glm::vec2 p, glm::vec2 c) {
     return (p.y - a.y) * (c.x - a.x) - 0.00001f > (c.y - a.y) * (p.x - a.x);
 }
 
-bool quadContains(const std::array<glm::vec2, 4>& quad, glm::vec2 p) {
-    if (p == quad[0])
-        return true;
-    bool inside = false;
-    // Each edge runs from a corner back to the one before it.
-    for (int i = 0; i < 4; ++i) {
-        const glm::vec2 u = quad[size_t(i)];
-        const glm::vec2 w = quad[size_t((i + 3) % 4)];
-        if ((u.y > p.y) == (w.y > p.y))
-            continue;
-        const float x = (p.y - u.y) * (w.x - u.x) / (w.y - u.y) + u.x;
-        if (x > p.x)
-            inside = !inside;
-    }
-    return inside;
-}
-
 glm::vec3 barycentric(glm::vec2 p, glm::vec2 a, glm::vec2 b, glm::vec2 c) {
     const float k = cross(b - a, c - a);
     const float wb = cross(p - a, c - a) / k;

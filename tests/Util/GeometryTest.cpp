@@ -4,6 +4,9 @@
 
 #include <glm/geometric.hpp>
 
+#include <cmath>
+#include <random>
+
 namespace {
 
 using namespace Util::Geometry;
@@ -39,6 +42,49 @@ TEST(Geometry, QuadContainsByTheEvenOddRule) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(quadContains(c.quad, c.p), c.expected) << c.p.x << "," << c.p.y;
+}
+
+// The even-odd rule written plainly, one edge at a time: the four-wide
+// version must answer alike to the last bit.
+bool evenOddOneEdgeAtATime(const std::array<glm::vec2, 4>& quad, glm::vec2 p) {
+    if (p == quad[0])
+        return true;
+    bool inside = false;
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec2 u = quad[size_t(i)];
+        const glm::vec2 w = quad[size_t((i + 3) % 4)];
+        if ((u.y > p.y) == (w.y > p.y))
+            continue;
+        if ((p.y - u.y) * (w.x - u.x) / (w.y - u.y) + u.x > p.x)
+            inside = !inside;
+    }
+    return inside;
+}
+
+TEST(Geometry, QuadContainsAnswersAsThePlainRuleOnRandomAndDegenerateQuads) {
+    using Quad = std::array<glm::vec2, 4>;
+    std::mt19937 random(23);
+    std::uniform_real_distribution<float> coordinate(-1.5f, 2.5f);
+    // Few distinct values make level edges, shared corners and points on edges common.
+    std::uniform_int_distribution<int> coarse(-2, 3);
+    for (int i = 0; i < 200000; ++i) {
+        const bool snapped = i % 2 == 1;
+        const auto value = [&] { return snapped ? float(coarse(random)) * 0.5f : coordinate(random); };
+        Quad quad;
+        for (glm::vec2& corner : quad)
+            corner = {value(), value()};
+        glm::vec2 p{value(), value()};
+        if (i % 97 == 0)
+            p = quad[0];
+        if (i % 89 == 0)
+            p = quad[2];
+        ASSERT_EQ(quadContains(quad, p), evenOddOneEdgeAtATime(quad, p))
+            << i << ": (" << p.x << ", " << p.y << ") in " << quad[0].x << "," << quad[0].y << " " << quad[1].x << ","
+            << quad[1].y << " " << quad[2].x << "," << quad[2].y << " " << quad[3].x << "," << quad[3].y;
+    }
+    // Corners that are not numbers fail every comparison in both.
+    const Quad broken{glm::vec2(NAN, 0.0f), glm::vec2(1.0f, 0.0f), glm::vec2(1.0f, 1.0f), glm::vec2(0.0f, NAN)};
+    EXPECT_EQ(quadContains(broken, {0.5f, 0.5f}), evenOddOneEdgeAtATime(broken, {0.5f, 0.5f}));
 }
 
 TEST(Geometry, BarycentricWeightsOfCornersAndCentroid) {

@@ -1,7 +1,6 @@
 #include "Simulation/Tools/HeightCache.h"
 
 #include "Simulation/Tools/DisplaySettings.h"
-#include "Simulation/Tools/QuadOutline.h"
 #include "Util/Geometry.h"
 #include "Util/Scale.h"
 
@@ -203,7 +202,7 @@ glm::ivec2 HeightCache::findCell(glm::vec2 position) {
         offset[p11] + glm::vec2(1.0f + margin, 1.0f + margin),
         offset[p01] + glm::vec2(-margin, 1.0f + margin),
     };
-    if (!outlineContains(outline, relative))
+    if (!Util::Geometry::quadContains(outline, relative))
         return false;
     offsetsOut = offset;
     return true;

@@ -149,6 +149,20 @@ void requireSeparateSectors(const std::vector<Location>& locations) {
     }
 }
 
+// Every chunk's tree written into one buffer and deflated by one stream, in
+// file order; `take` gets each compressed stream while it is still valid.
+template <typename Take>
+void compressEach(const std::vector<Chunk>& chunks, Take&& take) {
+    if (chunks.size() != size_t(Region::chunkCount))
+        throw FileNotImportable("incorrect number of chunk meta data");
+    ChunkWriter writer;
+    ChunkCompressor compressor(Region::compressionLevel);
+    for (const auto& chunk : chunks) {
+        const Buffer& tree = writer.write(chunk);
+        take(compressor.compress(tree.data(), tree.getPosition()));
+    }
+}
+
 } // namespace
 
 Region::Region(const BlockRegistry& registry, glm::ivec2 position, int32_t top)
@@ -196,34 +210,20 @@ size_t Region::indexBytes() const {
 }
 
 std::vector<CompressedChunk> Region::compressChunks() const {
-    if (chunks.size() != size_t(chunkCount))
-        throw FileNotImportable("incorrect number of chunk meta data");
     std::vector<CompressedChunk> records;
     records.reserve(chunks.size());
-    ChunkWriter writer;
-    ChunkCompressor compressor(compressionLevel);
-    for (const auto& chunk : chunks) {
-        const Buffer& tree = writer.write(chunk);
-        const auto stream = compressor.compress(tree.data(), tree.getPosition());
+    compressEach(chunks, [&](std::span<const uint8_t> stream) {
         CompressedChunk record{std::unique_ptr<uint8_t[]>(new uint8_t[stream.size()]), uint32_t(stream.size())};
         std::memcpy(record.bytes.get(), stream.data(), stream.size());
         records.push_back(std::move(record));
-    }
+    });
     return records;
 }
 
+// Each stream goes straight into the file.
 Buffer Region::write() const {
-    if (chunks.size() != size_t(chunkCount))
-        throw FileNotImportable("incorrect number of chunk meta data");
-    // One tree buffer and one deflate stream for all chunks, and each stream
-    // goes straight into the file.
-    ChunkWriter writer;
-    ChunkCompressor compressor(compressionLevel);
     RegionFileLayout file;
-    for (const auto& chunk : chunks) {
-        const Buffer& tree = writer.write(chunk);
-        file.add(compressor.compress(tree.data(), tree.getPosition()));
-    }
+    compressEach(chunks, [&](std::span<const uint8_t> stream) { file.add(stream); });
     return file.finish();
 }
 

@@ -213,16 +213,15 @@ void Default::updateTrees(const Simulation::Data::TimeElapsed& time) {
 void Default::draw() {
     glClearColor(skyRed, skyGreen, skyBlue, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const auto size = window->getAppWindow()->getSize();
     // An export renders through the save manager's own drawing: the scene
     // and the other screens stay out of its frames.
     if (capturing && saveManager) {
-        const auto size = window->getAppWindow()->getSize();
         saveManager->drawTree(size, Simulation::Data::TimeElapsed::fixedFrame());
         return;
     }
     display->draw(timeElapsed.total);
     drawInterfaces();
-    const auto size = window->getAppWindow()->getSize();
     Graphics::resetGLState(size.x, size.y);
 }
 

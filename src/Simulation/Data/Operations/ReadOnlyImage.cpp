@@ -7,8 +7,7 @@
 namespace Simulation::Data::Operations {
 
 void bindReadOnlyImage(const Layers::Layer& layer, int row, unsigned unit) {
-    const auto& slot = layer.getGPUData()->textures[std::size_t(row)];
-    glBindImageTexture(unit, slot.texture->getId(), 0, GL_FALSE, 0, GL_READ_ONLY, GLenum(slot.internalFormat));
+    layer.getGPUData()->textures[std::size_t(row)].texture->bindImage(unit, GL_READ_ONLY);
 }
 
 } // namespace Simulation::Data::Operations

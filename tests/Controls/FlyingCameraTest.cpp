@@ -7,11 +7,10 @@
 #include "Graphics/Window.h"
 #include "Platform/Kit/KeyCodes.h"
 #include "Simulation/Tools/HeightProvider.h"
-#include "Support/TempFolder.h"
+#include "Support/KitWindow.h"
 
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL.h>
 #include <glm/geometric.hpp>
 #include <glm/vec4.hpp>
 
@@ -63,29 +62,12 @@ void expectNear(glm::vec3 actual, glm::vec3 expected, float tolerance, const cha
         << expected.y << ", " << expected.z << ")";
 }
 
-class FlyingCameraTest : public ::testing::Test {
+class FlyingCameraTest : public KitWindowTest {
 protected:
-    static void SetUpTestSuite() {
-        if (!std::getenv("DISPLAY"))
-            return;
-        // Before the key bindings are first read: the test's own user folder.
-        home = std::make_unique<TempFolder>();
-        setenv("XDG_DATA_HOME", home->path().c_str(), 1);
-        SDL_Init(SDL_INIT_VIDEO);
-        Kit::WindowFormat format;
-        format.size = {320, 240};
-        format.title = "flying camera test";
-        format.renderer = std::make_shared<Kit::RendererGl>();
-        appWindow = std::make_shared<Kit::Window>(format);
-    }
-    static void TearDownTestSuite() {
-        appWindow.reset();
-        if (std::getenv("DISPLAY"))
-            SDL_Quit();
-    }
     void SetUp() override {
+        KitWindowTest::SetUp();
         if (!appWindow)
-            GTEST_SKIP() << "no X display (run under xvfb-run)";
+            return;
         window = std::make_unique<Graphics::Window>(appWindow);
         camera = std::make_unique<Controls::FlyingCamera>(*window, surface, nullptr, glm::ivec2(1024));
     }
@@ -120,8 +102,6 @@ protected:
     }
     phi::Airplane& aircraft() { return camera->getAircraft(); }
 
-    static inline std::unique_ptr<TempFolder> home;
-    static inline Kit::WindowRef appWindow;
     Surface surface;
     std::unique_ptr<Graphics::Window> window;
     std::unique_ptr<Controls::FlyingCamera> camera;

@@ -1,44 +1,23 @@
 // The game window's mouse dispatch over a real kit window (needs an X
 // display: xvfb-run). Events are sent through the kit's own signals.
 #include "Graphics/Window.h"
-#include "Support/TempFolder.h"
+#include "Support/KitWindow.h"
 #include "Util/Config.h"
 
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL.h>
-
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-class GameWindow : public ::testing::Test {
+class GameWindow : public KitWindowTest {
 protected:
-    static void SetUpTestSuite() {
-        if (!std::getenv("DISPLAY"))
-            return;
-        // Before the first use of the configuration: the test's own user folder.
-        home = std::make_unique<TempFolder>();
-        setenv("XDG_DATA_HOME", home->path().c_str(), 1);
-        SDL_Init(SDL_INIT_VIDEO);
-        Kit::WindowFormat format;
-        format.size = {320, 240};
-        format.title = "game window test";
-        format.renderer = std::make_shared<Kit::RendererGl>();
-        appWindow = std::make_shared<Kit::Window>(format);
-    }
-    static void TearDownTestSuite() {
-        appWindow.reset();
-        if (std::getenv("DISPLAY"))
-            SDL_Quit();
-    }
     void SetUp() override {
-        if (!appWindow)
-            GTEST_SKIP() << "no X display (run under xvfb-run)";
-        window = std::make_unique<Graphics::Window>(appWindow);
+        KitWindowTest::SetUp();
+        if (appWindow)
+            window = std::make_unique<Graphics::Window>(appWindow);
     }
 
     void send(char kind, glm::ivec2 position = {10, 20}) {
@@ -74,8 +53,6 @@ protected:
         window->addMouseHeldListener(name, make('h'));
     }
 
-    static inline std::unique_ptr<TempFolder> home;
-    static inline Kit::WindowRef appWindow;
     std::unique_ptr<Graphics::Window> window;
     std::vector<std::string> log;
     std::vector<glm::ivec2> positions;

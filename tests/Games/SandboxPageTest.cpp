@@ -64,6 +64,15 @@ public:
         getWindow()->getSignalKeyUp().emitEvent(up);
     }
 
+    // The play mode started with a world of 128 cells a side.
+    void checkPlays128World() {
+        RUNNER_CHECK(mode(0).name == "default");
+        const auto played = std::dynamic_pointer_cast<Games::Components::GameData>(mode(0).sharedData);
+        RUNNER_CHECK(played && played->world && *played->world);
+        if (played && played->world && *played->world)
+            RUNNER_CHECK((*played->world)->size == glm::ivec2(128));
+    }
+
     glm::ivec2 named(const std::string& name) {
         return centreOf(view().FindName<Xaml::FrameworkElement>(name));
     }
@@ -296,12 +305,7 @@ TEST_F(SandboxPage, TheSamplesAndSavesTabsListTheirWorldsAndASampleStartsPlay) {
                     }
                     runner.click(runner.named("SampleLoad"));
                     runner.frames(1);
-                    RUNNER_CHECK(runner.mode(0).name == "default");
-                    const auto played =
-                        std::dynamic_pointer_cast<Games::Components::GameData>(runner.mode(0).sharedData);
-                    RUNNER_CHECK(played && played->world && *played->world);
-                    if (played && played->world && *played->world)
-                        RUNNER_CHECK((*played->world)->size == glm::ivec2(128));
+                    runner.checkPlays128World();
                 }),
                 ::testing::ExitedWithCode(0), "");
     Harness::before = nullptr;
@@ -384,12 +388,7 @@ TEST_F(SandboxPage, AnImageChosenInThePickerIsPreviewedAndImportedIntoPlay) {
                     runner.frames(1);
                     runner.click(runner.named("ImportButton"));
                     runner.frames(1);
-                    RUNNER_CHECK(runner.mode(0).name == "default");
-                    const auto played =
-                        std::dynamic_pointer_cast<Games::Components::GameData>(runner.mode(0).sharedData);
-                    RUNNER_CHECK(played && played->world && *played->world);
-                    if (played && played->world && *played->world)
-                        RUNNER_CHECK((*played->world)->size == glm::ivec2(128));
+                    runner.checkPlays128World();
                 }),
                 ::testing::ExitedWithCode(0), "");
 }

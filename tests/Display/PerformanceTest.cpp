@@ -6,6 +6,7 @@
 #include "Platform/Kit/ImageIo.h"
 #include "Platform/Kit/gl/Context.h"
 #include "Util/Exception.h"
+#include "Support/BackBuffer.h"
 
 #include <epoxy/gl.h>
 
@@ -157,11 +158,7 @@ TEST_F(TimelineTest, DrawsTheBandsOfEveryThreadThroughItsCamera) {
     timeline.draw(size, Simulation::Data::TimeElapsed::fixedFrame());
     frame->render();
 
-    Kit::Surface8u shot(size.x, size.y, false);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, size.x, size.y, GL_RGB, GL_UNSIGNED_BYTE, shot.getData());
-    shot.flipVertical();
+    const Kit::Surface8u shot = readBackBuffer(size);
     std::filesystem::create_directories("screenshots");
     Kit::writeImage("screenshots/timeline.png", shot);
 

@@ -7,6 +7,7 @@
 #include "Graphics/GUI/Interface.h"
 #include "Graphics/GUI/Manager.h"
 #include "Platform/Kit/ImageIo.h"
+#include "Support/BackBuffer.h"
 
 #include <filesystem>
 
@@ -27,15 +28,7 @@ void frame(Harness& runner, Graphics::GUI::Manager& windows) {
     ImGui::Context::instance().newFrame();
 }
 
-Kit::Surface8u readWindow() {
-    Kit::Surface8u surface(width, height, false);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, surface.getData());
-    surface.flipVertical();
-    return surface;
-}
+Kit::Surface8u readWindow() { return readBackBuffer({width, height}); }
 
 bool pressReachesTheGame(Harness& runner, Graphics::GUI::Manager& windows, glm::ivec2 at) {
     auto& window = *runner.getWindow();

@@ -9,6 +9,7 @@
 #include "Games/Startup.h"
 #include "Platform/Kit/ImageIo.h"
 #include "Platform/Xaml/Controls.h"
+#include "Support/BackBuffer.h"
 
 #include <cmath>
 #include <fstream>
@@ -22,16 +23,7 @@ using namespace RunnerHarness;
 constexpr glm::ivec2 menuWindow{1024, 640};
 
 // The window's picture as the last frame left it, top row first.
-inline Kit::Surface8u capture(Kit::Window& window) {
-    const auto size = window.getSize();
-    Kit::Surface8u shot(size.x, size.y, false);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, size.x, size.y, GL_RGB, GL_UNSIGNED_BYTE, shot.getData());
-    shot.flipVertical();
-    return shot;
-}
+inline Kit::Surface8u capture(Kit::Window& window) { return readBackBuffer(window.getSize()); }
 
 // The harness with the real start-up mode and two coloured stand-ins for the
 // modes the menu switches to.

@@ -10,6 +10,7 @@
 #include "Platform/Kit/gl/Context.h"
 #include "Platform/Kit/gl/Draw.h"
 #include "Support/TempFolder.h"
+#include "Support/BackBuffer.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -57,15 +58,7 @@ public:
     }
 
 private:
-    static Kit::Surface8u read() {
-        Kit::Surface8u surface(width, height, false);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, surface.getData());
-        surface.flipVertical();
-        return surface;
-    }
+    static Kit::Surface8u read() { return readBackBuffer({width, height}); }
 
     std::unique_ptr<ImGui::Context> context;
     std::unique_ptr<Graphics::GUI::Manager> manager;

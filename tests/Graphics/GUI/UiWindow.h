@@ -9,6 +9,7 @@
 #include "Platform/Xaml/View.h"
 #include "Support/TempFolder.h"
 #include "Util/ConfigSupport.h"
+#include "Support/BackBuffer.h"
 
 #include <epoxy/gl.h>
 
@@ -77,15 +78,7 @@ inline bool runInWindow(std::function<void(Kit::Window&, Manager&, Util::Config&
 }
 
 // The window's back buffer, top row first.
-inline Kit::Surface8u readWindow() {
-    Kit::Surface8u surface(windowWidth, windowHeight, false);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, windowWidth, windowHeight, GL_RGB, GL_UNSIGNED_BYTE, surface.getData());
-    surface.flipVertical();
-    return surface;
-}
+inline Kit::Surface8u readWindow() { return readBackBuffer({windowWidth, windowHeight}); }
 
 inline int countPixels(const Kit::Surface8u& surface, Xaml::Rect r, const std::function<bool(const uint8_t*)>& wanted) {
     int count = 0;

@@ -1,9 +1,14 @@
 # One static library per top folder of src/. Sources are found by glob so that
 # adding a file to a folder needs no edit here; CONFIGURE_DEPENDS re-globs on build.
 function(durnholt_library name folder)
-  cmake_parse_arguments(ARG "" "" "LINK;INCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LINK;INCLUDE;EXCLUDE;EXTRA" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/src/${folder}/*.c)
+  # A folder whose classes need a higher library builds with that one instead.
+  if(ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${ARG_EXCLUDE})
+  endif()
+  list(APPEND sources ${ARG_EXTRA})
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${ARG_INCLUDE})

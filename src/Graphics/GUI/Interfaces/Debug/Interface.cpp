@@ -2,6 +2,9 @@
 
 #include "Display/Manager.h"
 #include "Games/Runner.h"
+#include "Graphics/GUI/Interfaces/Debug/Misc.h"
+#include "Graphics/GUI/Interfaces/Debug/Services.h"
+#include "Graphics/GUI/Interfaces/Debug/SimulationSettings.h"
 #include "Simulation/Worlds/World.h"
 #include "Util/Config.h"
 #include "Util/ObjectRegistry.h"
@@ -33,6 +36,9 @@ void Interface::buildPages(Util::ObjectRegistry& registry, Games::Components::Co
     // ("generator", "scenario" and, when "secret_export_enabled" is set,
     // "export" only with the application; "world" and "biomes" always); then
     // "performance", "memory", "misc", "simulation" and "services".
+    addPage(std::make_unique<Misc>(*this, registry));
+    addPage(std::make_unique<SimulationSettings>(*this));
+    addPage(std::make_unique<Services>(*this));
 }
 
 void Interface::addPage(std::unique_ptr<SubInterface> page) {

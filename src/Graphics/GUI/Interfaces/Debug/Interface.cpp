@@ -1,5 +1,9 @@
 #include "Graphics/GUI/Interfaces/Debug/Interface.h"
 
+#include "Graphics/GUI/Interfaces/Debug/Biomes.h"
+#include "Graphics/GUI/Interfaces/Debug/Generator.h"
+#include "Graphics/GUI/Interfaces/Debug/World.h"
+
 #include "Display/Manager.h"
 #include "Games/Runner.h"
 #include "Simulation/Worlds/World.h"
@@ -33,6 +37,12 @@ void Interface::buildPages(Util::ObjectRegistry& registry, Games::Components::Co
     // ("generator", "scenario" and, when "secret_export_enabled" is set,
     // "export" only with the application; "world" and "biomes" always); then
     // "performance", "memory", "misc", "simulation" and "services".
+    if (world && hasApplication)
+        addPage(std::make_unique<Generator>(*this, *Games::Runner::get(), *world));
+    if (world)
+        addPage(std::make_unique<World>(*this, *world));
+    if (world)
+        addPage(std::make_unique<Biomes>(*this, *world));
 }
 
 void Interface::addPage(std::unique_ptr<SubInterface> page) {

@@ -38,7 +38,7 @@ protected:
     BiomesTestSupport::TestAssets assets;
     std::shared_ptr<Simulation::Biomes::Manager> manager = assets.load();
     BiomesTestSupport::InstanceScope scope{manager};
-    Simulation::Worlds::World world;
+    Simulation::Worlds::World world{settings};
     Util::ObjectRegistry worldRegistry;
     Graphics::GUI::Interfaces::Debug::Interface worldWindow{withWorld(worldRegistry, world), components};
     Biomes& page = *worldWindow.getPage<Biomes>("biomes");

@@ -20,7 +20,7 @@ using SandboxSupport::RecordingController;
 class GeneratorPageTest : public DebugPages::DebugPageTest {
 protected:
     // The page's own world stands in for the running one; the page never reads it.
-    Simulation::Worlds::World current;
+    Simulation::Worlds::World current{settings};
     RecordingController runner;
     Generator page{window, runner, current};
     PageDriver driver{page};

@@ -56,7 +56,6 @@ TEST_F(WorldPageTest, TheStoresNodeAddsOptionalStoresAndRemovesThemAll) {
 }
 
 TEST_F(WorldPageTest, TestSentinalsShowsTheIcePassSentinelOfTheFirstCell) {
-    Util::Config settings;
     Simulation::Worlds::World world(settings);
     Simulation::Worlds::Config::Root config;
     config.setup.dimensions = {1024, 1024};

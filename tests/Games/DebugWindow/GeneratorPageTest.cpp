@@ -8,6 +8,8 @@
 #include "Simulation/Worlds/Generators/Factory.h"
 #include "Simulation/Worlds/World.h"
 
+#include <epoxy/gl.h>
+
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -66,6 +68,29 @@ TEST_F(GeneratorPageTest, GenerateMakesTheChosenWorldAndStartsThePlayModeWithIt)
     EXPECT_EQ(world->size, glm::ivec2(128, 128));
     EXPECT_EQ(world->config.setup.seed, 13 + 20);
     EXPECT_NE(world.get(), &current);
+}
+
+TEST_F(GeneratorPageTest, AWorldTooLargeForTheMachineIsReportedAndThePlayModeGoesOn) {
+    // 4096 cells a side is past the largest volume texture here (2048 on llvmpipe).
+    GLint largestVolume = 0;
+    glGetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &largestVolume);
+    if (largestVolume >= 4096)
+        GTEST_SKIP() << "this driver's volume textures take 4096 cells";
+    for (int axis = 0; axis < 2; ++axis)
+        driver.drag(driver.component({"Dimensions"}, axis), 60.0f, {"Dimensions"});
+    driver.frame();
+    ASSERT_TRUE(driver.showsLine("{ 4096 } { 4096 } Dimensions")) << driver.shown();
+    driver.click({"Generate"});
+    driver.frame();
+    EXPECT_TRUE(runner.requests.empty());
+    EXPECT_TRUE(driver.showsLine(Simulation::Worlds::Generators::Generator::outOfVideoMemoryMessage)) << driver.shown();
+
+    // A world that can be made clears the report.
+    smallestSize();
+    driver.click({"Generate"});
+    driver.frame();
+    EXPECT_EQ(runner.requests.size(), 1u);
+    EXPECT_FALSE(driver.shows("Not enough")) << driver.shown();
 }
 
 TEST_F(GeneratorPageTest, TheSlopeHeightsShowOnlyForTheirGeneratorAndShapeItsWorld) {

@@ -39,6 +39,8 @@ void Generator::draw(const glm::ivec2&, const Simulation::Data::TimeElapsed&) {
     }
     if (ImGui::Button("Generate"))
         generate();
+    if (!failure.empty())
+        ImGui::TextColored(ImVec4(1.0f, 0.5f, 0.5f, 1.0f), "%s", failure.c_str());
 }
 
 void Generator::generate() {
@@ -56,7 +58,15 @@ void Generator::generate() {
     if (name == slopeWithHeights)
         if (auto* heights = dynamic_cast<Simulation::Worlds::Generators::Slope4*>(generator.get()))
             heights->setParameters(topHeight, bottomHeight, noiseAmount);
-    generator->createWorld(*newWorld, config);
+    // A world too large for the machine is dropped half made, and the play
+    // mode goes on with the world it has.
+    try {
+        generator->createWorld(*newWorld, config);
+    } catch (const Simulation::Worlds::Generators::WorldOutOfMemoryException& error) {
+        failure = error.what();
+        return;
+    }
+    failure.clear();
 
     auto data = std::make_shared<Games::Components::GameData>();
     data->world = std::move(newWorld);

@@ -44,6 +44,8 @@ private:
     float topHeight = 200.0f;
     float bottomHeight = -100.0f;
     float noiseAmount = 1.0f;
+    // Why the last "Generate" made no world; the running one is kept.
+    std::string failure;
 };
 
 } // namespace Graphics::GUI::Interfaces::Debug

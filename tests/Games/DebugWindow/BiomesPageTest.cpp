@@ -6,10 +6,13 @@
 #include "Simulation/Biomes/TestAssets.h"
 #include "Simulation/Data/LayerMessages.h"
 #include "Simulation/Worlds/World.h"
+#include "Util/Assert.h"
 
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -336,6 +339,30 @@ TEST_F(BiomesPageTest, EditsRebuildAtOnceAndSaveOrResetAsTheDeveloperChooses) {
     driver.click({"Biome Display Configuration", "Reset Changes"});
     EXPECT_EQ(manager->biomes[0].lightingHours[3].lightingDirections[2].treeLitPercent, edited);
     EXPECT_EQ(manager->biomes[0].winterTreeCoverage, loaded.biomes[0].winterTreeCoverage);
+}
+
+TEST_F(BiomesPageTest, ASaveThatCannotBeWrittenIsReportedAndLeavesTheEditsUnsaved) {
+    // A file stands where the user's config folder would be made.
+    std::filesystem::remove_all(manager->sources.userFolder);
+    std::ofstream(manager->sources.userFolder) << "in the way";
+    const std::string biome = manager->biomes[0].name;
+    const float loaded = manager->biomes[0].treeLitNoiseDivisor;
+    driver.setOpen({"Biome Display Configuration"});
+    driver.setOpen({"Biome Display Configuration", biome});
+    driver.drag({"Biome Display Configuration", biome, "Tree lit / unlit noise divisor"}, loaded > 4.0f ? -20.0f : 20.0f);
+    ASSERT_NE(manager->biomes[0].treeLitNoiseDivisor, loaded);
+
+    driver.click({"Biome Display Configuration", "Save Biomes"});
+    driver.frame();
+    EXPECT_TRUE(driver.shows("Unsaved changes")) << driver.shown();
+    bool reported = false;
+    for (const std::string& text : Util::reportedAssertTexts())
+        reported |= text.find("could not be loaded") != std::string::npos;
+    EXPECT_TRUE(reported);
+
+    // The last good state is still the one a reset returns to.
+    driver.click({"Biome Display Configuration", "Reset Changes"});
+    EXPECT_EQ(manager->biomes[0].treeLitNoiseDivisor, loaded);
 }
 
 } // namespace

@@ -192,7 +192,7 @@ TEST_F(BiomesPageTest, ShowsNothingBelowTheDataPositionOutsideTheFirstRow) {
     }
 }
 
-TEST_F(BiomesPageTest, RowsOfTheWrongShapeAreRefusedAndStrayRowsIgnored) {
+TEST_F(BiomesPageTest, RowsOfTheWrongShapeAreRefusedAndStrayOrEmptyRowsShowNothing) {
     struct Case {
         const char* store;
         int row;
@@ -206,6 +206,9 @@ TEST_F(BiomesPageTest, RowsOfTheWrongShapeAreRefusedAndStrayRowsIgnored) {
         {"additional", 4, [] { return bytes({4, 4}, 1, {1, 2, 3, 4}); }, nullptr},
         {"biome", -1, [] { return bytes({4, 4}, 1, {1, 2, 3, 4}); }, nullptr},
         {"additional", 0, [] { return nullptr; }, nullptr},
+        // Rows without cells: nothing to show, whatever the cursor.
+        {"additional", 0, [] { return words({0, 4}, 1, [](glm::ivec2) { return std::array<unsigned, 4>{}; }); }, nullptr},
+        {"biome", 0, [] { return bytes({4, 0}, 1, {1, 2, 3, 4}); }, nullptr},
     };
     for (const Case& each : cases) {
         FetchResponse response({each.store, 0, {0, 0}}, each.row, each.array(), nullptr, each.row);
@@ -223,6 +226,13 @@ TEST_F(BiomesPageTest, RowsOfTheWrongShapeAreRefusedAndStrayRowsIgnored) {
     driver.setOpen({"Simulation Debugging"});
     driver.frame();
     EXPECT_TRUE(driver.showsLine("No data received yet"));
+
+    page.receiveData(FetchResponse({"additional", 0, {0, 0}}, 0,
+                                   words({4, 4}, 1, [](glm::ivec2) { return std::array<unsigned, 4>{}; }), nullptr, 0));
+    page.setMousePosition({1, 0, 1});
+    driver.frame();
+    EXPECT_TRUE(driver.showsLine("{ 1 } { 1 } Data Position")) << driver.shown();
+    EXPECT_FALSE(driver.shows("Biome 0"));
 }
 
 TEST_F(BiomesPageTest, TheTuningFieldsWriteTheDrawingsValues) {

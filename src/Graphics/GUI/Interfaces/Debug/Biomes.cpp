@@ -66,7 +66,9 @@ const LightingDrag lightingDrags[] = {
 
 constexpr float definitionStep = 0.01f;
 
-bool received(const Simulation::Data::Array2DGeneric& array) { return array.resolution != 0 && array.hasData; }
+// Arrays without cells have nothing to clamp a position into.
+bool holdsCells(const Simulation::Data::Array2DGeneric& array) { return array.hasData && array.elementCount() > 0; }
+bool received(const Simulation::Data::Array2DGeneric& array) { return array.resolution != 0 && holdsCells(array); }
 
 // A shown value whose edits are not kept.
 void showInt(const char* label, int value) { ImGui::DragInt(label, &value, 1.0f, 0, 0, "%d"); }
@@ -186,7 +188,7 @@ void Biomes::drawReceivedData() {
 void Biomes::drawBiomeRows(glm::ivec2 position) {
     for (int b = 0; b < biomeRowCount; ++b) {
         auto& row = biomeRows[b];
-        if (row.size == glm::ivec2(0) || !row.hasData)
+        if (!holdsCells(row))
             continue;
         ImGui::PushID(b);
         ImGui::Text("Biome %d", b);

@@ -20,9 +20,10 @@ Generator::Generator(Debug::Interface& debugInterface, Games::Controller& runner
     : SubInterface("generator", debugInterface), runner(runner), world(world) {}
 
 const std::vector<std::string>& Generator::generatorNames() {
-    static const std::vector<std::string> names{"biomes", "slope",  "slope2", "slope3", slopeWithHeights,
-                                                "bowl",   "islands", "retro", "flat",   "random",
-                                                "cliff",  "export test", "mountains"};
+    static const std::vector<std::string> names{
+        "biomes", "slope", "slope2", "slope3", slopeWithHeights, "bowl",      "islands",
+        "retro",  "flat",  "random", "cliff",  "export test",    "mountains",
+    };
     return names;
 }
 
@@ -31,8 +32,9 @@ void Generator::draw(const glm::ivec2&, const Simulation::Data::TimeElapsed&) {
     ImGui::DragInt2("Dimensions", &dimensions.x, 128.0f, 128, 4096, "%d");
     ImGui::DragInt("Random Seed", &seed, 1.0f, 0, 0, "%d");
     ImGui::Combo("Generator", &generatorIndex, names);
-    const bool slope = generatorIndex >= 0 && generatorIndex < int(names.size()) && names[generatorIndex] == slopeWithHeights;
-    if (slope) {
+    const bool heights =
+        generatorIndex >= 0 && generatorIndex < int(names.size()) && names[generatorIndex] == slopeWithHeights;
+    if (heights) {
         ImGui::DragFloat("Top Height", &topHeight, 1.0f, 0.0f, 2048.0f, "%.f");
         ImGui::DragFloat("Bottom Height", &bottomHeight, 1.0f, -2048.0f, 2048.0f, "%.f");
         ImGui::DragFloat("Noise amount", &noiseAmount, 0.01f, 0.0f, 10.0f, "%.2f");

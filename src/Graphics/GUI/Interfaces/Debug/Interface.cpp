@@ -2,9 +2,12 @@
 
 #include "Display/Manager.h"
 #include "Games/Runner.h"
+#include "Graphics/GUI/Interfaces/Debug/Biomes.h"
+#include "Graphics/GUI/Interfaces/Debug/Generator.h"
 #include "Graphics/GUI/Interfaces/Debug/Misc.h"
 #include "Graphics/GUI/Interfaces/Debug/Services.h"
 #include "Graphics/GUI/Interfaces/Debug/SimulationSettings.h"
+#include "Graphics/GUI/Interfaces/Debug/World.h"
 #include "Simulation/Worlds/World.h"
 #include "Util/Config.h"
 #include "Util/ObjectRegistry.h"
@@ -23,19 +26,21 @@ Interface::Interface(Util::ObjectRegistry& registry, Games::Components::Componen
 Interface::~Interface() = default;
 
 void Interface::buildPages(Util::ObjectRegistry& registry, Games::Components::ComponentList& components) {
-    const bool hasApplication = Games::Runner::get() != nullptr;
+    Games::Runner* application = Games::Runner::get();
     auto* display = registry.find<Display::Manager>();
     auto* world = registry.find<Simulation::Worlds::World>();
     (void)components;
     (void)display;
-    (void)world;
-    (void)hasApplication;
-    // The pages are added here, in the order: the display's pages when a
-    // display is registered ("display" with the debug graph, "objects" with
-    // the objects service); the world's when a world is registered
-    // ("generator", "scenario" and, when "secret_export_enabled" is set,
-    // "export" only with the application; "world" and "biomes" always); then
-    // "performance", "memory", "misc", "simulation" and "services".
+    // With a display: "display" with the debug graph; "objects" joins with the
+    // objects service.
+    if (world) {
+        // "scenario", and "export" when "secret_export_enabled" is set, join
+        // here with the settlement scenario and the game's export runs.
+        if (application)
+            addPage(std::make_unique<Generator>(*this, *application, *world));
+        addPage(std::make_unique<World>(*this, *world));
+        addPage(std::make_unique<Biomes>(*this, *world));
+    }
     addPage(std::make_unique<Misc>(*this, registry));
     addPage(std::make_unique<SimulationSettings>(*this));
     addPage(std::make_unique<Services>(*this));

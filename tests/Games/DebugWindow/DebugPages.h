@@ -1,0 +1,29 @@
+#pragma once
+
+// What the debug page tests share: a debug window with no pages of its own
+// to hang a page on, a user folder and settings of the test's own (for the
+// worlds it makes) and the headless context.
+#include "Games/Components/Component.h"
+#include "Graphics/GUI/Interfaces/Debug/Interface.h"
+#include "Support/GLTest.h"
+#include "Support/TempFolder.h"
+#include "Util/Config.h"
+#include "Util/ConfigSupport.h"
+#include "Util/ObjectRegistry.h"
+
+namespace DebugPages {
+
+class DebugPageTest : public GLTest {
+protected:
+    DebugPageTest() : xdg("XDG_DATA_HOME", home.path().string()), window(registry, components) {}
+
+    TempFolder home;
+    ConfigSupport::ScopedEnv xdg;
+    Util::Config settings;
+    Util::ObjectRegistry registry;
+    Games::Components::ComponentList components;
+    // Built without a world or a display: the page under test is the only one that matters.
+    Graphics::GUI::Interfaces::Debug::Interface window;
+};
+
+} // namespace DebugPages

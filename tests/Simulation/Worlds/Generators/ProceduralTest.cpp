@@ -172,6 +172,15 @@ TEST(ProceduralGenerators, TheTestMapsHaveTheirKnownCells) {
     EXPECT_FLOAT_EQ(raster->biomeCell(fine, {0, 0}, none).values[0], 15.0f / 255.0f);
 }
 
+TEST(ProceduralGenerators, TheRampWithoutNoiseIsTheBareRamp) {
+    auto generator = Factory::create("quillmere slope");
+    dynamic_cast<Generators::Slope4&>(*generator).setParameters(50.0f, -10.0f, 0.0f);
+    const auto config = mapConfig({2048, 1024}, 9, 16);
+    for (glm::ivec2 p : {glm::ivec2(0, 0), glm::ivec2(1024, 500), glm::ivec2(2047, 1023)})
+        EXPECT_FLOAT_EQ(land(*generator, config, p), -10.0f + 60.0f * (static_cast<float>(p.x) / 2048.0f))
+            << p.x << "," << p.y;
+}
+
 TEST(ProceduralGenerators, TwoRandomMapsComeOutTheSame) {
     const auto config = mapConfig({256, 256});
     auto heightsAndOffsets = [&] {

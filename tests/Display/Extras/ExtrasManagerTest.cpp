@@ -8,8 +8,8 @@
 #include "Platform/Kit/gl/Context.h"
 #include "Platform/Kit/gl/Fbo.h"
 #include "Platform/Kit/gl/Scoped.h"
+#include "Display/DisplaySupport.h"
 #include "Support/GLTest.h"
-#include "Support/TempFolder.h"
 #include "Util/Assert.h"
 
 #include <gtest/gtest.h>
@@ -109,9 +109,7 @@ protected:
 
     void SetUp() override {
         GLTest::SetUp();
-        // The model manager keeps its converted models in the user folder: one of the test's own.
-        static TempFolder home;
-        setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+        DisplaySupport::settleModelCache();
         target = Kit::gl::Fbo::create(size, size);
         camera.setPerspective(40.0f, 1.0f, 0.5f, 1000.0f);
         // Eye and target relative to the origin, as the lighting hands it on.

@@ -2,6 +2,7 @@
 
 #include "Controls/Flight/BuildAircraft.h"
 #include "Controls/LandPointSearch.h"
+#include "Display/Extras/Manager.h"
 #include "Graphics/Window.h"
 #include "Platform/Kit/CameraPersp.h"
 #include "Simulation/Tools/HeightProvider.h"
@@ -41,7 +42,7 @@ bool held(const Util::Input::Manager& input, Util::Input::Action first, Util::In
 float FlyingCamera::controlInertia = 0.9f;
 
 FlyingCamera::FlyingCamera(Graphics::Window& window, Simulation::Tools::HeightProvider& heightProvider,
-                           FlyingCameraExtras* extras, glm::ivec2)
+                           Display::Extras::Manager& extras, glm::ivec2)
     : window(window), heightProvider(heightProvider), camera(std::make_shared<Kit::CameraPersp>()),
       listenerName("free_camera_" + std::to_string(++listenerCounter)), aircraft(phi::buildAircraft()),
       extras(extras), input(window.getInput()) {
@@ -55,16 +56,14 @@ FlyingCamera::FlyingCamera(Graphics::Window& window, Simulation::Tools::HeightPr
     window.addMouseMoveListener(listenerName, [this](Kit::MouseEvent& event) { return mouseMove(event); });
     window.addListener(listenerName, 0);
 
-    if (extras)
-        eagleExtraId = extras->addExtra("eagle", glm::vec3(0.0f));
+    eagleExtraId = extras.addExtra("eagle", glm::vec3(0.0f)).id;
     update();
     settleBehind(aircraft->velocity, startDistance, 1.0f);
 }
 
 FlyingCamera::~FlyingCamera() {
     window.removeListener(listenerName);
-    if (extras)
-        extras->removeExtra(eagleExtraId);
+    extras.removeExtra(eagleExtraId);
 }
 
 void FlyingCamera::step(const Simulation::Data::TimeElapsed&) { update(); }
@@ -164,8 +163,12 @@ void FlyingCamera::follow() {
     camera->setAspectRatio(window.getAppWindow()->getAspectRatio());
     camera->lookAt(eye - origin, target - origin, glm::vec3(0.0f, 1.0f, 0.0f));
 
-    if (extras)
-        extras->placeExtra(eagleExtraId, {target, aircraft->orientation, 1.0f / flightUnitsPerWorldUnit, 0.0f});
+    if (Display::Extras::Extra* eagle = extras.getExtra(eagleExtraId)) {
+        eagle->position = target;
+        eagle->rotation = aircraft->orientation;
+        eagle->scale = 1.0f / flightUnitsPerWorldUnit;
+        eagle->colourMix = 0.0f;
+    }
 }
 
 // Lifts the aircraft back into level flight in the compass direction it had.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Controls/Camera.h"
-#include "Controls/FlyingCameraExtras.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -10,6 +9,9 @@
 #include <memory>
 #include <string>
 
+namespace Display::Extras {
+class Manager;
+}
 namespace Graphics {
 class Window;
 }
@@ -34,9 +36,10 @@ namespace Controls {
 // metres, four to a world unit.
 class FlyingCamera : public Camera {
 public:
-    // Without extras the aircraft flies unseen. The world size is not read.
+    // The aircraft is shown as the "eagle" extra while the camera lives. The
+    // world size is not read.
     FlyingCamera(Graphics::Window& window, Simulation::Tools::HeightProvider& heightProvider,
-                 FlyingCameraExtras* extras, glm::ivec2 worldSize);
+                 Display::Extras::Manager& extras, glm::ivec2 worldSize);
     ~FlyingCamera() override;
     FlyingCamera(const FlyingCamera&) = delete;
     FlyingCamera& operator=(const FlyingCamera&) = delete;
@@ -64,6 +67,7 @@ public:
     float getYawOffset() const { return yawOffset; }
     float getPitchOffset() const { return pitchOffset; }
     const std::string& getListenerName() const { return listenerName; }
+    std::int64_t getEagleExtraId() const { return eagleExtraId; }
 
     // While true the aircraft hangs still; the view still follows and turns.
     bool paused = false;
@@ -97,7 +101,7 @@ private:
     std::string listenerName;
     glm::ivec2 lastMouse{0};
     std::unique_ptr<phi::Airplane> aircraft;
-    FlyingCameraExtras* extras;
+    Display::Extras::Manager& extras;
     std::int64_t eagleExtraId = 0;
     glm::ivec3 cameraOffset{0};
     Util::Input::Manager& input;

@@ -272,8 +272,7 @@ void Manager::drawOpaquePass(const Util::Time& time) {
         }
         recordTimestamp("objects", renderScope);
     }
-    if (drawExtras)
-        drawExtras(lighting);
+    extras.draw(lighting);
     recordTimestamp("extras", renderScope);
     axis.draw();
     recordTimestamp("tools", renderScope);

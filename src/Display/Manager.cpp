@@ -220,6 +220,17 @@ void Manager::setRenderGroup(RenderGroup group) {
     objectsVisible = normal;
     setMapSidesWater(group == 0 || group == 3 || group == 4);
     renderGroup = group;
+    addPole();
+}
+
+// A pole left behind by an earlier render group could be shown but never
+// hidden again: the new one takes its place.
+void Manager::addPole() {
+    extras.removeExtra(poleId);
+    Extras::Extra& pole = extras.addExtra("pole", glm::vec3(0.0f));
+    poleId = pole.id;
+    pole.scale = float(world.size.x) * 10.0f / 256.0f;
+    pole.visible = false;
 }
 
 void Manager::updateLevelOfDetail() {
@@ -328,6 +339,24 @@ Manager::PolePlacement Manager::polePlacement(int corner) const {
         angle < 0.0f ? glm::quat(1.0f, 0.0f, 0.0f, 0.0f) : glm::quat(std::cos(angle), 0.0f, std::sin(angle), 0.0f);
     const float height = heightCache.height(at, 2) - 32.0f;
     return {{at.x, height, at.y}, rotation};
+}
+
+Extras::Extra* Manager::showPole(int corner) {
+    Extras::Extra* pole = extras.getExtra(poleId);
+    if (!pole)
+        return nullptr;
+    const PolePlacement placement = polePlacement(corner);
+    pole->visible = true;
+    pole->position = placement.position;
+    pole->rotation = placement.rotation;
+    return pole;
+}
+
+Extras::Extra* Manager::hidePole() {
+    Extras::Extra* pole = extras.getExtra(poleId);
+    if (pole)
+        pole->visible = false;
+    return pole;
 }
 
 void Manager::placeAxis(glm::vec3 position) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Display/Extras/Manager.h"
 #include "Display/Layers/ChunkNode.h"
 #include "Display/Layers/Layer.h"
 #include "Display/LevelOfDetail.h"
@@ -156,6 +157,9 @@ public:
     // Where the pole stands at a map corner (0 to 3; any other at the origin)
     // and how it is turned.
     PolePlacement polePlacement(int corner) const;
+    // The pole shown at a corner, or hidden; none once it is gone.
+    Extras::Extra* showPole(int corner);
+    Extras::Extra* hidePole();
     void placeAxis(glm::vec3 position);
     void setAxisMethod(int method);
 
@@ -207,11 +211,14 @@ public:
     // The images the tree and shrub billboards write where they stand, one
     // chunk's extent a cell, cleared every frame.
     std::unique_ptr<Graphics::DrawCoordinator> treeDrawCoordinator, shrubDrawCoordinator;
-    // Where the objects display, the extras and the path tool draw, until
-    // they have classes of their own; empty ones draw nothing.
+    // Where the objects display and the path tool draw, until they have
+    // classes of their own; empty ones draw nothing.
     std::function<void(const Util::Time&, const Graphics::Lighting&)> drawObjects;
-    std::function<void(const Graphics::Lighting&)> drawExtras;
     std::function<void(const Graphics::Lighting&)> drawPath;
+    // The freely placed models: the pole, the flying camera's eagle.
+    Extras::Manager extras;
+    // The latest pole, added hidden with every render group.
+    std::int64_t poleId = 0;
     HeightCache& heightCache;
     LevelOfDetail levelOfDetail;
     // Leaves the chosen chunks and the layers' chunks as they are.
@@ -246,6 +253,7 @@ protected:
 
 private:
     void addInitialLayers();
+    void addPole();
     void handleFetchResponse(Util::Services::MessageWrapper& message);
     void handleIndexResponse(Util::Services::MessageWrapper& message);
     void replaceBillboardLayers(std::int32_t views);

@@ -4,10 +4,12 @@
 #include "Controls/FlyingCamera.h"
 
 #include "Controls/Flight/Airplane.h"
+#include "Display/Extras/Manager.h"
 #include "Graphics/Window.h"
 #include "Platform/Kit/KeyCodes.h"
 #include "Simulation/Tools/HeightProvider.h"
 #include "Support/KitWindow.h"
+#include "Util/Assert.h"
 
 #include <gtest/gtest.h>
 
@@ -36,25 +38,12 @@ public:
     std::function<float(glm::vec2)> total = [](glm::vec2) { return 0.0f; };
 };
 
-class Extras : public Controls::FlyingCameraExtras {
-public:
-    std::int64_t addExtra(const std::string& model, glm::vec3) override {
-        added.push_back(model);
-        return ++lastId;
-    }
-    void removeExtra(std::int64_t id) override { removed.push_back(id); }
-    bool placeExtra(std::int64_t id, const Placement& placement) override {
-        placedId = id;
-        placed = placement;
-        return true;
-    }
-
-    std::int64_t lastId = 40;
-    std::vector<std::string> added;
-    std::vector<std::int64_t> removed;
-    std::int64_t placedId = 0;
-    Placement placed{};
-};
+bool reportedAssert(const std::string& text) {
+    for (const auto& seen : Util::reportedAssertTexts())
+        if (seen.rfind(text + " ", 0) == 0)
+            return true;
+    return false;
+}
 
 void expectNear(glm::vec3 actual, glm::vec3 expected, float tolerance, const char* what = "") {
     EXPECT_LT(glm::length(actual - expected), tolerance)
@@ -69,7 +58,7 @@ protected:
         if (!appWindow)
             return;
         window = std::make_unique<Graphics::Window>(appWindow);
-        camera = std::make_unique<Controls::FlyingCamera>(*window, surface, nullptr, glm::ivec2(1024));
+        camera = std::make_unique<Controls::FlyingCamera>(*window, surface, extras, glm::ivec2(1024));
     }
     void TearDown() override {
         camera.reset();
@@ -103,6 +92,7 @@ protected:
     phi::Airplane& aircraft() { return camera->getAircraft(); }
 
     Surface surface;
+    Display::Extras::Manager extras;
     std::unique_ptr<Graphics::Window> window;
     std::unique_ptr<Controls::FlyingCamera> camera;
 };
@@ -348,24 +338,38 @@ TEST_F(FlyingCameraTest, ViewRaysAndRenderOriginAreTheViewsOwn) {
 
 TEST_F(FlyingCameraTest, ShowsItsAircraftAsTheEagleAndLetsGoOfEverythingWhenDropped) {
     camera.reset();
-    Extras extras;
-    auto first = std::make_unique<Controls::FlyingCamera>(*window, surface, &extras, glm::ivec2(256));
-    auto second = std::make_unique<Controls::FlyingCamera>(*window, surface, nullptr, glm::ivec2(256));
-    ASSERT_EQ(extras.added, std::vector<std::string>{"eagle"});
+    ASSERT_TRUE(extras.getExtras().empty());
+    auto first = std::make_unique<Controls::FlyingCamera>(*window, surface, extras, glm::ivec2(256));
+    auto second = std::make_unique<Controls::FlyingCamera>(*window, surface, extras, glm::ivec2(256));
+    ASSERT_EQ(extras.getExtras().size(), 2u);
+    const std::int64_t eagleId = first->getEagleExtraId();
+    ASSERT_NE(eagleId, second->getEagleExtraId());
+    const Display::Extras::Extra* eagle = extras.getExtra(eagleId);
+    ASSERT_NE(eagle, nullptr);
+    EXPECT_EQ(eagle->model, &extras.getModel("eagle"));
     const std::string name = first->getListenerName();
     ASSERT_EQ(name.rfind("free_camera_", 0), 0u);
     EXPECT_EQ(second->getListenerName(), "free_camera_" + std::to_string(std::stoi(name.substr(12)) + 1));
 
+    // Whatever was written in between, every frame puts the eagle back on the aircraft.
+    extras.getExtra(eagleId)->colourMix = 1.0f;
+    extras.getExtra(eagleId)->scale = 3.0f;
     first->update();
-    EXPECT_EQ(extras.placedId, extras.lastId);
-    EXPECT_EQ(extras.placed.position, first->getTarget());
-    EXPECT_EQ(extras.placed.rotation, first->getAircraft().orientation);
-    EXPECT_EQ(extras.placed.scale, 0.25f);
-    EXPECT_EQ(extras.placed.colourMix, 0.0f);
+    EXPECT_EQ(eagle->position, first->getTarget());
+    EXPECT_EQ(eagle->rotation, first->getAircraft().orientation);
+    EXPECT_EQ(eagle->scale, 0.25f);
+    EXPECT_EQ(eagle->colourMix, 0.0f);
+    EXPECT_TRUE(eagle->visible);
 
     first.reset();
-    EXPECT_EQ(extras.removed, std::vector<std::int64_t>{extras.lastId});
+    EXPECT_EQ(extras.getExtras().count(eagleId), 0u);
+    EXPECT_EQ(extras.getExtras().size(), 1u);
+    // An eagle taken away under the camera's feet: the camera flies on and lets go cleanly.
+    extras.removeExtra(second->getEagleExtraId());
+    second->update();
+    EXPECT_TRUE(reportedAssert("could not find extra"));
     second.reset();
+    EXPECT_TRUE(extras.getExtras().empty());
     mouse('m', {100, 100});
     mouse('d', {100, 100});
     EXPECT_FALSE(mouse('g', {100, 0})) << "no listener left behind";

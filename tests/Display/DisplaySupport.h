@@ -2,6 +2,7 @@
 
 #include "Controls/Camera.h"
 #include "Display/HeightCache.h"
+#include "Graphics/Models/Manager.h"
 #include "Platform/Kit/CameraPersp.h"
 #include "Simulation/Data/FetchService.h"
 #include "Simulation/Data/LayerMessages.h"
@@ -107,6 +108,18 @@ inline bool assertReported(const std::string& message) {
         if (seen.rfind(message, 0) == 0)
             return true;
     return false;
+}
+
+// The model manager keeps its converted models in the user folder it saw
+// first, for the rest of the process: a folder of the test process's own.
+inline void settleModelCache() {
+    static TempFolder home;
+    static const bool settled = [] {
+        ConfigSupport::ScopedEnv xdg("XDG_DATA_HOME", home.path().string());
+        Graphics::Models::Manager::instance();
+        return true;
+    }();
+    (void)settled;
 }
 
 // A world of the size and scale on a configuration of its own, its fetch

@@ -211,4 +211,22 @@ TEST_F(FramePasses, AnExportFramebufferIsNewAndLeavesTheDisplaysOwn) {
     EXPECT_EQ(glm::ivec3(p[0], p[1], p[2]), glm::ivec3(136, 231, 247));
 }
 
+// The extras step of the main pass: an eagle tinted red where the camera
+// looks, drawn through the display's own extras and only while visible.
+TEST_F(FramePasses, TheMainPassDrawsTheVisibleExtras) {
+    settleModelCache();
+    Display::Extras::Extra& eagle = manager->extras.addExtra("eagle", {32, 0, 32});
+    eagle.scale = 8.0f;
+    eagle.colour = {1, 0, 0, 1};
+    eagle.colourMix = 1.0f;
+    const glm::ivec2 middle = window / 2;
+    for (const bool visible : {true, false}) {
+        eagle.visible = visible;
+        drawFrame();
+        const glm::ivec3 pixel = targetPixel(middle.x, middle.y);
+        EXPECT_EQ(pixel.r > pixel.g + 40 && pixel.r > pixel.b + 40, visible)
+            << visible << ": " << pixel.r << " " << pixel.g << " " << pixel.b;
+    }
+}
+
 } // namespace

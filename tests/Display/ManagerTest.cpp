@@ -266,6 +266,37 @@ TEST_F(DisplayManagerTest, PoleStandsAtItsCornerBelowTheLand) {
     }
 }
 
+TEST_F(DisplayManagerTest, ThePoleIsShownAndHiddenAndEveryRenderGroupPutsUpAFreshHiddenOne) {
+    const Display::Extras::Extra* first = manager.extras.getExtra(manager.poleId);
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->visible);
+    EXPECT_EQ(first->scale, 64.0f * 10.0f / 256.0f) << "the world's width in cells";
+    EXPECT_EQ(first->model, &manager.extras.getModel("pole"));
+
+    Display::Extras::Extra* shown = manager.showPole(1);
+    ASSERT_EQ(shown, first);
+    EXPECT_TRUE(shown->visible);
+    EXPECT_EQ(shown->position, manager.polePlacement(1).position);
+    EXPECT_EQ(shown->rotation, manager.polePlacement(1).rotation);
+    EXPECT_EQ(manager.hidePole(), first);
+    EXPECT_FALSE(first->visible);
+
+    // A pole shown before a render group change would otherwise stand for
+    // good, out of reach of hidePole.
+    manager.showPole(3);
+    const std::int64_t before = manager.poleId;
+    manager.setRenderGroup(2);
+    EXPECT_GT(manager.poleId, before);
+    EXPECT_EQ(manager.extras.getExtras().count(before), 0u);
+    EXPECT_EQ(manager.extras.getExtras().size(), 1u);
+    EXPECT_FALSE(manager.extras.getExtra(manager.poleId)->visible);
+
+    manager.extras.removeExtra(manager.poleId);
+    EXPECT_EQ(manager.showPole(0), nullptr);
+    EXPECT_EQ(manager.hidePole(), nullptr);
+    EXPECT_TRUE(assertReported("could not find extra"));
+}
+
 TEST_F(DisplayManagerTest, BillboardViewsSwapTheTreeAndShrubLayersOnlyWhenTheyChange) {
     for (const char* factory : {"trees_single_billboard", "trees_multi_billboard"})
         manager.setLayerFactory(factory, [] { return std::make_shared<RecordingLayer>("trees"); });

@@ -7,6 +7,7 @@
 #include "Controls/MotionCamera.h"
 #include "Controls/TerrainCamera.h"
 #include "Display/DisplaySupport.h"
+#include "Display/Extras/Model.h"
 #include "Display/Manager.h"
 #include "Games/Components/Camera/Component.h"
 #include "Graphics/GUI/ImGui/TestContext.h"
@@ -150,6 +151,9 @@ TEST_F(CameraComponentTest, FlightStartsAboveTheTerrainEyeAndComesBackLookingAtI
     EXPECT_NEAR(std::abs(glm::dot(aircraft.orientation, glm::quat(std::cos(turn / 2), 0, std::sin(turn / 2), 0))),
                 1.0f, 1e-5f);
     EXPECT_EQ(display->getCamera(), component->getCamera());
+    const std::int64_t eagle = flying()->getEagleExtraId();
+    ASSERT_EQ(display->extras.getExtras().count(eagle), 1u) << "the aircraft is shown by the display";
+    EXPECT_EQ(display->extras.getExtras().at(eagle).model->name, "eagle");
     component->setCameraEnabled(false);
     EXPECT_TRUE(flying()->paused);
     EXPECT_FALSE(component->getCamera()->enabled);
@@ -161,6 +165,7 @@ TEST_F(CameraComponentTest, FlightStartsAboveTheTerrainEyeAndComesBackLookingAtI
     const auto expected = Controls::TerrainCameraSettings::facing(1, false, flyingEye, flyingEye.y);
     EXPECT_NEAR(glm::length(terrain()->getSettings().eyePosition - expected.eyePosition), 0.0f, 1e-3f);
     EXPECT_FLOAT_EQ(terrain()->getYaw(), expected.yaw);
+    EXPECT_EQ(display->extras.getExtras().count(eagle), 0u) << "the eagle lands with the flight";
 }
 
 TEST_F(CameraComponentTest, MotionPlaysTheViewPointsAndHandsBackToTheTerrain) {

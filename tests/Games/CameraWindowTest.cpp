@@ -1,10 +1,13 @@
 // The camera component's terrain camera moving the drawn scene as the player
 // pans, zooms and orbits, and its motion window drawn over the scene, in a
-// real window (xvfb), each case in a child process of its own. Screenshots:
-// build/screenshots/display_camera_*.png and display_motion_window*.png.
+// real window (xvfb), and the flight with its eagle, each case in a child
+// process of its own. Screenshots: build/screenshots/display_camera_*.png,
+// display_motion_window*.png and display_flying_*.png.
 #include "Display/SceneHarness.h"
 
+#include "Controls/FlyingCamera.h"
 #include "Controls/TerrainCamera.h"
+#include "Display/HeightCache.h"
 #include "Games/Components/Camera/Component.h"
 #include "Graphics/GUI/ImGui/Context.h"
 #include "Platform/Kit/KeyCodes.h"
@@ -15,6 +18,7 @@
 #include <glm/mat4x4.hpp>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -50,10 +54,8 @@ class CameraScene : public SceneHarness {
 public:
     CameraScene() { addGame<CameraSceneMode>("startup"); }
 
-    Controls::TerrainCamera& camera() {
-        return dynamic_cast<Controls::TerrainCamera&>(
-            *dynamic_cast<CameraSceneMode&>(scene()).cameras->getCamera());
-    }
+    Games::Components::Camera::Component& cameras() { return *dynamic_cast<CameraSceneMode&>(scene()).cameras; }
+    Controls::TerrainCamera& camera() { return dynamic_cast<Controls::TerrainCamera&>(*cameras().getCamera()); }
 
     void key(bool down, int code) {
         Kit::KeyEvent event(getWindow().get(), code, 0, 0, 0);
@@ -75,11 +77,12 @@ public:
         getWindow()->getSignalMouseWheel().emitEvent(event);
     }
 
-    // Where a world point lands in the window, in pixels from the top left.
+    // Where a world point lands in the window through the current camera, in pixels from the top left.
     glm::ivec2 pixelAt(glm::vec3 world) {
-        const Kit::Camera& kit = camera().getCinderCamera();
+        const Controls::Camera& current = *cameras().getCamera();
+        const Kit::Camera& kit = current.getCinderCamera();
         const glm::vec4 clip = kit.getProjectionMatrix() * kit.getViewMatrix() *
-                               glm::vec4(world - glm::vec3(camera().getCameraOffset()), 1.0f);
+                               glm::vec4(world - glm::vec3(current.getCameraOffset()), 1.0f);
         const glm::vec2 ndc = glm::vec2(clip) / clip.w;
         return {int((ndc.x * 0.5f + 0.5f) * float(sceneWindow.x)), int((0.5f - ndc.y * 0.5f) * float(sceneWindow.y))};
     }
@@ -169,15 +172,19 @@ TEST_F(CameraWindow, AnOrbitTurnsTheViewByAnEighth) {
 }
 
 // Pixels of the rectangle whose colour moved by more than a trace.
-float changedShare(const Kit::Surface8u& a, const Kit::Surface8u& b, const ImRect& box) {
-    int changed = 0, total = 0;
+int changedPixels(const Kit::Surface8u& a, const Kit::Surface8u& b, const ImRect& box) {
+    int changed = 0;
     for (int y = int(box.Min.y); y < int(box.Max.y); ++y)
         for (int x = int(box.Min.x); x < int(box.Max.x); ++x) {
             const glm::ivec3 d = glm::abs(pixelOf(a, x, y) - pixelOf(b, x, y));
             changed += d.r + d.g + d.b > 30;
-            ++total;
         }
-    return total ? float(changed) / float(total) : 0.0f;
+    return changed;
+}
+
+float changedShare(const Kit::Surface8u& a, const Kit::Surface8u& b, const ImRect& box) {
+    const float total = std::max(0.0f, box.GetWidth()) * std::max(0.0f, box.GetHeight());
+    return total > 0.0f ? float(changedPixels(a, b, box)) / total : 0.0f;
 }
 
 TEST_F(CameraWindow, LeftAltAndCShowTheMotionWindowOverTheScene) {
@@ -206,6 +213,74 @@ TEST_F(CameraWindow, LeftAltAndCShowTheMotionWindowOverTheScene) {
                     const auto again = runner.shot("motion_window_hidden_again");
                     RUNNER_CHECK(!motion->WasActive);
                     RUNNER_CHECK(changedShare(hidden, again, box) < 0.1f);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+float totalHeight(Display::Manager& display, glm::vec3 at) { return display.heightCache.height({at.x, at.z}, 2); }
+
+TEST_F(CameraWindow, TheEagleFliesAheadOfTheViewAboveTheLandAndTheTerrainViewComesBackToIt) {
+    using Games::Components::Camera::CameraMode;
+    EXPECT_EXIT(playCamera([](CameraScene& runner) {
+                    // Over the pond's south shore, facing north: the flight starts there, heading north.
+                    const glm::vec3 start = pond() + glm::vec3(0.0f, 300.0f, 500.0f);
+                    runner.camera().applySettings({start, 0.5f, 0.0f, 0.025f, 65536.0f});
+                    runner.cameras().setCameraMode(CameraMode::Flying);
+                    auto* flying = dynamic_cast<Controls::FlyingCamera*>(runner.cameras().getCamera());
+                    RUNNER_CHECK(flying != nullptr);
+                    if (!flying)
+                        return;
+                    Display::Manager& display = runner.display();
+                    const std::int64_t eagleId = flying->getEagleExtraId();
+                    int ahead = 0, aboveLand = 0, onTheAircraft = 0;
+                    constexpr int frames = 120;
+                    for (int frame = 0; frame < frames; ++frame) {
+                        runner.frames(1);
+                        const glm::vec3 eye = flying->getEyePosition(), target = flying->getTarget();
+                        ahead += glm::dot(target - eye, flying->getViewDirection()) > 0.0f &&
+                                 inside(runner.pixelAt(target));
+                        aboveLand += eye.y >= totalHeight(display, eye) + 1.0f - 1e-3f;
+                        const Display::Extras::Extra* eagle = display.extras.getExtra(eagleId);
+                        onTheAircraft += eagle && eagle->visible && eagle->position == target;
+                        if (frame == 0)
+                            runner.shot("flying_start");
+                    }
+                    RUNNER_CHECK(ahead == frames);
+                    RUNNER_CHECK(aboveLand == frames);
+                    RUNNER_CHECK(onTheAircraft == frames);
+                    // Closed in from the start's 32 units toward the follow distance of 4.
+                    const float behind = glm::length(flying->getTarget() - flying->getEyePosition());
+                    RUNNER_CHECK(behind > 2.0f && behind < 16.0f);
+
+                    // The same frame drawn again without the eagle: where it flies, the picture changes.
+                    const auto withEagle = runner.shot("flying_120");
+                    const glm::ivec2 at = runner.pixelAt(flying->getTarget());
+                    Display::Extras::Extra* eagle = display.extras.getExtra(eagleId);
+                    RUNNER_CHECK(eagle != nullptr);
+                    if (!eagle)
+                        return;
+                    eagle->visible = false;
+                    runner.draw();
+                    const auto withoutEagle = runner.shot("flying_120_without_eagle");
+                    eagle->visible = true;
+                    const ImRect frame(0.0f, 0.0f, float(sceneWindow.x), float(sceneWindow.y));
+                    ImRect box(float(at.x - 80), float(at.y - 40), float(at.x + 80), float(at.y + 40));
+                    box.ClipWithFull(frame);
+                    const int eaglePixels = changedPixels(withEagle, withoutEagle, box);
+                    RUNNER_CHECK(eaglePixels > 60);
+                    RUNNER_CHECK(changedPixels(withEagle, withoutEagle, frame) < eaglePixels + 20);
+
+                    const glm::vec3 flyingEye = flying->getEyePosition();
+                    const float above = flyingEye.y - totalHeight(display, flyingEye);
+                    runner.cameras().setCameraMode(CameraMode::Terrain);
+                    RUNNER_CHECK(display.extras.getExtras().count(eagleId) == 0);
+                    const auto expected = Controls::TerrainCameraSettings::facing(1, false, flyingEye, above);
+                    RUNNER_CHECK(std::abs(runner.camera().getYaw() - expected.yaw) < 1e-5f);
+                    RUNNER_CHECK(glm::length(runner.camera().getEyePosition() - expected.eyePosition) < 1e-2f);
+                    runner.frames(2);
+                    runner.shot("flying_landed");
+                    const glm::ivec2 middle = runner.pixelAt(flyingEye) - sceneWindow / 2;
+                    RUNNER_CHECK(std::abs(middle.x) < 4 && std::abs(middle.y) < 4);
                 }),
                 ::testing::ExitedWithCode(0), "");
 }

@@ -1,11 +1,16 @@
 // Writes the generated models and plain images into an asset folder:
 //   models/cube_new.gltf    the fallback for a model that is missing
 //   models/bush_cattail_generic_single_mature_a.gltf, the marsh grass
+//   models/eagle.gltf       the flying camera's aircraft, images/eagle.png
+//   models/pole.gltf        the map corner pole, images/pole.png
 //   models/walker.gltf      two bones, "Armature|Walking" (10 key times) and
 //                           "Run" (20), a second UV set and an occlusion map
 //   images/default.png, images/white2.png, images/walker.png, images/walker_ao.png
 #include "Cattail.h"
+#include "Eagle.h"
 #include "GltfWriter.h"
+#include "Pole.h"
+#include "Shape.h"
 
 #include "Platform/Kit/ImageIo.h"
 
@@ -38,36 +43,20 @@ void writeCube(const fs::path& folder) {
         {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},   {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
     };
     const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    std::vector<float> positions, normals, uvs;
-    std::vector<uint32_t> indices;
+    Shape shape;
     for (const auto& face : faces) {
-        const uint32_t first = uint32_t(positions.size() / 3);
+        const uint32_t first = uint32_t(shape.positions.size() / 3);
         for (const auto& corner : corners) {
-            for (int k = 0; k < 3; ++k) {
-                positions.push_back(0.5f * (face[0][k] + corner[0] * face[1][k] + corner[1] * face[2][k]));
-                normals.push_back(face[0][k]);
-            }
-            uvs.push_back(0.5f * (corner[0] + 1));
-            uvs.push_back(0.5f * (1 - corner[1]));
+            float p[3];
+            for (int k = 0; k < 3; ++k)
+                p[k] = 0.5f * (face[0][k] + corner[0] * face[1][k] + corner[1] * face[2][k]);
+            shape.vertex(p[0], p[1], p[2], face[0][0], face[0][1], face[0][2], 0.5f * (corner[0] + 1),
+                         0.5f * (1 - corner[1]));
         }
         for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
-            indices.push_back(first + i);
+            shape.indices.push_back(first + i);
     }
-    GltfWriter gltf;
-    const int position = gltf.floats(positions, 3, true);
-    const int normal = gltf.floats(normals, 3);
-    const int uv = gltf.floats(uvs, 2);
-    const int index = gltf.indices(indices);
-    gltf.members = {
-        "\"scene\": 0",
-        "\"scenes\": [{\"nodes\": [0]}]",
-        "\"nodes\": [{\"name\": \"Cube\", \"mesh\": 0}]",
-        "\"materials\": [{\"name\": \"Plain\", \"pbrMetallicRoughness\": {\"metallicFactor\": 0}}]",
-        "\"meshes\": [{\"name\": \"Cube\", \"primitives\": [{\"attributes\": {\"POSITION\": " + std::to_string(position) +
-            ", \"NORMAL\": " + std::to_string(normal) + ", \"TEXCOORD_0\": " + std::to_string(uv) +
-            "}, \"indices\": " + std::to_string(index) + ", \"material\": 0}]}]",
-    };
-    gltf.write(folder, "cube_new");
+    shape.write(folder, "cube_new", "Cube", "Plain");
 }
 
 // A rotation about z as x, y, z, w.
@@ -187,6 +176,8 @@ int main(int argc, char** argv) {
     writeCube(assets / "models");
     writeWalker(assets / "models");
     writeCattail(assets / "models");
+    writeEagle(assets);
+    writePole(assets);
     image(assets / "images" / "default.png", 8, [](int, int) { return uint8_t(200); });
     image(assets / "images" / "white2.png", 2, [](int, int) { return uint8_t(255); });
     image(assets / "images" / "walker.png", 16, [](int x, int y) { return uint8_t(((x / 4 + y / 4) % 2) ? 90 : 170); });

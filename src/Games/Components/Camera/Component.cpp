@@ -123,8 +123,7 @@ void Component::useFlyingCamera() {
     const float z = std::clamp(eye.z, 0.0f, float(worldSize.y));
     const auto* terrain = terrainCamera();
     const float heading = terrain ? terrain->getYaw() - float(M_PI / 2.0) : 0.0f;
-    // The aircraft flies unseen until the display's extras manager can show it.
-    auto flying = std::make_shared<Controls::FlyingCamera>(window, display.heightCache, nullptr, worldSize);
+    auto flying = std::make_shared<Controls::FlyingCamera>(window, display.heightCache, display.extras, worldSize);
     flying->placeAt({x, landHeight(x, z) + flyingStartHeight, z});
     flying->setHeading(heading);
     camera = std::move(flying);

@@ -12,6 +12,7 @@
 #include "Games/Components/Framerate.h"
 #include "Games/Components/GameData.h"
 #include "Games/Components/GameUI/Component.h"
+#include "Games/Components/GameUI/DisplayCornerMarker.h"
 #include "Games/Components/PauseMenu/Component.h"
 #include "Games/Components/Serialisation/Manager.h"
 #include "Games/Components/Settings/Component.h"
@@ -81,6 +82,7 @@ void Default::release() {
     controls.clear();
     worldControls.reset();
     sceneSource.reset();
+    cornerMarker.reset();
     display.reset();
     world.reset();
 }
@@ -116,6 +118,8 @@ void Default::setup(Kit::WindowRef, std::shared_ptr<SharedData> sharedData) {
     registry.add(display.get());
     sceneSource = std::make_unique<Components::Serialisation::DisplaySceneSource>(*display);
     registry.add<Components::Serialisation::SceneSource>(sceneSource.get());
+    cornerMarker = std::make_unique<Components::GameUI::DisplayCornerMarker>(*display);
+    registry.add<Components::GameUI::CornerMarker>(cornerMarker.get());
     guiManager->prepareInterfaces();
 
     // It faces the map's centre from compass direction 1 at the map's width.

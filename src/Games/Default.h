@@ -37,7 +37,8 @@ class Component;
 }
 namespace GameUI {
 class Component;
-}
+class DisplayCornerMarker;
+} // namespace GameUI
 namespace PauseMenu {
 class Component;
 }
@@ -114,6 +115,8 @@ private:
     std::shared_ptr<Display::Manager> display;
     // Where saves take their thumbnail from; it draws through the display.
     std::unique_ptr<Components::Serialisation::DisplaySceneSource> sceneSource;
+    // The temperature panel's corner pole, which is the display's.
+    std::unique_ptr<Components::GameUI::DisplayCornerMarker> cornerMarker;
     Simulation::Data::TimeElapsed timeElapsed = Simulation::Data::TimeElapsed::fixedFrame();
     Components::GameUI::Component* gameUI = nullptr;
     Components::Camera::Component* cameraComponent = nullptr;

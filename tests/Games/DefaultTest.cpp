@@ -3,6 +3,7 @@
 // for the menu, and a clean end. Needs an X display (xvfb-run).
 #include "DefaultHarness.h"
 
+#include "Games/Components/GameUI/CornerMarker.h"
 #include "Games/Components/Camera/Component.h"
 #include "Games/Components/GameData.h"
 #include "Games/Components/Serialisation/Manager.h"
@@ -290,6 +291,20 @@ TEST_F(DefaultMode, ShowsTheLitLandAndItsPondApartFromTheBackground) {
                     const Kit::Surface8u thumbnail = scene->draw(playWindow / 4);
                     RUNNER_CHECK(thumbnail.getWidth() == playWindow.x / 4 && thumbnail.getHeight() == playWindow.y / 4);
                     RUNNER_CHECK(blueness(thumbnail, pond / 4) > blueness(thumbnail, dry / 4) + 20.0f);
+
+                    // The temperature panel's corner marker is the display's pole.
+                    auto* marker = runner.play().getRegistry().find<Games::Components::GameUI::CornerMarker>();
+                    RUNNER_CHECK(marker != nullptr);
+                    if (!marker)
+                        return;
+                    marker->showPole(2);
+                    const auto* pole = display.extras.getExtra(display.poleId);
+                    RUNNER_CHECK(pole && pole->visible);
+                    if (pole)
+                        RUNNER_CHECK(pole->position.x == display.polePlacement(2).position.x &&
+                                     pole->position.z == display.polePlacement(2).position.z);
+                    marker->hidePole();
+                    RUNNER_CHECK(pole && !pole->visible);
                 }),
                 ::testing::ExitedWithCode(0), "");
 }

@@ -61,6 +61,9 @@ protected:
     glm::ivec2 subsetEnd;
 
 private:
+    class NearestSampler;
+    std::unique_ptr<NearestSampler> nearestSampler;
+
     void buildChain();
     std::vector<Kit::gl::Texture2dRef> levelTextures(const GPUData& level) const;
     void drawPass(const Kit::gl::GlslProgRef& program, const std::vector<Kit::gl::Texture2dRef>& textures,

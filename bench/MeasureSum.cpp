@@ -3,8 +3,10 @@
 // GL_RGBA32F row down to its 1 x 1 target, against one full-size copy pass
 // of the same row into a framebuffer (the reference: the goal is at most 3
 // times its time). Both wait for the GPU. The pair runs once more in turn,
-// iteration by iteration, so both meet the same load of a shared machine.
+// iteration by iteration, so both meet the same load of a shared machine;
+// that run also reports the ratio of the processor time both take.
 #include "AlternatingFrames.h"
+#include "ProcessorTime.h"
 #include "RatioReporter.h"
 #include "Simulation/Data/Array2D.h"
 #include "Simulation/Data/GPUData.h"
@@ -89,6 +91,7 @@ void measureSum(benchmark::State& state) { timeWaitingForTheGpu<Summed>(state); 
 void fullSizeCopy(benchmark::State& state) { timeWaitingForTheGpu<FullSizeCopy>(state); }
 
 double alternatingRatio = 0.0;
+double workRatio = 0.0;
 
 void inTurnWithTheReference(benchmark::State& state) {
     context().makeCurrent();
@@ -97,8 +100,11 @@ void inTurnWithTheReference(benchmark::State& state) {
     FullSizeCopy copy(source);
     sum();
     copy();
-    timeAgainstReference(state, "sum", sum, "copy", copy);
+    double sumWork = 0.0, copyWork = 0.0;
+    timeAgainstReference(
+        state, "sum", [&] { addProcessorTime(sumWork, sum); }, "copy", [&] { addProcessorTime(copyWork, copy); });
     alternatingRatio = 1.0 / state.counters["ratio"];
+    workRatio = copyWork > 0.0 ? sumWork / copyWork : 0.0;
 }
 
 BENCHMARK(fullSizeCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -117,6 +123,8 @@ int main(int argc, char** argv) {
                     RatioReporter::timeOf(reporter.seconds, "measureSum") / reference);
     if (alternatingRatio > 0.0)
         std::printf("the same, both run in turn every iteration: %.2f (goal <= 3)\n", alternatingRatio);
+    if (workRatio > 0.0)
+        std::printf("their processor time, all threads, in turn: %.2f\n", workRatio);
     benchmark::Shutdown();
     return 0;
 }

@@ -139,13 +139,26 @@ void Base::run() {
     nearestSampler->bind(sources.size());
     drawPass(mapProgram, sources, *buffers.front());
     NearestSampler::unbind(sources.size());
-    for (std::size_t i = 1; i < buffers.size(); ++i)
-        drawPass(reduceProgram, levelTextures(*buffers[i - 1]), *buffers[i]);
+    for (std::size_t i = 1; i < buffers.size(); ++i) {
+        const auto textures = levelTextures(*buffers[i - 1]);
+        bindLevelImages(textures);
+        drawPass(reduceProgram, textures, *buffers[i]);
+    }
+    bindLevelImages({});
 
     const auto destination = target->getBackData();
     DH_ASSERT(destination && destination->framebuffer, "map-reduce target without a framebuffer");
     if (destination && destination->framebuffer)
         drawPass(copyProgram, levelTextures(*buffers.back()), *destination);
+}
+
+void Base::bindLevelImages(const std::vector<Kit::gl::Texture2dRef>& textures) const {
+    for (std::size_t unit = 0; unit < inputs.size(); ++unit) {
+        if (unit < textures.size())
+            textures[unit]->bindImage(GLuint(unit), GL_READ_ONLY);
+        else
+            glBindImageTexture(GLuint(unit), 0, 0, GL_FALSE, 0, GL_READ_ONLY, GL_R32F);
+    }
 }
 
 void Base::drawPass(const Kit::gl::GlslProgRef& program, const std::vector<Kit::gl::Texture2dRef>& textures,

@@ -66,6 +66,9 @@ private:
 
     void buildChain();
     std::vector<Kit::gl::Texture2dRef> levelTextures(const GPUData& level) const;
+    // The reduce program loads the previous level through read-only images
+    // on units 0, 1, ...; none leaves the units empty again.
+    void bindLevelImages(const std::vector<Kit::gl::Texture2dRef>& textures) const;
     void drawPass(const Kit::gl::GlslProgRef& program, const std::vector<Kit::gl::Texture2dRef>& textures,
                   GPUData& destination) const;
 };

@@ -3,8 +3,10 @@
 // lighting pass, against a compute pass that reads water row 0 and writes
 // one value a cell (the reference: the goal is at most 4 times its time).
 // Both wait for the GPU. The two halves also run alone, to show where the
-// time goes, and the pair once more in turn, iteration by iteration.
+// time goes, and the pair once more in turn, iteration by iteration, with
+// the ratio of the processor time both take.
 #include "AlternatingFrames.h"
+#include "ProcessorTime.h"
 #include "Graphics/Lighting.h"
 #include "RatioReporter.h"
 #include "Simulation/Data/Array2D.h"
@@ -126,11 +128,13 @@ void readOneWriteOne(benchmark::State& state) {
 // Time over the reference's, from both run in turn every iteration: on a
 // shared machine the separate runs above can meet very different loads.
 double alternatingRatio = 0.0;
+double workRatio = 0.0;
 
 void inTurnWithTheReference(benchmark::State& state) {
     context().makeCurrent();
     Lit lit;
     OneReadOneWrite reference(lit.terrain.water);
+    double lightingWork = 0.0, referenceWork = 0.0;
     auto lighting = [&] {
         lit.calculate();
         glFinish();
@@ -141,8 +145,11 @@ void inTurnWithTheReference(benchmark::State& state) {
     };
     lighting();
     oneReadOneWrite();
-    timeAgainstReference(state, "lighting", lighting, "reference", oneReadOneWrite);
+    timeAgainstReference(
+        state, "lighting", [&] { addProcessorTime(lightingWork, lighting); }, "reference",
+        [&] { addProcessorTime(referenceWork, oneReadOneWrite); });
     alternatingRatio = 1.0 / state.counters["ratio"];
+    workRatio = referenceWork > 0.0 ? lightingWork / referenceWork : 0.0;
 }
 
 BENCHMARK(readOneWriteOne)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -163,6 +170,8 @@ int main(int argc, char** argv) {
                     RatioReporter::timeOf(reporter.seconds, "shadowsAndOneLightingQuarter") / reference);
     if (alternatingRatio > 0.0)
         std::printf("the same, both run in turn every iteration: %.2f (goal <= 4)\n", alternatingRatio);
+    if (workRatio > 0.0)
+        std::printf("their processor time, all threads, in turn: %.2f\n", workRatio);
     benchmark::Shutdown();
     return 0;
 }

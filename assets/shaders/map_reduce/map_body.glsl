@@ -7,21 +7,27 @@ uniform ivec2 subsetStart;
 uniform ivec2 subsetEnd;
 uniform uint attributeOffset;
 
-float mapped(sampler2DRect rows, ivec2 cell, bool counted) {
-    return counted ? texelFetch(rows, cell)[min(attributeOffset, 3u)] : EMPTY;
+// The rectangle's texture coordinates fall on the centre of the texel each
+// fragment writes, and the pass samples its inputs nearest, whatever filter
+// their layer set: a software rasteriser samples a texel that way at about
+// three quarters of the cost of fetching it by its index.
+in vec2 texCoord;
+
+float mapped(sampler2DRect rows, bool counted) {
+    return counted ? texture(rows, texCoord)[min(attributeOffset, 3u)] : EMPTY;
 }
 
 void main() {
     ivec2 cell = passCell();
     bool counted = !usingSubset || (all(greaterThanEqual(cell, subsetStart)) && all(lessThan(cell, subsetEnd)));
-    output1 = mapped(texture1, cell, counted);
+    output1 = mapped(texture1, counted);
 #if INPUTS > 1
-    output2 = mapped(texture2, cell, counted);
+    output2 = mapped(texture2, counted);
 #endif
 #if INPUTS > 2
-    output3 = mapped(texture3, cell, counted);
+    output3 = mapped(texture3, counted);
 #endif
 #if INPUTS > 3
-    output4 = mapped(texture4, cell, counted);
+    output4 = mapped(texture4, counted);
 #endif
 }

@@ -33,6 +33,34 @@ Kit::gl::TextureFormat levelFormat() {
 
 } // namespace
 
+// The map pass samples its inputs nearest whatever filter their layers use,
+// through a sampler object bound over the inputs' own parameters.
+class Base::NearestSampler {
+public:
+    NearestSampler() {
+        glCreateSamplers(1, &id);
+        glSamplerParameteri(id, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glSamplerParameteri(id, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glSamplerParameteri(id, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(id, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    ~NearestSampler() { glDeleteSamplers(1, &id); }
+    NearestSampler(const NearestSampler&) = delete;
+    NearestSampler& operator=(const NearestSampler&) = delete;
+
+    void bind(std::size_t units) const {
+        for (std::size_t unit = 0; unit < units; ++unit)
+            glBindSampler(GLuint(unit), id);
+    }
+    static void unbind(std::size_t units) {
+        for (std::size_t unit = 0; unit < units; ++unit)
+            glBindSampler(GLuint(unit), 0);
+    }
+
+private:
+    GLuint id = 0;
+};
+
 Base::Base(std::vector<Input> inputs, std::shared_ptr<Layers::Layer> target, Kit::gl::GlslProgRef mapProgram,
            Kit::gl::GlslProgRef reduceProgram, bool usingSubset, glm::ivec2 subsetStart, glm::ivec2 subsetEnd)
     : inputs(std::move(inputs)), target(std::move(target)), mapProgram(std::move(mapProgram)),
@@ -80,6 +108,7 @@ void Base::buildChain() {
             level->createFramebuffer(formats.front());
         buffers.push_back(std::move(level));
     }
+    nearestSampler = std::make_unique<NearestSampler>();
 }
 
 std::vector<Kit::gl::Texture2dRef> Base::levelTextures(const GPUData& level) const {
@@ -107,14 +136,29 @@ void Base::run() {
         }
         sources.push_back(data->textures[std::size_t(row)].texture);
     }
+    nearestSampler->bind(sources.size());
     drawPass(mapProgram, sources, *buffers.front());
-    for (std::size_t i = 1; i < buffers.size(); ++i)
-        drawPass(reduceProgram, levelTextures(*buffers[i - 1]), *buffers[i]);
+    NearestSampler::unbind(sources.size());
+    for (std::size_t i = 1; i < buffers.size(); ++i) {
+        const auto textures = levelTextures(*buffers[i - 1]);
+        bindLevelImages(textures);
+        drawPass(reduceProgram, textures, *buffers[i]);
+    }
+    bindLevelImages({});
 
     const auto destination = target->getBackData();
     DH_ASSERT(destination && destination->framebuffer, "map-reduce target without a framebuffer");
     if (destination && destination->framebuffer)
         drawPass(copyProgram, levelTextures(*buffers.back()), *destination);
+}
+
+void Base::bindLevelImages(const std::vector<Kit::gl::Texture2dRef>& textures) const {
+    for (std::size_t unit = 0; unit < inputs.size(); ++unit) {
+        if (unit < textures.size())
+            textures[unit]->bindImage(GLuint(unit), GL_READ_ONLY);
+        else
+            glBindImageTexture(GLuint(unit), 0, 0, GL_FALSE, 0, GL_READ_ONLY, GL_R32F);
+    }
 }
 
 void Base::drawPass(const Kit::gl::GlslProgRef& program, const std::vector<Kit::gl::Texture2dRef>& textures,

@@ -61,8 +61,14 @@ protected:
     glm::ivec2 subsetEnd;
 
 private:
+    class NearestSampler;
+    std::unique_ptr<NearestSampler> nearestSampler;
+
     void buildChain();
     std::vector<Kit::gl::Texture2dRef> levelTextures(const GPUData& level) const;
+    // The reduce program loads the previous level through read-only images
+    // on units 0, 1, ...; none leaves the units empty again.
+    void bindLevelImages(const std::vector<Kit::gl::Texture2dRef>& textures) const;
     void drawPass(const Kit::gl::GlslProgRef& program, const std::vector<Kit::gl::Texture2dRef>& textures,
                   GPUData& destination) const;
 };

@@ -1,6 +1,7 @@
 #include "Graphics/GUI/Interfaces/Debug/Interface.h"
 
 #include "Display/Manager.h"
+#include "Graphics/GUI/Interfaces/Debug/Display.h"
 #include "Games/Runner.h"
 #include "Simulation/Worlds/World.h"
 #include "Util/Config.h"
@@ -21,10 +22,10 @@ Interface::~Interface() = default;
 
 void Interface::buildPages(Util::ObjectRegistry& registry, Games::Components::ComponentList& components) {
     const bool hasApplication = Games::Runner::get() != nullptr;
-    auto* display = registry.find<Display::Manager>();
+    auto* display = registry.find<::Display::Manager>();
     auto* world = registry.find<Simulation::Worlds::World>();
-    (void)components;
-    (void)display;
+    if (auto page = Display::forMode(*this, display, components))
+        addPage(std::move(page));
     (void)world;
     (void)hasApplication;
     // The pages are added here, in the order: the display's pages when a

@@ -39,7 +39,7 @@ protected:
         display = std::make_unique<Display::Manager>(*world->world, *cache, screen, *world->config);
         display->setCamera(&camera);
         window = std::make_unique<Graphics::Window>(appWindow);
-        context = std::make_unique<TestContext>(screen, std::vector<float>{13.0f}, false);
+        context = std::make_unique<TestContext>(frameSize, std::vector<float>{13.0f}, false);
     }
     void TearDown() override {
         context.reset();
@@ -83,11 +83,28 @@ protected:
     }
 
     // Types into a number field as a developer would after Ctrl+click.
+    // Keyboard navigation's activation of the field tells where it is.
     void type(ImGuiID id, const std::string& text, const std::function<void()>& draw) {
         ImGui::ActivateItem(id);
         frames(2, draw);
+        ImGuiContext& g = *GImGui;
+        ASSERT_EQ(g.NavId, id);
+        const ImRect field = ImGui::WindowRectRelToAbs(g.NavWindow, g.NavWindow->NavRectRel[0]);
+        ImGui::ClearActiveID();
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = field.GetCenter();
+        frames(1, draw);
+        // The modifier flags are set as a new frame would set them from Ctrl.
+        io.KeyCtrl = io.MouseDown[0] = true;
+        io.KeyMods = ImGuiKeyModFlags_Ctrl;
+        // The press reaches the widgets in the frame after the one it was given in.
+        frames(2, draw);
+        io.KeyCtrl = io.MouseDown[0] = false;
+        io.KeyMods = ImGuiKeyModFlags_None;
+        frames(1, draw);
+        ASSERT_TRUE(ImGui::TempInputIsActive(id));
         for (char c : text)
-            ImGui::GetIO().AddInputCharacter(static_cast<unsigned>(c));
+            io.AddInputCharacter(static_cast<unsigned>(c));
         frames(2, draw);
         ImGui::ClearActiveID();
         frames(1, draw);
@@ -97,10 +114,18 @@ protected:
     void choose(ImGuiID combo, int index, const char* entry, const std::function<void()>& draw) {
         activate(combo, draw);
         const ImGuiID popup = ImHashStr("##Combo_00");
+        // The list opens scrolled to the current entry; entries out of view take no activation.
+        if (ImGuiWindow* list = ImGui::FindWindowByName("##Combo_00")) {
+            ImGui::SetScrollY(list, float(index) * ImGui::GetTextLineHeightWithSpacing());
+            frames(1, draw);
+        }
         ImGui::ActivateItem(ImHashStr(entry, 0, ImHashData(&index, sizeof(index), popup)));
         frames(2, draw);
     }
 
+    // The developer windows' screen; taller than the game window where a
+    // long page must fit without scrolling (nothing is looked at then).
+    glm::ivec2 frameSize = screen;
     DisplaySupport::TestCamera camera;
     std::unique_ptr<DisplaySupport::DisplayWorld> world;
     std::unique_ptr<Display::HeightCache> cache;

@@ -218,10 +218,14 @@ void Display::drawWater() {
 
 void Display::refreshWorld() {
     Simulation::Worlds::World& world = displayManager.world;
-    const bool paused = world.isPaused();
+    // The world stays paused as it was, even when its update throws.
+    struct KeepPaused {
+        Simulation::Worlds::World& world;
+        const bool paused = world.isPaused();
+        ~KeepPaused() { world.setPaused(paused); }
+    } keep{world};
     world.setPaused(false);
     world.update();
-    world.setPaused(paused);
 }
 
 void Display::drawMisc() {
@@ -264,9 +268,10 @@ bool transition(const char* label, Util::PerformanceSettings::Transition& edited
         changed |= ImGui::DragFloat("Centre", &edited.centre, 1.0f, 0.0f, 0.0f, "%.3f");
         changed |= ImGui::DragFloat("Length", &edited.length, 1.0f, 0.0f, 0.0f, "%.3f");
     });
+    // The start is the far end, as the performance settings keep it.
     if (changed) {
-        edited.end = edited.centre + edited.length / 2.0f;
-        edited.start = edited.centre - edited.length / 2.0f;
+        edited.start = edited.centre + edited.length / 2.0f;
+        edited.end = edited.centre - edited.length / 2.0f;
     }
     return changed;
 }
@@ -280,6 +285,10 @@ void Display::drawLevelOfDetail() {
     changed |= transition("Biome Tree Billboard Limit", settings.biomeTreeBillboardBoundary);
     changed |= transition("Biome Shrub Billboard Limit", settings.biomeShrubBillboardBoundary);
     changed |= transition("Grass Rendering Limit", settings.grassBoundary);
+    // Centres set by hand hold only in the advanced form; in the single
+    // slider's form storing would put them back where the slider says.
+    if (changed)
+        settings.advancedConfig = true;
     changed |= ImGui::DragFloat("Global Tree Density", &settings.globalTreeDensity, 0.01f, 0.0f, 1.0f, "%.3f");
     if (changed)
         config.setPerformanceSettings(settings, true);

@@ -1,0 +1,210 @@
+// The "display" page of the Debug window, driven in a developer-window
+// frame over a game window (run under xvfb-run): its controls change the
+// values, layers and requests they stand for.
+#include "DebugPageHarness.h"
+
+#include "Controls/CameraTuning.h"
+#include "Graphics/GUI/Interfaces/Debug/Display.h"
+#include "Graphics/GUI/Interfaces/Debug/Interface.h"
+#include "Graphics/GUI/Interfaces/GUITweaker.h"
+#include "Graphics/Terrain/Biomes/PlantTuning.h"
+#include "Simulation/Data/DebugMethod.h"
+#include "Simulation/Data/Operations/GeneratePlants.h"
+#include "Simulation/Tools/DisplaySettings.h"
+#include "Util/Config.h"
+
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using namespace DebugPageHarness;
+using DisplayPage = Graphics::GUI::Interfaces::Debug::Display;
+
+class DisplayPageTest : public DebugPageTest {
+protected:
+    DisplayPageTest() { frameSize = {640, 1600}; }
+
+    void SetUp() override {
+        DebugPageTest::SetUp();
+        if (!appWindow)
+            return;
+        for (const char* name : {"alpha", "beta", "numerical"})
+            display->setLayerFactory(name, [name] { return std::make_shared<Display::Layers::Layer>(name); });
+        registry.add(display.get());
+        components.push_back(
+            std::make_unique<Games::Components::DebugGraph::Manager>(*world->world, *display, *window));
+        debugWindow = std::make_unique<Graphics::GUI::Interfaces::Debug::Interface>(registry, components);
+        debugWindow->setVisible(true);
+        page = debugWindow->getPage<DisplayPage>("display");
+        page->axisPlacementRequested.connect(listener, [this](const bool& value) { placements.push_back(value); });
+        page->axisModeChanged.connect(listener, [this](const Graphics::Tools::AxisScale::Mode& mode) {
+            modes.push_back(mode);
+        });
+        frames(2, drawing());
+    }
+    void TearDown() override {
+        debugWindow.reset();
+        components.clear();
+        DebugPageTest::TearDown();
+    }
+
+    std::function<void()> drawing() {
+        return [this] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(float(frameSize.x), float(frameSize.y)));
+            debugWindow->drawTree(frameSize, Simulation::Data::TimeElapsed::fixedFrame());
+        };
+    }
+    // The item of a section, with the section opened and every other closed.
+    ImGuiID inSection(const char* section, const char* label, const char* node = nullptr) {
+        for (const char* other : {"Lighting", "Water", "Misc", "Biomes", "Level of Detail Transitions", "Camera",
+                                  "Debugging", "Layers"})
+            ImGui::FindWindowByName("Debug")->StateStorage.SetInt(idOf({"Debug", "DebugInterfaceTabBar", "display",
+                                                                         other}),
+                                                                  0);
+        open("Debug", {"Debug", "DebugInterfaceTabBar", "display", section});
+        if (node)
+            open("Debug", {"Debug", "DebugInterfaceTabBar", "display", section, node});
+        frames(1, drawing());
+        return node ? idOf({"Debug", "DebugInterfaceTabBar", "display", section, node, label})
+                    : idOf({"Debug", "DebugInterfaceTabBar", "display", section, label});
+    }
+    Games::Components::DebugGraph::Manager& graph() {
+        return dynamic_cast<Games::Components::DebugGraph::Manager&>(*components.front());
+    }
+
+    Util::ObjectRegistry registry;
+    Games::Components::ComponentList components;
+    std::unique_ptr<Graphics::GUI::Interfaces::Debug::Interface> debugWindow;
+    DisplayPage* page = nullptr;
+    Util::Listener listener;
+    std::vector<bool> placements;
+    std::vector<Graphics::Tools::AxisScale::Mode> modes;
+};
+
+TEST_F(DisplayPageTest, TheWindowHasTheDisplayPageOnlyWithADisplayAndADebugGraph) {
+    ASSERT_NE(page, nullptr);
+    Util::ObjectRegistry empty;
+    EXPECT_EQ(Graphics::GUI::Interfaces::Debug::Interface(empty, components).getPage<DisplayPage>("display"), nullptr)
+        << "no display";
+    Games::Components::ComponentList none;
+    EXPECT_EQ(Graphics::GUI::Interfaces::Debug::Interface(registry, none).getPage<DisplayPage>("display"), nullptr)
+        << "no debug graph";
+}
+
+TEST_F(DisplayPageTest, CheckBoxesFlipWhatTheyStandForAndBack) {
+    auto& settings = Simulation::Tools::DisplaySettings::instance();
+    struct Case {
+        const char* section;
+        const char* label;
+        std::function<bool()> value;
+    };
+    const Case cases[] = {
+        {"Lighting", "Shadows Enabled", [&] { return display->lighting.shadowsEnabled; }},
+        {"Lighting", "Time of day changes", [&] { return display->timeOfDayChanges; }},
+        {"Water", "Wireframe mode", [&] { return settings.wireframe.load(); }},
+        {"Water", "Use Water Offset", [&] { return settings.useWaterOffset.load(); }},
+        {"Water", "Triangles Opposite", [&] { return settings.trianglesOpposite.load(); }},
+        {"Misc", "Debug Graph Visible", [&] { return graph().getGUI().isVisible(); }},
+        {"Misc", "GUI Tweaker Visible", [] { return Graphics::GUI::Interfaces::GUITweaker::instance().isVisible(); }},
+        {"Biomes", "Plants Random Offset",
+         [] { return Simulation::Data::Operations::GeneratePlants::useRandomOffset(); }},
+        {"Biomes", "Biome Debug Billboards", [] { return Graphics::Terrain::Biomes::plantTuning().debugBillboards; }},
+        {"Debugging", "Pause View", [&] { return display->pauseView; }},
+    };
+    for (const Case& c : cases) {
+        const bool before = c.value();
+        const ImGuiID id = inSection(c.section, c.label);
+        activate(id, drawing());
+        EXPECT_EQ(c.value(), !before) << c.label;
+        activate(id, drawing());
+        EXPECT_EQ(c.value(), before) << c.label << " (back)";
+    }
+}
+
+TEST_F(DisplayPageTest, NumberFieldsWriteTheirValues) {
+    using Controls::CameraTuning;
+    auto& config = Util::Config::instance();
+    struct Case {
+        const char* section;
+        const char* node; // a sub-node, or null
+        const char* label;
+        const char* typed;
+        std::function<bool()> took;
+        std::function<void()> restore;
+    };
+    const Util::PerformanceSettings oldSettings = config.performanceSettings;
+    const float oldPan = Controls::cameraTuning(CameraTuning::PanSpeed);
+    const Case cases[] = {
+        {"Camera", nullptr, "Pan Speed", "12.5", [] { return Controls::cameraTuning(CameraTuning::PanSpeed) == 12.5f; },
+         [=] { Controls::cameraTuning(CameraTuning::PanSpeed) = oldPan; }},
+        // The hour goes through the setter, which moves the sun at once.
+        {"Lighting", nullptr, "Hour of Day", "9",
+         [&] { return display->lighting.hourOfDay == 9.0f && display->lighting.lightDirection != glm::vec3(0.0f); },
+         [] {}},
+        {"Level of Detail Transitions", "Grass Rendering Limit", "Centre", "100",
+         [&] {
+             const auto& grass = config.performanceSettings.grassBoundary;
+             // The far end is the start; a hand-set centre needs the advanced form to hold.
+             return grass.centre == 100.0f && grass.start == 100.0f + grass.length / 2 &&
+                    grass.end == 100.0f - grass.length / 2 && config.performanceSettings.advancedConfig &&
+                    std::filesystem::exists(Util::Config::performanceSettingsPath());
+         },
+         [&] { config.setPerformanceSettings(oldSettings, false); }},
+    };
+    display->lighting.lightDirection = glm::vec3(0.0f);
+    for (const Case& c : cases) {
+        type(inSection(c.section, c.label, c.node), c.typed, drawing());
+        EXPECT_TRUE(c.took()) << c.label;
+        c.restore();
+    }
+}
+
+TEST_F(DisplayPageTest, ButtonsAndCombosSendTheirRequests) {
+    activate(inSection("Debugging", "Place axis"), drawing());
+    EXPECT_EQ(placements, std::vector<bool>{true});
+
+    choose(inSection("Debugging", "Method"), 0, "OBJECT_UNITS", drawing());
+    ASSERT_EQ(modes.size(), 1u);
+    EXPECT_EQ(modes[0], Graphics::Tools::AxisScale::QUARTER_UNITS);
+
+    choose(inSection("Debugging", "Method##debugMethod"), 5, "TREES", drawing());
+    EXPECT_EQ(Simulation::Data::debugMethod(), Simulation::Data::DebugMethod::TREES);
+    choose(inSection("Debugging", "Method##debugMethod"), 0, "NONE", drawing());
+    EXPECT_EQ(Simulation::Data::debugMethod(), Simulation::Data::DebugMethod::NONE);
+
+    choose(inSection("Biomes", "Display Mode"), 1, "DEBUG", drawing());
+    EXPECT_EQ(Graphics::Terrain::Biomes::plantTuning().displayMode, 1);
+    choose(inSection("Biomes", "Display Mode"), 0, "REGULAR", drawing());
+    EXPECT_EQ(Graphics::Terrain::Biomes::plantTuning().displayMode, 0);
+
+    activate(inSection("Debugging", "Numerical Debugging"), drawing());
+    EXPECT_NE(display->findLayer("numerical"), nullptr);
+}
+
+TEST_F(DisplayPageTest, TheLayersSectionAddsShowsAndHidesLayers) {
+    EXPECT_TRUE(display->layersByName.empty());
+    choose(inSection("Layers", "New Layer"), 1, "beta", drawing());
+    activate(inSection("Layers", "Add Layer"), drawing());
+    choose(inSection("Layers", "New Layer"), 0, "alpha", drawing());
+    activate(inSection("Layers", "Add Layer"), drawing());
+    ASSERT_NE(display->findLayer("alpha"), nullptr);
+    ASSERT_NE(display->findLayer("beta"), nullptr);
+
+    // The check boxes show the chosen layer's flags.
+    display->findLayer("beta")->visible = false;
+    choose(inSection("Layers", "Layer"), 1, "beta", drawing());
+    activate(inSection("Layers", "Visible"), drawing());
+    EXPECT_TRUE(display->findLayer("beta")->visible) << "it was hidden, so the box showed it unticked";
+    activate(inSection("Layers", "Visible"), drawing());
+    EXPECT_FALSE(display->findLayer("beta")->visible);
+    EXPECT_TRUE(display->findLayer("alpha")->visible);
+
+    activate(inSection("Layers", "Use Transition Opacity"), drawing());
+    EXPECT_TRUE(display->findLayer("beta")->getUseTransitionOpacity());
+    EXPECT_FALSE(display->findLayer("alpha")->getUseTransitionOpacity());
+}
+
+} // namespace

@@ -102,7 +102,7 @@ protected:
         io.KeyCtrl = io.MouseDown[0] = false;
         io.KeyMods = ImGuiKeyModFlags_None;
         frames(1, draw);
-        ASSERT_TRUE(ImGui::TempInputIsActive(id));
+        ASSERT_EQ(g.ActiveId, id) << "the field takes the typing";
         for (char c : text)
             io.AddInputCharacter(static_cast<unsigned>(c));
         frames(2, draw);

@@ -8,6 +8,8 @@
 #include "Graphics/GUI/Interfaces/Debug/Interface.h"
 #include "Graphics/GUI/Interfaces/GUITweaker.h"
 #include "Graphics/Terrain/Biomes/PlantTuning.h"
+#include "Graphics/Terrain/DensityMeshPool.h"
+#include "Graphics/Terrain/NumericalMeshPool.h"
 #include "Simulation/Data/DebugMethod.h"
 #include "Simulation/Data/Operations/GeneratePlants.h"
 #include "Simulation/Tools/DisplaySettings.h"
@@ -30,8 +32,18 @@ protected:
         DebugPageTest::SetUp();
         if (!appWindow)
             return;
-        for (const char* name : {"alpha", "beta", "numerical"})
+        for (const char* name : {"alpha", "beta"})
             display->setLayerFactory(name, [name] { return std::make_shared<Display::Layers::Layer>(name); });
+        display->setLayerFactory("numerical", [] {
+            auto layer = std::make_shared<Display::Layers::Layer>("numerical");
+            layer->addMeshPool(std::make_unique<Graphics::Terrain::NumericalMeshPool>(glm::ivec2(8), nullptr, "ice", 2, 0));
+            return layer;
+        });
+        display->setLayerFactory("density", [] {
+            auto layer = std::make_shared<Display::Layers::Layer>("density");
+            layer->addMeshPool(std::make_unique<Graphics::Terrain::DensityMeshPool>(glm::ivec2(8), "water", 0, 0, 1.0f));
+            return layer;
+        });
         registry.add(display.get());
         components.push_back(
             std::make_unique<Games::Components::DebugGraph::Manager>(*world->world, *display, *window));
@@ -57,7 +69,8 @@ protected:
             debugWindow->drawTree(frameSize, Simulation::Data::TimeElapsed::fixedFrame());
         };
     }
-    // The item of a section, with the section opened and every other closed.
+    // The item of a section, with the section opened and every other closed;
+    // within a sub-node, or within a field's own scope (its step buttons).
     ImGuiID inSection(const char* section, const char* label, const char* node = nullptr) {
         for (const char* other : {"Lighting", "Water", "Misc", "Biomes", "Level of Detail Transitions", "Camera",
                                   "Debugging", "Layers"})
@@ -180,8 +193,31 @@ TEST_F(DisplayPageTest, ButtonsAndCombosSendTheirRequests) {
     choose(inSection("Biomes", "Display Mode"), 0, "REGULAR", drawing());
     EXPECT_EQ(Graphics::Terrain::Biomes::plantTuning().displayMode, 0);
 
+}
+
+TEST_F(DisplayPageTest, TheLayerDataEditorSetsWhatANumbersOrDensityLayerShows) {
     activate(inSection("Debugging", "Numerical Debugging"), drawing());
-    EXPECT_NE(display->findLayer("numerical"), nullptr);
+    ASSERT_NE(display->findLayer("numerical"), nullptr);
+    auto& numbers =
+        dynamic_cast<Graphics::Terrain::NumericalMeshPool&>(*display->findLayer("numerical")->getMeshPools().front());
+    // The fields' step buttons: "+" adds one.
+    activate(inSection("Debugging", "+", "Row"), drawing());
+    activate(inSection("Debugging", "+", "Attribute"), drawing());
+    EXPECT_EQ(numbers.row, 3);
+    EXPECT_EQ(numbers.attribute, 1);
+
+    // The layers in name order: density, numerical.
+    display->addLayer("density");
+    auto& density =
+        dynamic_cast<Graphics::Terrain::DensityMeshPool&>(*display->findLayer("density")->getMeshPools().front());
+    choose(inSection("Layers", "Layer"), 0, "density", drawing());
+    activate(inSection("Layers", "+", "Max"), drawing());
+    choose(inSection("Layers", "Data Type"), 1, "UNSIGNED_INT", drawing());
+    choose(inSection("Layers", "Texture Type"), 1, "TEXTURE_2D", drawing());
+    EXPECT_EQ(density.settings.maxValue, 2.0f);
+    EXPECT_EQ(density.settings.dataType, 1);
+    EXPECT_EQ(density.settings.textureType, 1);
+    EXPECT_EQ(numbers.row, 3) << "the other layer keeps its own";
 }
 
 TEST_F(DisplayPageTest, TheLayersSectionAddsShowsAndHidesLayers) {

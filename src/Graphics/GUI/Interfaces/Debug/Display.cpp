@@ -6,6 +6,7 @@
 #include "Display/Manager.h"
 #include "Games/Components/DebugGraph/Manager.h"
 #include "Graphics/GUI/ImGui/Helpers.h"
+#include "Graphics/GUI/Interfaces/Debug/LayerDataEditor.h"
 #include "Graphics/GUI/Interfaces/GUITweaker.h"
 #include "Graphics/Models/InstancedDrawing.h"
 #include "Graphics/Terrain/Biomes/PlantTuning.h"
@@ -304,6 +305,8 @@ void Display::drawCamera() {
 void Display::drawDebugging() {
     if (ImGui::Button("Numerical Debugging"))
         displayManager.addLayer("numerical");
+    if (const auto numerical = displayManager.findLayer("numerical"))
+        drawLayerDataEditor(*numerical, displayManager.world);
     if (ImGui::Button("Place axis"))
         axisPlacementRequested.emit(true);
     static int axisMode = 1;
@@ -344,6 +347,7 @@ void Display::drawLayerControls(const std::string& layerName) {
         displayManager.setLayerVisible(layerName, layerVisible);
     if (ImGui::Checkbox("Use Transition Opacity", &layerTransitionOpacity))
         layer->setUseTransitionOpacity(layerTransitionOpacity);
+    drawLayerDataEditor(*layer, displayManager.world);
     for (const auto* chunk : layer->chunksAt({mousePosition.x, mousePosition.z}))
         ImGui::Text("Position: %6d %6d Size: %5d %5d Visible: %d", chunk->key.position.x, chunk->key.position.y,
                     chunk->key.size.x, chunk->key.size.y, int(chunk->visible));

@@ -4,6 +4,7 @@
 #include "DebugPageHarness.h"
 
 #include "Controls/CameraTuning.h"
+#include "Display/SceneWorld.h"
 #include "Graphics/GUI/Interfaces/Debug/Display.h"
 #include "Graphics/GUI/Interfaces/Debug/Interface.h"
 #include "Graphics/GUI/Interfaces/GUITweaker.h"
@@ -13,7 +14,10 @@
 #include "Simulation/Data/DebugMethod.h"
 #include "Simulation/Data/Operations/GeneratePlants.h"
 #include "Simulation/Tools/DisplaySettings.h"
+#include "Simulation/Data/SimulationParameters.h"
+#include "Simulation/Worlds/ObjectsService.h"
 #include "Util/Config.h"
+#include "Util/Services/MessageKind.h"
 
 #include <filesystem>
 #include <functional>
@@ -44,6 +48,7 @@ protected:
             layer->addMeshPool(std::make_unique<Graphics::Terrain::DensityMeshPool>(glm::ivec2(8), "water", 0, 0, 1.0f));
             return layer;
         });
+        useDisplay();
         registry.add(display.get());
         components.push_back(
             std::make_unique<Games::Components::DebugGraph::Manager>(*world->world, *display, *window));
@@ -61,6 +66,9 @@ protected:
         components.clear();
         DebugPageTest::TearDown();
     }
+
+    // A fixture may put another display in place before the window is built.
+    virtual void useDisplay() {}
 
     std::function<void()> drawing() {
         return [this] {
@@ -241,6 +249,44 @@ TEST_F(DisplayPageTest, TheLayersSectionAddsShowsAndHidesLayers) {
     activate(inSection("Layers", "Use Transition Opacity"), drawing());
     EXPECT_TRUE(display->findLayer("beta")->getUseTransitionOpacity());
     EXPECT_FALSE(display->findLayer("alpha")->getUseTransitionOpacity());
+}
+
+// Over a world with every real store, which a water threshold's change updates.
+class SceneDisplayPageTest : public DisplayPageTest {
+protected:
+    void useDisplay() override {
+        sceneWorld = SceneSupport::makeSceneWorld(*world->config, {64, 64});
+        sceneHeights = SceneSupport::makeSceneHeights(*sceneWorld);
+        display = std::make_unique<Display::Manager>(*sceneWorld, *sceneHeights, screen, *world->config);
+        display->setCamera(&camera);
+    }
+
+    // They outlive the display: the base's teardown ends it first.
+    std::unique_ptr<Simulation::Worlds::World> sceneWorld;
+    std::unique_ptr<Display::HeightCache> sceneHeights;
+};
+
+TEST_F(SceneDisplayPageTest, AWaterThresholdUpdatesAPausedWorldOnceAndLeavesItPaused) {
+    auto& parameters = Simulation::Data::simulationParameters();
+    const float oldThreshold = parameters.riverThreshold;
+    ASSERT_TRUE(sceneWorld->isPaused());
+    sceneWorld->objects->handleMessages();
+    const size_t before = sceneWorld->objects->received().size();
+
+    type(inSection("Water", "River Threshold"), "0.5", drawing());
+    EXPECT_EQ(parameters.riverThreshold, 0.5f);
+    EXPECT_TRUE(sceneWorld->isPaused());
+    // Each world update tells the objects how fast to go: a running world's speed.
+    sceneWorld->objects->handleMessages();
+    const auto received = sceneWorld->objects->received();
+    int updates = 0;
+    for (size_t i = before; i < received.size(); ++i)
+        if (received[i].kind == Util::Services::MessageKind::SetFastForwardSpeedRequest) {
+            ++updates;
+            EXPECT_GT(received[i].speed, 0.0);
+        }
+    EXPECT_EQ(updates, 1);
+    parameters.riverThreshold = oldThreshold;
 }
 
 } // namespace

@@ -120,6 +120,16 @@ TEST_F(DebugGraphWindowTest, AddPointWaitsForAPickOverTheWireframeLand) {
     EXPECT_EQ(collector().getPoints().back().cell, glm::ivec2(0, 0));
 }
 
+TEST_F(DebugGraphWindowTest, EndingThePlayModeWhileAPickWaitsRestoresSolidLand) {
+    graph->getGUI().setVisible(true);
+    frames(2, drawing());
+    activate(item("Add Point"), drawing());
+    ASSERT_TRUE(Simulation::Tools::DisplaySettings::instance().wireframe);
+    graph.reset();
+    EXPECT_FALSE(Simulation::Tools::DisplaySettings::instance().wireframe);
+    EXPECT_FALSE(window->getInput().escape.emit(true)) << "no Escape handler is left behind";
+}
+
 TEST_F(DebugGraphWindowTest, RemoveTakesThePointOfItsRow) {
     collector().addPoint({1, 2});
     collector().addPoint({3, 4});

@@ -39,7 +39,11 @@ GUI::GUI(Collector& collector, Simulation::Worlds::World& world, Display::Manage
     picker->cancelled.connect(*this, [this](const PointPicker::Point&) { onPickCancelled(); });
 }
 
-GUI::~GUI() = default;
+// Leaving the play mode while a pick waits must not leave the next game's land as lines.
+GUI::~GUI() {
+    if (picker->isEnabled())
+        stopPicking();
+}
 
 void GUI::draw(const glm::ivec2&, const Simulation::Data::TimeElapsed&) {
     // Outside an open developer-window frame there is nothing to draw into.

@@ -201,6 +201,12 @@ TEST_F(DisplayPageTest, ButtonsAndCombosSendTheirRequests) {
     choose(inSection("Biomes", "Display Mode"), 0, "REGULAR", drawing());
     EXPECT_EQ(Graphics::Terrain::Biomes::plantTuning().displayMode, 0);
 
+    world->fetch().take();
+    activate(inSection("Misc", "Re-request grass data"), drawing());
+    EXPECT_EQ(DisplaySupport::fetchesOf(world->fetch().take()), std::vector<std::string>{"biome/2"});
+    display->setGrassData(Display::Manager::BiomeGrass(cells, 1));
+    activate(inSection("Misc", "Clear grass data"), drawing());
+    EXPECT_EQ(display->getGrassData().elementCount(), 0u);
 }
 
 TEST_F(DisplayPageTest, TheLayerDataEditorSetsWhatANumbersOrDensityLayerShows) {

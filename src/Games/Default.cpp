@@ -9,6 +9,7 @@
 #include "Display/HeightCache.h"
 #include "Display/Manager.h"
 #include "Games/Components/Camera/Component.h"
+#include "Games/Components/DebugGraph/Manager.h"
 #include "Games/Components/Framerate.h"
 #include "Games/Components/GameData.h"
 #include "Games/Components/GameUI/Component.h"
@@ -148,7 +149,7 @@ void Default::setup(Kit::WindowRef, std::shared_ptr<SharedData> sharedData) {
     saveManager = addComponent(std::make_unique<Components::Serialisation::Manager>(components, controller, registry));
     saveManager->exportStarted.connect(*this, [this](const bool&) { capturing = true; });
     saveManager->exportFinished.connect(*this, [this](const bool&) { capturing = false; });
-    // The debug graph is made here once it lands.
+    addComponent(std::make_unique<Components::DebugGraph::Manager>(*world, *display, *window));
     // The "Debug" developer window is made here once it lands.
     // The debug controls (controls["debug"]) are made here once they land.
     world->setPaused(false);

@@ -1,15 +1,16 @@
 #include "Graphics/GUI/Interfaces/Debug/Interface.h"
 
 #include "Display/Manager.h"
+#include "Games/Components/DebugGraph/Manager.h"
 #include "Games/Runner.h"
 #include "Graphics/GUI/Interfaces/Debug/Biomes.h"
+#include "Graphics/GUI/Interfaces/Debug/Display.h"
 #include "Graphics/GUI/Interfaces/Debug/Generator.h"
 #include "Graphics/GUI/Interfaces/Debug/Misc.h"
 #include "Graphics/GUI/Interfaces/Debug/Services.h"
 #include "Graphics/GUI/Interfaces/Debug/SimulationSettings.h"
 #include "Graphics/GUI/Interfaces/Debug/World.h"
 #include "Simulation/Worlds/World.h"
-#include "Util/Config.h"
 #include "Util/ObjectRegistry.h"
 
 #include <imgui.h>
@@ -27,12 +28,14 @@ Interface::~Interface() = default;
 
 void Interface::buildPages(Util::ObjectRegistry& registry, Games::Components::ComponentList& components) {
     Games::Runner* application = Games::Runner::get();
-    auto* display = registry.find<Display::Manager>();
+    Games::Components::DebugGraph::Manager* debugGraph = nullptr;
+    for (auto it = components.begin(); it != components.end() && !debugGraph; ++it)
+        debugGraph = dynamic_cast<Games::Components::DebugGraph::Manager*>(it->get());
+    auto* display = registry.find<::Display::Manager>();
     auto* world = registry.find<Simulation::Worlds::World>();
-    (void)components;
-    (void)display;
-    // With a display: "display" with the debug graph; "objects" joins with the
-    // objects service.
+    // "objects" joins the display's pages with the objects service.
+    if (display && debugGraph)
+        addPage(std::make_unique<Display>(*this, *display, *debugGraph));
     if (world) {
         // "scenario", and "export" when "secret_export_enabled" is set, join
         // here with the settlement scenario and the game's export runs.

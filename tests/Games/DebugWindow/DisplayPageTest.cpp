@@ -1,0 +1,298 @@
+// The "display" page of the Debug window, driven in a developer-window
+// frame over a game window (run under xvfb-run): its controls change the
+// values, layers and requests they stand for.
+#include "DebugPageHarness.h"
+
+#include "Controls/CameraTuning.h"
+#include "Display/SceneWorld.h"
+#include "Graphics/GUI/Interfaces/Debug/Display.h"
+#include "Graphics/GUI/Interfaces/Debug/Interface.h"
+#include "Graphics/GUI/Interfaces/GUITweaker.h"
+#include "Graphics/Terrain/Biomes/PlantTuning.h"
+#include "Graphics/Terrain/DensityMeshPool.h"
+#include "Graphics/Terrain/NumericalMeshPool.h"
+#include "Simulation/Data/DebugMethod.h"
+#include "Simulation/Data/Operations/GeneratePlants.h"
+#include "Simulation/Tools/DisplaySettings.h"
+#include "Simulation/Data/SimulationParameters.h"
+#include "Simulation/Worlds/ObjectsService.h"
+#include "Util/Config.h"
+#include "Util/Services/MessageKind.h"
+
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using namespace DebugPageHarness;
+using DisplayPage = Graphics::GUI::Interfaces::Debug::Display;
+
+class DisplayPageTest : public DebugPageTest {
+protected:
+    DisplayPageTest() { frameSize = {640, 1600}; }
+
+    void SetUp() override {
+        DebugPageTest::SetUp();
+        if (!appWindow)
+            return;
+        for (const char* name : {"alpha", "beta"})
+            display->setLayerFactory(name, [name] { return std::make_shared<Display::Layers::Layer>(name); });
+        display->setLayerFactory("numerical", [] {
+            auto layer = std::make_shared<Display::Layers::Layer>("numerical");
+            layer->addMeshPool(std::make_unique<Graphics::Terrain::NumericalMeshPool>(glm::ivec2(8), nullptr, "ice", 2, 0));
+            return layer;
+        });
+        display->setLayerFactory("density", [] {
+            auto layer = std::make_shared<Display::Layers::Layer>("density");
+            layer->addMeshPool(std::make_unique<Graphics::Terrain::DensityMeshPool>(glm::ivec2(8), "water", 0, 0, 1.0f));
+            return layer;
+        });
+        useDisplay();
+        registry.add(display.get());
+        components.push_back(
+            std::make_unique<Games::Components::DebugGraph::Manager>(*world->world, *display, *window));
+        debugWindow = std::make_unique<Graphics::GUI::Interfaces::Debug::Interface>(registry, components);
+        debugWindow->setVisible(true);
+        page = debugWindow->getPage<DisplayPage>("display");
+        page->axisPlacementRequested.connect(listener, [this](const bool& value) { placements.push_back(value); });
+        page->axisModeChanged.connect(listener, [this](const Graphics::Tools::AxisScale::Mode& mode) {
+            modes.push_back(mode);
+        });
+        frames(2, drawing());
+    }
+    void TearDown() override {
+        debugWindow.reset();
+        components.clear();
+        DebugPageTest::TearDown();
+    }
+
+    // A fixture may put another display in place before the window is built.
+    virtual void useDisplay() {}
+
+    std::function<void()> drawing() {
+        return [this] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(float(frameSize.x), float(frameSize.y)));
+            debugWindow->drawTree(frameSize, Simulation::Data::TimeElapsed::fixedFrame());
+        };
+    }
+    // The item of a section, with the section opened and every other closed;
+    // within a sub-node, or within a field's own scope (its step buttons).
+    ImGuiID inSection(const char* section, const char* label, const char* node = nullptr) {
+        for (const char* other : {"Lighting", "Water", "Misc", "Biomes", "Level of Detail Transitions", "Camera",
+                                  "Debugging", "Layers"})
+            ImGui::FindWindowByName("Debug")->StateStorage.SetInt(idOf({"Debug", "DebugInterfaceTabBar", "display",
+                                                                         other}),
+                                                                  0);
+        open("Debug", {"Debug", "DebugInterfaceTabBar", "display", section});
+        if (node)
+            open("Debug", {"Debug", "DebugInterfaceTabBar", "display", section, node});
+        frames(1, drawing());
+        return node ? idOf({"Debug", "DebugInterfaceTabBar", "display", section, node, label})
+                    : idOf({"Debug", "DebugInterfaceTabBar", "display", section, label});
+    }
+    Games::Components::DebugGraph::Manager& graph() {
+        return dynamic_cast<Games::Components::DebugGraph::Manager&>(*components.front());
+    }
+
+    Util::ObjectRegistry registry;
+    Games::Components::ComponentList components;
+    std::unique_ptr<Graphics::GUI::Interfaces::Debug::Interface> debugWindow;
+    DisplayPage* page = nullptr;
+    Util::Listener listener;
+    std::vector<bool> placements;
+    std::vector<Graphics::Tools::AxisScale::Mode> modes;
+};
+
+TEST_F(DisplayPageTest, TheWindowHasTheDisplayPageOnlyWithADisplayAndADebugGraph) {
+    ASSERT_NE(page, nullptr);
+    Util::ObjectRegistry empty;
+    EXPECT_EQ(Graphics::GUI::Interfaces::Debug::Interface(empty, components).getPage<DisplayPage>("display"), nullptr)
+        << "no display";
+    Games::Components::ComponentList none;
+    EXPECT_EQ(Graphics::GUI::Interfaces::Debug::Interface(registry, none).getPage<DisplayPage>("display"), nullptr)
+        << "no debug graph";
+}
+
+TEST_F(DisplayPageTest, CheckBoxesFlipWhatTheyStandForAndBack) {
+    auto& settings = Simulation::Tools::DisplaySettings::instance();
+    struct Case {
+        const char* section;
+        const char* label;
+        std::function<bool()> value;
+    };
+    const Case cases[] = {
+        {"Lighting", "Shadows Enabled", [&] { return display->lighting.shadowsEnabled; }},
+        {"Lighting", "Time of day changes", [&] { return display->timeOfDayChanges; }},
+        {"Water", "Wireframe mode", [&] { return settings.wireframe.load(); }},
+        {"Water", "Use Water Offset", [&] { return settings.useWaterOffset.load(); }},
+        {"Water", "Triangles Opposite", [&] { return settings.trianglesOpposite.load(); }},
+        {"Misc", "Debug Graph Visible", [&] { return graph().getGUI().isVisible(); }},
+        {"Misc", "GUI Tweaker Visible", [] { return Graphics::GUI::Interfaces::GUITweaker::instance().isVisible(); }},
+        {"Biomes", "Plants Random Offset",
+         [] { return Simulation::Data::Operations::GeneratePlants::useRandomOffset(); }},
+        {"Biomes", "Biome Debug Billboards", [] { return Graphics::Terrain::Biomes::plantTuning().debugBillboards; }},
+        {"Debugging", "Pause View", [&] { return display->pauseView; }},
+    };
+    for (const Case& c : cases) {
+        const bool before = c.value();
+        const ImGuiID id = inSection(c.section, c.label);
+        activate(id, drawing());
+        EXPECT_EQ(c.value(), !before) << c.label;
+        activate(id, drawing());
+        EXPECT_EQ(c.value(), before) << c.label << " (back)";
+    }
+}
+
+TEST_F(DisplayPageTest, NumberFieldsWriteTheirValues) {
+    using Controls::CameraTuning;
+    auto& config = Util::Config::instance();
+    struct Case {
+        const char* section;
+        const char* node; // a sub-node, or null
+        const char* label;
+        const char* typed;
+        std::function<bool()> took;
+        std::function<void()> restore;
+    };
+    const Util::PerformanceSettings oldSettings = config.performanceSettings;
+    const float oldPan = Controls::cameraTuning(CameraTuning::PanSpeed);
+    const Case cases[] = {
+        {"Camera", nullptr, "Pan Speed", "12.5", [] { return Controls::cameraTuning(CameraTuning::PanSpeed) == 12.5f; },
+         [=] { Controls::cameraTuning(CameraTuning::PanSpeed) = oldPan; }},
+        // The hour goes through the setter, which moves the sun at once.
+        {"Lighting", nullptr, "Hour of Day", "9",
+         [&] { return display->lighting.hourOfDay == 9.0f && display->lighting.lightDirection != glm::vec3(0.0f); },
+         [] {}},
+        {"Level of Detail Transitions", "Grass Rendering Limit", "Centre", "100",
+         [&] {
+             const auto& grass = config.performanceSettings.grassBoundary;
+             // The far end is the start; a hand-set centre needs the advanced form to hold.
+             return grass.centre == 100.0f && grass.start == 100.0f + grass.length / 2 &&
+                    grass.end == 100.0f - grass.length / 2 && config.performanceSettings.advancedConfig &&
+                    std::filesystem::exists(Util::Config::performanceSettingsPath());
+         },
+         [&] { config.setPerformanceSettings(oldSettings, false); }},
+    };
+    display->lighting.lightDirection = glm::vec3(0.0f);
+    for (const Case& c : cases) {
+        type(inSection(c.section, c.label, c.node), c.typed, drawing());
+        EXPECT_TRUE(c.took()) << c.label;
+        c.restore();
+    }
+}
+
+TEST_F(DisplayPageTest, ButtonsAndCombosSendTheirRequests) {
+    activate(inSection("Debugging", "Place axis"), drawing());
+    EXPECT_EQ(placements, std::vector<bool>{true});
+
+    choose(inSection("Debugging", "Method"), 0, "OBJECT_UNITS", drawing());
+    ASSERT_EQ(modes.size(), 1u);
+    EXPECT_EQ(modes[0], Graphics::Tools::AxisScale::QUARTER_UNITS);
+
+    choose(inSection("Debugging", "Method##debugMethod"), 5, "TREES", drawing());
+    EXPECT_EQ(Simulation::Data::debugMethod(), Simulation::Data::DebugMethod::TREES);
+    choose(inSection("Debugging", "Method##debugMethod"), 0, "NONE", drawing());
+    EXPECT_EQ(Simulation::Data::debugMethod(), Simulation::Data::DebugMethod::NONE);
+
+    choose(inSection("Biomes", "Display Mode"), 1, "DEBUG", drawing());
+    EXPECT_EQ(Graphics::Terrain::Biomes::plantTuning().displayMode, 1);
+    choose(inSection("Biomes", "Display Mode"), 0, "REGULAR", drawing());
+    EXPECT_EQ(Graphics::Terrain::Biomes::plantTuning().displayMode, 0);
+
+    world->fetch().take();
+    activate(inSection("Misc", "Re-request grass data"), drawing());
+    EXPECT_EQ(DisplaySupport::fetchesOf(world->fetch().take()), std::vector<std::string>{"biome/2"});
+    display->setGrassData(Display::Manager::BiomeGrass(cells, 1));
+    activate(inSection("Misc", "Clear grass data"), drawing());
+    EXPECT_EQ(display->getGrassData().elementCount(), 0u);
+}
+
+TEST_F(DisplayPageTest, TheLayerDataEditorSetsWhatANumbersOrDensityLayerShows) {
+    activate(inSection("Debugging", "Numerical Debugging"), drawing());
+    ASSERT_NE(display->findLayer("numerical"), nullptr);
+    auto& numbers =
+        dynamic_cast<Graphics::Terrain::NumericalMeshPool&>(*display->findLayer("numerical")->getMeshPools().front());
+    // The fields' step buttons: "+" adds one.
+    activate(inSection("Debugging", "+", "Row"), drawing());
+    activate(inSection("Debugging", "+", "Attribute"), drawing());
+    EXPECT_EQ(numbers.row, 3);
+    EXPECT_EQ(numbers.attribute, 1);
+
+    // The layers in name order: density, numerical.
+    display->addLayer("density");
+    auto& density =
+        dynamic_cast<Graphics::Terrain::DensityMeshPool&>(*display->findLayer("density")->getMeshPools().front());
+    choose(inSection("Layers", "Layer"), 0, "density", drawing());
+    activate(inSection("Layers", "+", "Max"), drawing());
+    choose(inSection("Layers", "Data Type"), 1, "UNSIGNED_INT", drawing());
+    choose(inSection("Layers", "Texture Type"), 1, "TEXTURE_2D", drawing());
+    EXPECT_EQ(density.settings.maxValue, 2.0f);
+    EXPECT_EQ(density.settings.dataType, 1);
+    EXPECT_EQ(density.settings.textureType, 1);
+    EXPECT_EQ(numbers.row, 3) << "the other layer keeps its own";
+}
+
+TEST_F(DisplayPageTest, TheLayersSectionAddsShowsAndHidesLayers) {
+    EXPECT_TRUE(display->layersByName.empty());
+    choose(inSection("Layers", "New Layer"), 1, "beta", drawing());
+    activate(inSection("Layers", "Add Layer"), drawing());
+    choose(inSection("Layers", "New Layer"), 0, "alpha", drawing());
+    activate(inSection("Layers", "Add Layer"), drawing());
+    ASSERT_NE(display->findLayer("alpha"), nullptr);
+    ASSERT_NE(display->findLayer("beta"), nullptr);
+
+    // The check boxes show the chosen layer's flags.
+    display->findLayer("beta")->visible = false;
+    choose(inSection("Layers", "Layer"), 1, "beta", drawing());
+    activate(inSection("Layers", "Visible"), drawing());
+    EXPECT_TRUE(display->findLayer("beta")->visible) << "it was hidden, so the box showed it unticked";
+    activate(inSection("Layers", "Visible"), drawing());
+    EXPECT_FALSE(display->findLayer("beta")->visible);
+    EXPECT_TRUE(display->findLayer("alpha")->visible);
+
+    activate(inSection("Layers", "Use Transition Opacity"), drawing());
+    EXPECT_TRUE(display->findLayer("beta")->getUseTransitionOpacity());
+    EXPECT_FALSE(display->findLayer("alpha")->getUseTransitionOpacity());
+}
+
+// Over a world with every real store, which a water threshold's change updates.
+class SceneDisplayPageTest : public DisplayPageTest {
+protected:
+    void useDisplay() override {
+        sceneWorld = SceneSupport::makeSceneWorld(*world->config, {64, 64});
+        sceneHeights = SceneSupport::makeSceneHeights(*sceneWorld);
+        display = std::make_unique<Display::Manager>(*sceneWorld, *sceneHeights, screen, *world->config);
+        display->setCamera(&camera);
+    }
+
+    // They outlive the display: the base's teardown ends it first.
+    std::unique_ptr<Simulation::Worlds::World> sceneWorld;
+    std::unique_ptr<Display::HeightCache> sceneHeights;
+};
+
+TEST_F(SceneDisplayPageTest, AWaterThresholdUpdatesAPausedWorldOnceAndLeavesItPaused) {
+    auto& parameters = Simulation::Data::simulationParameters();
+    const float oldThreshold = parameters.riverThreshold;
+    ASSERT_TRUE(sceneWorld->isPaused());
+    sceneWorld->objects->handleMessages();
+    const size_t before = sceneWorld->objects->received().size();
+
+    type(inSection("Water", "River Threshold"), "0.5", drawing());
+    EXPECT_EQ(parameters.riverThreshold, 0.5f);
+    EXPECT_TRUE(sceneWorld->isPaused());
+    // Each world update tells the objects how fast to go: a running world's speed.
+    sceneWorld->objects->handleMessages();
+    const auto received = sceneWorld->objects->received();
+    int updates = 0;
+    for (size_t i = before; i < received.size(); ++i)
+        if (received[i].kind == Util::Services::MessageKind::SetFastForwardSpeedRequest) {
+            ++updates;
+            EXPECT_GT(received[i].speed, 0.0);
+        }
+    EXPECT_EQ(updates, 1);
+    parameters.riverThreshold = oldThreshold;
+}
+
+} // namespace

@@ -2,6 +2,8 @@
 
 #include "Display/Manager.h"
 #include "Games/Runner.h"
+#include "Graphics/GUI/Interfaces/Debug/Memory.h"
+#include "Graphics/GUI/Interfaces/Debug/Performance.h"
 #include "Simulation/Worlds/World.h"
 #include "Util/Config.h"
 #include "Util/ObjectRegistry.h"
@@ -25,7 +27,6 @@ void Interface::buildPages(Util::ObjectRegistry& registry, Games::Components::Co
     auto* world = registry.find<Simulation::Worlds::World>();
     (void)components;
     (void)display;
-    (void)world;
     (void)hasApplication;
     // The pages are added here, in the order: the display's pages when a
     // display is registered ("display" with the debug graph, "objects" with
@@ -33,12 +34,18 @@ void Interface::buildPages(Util::ObjectRegistry& registry, Games::Components::Co
     // ("generator", "scenario" and, when "secret_export_enabled" is set,
     // "export" only with the application; "world" and "biomes" always); then
     // "performance", "memory", "misc", "simulation" and "services".
+    addPage(std::make_unique<Performance>(*this));
+    addPage(std::make_unique<Memory>(*this, world));
 }
 
 void Interface::addPage(std::unique_ptr<SubInterface> page) {
     const std::string key = page->getName();
     pages.emplace(key, std::move(page));
 }
+
+Controls::DebugWindow::ObjectsPage* Interface::objectsPage() { return getPage<ObjectsPage>("objects"); }
+
+Controls::DebugWindow::DisplayPage* Interface::displayPage() { return getPage<DisplayPage>("display"); }
 
 void Interface::drawTree(const glm::ivec2& windowSize, const Simulation::Data::TimeElapsed& time) {
     setSize(windowSize);

@@ -6,6 +6,7 @@
 
 #include "Graphics/GUI/ImGui/Context.h"
 #include "Graphics/GUI/Interfaces/Debug/Interface.h"
+#include "Graphics/GUI/Interfaces/Debug/Performance.h"
 
 #include <imgui_internal.h>
 
@@ -45,13 +46,26 @@ bool debugWindowShown() {
     return window && window->WasActive;
 }
 
+ImGuiTabBar* tabBar() { return GImGui->TabBars.GetByKey(ImGui::FindWindowByName("Debug")->GetID("DebugInterfaceTabBar")); }
+
 std::vector<std::string> tabLabels() {
     std::vector<std::string> labels;
-    for (int n = 0; n < GImGui->TabBars.GetMapSize(); ++n)
-        if (ImGuiTabBar* bar = GImGui->TabBars.TryGetMapData(n))
-            for (const ImGuiTabItem& tab : bar->Tabs)
-                labels.emplace_back(bar->GetTabName(&tab));
+    if (ImGuiTabBar* bar = tabBar())
+        for (const ImGuiTabItem& tab : bar->Tabs)
+            labels.emplace_back(bar->GetTabName(&tab));
     return labels;
+}
+
+// Brings a tab to the front with some of its tree nodes open, as a click would.
+void openTab(const char* label, std::initializer_list<const char*> nodes) {
+    ImGuiTabBar* bar = tabBar();
+    for (const ImGuiTabItem& tab : bar->Tabs)
+        if (std::string(bar->GetTabName(&tab)) == label) {
+            bar->NextSelectedTabId = tab.ID;
+            // A tab's items are named under the tab's own id.
+            for (const char* node : nodes)
+                ImGui::FindWindowByName("Debug")->StateStorage.SetInt(ImHashStr(node, 0, tab.ID), 1);
+        }
 }
 
 TEST_F(DebugWindowInPlay, CtrlBackquoteShowsTheWindowWithItsTabsOverTheFrameAndHidesItAgain) {
@@ -92,6 +106,17 @@ TEST_F(DebugWindowInPlay, CtrlBackquoteShowsTheWindowWithItsTabsOverTheFrameAndH
                     std::fprintf(stderr, "debug window at %.0f, %.0f size %.0f x %.0f: %d of %d pixels changed\n",
                                  shown->Pos.x, shown->Pos.y, shown->Size.x, shown->Size.y, changed, inside);
                     RUNNER_CHECK(inside > 0 && changed > inside / 2);
+
+                    openTab("performance", {"Config", "GPU Overall Graph", "GPU Render Graph", "Timings"});
+                    frames(runner, 3);
+                    runner.update();
+                    window.getSignalDraw().emit();
+                    runner.draw();
+                    window.getSignalPostDraw().emit();
+                    runner.screenshot("debug_window_performance.png");
+                    ImGui::Context::instance().newFrame();
+                    auto* performance = debug->getPage<Graphics::GUI::Interfaces::Debug::Performance>("performance");
+                    RUNNER_CHECK(performance && !performance->getFrames().empty());
 
                     pressCtrlBackquote(runner);
                     RUNNER_CHECK(!debug->isVisible());

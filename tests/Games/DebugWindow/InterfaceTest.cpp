@@ -48,7 +48,8 @@ TEST_F(DebugInterface, BuildsThePagesWhosePrerequisitesTheModeHasInKeyOrder) {
         const char* name;
         bool world, display;
     };
-    // No application runs here, and no debug graph is among the components.
+    // No application runs here, no debug graph is among the components and
+    // no objects service is given.
     for (const Case& c : {Case{"nothing", false, false}, Case{"a world", true, false},
                           Case{"a display", false, true}, Case{"world and display", true, true}}) {
         WindowParts parts;
@@ -60,13 +61,12 @@ TEST_F(DebugInterface, BuildsThePagesWhosePrerequisitesTheModeHasInKeyOrder) {
         SCOPED_TRACE(c.name);
 
         EXPECT_TRUE(has(window, "memory") && has(window, "performance"));
-        for (const char* key : {"display", "generator", "scenario", "export"})
+        for (const char* key : {"display", "objects", "generator", "scenario", "export"})
             EXPECT_FALSE(has(window, key)) << key;
-        if (!c.world)
+        if (!c.world) {
             for (const char* key : {"world", "biomes"})
                 EXPECT_FALSE(has(window, key)) << key;
-        if (!c.display)
-            EXPECT_FALSE(has(window, "objects"));
+        }
 
         std::vector<std::string> keys;
         for (const auto& [key, page] : window.getPages()) {

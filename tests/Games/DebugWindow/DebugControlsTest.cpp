@@ -12,6 +12,8 @@
 #include "Util/Sentry.h"
 #include "Util/Services/Manager.h"
 
+#include <epoxy/egl.h>
+
 namespace {
 
 using namespace DebugWindowTest;
@@ -23,6 +25,14 @@ struct ScreenLand : Display::LandPositionProvider {
 
 class DebugControlsWithWindow : public KitWindowTest {
 protected:
+    static void SetUpTestSuite() {
+        // A headless context an earlier suite of this program left current
+        // would keep the window's own from being made current.
+        if (EGLDisplay display = eglGetCurrentDisplay(); display != EGL_NO_DISPLAY)
+            eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        KitWindowTest::SetUpTestSuite();
+    }
+
     void SetUp() override {
         KitWindowTest::SetUp();
         if (!appWindow)

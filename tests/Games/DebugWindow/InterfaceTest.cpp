@@ -41,7 +41,9 @@ bool has(const Interface& window, const std::string& key) { return window.getPag
 
 TEST_F(DebugInterface, BuildsThePagesWhosePrerequisitesTheModeHasInKeyOrder) {
     const glm::ivec2 cells{64, 64};
-    auto world = SceneSupport::makeSceneWorld(Util::Config::instance(), cells);
+    // Settings of its own, in the test's user folder, which goes with the test.
+    Util::Config settings;
+    auto world = SceneSupport::makeSceneWorld(settings, cells);
     auto heights = SceneSupport::makeSceneHeights(*world);
     auto display = std::make_unique<Display::Manager>(*world, *heights, glm::ivec2(320, 200));
     struct Case {

@@ -43,7 +43,8 @@ protected:
 };
 
 TEST_F(MemoryPage, ListsEachStoreOfTheWorldInOrder) {
-    auto world = SceneSupport::makeSceneWorld(Util::Config::instance(), {64, 64});
+    Util::Config settings;
+    auto world = SceneSupport::makeSceneWorld(settings, {64, 64});
     WindowParts parts;
     parts.registry.add(world.get());
     Graphics::GUI::Interfaces::Debug::Interface window(parts.registry, parts.components);

@@ -157,14 +157,39 @@ TEST_F(PerformancePage, ClearingUpdateHoldsTheGraphsAndTimingsStill) {
     EXPECT_EQ(page->getFrames().size(), 60u);
 }
 
-TEST_F(PerformancePage, TheFramerateSwitchShowsTheStoredSetting) {
+// Clicks a switch of the "Config" node, as Dear ImGui's own navigation would,
+// and draws the frame that handles the click.
+void clickConfigSwitch(Performance& page, const char* label, TestContext& imgui) {
+    shownText([&] {
+        ImGui::ActivateItem(ImHashStr(label, 0, ImGui::GetID("Config")));
+        page.drawTree(screen, frameTime);
+    });
+    imgui->render();
+    imgui->newFrame();
+    shownText(page);
+    imgui->render();
+    imgui->newFrame();
+}
+
+TEST_F(PerformancePage, TheSwitchesShowAndWriteTheirValues) {
     auto& config = Util::Config::instance();
     const bool before = config.getBool("framerateVisible", false);
-    for (bool visible : {true, false}) {
-        config.setBool("framerateVisible", visible);
+    config.setBool("framerateVisible", false);
+    struct Step {
+        const char* clicked;
+        bool framerateVisible, updating;
+    };
+    for (const Step& step : {Step{nullptr, false, true}, Step{"Framerate Visible", true, true},
+                             Step{"Update", true, false}, Step{"Framerate Visible", false, false},
+                             Step{"Update", false, true}}) {
+        if (step.clicked)
+            clickConfigSwitch(*page, step.clicked, *imgui);
         const std::string text = drawn();
-        EXPECT_TRUE(shows(text, std::string(visible ? "[x]" : "[ ]") + " Framerate Visible")) << text;
-        EXPECT_TRUE(shows(text, "[x] Update"));
+        const std::string clicked = step.clicked ? step.clicked : "nothing";
+        EXPECT_EQ(config.getBool("framerateVisible", false), step.framerateVisible) << clicked;
+        EXPECT_EQ(page->updating, step.updating) << clicked;
+        EXPECT_TRUE(shows(text, std::string(step.framerateVisible ? "[x]" : "[ ]") + " Framerate Visible")) << text;
+        EXPECT_TRUE(shows(text, std::string(step.updating ? "[x]" : "[ ]") + " Update")) << text;
     }
     config.setBool("framerateVisible", before);
 }

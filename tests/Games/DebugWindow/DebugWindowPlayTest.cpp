@@ -56,16 +56,34 @@ std::vector<std::string> tabLabels() {
     return labels;
 }
 
-// Brings a tab to the front with some of its tree nodes open, as a click would.
-void openTab(const char* label, std::initializer_list<const char*> nodes) {
+const ImGuiTabItem* tabOf(const char* label) {
     ImGuiTabBar* bar = tabBar();
     for (const ImGuiTabItem& tab : bar->Tabs)
-        if (std::string(bar->GetTabName(&tab)) == label) {
-            bar->NextSelectedTabId = tab.ID;
-            // A tab's items are named under the tab's own id.
-            for (const char* node : nodes)
-                ImGui::FindWindowByName("Debug")->StateStorage.SetInt(ImHashStr(node, 0, tab.ID), 1);
-        }
+        if (std::string(bar->GetTabName(&tab)) == label)
+            return &tab;
+    return nullptr;
+}
+
+// Clicks a tab with the mouse, through the game's window, and opens some of
+// its tree nodes.
+void openTab(DefaultHarness& runner, const char* label, std::initializer_list<const char*> nodes) {
+    const ImGuiTabBar* bar = tabBar();
+    const ImGuiTabItem* tab = tabOf(label);
+    const glm::ivec2 at(int(bar->BarRect.Min.x + tab->Offset + tab->Width * 0.5f), int(bar->BarRect.GetCenter().y));
+    Kit::Window* window = runner.getWindow().get();
+    Kit::MouseEvent move(window, Kit::MouseEvent::NONE, at, 0, 0, 0);
+    window->getSignalMouseMove().emitEvent(move);
+    frame(runner);
+    Kit::MouseEvent press(window, Kit::MouseEvent::LEFT, at, Kit::LEFT_DOWN, 0, 0), release = press;
+    window->getSignalMouseDown().emitEvent(press);
+    frame(runner);
+    window->getSignalMouseUp().emitEvent(release);
+    // Dear ImGui reads the input as its next frame starts: the press is seen
+    // one frame on, and the tab bar moves to the pressed tab the frame after.
+    frames(runner, 3);
+    // A tab's items are named under the tab's own id.
+    for (const char* node : nodes)
+        ImGui::FindWindowByName("Debug")->StateStorage.SetInt(ImHashStr(node, 0, tab->ID), 1);
 }
 
 TEST_F(DebugWindowInPlay, CtrlBackquoteShowsTheWindowWithItsTabsOverTheFrameAndHidesItAgain) {
@@ -107,7 +125,8 @@ TEST_F(DebugWindowInPlay, CtrlBackquoteShowsTheWindowWithItsTabsOverTheFrameAndH
                                  shown->Pos.x, shown->Pos.y, shown->Size.x, shown->Size.y, changed, inside);
                     RUNNER_CHECK(inside > 0 && changed > inside / 2);
 
-                    openTab("performance", {"Config", "GPU Overall Graph", "GPU Render Graph", "Timings"});
+                    openTab(runner, "performance", {"Config", "GPU Overall Graph", "GPU Render Graph", "Timings"});
+                    RUNNER_CHECK(tabBar()->SelectedTabId == tabOf("performance")->ID);
                     frames(runner, 3);
                     runner.update();
                     window.getSignalDraw().emit();

@@ -24,7 +24,7 @@ Debug::Debug(Graphics::Window& window, Display::LandPositionProvider& landProvid
     window.addMouseDragListener(listenerName, [this](Kit::MouseEvent& e) { return mouseDrag(e); });
     window.addListener(listenerName, 0);
     window.getInput().keyDown.connect(*this, [this](const Util::Input::Combination& keys) { return keyDown(keys); });
-    debugWindow.layerRequested.connect(*this, [this](const DebugWindow::LayerRequest& request) {
+    debugWindow.dataRequested.connect(*this, [this](const DebugWindow::LayerRequest& request) {
         Util::Services::Manager::instance().send(Simulation::Data::makeFetchRequest(
             *this, this->targets.fetchServiceId, request.first, request.second, 0));
     });
@@ -65,7 +65,7 @@ void Debug::step(const Simulation::Data::TimeElapsed&) { process(999999.0f); }
 void Debug::handleMessage(std::unique_ptr<Util::Services::MessageWrapper> message) {
     if (message->kind == Util::Services::MessageKind::FetchResponse)
         if (auto* response = dynamic_cast<Simulation::Data::FetchResponse*>(message->message.get()))
-            debugWindow.dataReceived(*response);
+            debugWindow.receiveData(*response);
 }
 
 void Debug::setPicking(bool value) {
@@ -90,7 +90,7 @@ glm::vec3 Debug::landPointOf(const Kit::MouseEvent& event) const {
 
 bool Debug::mouseMove(Kit::MouseEvent& event) {
     if (reportCursor)
-        debugWindow.cursorMoved(landPointOf(event));
+        debugWindow.setMousePosition(landPointOf(event));
     return false;
 }
 

@@ -20,6 +20,8 @@ namespace Controls {
 // hooks through which every page hears of the cursor and of fetched data.
 class DebugWindow {
 public:
+    // The objects and display pages carry their signals by deriving from
+    // these, so the controls reach them without knowing the page classes.
     struct ObjectsPage {
         Util::Signal<Simulation::Objects::Type> placeRequested;
         Util::Signal<Simulation::Objects::Type> typeChanged;
@@ -28,6 +30,7 @@ public:
         Util::Signal<bool> axisPlacementRequested;
         Util::Signal<Graphics::Tools::AxisScale::Mode> axisModeChanged;
     };
+    // The integer is the asking page's tag; the answer carries it back.
     using LayerRequest = std::pair<Simulation::Data::LayerKey, int>;
 
     virtual ~DebugWindow() = default;
@@ -38,10 +41,10 @@ public:
     virtual ObjectsPage* objectsPage() = 0;
     virtual DisplayPage* displayPage() = 0;
     // Handed on to every page.
-    virtual void cursorMoved(const glm::vec3& landPoint) = 0;
-    virtual void dataReceived(const Simulation::Data::FetchResponse& response) = 0;
+    virtual void setMousePosition(const glm::vec3& landPoint) = 0;
+    virtual void receiveData(const Simulation::Data::FetchResponse& response) = 0;
 
-    Util::Signal<LayerRequest> layerRequested;
+    Util::Signal<LayerRequest> dataRequested;
 };
 
 } // namespace Controls

@@ -4,6 +4,7 @@
 
 #include "Analytics/Send.h"
 #include "Controls/Control.h"
+#include "Controls/Debug.h"
 #include "Controls/EditControl.h"
 #include "Controls/World.h"
 #include "Display/HeightCache.h"
@@ -18,6 +19,7 @@
 #include "Games/Components/Serialisation/Manager.h"
 #include "Games/Components/Settings/Component.h"
 #include "Graphics/GLState.h"
+#include "Graphics/GUI/Interfaces/Debug/Interface.h"
 #include "Graphics/GUI/Manager.h"
 #include "Simulation/Data/FetchService.h"
 #include "Simulation/Worlds/Config/Root.h"
@@ -78,6 +80,8 @@ void Default::release() {
     settingsComponent = nullptr;
     pauseMenu = nullptr;
     saveManager = nullptr;
+    interfaces.clear();
+    debugInterface.reset();
     heightCache.reset();
     guiManager.reset();
     controls.clear();
@@ -150,8 +154,7 @@ void Default::setup(Kit::WindowRef, std::shared_ptr<SharedData> sharedData) {
     saveManager->exportStarted.connect(*this, [this](const bool&) { capturing = true; });
     saveManager->exportFinished.connect(*this, [this](const bool&) { capturing = false; });
     addComponent(std::make_unique<Components::DebugGraph::Manager>(*world, *display, *window));
-    // The "Debug" developer window is made here once it lands.
-    // The debug controls (controls["debug"]) are made here once they land.
+    makeDebugWindow();
     world->setPaused(false);
     pauseMenu = addComponent(std::make_unique<Components::PauseMenu::Component>(registry));
     pauseMenu->continueClicked.connect(*this, [this](const bool&) { onActivated(); });
@@ -159,6 +162,23 @@ void Default::setup(Kit::WindowRef, std::shared_ptr<SharedData> sharedData) {
     pauseMenu->settingsClicked.connect(*this, [this](const bool& value) { openSettings(value); });
     setMode(startingMode);
     // A tutorial starts here once the tutorials land.
+}
+
+// Made after the components, which its pages look at; hidden until the
+// developer opens it.
+void Default::makeDebugWindow() {
+    if (debugInterface)
+        std::erase(interfaces, debugInterface.get());
+    debugInterface = std::make_unique<Graphics::GUI::Interfaces::Debug::Interface>(registry, components);
+    debugInterface->setVisible(false);
+    interfaces.push_back(debugInterface.get());
+
+    Controls::Debug::Targets targets;
+    targets.placeAxis = [this](glm::vec3 at) { display->placeAxis(at); };
+    targets.setAxisMethod = [this](int method) { display->setAxisMethod(method); };
+    // Objects are placed once the objects service takes object requests.
+    targets.fetchServiceId = world->fetchService->getId();
+    controls["debug"] = std::make_shared<Controls::Debug>(*window, *this, *debugInterface, std::move(targets));
 }
 
 std::int32_t Default::takeWorld(const std::shared_ptr<SharedData>& sharedData) {
@@ -212,7 +232,8 @@ void Default::update() {
 void Default::updateTrees(const Simulation::Data::TimeElapsed& time) {
     for (const auto& component : components)
         component->updateTree(time);
-    // The developer windows (interfaces, the "Debug" window) are updated here once it lands.
+    for (Graphics::GUI::Interface* developerWindow : interfaces)
+        developerWindow->updateTree(time);
 }
 
 void Default::draw() {
@@ -233,7 +254,8 @@ void Default::draw() {
 void Default::drawInterfaces() {
     const auto size = window->getAppWindow()->getSize();
     guiManager->draw(size, timeElapsed);
-    // The "Debug" developer window draws here once it lands.
+    if (debugInterface)
+        debugInterface->drawTree(size, timeElapsed);
     for (const auto& component : components)
         component->drawTree(size, timeElapsed);
 }

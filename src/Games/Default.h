@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Controls {
 class Camera;
@@ -24,8 +25,12 @@ class Manager;
 } // namespace Display
 
 namespace Graphics::GUI {
+class Interface;
 class Manager;
+namespace Interfaces::Debug {
+class Interface;
 }
+} // namespace Graphics::GUI
 
 namespace Simulation::Worlds {
 class World;
@@ -95,6 +100,7 @@ public:
     const Components::ComponentList& getComponents() const { return components; }
     const std::shared_ptr<Controls::World>& getWorldControls() const { return worldControls; }
     bool getIsScenario() const { return isScenario; }
+    Graphics::GUI::Interfaces::Debug::Interface* getDebugInterface() const { return debugInterface.get(); }
     // The save manager is rendering an export: it alone draws meanwhile.
     bool isCapturing() const { return capturing; }
 
@@ -110,6 +116,7 @@ private:
     template <typename T>
     T* addComponent(std::unique_ptr<T> component);
     void release();
+    void makeDebugWindow();
 
     std::shared_ptr<Simulation::Worlds::World> world;
     std::shared_ptr<Display::Manager> display;
@@ -128,8 +135,9 @@ private:
     std::map<std::string, std::shared_ptr<Controls::Control>> controls;
     std::shared_ptr<Graphics::GUI::Manager> guiManager;
     std::shared_ptr<Display::HeightCache> heightCache;
-    // The "Debug" developer window (debugInterface) and the list of developer
-    // windows (interfaces) join here when the "Debug" window lands.
+    std::unique_ptr<Graphics::GUI::Interfaces::Debug::Interface> debugInterface;
+    // The developer windows updated every frame; they are not owned.
+    std::vector<Graphics::GUI::Interface*> interfaces;
     Components::ComponentList components;
     std::int32_t mode = 1;
     bool isScenario = false;

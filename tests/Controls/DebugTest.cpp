@@ -25,8 +25,8 @@ struct StandInWindow : Controls::DebugWindow {
     void setVisible(bool value) override { visible = value; }
     ObjectsPage* objectsPage() override { return hasPages ? &objects : nullptr; }
     DisplayPage* displayPage() override { return hasPages ? &display : nullptr; }
-    void cursorMoved(const glm::vec3& point) override { cursor.push_back(point); }
-    void dataReceived(const Simulation::Data::FetchResponse&) override { ++dataReceivedCount; }
+    void setMousePosition(const glm::vec3& point) override { cursor.push_back(point); }
+    void receiveData(const Simulation::Data::FetchResponse&) override { ++dataReceivedCount; }
 };
 
 // The land point is the normalised screen position lifted onto y = 1.
@@ -149,7 +149,7 @@ TEST_F(DebugControlsTest, ALayerRequestGoesToTheFetchService) {
     Controls::Debug::Targets targets;
     targets.fetchServiceId = desk.getId();
     controls = std::make_unique<Controls::Debug>(*window, land, debugWindow, std::move(targets));
-    debugWindow.layerRequested.emit({{"water", 1, {0, 0}}, 3});
+    debugWindow.dataRequested.emit({{"water", 1, {0, 0}}, 3});
     desk.process(1000.0f);
     EXPECT_EQ(desk.requests, (std::vector<std::pair<std::string, int>>{{"water", 3}}));
 }

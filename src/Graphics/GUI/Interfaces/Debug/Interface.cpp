@@ -6,7 +6,9 @@
 #include "Graphics/GUI/Interfaces/Debug/Biomes.h"
 #include "Graphics/GUI/Interfaces/Debug/Display.h"
 #include "Graphics/GUI/Interfaces/Debug/Generator.h"
+#include "Graphics/GUI/Interfaces/Debug/Memory.h"
 #include "Graphics/GUI/Interfaces/Debug/Misc.h"
+#include "Graphics/GUI/Interfaces/Debug/Performance.h"
 #include "Graphics/GUI/Interfaces/Debug/Services.h"
 #include "Graphics/GUI/Interfaces/Debug/SimulationSettings.h"
 #include "Graphics/GUI/Interfaces/Debug/World.h"
@@ -44,6 +46,8 @@ void Interface::buildPages(Util::ObjectRegistry& registry, Games::Components::Co
         addPage(std::make_unique<World>(*this, *world));
         addPage(std::make_unique<Biomes>(*this, *world));
     }
+    addPage(std::make_unique<Performance>(*this));
+    addPage(std::make_unique<Memory>(*this, world));
     addPage(std::make_unique<Misc>(*this, registry));
     addPage(std::make_unique<SimulationSettings>(*this));
     addPage(std::make_unique<Services>(*this));
@@ -53,6 +57,10 @@ void Interface::addPage(std::unique_ptr<SubInterface> page) {
     const std::string key = page->getName();
     pages.emplace(key, std::move(page));
 }
+
+Controls::DebugWindow::ObjectsPage* Interface::objectsPage() { return getPage<ObjectsPage>("objects"); }
+
+Controls::DebugWindow::DisplayPage* Interface::displayPage() { return getPage<DisplayPage>("display"); }
 
 void Interface::drawTree(const glm::ivec2& windowSize, const Simulation::Data::TimeElapsed& time) {
     setSize(windowSize);

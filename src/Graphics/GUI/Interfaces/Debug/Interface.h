@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Controls/DebugWindow.h"
 #include "Graphics/GUI/Interface.h"
 #include "Graphics/GUI/Interfaces/Debug/SubInterface.h"
 #include "Games/Components/Component.h"
 #include "Simulation/Data/LayerKey.h"
-#include "Util/Signal.h"
 
 #include <map>
 #include <memory>
@@ -24,19 +24,23 @@ namespace Graphics::GUI::Interfaces::Debug {
 // requests out through `dataRequested` (the tag comes back with the data).
 //
 // It looks at the display, the world and the play mode's components, so it
-// builds with the game modes' library although it is a developer window.
-class Interface : public GUI::Interface {
+// builds with the game modes' library although it is a developer window. The
+// debug controls drive it as their `Controls::DebugWindow`.
+class Interface : public GUI::Interface, public Controls::DebugWindow {
 public:
-    using LayerRequest = std::pair<Simulation::Data::LayerKey, int>;
-
     Interface(Util::ObjectRegistry& registry, Games::Components::ComponentList& components);
     ~Interface() override;
 
     void drawTree(const glm::ivec2& windowSize, const Simulation::Data::TimeElapsed& time) override;
 
-    void setMousePosition(const glm::vec3& point);
+    bool isVisible() const override { return visible; }
+    void setVisible(bool value) override { GUI::Interface::setVisible(value); }
+    ObjectsPage* objectsPage() override;
+    DisplayPage* displayPage() override;
+
+    void setMousePosition(const glm::vec3& point) override;
     void requestData(const Simulation::Data::LayerKey& key, int tag);
-    void receiveData(const Simulation::Data::FetchResponse& response);
+    void receiveData(const Simulation::Data::FetchResponse& response) override;
 
     // Null when there is no page under the key or it is of another class.
     template <typename T>
@@ -46,16 +50,14 @@ public:
     }
     const std::map<std::string, std::unique_ptr<SubInterface>>& getPages() const { return pages; }
 
-private:
-    void buildPages(Util::ObjectRegistry& registry, Games::Components::ComponentList& components);
+protected:
     // A key already taken keeps its first page; the second is dropped at once.
     void addPage(std::unique_ptr<SubInterface> page);
 
-    std::map<std::string, std::unique_ptr<SubInterface>> pages;
+private:
+    void buildPages(Util::ObjectRegistry& registry, Games::Components::ComponentList& components);
 
-public:
-    // Declared after the pages so that it goes before them.
-    Util::Signal<LayerRequest> dataRequested;
+    std::map<std::string, std::unique_ptr<SubInterface>> pages;
 };
 
 } // namespace Graphics::GUI::Interfaces::Debug

@@ -78,6 +78,9 @@ struct Scene {
     explicit Scene(Cover cover) : cover(cover) {
         context().makeCurrent();
         world = SceneSupport::makeSceneWorld(Util::Config::instance(), cells, cover);
+        // As the play mode does: the display's biome and ice-activation
+        // requests are answered through the world's fetch thread.
+        world->startThreads();
         heights = SceneSupport::makeSceneHeights(*world);
         display = std::make_unique<Display::Manager>(*world, *heights, window);
         display->useLayerCatalogue();
@@ -201,10 +204,11 @@ struct Scene {
 };
 
 // One scene at a time: two 1024² worlds at once would only crowd memory.
+// Let go before main returns, while the services its world's threads talk
+// to are still there.
+std::unique_ptr<Scene> held;
+
 Scene& scene(Cover cover, View view) {
-    // The context first, so that it outlives the scene at exit.
-    context();
-    static std::unique_ptr<Scene> held;
     if (!held || held->cover != cover) {
         held.reset();
         held = std::make_unique<Scene>(cover);
@@ -267,4 +271,12 @@ const bool registered = [] {
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    held.reset();
+    return 0;
+}

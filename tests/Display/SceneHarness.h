@@ -37,6 +37,7 @@ public:
 
     void setup(Kit::WindowRef appWindow, std::shared_ptr<Games::SharedData>) override {
         world = SceneSupport::makeSceneWorld(Util::Config::instance(), sceneCells, cover);
+        world->startThreads();
         registry.add(world.get());
         heights = SceneSupport::makeSceneHeights(*world);
         display = std::make_unique<Display::Manager>(*world, *heights, appWindow->getSize());

@@ -7,11 +7,15 @@
 // of the reference's frames per second; the whole frame of render group 0
 // (its update excluded) at least 0.25; the frame's processor side (the
 // display's update: the level of detail and every layer's chunk update) at
-// most 0.1 of update and frame together. Each figure is taken twice: over
-// the bare land, and over the same land under forest, grassland and marsh,
-// whose trees, shrubs and grass the game's own plant passes grow from the
-// painted biomes. The frame each scene's figures were taken on is kept as
-// screenshots/bench_display_frame_<scene>.png in the folder the benchmark runs in.
+// most 0.1 of update and frame together. Each figure is taken over three
+// scenes: the bare land from play height; the same land under forest,
+// grassland and marsh (whose trees, shrubs and grass the game's own plant
+// passes grow from the painted biomes) from play height, where every plant
+// stands beyond its billboard distance; and that planted land from among its
+// trees, where trees, shrubs and grass are all drawn ("plant_chunks" counts
+// the plant chunks a frame drew). The frame each scene's figures were taken
+// on is kept as screenshots/bench_display_frame_<scene>.png in the folder the
+// benchmark runs in.
 #include "Display/DisplaySupport.h"
 #include "Display/SceneWorld.h"
 

@@ -7,7 +7,15 @@
 // of the reference's frames per second; the whole frame of render group 0
 // (its update excluded) at least 0.25; the frame's processor side (the
 // display's update: the level of detail and every layer's chunk update) at
-// most 0.1 of update and frame together.
+// most 0.1 of update and frame together. Each figure is taken over three
+// scenes: the bare land from play height; the same land under forest,
+// grassland and marsh (whose trees, shrubs and grass the game's own plant
+// passes grow from the painted biomes) from play height, where every plant
+// stands beyond its billboard distance; and that planted land from among its
+// trees, where trees, shrubs and grass are all drawn ("plant_chunks" counts
+// the plant chunks a frame drew). The frame each scene's figures were taken
+// on is kept as screenshots/bench_display_frame_<scene>.png in the folder the
+// benchmark runs in.
 #include "Display/DisplaySupport.h"
 #include "Display/SceneWorld.h"
 
@@ -17,6 +25,7 @@
 #include "Graphics/Terrain/Mesh.h"
 #include "Graphics/Terrain/MeshPool.h"
 #include "Platform/Kit/HeadlessContext.h"
+#include "Platform/Kit/ImageIo.h"
 #include "Platform/Kit/gl/Batch.h"
 #include "Platform/Kit/gl/Context.h"
 #include "Platform/Kit/gl/Fbo.h"
@@ -28,7 +37,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "AlternatingFrames.h"
 
@@ -56,24 +67,75 @@ const char* minimalFragment = R"(#version 450
 out vec4 colour;
 void main() { colour = vec4(0.4, 0.5, 0.3, 1.0); })";
 
+using SceneSupport::Cover;
+
+// One for the process: the biomes manager's textures live in it from the
+// first world on.
+Kit::HeadlessContext& context() {
+    static Kit::HeadlessContext made;
+    return made;
+}
+
+enum class View { play, ground };
+
 struct Scene {
-    Scene() {
-        world = SceneSupport::makeSceneWorld(Util::Config::instance(), cells);
+    explicit Scene(Cover cover) : cover(cover) {
+        context().makeCurrent();
+        world = SceneSupport::makeSceneWorld(Util::Config::instance(), cells, cover);
+        // As the play mode does: the display's biome and ice-activation
+        // requests are answered through the world's fetch thread.
+        world->startThreads();
         heights = SceneSupport::makeSceneHeights(*world);
         display = std::make_unique<Display::Manager>(*world, *heights, window);
         display->useLayerCatalogue();
-        camera.persp.setPerspective(50.0f, float(window.x) / float(window.y), 10.0f, 200000.0f);
         camera.persp.setReversedDepth(true);
-        // At play height over the south of the map, looking north over the pond.
-        camera.place({5500.0f, 2200.0f, 12500.0f}, {5500.0f, 500.0f, 8000.0f}, {5504, 0, 12496});
         display->setCamera(&camera);
         frameTarget = Kit::gl::Fbo::create(window.x, window.y);
         reference = Kit::gl::Fbo::create(window.x, window.y, Kit::gl::Fbo::Format().samples(4));
+        minimal = Kit::gl::GlslProg::create(minimalVertex, minimalFragment);
+    }
+
+    // Places the camera and draws until every visible layer has its chunks.
+    void look(View chosen) {
+        view = chosen;
+        const float aspect = float(window.x) / float(window.y);
+        if (view == View::play) {
+            // At play height over the south of the map, looking north over the pond.
+            camera.persp.setPerspective(50.0f, aspect, 10.0f, 200000.0f);
+            camera.place({5500.0f, 2200.0f, 12500.0f}, {5500.0f, 500.0f, 8000.0f}, {5504, 0, 12496});
+        } else {
+            // A few trees' heights over the ramp in a band of forest, looking
+            // north along it: grass, shrubs and trees all stand within their
+            // billboard distances here.
+            const glm::vec2 cell{600.0f, 830.0f};
+            const float ground = SceneSupport::land(glm::ivec2(cell), cells);
+            camera.persp.setPerspective(50.0f, aspect, 1.0f, 200000.0f);
+            camera.place(SceneSupport::worldPoint(cell, ground + 14.0f),
+                         SceneSupport::worldPoint(cell - glm::vec2(0.0f, 10.0f), ground), {9600, 0, 13280});
+        }
         for (int i = 0; i < 400 && (i < 4 || !display->allVisibleLayersReady()); ++i) {
             update();
             frame();
         }
-        minimal = Kit::gl::GlslProg::create(minimalVertex, minimalFragment);
+        keepFrame();
+    }
+
+    // Chunks of the plant layers the last frame drew: none means the figures
+    // were taken over bare land, whatever the stores hold.
+    int plantChunksShown() const {
+        int shown = 0;
+        for (const char* name : {"trees", "shrubs", "grass", "marsh_grass"})
+            if (const auto layer = display->findLayer(name); layer && layer->visible)
+                for (const auto& node : layer->drawList)
+                    shown += layer->chunks.at(node)->visible;
+        return shown;
+    }
+
+    void keepFrame() {
+        const std::string name = std::string(cover == Cover::planted ? "planted" : "bare") +
+                                 (view == View::play ? "_play" : "_ground");
+        std::filesystem::create_directories("screenshots");
+        Kit::writeImage("screenshots/bench_display_frame_" + name + ".png", frameTarget->readPixels8u(frameTarget->getBounds()));
     }
 
     void update() {
@@ -133,7 +195,8 @@ struct Scene {
         }
     }
 
-    Kit::HeadlessContext context;
+    Cover cover;
+    View view = View::play;
     std::unique_ptr<Simulation::Worlds::World> world;
     std::unique_ptr<Display::HeightCache> heights;
     std::unique_ptr<Display::Manager> display;
@@ -144,26 +207,36 @@ struct Scene {
     Kit::gl::BatchRef batch;
 };
 
-Scene& scene() {
-    static Scene made;
-    return made;
+// One scene at a time: two 1024² worlds at once would only crowd memory.
+// Let go before main returns, while the services its world's threads talk
+// to are still there.
+std::unique_ptr<Scene> held;
+
+Scene& scene(Cover cover, View view) {
+    if (!held || held->cover != cover) {
+        held.reset();
+        held = std::make_unique<Scene>(cover);
+        held->look(view);
+    } else if (held->view != view) {
+        held->look(view);
+    }
+    return *held;
 }
 
-void landLayer(benchmark::State& state) {
-    Scene& s = scene();
+void landLayer(benchmark::State& state, Cover cover, View view) {
+    Scene& s = scene(cover, view);
     timeAgainstReference(state, "land", [&] { s.landFrame(); }, "minimal", [&] { s.referenceFrame(); });
 }
-BENCHMARK(landLayer)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void groupZeroFrame(benchmark::State& state) {
-    Scene& s = scene();
+void groupZeroFrame(benchmark::State& state, Cover cover, View view) {
+    Scene& s = scene(cover, view);
     timeAgainstReference(state, "frame", [&] { s.frame(); }, "minimal", [&] { s.referenceFrame(); });
+    state.counters["plant_chunks"] = s.plantChunksShown();
 }
-BENCHMARK(groupZeroFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The display's update against its frame, in turn.
-void processorShare(benchmark::State& state) {
-    Scene& s = scene();
+void processorShare(benchmark::State& state, Cover cover, View view) {
+    Scene& s = scene(cover, view);
     double updateTime = 0.0, frameTime = 0.0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
@@ -179,8 +252,35 @@ void processorShare(benchmark::State& state) {
     state.counters["frame_ms"] = 1000.0 * frameTime / frames;
     state.counters["share"] = updateTime / (updateTime + frameTime);
 }
-BENCHMARK(processorShare)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Each figure over each scene, in this order, so that each world is made once.
+const bool registered = [] {
+    const struct {
+        const char* name;
+        Cover cover;
+        View view;
+    } scenes[] = {{"bare_play", Cover::bare, View::play},
+                  {"planted_play", Cover::planted, View::play},
+                  {"planted_ground", Cover::planted, View::ground}};
+    using Figure = void (*)(benchmark::State&, Cover, View);
+    const std::pair<const char*, Figure> figures[] = {
+        {"landLayer", landLayer}, {"groupZeroFrame", groupZeroFrame}, {"processorShare", processorShare}};
+    for (const auto& scene : scenes)
+        for (const auto& [figure, run] : figures)
+            benchmark::RegisterBenchmark((std::string(figure) + "/" + scene.name).c_str(), run, scene.cover, scene.view)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(10);
+    return true;
+}();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    held.reset();
+    return 0;
+}

@@ -427,7 +427,10 @@ void Manager::prepareLighting() {
         lightingDirty = false;
     }
 
-    lighting.setEyePoint(camera->getEyePosition());
+    // The meshes place every vertex relative to the render origin, and fade
+    // plants and surface detail by their distance to this point: it must
+    // stand in the same frame, or every fade reads the origin's distance.
+    lighting.setEyePoint(camera->getEyePosition() - glm::vec3(camera->getCameraOffset()));
     const Kit::Camera& view = camera->getCinderCamera();
     if (const auto* perspective = dynamic_cast<const Kit::CameraPersp*>(&view))
         lighting.camera = *perspective;

@@ -156,6 +156,44 @@ TEST_F(FrameWindow, ConstantRainfallTakesTheColourOfItsThresholdEverywhere) {
                 ::testing::ExitedWithCode(0), "");
 }
 
+TEST_F(FrameWindow, APlantedWorldsTreesShrubsAndGrassStandOverItsLand) {
+    EXPECT_EXIT(playScene(
+                    [](SceneHarness& runner) {
+                        // A few trees' heights over a band of forest on the
+                        // ramp, looking north along it: every plant layer
+                        // stands within its billboard distance here.
+                        auto& camera = runner.scene().camera;
+                        const glm::ivec2 cell{180, 210};
+                        const float ground = SceneSupport::land(cell, sceneCells);
+                        camera.persp.setPerspective(50.0f, float(sceneWindow.x) / float(sceneWindow.y), 1.0f,
+                                                    200000.0f);
+                        camera.place(SceneSupport::worldPoint(cell, ground + 14.0f),
+                                     SceneSupport::worldPoint(cell - glm::ivec2(0, 10), ground), {2880, 0, 3360});
+                        runner.settle();
+                        const auto planted = runner.shot("plants");
+                        const char* plantLayers[] = {"trees", "shrubs", "grass", "marsh_grass"};
+                        for (const char* name : plantLayers)
+                            runner.display().setLayerVisible(name, false);
+                        runner.frames(2);
+                        const auto bare = runner.shot("plants_hidden");
+
+                        int changed = 0, skyChanged = 0;
+                        const int horizon = sceneWindow.y / 4;
+                        for (int y = 0; y < sceneWindow.y; ++y)
+                            for (int x = 0; x < sceneWindow.x; ++x) {
+                                const bool differs = !near(pixelOf(planted, x, y), pixelOf(bare, x, y), 10);
+                                changed += differs;
+                                skyChanged += differs && y < horizon;
+                            }
+                        std::fprintf(stderr, "plants changed %d pixels, %d of them in the sky\n", changed,
+                                     skyChanged);
+                        RUNNER_CHECK(changed > sceneWindow.x * sceneWindow.y / 4);
+                        RUNNER_CHECK(skyChanged == 0);
+                    },
+                    SceneSupport::Cover::planted),
+                ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(FrameWindow, AnExportedFrameIsTheWindowsFrameScaled) {
     EXPECT_EXIT(playScene([](SceneHarness& runner) {
                     const auto frame = runner.shot("export_window");

@@ -73,7 +73,7 @@ TEST_F(DisplayManagerWiring, LightingIsComputedEachFrameFromTheWaterAndDebugLaye
     EXPECT_EQ(lighting.shadowResolution, 1);
     EXPECT_EQ(lighting.stepCount, 1u);
     EXPECT_FALSE(manager->lightingDirty);
-    EXPECT_EQ(lighting.eyePoint, glm::vec3(20, 90, 20));
+    EXPECT_EQ(lighting.eyePoint, glm::vec3(4, 90, 4)) << "relative to the origin, as the meshes' vertices";
     EXPECT_EQ(lighting.cameraGlobalOffset, glm::ivec3(16, 0, 16));
     EXPECT_EQ(lighting.camera.getEyePoint(), glm::vec3(4, 90, 4)) << "the kit camera, relative to the origin";
     EXPECT_EQ(lighting.screenSize, glm::ivec2(320, 200));

@@ -25,6 +25,9 @@ constexpr glm::ivec2 sceneCells{256, 256};
 
 class SceneMode : public Games::Game {
 public:
+    // What the next scene's world grows; set before the game starts.
+    static inline SceneSupport::Cover cover = SceneSupport::Cover::bare;
+
     explicit SceneMode(Games::Controller& controller) : Game(controller) {}
     ~SceneMode() override {
         display.reset();
@@ -33,7 +36,8 @@ public:
     }
 
     void setup(Kit::WindowRef appWindow, std::shared_ptr<Games::SharedData>) override {
-        world = SceneSupport::makeSceneWorld(Util::Config::instance(), sceneCells);
+        world = SceneSupport::makeSceneWorld(Util::Config::instance(), sceneCells, cover);
+        world->startThreads();
         registry.add(world.get());
         heights = SceneSupport::makeSceneHeights(*world);
         display = std::make_unique<Display::Manager>(*world, *heights, appWindow->getSize());
@@ -93,7 +97,9 @@ public:
 };
 
 // The scenario once the scene has settled.
-[[noreturn]] inline void playScene(std::function<void(SceneHarness&)> scenario) {
+[[noreturn]] inline void playScene(std::function<void(SceneHarness&)> scenario,
+                                   SceneSupport::Cover cover = SceneSupport::Cover::bare) {
+    SceneMode::cover = cover;
     Harness::scenario = [scenario](Harness& base) {
         auto& runner = static_cast<SceneHarness&>(base);
         runner.settle();

@@ -63,14 +63,51 @@ private:
     glm::ivec2 size;
 };
 
+// The same land under living biomes, as the generators paint them: the
+// game's tree, shrub and grass passes then fill the plant stores from these
+// as they would on any new map. Temperate forest in bands across the ramp,
+// grassland between them, marsh on the pond's shore.
+class PlantedSceneGenerator : public SceneGenerator {
+public:
+    static constexpr int temperateGrassland = 9, temperateForest = 10, marsh = 14;
+
+    explicit PlantedSceneGenerator(glm::ivec2 size) : SceneGenerator(size), size(size) {}
+
+    BiomeFormat biomeCell(const Simulation::Worlds::Config::Root&, glm::ivec2 position, const WaterFormat&) override {
+        const glm::ivec2 cell = position / sceneScale;
+        const float shore = glm::distance(glm::vec2(cell), bowlCentre(size)) / bowlRadius(size);
+        const bool forest = (cell.y * 8 / std::max(size.y, 1)) % 2 == 0;
+        const int id = shore < 1.15f ? marsh : forest ? temperateForest : temperateGrassland;
+        BiomeFormat biome;
+        // Bytes truncate: the half keeps an id from landing one short.
+        biome.values[0] = (float(id) + 0.5f) / 255.0f;
+        biome.values[1] = 0.8f;
+        biome.values[4] = (float(temperateGrassland) + 0.5f) / 255.0f;
+        biome.values[5] = 0.2f;
+        // The grass row: colour, coverage, shrubs' colour, marsh coverage.
+        biome.values[9] = id == marsh ? 0.1f : 0.6f;
+        biome.values[11] = id == marsh ? 0.8f : 0.0f;
+        return biome;
+    }
+
+private:
+    glm::ivec2 size;
+};
+
+enum class Cover { bare, planted };
+
 // `size` in cells. Paused, so the pond stays where it was written.
-inline std::unique_ptr<Simulation::Worlds::World> makeSceneWorld(Util::Config& settings, glm::ivec2 size) {
+inline std::unique_ptr<Simulation::Worlds::World> makeSceneWorld(Util::Config& settings, glm::ivec2 size,
+                                                                 Cover cover = Cover::bare) {
     auto world = std::make_unique<Simulation::Worlds::World>(settings);
     Simulation::Worlds::Config::Root config;
     config.setup.resolution = sceneScale;
     config.setup.secondaryResolution = sceneScale;
     config.setup.dimensions = size * sceneScale;
-    SceneGenerator(size).createWorld(*world, config);
+    if (cover == Cover::planted)
+        PlantedSceneGenerator(size).createWorld(*world, config);
+    else
+        SceneGenerator(size).createWorld(*world, config);
     world->setPaused(true);
     return world;
 }

@@ -88,7 +88,11 @@ public:
     explicit RecordingThread(const char* label)
         : thread([this, label] {
               Util::Performance::ThreadRegistration registration("recording thread");
-              { Util::Performance::Timer timer(label); }
+              {
+                  // Long enough to give the time line a range to lay out.
+                  Util::Performance::Timer timer(label);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+              }
               recorded = true;
               while (!done)
                   std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -167,6 +171,31 @@ TEST_F(RunnerTest, TheTimelineShowsScopesRecordedBeforeItStartedAndFollowsItsCam
                         window->getSignalMouseDrag().emitEvent(drag);
                         runner.update();
                         RUNNER_CHECK(camera.getStart() != start);
+                    };
+                    runGame<MenuHarness>(menuWindow);
+                }()),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// A quick start makes the time line the first mode, whose first frame is
+// drawn before the kit opens any developer-window frame.
+TEST_F(RunnerTest, AQuickStartIntoTheTimelineShowsOtherThreadsScopesFromBeforeTheStart) {
+    EXPECT_EXIT(([] {
+                    static std::unique_ptr<RecordingThread> other;
+                    Harness::before = [] {
+                        quickStart("timeline");
+                        other = std::make_unique<RecordingThread>("scope from before the start");
+                    };
+                    Harness::scenario = [](Harness& runner) {
+                        auto* timeline = front<Games::Timeline>(runner);
+                        RUNNER_CHECK(timeline && timeline->getView());
+                        if (timeline && timeline->getView())
+                            RUNNER_CHECK(hasLabel(*timeline->getView(), "scope from before the start"));
+                        runner.update();
+                        runner.draw();
+                        runner.getWindow()->getSignalDraw().emit();
+                        runner.getWindow()->getSignalPostDraw().emit();
+                        other.reset();
                     };
                     runGame<MenuHarness>(menuWindow);
                 }()),

@@ -232,12 +232,15 @@ void writeRegion(const std::filesystem::path& folder, RegionFile kind) {
 // Soft-check texts carry the place they were raised at after the message.
 bool reported(const std::string& message) {
     const auto texts = Util::reportedAssertTexts();
-    return std::any_of(texts.begin(), texts.end(), [&](const std::string& text) { return text.rfind(message, 0) == 0; });
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const std::string& text) { return text.rfind(message, 0) == 0; });
 }
 
 struct BenchCase {
     const char* name;
     RegionFile kind;
+    // Without the setting the bench reads from "region_test" in the user folder.
+    bool folderSetting;
     bool written;
     bool reported;
     int exitCode;
@@ -250,13 +253,17 @@ TEST_P(RegionBench, CopiesChunkZeroOrSaysWhyNot) {
     EXPECT_EXIT(([wanted] {
                     Harness::before = [wanted] {
                         quickStart("temp");
-                        const auto folder = Util::Config::userDataPath() / "regions";
-                        Util::Config::instance().setString(Games::Temp::folderKey, folder.string());
+                        auto folder = Util::Config::userDataPath() / "region_test";
+                        if (wanted.folderSetting) {
+                            folder = Util::Config::userDataPath() / "regions";
+                            Util::Config::instance().setString(Games::Temp::folderKey, folder.string());
+                        }
                         writeRegion(folder, wanted.kind);
                     };
                     Harness::scenario = [wanted](Harness& runner) {
                         const auto folder = Games::Temp::regionFolder();
-                        RUNNER_CHECK(folder == Util::Config::userDataPath() / "regions");
+                        RUNNER_CHECK(folder == Util::Config::userDataPath() /
+                                                   (wanted.folderSetting ? "regions" : "region_test"));
                         RUNNER_CHECK(front<Games::Temp>(runner) != nullptr);
                         runner.update();
                         runner.draw();
@@ -281,9 +288,11 @@ TEST_P(RegionBench, CopiesChunkZeroOrSaysWhyNot) {
 // A missing region file ends the game through the crash path, with a report,
 // rather than running on with nothing to show.
 INSTANTIATE_TEST_SUITE_P(Regions, RegionBench,
-                         ::testing::Values(BenchCase{"Whole", RegionFile::whole, true, false, 0},
-                                           BenchCase{"WithoutChunkZero", RegionFile::withoutChunkZero, false, true, 0},
-                                           BenchCase{"Missing", RegionFile::missing, false, false, 1}),
+                         ::testing::Values(BenchCase{"Whole", RegionFile::whole, true, true, false, 0},
+                                           BenchCase{"InTheDefaultFolder", RegionFile::whole, false, true, false, 0},
+                                           BenchCase{"WithoutChunkZero", RegionFile::withoutChunkZero, true, false,
+                                                     true, 0},
+                                           BenchCase{"Missing", RegionFile::missing, true, false, false, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -33,9 +33,11 @@ bool PerformanceCamera::mouseMove(Kit::MouseEvent& event) {
     return false;
 }
 
+// The press is left unconsumed: the game window hands drags on only after a
+// press nobody took, and panning and highlighting are drags.
 bool PerformanceCamera::mouseDown(Kit::MouseEvent& event) {
     pressPosition = event.getPos();
-    return true;
+    return false;
 }
 
 bool PerformanceCamera::mouseWheel(Kit::MouseEvent& event) {

@@ -1,8 +1,11 @@
 #include "Games/Runner.h"
 
 #include "Games/Default.h"
+#include "Games/Logo.h"
 #include "Games/Sandbox.h"
 #include "Games/Startup.h"
+#include "Games/Temp.h"
+#include "Games/Timeline.h"
 
 #include "Display/Manager.h"
 #include "Graphics/GLState.h"
@@ -89,6 +92,9 @@ void Runner::registerGames() {
     addGame<Startup>("startup");
     addGame<Sandbox>("sandbox");
     addGame<Default>("default");
+    addGame<Logo>("logo");
+    addGame<Timeline>("timeline");
+    addGame<Temp>("temp");
 }
 
 Runner::~Runner() {

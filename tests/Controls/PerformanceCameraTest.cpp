@@ -71,7 +71,7 @@ TEST_F(PerformanceCameraTest, ARightDragHighlightsFromThePressToTheCursor) {
     camera.highlighted.connect(listener, [&](const Controls::HighlightArgs& args) { seen.push_back(args); });
     const float w = float(appWindow->getWidth());
     auto press = event({100, 10});
-    EXPECT_TRUE(camera.mouseDown(press));
+    EXPECT_FALSE(camera.mouseDown(press));
     auto drag = event({200, 10}, Kit::RIGHT_DOWN);
     EXPECT_TRUE(camera.mouseDrag(drag));
     auto plain = event({250, 10});
@@ -79,6 +79,35 @@ TEST_F(PerformanceCameraTest, ARightDragHighlightsFromThePressToTheCursor) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_FLOAT_EQ(seen[0].start, 100 / w * 1024);
     EXPECT_FLOAT_EQ(seen[0].end, 200 / w * 1024);
+}
+
+// Through the game window, as the player does it: a press, then drags. The
+// window passes drags on only after a press no listener consumed.
+TEST_F(PerformanceCameraTest, DragsThroughTheGameWindowPanAndHighlight) {
+    auto window = std::make_shared<Graphics::Window>(appWindow);
+    Controls::PerformanceCamera camera(window, Kit::Rectf(-512, 0, 1536, 1024));
+    Util::Listener listener;
+    int highlights = 0;
+    camera.highlighted.connect(listener, [&](const Controls::HighlightArgs&) { ++highlights; });
+    const struct {
+        const char* name;
+        unsigned held;
+        bool pans, highlights;
+    } cases[] = {{"left", Kit::LEFT_DOWN, true, false}, {"right", Kit::RIGHT_DOWN, false, true}};
+    for (const auto& c : cases) {
+        highlights = 0;
+        const float start = camera.getStart();
+        auto press = event({300, 10}, c.held);
+        appWindow->getSignalMouseMove().emitEvent(press);
+        appWindow->getSignalMouseDown().emitEvent(press);
+        camera.step({});
+        auto drag = event({200, 10}, c.held);
+        appWindow->getSignalMouseDrag().emitEvent(drag);
+        auto release = drag;
+        appWindow->getSignalMouseUp().emitEvent(release);
+        EXPECT_EQ(camera.getStart() != start, c.pans) << c.name;
+        EXPECT_EQ(highlights > 0, c.highlights) << c.name;
+    }
 }
 
 // Flat land at height 5.

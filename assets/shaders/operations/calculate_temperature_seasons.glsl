@@ -20,15 +20,10 @@ const float DATE_NOISE_DAYS = 5.0;
 
 float wrapDay(float day) { return mod(day, DAYS_PER_YEAR); }
 
-void main() {
-    ivec2 cell = currentCell();
-    if (!inside(cell))
-        return;
-    vec2 noise = perlinNoise(cell);
-    float average = yearlyAverageCelsius(cell, texelFetch(heights, cell).x, noise.x);
+// The season dates of a cell with yearly average `average`, as the four
+// channels of row 1; `shift` moves this year's dates of the cell.
+vec4 seasonDates(float average, float shift) {
     float variation = max(TEMPERATURE_VARIATION_CELSIUS, 0.0);
-    float shift = DATE_NOISE_DAYS * noise.y;
-
     float winterStart = 0.0, winterLength = 0.0;
     float autumnEnd = WARMEST_DAY + 0.25 * DAYS_PER_YEAR;
     bool autumn = true;
@@ -46,6 +41,17 @@ void main() {
         autumnEnd += shift;
     float autumnStart = autumn ? wrapDay(autumnEnd - AUTUMN_DAYS) : 0.0;
     float autumnLength = autumn ? AUTUMN_DAYS : 0.0;
-    imageStore(seasonsOut, cell,
-               vec4(autumnStart, autumnLength, winterStart, winterLength) / DAYS_PER_YEAR);
+    return vec4(autumnStart, autumnLength, winterStart, winterLength) / DAYS_PER_YEAR;
+}
+
+void main() {
+    Column column = currentColumn();
+    for (int row = 0; row < ROWS_PER_INVOCATION; ++row) {
+        ivec2 cell = cellOf(column, row);
+        if (!inside(cell))
+            continue;
+        vec2 noise = perlinNoise(column, cell.y);
+        float average = yearlyAverageCelsius(column, cell.y, texelFetch(heights, cell).x, noise.x);
+        imageStore(seasonsOut, cell, seasonDates(average, DATE_NOISE_DAYS * noise.y));
+    }
 }

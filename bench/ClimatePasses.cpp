@@ -87,7 +87,10 @@ void comparePasses(benchmark::State& state, MakeOperation make) {
     world.run("temperature", 2);
     std::unique_ptr<ComputeOperation> operation = make(world);
     std::unique_ptr<ComputeOperation> trivial = make(world);
+    // The reference does a cell per invocation over the whole grid, whatever
+    // share of it an invocation of the pass takes on.
     trivial->program = TrivialPass::programFor(*trivial, size);
+    trivial->workGroups = ComputeOperation::workGroupsFor(size);
     operation->dispatch();
     trivial->dispatch();
     PairedTimes times;

@@ -34,7 +34,9 @@ inline ImageFormat imageFormatOf(GLint internalFormat) {
 inline Kit::gl::GlslProgRef programFor(const Simulation::Data::Operations::ComputeOperation& operation,
                                        glm::ivec2 size) {
     using Simulation::Data::Operations::Access;
-    std::string declarations, body = "    vec4 sum = vec4(0.0);\n";
+    // Every read is summed before the first store: a store ahead of a read
+    // would write the empty sum and leave the read as dead code.
+    std::string declarations, reads = "    vec4 sum = vec4(0.0);\n", writes;
     int textureUnit = 0, imageUnit = 0;
     for (const auto& binding : operation.bindings)
         for (const auto& row : binding.rows) {
@@ -50,8 +52,8 @@ inline Kit::gl::GlslProgRef programFor(const Simulation::Data::Operations::Compu
                 const bool plain = target == GL_TEXTURE_2D;
                 declarations += "layout(binding = " + std::to_string(textureUnit++) + ") uniform " + prefix +
                                 (plain ? "sampler2D " : "sampler2DRect ") + name + ";\n";
-                body += "    sum += vec4(texelFetch(" + name + (plain ? ", cell % textureSize(" + name + ", 0), 0));\n"
-                                                                  : ", cell));\n");
+                reads += "    sum += vec4(texelFetch(" + name +
+                         (plain ? ", cell % textureSize(" + name + ", 0), 0));\n" : ", cell));\n");
             }
             if (row.access != Access::Read) {
                 const std::string name = "out" + std::to_string(imageUnit);
@@ -59,14 +61,14 @@ inline Kit::gl::GlslProgRef programFor(const Simulation::Data::Operations::Compu
                 declarations += "layout(" + std::string(image.qualifier) + ", binding = " +
                                 std::to_string(imageUnit++) + ") writeonly uniform " + prefix +
                                 (volume ? "image3D " : "image2DRect ") + name + ";\n";
-                body += "    imageStore(" + name + (volume ? ", ivec3(cell, 0), " : ", cell, ") +
-                        (image.integer ? "uvec4(sum)" : "sum") + ");\n";
+                writes += "    imageStore(" + name + (volume ? ", ivec3(cell, 0), " : ", cell, ") +
+                          (image.integer ? "uvec4(sum)" : "sum") + ");\n";
             }
         }
     const std::string source = "#version 450\nlayout(local_size_x = 8, local_size_y = 8) in;\n" + declarations +
                                "void main() {\n    ivec2 cell = ivec2(gl_GlobalInvocationID.xy);\n    if (any(greaterThanEqual(cell, ivec2(" +
                                std::to_string(size.x) + ", " + std::to_string(size.y) + "))))\n        return;\n" +
-                               body + "}\n";
+                               reads + writes + "}\n";
     return Kit::gl::GlslProg::create(Kit::gl::GlslProg::Format().compute(source));
 }
 

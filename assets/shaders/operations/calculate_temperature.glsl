@@ -9,11 +9,14 @@ layout(rg8, binding = 0) writeonly uniform image2DRect temperatureOut;
 uniform int DAY_OF_YEAR;
 
 void main() {
-    ivec2 cell = currentCell();
-    if (!inside(cell))
-        return;
-    float land = texelFetch(heights, cell).x;
-    float average = yearlyAverageCelsius(cell, land, perlinNoise(cell).x);
-    float today = seasonalCelsius(average, float(DAY_OF_YEAR));
-    imageStore(temperatureOut, cell, vec4(encodeCelsius(today), encodeCelsius(average), 0.0, 0.0));
+    Column column = currentColumn();
+    float wave = seasonalWave(float(DAY_OF_YEAR));
+    for (int row = 0; row < ROWS_PER_INVOCATION; ++row) {
+        ivec2 cell = cellOf(column, row);
+        if (!inside(cell))
+            continue;
+        float land = texelFetch(heights, cell).x;
+        float average = yearlyAverageCelsius(column, cell.y, land, perlinNoise(column, cell.y).x);
+        imageStore(temperatureOut, cell, vec4(encodeCelsius(average + wave), encodeCelsius(average), 0.0, 0.0));
+    }
 }

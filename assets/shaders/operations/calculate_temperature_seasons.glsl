@@ -15,20 +15,18 @@
 layout(binding = 0) uniform sampler2DRect heights; // water row 0
 layout(rgba16, binding = 0) writeonly uniform image2DRect seasonsOut;
 
+// Every start falls inside the year, so none is wrapped: winter starts
+// between the warmest day and the coldest day after it, give or take
+// DATE_NOISE_DAYS (115 to 305), and autumn AUTUMN_DAYS before that or before
+// day 210 +- DATE_NOISE_DAYS. A change to these values or to WARMEST_DAY must
+// keep that so.
 const float AUTUMN_DAYS = 45.0;
 const float DATE_NOISE_DAYS = 5.0;
 
-float wrapDay(float day) { return mod(day, DAYS_PER_YEAR); }
-
-void main() {
-    ivec2 cell = currentCell();
-    if (!inside(cell))
-        return;
-    vec2 noise = perlinNoise(cell);
-    float average = yearlyAverageCelsius(cell, texelFetch(heights, cell).x, noise.x);
+// The season dates of a cell with yearly average `average`, as the four
+// channels of row 1; `shift` moves this year's dates of the cell.
+vec4 seasonDates(float average, float shift) {
     float variation = max(TEMPERATURE_VARIATION_CELSIUS, 0.0);
-    float shift = DATE_NOISE_DAYS * noise.y;
-
     float winterStart = 0.0, winterLength = 0.0;
     float autumnEnd = WARMEST_DAY + 0.25 * DAYS_PER_YEAR;
     bool autumn = true;
@@ -38,14 +36,25 @@ void main() {
     } else if (average < variation) {
         // Freezing where cos(2 pi (d - WARMEST_DAY) / 360) = -average / variation.
         float halfThaw = acos(-average / variation) * DAYS_PER_YEAR / (2.0 * PI);
-        winterStart = wrapDay(WARMEST_DAY + halfThaw + shift);
+        winterStart = WARMEST_DAY + halfThaw + shift;
         winterLength = DAYS_PER_YEAR - 2.0 * halfThaw;
         autumnEnd = winterStart;
     }
     if (winterLength == 0.0)
         autumnEnd += shift;
-    float autumnStart = autumn ? wrapDay(autumnEnd - AUTUMN_DAYS) : 0.0;
+    float autumnStart = autumn ? autumnEnd - AUTUMN_DAYS : 0.0;
     float autumnLength = autumn ? AUTUMN_DAYS : 0.0;
-    imageStore(seasonsOut, cell,
-               vec4(autumnStart, autumnLength, winterStart, winterLength) / DAYS_PER_YEAR);
+    return vec4(autumnStart, autumnLength, winterStart, winterLength) / DAYS_PER_YEAR;
+}
+
+void main() {
+    Column column = currentColumn();
+    for (int row = 0; row < ROWS_PER_INVOCATION; ++row) {
+        ivec2 cell = cellOf(column, row);
+        if (!inside(cell))
+            continue;
+        vec2 noise = perlinNoise(column, cell.y);
+        float average = yearlyAverageCelsius(column, cell.y, texelFetch(heights, cell).x, noise.x);
+        imageStore(seasonsOut, cell, seasonDates(average, DATE_NOISE_DAYS * noise.y));
+    }
 }

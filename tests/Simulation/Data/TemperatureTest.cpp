@@ -124,6 +124,33 @@ TEST_F(TemperatureTest, SeasonDatesChangeOnlyAtLevelTwo) {
     EXPECT_NE(0, std::memcmp(moved.data(), dates.data(), std::size_t(128 * 128) * sizeof(moved.data()[0])));
 }
 
+// An invocation works down several rows: grids whose sides are no multiple
+// of a work group's still get every cell of both rows written. The last run
+// writes the buffer the first one did, with other temperatures; a cell it
+// skips keeps the first run's bytes, which equal the second run's.
+TEST_F(TemperatureTest, BothPassesWriteEveryCellOfOddSizedGrids) {
+    for (const glm::ivec2 size : {glm::ivec2(64, 48), glm::ivec2(37, 41), glm::ivec2(5, 3), glm::ivec2(16, 129)}) {
+        ClimateWorld world(size);
+        world.writeLand([](glm::ivec2) { return 0.0f; });
+        auto runAt = [&](float celsius) {
+            world.config.sealevelMeanTemperatureCelsiusPoints = {celsius, celsius, celsius, celsius};
+            world.run("temperature", 2);
+            return std::pair(climateOf(world), world.readAs<std::array<std::uint16_t, 4>>("temperature", 1));
+        };
+        runAt(25.0f);
+        const auto warm = runAt(25.0f);
+        const auto frozen = runAt(-30.0f);
+        int unwritten = 0;
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x) {
+                const bool temperature = frozen.first.bytes.at({x, y}) != warm.first.bytes.at({x, y});
+                const bool dates = frozen.second.at({x, y}) != warm.second.at({x, y});
+                unwritten += int(!temperature) + int(!dates);
+            }
+        EXPECT_EQ(unwritten, 0) << size.x << " x " << size.y;
+    }
+}
+
 TEST_F(TemperatureTest, BytesDecodeAsHalfDegreesAroundOneHundredTwentyEight) {
     // The same table the shader writes and every reader decodes.
     struct Case {

@@ -16,6 +16,14 @@
 
 layout(local_size_x = 8, local_size_y = 8) in;
 
+// Each invocation works down a column of ROWS_PER_INVOCATION cells, and what
+// the cells of a column share (their place between the corners, their column
+// of the Perlin image, the day's wave) is worked out once for all of them:
+// per cell those sums cost more than reading and writing the cell. The
+// operations dispatch a quarter of the rows (CalculateTemperature's
+// rowsPerInvocation must match).
+const int ROWS_PER_INVOCATION = 4;
+
 uniform int step_count;
 uniform ivec2 DATA_OFFSET;
 uniform ivec2 temperature_size;
@@ -39,34 +47,58 @@ const float DAYS_PER_YEAR = 360.0;
 const float WARMEST_DAY = 120.0;
 const float PI = 3.14159265358979;
 
-ivec2 currentCell() { return ivec2(gl_GlobalInvocationID.xy) + DATA_OFFSET; }
+// The cells of one invocation, top to bottom, and what they share.
+struct Column {
+    ivec2 first;
+    // The sea-level yearly averages where the column meets the top and the
+    // bottom row.
+    vec2 seaLevelEnds;
+    // The column of the Perlin image this year.
+    float perlinX;
+};
+
+vec2 cornerSpan() { return max(vec2(temperature_size - 1), vec2(1.0)); }
+
+// Each year looks at another part of the Perlin image.
+vec2 perlinYearShift() { return vec2(float(GAME_YEAR) * 37.0, float(GAME_YEAR) * 61.0); }
+
+vec2 perlinWrap() { return max(perlinNoiseSize, vec2(1.0)); }
+
+Column currentColumn() {
+    Column column;
+    column.first = ivec2(gl_GlobalInvocationID.x, gl_GlobalInvocationID.y * uint(ROWS_PER_INVOCATION)) + DATA_OFFSET;
+    float t = clamp(float(column.first.x) / cornerSpan().x, 0.0, 1.0);
+    column.seaLevelEnds = vec2(mix(TEMPERATURE_SEALEVEL_CELSIUS.x, TEMPERATURE_SEALEVEL_CELSIUS.y, t),
+                               mix(TEMPERATURE_SEALEVEL_CELSIUS.z, TEMPERATURE_SEALEVEL_CELSIUS.w, t));
+    column.perlinX = mod(float(column.first.x) + perlinYearShift().x, perlinWrap().x);
+    return column;
+}
+
+ivec2 cellOf(Column column, int row) { return column.first + ivec2(0, row); }
 
 bool inside(ivec2 cell) { return all(greaterThanEqual(cell, ivec2(0))) && all(lessThan(cell, temperature_size)); }
 
 float encodeCelsius(float degrees) { return clamp((128.0 + 2.0 * degrees) / 255.0, 0.0, 1.0); }
 
-float seaLevelCelsius(ivec2 cell) {
-    vec2 span = max(vec2(temperature_size - 1), vec2(1.0));
-    vec2 t = clamp(vec2(cell) / span, 0.0, 1.0);
-    float top = mix(TEMPERATURE_SEALEVEL_CELSIUS.x, TEMPERATURE_SEALEVEL_CELSIUS.y, t.x);
-    float bottom = mix(TEMPERATURE_SEALEVEL_CELSIUS.z, TEMPERATURE_SEALEVEL_CELSIUS.w, t.x);
-    return mix(top, bottom, t.y);
+float seaLevelCelsius(Column column, int y) {
+    return mix(column.seaLevelEnds.x, column.seaLevelEnds.y, clamp(float(y) / cornerSpan().y, 0.0, 1.0));
 }
 
-// The Perlin image at the cell, its first two channels in [-1, 1]: a texel
-// per cell, fetched unfiltered (the image is smooth over tens of texels
-// already); each year looks at another part of the image.
-vec2 perlinNoise(ivec2 cell) {
-    vec2 at = mod(vec2(cell) + vec2(float(GAME_YEAR) * 37.0, float(GAME_YEAR) * 61.0), max(perlinNoiseSize, vec2(1.0)));
-    return texelFetch(perlinNoiseTexture, ivec2(at), 0).xy * 2.0 - 1.0;
+// The Perlin image at a cell of the column, its first two channels in
+// [-1, 1]: a texel per cell, fetched unfiltered (the image is smooth over
+// tens of texels already).
+vec2 perlinNoise(Column column, int y) {
+    float at = mod(float(y) + perlinYearShift().y, perlinWrap().y);
+    return texelFetch(perlinNoiseTexture, ivec2(column.perlinX, at), 0).xy * 2.0 - 1.0;
 }
 
-// The yearly average of a cell whose land (or sea floor) is at `land`, with
-// the cell's Perlin value `noise`.
-float yearlyAverageCelsius(ivec2 cell, float land, float noise) {
-    return seaLevelCelsius(cell) - LAPSE_RATE_CELSIUS * max(land, 0.0) + NOISE_CELSIUS * noise;
+// The yearly average of a cell of the column in row y whose land (or sea
+// floor) is at `land`, with the cell's Perlin value `noise`.
+float yearlyAverageCelsius(Column column, int y, float land, float noise) {
+    return seaLevelCelsius(column, y) - LAPSE_RATE_CELSIUS * max(land, 0.0) + NOISE_CELSIUS * noise;
 }
 
-float seasonalCelsius(float average, float dayOfYear) {
-    return average + TEMPERATURE_VARIATION_CELSIUS * cos(2.0 * PI * (dayOfYear - WARMEST_DAY) / DAYS_PER_YEAR);
+// How far the day's temperature is above the yearly average, everywhere.
+float seasonalWave(float dayOfYear) {
+    return TEMPERATURE_VARIATION_CELSIUS * cos(2.0 * PI * (dayOfYear - WARMEST_DAY) / DAYS_PER_YEAR);
 }

@@ -11,7 +11,7 @@ namespace Simulation::Data::Operations {
 CalculateSeasonDates::CalculateSeasonDates(Layers::Layer& temperature, Layers::Layer& water,
                                            const Worlds::Config::Root& config)
     : ComputeOperation({LayerBinding(temperature, {{1, Access::Write}}), LayerBinding(water, {{0, Access::Read}})},
-                       getComputeProgram(programName), workGroupsFor(temperature.size)),
+                       getComputeProgram(programName), CalculateTemperature::workGroupsOver(temperature.size)),
       config(config) {}
 
 void CalculateSeasonDates::setUniforms() {

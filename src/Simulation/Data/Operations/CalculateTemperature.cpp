@@ -14,8 +14,12 @@ namespace Simulation::Data::Operations {
 CalculateTemperature::CalculateTemperature(Layers::Layer& temperature, Layers::Layer& water,
                                            const Worlds::Config::Root& config)
     : ComputeOperation({LayerBinding(temperature, {{0, Access::Write}}), LayerBinding(water, {{0, Access::Read}})},
-                       getComputeProgram(programName), workGroupsFor(temperature.size)),
+                       getComputeProgram(programName), workGroupsOver(temperature.size)),
       config(config) {}
+
+glm::ivec3 CalculateTemperature::workGroupsOver(glm::ivec2 size) {
+    return workGroupsFor({size.x, (size.y + rowsPerInvocation - 1) / rowsPerInvocation});
+}
 
 int CalculateTemperature::dayOfYear(double days) {
     const Util::Time time = Util::Time::fromDays(days);

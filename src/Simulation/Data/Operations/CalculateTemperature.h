@@ -14,6 +14,9 @@ class CalculateTemperature : public ComputeOperation {
 public:
     static constexpr const char* programName = "operations/calculate_temperature.glsl";
     static constexpr int perlinNoiseUnit = 15;
+    // Both temperature programs work down columns of this many cells per
+    // invocation (ROWS_PER_INVOCATION in their shared header).
+    static constexpr int rowsPerInvocation = 4;
 
     // The configuration must outlive the operation.
     CalculateTemperature(Layers::Layer& temperature, Layers::Layer& water, const Worlds::Config::Root& config);
@@ -24,6 +27,9 @@ public:
     // in days, as the passes receive them.
     static int dayOfYear(double days);
     static int gameYear(double days);
+
+    // The work groups of either temperature pass over a layer of this size.
+    static glm::ivec3 workGroupsOver(glm::ivec2 size);
 
     const Worlds::Config::Root& config;
 };

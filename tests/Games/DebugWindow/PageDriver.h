@@ -34,6 +34,15 @@ public:
     };
     static constexpr const char* windowName = "Page";
 
+    // The frames of a test's developer-window context, which keeps a frame
+    // open between the test's frames.
+    static Frames openFramesOf(const TestContext& context) {
+        return {[] {}, [&context] {
+                    context->render();
+                    context->newFrame();
+                }};
+    }
+
     // The page in a window of its own, on a developer-window context of the
     // driver's own. The window is tall, so nothing a test looks for is
     // clipped away.
@@ -48,10 +57,13 @@ public:
               ImGui::Begin(windowName, nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize);
               logged([&] { page.drawTree(size, Simulation::Data::TimeElapsed::fixedFrame()); });
               ImGui::End();
-          }, windowName, std::move(frames)) {}
+          }, windowName, std::move(frames)) {
+        frame();
+    }
 
     // Whatever `draw` draws on frames of a context the test keeps; items are
-    // named from the window called `root`.
+    // named from the window called `root`. Nothing is drawn until the test
+    // asks for a frame.
     PageDriver(std::function<void()> draw, std::string root, Frames frames)
         : PageDriver([draw = std::move(draw)](const Logged& logged) {
               logged(draw);
@@ -74,7 +86,7 @@ public:
             io.SetClipboardTextFn = [](void* shown, const char* text) { static_cast<std::string*>(shown)->assign(text); };
             io.ClipboardUserData = &shownText;
             shownText.clear();
-            ImGui::LogToClipboard(0);
+            ImGui::LogToClipboard(everyNodeOpen ? 16 : 0);
             draw();
             ImGui::LogFinish();
             io.SetClipboardTextFn = setClipboard;
@@ -116,6 +128,10 @@ public:
         ASSERT_NE(window, nullptr) << root;
         window->StateStorage.SetInt(id(path), open ? 1 : 0);
     }
+    // From the next frame on, reads the page as a developer who opened every
+    // tree node would see it.
+    void openEveryNode() { everyNodeOpen = true; }
+
     // Opens every tree node on the way to the last.
     void openAlong(const Path& path) {
         for (std::size_t depth = 1; depth <= path.size(); ++depth)
@@ -212,7 +228,6 @@ public:
         // Clicks in quick succession stay single clicks (a double click
         // turns a drag field into a text field).
         ImGui::GetIO().MouseDoubleClickTime = 0.0f;
-        frame();
     }
 
     // Whether the window was drawn in the last frame, whether or not the
@@ -292,4 +307,5 @@ public:
     std::string root;
     Frames hooks;
     std::string shownText;
+    bool everyNodeOpen = false;
 };

@@ -49,12 +49,7 @@ protected:
 
     // Drives what `draw` draws, its items named from the window called `root`.
     void drive(std::function<void()> draw, const std::string& root) {
-        driver = std::make_unique<PageDriver>(std::move(draw), root,
-                                              PageDriver::Frames{[] {},
-                                                                 [this] {
-                                                                     (*context)->render();
-                                                                     (*context)->newFrame();
-                                                                 }});
+        driver = std::make_unique<PageDriver>(std::move(draw), root, PageDriver::openFramesOf(*context));
     }
 
     // The developer windows' screen; taller than the game window where a

@@ -86,7 +86,9 @@ public:
             io.SetClipboardTextFn = [](void* shown, const char* text) { static_cast<std::string*>(shown)->assign(text); };
             io.ClipboardUserData = &shownText;
             shownText.clear();
-            ImGui::LogToClipboard(everyNodeOpen ? 16 : 0);
+            // A game's frame may begin only inside what it draws.
+            if (GImGui->WithinFrameScope)
+                ImGui::LogToClipboard(everyNodeOpen ? 16 : 0);
             draw();
             ImGui::LogFinish();
             io.SetClipboardTextFn = setClipboard;

@@ -23,16 +23,17 @@
 #include <vector>
 
 class PageDriver {
-public:
-    using Path = std::vector<std::string>;
+    static constexpr const char* windowName = "Page";
     // Draws a frame; the part whose text is read runs inside `logged`.
     using Logged = std::function<void(const std::function<void()>&)>;
     using Drawing = std::function<void(const Logged& logged)>;
+
+public:
+    using Path = std::vector<std::string>;
     // How a frame begins and ends on the Dear ImGui context under test.
     struct Frames {
         std::function<void()> begin, end;
     };
-    static constexpr const char* windowName = "Page";
 
     // The frames of a test's developer-window context, which keeps a frame
     // open between the test's frames.
@@ -115,12 +116,12 @@ public:
     }
     bool shows(const std::string& text) const { return shownText.find(text) != std::string::npos; }
 
-    static ImGuiID idIn(ImGuiID seed, const Path& path) {
+    ImGuiID id(const Path& path) const {
+        ImGuiID seed = ImHashStr(root.c_str());
         for (const std::string& label : path)
             seed = ImHashStr(label.c_str(), 0, seed);
         return seed;
     }
-    ImGuiID id(const Path& path) const { return idIn(ImHashStr(root.c_str()), path); }
     // Component `index` of a field of several (DragInt2, DragFloat3).
     ImGuiID component(const Path& path, int index) const { return ImHashData(&index, sizeof(index), id(path)); }
 
@@ -145,9 +146,7 @@ public:
     // would open them to reach the item; so for a drag and for typing.
     void click(const Path& path) {
         openTo(path);
-        click(id(path));
-    }
-    void click(ImGuiID item) {
+        const ImGuiID item = id(path);
         frame([item] { ImGui::ActivateItem(item); });
         frame();
     }

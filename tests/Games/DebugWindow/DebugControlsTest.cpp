@@ -1,7 +1,7 @@
 // The debug controls driving the real "Debug" window: the key combination,
 // the cursor and fetched data reaching the pages, and the display page's
 // axis request. Needs an X display (xvfb-run).
-#include "PageFrame.h"
+#include "DebugPages.h"
 #include "Probes.h"
 
 #include "Controls/Debug.h"
@@ -16,6 +16,7 @@
 
 namespace {
 
+using namespace DebugPages;
 using namespace DebugWindowTest;
 
 // The land point is the normalised screen position lifted onto y = 1.

@@ -1,6 +1,6 @@
 // The "Debug Graph" window over a real game window (run under xvfb-run):
 // its switches, its list of cells, picking a new one, and the plots.
-#include "DebugPageHarness.h"
+#include "WindowedPageTest.h"
 
 #include "Platform/Kit/ImageIo.h"
 #include "Platform/Plot/Context.h"
@@ -16,21 +16,22 @@
 
 namespace {
 
-using namespace DebugPageHarness;
+using namespace WindowedPages;
 using Games::Components::DebugGraph::Collector;
 
-class DebugGraphWindowTest : public DebugPageTest {
+class DebugGraphWindowTest : public WindowedPageTest {
 protected:
     void SetUp() override {
-        DebugPageTest::SetUp();
+        WindowedPageTest::SetUp();
         if (!appWindow)
             return;
         graph = std::make_unique<Games::Components::DebugGraph::Manager>(*world->world, *display, *window);
         Simulation::Tools::DisplaySettings::instance().wireframe = false;
+        drive([this] { draw(); }, "Debug Graph");
     }
     void TearDown() override {
         graph.reset();
-        DebugPageTest::TearDown();
+        WindowedPageTest::TearDown();
     }
 
     // The whole screen, so no control lies outside the window.
@@ -39,10 +40,6 @@ protected:
         ImGui::SetNextWindowSize(ImVec2(float(screen.x), float(screen.y)));
         graph->drawTree(screen, Simulation::Data::TimeElapsed::fixedFrame());
     }
-    std::function<void()> drawing() {
-        return [this] { draw(); };
-    }
-    ImGuiID item(const char* label) const { return idOf({"Debug Graph", label}); }
     bool shown() const {
         const ImGuiWindow* found = ImGui::FindWindowByName("Debug Graph");
         return found && found->WasActive;
@@ -71,27 +68,27 @@ protected:
 };
 
 TEST_F(DebugGraphWindowTest, TheWindowStartsHiddenAndItsSwitchesReachTheCollector) {
-    frames(2, drawing());
+    driver->frames(2);
     EXPECT_FALSE(shown());
     graph->getGUI().setVisible(true);
-    frames(2, drawing());
+    driver->frames(2);
     ASSERT_TRUE(shown());
 
-    activate(item("Collecting"), drawing());
+    driver->click({"Collecting"});
     EXPECT_TRUE(collector().isCollecting());
     collector().update(Simulation::Data::TimeElapsed::fixedFrame());
     EXPECT_EQ(collector().getNextSample(), 1);
 
     answerSamples(3);
-    activate(item("Clear"), drawing());
+    driver->click({"Clear"});
     EXPECT_EQ(collector().getCollected(), 0);
     EXPECT_EQ(collector().getNextSample(), 0);
 
-    activate(item("Collecting"), drawing());
+    driver->click({"Collecting"});
     EXPECT_FALSE(collector().isCollecting());
 
     graph->setVisible(false);
-    frames(2, drawing());
+    driver->frames(2);
     EXPECT_FALSE(shown()) << "hiding the component hides its window";
 }
 
@@ -104,8 +101,8 @@ TEST_F(DebugGraphWindowTest, AddPointWaitsForAPickOverTheWireframeLand) {
         size_t points;
     };
     for (const Case& c : {Case{"picked", false, 2}, Case{"given up", true, 2}}) {
-        frames(2, drawing());
-        activate(item("Add Point"), drawing());
+        driver->frames(2);
+        driver->click({"Add Point"});
         EXPECT_TRUE(wireframe) << c.what;
         EXPECT_TRUE(graph->getGUI().getPicker().isEnabled()) << c.what;
         if (c.escape)
@@ -122,8 +119,8 @@ TEST_F(DebugGraphWindowTest, AddPointWaitsForAPickOverTheWireframeLand) {
 
 TEST_F(DebugGraphWindowTest, EndingThePlayModeWhileAPickWaitsRestoresSolidLand) {
     graph->getGUI().setVisible(true);
-    frames(2, drawing());
-    activate(item("Add Point"), drawing());
+    driver->frames(2);
+    driver->click({"Add Point"});
     ASSERT_TRUE(Simulation::Tools::DisplaySettings::instance().wireframe);
     graph.reset();
     EXPECT_FALSE(Simulation::Tools::DisplaySettings::instance().wireframe);
@@ -134,8 +131,8 @@ TEST_F(DebugGraphWindowTest, RemoveTakesThePointOfItsRow) {
     collector().addPoint({1, 2});
     collector().addPoint({3, 4});
     graph->getGUI().setVisible(true);
-    frames(2, drawing());
-    activate(item("Remove##remove_1"), drawing());
+    driver->frames(2);
+    driver->click({"Remove##remove_1"});
     ASSERT_EQ(collector().getPoints().size(), 2u);
     EXPECT_EQ(collector().getPoints().front().cell, glm::ivec2(204, 411));
     EXPECT_EQ(collector().getPoints().back().cell, glm::ivec2(3, 4));
@@ -145,9 +142,9 @@ TEST_F(DebugGraphWindowTest, EachOpenChannelPlotsTheCollectedValuesOfEveryPoint)
     collector().addPoint({10, 10});
     answerSamples(40);
     graph->getGUI().setVisible(true);
-    frames(1, drawing());
-    open("Debug Graph", {"Debug Graph", "Values 1"});
-    frames(2, drawing());
+    driver->frames(1);
+    driver->setOpen({"Values 1"});
+    driver->frames(2);
 
     const Plot::Context& plots = *Plot::GetCurrentContext();
     ASSERT_EQ(plots.lastLine.size(), 39u) << "the highest sample answered is 39: that many values are drawn";
@@ -158,7 +155,7 @@ TEST_F(DebugGraphWindowTest, EachOpenChannelPlotsTheCollectedValuesOfEveryPoint)
 
     // The picture of a frame scrolled down to the plot, kept for a look.
     ImGui::SetScrollY(ImGui::FindWindowByName("Debug Graph"), 180.0f);
-    frames(1, drawing());
+    driver->frames(1);
     glViewport(0, 0, screen.x, screen.y);
     glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);

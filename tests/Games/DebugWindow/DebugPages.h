@@ -2,16 +2,31 @@
 
 // What the debug page tests share: a debug window with no pages of its own
 // to hang a page on, a user folder and settings of the test's own (for the
-// worlds it makes) and the headless context.
+// worlds it makes) and the headless context; and what a debug window is
+// built over.
 #include "Games/Components/Component.h"
 #include "Graphics/GUI/Interfaces/Debug/Interface.h"
+#include "Simulation/Data/TimeElapsed.h"
 #include "Support/GLTest.h"
 #include "Support/TempFolder.h"
 #include "Util/Config.h"
 #include "Util/ConfigSupport.h"
 #include "Util/ObjectRegistry.h"
 
+#include <string>
+
 namespace DebugPages {
+
+const auto frameTime = Simulation::Data::TimeElapsed::fixedFrame();
+constexpr glm::ivec2 screen{800, 600};
+
+inline bool shows(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// A debug window over whatever the test registered.
+struct WindowParts {
+    Util::ObjectRegistry registry;
+    Games::Components::ComponentList components;
+};
 
 class DebugPageTest : public GLTest {
 protected:

@@ -3,6 +3,7 @@
 // Needs an X display (xvfb-run); the picture is kept in
 // build/screenshots/debug_window_open.png.
 #include "Games/DefaultHarness.h"
+#include "PageDriver.h"
 
 #include "Graphics/GUI/ImGui/Context.h"
 #include "Graphics/GUI/Interfaces/Debug/Interface.h"
@@ -16,19 +17,18 @@ using namespace DefaultTest;
 
 class DebugWindowInPlay : public RunnerTest {};
 
-// One frame as the kit runs it, with the developer windows' own frame.
-void frame(DefaultHarness& runner) {
-    auto& window = *runner.getWindow();
-    runner.update();
-    window.getSignalDraw().emit();
-    runner.draw();
-    window.getSignalPostDraw().emit();
-    ImGui::Context::instance().newFrame();
-}
-
-void frames(DefaultHarness& runner, int count) {
-    for (int n = 0; n < count; ++n)
-        frame(runner);
+// Frames as the kit runs them, with the developer windows' own frame; the
+// Debug window's items are named from it.
+std::unique_ptr<PageDriver> framesOf(DefaultHarness& runner) {
+    return std::make_unique<PageDriver>(
+        [&runner] {
+            auto& window = *runner.getWindow();
+            runner.update();
+            window.getSignalDraw().emit();
+            runner.draw();
+            window.getSignalPostDraw().emit();
+        },
+        "Debug", PageDriver::Frames{[] {}, [] { ImGui::Context::instance().newFrame(); }});
 }
 
 void pressCtrlBackquote(DefaultHarness& runner) {
@@ -66,30 +66,30 @@ const ImGuiTabItem* tabOf(const char* label) {
 
 // Clicks a tab with the mouse, through the game's window, and opens some of
 // its tree nodes.
-void openTab(DefaultHarness& runner, const char* label, std::initializer_list<const char*> nodes) {
+void openTab(DefaultHarness& runner, PageDriver& frames, const char* label, std::initializer_list<const char*> nodes) {
     const ImGuiTabBar* bar = tabBar();
     const ImGuiTabItem* tab = tabOf(label);
     const glm::ivec2 at(int(bar->BarRect.Min.x + tab->Offset + tab->Width * 0.5f), int(bar->BarRect.GetCenter().y));
     Kit::Window* window = runner.getWindow().get();
     Kit::MouseEvent move(window, Kit::MouseEvent::NONE, at, 0, 0, 0);
     window->getSignalMouseMove().emitEvent(move);
-    frame(runner);
+    frames.frame();
     Kit::MouseEvent press(window, Kit::MouseEvent::LEFT, at, Kit::LEFT_DOWN, 0, 0), release = press;
     window->getSignalMouseDown().emitEvent(press);
-    frame(runner);
+    frames.frame();
     window->getSignalMouseUp().emitEvent(release);
     // Dear ImGui reads the input as its next frame starts: the press is seen
     // one frame on, and the tab bar moves to the pressed tab the frame after.
-    frames(runner, 3);
-    // A tab's items are named under the tab's own id.
+    frames.frames(3);
     for (const char* node : nodes)
-        ImGui::FindWindowByName("Debug")->StateStorage.SetInt(ImHashStr(node, 0, tab->ID), 1);
+        frames.setOpen({"DebugInterfaceTabBar", label, node});
 }
 
 TEST_F(DebugWindowInPlay, CtrlBackquoteShowsTheWindowWithItsTabsOverTheFrameAndHidesItAgain) {
     EXPECT_EXIT(playDefault([](DefaultHarness& runner) {
                     runner.enter();
-                    frames(runner, 5);
+                    const auto frames = framesOf(runner);
+                    frames->frames(5);
                     auto* debug = runner.play().getDebugInterface();
                     RUNNER_CHECK(debug && !debug->isVisible());
                     RUNNER_CHECK(!debugWindowShown());
@@ -97,7 +97,7 @@ TEST_F(DebugWindowInPlay, CtrlBackquoteShowsTheWindowWithItsTabsOverTheFrameAndH
 
                     pressCtrlBackquote(runner);
                     RUNNER_CHECK(debug->isVisible());
-                    frames(runner, 3);
+                    frames->frames(3);
                     RUNNER_CHECK(debugWindowShown());
                     const auto labels = tabLabels();
                     for (const char* key : {"memory", "performance"})
@@ -106,13 +106,11 @@ TEST_F(DebugWindowInPlay, CtrlBackquoteShowsTheWindowWithItsTabsOverTheFrameAndH
 
                     // The picture of the last frame, before the next one starts.
                     auto& window = *runner.getWindow();
-                    runner.update();
-                    window.getSignalDraw().emit();
-                    runner.draw();
-                    window.getSignalPostDraw().emit();
-                    runner.screenshot("debug_window_open.png");
-                    const Kit::Surface8u open = capture(window);
-                    ImGui::Context::instance().newFrame();
+                    Kit::Surface8u open;
+                    frames->frame({}, [&] {
+                        runner.screenshot("debug_window_open.png");
+                        open = capture(window);
+                    });
                     const ImGuiWindow* shown = ImGui::FindWindowByName("Debug");
                     int changed = 0, inside = 0;
                     for (int y = int(shown->Pos.y); y < int(shown->Pos.y + shown->Size.y) && y < playWindow.y; ++y)
@@ -125,21 +123,17 @@ TEST_F(DebugWindowInPlay, CtrlBackquoteShowsTheWindowWithItsTabsOverTheFrameAndH
                                  shown->Pos.x, shown->Pos.y, shown->Size.x, shown->Size.y, changed, inside);
                     RUNNER_CHECK(inside > 0 && changed > inside / 2);
 
-                    openTab(runner, "performance", {"Config", "GPU Overall Graph", "GPU Render Graph", "Timings"});
+                    openTab(runner, *frames, "performance",
+                            {"Config", "GPU Overall Graph", "GPU Render Graph", "Timings"});
                     RUNNER_CHECK(tabBar()->SelectedTabId == tabOf("performance")->ID);
-                    frames(runner, 3);
-                    runner.update();
-                    window.getSignalDraw().emit();
-                    runner.draw();
-                    window.getSignalPostDraw().emit();
-                    runner.screenshot("debug_window_performance.png");
-                    ImGui::Context::instance().newFrame();
+                    frames->frames(3);
+                    frames->frame({}, [&] { runner.screenshot("debug_window_performance.png"); });
                     auto* performance = debug->getPage<Graphics::GUI::Interfaces::Debug::Performance>("performance");
                     RUNNER_CHECK(performance && !performance->getFrames().empty());
 
                     pressCtrlBackquote(runner);
                     RUNNER_CHECK(!debug->isVisible());
-                    frames(runner, 2);
+                    frames->frames(2);
                     RUNNER_CHECK(!debugWindowShown());
                 }),
                 ::testing::ExitedWithCode(0), "");

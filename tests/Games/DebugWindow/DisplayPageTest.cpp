@@ -1,7 +1,7 @@
 // The "display" page of the Debug window, driven in a developer-window
 // frame over a game window (run under xvfb-run): its controls change the
 // values, layers and requests they stand for.
-#include "DebugPageHarness.h"
+#include "WindowedPageTest.h"
 
 #include "Controls/CameraTuning.h"
 #include "Display/SceneWorld.h"
@@ -25,15 +25,15 @@
 
 namespace {
 
-using namespace DebugPageHarness;
+using namespace WindowedPages;
 using DisplayPage = Graphics::GUI::Interfaces::Debug::Display;
 
-class DisplayPageTest : public DebugPageTest {
+class DisplayPageTest : public WindowedPageTest {
 protected:
     DisplayPageTest() { frameSize = {640, 1600}; }
 
     void SetUp() override {
-        DebugPageTest::SetUp();
+        WindowedPageTest::SetUp();
         if (!appWindow)
             return;
         for (const char* name : {"alpha", "beta"})
@@ -59,12 +59,13 @@ protected:
         page->axisModeChanged.connect(listener, [this](const Graphics::Tools::AxisScale::Mode& mode) {
             modes.push_back(mode);
         });
-        frames(2, drawing());
+        drive(drawing(), "Debug");
+        driver->frames(2);
     }
     void TearDown() override {
         debugWindow.reset();
         components.clear();
-        DebugPageTest::TearDown();
+        WindowedPageTest::TearDown();
     }
 
     // A fixture may put another display in place before the window is built.
@@ -79,18 +80,16 @@ protected:
     }
     // The item of a section, with the section opened and every other closed;
     // within a sub-node, or within a field's own scope (its step buttons).
-    ImGuiID inSection(const char* section, const char* label, const char* node = nullptr) {
+    PageDriver::Path inSection(const char* section, const char* label, const char* node = nullptr) {
+        const PageDriver::Path page{"DebugInterfaceTabBar", "display"};
         for (const char* other : {"Lighting", "Water", "Misc", "Biomes", "Level of Detail Transitions", "Camera",
                                   "Debugging", "Layers"})
-            ImGui::FindWindowByName("Debug")->StateStorage.SetInt(idOf({"Debug", "DebugInterfaceTabBar", "display",
-                                                                         other}),
-                                                                  0);
-        open("Debug", {"Debug", "DebugInterfaceTabBar", "display", section});
+            driver->setOpen({page[0], page[1], other}, false);
+        PageDriver::Path path{page[0], page[1], section};
         if (node)
-            open("Debug", {"Debug", "DebugInterfaceTabBar", "display", section, node});
-        frames(1, drawing());
-        return node ? idOf({"Debug", "DebugInterfaceTabBar", "display", section, node, label})
-                    : idOf({"Debug", "DebugInterfaceTabBar", "display", section, label});
+            path.emplace_back(node);
+        path.emplace_back(label);
+        return path;
     }
     Games::Components::DebugGraph::Manager& graph() {
         return dynamic_cast<Games::Components::DebugGraph::Manager&>(*components.front());
@@ -137,10 +136,10 @@ TEST_F(DisplayPageTest, CheckBoxesFlipWhatTheyStandForAndBack) {
     };
     for (const Case& c : cases) {
         const bool before = c.value();
-        const ImGuiID id = inSection(c.section, c.label);
-        activate(id, drawing());
+        const PageDriver::Path item = inSection(c.section, c.label);
+        driver->click(item);
         EXPECT_EQ(c.value(), !before) << c.label;
-        activate(id, drawing());
+        driver->click(item);
         EXPECT_EQ(c.value(), before) << c.label << " (back)";
     }
 }
@@ -177,46 +176,46 @@ TEST_F(DisplayPageTest, NumberFieldsWriteTheirValues) {
     };
     display->lighting.lightDirection = glm::vec3(0.0f);
     for (const Case& c : cases) {
-        type(inSection(c.section, c.label, c.node), c.typed, drawing());
+        driver->type(inSection(c.section, c.label, c.node), c.typed);
         EXPECT_TRUE(c.took()) << c.label;
         c.restore();
     }
 }
 
 TEST_F(DisplayPageTest, ButtonsAndCombosSendTheirRequests) {
-    activate(inSection("Debugging", "Place axis"), drawing());
+    driver->click(inSection("Debugging", "Place axis"));
     EXPECT_EQ(placements, std::vector<bool>{true});
 
-    choose(inSection("Debugging", "Method"), 0, "OBJECT_UNITS", drawing());
+    driver->choose(inSection("Debugging", "Method"), 0, "OBJECT_UNITS");
     ASSERT_EQ(modes.size(), 1u);
     EXPECT_EQ(modes[0], Graphics::Tools::AxisScale::QUARTER_UNITS);
 
-    choose(inSection("Debugging", "Method##debugMethod"), 5, "TREES", drawing());
+    driver->choose(inSection("Debugging", "Method##debugMethod"), 5, "TREES");
     EXPECT_EQ(Simulation::Data::debugMethod(), Simulation::Data::DebugMethod::TREES);
-    choose(inSection("Debugging", "Method##debugMethod"), 0, "NONE", drawing());
+    driver->choose(inSection("Debugging", "Method##debugMethod"), 0, "NONE");
     EXPECT_EQ(Simulation::Data::debugMethod(), Simulation::Data::DebugMethod::NONE);
 
-    choose(inSection("Biomes", "Display Mode"), 1, "DEBUG", drawing());
+    driver->choose(inSection("Biomes", "Display Mode"), 1, "DEBUG");
     EXPECT_EQ(Graphics::Terrain::Biomes::plantTuning().displayMode, 1);
-    choose(inSection("Biomes", "Display Mode"), 0, "REGULAR", drawing());
+    driver->choose(inSection("Biomes", "Display Mode"), 0, "REGULAR");
     EXPECT_EQ(Graphics::Terrain::Biomes::plantTuning().displayMode, 0);
 
     world->fetch().take();
-    activate(inSection("Misc", "Re-request grass data"), drawing());
+    driver->click(inSection("Misc", "Re-request grass data"));
     EXPECT_EQ(DisplaySupport::fetchesOf(world->fetch().take()), std::vector<std::string>{"biome/2"});
     display->setGrassData(Display::Manager::BiomeGrass(cells, 1));
-    activate(inSection("Misc", "Clear grass data"), drawing());
+    driver->click(inSection("Misc", "Clear grass data"));
     EXPECT_EQ(display->getGrassData().elementCount(), 0u);
 }
 
 TEST_F(DisplayPageTest, TheLayerDataEditorSetsWhatANumbersOrDensityLayerShows) {
-    activate(inSection("Debugging", "Numerical Debugging"), drawing());
+    driver->click(inSection("Debugging", "Numerical Debugging"));
     ASSERT_NE(display->findLayer("numerical"), nullptr);
     auto& numbers =
         dynamic_cast<Graphics::Terrain::NumericalMeshPool&>(*display->findLayer("numerical")->getMeshPools().front());
     // The fields' step buttons: "+" adds one.
-    activate(inSection("Debugging", "+", "Row"), drawing());
-    activate(inSection("Debugging", "+", "Attribute"), drawing());
+    driver->click(inSection("Debugging", "+", "Row"));
+    driver->click(inSection("Debugging", "+", "Attribute"));
     EXPECT_EQ(numbers.row, 3);
     EXPECT_EQ(numbers.attribute, 1);
 
@@ -224,10 +223,10 @@ TEST_F(DisplayPageTest, TheLayerDataEditorSetsWhatANumbersOrDensityLayerShows) {
     display->addLayer("density");
     auto& density =
         dynamic_cast<Graphics::Terrain::DensityMeshPool&>(*display->findLayer("density")->getMeshPools().front());
-    choose(inSection("Layers", "Layer"), 0, "density", drawing());
-    activate(inSection("Layers", "+", "Max"), drawing());
-    choose(inSection("Layers", "Data Type"), 1, "UNSIGNED_INT", drawing());
-    choose(inSection("Layers", "Texture Type"), 1, "TEXTURE_2D", drawing());
+    driver->choose(inSection("Layers", "Layer"), 0, "density");
+    driver->click(inSection("Layers", "+", "Max"));
+    driver->choose(inSection("Layers", "Data Type"), 1, "UNSIGNED_INT");
+    driver->choose(inSection("Layers", "Texture Type"), 1, "TEXTURE_2D");
     EXPECT_EQ(density.settings.maxValue, 2.0f);
     EXPECT_EQ(density.settings.dataType, 1);
     EXPECT_EQ(density.settings.textureType, 1);
@@ -236,23 +235,23 @@ TEST_F(DisplayPageTest, TheLayerDataEditorSetsWhatANumbersOrDensityLayerShows) {
 
 TEST_F(DisplayPageTest, TheLayersSectionAddsShowsAndHidesLayers) {
     EXPECT_TRUE(display->layersByName.empty());
-    choose(inSection("Layers", "New Layer"), 1, "beta", drawing());
-    activate(inSection("Layers", "Add Layer"), drawing());
-    choose(inSection("Layers", "New Layer"), 0, "alpha", drawing());
-    activate(inSection("Layers", "Add Layer"), drawing());
+    driver->choose(inSection("Layers", "New Layer"), 1, "beta");
+    driver->click(inSection("Layers", "Add Layer"));
+    driver->choose(inSection("Layers", "New Layer"), 0, "alpha");
+    driver->click(inSection("Layers", "Add Layer"));
     ASSERT_NE(display->findLayer("alpha"), nullptr);
     ASSERT_NE(display->findLayer("beta"), nullptr);
 
     // The check boxes show the chosen layer's flags.
     display->findLayer("beta")->visible = false;
-    choose(inSection("Layers", "Layer"), 1, "beta", drawing());
-    activate(inSection("Layers", "Visible"), drawing());
+    driver->choose(inSection("Layers", "Layer"), 1, "beta");
+    driver->click(inSection("Layers", "Visible"));
     EXPECT_TRUE(display->findLayer("beta")->visible) << "it was hidden, so the box showed it unticked";
-    activate(inSection("Layers", "Visible"), drawing());
+    driver->click(inSection("Layers", "Visible"));
     EXPECT_FALSE(display->findLayer("beta")->visible);
     EXPECT_TRUE(display->findLayer("alpha")->visible);
 
-    activate(inSection("Layers", "Use Transition Opacity"), drawing());
+    driver->click(inSection("Layers", "Use Transition Opacity"));
     EXPECT_TRUE(display->findLayer("beta")->getUseTransitionOpacity());
     EXPECT_FALSE(display->findLayer("alpha")->getUseTransitionOpacity());
 }
@@ -279,7 +278,7 @@ TEST_F(SceneDisplayPageTest, AWaterThresholdUpdatesAPausedWorldOnceAndLeavesItPa
     sceneWorld->objects->handleMessages();
     const size_t before = sceneWorld->objects->received().size();
 
-    type(inSection("Water", "River Threshold"), "0.5", drawing());
+    driver->type(inSection("Water", "River Threshold"), "0.5");
     EXPECT_EQ(parameters.riverThreshold, 0.5f);
     EXPECT_TRUE(sceneWorld->isPaused());
     // Each world update tells the objects how fast to go: a running world's speed.

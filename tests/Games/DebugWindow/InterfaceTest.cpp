@@ -1,7 +1,8 @@
 // The "Debug" window: which pages it builds from what the mode has, the order
 // of its tabs, what reaches a page whose tab is not showing, and what a
 // hidden window draws.
-#include "PageFrame.h"
+#include "DebugPages.h"
+#include "PageDriver.h"
 #include "Probes.h"
 
 #include "Display/Manager.h"
@@ -15,6 +16,7 @@
 
 namespace {
 
+using namespace DebugPages;
 using namespace DebugWindowTest;
 using Graphics::GUI::Interfaces::Debug::Interface;
 
@@ -26,12 +28,14 @@ protected:
     }
     void TearDown() override { imgui.reset(); }
 
-    // One frame as the play mode runs it: every page updated, the window drawn.
-    void frame(Interface& window) {
-        window.updateTree(frameTime);
-        window.drawTree(screen, frameTime);
-        (*imgui)->render();
-        (*imgui)->newFrame();
+    // Frames as the play mode runs them: every page updated, the window drawn.
+    std::unique_ptr<PageDriver> driver(Interface& window) const {
+        return std::make_unique<PageDriver>(
+            [&window] {
+                window.updateTree(frameTime);
+                window.drawTree(screen, frameTime);
+            },
+            "Debug", PageDriver::openFramesOf(*imgui));
     }
 
     std::unique_ptr<TestContext> imgui;
@@ -79,7 +83,7 @@ TEST_F(DebugInterface, BuildsThePagesWhosePrerequisitesTheModeHasInKeyOrder) {
         // The memory page lists the stores only when it was given the world.
         auto* memory = window.getPage<Graphics::GUI::Interfaces::Debug::Memory>("memory");
         ASSERT_NE(memory, nullptr);
-        EXPECT_EQ(shows(shownText(*memory), "Stores"), c.world);
+        EXPECT_EQ(PageDriver(*memory, PageDriver::openFramesOf(*imgui), screen).shows("Stores"), c.world);
     }
     display.reset();
     heights.reset();
@@ -118,8 +122,8 @@ TEST_F(DebugInterface, PagesHearOfTheCursorAndOfDataWhetherOrNotTheirTabShows) {
     Util::Listener listener;
     window.dataRequested.connect(listener, [&](const Controls::DebugWindow::LayerRequest& r) { requests.push_back(r); });
 
-    for (int n = 0; n < 3; ++n)
-        frame(window);
+    const auto frames = driver(window);
+    frames->frames(3);
     window.setMousePosition({1.0f, 2.0f, 3.0f});
     window.receiveData(fetched(7));
     window.requestData({"water", 2, {0, 0}}, 5);
@@ -136,40 +140,26 @@ TEST_F(DebugInterface, PagesHearOfTheCursorAndOfDataWhetherOrNotTheirTabShows) {
     EXPECT_EQ(requests[0].second, 5);
 }
 
-// The tab bar's entry for a tab, by its label.
-ImGuiID tabId(const char* label) {
-    ImGuiTabBar* bar = GImGui->TabBars.GetByIndex(0);
-    for (const ImGuiTabItem& tab : bar->Tabs)
-        if (std::string(bar->GetTabName(&tab)) == label)
-            return tab.ID;
-    return 0;
-}
-
 TEST_F(DebugInterface, AHiddenWindowDrawsNothingAndKeepsItsTabForNextTime) {
     WindowParts parts;
     WindowWithProbes window(parts.registry, parts.components);
     auto* first = window.add("aaa");
     auto* last = window.add("zzz");
-    frame(window);
-    GImGui->TabBars.GetByIndex(0)->NextSelectedTabId = tabId("zzz");
-    frame(window);
-    frame(window);
+    const auto frames = driver(window);
+    frames->frame();
+    frames->click({"DebugInterfaceTabBar", "zzz"});
+    frames->frame();
     const int firstDraws = first->draws, lastDraws = last->draws;
     EXPECT_GT(lastDraws, 0);
 
     window.setVisible(false);
-    for (int n = 0; n < 2; ++n) {
-        window.updateTree(frameTime);
-        window.drawTree(screen, frameTime);
-        EXPECT_FALSE(ImGui::FindWindowByName("Debug")->Active);
-        (*imgui)->render();
-        (*imgui)->newFrame();
-    }
+    for (int n = 0; n < 2; ++n)
+        frames->frame({}, [] { EXPECT_FALSE(ImGui::FindWindowByName("Debug")->Active); });
     EXPECT_EQ(last->draws, lastDraws);
     EXPECT_EQ(window.getSize(), screen);
 
     window.setVisible(true);
-    frame(window);
+    frames->frame();
     EXPECT_EQ(first->draws, firstDraws);
     EXPECT_EQ(last->draws, lastDraws + 1);
     EXPECT_TRUE(first->isVisible() && last->isVisible());

@@ -1,6 +1,7 @@
 // The "memory" page: the figures' format, the world's stores, the tracked
 // buffers and the totals.
-#include "PageFrame.h"
+#include "DebugPages.h"
+#include "PageDriver.h"
 
 #include "Display/SceneWorld.h"
 #include "Graphics/GUI/Interfaces/Debug/Memory.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-using namespace DebugWindowTest;
+using namespace DebugPages;
 using Graphics::GUI::Interfaces::Debug::Memory;
 
 TEST(MemoryFigures, AreWholeMebibytesRoundedToTheNearest) {
@@ -24,23 +25,7 @@ TEST(MemoryFigures, AreWholeMebibytesRoundedToTheNearest) {
         EXPECT_EQ(Memory::formatMegabytes(c.bytes), c.shown) << c.bytes;
 }
 
-class MemoryPage : public GLTest {
-protected:
-    void SetUp() override {
-        GLTest::SetUp();
-        imgui = std::make_unique<TestContext>(screen, std::vector<float>{13.0f}, true);
-    }
-    void TearDown() override { imgui.reset(); }
-
-    std::string drawn(Memory& page) {
-        const std::string text = shownText(page);
-        (*imgui)->render();
-        (*imgui)->newFrame();
-        return text;
-    }
-
-    std::unique_ptr<TestContext> imgui;
-};
+using MemoryPage = GLTest;
 
 TEST_F(MemoryPage, ListsEachStoreOfTheWorldInOrder) {
     Util::Config settings;
@@ -48,7 +33,9 @@ TEST_F(MemoryPage, ListsEachStoreOfTheWorldInOrder) {
     WindowParts parts;
     parts.registry.add(world.get());
     Graphics::GUI::Interfaces::Debug::Interface window(parts.registry, parts.components);
-    const std::string text = drawn(*window.getPage<Memory>("memory"));
+    PageDriver driver(*window.getPage<Memory>("memory"), screen);
+    driver.openEveryNode();
+    const std::string text = driver.frame();
     ASSERT_FALSE(world->getStores().empty());
     size_t previous = 0;
     for (const auto& [name, store] : world->getStores()) {
@@ -63,19 +50,20 @@ TEST_F(MemoryPage, ListsEachStoreOfTheWorldInOrder) {
 TEST_F(MemoryPage, ListsTheTrackedBuffersByNameAndTheirSum) {
     WindowParts parts;
     Graphics::GUI::Interfaces::Debug::Interface window(parts.registry, parts.components);
-    auto& page = *window.getPage<Memory>("memory");
+    PageDriver driver(*window.getPage<Memory>("memory"), screen);
+    driver.openEveryNode();
     auto& tracked = Graphics::GUI::Interfaces::Debug::trackedMemory();
     const auto kept = tracked.bytes;
     tracked.bytes.clear();
 
-    std::string text = drawn(page);
+    std::string text = driver.frame();
     EXPECT_TRUE(shows(text, "Tracked Used Memory: 0.00 gb")) << text;
     EXPECT_FALSE(shows(text, "Stores"));
     EXPECT_TRUE(shows(text, "Global Physical Memory: ") && shows(text, "Total Used Memory: "));
 
     tracked.bytes["water rows"] = int64_t(3) << 28;
     tracked.bytes["Heights"] = int64_t(1) << 28;
-    text = drawn(page);
+    text = driver.frame();
     tracked.bytes = kept;
     const size_t heights = text.find("Heights Memory: 256Mb"), water = text.find("water rows Memory: 768Mb");
     ASSERT_NE(heights, std::string::npos) << text;

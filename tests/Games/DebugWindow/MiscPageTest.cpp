@@ -2,10 +2,9 @@
 // bindings, the buttons that try the soft-check and crash paths, and the
 // scale of the XAML screens. Each case runs in a fresh child process of its
 // own (the page writes the process's settings, and some buttons end it).
-#include "ControlDriver.h"
+#include "PageDriver.h"
 #include "Games/RunnerHarness.h"
 
-#include "Graphics/GUI/ImGui/TestContext.h"
 #include "Graphics/GUI/Interfaces/Debug/Interface.h"
 #include "Graphics/GUI/Interfaces/Debug/Misc.h"
 #include "Graphics/GUI/UiWindow.h"
@@ -48,9 +47,35 @@ protected:
     std::optional<ConfigSupport::ScopedEnv> userVariable;
 };
 
+// A Dear ImGui context with its built-in font and no renderer, for children
+// that must not touch the parent's OpenGL.
+class BareImGui {
+public:
+    BareImGui() : context(ImGui::CreateContext()) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(float(size.x), float(size.y));
+        io.DeltaTime = 1.0f / 60.0f;
+        unsigned char* pixels = nullptr;
+        int width = 0, height = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    }
+    ~BareImGui() { ImGui::DestroyContext(context); }
+    BareImGui(const BareImGui&) = delete;
+    BareImGui& operator=(const BareImGui&) = delete;
+
+    PageDriver::Frames frames() const {
+        return {[] { ImGui::NewFrame(); }, [] { ImGui::Render(); }};
+    }
+    static constexpr glm::ivec2 size{800, 1200};
+
+private:
+    ImGuiContext* context;
+};
+
 // In the child: the page as the debug window builds it, on a Dear ImGui
 // context without OpenGL; ends the child with 0, or 3 when a check failed.
-void withMiscPage(const std::function<void(ControlDriver&)>& body) {
+void withMiscPage(const std::function<void(PageDriver&)>& body) {
     // As the start-up registers it.
     Util::Config::instance().setDefault("quickstart", false);
     Util::ObjectRegistry registry;
@@ -60,17 +85,16 @@ void withMiscPage(const std::function<void(ControlDriver&)>& body) {
     Misc* page = window.getPage<Misc>("misc");
     RUNNER_CHECK(page != nullptr);
     if (page) {
-        ControlDriver driver = imgui.driver(*page);
-        driver.frame();
+        PageDriver driver(*page, imgui.frames(), BareImGui::size);
         body(driver);
     }
     std::exit(RunnerHarness::Checks::failed() ? 3 : 0);
 }
 
 TEST_F(MiscPageTest, QuickstartIsWrittenToTheSettingsFileAtOnce) {
-    EXPECT_EXIT(withMiscPage([](ControlDriver& driver) {
+    EXPECT_EXIT(withMiscPage([](PageDriver& driver) {
                     for (const bool expected : {true, false}) {
-                        driver.click({}, "Quickstart");
+                        driver.click({"Quickstart"});
                         Util::Config::instance().saveNow();
                         // What the next start reads.
                         Util::Config next;
@@ -83,32 +107,32 @@ TEST_F(MiscPageTest, QuickstartIsWrittenToTheSettingsFileAtOnce) {
 }
 
 TEST_F(MiscPageTest, TheSoftCheckButtonReportsAndThePageGoesOn) {
-    EXPECT_EXIT(withMiscPage([](ControlDriver& driver) {
-                    driver.click({}, "Fail Soft Assert");
+    EXPECT_EXIT(withMiscPage([](PageDriver& driver) {
+                    driver.click({"Fail Soft Assert"});
                     bool reported = false;
                     for (const std::string& text : Util::reportedAssertTexts())
                         reported |= text.rfind("test soft assert ", 0) == 0;
                     RUNNER_CHECK(reported);
-                    RUNNER_CHECK(driver.text().find("Save mappings") != std::string::npos);
+                    RUNNER_CHECK(driver.frame().find("Save mappings") != std::string::npos);
                 }),
                 ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MiscPageTest, SavingTheMappingsWritesTheirFileOrSaysWhyNot) {
-    EXPECT_EXIT(withMiscPage([](ControlDriver& driver) {
+    EXPECT_EXIT(withMiscPage([](PageDriver& driver) {
                     const auto file = Util::Input::mappingsFile();
                     Util::Input::setMapping(Util::Input::Action::CameraReset, Util::Input::Combination{'q'});
                     std::filesystem::remove(file);
-                    driver.click({}, "Save mappings");
+                    driver.click({"Save mappings"});
                     RUNNER_CHECK(std::filesystem::exists(file));
                     RUNNER_CHECK(Util::Input::loadMappings(file) == Util::Input::mappings());
-                    RUNNER_CHECK(driver.text().find("could not") == std::string::npos);
+                    RUNNER_CHECK(driver.frame().find("could not") == std::string::npos);
 
                     // A folder where the file goes: the page says so and the game goes on.
                     std::filesystem::remove(file);
                     std::filesystem::create_directories(file);
-                    driver.click({}, "Save mappings");
-                    RUNNER_CHECK(driver.text().find("could not") != std::string::npos);
+                    driver.click({"Save mappings"});
+                    RUNNER_CHECK(driver.frame().find("could not") != std::string::npos);
                 }),
                 ::testing::ExitedWithCode(0), "");
 }
@@ -130,9 +154,9 @@ TEST_F(MiscPageTest, TheCrashButtonsEndTheGameThroughTheCrashReporter) {
     // the reports are read only once all of them have ended.
     for (const Case& c : cases) {
         const auto reports = home / "reports" / c.button;
-        EXPECT_EXIT(withMiscPage([&](ControlDriver& driver) {
+        EXPECT_EXIT(withMiscPage([&](PageDriver& driver) {
                         Util::Sentry::instance().init({"", reports});
-                        Util::OS::runProtected([&] { driver.click({}, c.button); });
+                        Util::OS::runProtected([&] { driver.click({c.button}); });
                         // Reached only when the button did not end the game.
                         RUNNER_CHECK(false);
                     }),
@@ -158,10 +182,7 @@ TEST_F(MiscPageTest, TheUiScaleDragStopsAtItsBoundsAndRescalesEveryView) {
                 registry.add(&screens);
                 Games::Components::ComponentList components;
                 Graphics::GUI::Interfaces::Debug::Interface window(registry, components);
-                TestContext imgui({int(ControlDriver::displaySize.x), int(ControlDriver::displaySize.y)}, {13.0f},
-                                  true);
-                ControlDriver driver(
-                    *window.getPage<Misc>("misc"), [&] { imgui->newFrame(); }, [&] { imgui->render(); });
+                PageDriver driver(*window.getPage<Misc>("misc"), {800, 1200});
                 const float playerScale = config.uiScale();
                 struct Step {
                     float pixels;
@@ -169,7 +190,7 @@ TEST_F(MiscPageTest, TheUiScaleDragStopsAtItsBoundsAndRescalesEveryView) {
                 };
                 for (const Step& step : {Step{10, screens.getScale() + 0.1f}, Step{2000, 4.0f},
                                          Step{-20, 3.8f}, Step{-2000, 0.25f}}) {
-                    driver.drag({}, "UI Scale", step.pixels);
+                    driver.drag({"UI Scale"}, step.pixels);
                     RUNNER_CHECK(std::abs(screens.getScale() - step.scale) < 1e-4f);
                     RUNNER_CHECK((**view).GetScale() == screens.getScale());
                 }

@@ -1,6 +1,7 @@
 // The "performance" page: the stacked bars it builds from the recorded
 // frames, the newest frame's figures, holding still, and the frame-rate switch.
-#include "PageFrame.h"
+#include "DebugPages.h"
+#include "PageDriver.h"
 
 #include "Graphics/GUI/Interfaces/Debug/Performance.h"
 #include "Platform/Plot/Context.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-using namespace DebugWindowTest;
+using namespace DebugPages;
 using Graphics::GUI::Interfaces::Debug::Performance;
 using Frame = Util::Performance::Frame;
 
@@ -78,23 +79,19 @@ protected:
     void SetUp() override {
         GLTest::SetUp();
         Util::Performance::Repository::instance().clear();
-        imgui = std::make_unique<TestContext>(screen, std::vector<float>{13.0f}, true);
         window = std::make_unique<Graphics::GUI::Interfaces::Debug::Interface>(parts.registry, parts.components);
         page = window->getPage<Performance>("performance");
         ASSERT_NE(page, nullptr);
+        driver = std::make_unique<PageDriver>(*page, screen);
+        driver->openEveryNode();
     }
     void TearDown() override {
+        driver.reset();
         window.reset();
-        imgui.reset();
         Util::Performance::Repository::instance().clear();
     }
 
-    std::string drawn() {
-        const std::string text = shownText(*page);
-        (*imgui)->render();
-        (*imgui)->newFrame();
-        return text;
-    }
+    std::string drawn() { return driver->frame(); }
 
     static void record(double updateGpu, double renderGpu, std::vector<Frame::Task> updateTasks,
                        std::vector<Frame::Task> renderTasks) {
@@ -113,10 +110,10 @@ protected:
         return graphs;
     }
 
-    std::unique_ptr<TestContext> imgui;
     WindowParts parts;
     std::unique_ptr<Graphics::GUI::Interfaces::Debug::Interface> window;
     Performance* page = nullptr;
+    std::unique_ptr<PageDriver> driver;
 };
 
 TEST_F(PerformancePage, WithNoFramesTheTimingsStayEmpty) {
@@ -157,20 +154,6 @@ TEST_F(PerformancePage, ClearingUpdateHoldsTheGraphsAndTimingsStill) {
     EXPECT_EQ(page->getFrames().size(), 60u);
 }
 
-// Clicks a switch of the "Config" node, as Dear ImGui's own navigation would,
-// and draws the frame that handles the click.
-void clickConfigSwitch(Performance& page, const char* label, TestContext& imgui) {
-    shownText([&] {
-        ImGui::ActivateItem(ImHashStr(label, 0, ImGui::GetID("Config")));
-        page.drawTree(screen, frameTime);
-    });
-    imgui->render();
-    imgui->newFrame();
-    shownText(page);
-    imgui->render();
-    imgui->newFrame();
-}
-
 TEST_F(PerformancePage, TheSwitchesShowAndWriteTheirValues) {
     auto& config = Util::Config::instance();
     const bool before = config.getBool("framerateVisible", false);
@@ -183,7 +166,7 @@ TEST_F(PerformancePage, TheSwitchesShowAndWriteTheirValues) {
                              Step{"Update", true, false}, Step{"Framerate Visible", false, false},
                              Step{"Update", false, true}}) {
         if (step.clicked)
-            clickConfigSwitch(*page, step.clicked, *imgui);
+            driver->click({"Config", step.clicked});
         const std::string text = drawn();
         const std::string clicked = step.clicked ? step.clicked : "nothing";
         EXPECT_EQ(config.getBool("framerateVisible", false), step.framerateVisible) << clicked;

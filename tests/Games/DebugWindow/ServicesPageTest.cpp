@@ -1,8 +1,7 @@
 // The "services" page of the debug window: the registered services by name,
 // the chosen one's finished jobs, load and log lines.
-#include "ControlDriver.h"
+#include "PageDriver.h"
 
-#include "Graphics/GUI/ImGui/TestContext.h"
 #include "Graphics/GUI/Interfaces/Debug/Interface.h"
 #include "Graphics/GUI/Interfaces/Debug/Services.h"
 #include "Support/GLTest.h"
@@ -46,21 +45,14 @@ class ServicesPageTest : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
-        context = std::make_unique<TestContext>(
-            glm::ivec2(int(ControlDriver::displaySize.x), int(ControlDriver::displaySize.y)),
-            std::vector<float>{13.0f}, true);
         window = std::make_unique<Graphics::GUI::Interfaces::Debug::Interface>(registry, components);
         page = window->getPage<Services>("services");
         ASSERT_NE(page, nullptr);
     }
 
-    ControlDriver driver(Graphics::GUI::Interface& drawn) {
-        return ControlDriver(drawn, [this] { (*context)->newFrame(); }, [this] { (*context)->render(); });
-    }
 
     // Services take the log store of the thread that makes them.
     Util::Performance::ThreadRegistration registration{"main"};
-    std::unique_ptr<TestContext> context;
     Util::ObjectRegistry registry;
     Games::Components::ComponentList components;
     std::unique_ptr<Graphics::GUI::Interfaces::Debug::Interface> window;
@@ -80,10 +72,10 @@ TEST_F(ServicesPageTest, TheChosenServiceShowsItsFinishedJobsAndLoad) {
         {terrain.get(), {"erode run count: 1", "grow run count: 2", "0% utilisation"}, {"write run count"}},
         {export_.get(), {"write run count: 3", "0% utilisation"}, {"grow run count"}},
     };
-    ControlDriver pageDriver = driver(*page);
+    PageDriver pageDriver(*page);
     for (const Case& c : cases) {
-        pageDriver.choose("Service", indexOf(*c.service));
-        const std::string shown = pageDriver.text();
+        pageDriver.choose({"Service"}, indexOf(*c.service), c.service->getName());
+        const std::string shown = pageDriver.frame();
         EXPECT_NE(shown.find(c.service->getName()), std::string::npos) << shown;
         for (const std::string& line : c.lines)
             EXPECT_NE(shown.find(line), std::string::npos) << c.service->getName() << ": " << line << "\n" << shown;
@@ -99,19 +91,19 @@ TEST_F(ServicesPageTest, TheChosenServiceShowsItsFinishedJobsAndLoad) {
 TEST_F(ServicesPageTest, AChoicePastTheEndOfAShrunkListShowsOnlyTheList) {
     auto first = serviceWith("page_test_first", {{"step", 1}});
     auto last = serviceWith("page_test_last", {{"step", 4}});
-    ControlDriver pageDriver = driver(*page);
-    pageDriver.choose("Service", indexOf(*last));
-    ASSERT_NE(pageDriver.text().find("step run count: 4"), std::string::npos);
+    PageDriver pageDriver(*page);
+    pageDriver.choose({"Service"}, indexOf(*last), last->getName());
+    ASSERT_NE(pageDriver.frame().find("step run count: 4"), std::string::npos);
 
     last.reset();
-    const std::string shown = pageDriver.text();
+    const std::string shown = pageDriver.frame();
     EXPECT_NE(shown.find("Service"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("utilisation"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("run count"), std::string::npos) << shown;
 
     // The same index names a service again once there is one there.
     auto again = serviceWith("page_test_again", {{"step", 7}});
-    EXPECT_NE(pageDriver.text().find("step run count: 7"), std::string::npos);
+    EXPECT_NE(pageDriver.frame().find("step run count: 7"), std::string::npos);
 }
 
 // Draws the log region alone, from given records.
@@ -125,8 +117,8 @@ TEST_F(ServicesPageTest, LogLinesAreShownAsWrittenOldestFirst) {
     LogRegion region;
     region.records = {{1, "loaded 100% of %s %d", "page_test_service", 1},
                       {1, "second line", "page_test_service", 2}};
-    ControlDriver regionDriver = driver(region);
-    const std::string shown = regionDriver.text();
+    PageDriver regionDriver(region);
+    const std::string shown = regionDriver.frame();
     const auto first = shown.find("loaded 100% of %s %d");
     ASSERT_NE(first, std::string::npos) << shown;
     EXPECT_LT(first, shown.find("second line"));

@@ -1,8 +1,7 @@
 // The "simulation" page of the debug window: its controls write the
 // program-wide tunables the simulation passes read at their next dispatch.
-#include "ControlDriver.h"
+#include "PageDriver.h"
 
-#include "Graphics/GUI/ImGui/TestContext.h"
 #include "Graphics/GUI/Interfaces/Debug/Interface.h"
 #include "Graphics/GUI/Interfaces/Debug/SimulationSettings.h"
 #include "Graphics/Shaders/Manager.h"
@@ -20,6 +19,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -53,6 +53,12 @@ struct Tunables {
     }
 };
 
+// The control's path: the nodes it sits in, then its label.
+PageDriver::Path along(PageDriver::Path nodes, const char* label) {
+    nodes.emplace_back(label);
+    return nodes;
+}
+
 // The page as the debug window builds it, drawn through the developer-window
 // glue; the tunables go back to their start values afterwards.
 class SimulationPageTest : public GLTest {
@@ -60,21 +66,15 @@ protected:
     void SetUp() override {
         GLTest::SetUp();
         simulationParameters() = SimulationParameters();
-        context = std::make_unique<TestContext>(
-            glm::ivec2(int(ControlDriver::displaySize.x), int(ControlDriver::displaySize.y)),
-            std::vector<float>{13.0f}, true);
         window = std::make_unique<Graphics::GUI::Interfaces::Debug::Interface>(registry, components);
         page = window->getPage<SimulationSettings>("simulation");
         ASSERT_NE(page, nullptr);
     }
     void TearDown() override { saved.makeCurrent(); }
 
-    ControlDriver driver() {
-        return ControlDriver(*page, [this] { (*context)->newFrame(); }, [this] { (*context)->render(); });
-    }
+    std::unique_ptr<PageDriver> driver() { return std::make_unique<PageDriver>(*page); }
 
     const Tunables saved;
-    std::unique_ptr<TestContext> context;
     Util::ObjectRegistry registry;
     Games::Components::ComponentList components;
     std::unique_ptr<Graphics::GUI::Interfaces::Debug::Interface> window;
@@ -83,7 +83,7 @@ protected:
 
 TEST_F(SimulationPageTest, ADraggedControlWritesItsOwnValueAndNothingElse) {
     struct Case {
-        ControlDriver::Path nodes;
+        PageDriver::Path nodes;
         const char* label;
         float pixels;
         std::function<float&(Tunables&)> value;
@@ -117,8 +117,8 @@ TEST_F(SimulationPageTest, ADraggedControlWritesItsOwnValueAndNothingElse) {
     };
     for (const Case& c : cases) {
         Tunables before;
-        ControlDriver pageDriver = driver();
-        pageDriver.drag(c.nodes, c.label, c.pixels);
+        const auto pageDriver = driver();
+        pageDriver->drag(along(c.nodes, c.label), c.pixels);
         Tunables after;
         EXPECT_NEAR(c.value(after), c.expected, c.expected * 1e-5f) << c.nodes.back() << " " << c.label;
         c.value(before) = c.value(after);
@@ -128,10 +128,10 @@ TEST_F(SimulationPageTest, ADraggedControlWritesItsOwnValueAndNothingElse) {
 }
 
 TEST_F(SimulationPageTest, TheFloodDisplaySwitchTogglesWithItsCheckbox) {
-    ControlDriver pageDriver = driver();
-    pageDriver.click({"Flow"}, "Display Flood");
+    const auto pageDriver = driver();
+    pageDriver->click({"Flow", "Display Flood"});
     EXPECT_TRUE(simulationParameters().displayFlood);
-    pageDriver.click({"Flow"}, "Display Flood");
+    pageDriver->click({"Flow", "Display Flood"});
     EXPECT_FALSE(simulationParameters().displayFlood);
 }
 
@@ -143,9 +143,9 @@ TEST_F(SimulationPageTest, EachRockTypeShowsTheControlsOfHowItErodes) {
     };
     for (const Case& c : {Case{"Dirt", false, false}, Case{"Sandstone", true, true}, Case{"Igneous", true, true},
                           Case{"Slate", true, true}}) {
-        ControlDriver pageDriver = driver();
-        pageDriver.open({"Erosion Properties", c.node});
-        const std::string shown = pageDriver.text();
+        const auto pageDriver = driver();
+        pageDriver->openAlong({"Erosion Properties", c.node});
+        const std::string shown = pageDriver->frame();
         EXPECT_NE(shown.find("Regular Erosion Speed"), std::string::npos) << c.node;
         EXPECT_NE(shown.find("Thermal Erosion Cutoff"), std::string::npos) << c.node;
         EXPECT_EQ(shown.find("Rock Erosion Speed") != std::string::npos, c.rockControls) << c.node;
@@ -155,17 +155,17 @@ TEST_F(SimulationPageTest, EachRockTypeShowsTheControlsOfHowItErodes) {
 }
 
 TEST_F(SimulationPageTest, AStartValueAboveItsRangeIsShownAsItIs) {
-    ControlDriver pageDriver = driver();
-    pageDriver.open({"Flow"});
-    pageDriver.open({"Ice"});
-    const std::string shown = pageDriver.text();
+    const auto pageDriver = driver();
+    pageDriver->openAlong({"Flow"});
+    pageDriver->openAlong({"Ice"});
+    const std::string shown = pageDriver->frame();
     EXPECT_NE(shown.find("20.00"), std::string::npos) << shown;
     EXPECT_NE(shown.find("0.20"), std::string::npos) << shown;
 }
 
 TEST_F(SimulationPageTest, TooltipsShowTheValueFirstDrawnAsTheDefault) {
     struct Case {
-        ControlDriver::Path nodes;
+        PageDriver::Path nodes;
         const char* tooltipStart;
         const char* shows;
     };
@@ -179,17 +179,17 @@ TEST_F(SimulationPageTest, TooltipsShowTheValueFirstDrawnAsTheDefault) {
                                           "this value, this type will randomly turn into dirt", "randomly turn"},
     };
     for (const Case& c : cases) {
-        ControlDriver pageDriver = driver();
-        pageDriver.open(c.nodes);
-        const std::string shown = pageDriver.textWhenHovering(c.tooltipStart);
+        const auto pageDriver = driver();
+        pageDriver->openAlong(c.nodes);
+        const std::string shown = pageDriver->shownWhenHovering(c.tooltipStart);
         EXPECT_NE(shown.find(c.shows), std::string::npos) << c.tooltipStart << "\n" << shown;
     }
 
     // An edit does not move the default the tooltip names.
-    ControlDriver pageDriver = driver();
-    pageDriver.drag({"Flow"}, "Sand Erosion", 10);
+    const auto pageDriver = driver();
+    pageDriver->drag(along({"Flow"}, "Sand Erosion"), 10);
     EXPECT_NEAR(simulationParameters().waveErosion, 0.000016f, 1e-9f);
-    const std::string shown = pageDriver.textWhenHovering("How much sand is eroded away");
+    const std::string shown = pageDriver->shownWhenHovering("How much sand is eroded away");
     EXPECT_NE(shown.find("Default value is 0.000006"), std::string::npos) << shown;
 }
 
@@ -200,10 +200,10 @@ float uniformOf(const Kit::gl::GlslProg& program, const char* name) {
 }
 
 TEST_F(SimulationPageTest, AnEditReachesThePassesAtTheirNextDispatch) {
-    ControlDriver pageDriver = driver();
-    pageDriver.drag({"Flow"}, "Flow Percent", -30);
-    pageDriver.drag({"Lava"}, "Timestep", 10);
-    pageDriver.drag({"Erosion Properties", "Sandstone"}, "Chemical Erosion Speed", 50);
+    const auto pageDriver = driver();
+    pageDriver->drag(along({"Flow"}, "Flow Percent"), -30);
+    pageDriver->drag(along({"Lava"}, "Timestep"), 10);
+    pageDriver->drag(along({"Erosion Properties", "Sandstone"}, "Chemical Erosion Speed"), 50);
 
     auto& shaders = Graphics::Shaders::Manager::instance();
     // The flow is worked out in the first water pass, erosion in the second.

@@ -16,9 +16,12 @@ layout(local_size_x = 8, local_size_y = 8, local_size_z = 1) in;
 layout(binding = 0) uniform sampler2DRect heights;
 layout(rgba32f, binding = 2) readonly uniform image2DRect heightImage;
 
-// The first and the second shadow direction's map.
-layout(rg16, binding = 0) writeonly uniform image2DRect shadowMap1;
-layout(rg16, binding = 1) writeonly uniform image2DRect shadowMap2;
+// The first and the second shadow direction's map. The maps hold two 16-bit
+// channels but arrive as one unsigned word a texel: the store then writes the
+// packed word as it is, where a store to two normalised channels converts
+// both on every one of the millions of cells a call writes.
+layout(r32ui, binding = 0) writeonly uniform uimage2DRect shadowMap1;
+layout(r32ui, binding = 1) writeonly uniform uimage2DRect shadowMap2;
 
 uniform ivec2 shadows_size;
 uniform int shadows_resolution;
@@ -30,7 +33,8 @@ float cellSize() {
     return shadows_resolution > 0 ? float(shadows_resolution) : 1.0 / float(-shadows_resolution);
 }
 
-vec4 depthValue(float depth) { return vec4(clamp(depth / SHADOW_DEPTH_SCALE, 0.0, 1.0), 0.0, 0.0, 0.0); }
+// The depth in the first channel, the second left 0.
+uvec4 depthValue(float depth) { return uvec4(packUnorm2x16(vec2(clamp(depth / SHADOW_DEPTH_SCALE, 0.0, 1.0), 0.0))); }
 
 void store(bool second, ivec2 cell, float depth) {
     if (second)

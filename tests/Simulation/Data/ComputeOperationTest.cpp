@@ -12,6 +12,7 @@
 
 #include <array>
 #include <fstream>
+#include <vector>
 
 using namespace Simulation::Data;
 using namespace Simulation::Data::Operations;
@@ -235,6 +236,62 @@ TEST_F(ComputeOperationTest, RowChecksReportDuplicatesAndMissingRows) {
     EXPECT_TRUE(reported("row number out of bounds"));
     LayerBinding texture(layer.getGPUData()->textures[0].texture, {{1, Access::Read}});
     EXPECT_TRUE(reported("textures only have one row"));
+}
+
+// The same two 16-bit channels stored through a packed word and through
+// the row's own format.
+const char* packedAndConverted = R"(
+layout(r32ui, binding = 0) writeonly uniform uimage2DRect asWords;
+layout(rg16, binding = 1) writeonly uniform image2DRect converted;
+uniform ivec2 grid_size;
+void main() {
+    ivec2 cell = ivec2(gl_GlobalInvocationID.xy);
+    if (any(greaterThanEqual(cell, grid_size)))
+        return;
+    vec2 value = vec2(cell) / vec2(grid_size - 1);
+    imageStore(asWords, cell, uvec4(packUnorm2x16(value)));
+    imageStore(converted, cell, vec4(value, 0.0, 0.0));
+})";
+
+TEST_F(ComputeOperationTest, AWrittenRowBindsInAnotherFormatOfItsTexelSize) {
+    const glm::ivec2 size{9, 7};
+    TestLayer layer({GL_RG16, GL_RG16}, size, "grid");
+    ComputeOperation operation({LayerBinding(layer, {{0, Access::Write, GL_R32UI}, {1, Access::Write}})},
+                               compute(packedAndConverted), ComputeOperation::workGroupsFor(size));
+    operation.dispatch();
+
+    const GLint expectedFormats[] = {GL_R32UI, GL_RG16};
+    for (GLuint unit = 0; unit < 2; ++unit) {
+        GLint format = 0;
+        glGetIntegeri_v(GL_IMAGE_BINDING_FORMAT, unit, &format);
+        EXPECT_EQ(format, expectedFormats[unit]) << "image unit " << unit;
+    }
+    std::array<std::vector<GLushort>, 2> rows;
+    for (unsigned row = 0; row < 2; ++row) {
+        rows[row].resize(std::size_t(size.x * size.y * 2));
+        glGetTextureImage(layer.getGPUData()->textures[row].texture->getId(), 0, GL_RG, GL_UNSIGNED_SHORT,
+                          GLsizei(rows[row].size() * sizeof(GLushort)), rows[row].data());
+    }
+    EXPECT_EQ(rows[0], rows[1]);
+    const std::size_t last = rows[0].size() - 2;
+    EXPECT_EQ(rows[0][last], 65535);
+    EXPECT_EQ(rows[0][last + 1], 65535);
+    EXPECT_EQ(rows[0][0], 0);
+}
+
+TEST_F(ComputeOperationTest, ImageFormatChecksReportUnwrittenRowsAndOtherTexelSizes) {
+    TestLayer layer({GL_RG16}, {8, 8});
+    const struct {
+        RowAccess row;
+        const char* report;
+    } cases[] = {
+        {{0, Access::Read, GL_R32UI}, "an image format for a row that is not written"},
+        {{0, Access::Write, GL_R8}, "an image format of another texel size than the row's"},
+    };
+    for (const auto& c : cases) {
+        LayerBinding binding(layer, {c.row});
+        EXPECT_TRUE(reported(c.report)) << c.report;
+    }
 }
 
 TEST_F(ComputeOperationTest, ProgramsLoadByFileNameThroughTheInstalledLoader) {

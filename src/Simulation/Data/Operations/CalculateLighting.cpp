@@ -41,7 +41,8 @@ CalculateLighting::CalculateLighting(Layers::Layer& terrain, Layers::Layer& ligh
                                      Graphics::Lighting& state, bool full, int step)
     : ComputeOperation({LayerBinding(terrain, {{0, Access::Read}}), LayerBinding(lighting, {{0, Access::Write}}),
                         LayerBinding(debugOutput, {{0, Access::Write}, {1, Access::Write}})},
-                       getComputeProgram(programName), workGroupsFor(terrain.size)),
+                       getComputeProgram(debugMethod() == DebugMethod::LIGHTING ? debugProgramName : programName),
+                       workGroupsFor(terrain.size)),
       lighting(&state) {
     if (!full)
         setTile(step, quartersPerSide, lighting.size);

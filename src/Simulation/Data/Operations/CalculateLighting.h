@@ -18,6 +18,9 @@ namespace Simulation::Data::Operations {
 class CalculateLighting : public ComputeOperation {
 public:
     static constexpr const char* programName = "operations/calculate_lighting.glsl";
+    // Taken while the debug method is the lighting's: the same pass that also
+    // fills the debug rows. The plain one carries no debug stores at all.
+    static constexpr const char* debugProgramName = "operations/calculate_lighting_debug.glsl";
 
     CalculateLighting(Layers::Layer& terrain, Layers::Layer& lighting, Layers::Layer& debugOutput,
                       Graphics::Lighting& state, bool full, int step);

@@ -5,6 +5,8 @@
 #include "Simulation/Data/Operations/ComputePrograms.h"
 #include "Simulation/Data/Operations/ReadOnlyImage.h"
 
+#include <epoxy/gl.h>
+
 #include <algorithm>
 
 namespace Simulation::Data::Operations {
@@ -19,7 +21,7 @@ int CalculateShadows::groupSizeFor(glm::ivec2 size) { return std::max(size.x, si
 
 CalculateShadows::CalculateShadows(Layers::Layer& terrain, Layers::Layer& shadows, Graphics::Lighting& lighting)
     : ComputeOperation({LayerBinding(terrain, {{0, Access::Read}}),
-                        LayerBinding(shadows, {{0, Access::Write}, {1, Access::Write}})},
+                        LayerBinding(shadows, {{0, Access::Write, GL_R32UI}, {1, Access::Write, GL_R32UI}})},
                        getComputeProgram(programName), {2 * groupSizeFor(terrain.size), 1, 1}),
       lighting(&lighting), groupSize(groupSizeFor(terrain.size)) {}
 

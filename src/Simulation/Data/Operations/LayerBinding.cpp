@@ -35,7 +35,17 @@ void LayerBinding::checkRows() const {
             DH_ASSERT(exists(row.row), "row number out of bounds");
         else
             DH_ASSERT(row.row == 0, "textures only have one row");
+        if (row.imageFormat != 0)
+            checkImageFormat(row);
     }
+}
+
+void LayerBinding::checkImageFormat(const RowAccess& row) const {
+    DH_ASSERT(writes(row), "an image format for a row that is not written");
+    if (layer && exists(row.row))
+        DH_ASSERT(Layers::Layer::bytesPerTexel(row.imageFormat) ==
+                      layer->components[std::size_t(row.row)].bytesPerTexel,
+                  "an image format of another texel size than the row's");
 }
 
 bool LayerBinding::exists(int row) const {
@@ -77,10 +87,10 @@ unsigned LayerBinding::bindImages(unsigned firstUnit) const {
         if (layer) {
             const auto& slot = layer->getBackData()->textures[std::size_t(row.row)];
             glBindImageTexture(unit++, slot.texture->getId(), 0, GL_FALSE, 0, GL_WRITE_ONLY,
-                               GLenum(slot.internalFormat));
+                               GLenum(row.imageFormat != 0 ? row.imageFormat : slot.internalFormat));
         } else {
             glBindImageTexture(unit++, texture->getId(), 0, GL_TRUE, 0, GL_WRITE_ONLY,
-                               GLenum(texture->getInternalFormat()));
+                               GLenum(row.imageFormat != 0 ? row.imageFormat : texture->getInternalFormat()));
         }
     }
     return unit;

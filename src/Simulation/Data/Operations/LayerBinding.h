@@ -21,6 +21,10 @@ enum class Access : int {
 struct RowAccess {
     int row;
     Access access;
+    // The format a written row is bound as an image in; 0 keeps the row's
+    // own. Another must have the row's texel size, as an unsigned word over
+    // two 16-bit channels does: a store to it then skips the conversion.
+    int imageFormat = 0;
 };
 
 // The rows of one layer (or one plain texture) that a compute pass reads and
@@ -47,6 +51,7 @@ struct LayerBinding {
 
 private:
     void checkRows() const;
+    void checkImageFormat(const RowAccess& row) const;
     // Whether the row names something to bind; a row the checks reported
     // still takes its unit, with nothing bound there.
     bool exists(int row) const;

@@ -185,11 +185,7 @@ TEST_F(DebugControlsTest, CtrlAndBackquoteToggleTheWindowAndOpeningLeavesABreadc
     Util::Sentry::instance().close();
     const auto events = readReports(reports.path());
     ASSERT_EQ(events.size(), 1u);
-    size_t opened = 0;
-    for (size_t at = events[0].find("debug menu open"); at != std::string::npos;
-         at = events[0].find("debug menu open", at + 1))
-        ++opened;
-    EXPECT_EQ(opened, 2u);
+    EXPECT_EQ(countOf(events[0], "debug menu open"), 2u);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // that end it. Cases with a window need an X display (xvfb-run).
 #include "GameProcess.h"
 #include "Main.h"
+#include "Support/Reports.h"
 #include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -26,13 +27,6 @@ constexpr uid_t nobody = 65534;
 const std::string quiet = R"("analytics_enabled": "false",)";
 
 void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-size_t occurrences(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
 
 // The private XDG_DATA_HOME of one case; ordinary users may walk into it.
 struct Home {
@@ -109,7 +103,7 @@ TEST_P(GameStart, SaysWhatIsWrongAndLosesNothing) {
     EXPECT_EQ(*code, c.exitCode) << output;
     for (const auto& text : c.said) {
         if (c.once)
-            EXPECT_EQ(occurrences(output, text), 1u) << text << "\n" << output;
+            EXPECT_EQ(countOf(output, text), 1u) << text << "\n" << output;
         else
             EXPECT_NE(output.find(text), std::string::npos) << text << "\n" << output;
     }

@@ -1,5 +1,6 @@
 #include "ConfigSupport.h"
 #include "Platform/Files/AtomicFile.h"
+#include "Support/Reports.h"
 #include "Support/TempFolder.h"
 #include "Util/Assert.h"
 #include "Util/Config.h"
@@ -204,11 +205,7 @@ TEST_F(ConfigTest, AFailingSaveIsSaidOnceUntilASaveWorksAgain) {
     config->setInt("a", 2);
     config->saveNow();
     std::string said = testing::internal::GetCapturedStderr();
-    size_t count = 0;
-    for (size_t at = said.find("could not save the settings"); at != std::string::npos;
-         at = said.find("could not save the settings", at + 1))
-        ++count;
-    EXPECT_EQ(count, 1u) << said;
+    EXPECT_EQ(countOf(said, "could not save the settings"), 1u) << said;
 
     fs::remove_all(configFile());
     config->saveNow();

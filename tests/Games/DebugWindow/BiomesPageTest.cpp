@@ -6,6 +6,7 @@
 #include "Simulation/Biomes/TestAssets.h"
 #include "Simulation/Data/LayerMessages.h"
 #include "Simulation/Worlds/World.h"
+#include "Support/Reports.h"
 #include "Util/Assert.h"
 
 #include <array>
@@ -290,10 +291,7 @@ TEST_F(BiomesPageTest, TheTuningFieldsWriteTheDrawingsValues) {
     driver.frame();
     char shown[32];
     std::snprintf(shown, sizeof(shown), "{ %.3f } Normal Rounding", tuning.normalRounding);
-    size_t count = 0;
-    for (size_t at = driver.shown().find(shown); at != std::string::npos; at = driver.shown().find(shown, at + 1))
-        ++count;
-    EXPECT_EQ(count, 2u) << driver.shown();
+    EXPECT_EQ(countOf(driver.shown(), shown), 2u) << driver.shown();
 
     tuning = savedTuning;
     instanced = savedInstanced;

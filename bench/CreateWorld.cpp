@@ -3,14 +3,21 @@
 // the same run: the cell loop filling the CPU grids, and the upload of the
 // seven initial layers alone (what the creation cannot do without). The
 // rest of the creation time is the stores being made and brought up to date.
+// The two whole-world volumes are made alone as well: the driver fills every
+// new texture with zeros, so their allocation is a floor no creation goes
+// under, and the ratio they give against the upload is the best this design
+// can reach on the machine. Each store's GPU memory is listed after the runs.
 // Goals: a 1024² world within 3 times its upload; the cell loop of "slope"
 // within twice the same height formula inlined in a plain loop.
 #include "RatioReporter.h"
 
+#include "Graphics/Terrain/NormalsTexture.h"
+#include "Graphics/Terrain/RockDepthsTexture.h"
 #include "Platform/Kit/HeadlessContext.h"
 #include "Simulation/Biomes/Manager.h"
 #include "Simulation/Data/Array2D.h"
 #include "Simulation/Data/Layers/Layer.h"
+#include "Simulation/Data/Stores/Store.h"
 #include "Simulation/Data/UpdateService.h"
 #include "Simulation/Worlds/Config/Root.h"
 #include "Simulation/Worlds/Generators/Factory.h"
@@ -22,6 +29,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -100,6 +108,23 @@ void uploadInitialLayers(benchmark::State& state) {
     }
 }
 
+// The rock-depth and normals volumes a world of this size registers, made
+// and dropped.
+void allocateVolumes(benchmark::State& state) {
+    context().makeCurrent();
+    const glm::ivec2 size{int(state.range(0)), int(state.range(0))};
+    for (auto _ : state) {
+        auto rockDepths = Graphics::Terrain::createRockDepthsTexture(size);
+        auto normals = Graphics::Terrain::createNormalsTexture(size);
+        glFinish();
+        state.PauseTiming();
+        rockDepths.reset();
+        normals.reset();
+        glFinish();
+        state.ResumeTiming();
+    }
+}
+
 // Every cell call the creation makes for "slope", into grids.
 void slopeCellLoop(benchmark::State& state) {
     const Config::Root config = configOf(int(state.range(0)));
@@ -147,8 +172,33 @@ void slopeInlined(benchmark::State& state) {
 
 BENCHMARK(createWorld)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(uploadInitialLayers)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(allocateVolumes)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(slopeCellLoop)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(slopeInlined)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+constexpr double mebibyte = 1024.0 * 1024.0;
+
+// What each store's layers hold on the GPU once a world of this side is made,
+// largest first, with the two volumes beside them.
+void printMemoryOfStores(int side) {
+    context().makeCurrent();
+    auto world = std::make_unique<World>(settings());
+    Generators::Factory::create("slope")->createWorld(*world, configOf(side));
+    std::vector<std::pair<std::size_t, std::string>> stores;
+    for (const auto& [name, store] : world->updateService->getStores())
+        stores.emplace_back(store->memoryUsage(), name);
+    const std::size_t cells = std::size_t(world->size.x) * std::size_t(world->size.y);
+    stores.emplace_back(cells * Graphics::Terrain::rockDepthLevels * 4, "rockDepths (volume)");
+    stores.emplace_back(cells * 2 * 4, "normals (volume)");
+    std::sort(stores.rbegin(), stores.rend());
+    std::size_t total = 0;
+    std::printf("%d²: GPU memory of the stores\n", side);
+    for (const auto& [bytes, name] : stores) {
+        std::printf("  %-24s %9.1f MiB\n", name.c_str(), double(bytes) / mebibyte);
+        total += bytes;
+    }
+    std::printf("  %-24s %9.1f MiB\n", "total", double(total) / mebibyte);
+}
 
 } // namespace
 
@@ -162,14 +212,21 @@ int main(int argc, char** argv) {
         const double upload = RatioReporter::timeOf(reporter.seconds, std::string("uploadInitialLayers") + at);
         const double cells = RatioReporter::timeOf(reporter.seconds, std::string("slopeCellLoop") + at);
         const double inlined = RatioReporter::timeOf(reporter.seconds, std::string("slopeInlined") + at);
+        const double volumes = RatioReporter::timeOf(reporter.seconds, std::string("allocateVolumes") + at);
         if (world > 0.0 && upload > 0.0)
             std::printf("%s²: creation %.2f× upload (goal ≤ 3× at 1024²); cell loop %.0f%%, upload %.0f%%, "
                         "stores and derived %.0f%% of creation\n",
                         side, world / upload, 100.0 * cells / world, 100.0 * upload / world,
                         100.0 * (world - cells - upload) / world);
+        if (volumes > 0.0 && upload > 0.0 && world > 0.0)
+            std::printf("%s²: the two volumes alone take %.2f× upload (%.0f%% of creation): "
+                        "no creation gets under that ratio\n",
+                        side, volumes / upload, 100.0 * volumes / world);
         if (cells > 0.0 && inlined > 0.0)
             std::printf("%s²: slope cell loop %.2f× the inlined formula (goal ≤ 2×)\n", side, cells / inlined);
     }
+    if (std::getenv("DURNHOLT_STORE_MEMORY"))
+        printMemoryOfStores(std::atoi(std::getenv("DURNHOLT_STORE_MEMORY")));
     benchmark::Shutdown();
     return 0;
 }

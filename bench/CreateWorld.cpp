@@ -6,7 +6,8 @@
 // The two whole-world volumes are made alone as well: the driver fills every
 // new texture with zeros, so their allocation is a floor no creation goes
 // under, and the ratio they give against the upload is the best this design
-// can reach on the machine. Each store's GPU memory is listed after the runs.
+// can reach on the machine. DURNHOLT_STORE_MEMORY=<side> lists each store's GPU
+// memory for a world of that side after the runs.
 // Goals: a 1024² world within 3 times its upload; the cell loop of "slope"
 // within twice the same height formula inlined in a plain loop.
 #include "RatioReporter.h"

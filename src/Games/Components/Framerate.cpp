@@ -2,13 +2,13 @@
 
 #include "Graphics/GUI/Components/ScopedFont.h"
 #include "Graphics/GUI/Components/ScopedInvisibleWindow.h"
+#include "Graphics/GUI/ImGui/Helpers.h"
 #include "Graphics/GUI/ImGui/Scoped.h"
 #include "Util/Config.h"
 #include "Util/Performance/ProgramClock.h"
 #include "Util/Performance/Repository.h"
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
 namespace Games::Components {
 
@@ -38,9 +38,7 @@ glm::vec4 Framerate::colourFor(std::int32_t droppedFrames) {
 }
 
 void Framerate::draw(const glm::ivec2&, const Simulation::Data::TimeElapsed&) {
-    // Outside an open developer-window frame there is nothing to draw into.
-    const ImGuiContext* frame = ImGui::GetCurrentContext();
-    if (!frame || !frame->WithinFrameScope || !config.getBool("framerateVisible", false))
+    if (!ImGui::WithinFrame() || !config.getBool("framerateVisible", false))
         return;
     ImGui::SetNextWindowPos(ImVec2(25.0f, 25.0f), ImGuiCond_Always, ImVec2(0.0f, 0.0f));
     Graphics::GUI::Components::ScopedInvisibleWindow window("framerateWindow", ImGuiWindowFlags_NoInputs |

@@ -4,13 +4,13 @@
 #include "Display/HeightCache.h"
 #include "Display/Manager.h"
 #include "Games/Components/DebugGraph/Collector.h"
+#include "Graphics/GUI/ImGui/Helpers.h"
 #include "Platform/Plot/Plot.h"
 #include "Simulation/Tools/DisplaySettings.h"
 #include "Simulation/Worlds/World.h"
 
 #include <fmt/format.h>
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <numeric>
 #include <optional>
@@ -46,9 +46,7 @@ GUI::~GUI() {
 }
 
 void GUI::draw(const glm::ivec2&, const Simulation::Data::TimeElapsed&) {
-    // Outside an open developer-window frame there is nothing to draw into.
-    const ImGuiContext* frame = ImGui::GetCurrentContext();
-    if (!frame || !frame->WithinFrameScope)
+    if (!ImGui::WithinFrame())
         return;
     ImGui::Begin("Debug Graph", nullptr, 0);
     bool collecting = collector.isCollecting();

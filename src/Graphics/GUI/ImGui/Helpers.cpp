@@ -1,5 +1,7 @@
 #include "Graphics/GUI/ImGui/Helpers.h"
 
+#include <imgui_internal.h>
+
 namespace ImGui {
 
 namespace {
@@ -37,6 +39,11 @@ bool InputText(const char* label, std::string* text) {
 bool InputTextMultiline(const char* label, std::string* text, const ImVec2& size) {
     return editInBuffer(text, 16384,
                         [&](char* data, size_t bytes) { return InputTextMultiline(label, data, bytes, size, 0); });
+}
+
+bool WithinFrame() {
+    const ImGuiContext* context = GetCurrentContext();
+    return context && context->WithinFrameScope;
 }
 
 } // namespace ImGui

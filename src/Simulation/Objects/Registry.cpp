@@ -4,7 +4,9 @@
 #include "Simulation/Objects/Components/Group.h"
 #include "Simulation/Objects/Components/Location.h"
 #include "Simulation/Objects/Components/Meta.h"
+#include "Simulation/Objects/DataCache.h"
 #include "Simulation/Objects/HashObjectCache.h"
+#include "Simulation/Objects/HeightCache.h"
 
 #include <iostream>
 
@@ -18,6 +20,8 @@ Registry::Registry(std::int64_t fetchTarget, World world)
     : dataCache(std::make_unique<DataCache>(fetchTarget)),
       heightCache(std::make_unique<HeightCache>(*dataCache, world.size, world.resolution)),
       objectCache(std::make_unique<HashObjectCache>(objectCacheCellSize)), world(world) {}
+
+Registry::~Registry() = default;
 
 Entities::Handle Registry::createObject(glm::vec3 position, Type type) {
     const Entities::Entity entity = entities.create();

@@ -2,9 +2,6 @@
 
 #include "Platform/Entities/Handle.h"
 #include "Platform/Entities/Registry.h"
-#include "Simulation/Objects/DataCache.h"
-#include "Simulation/Objects/HeightCache.h"
-#include "Simulation/Objects/ObjectCache.h"
 #include "Simulation/Objects/Type.h"
 #include "Util/Time.h"
 
@@ -22,6 +19,10 @@ struct FetchResponse;
 
 namespace Simulation::Objects {
 
+class DataCache;
+class HeightCache;
+class ObjectCache;
+
 // What the objects service hands its jobs and systems: the entities and their
 // components, the terrain copies and heights they read, the spatial index,
 // and the step's time values. Objects are made and ended through it so that
@@ -38,6 +39,7 @@ public:
     Registry(std::int64_t fetchTarget, World world);
     Registry(const Registry&) = delete;
     Registry& operator=(const Registry&) = delete;
+    ~Registry();
 
     // An entity with a Location at the position (no offset) and a Meta of the
     // type; the service enters it into the spatial index once its job is done.

@@ -1,5 +1,6 @@
 #include "Simulation/Data/Array2D.h"
 #include "Simulation/Data/LayerMessages.h"
+#include "Simulation/Data/Layers/Biomes/Formats.h"
 #include "Simulation/Objects/DataCache.h"
 #include "Simulation/Objects/DataCachePrerequisite.h"
 #include "Util/Services/Manager.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -152,6 +154,17 @@ TEST_F(ObjectDataCache, AnAnswerReplacesTheAreasOldData) {
     ASSERT_NE(held, nullptr);
     EXPECT_EQ(held->at({0, 0}), 5.0f);
     EXPECT_EQ(cache.get("rainfall", 0, 3, {128, 0}), nullptr);
+}
+
+TEST_F(ObjectDataCache, BiomeRowsAreKeptAsBiomePoints) {
+    cache.addReference(DataKey{"biome", 1, 0, {0, 0}});
+    auto bytes = std::make_unique<Array2D<std::array<unsigned char, 4>>>(glm::ivec2(2, 1), 1);
+    bytes->at({1, 0}) = {255, 51, 0, 102};
+    cache.store("biome", 1, 0, {0, 0}, std::move(bytes));
+    const auto* points =
+        dynamic_cast<Array2D<Simulation::Data::Layers::Biomes::BiomePoint>*>(cache.get("biome", 1, 0, {0, 0}));
+    ASSERT_NE(points, nullptr);
+    EXPECT_EQ(points->at({1, 0}).values, (std::array<float, 4>{1.0f, 0.2f, 0.0f, 0.4f}));
 }
 
 TEST_F(ObjectDataCache, LeavingASubscriptionTwiceIsReportedNotFatal) {

@@ -4,6 +4,9 @@
 #include "Simulation/Objects/Components/Group.h"
 #include "Simulation/Objects/Components/Location.h"
 #include "Simulation/Objects/Components/Meta.h"
+#include "Simulation/Objects/DataCache.h"
+#include "Simulation/Objects/HeightCache.h"
+#include "Simulation/Objects/ObjectCache.h"
 #include "Simulation/Objects/Registry.h"
 
 #include <gtest/gtest.h>

@@ -135,6 +135,8 @@ public:
         return values[position(entity)];
     }
     const T& get(Entity entity) const requires(!marker) { return const_cast<Storage*>(this)->get(entity); }
+    // For an entity known to hold the component (a view's own walk).
+    T& unchecked(Entity entity) requires(!marker) { return values[position(entity)]; }
     T* tryGet(Entity entity) requires(!marker) { return contains(entity) ? &values[position(entity)] : nullptr; }
     const T* tryGet(Entity entity) const requires(!marker) { return const_cast<Storage*>(this)->tryGet(entity); }
 

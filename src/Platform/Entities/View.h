@@ -107,7 +107,7 @@ private:
         if constexpr (Storage<U>::marker)
             return std::tuple<>();
         else
-            return std::tuple<U&>(std::get<Storage<U>*>(pools)->get(entity));
+            return std::tuple<U&>(std::get<Storage<U>*>(pools)->unchecked(entity));
     }
 
     std::tuple<Storage<T>*...> pools;

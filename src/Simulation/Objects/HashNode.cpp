@@ -18,6 +18,15 @@ ObjectBox ObjectBox::of(const Components::Location& location) {
     return {{p.x - half.x, p.y, p.z - half.z}, {p.x + half.x, p.y + location.size.y, p.z + half.z}};
 }
 
+float ObjectBox::squaredDistanceTo(glm::vec3 point) const {
+    float sum = 0.0f;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float outside = std::max({low[axis] - point[axis], 0.0f, point[axis] - high[axis]});
+        sum += outside * outside;
+    }
+    return sum;
+}
+
 bool HashRay::usable() const {
     return direction.x * direction.x + direction.y * direction.y + direction.z * direction.z >= smallestDirection;
 }

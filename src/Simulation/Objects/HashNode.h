@@ -31,6 +31,8 @@ struct ObjectBox {
     glm::vec3 high;
 
     static ObjectBox of(const Components::Location& location);
+    // 0 inside the box.
+    float squaredDistanceTo(glm::vec3 point) const;
 };
 
 // One interior node of the spatial index's quadtree over x and z. Child i

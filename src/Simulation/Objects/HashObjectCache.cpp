@@ -163,13 +163,10 @@ void HashObjectCache::queryRadius(std::vector<Handle>& result, const Components:
                 continue;
             for (const Handle& object : found->second->objects) {
                 if (precise) {
-                    const ObjectBox box = ObjectBox::of(object.get<Components::Location>());
-                    float distance = 0.0f;
-                    for (int axis = 0; axis < 3; ++axis) {
-                        const float outside = std::max({box.low[axis] - c[axis], 0.0f, c[axis] - box.high[axis]});
-                        distance += outside * outside;
-                    }
-                    if (distance > radius * radius)
+                    const auto* location = object.try_get<Components::Location>();
+                    if (!location)
+                        continue;
+                    if (ObjectBox::of(*location).squaredDistanceTo(c) > radius * radius)
                         continue;
                 }
                 if (scratch.insert(object.entity()).second)

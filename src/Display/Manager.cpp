@@ -110,6 +110,7 @@ void Manager::useLayerCatalogue() {
         depthSorting->startThread();
     }
     makeDrawCoordinators();
+    makeObjects();
     Layers::CatalogueContext context;
     context.chunkSize = chunkSize;
     context.provider = this;
@@ -133,6 +134,13 @@ void Manager::useLayerCatalogue() {
     addInitialLayers();
     setRenderGroup(renderGroup);
     prepareFrameResources();
+}
+
+void Manager::makeObjects() {
+    if (path)
+        return;
+    path = std::make_unique<Tools::Path>(heightCache, world.resolution);
+    drawPath = [this](const Graphics::Lighting& frame) { path->draw(frame); };
 }
 
 void Manager::makeDrawCoordinators() {

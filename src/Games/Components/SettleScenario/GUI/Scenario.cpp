@@ -1,0 +1,102 @@
+#include "Games/Components/SettleScenario/GUI/Scenario.h"
+
+#include "Games/Components/GameUI/Component.h"
+#include "Platform/Xaml/Controls.h"
+#include "Platform/Xaml/Panels.h"
+
+namespace Games::Components::SettleScenario {
+
+ScenarioData::ScenarioData(Util::ObjectRegistry& registry)
+    : objectives(Xaml::MakePtr<Xaml::ObservableCollection<ObjectiveGUIData>>()), registry(registry),
+      title("", "title", *this), description("", "description", *this),
+      clickCommand(Xaml::MakePtr<Xaml::DelegateCommand>()) {
+    Xaml::Reflection::RegisterType<ScenarioData>("ScenarioGUIData", [](Xaml::TypeClassBuilder<ScenarioData>& builder) {
+        builder.AddProperty("objectives", &ScenarioData::objectives);
+        builder.AddProperty("objectives_achieved", &ScenarioData::objectives_achieved);
+        builder.AddProperty("title", &ScenarioData::getTitle);
+        builder.AddProperty("description", &ScenarioData::getDescription);
+        builder.AddProperty("complete", &ScenarioData::complete);
+        builder.AddProperty("visible", &ScenarioData::visible);
+        builder.AddProperty("ClickCommand", &ScenarioData::getClickCommand);
+    });
+    clickCommand->SetExecuteFunc([this](const Xaml::Value&) { clicked.emit(true); });
+    watchHud();
+}
+
+void ScenarioData::watchHud() {
+    auto* hud = registry.find<GameUI::Component>();
+    DH_ASSERT(hud != nullptr, "do not have game UI");
+    if (!hud || !hud->getView())
+        return;
+    auto attachFrom = [this](Xaml::FrameworkElement& page) {
+        attachElements(page.FindName<Xaml::ContentControl>("ScenarioToolbar"), page.FindName<Xaml::Grid>("ScenarioDetails"));
+    };
+    GameUI::GameGUIView* page = hud->getView();
+    page->AddHandler(Xaml::FrameworkElement::LoadedEvent,
+                     [attachFrom](Xaml::BaseObject* sender, const Xaml::RoutedEventArgs&) {
+                         auto* loaded = dynamic_cast<Xaml::Page*>(sender);
+                         DH_ASSERT(loaded != nullptr, "game UI wrong type");
+                         if (loaded)
+                             attachFrom(*loaded);
+                     });
+    // The HUD may have laid its page out before the scenario was made.
+    if (page->IsLoaded())
+        attachFrom(*page);
+}
+
+void ScenarioData::attachElements(Xaml::FrameworkElement* toolbar, Xaml::FrameworkElement* details) {
+    scenarioToolbar = toolbar;
+    scenarioDetails = details;
+    if (scenarioDetails)
+        scenarioDetails->SetVisibility(Xaml::Visibility::Collapsed);
+    if (!scenarioToolbar)
+        return;
+    scenarioToolbar->AddHandler(Xaml::UIElement::MouseEnterEvent, [this](Xaml::BaseObject*, const Xaml::RoutedEventArgs&) {
+        if (scenarioDetails)
+            scenarioDetails->SetVisibility(Xaml::Visibility::Visible);
+        detailsShown.emit(true);
+    });
+    scenarioToolbar->AddHandler(Xaml::UIElement::MouseLeaveEvent, [this](Xaml::BaseObject*, const Xaml::RoutedEventArgs&) {
+        if (scenarioDetails)
+            scenarioDetails->SetVisibility(Xaml::Visibility::Collapsed);
+    });
+}
+
+void ScenarioData::setTitle(const std::string& key) { title.setKey(key); }
+
+void ScenarioData::setDescription(const std::string& key) { description.setKey(key); }
+
+void ScenarioData::setComplete(bool value) {
+    if (value == complete)
+        return;
+    complete = value;
+    OnPropertyChanged("complete");
+}
+
+void ScenarioData::setVisible(bool value) {
+    if (value == visible)
+        return;
+    visible = value;
+    OnPropertyChanged("visible");
+}
+
+void ScenarioData::setObjectives(const std::vector<ObjectiveStatus>& list) {
+    int achieved = 0;
+    if (objectives->Count() == int(list.size())) {
+        for (int i = 0; i < objectives->Count(); ++i) {
+            objectives->Get(i)->update(list[size_t(i)]);
+            achieved += list[size_t(i)].achieved ? 1 : 0;
+        }
+    } else {
+        objectives->Clear();
+        for (const ObjectiveStatus& status : list) {
+            objectives->Add(Xaml::MakePtr<ObjectiveGUIData>(status));
+            achieved += status.achieved ? 1 : 0;
+        }
+        OnPropertyChanged("objectives");
+    }
+    objectives_achieved = achieved;
+    OnPropertyChanged("objectives_achieved");
+}
+
+} // namespace Games::Components::SettleScenario

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace Games::Components::SettleScenario {
+
+// The object service's currency and building enumerations as the scenario's signals carry them.
+using CurrencyType = std::int32_t;
+using BuildingType = std::int32_t;
+
+// The enumerator names that fill the scenario's text keys and picture paths
+// ("building_{}", "currency_{}", "images/currency_{}.png"); empty outside the tables.
+std::string currencyName(std::int32_t type);
+std::string buildingName(std::int32_t type);
+
+// Colour classes of the text colours: 0 white, 1 green, 2 yellow, 3 orange, 4 red.
+// An efficiency of exactly 1 is plain; less draws attention the lower it is.
+int multiplierColour(double multiplier);
+// A distance factor: green while short, red once four times as far.
+int distanceColour(double factor);
+
+} // namespace Games::Components::SettleScenario

@@ -29,6 +29,8 @@ struct Signals {
     Util::Signal<int> erosionChanged, speedChanged;
     Util::Signal<bool> pausedChanged;
     Util::Signal<bool> globalEditingChanged, cornerTemperatureChanged;
+    Util::Signal<Tutorials::BuildingType> placingStarted, buildingPlaced;
+    Util::Signal<bool> upgradeRequested, buildingEnabledChanged, scenarioDetailsShown;
 
     Tutorials::CameraEvents camera() {
         return {zoomed, pannedUp, pannedDown, pannedLeft, pannedRight, mousePanned, rotatedLeft, rotatedRight};
@@ -39,6 +41,9 @@ struct Signals {
     }
     Tutorials::ToolbarEvents toolbar() { return {erosionChanged, speedChanged, pausedChanged}; }
     Tutorials::TemperatureEvents temperature() { return {globalEditingChanged, cornerTemperatureChanged}; }
+    Tutorials::SettlementEvents settlement() {
+        return {placingStarted, buildingPlaced, upgradeRequested, buildingEnabledChanged, scenarioDetailsShown};
+    }
 };
 
 // One line of a walk through a script: an event sent `times` times, then the

@@ -55,4 +55,10 @@ TemperatureEvents TemperatureEvents::from(Util::ObjectRegistry& registry) {
     return {temperature->globalEditingChanged, temperature->cornerTemperatureChanged};
 }
 
+// TEMPORARY: the settlement scenario component is not in the play mode yet;
+// until it is, the settlement lessons cannot start, as when it is missing.
+SettlementEvents SettlementEvents::from(Util::ObjectRegistry&) {
+    throw ObjectNotFound("Games::Components::SettleScenario::Component");
+}
+
 } // namespace Games::Components::Tutorials

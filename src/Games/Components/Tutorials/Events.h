@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Games/Components/SettleScenario/Names.h"
 #include "Simulation/Worlds/WorldEdit.h"
 #include "Util/ObjectRegistry.h"
 #include "Util/Signal.h"
@@ -61,6 +62,25 @@ struct ToolbarEvents {
     Util::Signal<bool>& pausedChanged;
 
     static ToolbarEvents from(Util::ObjectRegistry& registry);
+};
+
+using BuildingType = SettleScenario::BuildingType;
+
+// The building types the lessons ask for, in the object service's numbering.
+namespace BuildingTypes {
+constexpr BuildingType farm = 1, lumberjack = 3, road = 4, stable = 5, mine = 6, quarry = 7, temple = 9, mill = 10;
+} // namespace BuildingTypes
+
+// The settlement scenario: a building chosen for placing and placed, the
+// upgrade command, a building's switch, the scenario's details opened.
+struct SettlementEvents {
+    Util::Signal<BuildingType>& placingStarted;
+    Util::Signal<BuildingType>& buildingPlaced;
+    Util::Signal<bool>& upgradeRequested;
+    Util::Signal<bool>& buildingEnabledChanged;
+    Util::Signal<bool>& scenarioDetailsShown;
+
+    static SettlementEvents from(Util::ObjectRegistry& registry);
 };
 
 struct TemperatureEvents {

@@ -32,6 +32,10 @@ public:
         }
         return static_cast<T*>(data.get())[index];
     }
+    template <class T>
+    const T& get(std::int32_t index) const {
+        return const_cast<ComponentCache*>(this)->get<T>(index);
+    }
 
     // Builds `count` default records of T.
     template <class T>

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
 namespace {
@@ -157,6 +158,39 @@ TEST_F(SpatialIndex, ObjectsFarOutsideTheWorldLandOnTheEdgeCells) {
 TEST(SpatialIndexSetup, ACellSizeThatDoesNotSplitTheWorldEvenlyIsRefused) {
     for (int size : {0, -16, 24, 65536})
         EXPECT_ANY_THROW(HashObjectCache{size}) << size;
+}
+
+// Random objects moved and removed at random; every precise query must find
+// exactly the objects a plain scan finds within the radius of their boxes.
+TEST_F(SpatialIndex, PreciseQueriesAgreeWithAScanThroughRandomMoves) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> coordinate(0.0f, 600.0f), extent(0.1f, 40.0f), radius(0.5f, 30.0f);
+    std::vector<Handle> objects;
+    for (int i = 0; i < 300; ++i) {
+        objects.push_back(place({coordinate(random), coordinate(random) * 0.1f, coordinate(random)},
+                                {extent(random), extent(random), extent(random)}));
+        index.add(objects.back());
+    }
+    for (int round = 0; round < 200; ++round) {
+        Handle& moved = objects[std::size_t(round) % objects.size()];
+        moved.get<Location>().position.local = {coordinate(random), 0.0f, coordinate(random)};
+        index.update(moved);
+        if (round % 7 == 0) {
+            index.remove(objects.back());
+            objects.pop_back();
+        }
+        const glm::vec3 centre(coordinate(random), coordinate(random) * 0.1f, coordinate(random));
+        const float r = radius(random);
+        auto found = near(centre, r, true);
+        std::vector<Handle> scanned;
+        for (const Handle& object : objects)
+            if (Simulation::Objects::ObjectBox::of(object.get<Location>()).squaredDistanceTo(centre) <= r * r)
+                scanned.push_back(object);
+        const auto byEntity = [](const Handle& a, const Handle& b) { return a.entity() < b.entity(); };
+        std::sort(found.begin(), found.end(), byEntity);
+        std::sort(scanned.begin(), scanned.end(), byEntity);
+        ASSERT_EQ(found, scanned) << "round " << round;
+    }
 }
 
 } // namespace

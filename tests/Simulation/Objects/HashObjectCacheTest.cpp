@@ -193,4 +193,40 @@ TEST_F(SpatialIndex, PreciseQueriesAgreeWithAScanThroughRandomMoves) {
     }
 }
 
+// Once upkeep has refit the tree, a ray finds exactly the objects whose box
+// its line crosses.
+TEST_F(SpatialIndex, RaysAgreeWithAScanOnceTheTreeIsRefit) {
+    std::mt19937 random(9);
+    std::uniform_real_distribution<float> coordinate(0.0f, 300.0f), extent(0.5f, 20.0f), unit(-1.0f, 1.0f);
+    std::size_t hits = 0;
+    std::vector<Handle> objects;
+    for (int i = 0; i < 400; ++i) {
+        objects.push_back(place({coordinate(random), coordinate(random) * 0.2f, coordinate(random)},
+                                {extent(random), extent(random), extent(random)}));
+        index.add(objects.back());
+    }
+    // Parents come before their children in the node store, so a refit
+    // reaches the root after one round per level.
+    for (std::uint32_t i = 0; i < 12 * (index.count() / 500 + 1); ++i)
+        index.maintain();
+    for (int round = 0; round < 200; ++round) {
+        const glm::vec3 origin(coordinate(random), 300.0f, coordinate(random));
+        const glm::vec3 direction(unit(random) * 0.3f, -1.0f, unit(random) * 0.3f);
+        auto found = alongRay(origin, direction);
+        std::vector<Handle> scanned;
+        const Simulation::Objects::HashRay ray{origin, direction};
+        for (const Handle& object : objects) {
+            const auto box = Simulation::Objects::ObjectBox::of(object.get<Location>());
+            if (ray.crosses(box.low, box.high))
+                scanned.push_back(object);
+        }
+        const auto byEntity = [](const Handle& a, const Handle& b) { return a.entity() < b.entity(); };
+        std::sort(found.begin(), found.end(), byEntity);
+        std::sort(scanned.begin(), scanned.end(), byEntity);
+        ASSERT_EQ(found, scanned) << "round " << round;
+        hits += found.size();
+    }
+    EXPECT_GT(hits, 50u); // the rays do meet objects
+}
+
 } // namespace

@@ -193,9 +193,9 @@ TEST_F(SpatialIndex, PreciseQueriesAgreeWithAScanThroughRandomMoves) {
     }
 }
 
-// Once upkeep has refit the tree, a ray finds exactly the objects whose box
-// its line crosses.
-TEST_F(SpatialIndex, RaysAgreeWithAScanOnceTheTreeIsRefit) {
+// A ray finds exactly the objects whose box its line crosses, also those
+// entered after upkeep last refit the tree.
+TEST_F(SpatialIndex, RaysAgreeWithAScanBeforeAndAfterTheTreeIsRefit) {
     std::mt19937 random(9);
     std::uniform_real_distribution<float> coordinate(0.0f, 300.0f), extent(0.5f, 20.0f), unit(-1.0f, 1.0f);
     std::size_t hits = 0;
@@ -209,6 +209,13 @@ TEST_F(SpatialIndex, RaysAgreeWithAScanOnceTheTreeIsRefit) {
     // reaches the root after one round per level.
     for (std::uint32_t i = 0; i < 12 * (index.count() / 500 + 1); ++i)
         index.maintain();
+    // Objects entered after the refit, higher than anything before, in cells
+    // that exist and in new ones.
+    for (int i = 0; i < 100; ++i) {
+        objects.push_back(place({coordinate(random), 100.0f + coordinate(random) * 0.2f, coordinate(random)},
+                                {extent(random), extent(random), extent(random)}));
+        index.add(objects.back());
+    }
     for (int round = 0; round < 200; ++round) {
         const glm::vec3 origin(coordinate(random), 300.0f, coordinate(random));
         const glm::vec3 direction(unit(random) * 0.3f, -1.0f, unit(random) * 0.3f);

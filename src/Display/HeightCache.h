@@ -181,7 +181,6 @@ private:
     };
 
     PendingData& pendingData();
-    void takeObjectGroups(Util::Services::MessageWrapper& message);
 
     void processData();
     void rebuildGrid(int blockSize);

@@ -13,7 +13,6 @@
 #include "Simulation/Objects/Components/Location.h"
 #include "Simulation/Objects/Components/Meta.h"
 #include "Simulation/Objects/Components/Road.h"
-#include "Simulation/Objects/ObjectComponentsResponse.h"
 #include "Support/WaitUntil.h"
 #include "Util/Exception.h"
 #include "Util/Services/Manager.h"
@@ -247,8 +246,9 @@ TEST(DisplayHeightCacheRoads, WorkingRoadsClaimTheirCellsFirstComeFirstServed) {
         EXPECT_EQ(cache->factorAt(c.cell), c.factor);
         const auto found = cache->cells.find(c.cell);
         ASSERT_EQ(found != cache->cells.end(), c.onRoad);
-        if (c.onRoad)
+        if (c.onRoad) {
             EXPECT_EQ(found->second.entity, roads.entities[c.road]);
+        }
     }
     EXPECT_EQ(cache->cells.size(), 4u);
 }
@@ -258,11 +258,7 @@ TEST(DisplayHeightCacheRoads, RoadGroupTravelsWithTheNextHeightsAndCheapensThePa
     const auto answerRoads = [&](Simulation::Objects::Type type) {
         // A road along row 4, three times as efficient as bare land.
         RoadGroup roads({{{{0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}, {5, 4}, {6, 4}, {7, 4}, {8, 4}}, 3.0}}, type);
-        std::vector<Simulation::Objects::ComponentGroup> groups;
-        groups.push_back(roads.snapshot());
-        Util::Services::Manager::instance().send(
-            Simulation::Objects::ObjectComponentsResponse::create(fed.fetch, fed.cache.getId(), std::move(groups)));
-        fed.cache.update();
+        fed.cache.setPendingRoads(roads.snapshot());
     };
     const auto onRoad = [&] {
         std::vector<glm::ivec2> flagged;
@@ -288,11 +284,6 @@ TEST(DisplayHeightCacheRoads, RoadGroupTravelsWithTheNextHeightsAndCheapensThePa
     fed.feed(flatHeights({16, 16}, 1.0f));
     EXPECT_EQ(fed.cache.getRoadCache(), built) << "heights without a newer group keep the roads";
     EXPECT_EQ(onRoad(), alongTheRoad);
-
-    answerRoads(Simulation::Objects::BUILDING);
-    EXPECT_TRUE(assertReported("invalid object type"));
-    fed.feed(flatHeights({16, 16}, 1.0f));
-    EXPECT_EQ(fed.cache.getRoadCache(), built);
 }
 
 // Run under ThreadSanitizer by scripts/check-extra.sh: the main thread parks

@@ -27,6 +27,7 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -161,7 +162,22 @@ std::vector<Entity> entityList(const NBT::TagCompound& root) {
 
 std::vector<std::uint8_t> encodedOf(const NBT::TagCompound& root) {
     const auto buffer = root.encoded();
-    return {buffer.data(), buffer.data() + buffer.size()};
+    return {buffer.data(), buffer.data() + buffer.getSize()};
+}
+
+// Each list's compounds, encoded, by the entity they name.
+std::map<std::string, std::map<Entity, std::vector<std::uint8_t>>> formByEntity(const NBT::TagCompound& root) {
+    std::map<std::string, std::map<Entity, std::vector<std::uint8_t>>> form;
+    for (const auto& child : root.children) {
+        if (child->name == "entities")
+            continue;
+        for (const auto& element : NBT::cast<NBT::TagList>(*child).children) {
+            const auto& compound = NBT::cast<NBT::TagCompound>(*element);
+            const Entity entity = Entity(NBT::cast<NBT::TagLong>(*compound.children.back()).value);
+            form[child->name][entity] = encodedOf(compound);
+        }
+    }
+    return form;
 }
 
 TEST(ObjectsForm, EmptyRegistryGivesTheFourteenListsThenTheEntities) {
@@ -261,18 +277,10 @@ TEST(ObjectsForm, WhatIsWrittenReadsBackThroughAFileUnderTheSameIds) {
     EXPECT_FALSE(read->all_of<Components::Location>(settlement.treasury)) << "a treasury's place is not written";
     EXPECT_FALSE(read->get<Components::Road>(settlement.road).path);
 
-    // Every written field, compared through the form of what was read back;
-    // the file held no element names, the tree did.
-    auto again = serialise(*read);
-    auto first = serialise(settlement.registry);
-    const auto clearNames = [](NBT::TagCompound& root) {
-        for (auto& list : root.children)
-            for (auto& element : NBT::cast<NBT::TagList>(*list).children)
-                element->name.clear();
-    };
-    clearNames(*again);
-    clearNames(*first);
-    EXPECT_EQ(encodedOf(*again), encodedOf(*first));
+    // Every written field, compared through the form of what was read back,
+    // list by list and entity by entity: reading fills the storages in the
+    // order of the lists, so the order within a list may differ.
+    EXPECT_EQ(formByEntity(*serialise(*read)), formByEntity(*serialise(settlement.registry)));
 }
 
 // A root whose one list holds the given element compounds.

@@ -432,6 +432,21 @@ TEST(ObjectsForm, DamagedFileIsRefusedWithAParseError) {
     EXPECT_THROW((void)Simulation::Objects::loadObjects(folder / "missing.nbt"), Exception);
 }
 
+// Written byte by byte by another writer: a store building with its amounts,
+// and the group that lists it.
+TEST(ObjectsForm, FileOfTheFormFromElsewhereReads) {
+    const auto read = Simulation::Objects::loadObjects(DURNHOLT_TEST_FIXTURES "/objects/settlement.nbt");
+    const Entity store = idOf(5, 1), group = idOf(2, 0);
+    ASSERT_TRUE(read->valid(store));
+    EXPECT_EQ(read->get<Building>(store).type, Building::CURRENCY_STORE);
+    EXPECT_EQ(read->get<Building>(store).radius, 30.0);
+    EXPECT_EQ(read->get<Building>(store).level, 1) << "absent keys keep their defaults";
+    EXPECT_EQ(read->get<Currency>(store).amounts[8], 8.0);
+    EXPECT_EQ(read->get<Components::Group>(group).entities, std::vector<Entity>{store});
+    EXPECT_EQ(read->get<Components::Group>(group).size, glm::ivec2(4096, 4096));
+    EXPECT_EQ(read->size(), 2u);
+}
+
 TEST(ObjectsForm, CurrencyPairIsTheScenarioFilesAmountForm) {
     const auto written = Simulation::Objects::writeRecord(amounts(2.0));
     EXPECT_EQ(written->name, "currency");

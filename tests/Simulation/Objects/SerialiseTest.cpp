@@ -432,10 +432,10 @@ TEST(ObjectsForm, DamagedFileIsRefusedWithAParseError) {
     EXPECT_THROW((void)Simulation::Objects::loadObjects(folder / "missing.nbt"), Exception);
 }
 
-// Written byte by byte by another writer: a store building with its amounts,
-// and the group that lists it.
+// Written byte by byte by another writer (the fuzz target's seed): a store
+// building with its amounts, and the group that lists it.
 TEST(ObjectsForm, FileOfTheFormFromElsewhereReads) {
-    const auto read = Simulation::Objects::loadObjects(DURNHOLT_TEST_FIXTURES "/objects/settlement.nbt");
+    const auto read = Simulation::Objects::loadObjects(DURNHOLT_TEST_FIXTURES "/fuzz/ObjectsForm/seeds/settlement.nbt");
     const Entity store = idOf(5, 1), group = idOf(2, 0);
     ASSERT_TRUE(read->valid(store));
     EXPECT_EQ(read->get<Building>(store).type, Building::CURRENCY_STORE);

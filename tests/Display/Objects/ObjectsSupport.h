@@ -25,6 +25,7 @@ using Simulation::Objects::Type;
 struct Member {
     glm::vec3 local;
     std::int32_t subType = 0;
+    float scale = 1.0f;
 };
 
 // The objects of one type in the chunk at `origin`, standing at their local
@@ -41,6 +42,7 @@ public:
             const auto entity = registry.create();
             auto& location = registry.emplace<Simulation::Objects::Components::Location>(entity, member.local);
             location.position.offset = {origin.x, 0, origin.y};
+            location.scale = member.scale;
             auto& meta = registry.emplace<Simulation::Objects::Components::Meta>(entity, type);
             meta.subType = member.subType;
             meta.group = groupEntity;

@@ -79,16 +79,18 @@ void Manager::update(const Layers::ChunkSet& displayChunks) {
             origins.push_back(node.position);
             visibleChunks.insert(node.position);
         }
-    dropChunksOutOfView(origins);
+    dropChunksOutOfView();
+    // Every frame, changed or not: the object service forgets a subscriber
+    // that stops asking.
     subscribe(std::move(origins));
 }
 
-void Manager::dropChunksOutOfView(const std::vector<glm::ivec2>& origins) {
+void Manager::dropChunksOutOfView() {
     for (auto& [type, byOrigin] : chunks) {
         if (Simulation::Objects::TypeInfo::get(Simulation::Objects::Type(type.type)).persistence == 1)
             continue;
         for (auto chunk = byOrigin.begin(); chunk != byOrigin.end();) {
-            if (std::find(origins.begin(), origins.end(), chunk->first) != origins.end()) {
+            if (visibleChunks.contains(chunk->first)) {
                 ++chunk;
                 continue;
             }

@@ -123,7 +123,8 @@ private:
 
     void replacePendingGroup(const ObjectType& key, glm::ivec2 origin,
                              const std::shared_ptr<Simulation::Objects::ComponentGroup>& group);
-    void dropChunksOutOfView(const std::vector<glm::ivec2>& origins);
+    // Chunks of types that are not kept out of view, whose origins left it.
+    void dropChunksOutOfView();
     void subscribe(std::vector<glm::ivec2> origins);
     void coordinate(const ObjectType& type, DynamicChunk& chunk, const TypeDetails& details);
 

@@ -5,6 +5,7 @@
 
 #include "Display/DisplaySupport.h"
 #include "Display/Objects/ObjectsSupport.h"
+#include "Graphics/DrawCoordinator.h"
 #include "Graphics/Lighting.h"
 #include "Graphics/Models/InstanceDynamicBatch.h"
 #include "Platform/Kit/CameraPersp.h"
@@ -236,6 +237,34 @@ TEST_F(ObjectsDisplay, HidingTreesLeavesThePlantsShrubsDrawn) {
     EXPECT_EQ(objects->batchesOfType({SHRUB, plant})[0]->instanceCount(), 1) << "the shrub alone";
     EXPECT_FALSE(objects->isTypeVisible({TREE, plant}));
     EXPECT_TRUE(objects->isTypeVisible({SHRUB, plant}));
+}
+
+TEST_F(ObjectsDisplay, PlantChunksWithInstancesRegisterWithTheirTypesDrawCoordinator) {
+    const std::int32_t plant = plantNamed("oak");
+    Graphics::DrawCoordinator trees(objectChunk, objectChunk * 3);
+    objects->addComponentGroups(maker.list(maker.make(TREE, {128, 0}, {{{5, 0, 5}, plant}})));
+    objects->addComponentGroups(maker.list(maker.make(SHRUB, {128, 0}, {{{6, 0, 6}, plant}})));
+    objects->addComponentGroups(maker.list(maker.make(DEER, {128, 0}, {{{7, 0, 7}}})));
+    view({{128, 0}});
+    Graphics::Lighting lighting;
+    lighting.eyePoint = {133.0f, 3.0f, 5.0f};
+    const struct {
+        const char* what;
+        Graphics::DrawCoordinator* coordinator;
+        std::size_t registered;
+    } cases[] = {
+        {"no coordinator for trees", nullptr, 0},
+        {"the tree coordinator, both frames", &trees, 2},
+    };
+    for (const auto& c : cases) {
+        objects->setDrawCoordinator(c.coordinator, TREE);
+        trees.clear();
+        for (int frame = 0; frame < 2; ++frame)
+            objects->draw(Util::Time(), lighting);
+        EXPECT_EQ(trees.getCoordinates().size(), c.registered) << c.what << ": once a frame while the trees have instances";
+        for (const glm::ivec2 origin : trees.getCoordinates())
+            EXPECT_EQ(origin, glm::ivec2(128, 0)) << c.what;
+    }
 }
 
 // Pixels: a deer and a tree drawn from a camera over a small framebuffer.

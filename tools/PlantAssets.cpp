@@ -15,6 +15,8 @@
 // comes from fixed rules and seeds, so every build writes the same bytes.
 //
 // Usage: generate_plant_assets <biomes.txt> <config folder> <image folder>
+#include "PlantSource.h"
+
 #include "Simulation/Biomes/DefinitionFiles.h"
 
 #include "Platform/Kit/ImageIo.h"
@@ -44,69 +46,9 @@ constexpr int viewHeight = 256;
 constexpr int columns = atlasSide / viewWidth;
 constexpr float pi = 3.14159265f;
 
-struct Shape {
-    float height;        // world units
-    float width;         // world units
-    float crownBottom;   // share of the height where the crown starts
-    float crownWidth;    // share of the view's width
-    std::array<std::uint8_t, 3> crown;
-    std::array<std::uint8_t, 3> trunk;
-    bool shrub;
-};
-
-struct Biome {
-    std::string name;
-    std::vector<std::string> plants;
-};
-
-std::vector<Biome> readBiomes(const std::filesystem::path& source) {
-    std::ifstream in(source);
-    if (!in)
-        throw std::runtime_error("cannot read " + source.string());
-    std::vector<Biome> biomes;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string word;
-        words >> word;
-        if (word == "biome") {
-            biomes.push_back({});
-            words >> biomes.back().name;
-        } else if ((word == "trees" || word == "shrubs") && !biomes.empty()) {
-            std::string name;
-            float weight;
-            while (words >> name >> weight)
-                biomes.back().plants.push_back(name);
-        }
-    }
-    return biomes;
-}
-
-std::uint32_t hashOf(const std::string& text) {
-    std::uint32_t h = 2166136261u;
-    for (char c : text)
-        h = (h ^ std::uint8_t(c)) * 16777619u;
-    return h;
-}
-
-// Trees are tall with a crown over a bare trunk; shrubs low and round.
-Shape shapeOf(const std::string& name, bool shrub) {
-    const std::uint32_t h = hashOf(name);
-    const auto pick = [&](int shift, int range) { return int((h >> shift) % std::uint32_t(range)); };
-    Shape shape;
-    shape.shrub = shrub;
-    shape.height = shrub ? 1.5f + float(pick(0, 10)) * 0.1f : 10.0f + float(pick(0, 12));
-    shape.width = shrub ? 1.5f : 5.0f + float(pick(4, 4));
-    shape.crownBottom = shrub ? 0.05f : 0.25f + float(pick(8, 4)) * 0.05f;
-    shape.crownWidth = shrub ? 0.9f : 0.6f + float(pick(12, 4)) * 0.08f;
-    shape.crown = {std::uint8_t(40 + pick(16, 40)), std::uint8_t(90 + pick(20, 60)), std::uint8_t(30 + pick(24, 30))};
-    shape.trunk = {std::uint8_t(80 + pick(26, 30)), 60, 40};
-    return shape;
-}
-
 // One view into the atlas at (left, top); `angle` turns the light.
 void drawView(std::vector<std::uint8_t>& colours, std::vector<std::uint8_t>& normals, int left, int top,
-              const Shape& shape, float angle) {
+              const PlantShape& shape, float angle) {
     const float lightX = std::cos(angle), lightZ = std::sin(angle);
     for (int y = 0; y < viewHeight; ++y)
         for (int x = 0; x < viewWidth; ++x) {
@@ -147,11 +89,7 @@ Kit::Surface8u surfaceOf(const std::vector<std::uint8_t>& pixels, int width, int
 
 void writePlants(const std::vector<Biome>& biomes, const std::filesystem::path& config,
                  const std::filesystem::path& images) {
-    std::vector<std::string> names;
-    for (const auto& biome : biomes)
-        for (const auto& name : biome.plants)
-            if (std::find(names.begin(), names.end(), name) == names.end())
-                names.push_back(name);
+    const std::vector<std::string> names = plantNames(biomes);
     std::vector<std::vector<std::uint8_t>> colours(layers), normals(layers);
     for (int l = 0; l < layers; ++l) {
         colours[std::size_t(l)].assign(std::size_t(atlasSide) * atlasSide * 4, 0);
@@ -160,10 +98,7 @@ void writePlants(const std::vector<Biome>& biomes, const std::filesystem::path& 
     std::array<int, layers> used{};
     std::vector<PlantDefinition> plants;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const bool shrub = names[i] == "fern" || names[i] == "bush" || names[i] == "heather" ||
-                           names[i] == "sagebrush" || names[i] == "cactus" || names[i] == "reed" ||
-                           names[i] == "dwarf_birch";
-        const Shape shape = shapeOf(names[i], shrub);
+        const PlantShape shape = plantShape(names[i]);
         const int layer = int(i % layers);
         PlantDefinition plant;
         plant.name = names[i];

@@ -110,6 +110,7 @@ void Manager::useLayerCatalogue() {
         depthSorting->startThread();
     }
     makeDrawCoordinators();
+    makeObjects();
     Layers::CatalogueContext context;
     context.chunkSize = chunkSize;
     context.provider = this;
@@ -133,6 +134,13 @@ void Manager::useLayerCatalogue() {
     addInitialLayers();
     setRenderGroup(renderGroup);
     prepareFrameResources();
+}
+
+void Manager::makeObjects() {
+    if (path)
+        return;
+    path = std::make_unique<Tools::Path>(heightCache, world.resolution);
+    drawPath = [this](const Graphics::Lighting& frame) { path->draw(frame); };
 }
 
 void Manager::makeDrawCoordinators() {
@@ -262,6 +270,8 @@ void Manager::update() {
     if ((time - lastIceRequest).seconds() > 1.0)
         iceRequestDue = true;
 
+    if (pathVisible && path)
+        path->setPath(heightCache.roadPath(pathStart));
     advanceTimeOfDay();
     recordTimestamp("display_manager", Util::Performance::Tag::updateTask);
 }
@@ -324,6 +334,8 @@ void Manager::handleIndexResponse(Util::Services::MessageWrapper& message) {
 }
 
 void Manager::setPathTarget(glm::ivec2 cell) { heightCache.setPathTarget(cell); }
+
+void Manager::debugPaths() const { heightCache.printRoads(pathStart); }
 
 Manager::PolePlacement Manager::polePlacement(int corner) const {
     glm::vec2 at(0.0f);

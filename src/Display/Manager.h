@@ -4,6 +4,7 @@
 #include "Display/Layers/ChunkNode.h"
 #include "Display/Layers/Layer.h"
 #include "Display/LevelOfDetail.h"
+#include "Display/Tools/Path.h"
 #include "Display/RenderGroup.h"
 #include "Display/TerrainOverlay.h"
 #include "Graphics/Lighting.h"
@@ -121,9 +122,10 @@ public:
 
     // The layer catalogue files its factories here.
     void setLayerFactory(const std::string& name, LayerFactory factory);
-    // Files the catalogue's factories, starts the depth-sorting service and
-    // adds the first layers. Needs the GL context: the layers' pools make
-    // their meshes at once.
+    // Files the catalogue's factories, starts the depth-sorting service,
+    // adds the first layers and makes the objects display and the path tool.
+    // Needs the GL context: the layers' pools make their meshes at once, and
+    // the objects display loads its models.
     void useLayerCatalogue();
     void addLayer(const std::string& factoryName);
     void setLayerVisible(const std::string& layerName, bool value);
@@ -153,6 +155,8 @@ public:
 
     void setPathStart(glm::ivec2 cell) { pathStart = cell; }
     void setPathTarget(glm::ivec2 cell);
+    // The road cells and the road path from the path start, on standard output.
+    void debugPaths() const;
 
     // Where the pole stands at a map corner (0 to 3; any other at the origin)
     // and how it is turned.
@@ -211,8 +215,10 @@ public:
     // The images the tree and shrub billboards write where they stand, one
     // chunk's extent a cell, cleared every frame.
     std::unique_ptr<Graphics::DrawCoordinator> treeDrawCoordinator, shrubDrawCoordinator;
-    // Where the objects display and the path tool draw, until they have
-    // classes of their own; empty ones draw nothing.
+    // Made with the layer catalogue (it needs GL); null before.
+    std::unique_ptr<Tools::Path> path;
+    // The objects and path steps of the main pass: the objects display and
+    // the path tool once they are made; empty ones draw nothing.
     std::function<void(const Util::Time&, const Graphics::Lighting&)> drawObjects;
     std::function<void(const Graphics::Lighting&)> drawPath;
     // The freely placed models: the pole, the flying camera's eagle.
@@ -253,6 +259,7 @@ protected:
 
 private:
     void addInitialLayers();
+    void makeObjects();
     void addPole();
     void handleFetchResponse(Util::Services::MessageWrapper& message);
     void handleIndexResponse(Util::Services::MessageWrapper& message);

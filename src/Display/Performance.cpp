@@ -125,7 +125,8 @@ void Performance::buildBars(const std::map<int32_t, Util::Performance::TimingSto
             ++bars;
             nameLabels.emplace_back(name, glm::vec2(float(x0), float(d * 15 + row)), 0);
             if (name == "Runner::update") {
-                frameLines.push_back({glm::vec3(float(x0), 20, -30), glm::vec3(float(x0), 20, 600), 1.0f});
+                RaySegment& marker = frameLines.emplace_back();
+                initRaySegment(marker, glm::vec3(float(x0), 20, -30), glm::vec3(float(x0), 20, 600), 1.0f);
                 std::ostringstream text;
                 text << std::setprecision(3) << (double(record.start) - frameStart) / 1000.0;
                 frameLabels.emplace_back(text.str(), glm::vec2(float(x0), -50.0f), 0);
@@ -170,10 +171,8 @@ void Performance::draw(const glm::ivec2& windowSize, const Simulation::Data::Tim
     highlightRects->draw();
     for (auto& list : barLists)
         list->draw();
-    for (const Line& line : frameLines) {
-        Kit::gl::ScopedLineWidth lineWidth(line.width);
-        Kit::gl::drawLine(line.from, line.to);
-    }
+    for (const RaySegment& marker : frameLines)
+        drawRaySegment(marker);
     const float scale = span / 100.0f;
     const auto drawVisible = [&](const std::vector<Graphics::Tools::TextLabel>& labels) {
         for (const auto& label : labels)

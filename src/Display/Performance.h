@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Display/RaySegment.h"
 #include "Graphics/GUI/Interfaces/Log.h"
 #include "Graphics/Tools/RectangleList.h"
 #include "Graphics/Tools/TextLabel.h"
@@ -29,11 +30,6 @@ namespace Display {
 // player highlights. Built once from the stores as they are.
 class Performance : public Util::Listener {
 public:
-    struct Line {
-        glm::vec3 from, to;
-        float width;
-    };
-
     static constexpr double width = 1024;
     // Only the last ten seconds are shown, in microseconds.
     static constexpr double shownRange = 10'000'000;
@@ -56,7 +52,7 @@ public:
     const std::vector<std::vector<Util::Performance::LogRecord>>& getLogColumns() const { return logColumns; }
     const std::vector<Graphics::Tools::TextLabel>& getFrameLabels() const { return frameLabels; }
     const std::vector<Graphics::Tools::TextLabel>& getNameLabels() const { return nameLabels; }
-    const std::vector<Line>& getFrameLines() const { return frameLines; }
+    const std::vector<RaySegment>& getFrameLines() const { return frameLines; }
     const Graphics::GUI::Interfaces::Log& getLogWindow() const { return *logWindow; }
     size_t barCount() const;
 
@@ -72,7 +68,8 @@ private:
     std::vector<std::unique_ptr<Graphics::Tools::RectangleList>> barLists;
     std::vector<size_t> barCounts;
     std::vector<std::vector<Util::Performance::LogRecord>> logColumns;
-    std::vector<Line> frameLines;
+    // One marker a frame, where its "Runner::update" starts.
+    std::vector<RaySegment> frameLines;
     std::vector<Graphics::Tools::TextLabel> frameLabels;
     std::vector<Graphics::Tools::TextLabel> nameLabels;
     double minTime = std::numeric_limits<double>::max();

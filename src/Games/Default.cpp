@@ -18,6 +18,7 @@
 #include "Games/Components/PauseMenu/Component.h"
 #include "Games/Components/Serialisation/Manager.h"
 #include "Games/Components/Settings/Component.h"
+#include "Games/Components/Tutorials/Manager.h"
 #include "Graphics/GLState.h"
 #include "Graphics/GUI/Interfaces/Debug/Interface.h"
 #include "Graphics/GUI/Manager.h"
@@ -80,6 +81,7 @@ void Default::release() {
     settingsComponent = nullptr;
     pauseMenu = nullptr;
     saveManager = nullptr;
+    tutorials = nullptr;
     interfaces.clear();
     debugInterface.reset();
     heightCache.reset();
@@ -148,7 +150,7 @@ void Default::setup(Kit::WindowRef, std::shared_ptr<SharedData> sharedData) {
     controls["world"] = worldControls;
     if (isScenario)
         worldControls->setBrushSize(128.0f);
-    // The tutorials manager is made here once it lands.
+    tutorials = addComponent(std::make_unique<Components::Tutorials::Manager>(*worldControls, registry));
     addComponent(std::make_unique<Components::Framerate>());
     saveManager = addComponent(std::make_unique<Components::Serialisation::Manager>(components, controller, registry));
     saveManager->exportStarted.connect(*this, [this](const bool&) { capturing = true; });
@@ -161,7 +163,17 @@ void Default::setup(Kit::WindowRef, std::shared_ptr<SharedData> sharedData) {
     pauseMenu->exitClicked.connect(*this, [this](const bool& value) { exitToMenu(value); });
     pauseMenu->settingsClicked.connect(*this, [this](const bool& value) { openSettings(value); });
     setMode(startingMode);
-    // A tutorial starts here once the tutorials land.
+    startTutorial(std::dynamic_pointer_cast<Components::GameData>(sharedData));
+}
+
+// A scenario's own tutorial; in the sandbox the introduction, until one
+// tutorial has been completed.
+void Default::startTutorial(const std::shared_ptr<Components::GameData>& gameData) {
+    const auto* scenario = gameData && gameData->scenario ? &*gameData->scenario : nullptr;
+    if (scenario && scenario->tutorialName && !scenario->tutorialName->empty())
+        tutorials->start(*scenario->tutorialName);
+    else if (!scenario && Util::Config::instance().getBool("tutorial_visible", true))
+        tutorials->start("introduction");
 }
 
 // Made after the components, which its pages look at; hidden until the

@@ -54,6 +54,10 @@ class Manager;
 namespace Settings {
 class Component;
 }
+namespace Tutorials {
+class Manager;
+}
+class GameData;
 } // namespace Games::Components
 
 namespace Games {
@@ -110,6 +114,7 @@ private:
     void openSettings(bool);
     void updateTrees(const Simulation::Data::TimeElapsed& time);
     void drawInterfaces();
+    void startTutorial(const std::shared_ptr<Components::GameData>& gameData);
 
     // The world of the game data, else the fallback; returns the starting mode.
     std::int32_t takeWorld(const std::shared_ptr<SharedData>& sharedData);
@@ -130,6 +135,7 @@ private:
     Components::Settings::Component* settingsComponent = nullptr;
     Components::PauseMenu::Component* pauseMenu = nullptr;
     Components::Serialisation::Manager* saveManager = nullptr;
+    Components::Tutorials::Manager* tutorials = nullptr;
     // The settlement scenario (scenarioComponent) joins here when it lands.
     std::shared_ptr<Controls::World> worldControls;
     std::map<std::string, std::shared_ptr<Controls::Control>> controls;

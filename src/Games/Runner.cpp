@@ -1,5 +1,6 @@
 #include "Games/Runner.h"
 
+#include "Games/Campaign.h"
 #include "Games/Default.h"
 #include "Games/Logo.h"
 #include "Games/Sandbox.h"
@@ -95,6 +96,7 @@ void Runner::registerGames() {
     addGame<Logo>("logo");
     addGame<Timeline>("timeline");
     addGame<Temp>("temp");
+    addGame<Campaign>("campaign");
 }
 
 Runner::~Runner() {

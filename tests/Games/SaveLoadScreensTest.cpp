@@ -6,6 +6,7 @@
 #include "LoadSupport.h"
 #include "SaveLoadSupport.h"
 
+#include "Display/HeightCache.h"
 #include "Games/Components/GameData.h"
 #include "Games/Components/Serialisation/Manager.h"
 #include "Games/Components/Serialisation/SceneSource.h"
@@ -34,7 +35,10 @@ constexpr glm::vec3 thumbnailColour{0.8f, 0.15f, 0.15f};
 class SaveLoadMode : public PlayMode {
 public:
     using PlayMode::PlayMode;
-    ~SaveLoadMode() override { manager.reset(); }
+    ~SaveLoadMode() override {
+        manager.reset();
+        heights.reset();
+    }
 
     void setup(Kit::WindowRef appWindow, std::shared_ptr<Games::SharedData> data) override {
         ++setups;
@@ -46,6 +50,9 @@ public:
         // Registered first, so the HUD's own stand-in world is not.
         registry.add(savedWorld.get());
         registry.add<Games::Components::Serialisation::SceneSource>(&scene);
+        // The image export screen renders over the display's heights.
+        heights = std::make_unique<Display::HeightCache>(0, 0, savedWorld->size, savedWorld->resolution, false);
+        registry.add(heights.get());
         PlayMode::setup(appWindow, data);
         manager = std::make_unique<Manager>(Games::Components::ComponentList{}, controller, registry);
     }
@@ -60,6 +67,7 @@ public:
 
     static inline int setups = 0;
     std::shared_ptr<Simulation::Worlds::World> savedWorld;
+    std::unique_ptr<Display::HeightCache> heights;
     LoadSupport::FlatScene scene{thumbnailColour, {1280, 720}};
     std::unique_ptr<Manager> manager;
 };

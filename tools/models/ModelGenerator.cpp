@@ -5,11 +5,19 @@
 //   models/pole.gltf        the map corner pole, images/pole.png
 //   models/walker.gltf      two bones, "Armature|Walking" (10 key times) and
 //                           "Run" (20), a second UV set and an occlusion map
+//   models/cube.gltf        the test objects' cube
+//   models/<animal>_lod_N   the animals in three levels of detail, images/animals.png
+//   models/<plant>.gltf     the plants the biome source names, images/plant_models.png
+//   models/location.gltf    the building marker, images/building_<type>.png
 //   images/default.png, images/white2.png, images/walker.png, images/walker_ao.png
+#include "Animals.h"
+#include "Buildings.h"
 #include "Cattail.h"
 #include "Eagle.h"
 #include "GltfWriter.h"
+#include "Plants.h"
 #include "Pole.h"
+#include "../PlantSource.h"
 #include "Shape.h"
 
 #include "Platform/Kit/ImageIo.h"
@@ -35,7 +43,7 @@ void image(const fs::path& path, int size, const std::function<uint8_t(int x, in
     Kit::writeImage(path, surface);
 }
 
-void writeCube(const fs::path& folder) {
+void writeCube(const fs::path& folder, const std::string& name) {
     // Per face: normal, then two axes spanning it (u, v) so that u x v = normal.
     const float faces[6][3][3] = {
         {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
@@ -56,7 +64,7 @@ void writeCube(const fs::path& folder) {
         for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
             shape.indices.push_back(first + i);
     }
-    shape.write(folder, "cube_new", "Cube", "Plain");
+    shape.write(folder, name, "Cube", "Plain");
 }
 
 // A rotation about z as x, y, z, w.
@@ -166,14 +174,18 @@ void writeWalker(const fs::path& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: model_generator ASSET_FOLDER\n";
+    if (argc != 3) {
+        std::cerr << "usage: model_generator ASSET_FOLDER BIOME_SOURCE\n";
         return 2;
     }
     const fs::path assets = argv[1];
     fs::create_directories(assets / "models");
     fs::create_directories(assets / "images");
-    writeCube(assets / "models");
+    writeCube(assets / "models", "cube_new");
+    writeCube(assets / "models", "cube");
+    writeAnimals(assets);
+    writePlants(assets, plantNames(readBiomes(argv[2])));
+    writeBuildings(assets);
     writeWalker(assets / "models");
     writeCattail(assets / "models");
     writeEagle(assets);

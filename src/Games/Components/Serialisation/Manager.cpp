@@ -3,20 +3,27 @@
 #include "Games/Components/Camera/Component.h"
 #include "Games/Components/GameUI/Component.h"
 #include "Games/Components/Serialisation/SceneSource.h"
+#include "Games/Components/Serialisation/Save/HeightmapExport.h"
+#include "Games/Components/Serialisation/Save/ImageExport.h"
+#include "Games/Components/Serialisation/Save/MinecraftExport.h"
 #include "Games/Controller.h"
 #include "Graphics/GUI/DHNoesis/Manager.h"
 #include "Graphics/Window.h"
+#include "Simulation/Export/ExportContext.h"
+#include "Simulation/Export/WorldData.h"
 #include "Simulation/Worlds/Serialisation/Exception.h"
 #include "Simulation/Worlds/Serialisation/FileStem.h"
 #include "Simulation/Worlds/Serialisation/SaveFile.h"
 #include "Simulation/Worlds/World.h"
 #include "Util/Assert.h"
 #include "Util/Config.h"
+#include "Util/Performance/ThreadRegistration.h"
 #include "Util/Sentry.h"
 
 #include <fmt/format.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <limits>
 
@@ -60,11 +67,17 @@ Manager::Manager(const ComponentList&, Games::Controller& controller, Util::Obje
 
     loadManager = std::make_unique<Load::LoadManager>(registry, loadData, Util::Config::savesPath());
     addChild(loadManager.get());
+    makeExporters();
 }
 
 Manager::~Manager() {
+    // The task writes the error and asks the screen for its exporter.
+    if (exportTask.valid())
+        exportTask.wait();
     disconnectAll();
     escapeConnection.reset();
+    for (const auto& [name, exportScreen] : exporters)
+        removeChild(exportScreen.get());
     removeChild(loadManager.get());
     removeChild(loadPageTemplate.get());
     removeChild(savePageTemplate.get());
@@ -203,6 +216,8 @@ void Manager::showError(const std::string& text) {
 
 bool Manager::close() {
     std::lock_guard lock(mutex);
+    if (screen == Screen::ExportProgress)
+        cancelExport();
     screen = Screen::None;
     escapeConnection.reset();
     return true;
@@ -237,9 +252,142 @@ void Manager::applyScreen() {
     }
 }
 
-void Manager::updateTree(const Simulation::Data::TimeElapsed&) {
+void Manager::updateTree(const Simulation::Data::TimeElapsed& time) {
     std::lock_guard lock(mutex);
     applyScreen();
+    advanceExport(time);
+}
+
+void Manager::makeExporters() {
+    Save::GUIData& data = savePage()->getData();
+    exporters["minecraft"] = std::make_unique<Save::MinecraftExport>(data.minecraft());
+    exporters["heightmap"] = std::make_unique<Save::HeightmapExport>(data.heightmap());
+    exporters["image"] = std::make_unique<Save::ImageExport>(registry, data.image());
+    for (const auto& [name, exportScreen] : exporters) {
+        addChild(exportScreen.get());
+        exportScreen->setVisible(false);
+        exportScreen->exportRequested.connect(
+            *this, [this, name = name](const Simulation::Export::Options& options) { exportTriggered(name, options); });
+        exportScreen->closeRequested.connect(*this, [this](const bool&) {
+            std::lock_guard lock(mutex);
+            screen = Screen::None;
+        });
+    }
+}
+
+ExportGUI* Manager::exporter(const std::string& name) const {
+    const auto found = exporters.find(name);
+    return found == exporters.end() ? nullptr : found->second.get();
+}
+
+void Manager::exportTriggered(const std::string& name, const Simulation::Export::Options& options) {
+    std::lock_guard lock(mutex);
+    if (exportMode != ExportMode::None)
+        return;
+    currentExporter = exporter(name);
+    if (!currentExporter) {
+        DH_ASSERT(false, fmt::format("missing exporter: {}", name));
+        return;
+    }
+    if (!currentExporter->runsOnMainThread()) {
+        try {
+            exportContext = std::make_unique<Simulation::Export::ExportContext>(
+                Simulation::Export::WorldData::create(world), &options);
+        } catch (const std::exception& error) {
+            // No snapshot, no export: the slot stays free.
+            currentExporter = nullptr;
+            showError(fmt::format("Could not export:\n {}", error.what()));
+            return;
+        }
+        startBackgroundExport();
+    } else {
+        exportMode = ExportMode::MainThread;
+        try {
+            currentExporter->startOnMainThread(world);
+            exportStarted.emit(true);
+        } catch (const std::exception& error) {
+            finishExport(true);
+            showError(fmt::format("Could not export:\n {}", error.what()));
+        }
+    }
+    if (exportMode != ExportMode::None) {
+        // The panel may still show the end of the last export.
+        savePage()->getData().exportProgress().setProgress(0.0f);
+        screen = Screen::ExportProgress;
+    }
+}
+
+void Manager::startBackgroundExport() {
+    exportTask = std::async(std::launch::async, [this, exportScreen = currentExporter, context = exportContext.get()] {
+        Util::Performance::ThreadRegistration registration("exporter");
+        try {
+            const auto made = exportScreen->createExporter();
+            DH_REQUIRE(made != nullptr, "the export screen made no exporter");
+            made->exportWorld(*context);
+        } catch (const std::exception& error) {
+            exportError = fmt::format("Could not export:\n {}", error.what());
+        }
+    });
+    exportMode = ExportMode::Background;
+}
+
+void Manager::finishExport(bool failed) {
+    std::lock_guard lock(mutex);
+    if (currentExporter) {
+        if (failed) {
+            currentExporter->markFailed();
+            screen = Screen::None;
+        } else {
+            currentExporter->markFinished();
+            savePage()->getData().exportProgress().setProgress(1.0f);
+        }
+    }
+    exportMode = ExportMode::None;
+    currentExporter = nullptr;
+    if (exportTask.valid())
+        exportTask.get();
+    exportContext.reset();
+    exportError.reset();
+    exportFinished.emit(true);
+}
+
+void Manager::cancelExport() {
+    std::lock_guard lock(mutex);
+    if (exportMode == ExportMode::None)
+        return;
+    if (exportMode == ExportMode::Background && exportContext)
+        exportContext->cancel();
+    currentExporter->markFailed();
+}
+
+void Manager::advanceExport(const Simulation::Data::TimeElapsed& time) {
+    if (exportMode == ExportMode::None)
+        return;
+    Save::ExportData& panel = savePage()->getData().exportProgress();
+    try {
+        currentExporter->updateTree(time);
+    } catch (const std::exception& error) {
+        finishExport(true);
+        showError(fmt::format("Could not export:\n {}", error.what()));
+        return;
+    }
+    if (exportMode == ExportMode::Background) {
+        if (exportTask.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
+            const float progress = exportContext->getProgress();
+            panel.setProgress(progress);
+            currentExporter->progress = progress;
+        } else if (exportError) {
+            const std::string text = *exportError;
+            showError(text);
+            finishExport(true);
+        } else {
+            finishExport(false);
+        }
+    } else if (currentExporter->finished) {
+        finishExport(currentExporter->failed);
+    } else {
+        panel.setProgress(currentExporter->progress);
+    }
 }
 
 } // namespace Games::Components::Serialisation

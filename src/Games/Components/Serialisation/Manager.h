@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Games/Components/Component.h"
+#include "Games/Components/Serialisation/ExportGUI.h"
 #include "Games/Components/Serialisation/Load/GUIView.h"
 #include "Games/Components/Serialisation/Load/LoadManager.h"
 #include "Games/Components/Serialisation/Save/GUIView.h"
@@ -9,8 +10,11 @@
 #include "Util/ObjectRegistry.h"
 #include "Util/Signal.h"
 
+#include <future>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace Games {
@@ -25,20 +29,27 @@ namespace Graphics::GUI::DHNoesis {
 class Manager;
 }
 
+namespace Simulation::Export {
+class ExportContext;
+}
+
 namespace Simulation::Worlds {
 class World;
 }
 
 namespace Games::Components::Serialisation {
 
-// The main play mode's saving and loading: the save page (whose panels also
-// hold the export options and progress) and the load page, opened from the
-// HUD sidebar. Each frame it shows the requested screen, and while one is
-// open Escape closes it. Saves are written here; failures reach the HUD's
-// error pop-up and the crash reporter.
+// The main play mode's saving, loading and exporting: the save page (whose
+// panels also hold the export options and progress), the load page and the
+// three export screens, opened from the HUD sidebar. Each frame it shows the
+// requested screen, and while one is open Escape closes it. Saves are written
+// here; exports run one at a time, the world exports on a background task
+// over a snapshot, the zoomable image on the main thread a step a frame.
+// Failures reach the HUD's error pop-up and the crash reporter.
 class Manager : public Games::Components::Component, public Util::Listener {
 public:
     enum class Screen : std::int32_t { None = 0, Save, Load, Minecraft, Heightmap, Image, ExportProgress };
+    enum class ExportMode : std::int32_t { None = 0, Background, MainThread };
 
     // The component list is not used. Needs the UI manager, the world, the
     // window, the controller and the HUD in the registry.
@@ -60,7 +71,16 @@ public:
     // Throws when the name could reach outside the saves folder or hide the file.
     static void checkSaveName(const std::string& name);
 
+    // Starts the named screen's export with its options, unless one runs.
+    void exportTriggered(const std::string& name, const Simulation::Export::Options& options);
+    void finishExport(bool failed);
+    // Stops the running export; updateTree ends it once it has stopped.
+    void cancelExport();
+
     Screen getScreen() const { return screen; }
+    ExportMode getExportMode() const { return exportMode; }
+    // "heightmap", "image" or "minecraft"; null for any other name.
+    ExportGUI* exporter(const std::string& name) const;
     Save::GUIView* savePage() const { return savePageTemplate->page; }
     Load::GUIView* loadPage() const { return loadPageTemplate->page; }
     Load::LoadManager& loadList() { return *loadManager; }
@@ -80,12 +100,24 @@ private:
     void applyScreen();
     void showSavePanel(Save::GUIData& data) const;
     Simulation::Worlds::Serialisation::Extra makeExtra() const;
+    void makeExporters();
+    void startBackgroundExport();
+    void advanceExport(const Simulation::Data::TimeElapsed& time);
 
     Games::Controller& controller;
     Util::ObjectRegistry& registry;
     Graphics::GUI::DHNoesis::Manager& uiManager;
+    std::map<std::string, std::unique_ptr<ExportGUI>> exporters;
     std::unique_ptr<Graphics::GUI::DHNoesis::InterfaceTemplate<Save::GUIView>> savePageTemplate;
     Simulation::Worlds::World& world;
+    ExportMode exportMode = ExportMode::None;
+    ExportGUI* currentExporter = nullptr;
+    // Destroyed after the task and its error: a manager that goes during a
+    // background export waits for the task first.
+    std::unique_ptr<Simulation::Export::ExportContext> exportContext;
+    std::future<void> exportTask;
+    // Written by the task; read once the task is complete.
+    std::optional<std::string> exportError;
     Graphics::Window& window;
     std::recursive_mutex mutex;
     std::unique_ptr<Graphics::GUI::DHNoesis::InterfaceTemplate<Load::GUIView>> loadPageTemplate;

@@ -1,6 +1,7 @@
 #include "Graphics/GUI/DHNoesis/LocalisedString.h"
 
 #include "Graphics/GUI/DHNoesis/Localisation.h"
+#include "Graphics/GUI/DHNoesis/NotifyPropertyChanged.h"
 
 namespace Graphics::GUI::DHNoesis {
 
@@ -20,7 +21,7 @@ LocalisedString::LocalisedString() : id(nextId()), updater(std::make_shared<Loca
 
 LocalisedString::LocalisedString(const std::string& key, std::string propertyName, Noesis::Data& owner)
     : id(nextId()), updater(std::make_shared<LocalisationUpdater>(*this, id)),
-      notifier([&owner](const std::string& name) { owner.OnPropertyChanged(name); }),
+      notifier([&owner](const std::string& name) { notifyPropertyChanged(owner, name); }),
       propertyName(std::move(propertyName)), key(key) {
     Localisation::instance().registerUpdater(id, updater);
     value = Localisation::instance().translate(key);

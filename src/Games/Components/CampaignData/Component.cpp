@@ -1,0 +1,149 @@
+#include "Games/Components/CampaignData/Component.h"
+
+#include "Games/Components/GameData.h"
+#include "Simulation/Worlds/Serialisation/Generator.h"
+#include "Simulation/Worlds/Serialisation/SaveFile.h"
+#include "Util/Assert.h"
+#include "Util/Config.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <map>
+
+namespace Games::Components::CampaignData {
+
+namespace Serialisation = Simulation::Worlds::Serialisation;
+
+namespace {
+
+std::filesystem::path damagedCopyOf(const std::filesystem::path& file) {
+    auto copy = file;
+    copy += ".damaged";
+    return copy;
+}
+
+} // namespace
+
+Component::Component() : Component(Util::Config::assetsPath() / "scenarios", Util::Config::campaignSavePath()) {}
+
+Component::Component(const std::filesystem::path& scenariosFolder, std::filesystem::path progressFile)
+    : progress(Progress::fresh()), progressFile(std::move(progressFile)) {
+    scan(scenariosFolder);
+    readProgressFile();
+    updateStates();
+}
+
+Component::~Component() { waitForSave(); }
+
+void Component::waitForSave() const {
+    if (pendingSave.valid())
+        pendingSave.wait();
+}
+
+// A missing folder is an empty campaign. Of two files with one `order` the
+// first the folder lists keeps the place.
+void Component::scan(const std::filesystem::path& folder) {
+    scenarios.clear();
+    std::map<std::int32_t, Scenario> byOrder;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        const auto& path = entry->path();
+        if (path.extension().string() != ".dhs")
+            continue;
+        try {
+            auto file = Serialisation::load(path, Serialisation::ReadMode::HeaderOnly);
+            if (!file.scenario || !file.scenario->visible)
+                continue;
+            file.scenario->path = path;
+            byOrder.emplace(file.scenario->order, std::move(*file.scenario));
+        } catch (const std::exception& failure) {
+            DH_ASSERT(false, fmt::format("could not load scenario {}: {}", path.string(), failure.what()));
+        }
+    }
+    for (auto& [order, scenario] : byOrder)
+        scenarios.push_back(std::move(scenario));
+}
+
+void Component::readProgressFile() {
+    std::error_code error;
+    if (!std::filesystem::exists(progressFile, error))
+        return;
+    try {
+        progress = readProgress(progressFile);
+    } catch (const std::exception& failure) {
+        // The player starts afresh, but the file is not thrown away unseen.
+        progressFileDamaged = true;
+        Util::reportError(fmt::format("campaign progress could not be read, starting afresh: {}", failure.what()));
+    }
+}
+
+void Component::updateStates() {
+    const auto& done = progress.scenariosCompleted;
+    for (auto& scenario : scenarios) {
+        scenario.completed = done.contains(scenario.id);
+        if (scenario.completed)
+            for (const auto& reward : scenario.rewards)
+                progress.buttonStates[reward.button] = true;
+        const auto& required = scenario.prerequisiteScenarios;
+        const auto isDone = [&done](const std::string& id) { return done.contains(id); };
+        scenario.unlocked = required.empty() || scenario.completed || std::all_of(required.begin(), required.end(), isDone) ||
+                            (!scenario.allPrereqsRequired && std::any_of(required.begin(), required.end(), isDone));
+    }
+}
+
+void Component::markCompleted(const Scenario& scenario) {
+    progress.scenariosCompleted.insert(scenario.id);
+    for (const auto& reward : scenario.rewards)
+        progress.buttonStates[reward.button] = true;
+    updateStates();
+    triggerSave();
+}
+
+ButtonStates Component::buttonStatesFor(const Scenario& scenario) const {
+    ButtonStates states = progress.buttonStates;
+    for (const auto& restriction : scenario.restrictions)
+        states[restriction.button] = false;
+    return states;
+}
+
+std::shared_ptr<GameData> Component::loadScenario(const std::filesystem::path& file) const {
+    auto loaded = Serialisation::load(file, Serialisation::ReadMode::Full);
+    auto data = std::make_shared<GameData>();
+    if (loaded.scenario) {
+        loaded.scenario->path = file;
+        data->settings = loaded.scenario->cameraSettings;
+        data->scenario = std::move(loaded.scenario);
+    }
+    data->world = Serialisation::Generator(std::move(loaded.world)).createWorld();
+    return data;
+}
+
+void Component::keepDamagedFile() {
+    if (!progressFileDamaged)
+        return;
+    progressFileDamaged = false;
+    std::error_code error;
+    std::filesystem::copy_file(progressFile, damagedCopyOf(progressFile),
+                               std::filesystem::copy_options::overwrite_existing, error);
+    if (error)
+        Util::reportError(fmt::format("the damaged campaign progress could not be kept: {}", error.message()));
+}
+
+// Each save waits for the one before it, so the file always ends with the
+// latest progress and two writes never meet.
+void Component::triggerSave() {
+    keepDamagedFile();
+    auto before = pendingSave;
+    pendingSave = std::async(std::launch::async, [copy = progress, file = progressFile, before]() {
+                      if (before.valid())
+                          before.wait();
+                      try {
+                          writeProgress(copy, file);
+                      } catch (const std::exception& failure) {
+                          DH_ASSERT(false, failure.what());
+                      }
+                  }).share();
+}
+
+} // namespace Games::Components::CampaignData

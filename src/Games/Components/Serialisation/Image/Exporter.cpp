@@ -1,0 +1,182 @@
+#include "Games/Components/Serialisation/Image/Exporter.h"
+
+#include "Controls/OrthographicCamera.h"
+#include "Display/HeightCache.h"
+#include "Display/Manager.h"
+#include "Games/Components/Serialisation/Image/Halving.h"
+#include "Games/Components/Serialisation/Image/Output.h"
+#include "Platform/Kit/ImageIo.h"
+#include "Platform/Kit/gl/Fbo.h"
+#include "Simulation/Data/Layers/Layer.h"
+#include "Simulation/Tools/DisplaySettings.h"
+#include "Simulation/Worlds/Serialisation/FileStem.h"
+#include "Simulation/Worlds/World.h"
+#include "Util/Config.h"
+#include "Util/Scale.h"
+
+#include <epoxy/gl.h>
+
+namespace Games::Components::Serialisation::Image {
+
+namespace {
+
+// Near enough to "everywhere" for a level-of-detail distance.
+constexpr float unlimitedDistance = 99999.0f;
+constexpr int halvingJobsPerFrame = 3;
+const Simulation::Data::TimeElapsed renderStep = Simulation::Data::TimeElapsed::fixedFrame();
+
+} // namespace
+
+Exporter::Exporter(Simulation::Worlds::World& world, Display::HeightCache& heightCache, const Options& options,
+                   Util::Config& config)
+    : world(world), heightCache(heightCache), options(options), config(config), renderSize(maxRenderSize()),
+      savedSettings(config.performanceSettings),
+      savedRefractionAmount(Simulation::Tools::DisplaySettings::instance().refractionAmount) {}
+
+Exporter::~Exporter() {
+    display.reset();
+    config.setPerformanceSettings(savedSettings, false);
+    Simulation::Tools::DisplaySettings::instance().refractionAmount = savedRefractionAmount;
+}
+
+int Exporter::maxRenderSize(int largest) {
+    for (int side : {8192, 4096, 2048}) {
+        if (side > largest)
+            continue;
+        try {
+            Kit::gl::Fbo::create(side, side);
+            return side;
+        } catch (const std::exception&) {
+        }
+    }
+    return Pyramid::tileSide;
+}
+
+void Exporter::setup() {
+    Simulation::Worlds::Serialisation::checkFileStem(options.name, "export name");
+    pyramid.emplace(Util::Scale::multiply(world.size, world.resolution), options.tileScale, renderSize.x);
+    if (pyramid->viewLevels > 0)
+        blitFramebuffer = Kit::gl::Fbo::create(Pyramid::tileSide, Pyramid::tileSide);
+    rendering = true;
+    finished = false;
+
+    Util::PerformanceSettings settings = config.performanceSettings;
+    // The single slider would put the centres back where it has them.
+    settings.advancedConfig = true;
+    if (options.renderTrees) {
+        settings.biomeTreeModelBillboardBoundary.centre = unlimitedDistance;
+        settings.biomeTreeBillboardBoundary.centre = unlimitedDistance;
+    }
+    if (options.renderGrass)
+        settings.grassBoundary.centre = unlimitedDistance;
+    config.setPerformanceSettings(settings, false);
+    Simulation::Tools::DisplaySettings::instance().refractionAmount = 0.0f;
+
+    prepareDisplay();
+    currentView = 0;
+    prepareOutput(*pyramid, options.exportPath(), Util::Config::assetsPath() / "export");
+    loadGrassData();
+}
+
+void Exporter::prepareDisplay() {
+    display = std::make_unique<Display::Manager>(world, heightCache, renderSize, config);
+    display->useLayerCatalogue();
+    // Tree and shrub billboards face a perspective camera; from above they
+    // would show as cards.
+    display->setLayerVisible("trees", false);
+    display->setLayerVisible("shrubs", false);
+    if (options.renderTrees)
+        display->levelOfDetail.maxUnsplitCode = 1;
+    camera = std::make_unique<Controls::OrthographicCamera>(heightCache);
+    display->setCamera(camera.get());
+    display->solidColour = {255, 255, 255, 255};
+    display->solidColourMix = 1.0f;
+    display->reversedDepth = false;
+}
+
+void Exporter::loadGrassData() {
+    const auto layer = world.getLayer("biome", world.resolution, {0, 0});
+    if (!layer)
+        return;
+    display->setGrassData(Display::Manager::BiomeGrass(layer->readRow(2)));
+}
+
+void Exporter::update(const Simulation::Data::TimeElapsed&) {
+    if (finished || !pyramid)
+        return;
+    if (rendering)
+        renderView();
+    else
+        halveTiles();
+}
+
+void Exporter::renderView() {
+    const auto& views = pyramid->views;
+    if (currentView < views.size()) {
+        const View& view = views[currentView];
+        camera->eye = view.eye;
+        camera->target = view.target;
+        camera->halfSize = view.orthoSize;
+        camera->step(renderStep);
+        display->update();
+        display->draw(Util::Time());
+        // Chunks still being built would leave holes; the view waits for them.
+        if (!display->allVisibleLayersReady())
+            return;
+        display->draw(Util::Time());
+        display->draw(Util::Time());
+        const auto render = display->drawToFramebuffer(renderSize);
+        writeViewTiles(*render, view);
+        ++currentView;
+        progress = float(currentView) / float(views.size()) * 0.75f;
+    }
+    if (currentView >= views.size()) {
+        rendering = false;
+        currentJob = 0;
+    }
+}
+
+void Exporter::writeViewTiles(Kit::gl::Fbo& render, const View& view) {
+    const int side = renderSize.x;
+    if (pyramid->viewLevels < 1) {
+        writeTile(render.readPixels8u(Kit::Area(0, 0, side, side)), pyramid->coarseLevels, view.column, view.row);
+        return;
+    }
+    const auto target = blitFramebuffer;
+    for (int h = 0; h <= pyramid->viewLevels; ++h) {
+        const int k = 1 << h, block = side / k;
+        for (int a = 0; a < k; ++a)
+            for (int b = 0; b < k; ++b) {
+                // Rows count from the top of the picture; GL's from the bottom.
+                const int top = side - b * block;
+                render.blitTo(target, Kit::Area(a * block, top - block, (a + 1) * block, top),
+                              Kit::Area(0, 0, Pyramid::tileSide, Pyramid::tileSide), GL_LINEAR);
+                writeTile(target->readPixels8u(target->getBounds()), pyramid->coarseLevels + h, k * view.column + a,
+                          k * view.row + b);
+            }
+    }
+}
+
+void Exporter::writeTile(const Kit::Surface8u& picture, int level, int column, int row) const {
+    Kit::writeImage(pyramid->tilePath(options.exportPath(), level, column, row), picture, {0.9f});
+}
+
+void Exporter::halveTiles() {
+    const auto& jobs = pyramid->halvingJobs;
+    for (int done = 0; done < halvingJobsPerFrame && currentJob < jobs.size(); ++done, ++currentJob) {
+        const HalvingJob& job = jobs[currentJob];
+        progress = float(currentJob) / float(jobs.size()) * 0.25f + 0.75f;
+        std::array<std::optional<Kit::Surface8u>, 4> children;
+        const glm::ivec2 offsets[4]{{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+        for (int q = 0; q < 4; ++q)
+            children[q] = loadTile(pyramid->tilePath(options.exportPath(), job.level + 1, 2 * job.x + offsets[q].x,
+                                                     2 * job.y + offsets[q].y));
+        writeTile(halveChildren(children, glm::ivec2(Pyramid::tileSide)), job.level, job.x, job.y);
+    }
+    if (currentJob >= jobs.size()) {
+        progress = 1.0f;
+        finished = true;
+    }
+}
+
+} // namespace Games::Components::Serialisation::Image

@@ -1,0 +1,52 @@
+#include "Games/Components/Serialisation/Image/Output.h"
+
+#include "Games/Components/Serialisation/Image/Pyramid.h"
+#include "Util/Exception.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+
+namespace Games::Components::Serialisation::Image {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void makeFolder(const fs::path& folder) {
+    if (!fs::create_directories(folder) && !fs::exists(folder))
+        throw Exception("Could not create export folder");
+}
+
+void writeText(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out)
+        throw Exception(fmt::format("Could not write {}", path.string()));
+}
+
+void copyViewerFiles(const fs::path& source, const fs::path& exportFolder) {
+    for (const auto& entry : fs::recursive_directory_iterator(source)) {
+        const fs::path target = exportFolder / fs::relative(entry.path(), source);
+        if (entry.is_directory())
+            fs::create_directories(target);
+        else
+            fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing);
+    }
+}
+
+} // namespace
+
+void prepareOutput(const Pyramid& pyramid, const fs::path& exportFolder, const fs::path& viewerAssets) {
+    const fs::path tiles = exportFolder / "tiles";
+    makeFolder(tiles);
+    for (int group = 0; group < pyramid.tileGroups; ++group)
+        makeFolder(tiles / fmt::format("TileGroup{}", group));
+    if (!fs::exists(viewerAssets) || !fs::is_directory(viewerAssets))
+        throw Exception("Could not copy viewer assets - source directory does not exist or is not a directory");
+    writeText(exportFolder / "viewer.html", viewerPage(pyramid));
+    copyViewerFiles(viewerAssets, exportFolder);
+}
+
+} // namespace Games::Components::Serialisation::Image

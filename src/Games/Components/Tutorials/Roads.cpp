@@ -1,0 +1,25 @@
+#include "Games/Components/Tutorials/Roads.h"
+
+namespace Games::Components::Tutorials {
+
+Roads::Roads(const SettlementEvents& settlement, const SidebarEvents& sidebar, const EditEvents& edits) {
+    using Anchors = std::vector<std::string>;
+    steps = {
+        makeStep("tutorial_roads_intro", std::nullopt, true),
+        makeStep("tutorial_roads_start_road", std::nullopt, false, false, Anchors{"BUILD", "BUILD_ROAD"}),
+        makeStep("tutorial_roads_finish_road"),
+        makeStep("tutorial_roads_post_road", std::nullopt, true),
+        makeStep("tutorial_roads_select_dirt", std::nullopt, false, false, Anchors{"EDIT", "EDIT_MATERIAL", "EDIT_DIRT"}),
+        makeStep("tutorial_roads_place_dirt", std::nullopt, false, true),
+        makeStep("tutorial_roads_place_dirt_2", std::nullopt, true),
+        makeStep("tutorial_roads_outro", std::nullopt, true),
+    };
+    watchPlacing(settlement, BuildingTypes::road, 1);
+    sidebar.editSelected.connect(*this, [this](const Simulation::Worlds::WorldEdit& edit) {
+        if (edit.is(Simulation::Worlds::EditObject::Dirt))
+            advanceAt(4);
+    });
+    edits.terrainAdded.connect(*this, [this](const bool&) { progressAt(5, 0.02f); });
+}
+
+} // namespace Games::Components::Tutorials

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iostream>
 #include <limits>
 
 namespace Display {
@@ -119,7 +120,23 @@ bool HeightCache::processPending() {
     }
     for (int blockSize : blockSizes)
         rebuildGrid(blockSize);
+    if (pathsEnabled.load())
+        rebuildPaths();
     return true;
+}
+
+void HeightCache::rebuildPaths() {
+    // No road makes a step cheaper until the road objects are received.
+    pathMaps.rebuild(heights.getHeights(), pathTarget.load(), [](glm::ivec2) { return 1.0f; });
+}
+
+void HeightCache::printRoads(glm::ivec2 start) const {
+    std::cout << "road positions: " << std::endl << std::endl;
+    std::cout << "path segments: ";
+    for (const auto& segment : roadPath(start))
+        std::cout << fmt::format("({}, {} - {}) ", segment.position.x, segment.position.y,
+                                 (segment.flags & 1u) ? "x" : " ");
+    std::cout << std::endl;
 }
 
 HeightCache::HeightGrid HeightCache::buildGrid(const Heights& source, int blockSize) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Display/PathMaps.h"
 #include "Simulation/Data/Array2D.h"
 #include "Simulation/Data/Layers/Formats.h"
 #include "Simulation/Tools/HeightCache.h"
@@ -127,6 +128,14 @@ public:
     // Path maps are rebuilt only while this is set (by the settlement scenario).
     std::atomic<bool> pathsEnabled{false};
 
+    // From a cell toward the path target, along roads (steps on cheap road
+    // cells flagged) or over bare land; empty until the maps are first built.
+    // Any thread.
+    PathMaps::Path roadPath(glm::ivec2 start) const { return pathMaps.roadPath(start); }
+    PathMaps::Path terrainPath(glm::ivec2 start) const { return pathMaps.terrainPath(start); }
+    // The road cells and the road path from start, on standard output.
+    void printRoads(glm::ivec2 start) const;
+
 protected:
     void handleMessage(std::unique_ptr<Util::Services::MessageWrapper> message) override;
 
@@ -138,6 +147,7 @@ private:
 
     void processData();
     void rebuildGrid(int blockSize);
+    void rebuildPaths();
     int chunkResolutionLocked(int requested) const;
     void updatePendingFlag();
 
@@ -156,6 +166,7 @@ private:
     std::mutex gridMutex;
     std::mutex dataMutex;
     bool dataPending = false;
+    PathMaps pathMaps;
 };
 
 } // namespace Display

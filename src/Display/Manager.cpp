@@ -270,6 +270,8 @@ void Manager::update() {
     if ((time - lastIceRequest).seconds() > 1.0)
         iceRequestDue = true;
 
+    if (pathVisible && path)
+        path->setPath(heightCache.roadPath(pathStart));
     advanceTimeOfDay();
     recordTimestamp("display_manager", Util::Performance::Tag::updateTask);
 }
@@ -332,6 +334,8 @@ void Manager::handleIndexResponse(Util::Services::MessageWrapper& message) {
 }
 
 void Manager::setPathTarget(glm::ivec2 cell) { heightCache.setPathTarget(cell); }
+
+void Manager::debugPaths() const { heightCache.printRoads(pathStart); }
 
 Manager::PolePlacement Manager::polePlacement(int corner) const {
     glm::vec2 at(0.0f);

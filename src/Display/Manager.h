@@ -155,6 +155,8 @@ public:
 
     void setPathStart(glm::ivec2 cell) { pathStart = cell; }
     void setPathTarget(glm::ivec2 cell);
+    // The road cells and the road path from the path start, on standard output.
+    void debugPaths() const;
 
     // Where the pole stands at a map corner (0 to 3; any other at the origin)
     // and how it is turned.

@@ -3,6 +3,7 @@
 #include "Display/PathMaps.h"
 
 #include "Display/DisplaySupport.h"
+#include "Display/HeightCache.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,50 @@ TEST_F(RoadPaths, AStartOutsideTheWorldHasNoPath) {
     maps.rebuild(heights, target, roadAlongRow8(1.0f));
     EXPECT_TRUE(maps.roadPath({-1, 3}).empty());
     EXPECT_TRUE(maps.terrainPath({12, 3}).empty());
+}
+
+// The maps as the height cache keeps them: rebuilt by its worker pass after
+// new heights, toward the target set at that time.
+class HeightCachePaths : public ::testing::Test {
+protected:
+    static constexpr glm::ivec2 cells{16, 16};
+
+    void feed() {
+        cache.setPendingHeights(DisplaySupport::flatHeights(cells, 2.0f));
+        cache.setPendingOffsets(DisplaySupport::noOffsets(cells));
+        ASSERT_TRUE(cache.processPending());
+    }
+
+    Display::HeightCache cache{std::uint64_t(-1), std::uint64_t(-1), cells, 1, false};
+};
+
+TEST_F(HeightCachePaths, WithPathsSwitchedOffTheQueriesStayEmpty) {
+    feed();
+    feed();
+    EXPECT_TRUE(cache.roadPath({0, 0}).empty());
+    EXPECT_TRUE(cache.terrainPath({0, 0}).empty());
+}
+
+TEST_F(HeightCachePaths, ANewTargetIsFollowedAtTheNextRebuild) {
+    cache.pathsEnabled = true;
+    cache.setPathTarget({12, 3});
+    feed();
+    EXPECT_EQ(cache.roadPath({1, 1}).back().position, glm::ivec2(12, 3));
+    cache.setPathTarget({4, 9});
+    EXPECT_EQ(cache.terrainPath({1, 1}).back().position, glm::ivec2(12, 3)) << "until new heights arrive";
+    feed();
+    EXPECT_EQ(cache.terrainPath({1, 1}).back().position, glm::ivec2(4, 9));
+    EXPECT_EQ(cache.roadPath({1, 1}).size(), cache.terrainPath({1, 1}).size()) << "no roads yet";
+}
+
+TEST_F(HeightCachePaths, PrintRoadsListsTheRoadCellsAndThePathSegments) {
+    cache.pathsEnabled = true;
+    cache.setPathTarget({2, 0});
+    feed();
+    testing::internal::CaptureStdout();
+    cache.printRoads({0, 0});
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "road positions: \n\npath segments: (0, 0 -  ) (1, 0 -  ) (2, 0 -  ) \n");
 }
 
 } // namespace

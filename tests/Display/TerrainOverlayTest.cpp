@@ -182,6 +182,39 @@ TEST_F(TerrainOverlayTest, TheLandRingsTheBrushAndLeavesTheRestAsItWas) {
     EXPECT_EQ(ringBrighter, ringPixels) << "the ring is light all the way round";
     EXPECT_GT(insideBrighter, insidePixels * 9 / 10) << "the covered ground shows";
     EXPECT_EQ(outsideChanged, 0);
+
+    // A chosen building's catchment: the same ring in the building's colour.
+    overlay.buildingColour = {1.0f, 0.0f, 0.0f, 1.0f};
+    overlay.setOverlayMode(3);
+    const auto catchment = draw();
+    int ringRed = 0, catchmentOutsideChanged = 0;
+    for (int row = 0; row < pixels; ++row)
+        for (int column = 0; column < pixels; ++column) {
+            const glm::vec2 at{(column + 0.5f) * cells / pixels, cells - (row + 0.5f) * cells / pixels};
+            const float d = glm::distance(at, centre);
+            const int i = row * pixels + column;
+            const auto& p = catchment[i];
+            if (std::abs(d - radius) < 0.03f)
+                ringRed += p.r > p.g + 60 && p.r > p.b + 60;
+            else if (d > radius + 0.5f)
+                catchmentOutsideChanged += brightness(p) != brightness(plain[i]);
+        }
+    EXPECT_EQ(ringRed, ringPixels) << "the ring takes the building's colour";
+    EXPECT_EQ(catchmentOutsideChanged, 0);
+    overlay.setOverlayMode(0);
+}
+
+// The currency that shades a catchment waits for the next push.
+TEST_F(TerrainOverlayTest, TheIntensityCurrencyReachesTheProgramsWithTheNextPush) {
+    Display::TerrainOverlay overlay;
+    overlay.setOverlayMode(0);
+    overlay.setIntensityCurrency(5);
+    Display::TerrainOverlay pushed = overlay;
+    pushed.intensityCurrency = 0;
+    expectEveryProgramHolds(pushed);
+    overlay.setOverlayMode(3);
+    expectEveryProgramHolds(overlay);
+    overlay.setIntensityCurrency(0);
     overlay.setOverlayMode(0);
 }
 

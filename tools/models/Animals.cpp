@@ -156,7 +156,9 @@ void writeAnimals(const std::filesystem::path& assets) {
     for (const Animal& animal : animals)
         for (int level = 0; level < 3; ++level) {
             const std::string name = std::string(animal.name) + "_lod_" + std::to_string(level);
-            animal.make(sides[level], level < 2).write(assets / "models", name, name, "Coat", "animals.png");
+            Shape shape = animal.make(sides[level], level < 2);
+            shape.scale(4.0f);
+            shape.write(assets / "models", name, name, "Coat", "animals.png");
         }
     palette.write(assets / "images" / "animals.png");
 }

@@ -45,9 +45,9 @@ void writeSign(const std::filesystem::path& path, std::array<std::uint8_t, 3> co
 void writeMarker(const std::filesystem::path& folder) {
     Shape shape;
     const Palette post{{{{90, 70, 50}}}};
-    shape.lathe({0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {{0.0f, 0.4f}, {12.0f, 0.3f}, {12.0f, 0.0f}}, 6, post.uv(0));
+    shape.lathe({0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {{0.0f, 0.15f}, {4.0f, 0.1f}, {4.0f, 0.0f}}, 6, post.uv(0));
     // The sign: the whole picture on the side that faces +z, mirrored behind.
-    const float left = -5.0f, right = 5.0f, bottom = 12.0f, top = 22.0f;
+    const float left = -2.0f, right = 2.0f, bottom = 4.0f, top = 8.0f;
     for (const float facing : {1.0f, -1.0f}) {
         const uint32_t first = shape.vertex({left, top, 0.0f}, {0, 0, facing}, {facing > 0 ? 0.0f : 1.0f, 0.0f});
         shape.vertex({right, top, 0.0f}, {0, 0, facing}, {facing > 0 ? 1.0f : 0.0f, 0.0f});

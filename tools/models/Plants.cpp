@@ -109,11 +109,14 @@ void writePlants(const std::filesystem::path& assets, const std::vector<std::str
             shrub(shape, names[i], plant, crown);
         else
             tree(shape, names[i], plant, crown, trunk);
+        shape.scale(4.0f);
         shape.write(assets / "models", names[i], names[i], "Plant", image);
     }
     Shape lily, hyacinth;
     waterPlant(lily, true, palette.uv(leaf), palette.uv(leaf + 1));
     waterPlant(hyacinth, false, palette.uv(leaf), palette.uv(leaf + 2));
+    lily.scale(4.0f);
+    hyacinth.scale(4.0f);
     lily.write(assets / "models", "waterplant_lily_water_giant_mature_a", "Lily", "Plant", image);
     hyacinth.write(assets / "models", "waterplant_hyacinth_water_sprig_a", "Hyacinth", "Plant", image);
     palette.write(assets / "images" / image);

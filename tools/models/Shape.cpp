@@ -41,6 +41,11 @@ void Shape::lathe(glm::vec3 origin, glm::vec3 axis, glm::vec3 side, const std::v
     }
 }
 
+void Shape::scale(float factor) {
+    for (float& value : positions)
+        value *= factor;
+}
+
 void Shape::twoSidedPolygon(const std::vector<glm::vec3>& corners, glm::vec2 uv) {
     if (corners.size() < 3)
         return;

@@ -26,6 +26,8 @@ struct Shape {
     };
     void lathe(glm::vec3 origin, glm::vec3 axis, glm::vec3 side, const std::vector<Ring>& rings, int sides,
                glm::vec2 uv);
+    // Every position times the factor (normals stay as they are).
+    void scale(float factor);
     // A flat fan from the first corner, seen from both sides (wings, tails, flags).
     void twoSidedPolygon(const std::vector<glm::vec3>& corners, glm::vec2 uv);
 

@@ -247,15 +247,17 @@ vec3 biomeColour(int id, int row) {
 }
 
 // A light ring at the brush's edge, crisp at any distance (at least a pixel
-// and a half wide), and a faint lift inside so the covered ground shows.
+// and a half wide), and a faint lift inside so the covered ground shows. A
+// chosen building's catchment (mode 3) is the same ring in its colour.
 vec3 withBrush(vec3 colour, vec2 at) {
-    if (overlayMode != 1 || mouseRadius <= 0.0)
+    if ((overlayMode != 1 && overlayMode != 3) || mouseRadius <= 0.0)
         return colour;
     float d = distance(at, mousePosition);
     float width = max(1.5 * fwidth(d), 0.02 * mouseRadius);
     float ring = 1.0 - smoothstep(0.5 * width, width, abs(d - mouseRadius));
-    float inside = d < mouseRadius ? 0.1 : 0.0;
-    return mix(colour, vec3(1.0), max(0.85 * ring, inside));
+    float inside = d < mouseRadius ? (overlayMode == 3 ? 0.25 : 0.1) : 0.0;
+    vec3 tint = overlayMode == 3 ? buildingColour.rgb : vec3(1.0);
+    return mix(colour, tint, max(0.85 * ring, inside));
 }
 
 void main() {

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "Simulation/Objects/NameTable.h"
+
+#include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace Simulation::Objects {
 
-// What an object is; subscriptions and the display carry these numbers.
-enum Type : std::uint32_t {
+// What an object is; subscriptions, messages and the display carry these
+// numbers, and the names are what messages and debug output print.
+enum Type : std::int32_t {
     NOTHING = 0,
     TREE = 1,
     SHRUB = 2,
@@ -23,5 +28,11 @@ enum Type : std::uint32_t {
     ROAD = 14,
     CURRENCY_ROOT = 15,
 };
+
+inline constexpr std::array<const char*, 16> typeNames{
+    "NOTHING", "TREE", "SHRUB", "DEER", "CRAB", "IBEX", "CROCODILE", "RABBIT",
+    "BEAR", "TEST", "POWERPLANT", "POWERPLANT_PREVIEW", "BUILDING", "RENDER_BUILDING", "ROAD", "CURRENCY_ROOT"};
+
+constexpr std::string_view typeName(std::int32_t type) { return nameIn(typeNames, type); }
 
 } // namespace Simulation::Objects

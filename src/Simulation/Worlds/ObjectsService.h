@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Simulation/Objects/Registry.h"
+#include "Platform/Entities/Registry.h"
 #include "Util/Services/Message.h"
 #include "Util/Services/MessageKind.h"
 #include "Util/Services/MessageWrapper.h"
@@ -43,7 +43,7 @@ public:
     std::vector<Received> received() const;
 
     // Where the world's objects will live, as the generator made it.
-    Objects::Registry registry;
+    Entities::Registry registry;
 
 protected:
     void handleMessage(std::unique_ptr<Util::Services::MessageWrapper> message) override;

@@ -41,7 +41,7 @@ Generator::RainfallFormat Generator::rainfallCell(const Config::Root&, glm::ivec
 
 Generator::IceFormat Generator::iceCell(const Config::Root&, glm::ivec2) { return {}; }
 
-Objects::Registry Generator::createRegistry() { return {}; }
+Entities::Registry Generator::createRegistry() { return {}; }
 
 Generator::RockPropertiesFormat Generator::geologyCell(const Config::Root& config, float landHeight,
                                                        float dirtDepth) {

@@ -2,7 +2,7 @@
 
 #include "Simulation/Data/Layers/Biomes/Formats.h"
 #include "Simulation/Data/Layers/Formats.h"
-#include "Simulation/Objects/Registry.h"
+#include "Platform/Entities/Registry.h"
 #include "Util/Exception.h"
 
 #include <glm/vec2.hpp>
@@ -84,7 +84,7 @@ public:
     virtual AdditionalFormat additionalCell(const Config::Root& config, glm::ivec2 position);
     virtual RainfallFormat rainfallCell(const Config::Root& config, glm::ivec2 position);
     virtual IceFormat iceCell(const Config::Root& config, glm::ivec2 position);
-    virtual Objects::Registry createRegistry();
+    virtual Entities::Registry createRegistry();
 
     // The rock column the configuration's geology mode lays under land at
     // `landHeight`, under `dirtDepth` of dirt: mode 2 alternates two rock

@@ -108,8 +108,8 @@ Generator::IceFormat Generator::iceCell(const Config::Root&, glm::ivec2 position
     return {{data.ice.at(c), data.iceSediment.at(c), 0.0f, 0.0f, data.iceDisplayHeight.at(c), 0.0f, 0.0f, 0.0f}};
 }
 
-Objects::Registry Generator::createRegistry() {
-    return std::exchange(data.registry, Objects::Registry());
+Entities::Registry Generator::createRegistry() {
+    return std::exchange(data.registry, Entities::Registry());
 }
 
 } // namespace Simulation::Worlds::Serialisation

@@ -43,7 +43,7 @@ public:
     RainfallFormat rainfallCell(const Config::Root& config, glm::ivec2 position) override;
     IceFormat iceCell(const Config::Root& config, glm::ivec2 position) override;
     // The record's objects, handed over once; later calls give an empty registry.
-    Objects::Registry createRegistry() override;
+    Entities::Registry createRegistry() override;
 
     // "primaryFlowDirection" of every rebuilt cell, and the water offset's
     // fourth channel.

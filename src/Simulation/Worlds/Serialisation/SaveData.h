@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Simulation/Data/Array2D.h"
-#include "Simulation/Objects/Registry.h"
+#include "Platform/Entities/Registry.h"
 
 #include <glm/vec2.hpp>
 
@@ -76,7 +76,7 @@ public:
     std::array<FloatArray, 8> rainfallArrays;
     FloatArray ice, iceSediment, iceDisplayHeight;
 
-    Objects::Registry registry;
+    Entities::Registry registry;
 
     // Every float grid with its default, in the order fillMissing fills them
     // (the rock-layer words as float bits).

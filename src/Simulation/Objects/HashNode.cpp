@@ -1,0 +1,99 @@
+#include "Simulation/Objects/HashNode.h"
+
+#include "Simulation/Objects/Components/Location.h"
+#include "Simulation/Objects/HashBucket.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace Simulation::Objects {
+
+namespace {
+constexpr float smallestDirection = 1.1920929e-7f;
+}
+
+ObjectBox ObjectBox::of(const Components::Location& location) {
+    const glm::vec3 p = location.position.world();
+    const glm::vec3 half = location.size * 0.5f;
+    return {{p.x - half.x, p.y, p.z - half.z}, {p.x + half.x, p.y + location.size.y, p.z + half.z}};
+}
+
+float ObjectBox::squaredDistanceTo(glm::vec3 point) const {
+    float sum = 0.0f;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float outside = std::max({low[axis] - point[axis], 0.0f, point[axis] - high[axis]});
+        sum += outside * outside;
+    }
+    return sum;
+}
+
+bool HashRay::usable() const {
+    return direction.x * direction.x + direction.y * direction.y + direction.z * direction.z >= smallestDirection;
+}
+
+bool HashRay::crosses(glm::vec3 low, glm::vec3 high) const {
+    float near = -std::numeric_limits<float>::infinity();
+    float far = std::numeric_limits<float>::infinity();
+    for (int axis = 0; axis < 3; ++axis) {
+        const float t1 = (high[axis] - origin[axis]) / direction[axis];
+        const float t2 = (low[axis] - origin[axis]) / direction[axis];
+        near = std::max(near, std::min(t1, t2));
+        far = std::min(far, std::max(t1, t2));
+    }
+    return far >= near;
+}
+
+void HashNode::setVerticalRange(float bottom, float top) {
+    // Halved apart so that ranges near the float limit do not overflow.
+    centre.y = bottom * 0.5f + top * 0.5f;
+    halfExtents.y = std::max(top - centre.y, centre.y - bottom);
+}
+
+void HashNode::collectRayHits(const HashRay& ray, std::unordered_set<Entities::Handle>& hits) const {
+    if (!ray.usable() || !ray.crosses(low(), high()))
+        return;
+    for (const HashNode* child : children)
+        if (child)
+            child->collectRayHits(ray, hits);
+}
+
+void HashNode::refit() {
+    float bottom = std::numeric_limits<float>::infinity();
+    float top = -std::numeric_limits<float>::infinity();
+    for (const HashNode* child : children) {
+        if (!child)
+            continue;
+        bottom = std::min(bottom, child->low().y);
+        top = std::max(top, child->high().y);
+    }
+    if (bottom > top) {
+        centre.y = 0.0f;
+        halfExtents.y = std::numeric_limits<float>::max();
+        return;
+    }
+    setVerticalRange(bottom, top);
+}
+
+void HashBucket::widen(float bottom, float top) {
+    if (!hasRange) {
+        setVerticalRange(bottom, top);
+        hasRange = true;
+        return;
+    }
+    setVerticalRange(std::min(bottom, low().y), std::max(top, high().y));
+}
+
+void HashBucket::collectRayHits(const HashRay& ray, std::unordered_set<Entities::Handle>& hits) const {
+    if (!ray.usable())
+        return;
+    for (const Entities::Handle& object : objects) {
+        const auto* location = object.try_get<Components::Location>();
+        if (!location)
+            continue;
+        const ObjectBox box = ObjectBox::of(*location);
+        if (ray.crosses(box.low, box.high))
+            hits.insert(object);
+    }
+}
+
+} // namespace Simulation::Objects

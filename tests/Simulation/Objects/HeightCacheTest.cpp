@@ -1,0 +1,61 @@
+#include "Simulation/Data/Array2D.h"
+#include "Simulation/Objects/Components/Location.h"
+#include "Simulation/Objects/DataCache.h"
+#include "Simulation/Objects/HeightCache.h"
+
+#include "Simulation/Objects/SoftChecks.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Simulation::Objects;
+
+// Answers every path query with a one-cell path at the asked cell.
+class EchoPaths : public PathProvider {
+public:
+    Path roadPath(glm::ivec2 cell) override { return {{cell, 1.0f, 0}}; }
+    Path plainPath(glm::ivec2 cell) override { return {{cell, 2.0f, 0}}; }
+};
+
+TEST(ObjectsHeightCache, JobsWaitForBothWaterLayersAtTheWorldsScale) {
+    DataCache data(-1);
+    HeightCache heights(data, {512, 256}, 2);
+    EXPECT_EQ(heights.grid.getSize(), glm::ivec2(256, 128));
+    const auto keys = heights.dataKeys();
+    ASSERT_EQ(keys.size(), 2u);
+    for (const char* name : {"water", "waterOffset"})
+        EXPECT_TRUE(keys.contains(DataKey{name, 2, 0, {0, 0}})) << name;
+}
+
+TEST(ObjectsHeightCache, AnObjectIsSampledAtItsOffsetPlusItsLocalPosition) {
+    DataCache data(-1);
+    HeightCache heights(data, {512, 512}, 1);
+    Simulation::Data::Array2D<Simulation::Data::Layers::WaterRow0> rows({512, 512}, 1);
+    for (int y = 0; y < 512; ++y)
+        for (int x = 0; x < 512; ++x)
+            rows.at({x, y}).values = {float(x), 0.0f, 0.0f, 0.0f};
+    heights.setWater(std::move(rows));
+    heights.setWaterOffset(Simulation::Data::Array2D<Simulation::Data::Layers::WaterOffsetFormat>({512, 512}, 1));
+
+    Components::Location location({3.5f, 0.0f, 7.25f});
+    location.position.offset = {128, 0, 256};
+    EXPECT_EQ(heights.heightsAt(location), heights.heights(131.5f, 263.25f));
+    EXPECT_NE(heights.heightsAt(location), heights.heights(3.5f, 7.25f));
+}
+
+TEST(ObjectsHeightCache, PathsWaitForTheDisplaysHeightCache) {
+    DataCache data(-1);
+    HeightCache heights(data, {64, 64}, 1);
+    EXPECT_TRUE(heights.roadPath({3, 4}).empty());
+    EXPECT_TRUE(heights.plainPath({3, 4}).empty());
+    EXPECT_TRUE(softCheckReported("display height cache not found"));
+
+    EchoPaths display;
+    heights.setDisplayHeightCache(&display);
+    ASSERT_EQ(heights.roadPath({3, 4}).size(), 1u);
+    EXPECT_EQ(heights.roadPath({3, 4}).front().distance, 1.0f);
+    EXPECT_EQ(heights.plainPath({5, 6}).front().position, glm::ivec2(5, 6));
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "Games/Runner.h"
 
+#include "Games/Autoplay/Player.h"
 #include "Games/Default.h"
 #include "Games/Logo.h"
 #include "Games/Sandbox.h"
@@ -78,7 +79,7 @@ Runner::Runner() {
     frameClock.restart();
     Display::Manager::applyVerticalSync();
     checkOpenGLVersion();
-    // The autoplayer chosen by "autoplayer" is made here once autoplay lands.
+    autoplayer = Autoplay::createPlayer(Util::Config::instance().getString("autoplayer").value_or(""));
     getSignalShouldQuit().connect([this](bool& proceed) { proceed = onQuitRequested() && proceed; });
     getWindow()->getSignalClose().connect([this] { onQuitRequested(); });
     registerGames();
@@ -180,7 +181,8 @@ void Runner::update() {
     for (const auto& game : active) {
         Graphics::resetGLState(size.x, size.y);
         game->update();
-        // The autoplayer steps here, after the first active mode, once it lands.
+        if (autoplayer && game == active.front())
+            autoplayer->step(game->getRegistry());
     }
     servePathRequest(folderRequest, &Util::OS::chooseFolder);
     servePathRequest(fileRequest, &Util::OS::chooseFile);

@@ -4,6 +4,7 @@
 #include "Games/Default.h"
 #include "Games/Logo.h"
 #include "Games/Sandbox.h"
+#include "Games/StabilityCheck.h"
 #include "Games/Startup.h"
 #include "Games/Temp.h"
 #include "Games/Timeline.h"
@@ -96,6 +97,7 @@ void Runner::registerGames() {
     addGame<Logo>("logo");
     addGame<Timeline>("timeline");
     addGame<Temp>("temp");
+    addGame<StabilityCheck>("stability");
 }
 
 Runner::~Runner() {

@@ -3,6 +3,8 @@
 #include "Games/Autoplay/Player.h"
 #include "Games/Default.h"
 #include "Games/Logo.h"
+#include "Games/Performance/Coordinator.h"
+#include "Games/Performance/TestCase.h"
 #include "Games/Sandbox.h"
 #include "Games/StabilityCheck.h"
 #include "Games/Startup.h"
@@ -97,6 +99,8 @@ void Runner::registerGames() {
     addGame<Logo>("logo");
     addGame<Timeline>("timeline");
     addGame<Temp>("temp");
+    addGame<Performance::TestCase>("performance_test_case");
+    addGame<Performance::Coordinator>("performance_coordinator");
     addGame<StabilityCheck>("stability");
 }
 

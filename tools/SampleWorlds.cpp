@@ -2,10 +2,14 @@
 // the game's own generators and save writer:
 //   test_world.dhs    the coast, small, as the autoplayer starts it;
 //   river_valley.dhs  a valley between hills;
-//   island.dhs        islands in the sea.
+//   island.dhs        islands in the sea;
+// and the campaign's scenarios, each a world save with its scenario record:
+//   scenario_first.dhs  shaping the land, the first lesson;
+//   settlements.dhs     seven working farms;
+//   town.dhs            a settlement of 300 people.
 // Every world is made from a fixed seed, so a build writes the same worlds.
 //
-// Usage: generate_sample_worlds <output folder>
+// Usage: generate_sample_worlds <samples folder> <scenarios folder>
 #include "Platform/Kit/HeadlessContext.h"
 #include "Simulation/Worlds/Config/Root.h"
 #include "Simulation/Worlds/Generators/Factory.h"
@@ -14,11 +18,15 @@
 #include "Simulation/Worlds/World.h"
 #include "Util/Config.h"
 
+#include "Games/Components/GameUI/SidebarButton.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -37,7 +45,48 @@ constexpr Sample samples[] = {
     {"island", "islands", 2048, 3, 1, 0},
 };
 
-void writeSample(const Sample& sample, const std::filesystem::path& folder, Util::Config& settings) {
+using Simulation::Worlds::Serialisation::ScenarioDescription;
+using Button = Games::Components::GameUI::SidebarButton;
+
+// A campaign scenario: its world, then what the player is asked for and
+// what winning it unlocks.
+struct Scenario {
+    Sample world;
+    int order;
+    const char* prerequisite;
+    const char* tutorial;
+    int targetPopulation;
+    std::vector<Button> rewards;
+    // Starting wood and stone.
+    double wood, stone;
+};
+
+const Scenario scenarios[] = {
+    {{"scenario_first", "slope", 2048, 11, 0, 1}, 1, "", "scenario_first", 0,
+     {Button::BUILD, Button::BUILD_SETTLEMENT, Button::BUILD_FARM, Button::BUILD_LUMBERJACK, Button::BUILD_ROAD}, 0, 0},
+    {{"settlements", "slope3", 2048, 12, 2, 2}, 2, "scenario_first", "settlements", 0,
+     {Button::BUILD_STABLE, Button::BUILD_MINE, Button::BUILD_QUARRY}, 600, 100},
+    {{"town", "islands", 2048, 13, 1, 0}, 3, "settlements", "", 300, {Button::BUILD_TEMPLE, Button::BUILD_MILL}, 800, 300},
+};
+
+ScenarioDescription describe(const Scenario& scenario) {
+    ScenarioDescription description;
+    description.setId(scenario.world.stem);
+    description.order = scenario.order;
+    if (*scenario.prerequisite)
+        description.prerequisiteScenarios.push_back(scenario.prerequisite);
+    if (*scenario.tutorial)
+        description.tutorialName = scenario.tutorial;
+    description.targetPopulation = scenario.targetPopulation;
+    for (Button button : scenario.rewards)
+        description.rewards.push_back({std::int32_t(button), true});
+    description.currency[2] = scenario.wood;
+    description.currency[5] = scenario.stone;
+    return description;
+}
+
+void writeSample(const Sample& sample, const std::filesystem::path& folder, Util::Config& settings,
+                 std::optional<ScenarioDescription> scenario = {}) {
     Simulation::Worlds::Config::Root config;
     config.setup = Simulation::Worlds::Config::Setup(sample.generator, {sample.width, sample.width});
     config.setup.seed = sample.seed;
@@ -49,14 +98,15 @@ void writeSample(const Sample& sample, const std::filesystem::path& folder, Util
     auto file = Simulation::Worlds::Serialisation::SaveFile::setData(
         Simulation::Worlds::Serialisation::SaveData::fromWorld(world));
     file.path = folder / (std::string(sample.stem) + ".dhs");
+    file.scenario = std::move(scenario);
     file.write();
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <samples folder> <scenarios folder>\n", argv[0]);
         return 2;
     }
     // The worlds' settings come from a user folder of the tool's own, never
@@ -69,8 +119,9 @@ int main(int argc, char** argv) {
     setenv("XDG_DATA_HOME", pattern, 1);
     int status = 0;
     try {
-        const std::filesystem::path folder = argv[1];
+        const std::filesystem::path folder = argv[1], scenarioFolder = argv[2];
         std::filesystem::create_directories(folder);
+        std::filesystem::create_directories(scenarioFolder);
         // Kept to the end: the game's caches of GL objects go at exit and
         // need the context then.
         static auto* context = new Kit::HeadlessContext();
@@ -78,6 +129,8 @@ int main(int argc, char** argv) {
         Util::Config settings;
         for (const Sample& sample : samples)
             writeSample(sample, folder, settings);
+        for (const Scenario& scenario : scenarios)
+            writeSample(scenario.world, scenarioFolder, settings, describe(scenario));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         status = 1;

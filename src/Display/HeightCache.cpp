@@ -2,6 +2,10 @@
 
 #include "Simulation/Data/LayerMessages.h"
 #include "Simulation/Objects/ChunkSubscribe.h"
+#include "Simulation/Objects/Components/Building.h"
+#include "Simulation/Objects/Components/Efficiency.h"
+#include "Simulation/Objects/Components/Meta.h"
+#include "Simulation/Objects/Components/Road.h"
 #include "Simulation/Objects/Type.h"
 #include "Util/Assert.h"
 #include "Util/Exception.h"
@@ -80,20 +84,27 @@ void HeightCache::handleMessage(std::unique_ptr<Util::Services::MessageWrapper> 
     }
 }
 
-void HeightCache::setPendingHeights(Heights&& value) {
-    std::lock_guard lock(dataMutex);
+HeightCache::PendingData& HeightCache::pendingData() {
     if (!pending)
         pending = std::make_unique<PendingData>();
-    pending->heights = std::move(value);
+    return *pending;
+}
+
+void HeightCache::setPendingHeights(Heights&& value) {
+    std::lock_guard lock(dataMutex);
+    pendingData().heights = std::move(value);
     updatePendingFlag();
 }
 
 void HeightCache::setPendingOffsets(Offsets&& value) {
     std::lock_guard lock(dataMutex);
-    if (!pending)
-        pending = std::make_unique<PendingData>();
-    pending->offsets = std::move(value);
+    pendingData().offsets = std::move(value);
     updatePendingFlag();
+}
+
+void HeightCache::setPendingRoads(Simulation::Objects::ComponentGroup&& roads) {
+    std::lock_guard lock(dataMutex);
+    pendingData().roads = std::move(roads);
 }
 
 void HeightCache::updatePendingFlag() {
@@ -109,34 +120,59 @@ void HeightCache::processData() {
 }
 
 bool HeightCache::processPending() {
+    std::optional<Simulation::Objects::ComponentGroup> roads;
     {
         std::lock_guard lock(dataMutex);
         if (!dataPending || !pending)
             return false;
         heights.setHeights(std::move(pending->heights));
         heights.setOffsets(std::move(pending->offsets));
+        roads = std::move(pending->roads);
         pending.reset();
         dataPending = false;
     }
     for (int blockSize : blockSizes)
         rebuildGrid(blockSize);
     if (pathsEnabled.load())
-        rebuildPaths();
+        rebuildPaths(std::move(roads));
     return true;
 }
 
-void HeightCache::rebuildPaths() {
-    // No road makes a step cheaper until the road objects are received.
-    pathMaps.rebuild(heights.getHeights(), pathTarget.load(), [](glm::ivec2) { return 1.0f; });
+void HeightCache::rebuildPaths(std::optional<Simulation::Objects::ComponentGroup> roads) {
+    // Without a newer group the roads built last still stand.
+    std::shared_ptr<const RoadCache> cache = roads ? buildRoadCache(std::move(*roads)) : roadCache.load();
+    pathMaps.rebuild(heights.getHeights(), pathTarget.load(),
+                     [cache](glm::ivec2 cell) { return cache->factorAt(cell); });
+    roadCache.store(std::move(cache));
 }
 
 void HeightCache::printRoads(glm::ivec2 start) const {
-    std::cout << "road positions: " << std::endl << std::endl;
+    const std::shared_ptr<const RoadCache> cache = roadCache.load();
+    std::cout << "road positions: ";
+    for (const auto& [cell, road] : cache->cells)
+        std::cout << fmt::format("({}, {}) ", cell.x, cell.y);
+    std::cout << std::endl << std::endl;
     std::cout << "path segments: ";
     for (const auto& segment : roadPath(start))
         std::cout << fmt::format("({}, {} - {}) ", segment.position.x, segment.position.y,
                                  (segment.flags & 1u) ? "x" : " ");
     std::cout << std::endl;
+}
+
+std::shared_ptr<const HeightCache::RoadCache> HeightCache::buildRoadCache(Simulation::Objects::ComponentGroup group) {
+    namespace Components = Simulation::Objects::Components;
+    auto cache = std::make_shared<RoadCache>();
+    for (const auto& member : group.entities) {
+        const auto& road = group.get<Components::Road>(member.index);
+        const auto& meta = group.get<Components::Meta>(member.index);
+        const auto& building = group.get<Components::Building>(member.index);
+        if (meta.removed || building.preview || !building.enabled || !road.path)
+            continue;
+        const RoadCell cell{group.get<Components::Efficiency>(member.index).inverseMultiplier(), member.entity};
+        for (const auto& segment : *road.path)
+            cache->cells.emplace(segment.position, cell);
+    }
+    return cache;
 }
 
 HeightCache::HeightGrid HeightCache::buildGrid(const Heights& source, int blockSize) {

@@ -3,6 +3,7 @@
 #include "Display/PathMaps.h"
 #include "Simulation/Data/Array2D.h"
 #include "Simulation/Data/Layers/Formats.h"
+#include "Simulation/Objects/ComponentGroup.h"
 #include "Simulation/Tools/HeightCache.h"
 #include "Simulation/Tools/HeightProvider.h"
 #include "Util/ObjectRegistry.h"
@@ -17,7 +18,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <unordered_map>
 
 namespace Display {
 
@@ -80,6 +83,29 @@ public:
         int stepShift = -1;
     };
 
+    // A road cell's cost factor (1 / the road's efficiency multiplier, never
+    // above 1) and the road object that claimed the cell.
+    struct RoadCell {
+        float costFactor = 1.0f;
+        std::uint64_t entity = 0;
+    };
+    struct CellHash {
+        std::size_t operator()(glm::ivec2 cell) const noexcept {
+            return (std::hash<int>()(cell.x) ^ (std::hash<int>()(cell.y) << 1)) >> 1;
+        }
+    };
+    // The cells of the working roads, for the path costs. Shared with the
+    // readers once built and never changed after.
+    struct RoadCache {
+        std::unordered_map<glm::ivec2, RoadCell, CellHash> cells;
+
+        // 1 off the roads.
+        float factorAt(glm::ivec2 cell) const {
+            const auto found = cells.find(cell);
+            return found == cells.end() ? 1.0f : found->second.costFactor;
+        }
+    };
+
     using Heights = Simulation::Data::Array2D<Simulation::Data::Layers::WaterRow0>;
     using Offsets = Simulation::Data::Array2D<Simulation::Data::Layers::WaterOffsetFormat>;
 
@@ -120,6 +146,14 @@ public:
 
     static HeightGrid buildGrid(const Heights& heights, int blockSize);
 
+    // The newest road group, handed to the worker with the next heights.
+    void setPendingRoads(Simulation::Objects::ComponentGroup&& roads);
+    // Every cell of the roads that are built, enabled and not removed; where
+    // roads share a cell the first in the group keeps it.
+    static std::shared_ptr<const RoadCache> buildRoadCache(Simulation::Objects::ComponentGroup group);
+    // The cache the worker built last while paths were on; empty before.
+    std::shared_ptr<const RoadCache> getRoadCache() const { return roadCache.load(); }
+
     void setPathTarget(glm::ivec2 cell) { pathTarget.store(cell); }
     glm::ivec2 getPathTarget() const { return pathTarget.load(); }
     int getLargestBlockSize() const { return largestBlockSize.load(); }
@@ -143,11 +177,14 @@ private:
     struct PendingData {
         Heights heights;
         Offsets offsets;
+        std::optional<Simulation::Objects::ComponentGroup> roads;
     };
+
+    PendingData& pendingData();
 
     void processData();
     void rebuildGrid(int blockSize);
-    void rebuildPaths();
+    void rebuildPaths(std::optional<Simulation::Objects::ComponentGroup> roads);
     int chunkResolutionLocked(int requested) const;
     void updatePendingFlag();
 
@@ -167,6 +204,8 @@ private:
     std::mutex dataMutex;
     bool dataPending = false;
     PathMaps pathMaps;
+    // Replaced whole by the worker; the empty one until roads arrive with paths on.
+    std::atomic<std::shared_ptr<const RoadCache>> roadCache{std::make_shared<const RoadCache>()};
 };
 
 } // namespace Display

@@ -20,6 +20,7 @@
 #include "Simulation/Data/Layers/Water.h"
 #include "Simulation/Data/Operations/TerrainLightingPasses.h"
 #include "Simulation/Data/UpdateService.h"
+#include "Simulation/Objects/Type.h"
 #include "Simulation/Worlds/World.h"
 #include "Util/Assert.h"
 #include "Util/Config.h"
@@ -137,11 +138,18 @@ void Manager::useLayerCatalogue() {
 }
 
 void Manager::makeObjects() {
-    if (path)
+    if (objects)
         return;
+    objects = std::make_unique<Objects::Manager>(world, objectChunkSize());
+    objects->setPerformanceSettings(performanceSettings);
+    objects->setDrawCoordinator(treeDrawCoordinator.get(), Simulation::Objects::TREE);
+    objects->setDrawCoordinator(shrubDrawCoordinator.get(), Simulation::Objects::SHRUB);
+    drawObjects = [this](const Util::Time& time, const Graphics::Lighting& frame) { objects->draw(time, frame); };
     path = std::make_unique<Tools::Path>(heightCache, world.resolution);
     drawPath = [this](const Graphics::Lighting& frame) { path->draw(frame); };
 }
+
+glm::ivec2 Manager::objectChunkSize() const { return chunkSize; }
 
 void Manager::makeDrawCoordinators() {
     if (treeDrawCoordinator)
@@ -256,6 +264,8 @@ void Manager::update() {
         for (const auto& [name, layer] : layersByName)
             layer->updateChunks(levelOfDetail.visibleChunks, additional, levelOfDetail.levelOfDetailDistances);
     }
+    if (objects)
+        objects->update(levelOfDetail.visibleChunks);
 
     Util::Services::Manager::instance().broadcast(
         Kind::FrameUpdate, [] { return std::make_unique<Util::Services::Message>(); }, *this);
@@ -393,6 +403,8 @@ void Manager::onPerformanceSettingsChanged(const Util::PerformanceSettings& sett
     if (viewsChanged)
         replaceBillboardLayers(settings.billboardNumberOfViews);
     refreshBillboardTransitions();
+    if (objects)
+        objects->setPerformanceSettings(performanceSettings);
 }
 
 void Manager::refreshBillboardTransitions() {

@@ -4,6 +4,7 @@
 #include "Display/Layers/ChunkNode.h"
 #include "Display/Layers/Layer.h"
 #include "Display/LevelOfDetail.h"
+#include "Display/Objects/Manager.h"
 #include "Display/Tools/Path.h"
 #include "Display/RenderGroup.h"
 #include "Display/TerrainOverlay.h"
@@ -215,7 +216,8 @@ public:
     // The images the tree and shrub billboards write where they stand, one
     // chunk's extent a cell, cleared every frame.
     std::unique_ptr<Graphics::DrawCoordinator> treeDrawCoordinator, shrubDrawCoordinator;
-    // Made with the layer catalogue (it needs GL); null before.
+    // Made with the layer catalogue (they need GL); null before.
+    std::unique_ptr<Objects::Manager> objects;
     std::unique_ptr<Tools::Path> path;
     // The objects and path steps of the main pass: the objects display and
     // the path tool once they are made; empty ones draw nothing.
@@ -260,6 +262,8 @@ protected:
 private:
     void addInitialLayers();
     void makeObjects();
+    // The object service's chunk size: the display subscribes its chunks of that size.
+    glm::ivec2 objectChunkSize() const;
     void addPole();
     void handleFetchResponse(Util::Services::MessageWrapper& message);
     void handleIndexResponse(Util::Services::MessageWrapper& message);

@@ -1,9 +1,13 @@
 #include "Games/Runner.h"
 
+#include "Games/Autoplay/Player.h"
 #include "Games/Campaign.h"
 #include "Games/Default.h"
 #include "Games/Logo.h"
+#include "Games/Performance/Coordinator.h"
+#include "Games/Performance/TestCase.h"
 #include "Games/Sandbox.h"
+#include "Games/StabilityCheck.h"
 #include "Games/Startup.h"
 #include "Games/Temp.h"
 #include "Games/Timeline.h"
@@ -79,7 +83,7 @@ Runner::Runner() {
     frameClock.restart();
     Display::Manager::applyVerticalSync();
     checkOpenGLVersion();
-    // The autoplayer chosen by "autoplayer" is made here once autoplay lands.
+    autoplayer = Autoplay::createPlayer(Util::Config::instance().getString("autoplayer").value_or(""));
     getSignalShouldQuit().connect([this](bool& proceed) { proceed = onQuitRequested() && proceed; });
     getWindow()->getSignalClose().connect([this] { onQuitRequested(); });
     registerGames();
@@ -97,6 +101,9 @@ void Runner::registerGames() {
     addGame<Timeline>("timeline");
     addGame<Temp>("temp");
     addGame<Campaign>("campaign");
+    addGame<Performance::TestCase>("performance_test_case");
+    addGame<Performance::Coordinator>("performance_coordinator");
+    addGame<StabilityCheck>("stability");
 }
 
 Runner::~Runner() {
@@ -182,7 +189,8 @@ void Runner::update() {
     for (const auto& game : active) {
         Graphics::resetGLState(size.x, size.y);
         game->update();
-        // The autoplayer steps here, after the first active mode, once it lands.
+        if (autoplayer && game == active.front())
+            autoplayer->step(game->getRegistry());
     }
     servePathRequest(folderRequest, &Util::OS::chooseFolder);
     servePathRequest(fileRequest, &Util::OS::chooseFile);

@@ -24,6 +24,10 @@
 
 namespace Games {
 
+namespace Autoplay {
+class Player;
+}
+
 // "screenshot_<stamp>.png" in the folder, with "_1", "_2", ... added while
 // `taken` says a name is in use, so that two shots in one second both survive.
 std::filesystem::path uniqueScreenshotPath(const std::filesystem::path& folder, const std::string& stamp,
@@ -79,6 +83,8 @@ public:
     void addGame(const std::string& name, Factory factory);
 
     const std::deque<GameEntry>& getGames() const { return games; }
+    // The player named by "autoplayer", or null.
+    Autoplay::Player* getAutoplayer() const { return autoplayer.get(); }
     const std::vector<Kit::gl::FboRef>& getFramebuffers() const { return framebuffers; }
     float getFrameRate() const { return frameRate; }
     double framePeriod() const;
@@ -129,6 +135,7 @@ private:
     std::atomic<bool> quitRequested{false};
     // Set by a switch to no mode: the frame loop ends and nothing more is drawn.
     bool ending = false;
+    std::unique_ptr<Autoplay::Player> autoplayer;
 };
 
 } // namespace Games

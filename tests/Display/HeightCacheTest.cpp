@@ -4,7 +4,15 @@
 
 #include "Display/HeightCache.h"
 #include "Simulation/Data/Layers/Biomes/Formats.h"
+#include "Platform/Entities/Handle.h"
 #include "Simulation/Objects/ChunkSubscribe.h"
+#include "Simulation/Objects/ComponentGroup.h"
+#include "Simulation/Objects/Components/Building.h"
+#include "Simulation/Objects/Components/Efficiency.h"
+#include "Simulation/Objects/Components/Group.h"
+#include "Simulation/Objects/Components/Location.h"
+#include "Simulation/Objects/Components/Meta.h"
+#include "Simulation/Objects/Components/Road.h"
 #include "Support/WaitUntil.h"
 #include "Util/Exception.h"
 #include "Util/Services/Manager.h"
@@ -160,6 +168,122 @@ TEST(DisplayHeightCache, AnswerOfTheWrongElementSizeIsDroppedAndTheHeightsStay) 
     EXPECT_TRUE(assertReported("Casting data of different sizes: 4 to 16"));
     EXPECT_FALSE(fed.cache.processPending()) << "no heights arrived, so no pair";
     EXPECT_EQ(fed.cache.height({3.0f, 3.0f}, 0), 4.0f);
+}
+
+namespace Components = Simulation::Objects::Components;
+
+// Road objects as the objects service files them into the map's one road group.
+struct RoadGroup {
+    struct Road {
+        std::vector<glm::ivec2> cells;
+        double efficiency = 1.0; // one valid line of this factor
+        bool preview = false, enabled = true, removed = false;
+    };
+
+    explicit RoadGroup(const std::vector<Road>& roads, Simulation::Objects::Type type = Simulation::Objects::ROAD) {
+        std::vector<std::uint64_t> members;
+        for (const Road& road : roads) {
+            const auto entity = registry.create();
+            registry.emplace<Components::Location>(entity, glm::vec3(0.0f));
+            Components::Meta meta(type);
+            meta.removed = road.removed;
+            registry.emplace<Components::Meta>(entity, meta);
+            Components::Building building;
+            building.type = Components::Building::ROAD;
+            building.preview = road.preview;
+            building.enabled = road.enabled;
+            registry.emplace<Components::Building>(entity, building);
+            Components::Efficiency efficiency;
+            efficiency.labour = {0.0, 0.0, road.efficiency, true, Components::Currency::NOTHING};
+            registry.emplace<Components::Efficiency>(entity, efficiency);
+            auto path = std::make_shared<Components::Road::Path>();
+            for (glm::ivec2 cell : road.cells)
+                path->push_back({cell, 1.0f, 0});
+            registry.emplace<Components::Road>(entity, Components::Road{0.0, std::move(path)});
+            members.push_back(entity);
+        }
+        group = registry.create();
+        registry.emplace<Components::Group>(group, Components::Group{{0, 0}, {64, 64}, type, members});
+        entities = members;
+    }
+
+    Simulation::Objects::ComponentGroup snapshot() {
+        using Simulation::Objects::ComponentInfo;
+        return {Entities::Handle(registry, group),
+                {ComponentInfo::get<Components::Location>(), ComponentInfo::get<Components::Meta>(),
+                 ComponentInfo::get<Components::Road>(), ComponentInfo::get<Components::Building>(),
+                 ComponentInfo::get<Components::Efficiency>()}};
+    }
+
+    Entities::Registry registry;
+    std::uint64_t group;
+    std::vector<std::uint64_t> entities;
+};
+
+TEST(DisplayHeightCacheRoads, WorkingRoadsClaimTheirCellsFirstComeFirstServed) {
+    RoadGroup roads({{{{1, 1}, {2, 1}, {3, 1}}, 2.0},
+                     {{{3, 1}, {3, 2}}, 0.5},
+                     {{{5, 5}}, 4.0, true},
+                     {{{6, 6}}, 4.0, false, false},
+                     {{{7, 7}}, 4.0, false, true, true}});
+    const auto cache = HeightCache::buildRoadCache(roads.snapshot());
+    const struct {
+        glm::ivec2 cell;
+        bool onRoad;
+        float factor;
+        std::size_t road;
+    } cases[] = {
+        {{1, 1}, true, 0.5f, 0},  // multiplier 2 halves the cost
+        {{3, 1}, true, 0.5f, 0},  // shared: the first road keeps it
+        {{3, 2}, true, 1.0f, 1},  // multiplier 0.5 never makes a road dearer than land
+        {{5, 5}, false, 1.0f, 0}, // a preview
+        {{6, 6}, false, 1.0f, 0}, // switched off
+        {{7, 7}, false, 1.0f, 0}, // removed
+        {{9, 9}, false, 1.0f, 0}, // no road at all
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cell.x << "," << c.cell.y);
+        EXPECT_EQ(cache->factorAt(c.cell), c.factor);
+        const auto found = cache->cells.find(c.cell);
+        ASSERT_EQ(found != cache->cells.end(), c.onRoad);
+        if (c.onRoad) {
+            EXPECT_EQ(found->second.entity, roads.entities[c.road]);
+        }
+    }
+    EXPECT_EQ(cache->cells.size(), 4u);
+}
+
+TEST(DisplayHeightCacheRoads, RoadGroupTravelsWithTheNextHeightsAndCheapensThePathsAlongIt) {
+    FedCache fed({16, 16});
+    const auto answerRoads = [&](Simulation::Objects::Type type) {
+        // A road along row 4, three times as efficient as bare land.
+        RoadGroup roads({{{{0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}, {5, 4}, {6, 4}, {7, 4}, {8, 4}}, 3.0}}, type);
+        fed.cache.setPendingRoads(roads.snapshot());
+    };
+    const auto onRoad = [&] {
+        std::vector<glm::ivec2> flagged;
+        for (const auto& segment : fed.cache.roadPath({8, 4}))
+            if (segment.flags & 1u)
+                flagged.push_back(segment.position);
+        return flagged;
+    };
+    answerRoads(Simulation::Objects::ROAD);
+    fed.feed(flatHeights({16, 16}, 1.0f));
+    EXPECT_TRUE(fed.cache.getRoadCache()->cells.empty()) << "no roads while paths are off";
+
+    fed.cache.pathsEnabled = true;
+    fed.cache.setPathTarget({0, 4});
+    answerRoads(Simulation::Objects::ROAD);
+    EXPECT_TRUE(fed.cache.getRoadCache()->cells.empty()) << "roads wait for the next heights";
+    fed.feed(flatHeights({16, 16}, 1.0f));
+    EXPECT_FLOAT_EQ(fed.cache.getRoadCache()->factorAt({4, 4}), 1.0f / 3.0f);
+    const std::vector<glm::ivec2> alongTheRoad{{8, 4}, {7, 4}, {6, 4}, {5, 4}, {4, 4}, {3, 4}, {2, 4}, {1, 4}, {0, 4}};
+    EXPECT_EQ(onRoad(), alongTheRoad);
+
+    const auto built = fed.cache.getRoadCache();
+    fed.feed(flatHeights({16, 16}, 1.0f));
+    EXPECT_EQ(fed.cache.getRoadCache(), built) << "heights without a newer group keep the roads";
+    EXPECT_EQ(onRoad(), alongTheRoad);
 }
 
 // Run under ThreadSanitizer by scripts/check-extra.sh: the main thread parks

@@ -5,6 +5,7 @@
 
 #include "Display/HeightCache.h"
 #include "Display/Manager.h"
+#include "Simulation/Objects/Type.h"
 #include "Graphics/DrawCoordinator.h"
 #include "Graphics/Terrain/LandMeshPool.h"
 #include "Simulation/Data/Layers/Biomes/Biome.h"
@@ -209,6 +210,34 @@ TEST_F(DisplayManagerWiring, TheCatalogueGivesTheFirstLayersAndFollowsTheSetting
     EXPECT_EQ(manager->findLayer("shrubs")->drawCoordinator, manager->getShrubDrawCoordinator());
     EXPECT_EQ(before->drawCoordinator, manager->getTreeDrawCoordinator());
     EXPECT_EQ(manager->getTreeDrawCoordinator()->getTexture()->getSize(), glm::ivec2(128 * 3));
+}
+
+// The objects display and the path tool come with the catalogue; the
+// display hands the objects its chunks every frame and its settings on change.
+TEST_F(DisplayManagerWiring, TheObjectsDisplayFollowsTheDisplaysChunksAndSettings) {
+    auto manager = makeManager();
+    EXPECT_EQ(manager->objects, nullptr) << "made with the GL side";
+    manager->useLayerCatalogue();
+    ASSERT_NE(manager->objects, nullptr);
+    ASSERT_NE(manager->path, nullptr);
+    manager->update();
+    Display::Objects::Manager::OriginSet expected;
+    for (const auto& chunk : manager->getVisibleChunks())
+        if (chunk.size == manager->chunkSize)
+            expected.insert(chunk.position);
+    EXPECT_FALSE(expected.empty()) << "the camera looks at the land from close by";
+    EXPECT_EQ(manager->objects->getVisibleChunks(), expected);
+
+    const auto treeDistance = [&] {
+        const auto& details = manager->objects->getTypeDetails();
+        const auto tree = details.lower_bound(Display::Objects::ObjectType{Simulation::Objects::TREE, 1});
+        return tree->second.levels.at(0).distance;
+    };
+    Util::PerformanceSettings settings = manager->performanceSettings;
+    settings.biomeTreeModelBillboardBoundary.centre = 100.0f;
+    settings.biomeTreeModelBillboardBoundary.length = 20.0f;
+    manager->onPerformanceSettingsChanged(settings);
+    EXPECT_EQ(treeDistance(), 110.0f) << "plant models reach the far end of their billboard boundary";
 }
 
 } // namespace

@@ -16,8 +16,8 @@ namespace Simulation::Objects {
 class ComponentCache {
 public:
     using Fill = std::function<void(ComponentCache&, std::int32_t, Entities::Handle&)>;
-    using Storage = std::unique_ptr<void, void (*)(void*)>;
-    using Make = Storage (*)(std::int32_t count);
+    using Elements = std::unique_ptr<void, void (*)(void*)>;
+    using Make = Elements (*)(std::int32_t count);
 
     ComponentCache(std::int32_t count, std::uint64_t elementSize, Make make, Fill fill)
         : count(count), elementSize(elementSize), data(make(count)), fill(std::move(fill)) {}
@@ -32,16 +32,20 @@ public:
         }
         return static_cast<T*>(data.get())[index];
     }
+    template <class T>
+    const T& get(std::int32_t index) const {
+        return const_cast<ComponentCache*>(this)->get<T>(index);
+    }
 
     // Builds `count` default records of T.
     template <class T>
-    static Storage make(std::int32_t count) {
-        return Storage(new T[std::size_t(count > 0 ? count : 0)](), [](void* p) { delete[] static_cast<T*>(p); });
+    static Elements make(std::int32_t count) {
+        return Elements(new T[std::size_t(count > 0 ? count : 0)](), [](void* p) { delete[] static_cast<T*>(p); });
     }
 
     std::int32_t count;
     std::uint64_t elementSize;
-    Storage data;
+    Elements data;
     Fill fill;
 };
 

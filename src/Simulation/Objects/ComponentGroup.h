@@ -42,6 +42,10 @@ public:
         }
         return found->second.get<T>(index);
     }
+    template <class T>
+    const T& get(std::int32_t index) const {
+        return const_cast<ComponentGroup*>(this)->get<T>(index);
+    }
 
     std::map<std::type_index, ComponentCache> caches;
     std::vector<Member> entities;

@@ -49,6 +49,16 @@ void HashNode::setVerticalRange(float bottom, float top) {
     halfExtents.y = std::max(top - centre.y, centre.y - bottom);
 }
 
+void HashNode::include(float bottom, float top) {
+    // All the way up: a node made since the last upkeep spans everything
+    // while its parent may not.
+    for (HashNode* node = this; node; node = node->parent) {
+        const float lowest = node->low().y, highest = node->high().y;
+        if (bottom < lowest || top > highest)
+            node->setVerticalRange(std::min(bottom, lowest), std::max(top, highest));
+    }
+}
+
 void HashNode::collectRayHits(const HashRay& ray, std::unordered_set<Entities::Handle>& hits) const {
     if (!ray.usable() || !ray.crosses(low(), high()))
         return;
@@ -78,9 +88,11 @@ void HashBucket::widen(float bottom, float top) {
     if (!hasRange) {
         setVerticalRange(bottom, top);
         hasRange = true;
-        return;
+    } else {
+        setVerticalRange(std::min(bottom, low().y), std::max(top, high().y));
     }
-    setVerticalRange(std::min(bottom, low().y), std::max(top, high().y));
+    if (parent)
+        parent->include(bottom, top);
 }
 
 void HashBucket::collectRayHits(const HashRay& ray, std::unordered_set<Entities::Handle>& hits) const {

@@ -53,11 +53,15 @@ public:
     glm::vec3 low() const { return centre - halfExtents; }
     glm::vec3 high() const { return centre + halfExtents; }
     void setVerticalRange(float bottom, float top);
+    // Widens this node's vertical range and its ancestors' to hold a span, so
+    // a ray finds a newly entered object before upkeep reaches these nodes.
+    void include(float bottom, float top);
 
     glm::vec3 centre;
     glm::vec3 halfExtents;
     std::uint8_t bucket;
     std::array<HashNode*, 4> children{};
+    HashNode* parent = nullptr;
 };
 
 } // namespace Simulation::Objects

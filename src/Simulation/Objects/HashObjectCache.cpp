@@ -61,6 +61,7 @@ HashNode* HashObjectCache::makeChild(HashNode& parent, int quadrant) {
             return nullptr;
         }
         HashBucket& bucket = buckets.emplace_back(centre, half);
+        bucket.parent = &parent;
         const glm::vec3 corner = bucket.low();
         cells[{static_cast<std::int32_t>(corner.x), static_cast<std::int32_t>(corner.z)}] = &bucket;
         return parent.children[quadrant] = &bucket;
@@ -68,6 +69,7 @@ HashNode* HashObjectCache::makeChild(HashNode& parent, int quadrant) {
     // A new interior node prunes nothing until its first refit, so a ray
     // never misses an object entered since.
     HashNode& node = nodes.emplace_back(centre, half);
+    node.parent = &parent;
     node.centre.y = 0.0f;
     node.halfExtents.y = std::numeric_limits<float>::max();
     return parent.children[quadrant] = &node;

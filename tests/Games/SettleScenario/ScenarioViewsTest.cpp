@@ -25,7 +25,7 @@ namespace {
 using namespace Games::Components::SettleScenario;
 using SettleTest::Raised;
 
-constexpr std::int32_t wood = 2, stone = 5, mana = 6, people = 7;
+constexpr CurrencyType wood = CurrencyType::WOOD, stone = CurrencyType::STONE, mana = CurrencyType::MANA;
 
 class ScenarioViews : public GLTest {
 protected:

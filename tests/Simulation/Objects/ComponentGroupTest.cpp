@@ -59,7 +59,8 @@ TEST_F(Snapshot, CopiesEveryListedComponentInMemberOrder) {
     EXPECT_EQ(snapshot.subTypes, (std::set<std::int32_t>{2, 4}));
 
     registry.get<Building>(a).level = 99; // a snapshot does not follow the registry
-    EXPECT_EQ(snapshot.get<Building>(0).level, 3);
+    const ComponentGroup& reader = snapshot;
+    EXPECT_EQ(reader.get<Building>(0).level, 3);
 }
 
 TEST_F(Snapshot, TheBoxUnitesTheMembersHalfWidthBoxesWithTheLocalOrigin) {

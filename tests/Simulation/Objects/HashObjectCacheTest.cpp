@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
 namespace {
@@ -157,6 +158,82 @@ TEST_F(SpatialIndex, ObjectsFarOutsideTheWorldLandOnTheEdgeCells) {
 TEST(SpatialIndexSetup, ACellSizeThatDoesNotSplitTheWorldEvenlyIsRefused) {
     for (int size : {0, -16, 24, 65536})
         EXPECT_ANY_THROW(HashObjectCache{size}) << size;
+}
+
+// Random objects moved and removed at random; every precise query must find
+// exactly the objects a plain scan finds within the radius of their boxes.
+TEST_F(SpatialIndex, PreciseQueriesAgreeWithAScanThroughRandomMoves) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> coordinate(0.0f, 600.0f), extent(0.1f, 40.0f), radius(0.5f, 30.0f);
+    std::vector<Handle> objects;
+    for (int i = 0; i < 300; ++i) {
+        objects.push_back(place({coordinate(random), coordinate(random) * 0.1f, coordinate(random)},
+                                {extent(random), extent(random), extent(random)}));
+        index.add(objects.back());
+    }
+    for (int round = 0; round < 200; ++round) {
+        Handle& moved = objects[std::size_t(round) % objects.size()];
+        moved.get<Location>().position.local = {coordinate(random), 0.0f, coordinate(random)};
+        index.update(moved);
+        if (round % 7 == 0) {
+            index.remove(objects.back());
+            objects.pop_back();
+        }
+        const glm::vec3 centre(coordinate(random), coordinate(random) * 0.1f, coordinate(random));
+        const float r = radius(random);
+        auto found = near(centre, r, true);
+        std::vector<Handle> scanned;
+        for (const Handle& object : objects)
+            if (Simulation::Objects::ObjectBox::of(object.get<Location>()).squaredDistanceTo(centre) <= r * r)
+                scanned.push_back(object);
+        const auto byEntity = [](const Handle& a, const Handle& b) { return a.entity() < b.entity(); };
+        std::sort(found.begin(), found.end(), byEntity);
+        std::sort(scanned.begin(), scanned.end(), byEntity);
+        ASSERT_EQ(found, scanned) << "round " << round;
+    }
+}
+
+// A ray finds exactly the objects whose box its line crosses, also those
+// entered after upkeep last refit the tree.
+TEST_F(SpatialIndex, RaysAgreeWithAScanBeforeAndAfterTheTreeIsRefit) {
+    std::mt19937 random(9);
+    std::uniform_real_distribution<float> coordinate(0.0f, 300.0f), extent(0.5f, 20.0f), unit(-1.0f, 1.0f);
+    std::size_t hits = 0;
+    std::vector<Handle> objects;
+    for (int i = 0; i < 400; ++i) {
+        objects.push_back(place({coordinate(random), coordinate(random) * 0.2f, coordinate(random)},
+                                {extent(random), extent(random), extent(random)}));
+        index.add(objects.back());
+    }
+    // Parents come before their children in the node store, so a refit
+    // reaches the root after one round per level.
+    for (std::uint32_t i = 0; i < 12 * (index.count() / 500 + 1); ++i)
+        index.maintain();
+    // Objects entered after the refit, higher than anything before, in cells
+    // that exist and in new ones.
+    for (int i = 0; i < 100; ++i) {
+        objects.push_back(place({coordinate(random), 100.0f + coordinate(random) * 0.2f, coordinate(random)},
+                                {extent(random), extent(random), extent(random)}));
+        index.add(objects.back());
+    }
+    for (int round = 0; round < 200; ++round) {
+        const glm::vec3 origin(coordinate(random), 300.0f, coordinate(random));
+        const glm::vec3 direction(unit(random) * 0.3f, -1.0f, unit(random) * 0.3f);
+        auto found = alongRay(origin, direction);
+        std::vector<Handle> scanned;
+        const Simulation::Objects::HashRay ray{origin, direction};
+        for (const Handle& object : objects) {
+            const auto box = Simulation::Objects::ObjectBox::of(object.get<Location>());
+            if (ray.crosses(box.low, box.high))
+                scanned.push_back(object);
+        }
+        const auto byEntity = [](const Handle& a, const Handle& b) { return a.entity() < b.entity(); };
+        std::sort(found.begin(), found.end(), byEntity);
+        std::sort(scanned.begin(), scanned.end(), byEntity);
+        ASSERT_EQ(found, scanned) << "round " << round;
+        hits += found.size();
+    }
+    EXPECT_GT(hits, 50u); // the rays do meet objects
 }
 
 } // namespace

@@ -213,6 +213,13 @@ void Sidebar::setButtonStates(const std::map<SidebarButton, bool>& states) {
             found->second->setEnabled(enabled);
 }
 
+void Sidebar::setButtonStates(const std::map<std::int32_t, bool>& states) {
+    std::map<SidebarButton, bool> buttons;
+    for (const auto& [id, enabled] : states)
+        buttons.emplace(static_cast<SidebarButton>(id), enabled);
+    setButtonStates(buttons);
+}
+
 void Sidebar::collapseAll() {
     for (int i = 0; i < items->Count(); ++i)
         items->Get(i)->collapse();

@@ -56,6 +56,8 @@ public:
     void setRainfallPresetsEnabled(bool enabled);
     // Ids without an item in the first three levels are ignored.
     void setButtonStates(const std::map<SidebarButton, bool>& states);
+    // The same by number, as the campaign progress keeps them.
+    void setButtonStates(const std::map<std::int32_t, bool>& states);
     void collapseAll();
     void collapseOthers(SidebarItem& item);
     SidebarItem* findItem(SidebarButton id);

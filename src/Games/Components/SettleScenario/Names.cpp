@@ -1,26 +1,15 @@
 #include "Games/Components/SettleScenario/Names.h"
 
-#include <array>
 
 namespace Games::Components::SettleScenario {
 
-namespace {
-
-constexpr std::array<const char*, 9> currencyNames{"NOTHING", "FOOD",  "WOOD",   "LABOUR", "GOLD",
-                                                   "STONE",   "MANA",  "PEOPLE", "IRON"};
-constexpr std::array<const char*, 11> buildingNames{"SETTLEMENT", "FARM",   "CURRENCY_STORE", "LUMBERJACK",
-                                                    "ROAD",       "STABLE", "MINE",           "QUARRY",
-                                                    "PORT",       "TEMPLE", "MILL"};
-
-template <std::size_t N>
-std::string nameIn(const std::array<const char*, N>& names, std::int32_t type) {
-    return type >= 0 && std::size_t(type) < N ? names[std::size_t(type)] : "";
+std::string currencyName(std::int32_t type) {
+    return std::string(Simulation::Objects::Components::Currency::typeName(type));
 }
 
-} // namespace
-
-std::string currencyName(std::int32_t type) { return nameIn(currencyNames, type); }
-std::string buildingName(std::int32_t type) { return nameIn(buildingNames, type); }
+std::string buildingName(std::int32_t type) {
+    return std::string(Simulation::Objects::Components::Building::typeName(type));
+}
 
 int multiplierColour(double multiplier) {
     if (multiplier == 1.0)

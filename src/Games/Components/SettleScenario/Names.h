@@ -1,13 +1,15 @@
 #pragma once
 
+#include "Simulation/Objects/Components/Building.h"
+#include "Simulation/Objects/Components/Currency.h"
+
 #include <cstdint>
 #include <string>
 
 namespace Games::Components::SettleScenario {
 
-// The object service's currency and building enumerations as the scenario's signals carry them.
-using CurrencyType = std::int32_t;
-using BuildingType = std::int32_t;
+using CurrencyType = Simulation::Objects::Components::Currency::Type;
+using BuildingType = Simulation::Objects::Components::Building::Type;
 
 // The enumerator names that fill the scenario's text keys and picture paths
 // ("building_{}", "currency_{}", "images/currency_{}.png"); empty outside the tables.

@@ -68,7 +68,9 @@ using BuildingType = SettleScenario::BuildingType;
 
 // The building types the lessons ask for, in the object service's numbering.
 namespace BuildingTypes {
-constexpr BuildingType farm = 1, lumberjack = 3, road = 4, stable = 5, mine = 6, quarry = 7, temple = 9, mill = 10;
+constexpr BuildingType farm = BuildingType::FARM, lumberjack = BuildingType::LUMBERJACK, road = BuildingType::ROAD,
+                       stable = BuildingType::STABLE, mine = BuildingType::MINE, quarry = BuildingType::QUARRY,
+                       temple = BuildingType::TEMPLE, mill = BuildingType::MILL;
 } // namespace BuildingTypes
 
 // The settlement scenario: a building chosen for placing and placed, the

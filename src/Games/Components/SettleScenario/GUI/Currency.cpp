@@ -32,12 +32,12 @@ CurrencyToolbarData::CurrencyToolbarData(Util::ObjectRegistry& registry)
             builder.AddProperty("explanation_visible", &CurrencyToolbarData::explanation_visible);
             builder.AddProperty("detail_image", &CurrencyToolbarData::detail_image);
         });
-    for (const std::int32_t currency : order) {
+    for (const CurrencyType currency : order) {
         const std::string name = currencyName(currency);
         currencies->Add(Xaml::MakePtr<CurrencyData>(
             "CURRENCY_" + name, Xaml::MakePtr<Xaml::BitmapImage>("images/currency_" + name + ".png"), currency,
-            [this](std::int32_t type) { onCurrencySelected(type); },
-            [this](std::int32_t type) { onCurrencyUnselected(type); }));
+            [this](CurrencyType type) { onCurrencySelected(type); },
+            [this](CurrencyType type) { onCurrencyUnselected(type); }));
     }
     currencies->Get(currencies->Count() - 1)->setLastItem();
     watchHud(registry);
@@ -50,7 +50,9 @@ void CurrencyToolbarData::watchHud(Util::ObjectRegistry& registry) {
         return;
     GameUI::GameGUIView* page = hud->getView();
     page->AddHandler(Xaml::FrameworkElement::LoadedEvent,
-                     [this](Xaml::BaseObject* sender, const Xaml::RoutedEventArgs&) {
+                     [this, alive = std::weak_ptr<int>(alive)](Xaml::BaseObject* sender, const Xaml::RoutedEventArgs&) {
+                         if (alive.expired())
+                             return;
                          auto* loaded = dynamic_cast<Xaml::Page*>(sender);
                          DH_ASSERT(loaded != nullptr, "game UI wrong type");
                          if (loaded)
@@ -80,7 +82,7 @@ void CurrencyToolbarData::setVisible(bool value) {
     OnPropertyChanged("visible");
 }
 
-void CurrencyToolbarData::onCurrencySelected(std::int32_t currency) {
+void CurrencyToolbarData::onCurrencySelected(CurrencyType currency) {
     if (!details)
         return;
     detail_lines.Reset();
@@ -88,7 +90,7 @@ void CurrencyToolbarData::onCurrencySelected(std::int32_t currency) {
     detailsRequested = true;
 }
 
-void CurrencyToolbarData::onCurrencyUnselected(std::int32_t currency) {
+void CurrencyToolbarData::onCurrencyUnselected(CurrencyType currency) {
     if (!details || currency != selectedCurrency)
         return;
     details->SetVisibility(Xaml::Visibility::Collapsed);

@@ -2,6 +2,7 @@
 
 #include "Games/Components/SettleScenario/GUI/CurrencyData.h"
 #include "Games/Components/SettleScenario/GUI/CurrencyDetailLine.h"
+#include "Games/Components/SettleScenario/Names.h"
 #include "Graphics/GUI/DHNoesis/LocalisedString.h"
 #include "Graphics/GUI/Noesis/Data.h"
 #include "Graphics/GUI/Noesis/HighlightString.h"
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <memory>
 #include <string>
 
 namespace Xaml {
@@ -27,7 +29,9 @@ class CurrencyToolbarData : public Noesis::Data {
 public:
     // The toolbar's currencies, left to right (PEOPLE, MANA, LABOUR, FOOD,
     // WOOD, STONE, IRON, GOLD).
-    static constexpr std::int32_t order[8] = {7, 6, 3, 1, 2, 5, 8, 4};
+    static constexpr CurrencyType order[8] = {CurrencyType::PEOPLE, CurrencyType::MANA,  CurrencyType::LABOUR,
+                                              CurrencyType::FOOD,   CurrencyType::WOOD,  CurrencyType::STONE,
+                                              CurrencyType::IRON,   CurrencyType::GOLD};
     // Where a currency stands in the toolbar, or nothing for NOTHING and unknown values.
     static std::optional<int> positionOf(std::int32_t currency);
 
@@ -35,8 +39,8 @@ public:
 
     void setCurrency(std::int32_t currency, double amount, double delta);
     void setVisible(bool value);
-    void onCurrencySelected(std::int32_t currency);
-    void onCurrencyUnselected(std::int32_t currency);
+    void onCurrencySelected(CurrencyType currency);
+    void onCurrencyUnselected(CurrencyType currency);
     void setDetailLines(const Xaml::Ptr<CurrencyLines>& lines);
     void setDetailTotal(float value);
     void setDetailName(const std::string& key);
@@ -58,7 +62,7 @@ public:
 
     // Whether the scenario should supply a breakdown, and of which currency.
     bool detailsRequested = false;
-    std::int32_t selectedCurrency = 7;
+    CurrencyType selectedCurrency = CurrencyType::PEOPLE;
 
 private:
     void watchHud(Util::ObjectRegistry& registry);
@@ -67,6 +71,8 @@ private:
     Graphics::GUI::DHNoesis::LocalisedString explanationText;
     bool visible = false;
     Xaml::FrameworkElement* details = nullptr;
+    // The HUD page may outlive this model: its Loaded handler checks this first.
+    std::shared_ptr<int> alive = std::make_shared<int>(0);
 };
 
 } // namespace Games::Components::SettleScenario

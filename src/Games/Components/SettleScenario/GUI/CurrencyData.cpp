@@ -2,7 +2,7 @@
 
 namespace Games::Components::SettleScenario {
 
-CurrencyData::CurrencyData(const std::string& key, Xaml::Ptr<Xaml::BitmapImage> icon, std::int32_t currency,
+CurrencyData::CurrencyData(const std::string& key, Xaml::Ptr<Xaml::BitmapImage> icon, CurrencyType currency,
                            Handler selected, Handler unselected)
     : icon(std::move(icon)), id(key), currency(currency), selectedHandler(std::move(selected)),
       unselectedHandler(std::move(unselected)), selectedCommand(Xaml::MakePtr<Xaml::DelegateCommand>()),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Games/Components/SettleScenario/Names.h"
 #include "Graphics/GUI/Noesis/Data.h"
 #include "Platform/Xaml/DelegateCommand.h"
 #include "Platform/Xaml/Media.h"
@@ -15,9 +16,9 @@ namespace Games::Components::SettleScenario {
 // attention to while the change is negative.
 class CurrencyData : public Noesis::Data {
 public:
-    using Handler = std::function<void(std::int32_t currency)>;
+    using Handler = std::function<void(CurrencyType currency)>;
 
-    CurrencyData(const std::string& key, Xaml::Ptr<Xaml::BitmapImage> icon, std::int32_t currency, Handler selected,
+    CurrencyData(const std::string& key, Xaml::Ptr<Xaml::BitmapImage> icon, CurrencyType currency, Handler selected,
                  Handler unselected);
 
     void setValues(float newAmount, float newDelta);
@@ -36,7 +37,7 @@ public:
 
 private:
     std::string id;
-    std::int32_t currency;
+    CurrencyType currency;
     Handler selectedHandler;
     Handler unselectedHandler;
     Xaml::Ptr<Xaml::DelegateCommand> selectedCommand;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Graphics/GUI/DHNoesis/LocalisedString.h"
+#include "Games/Components/SettleScenario/Names.h"
 #include "Graphics/GUI/Noesis/Data.h"
 #include "Graphics/GUI/Noesis/HighlightString.h"
 #include "Platform/Xaml/Media.h"
@@ -16,7 +17,7 @@ struct CurrencyLineValues {
     double baseAmount = 0.0;
     double finalAmount = 0.0;
     double multiplier = 1.0;
-    std::int32_t currency = 0;
+    CurrencyType currency = CurrencyType::NOTHING;
 };
 
 // One line of a currency breakdown ("SettleScenarioCurrencyDetailLine").

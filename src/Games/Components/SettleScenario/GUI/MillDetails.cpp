@@ -7,7 +7,7 @@ namespace Games::Components::SettleScenario {
 namespace {
 
 // FOOD, WOOD, STONE and IRON: what a mill's water can drive.
-constexpr CurrencyType millCurrencies[] = {1, 2, 5, 8};
+constexpr CurrencyType millCurrencies[] = {CurrencyType::FOOD, CurrencyType::WOOD, CurrencyType::STONE, CurrencyType::IRON};
 
 } // namespace
 

@@ -33,7 +33,9 @@ void ScenarioData::watchHud() {
     };
     GameUI::GameGUIView* page = hud->getView();
     page->AddHandler(Xaml::FrameworkElement::LoadedEvent,
-                     [attachFrom](Xaml::BaseObject* sender, const Xaml::RoutedEventArgs&) {
+                     [attachFrom, alive = std::weak_ptr<int>(alive)](Xaml::BaseObject* sender, const Xaml::RoutedEventArgs&) {
+                         if (alive.expired())
+                             return;
                          auto* loaded = dynamic_cast<Xaml::Page*>(sender);
                          DH_ASSERT(loaded != nullptr, "game UI wrong type");
                          if (loaded)
@@ -51,13 +53,15 @@ void ScenarioData::attachElements(Xaml::FrameworkElement* toolbar, Xaml::Framewo
         scenarioDetails->SetVisibility(Xaml::Visibility::Collapsed);
     if (!scenarioToolbar)
         return;
-    scenarioToolbar->AddHandler(Xaml::UIElement::MouseEnterEvent, [this](Xaml::BaseObject*, const Xaml::RoutedEventArgs&) {
+    scenarioToolbar->AddHandler(Xaml::UIElement::MouseEnterEvent, [this, alive = std::weak_ptr<int>(alive)](Xaml::BaseObject*, const Xaml::RoutedEventArgs&) {
+        if (alive.expired())
+            return;
         if (scenarioDetails)
             scenarioDetails->SetVisibility(Xaml::Visibility::Visible);
         detailsShown.emit(true);
     });
-    scenarioToolbar->AddHandler(Xaml::UIElement::MouseLeaveEvent, [this](Xaml::BaseObject*, const Xaml::RoutedEventArgs&) {
-        if (scenarioDetails)
+    scenarioToolbar->AddHandler(Xaml::UIElement::MouseLeaveEvent, [this, alive = std::weak_ptr<int>(alive)](Xaml::BaseObject*, const Xaml::RoutedEventArgs&) {
+        if (!alive.expired() && scenarioDetails)
             scenarioDetails->SetVisibility(Xaml::Visibility::Collapsed);
     });
 }

@@ -8,6 +8,7 @@
 #include "Util/ObjectRegistry.h"
 #include "Util/Signal.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,8 @@ private:
     Xaml::Ptr<Xaml::DelegateCommand> clickCommand;
     Xaml::FrameworkElement* scenarioToolbar = nullptr;
     Xaml::FrameworkElement* scenarioDetails = nullptr;
+    // The HUD page may outlive this model: its handlers check this first.
+    std::shared_ptr<int> alive = std::make_shared<int>(0);
 };
 
 } // namespace Games::Components::SettleScenario

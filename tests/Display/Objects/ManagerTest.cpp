@@ -1,0 +1,325 @@
+// The objects display: which chunks it subscribes, how received groups
+// become chunks (built by jobs, refreshed, replaced, dropped), its tables,
+// and the pixels its models leave where the objects stand.
+#include "Display/Objects/Manager.h"
+
+#include "Display/DisplaySupport.h"
+#include "Display/Objects/ObjectsSupport.h"
+#include "Graphics/DrawCoordinator.h"
+#include "Graphics/Lighting.h"
+#include "Graphics/Models/InstanceDynamicBatch.h"
+#include "Platform/Kit/CameraPersp.h"
+#include "Platform/Kit/gl/Context.h"
+#include "Platform/Kit/gl/Fbo.h"
+#include "Platform/Kit/gl/Scoped.h"
+#include "Simulation/Biomes/Manager.h"
+#include "Support/GLTest.h"
+#include "Util/Time.h"
+
+#include <gtest/gtest.h>
+
+#include <epoxy/gl.h>
+
+#include <limits>
+
+namespace {
+
+using Display::Objects::Manager;
+using Display::Objects::ObjectType;
+using ObjectsSupport::GroupMaker;
+using namespace Simulation::Objects;
+
+constexpr glm::ivec2 objectChunk{128, 128};
+
+Display::Layers::ChunkNode node(glm::ivec2 position, glm::ivec2 size) {
+    Display::Layers::ChunkNode chunk;
+    chunk.position = position;
+    chunk.size = size;
+    return chunk;
+}
+
+class ObjectsDisplay : public GLTest {
+protected:
+    static void SetUpTestSuite() {
+        GLTest::SetUpTestSuite();
+        ObjectsSupport::registerType(TREE, 0);
+        ObjectsSupport::registerType(DEER, 0);
+        ObjectsSupport::registerType(BUILDING, 1);
+    }
+
+    void SetUp() override {
+        GLTest::SetUp();
+        DisplaySupport::settleModelCache();
+        world = std::make_unique<DisplaySupport::DisplayWorld>(glm::ivec2(256, 256), 1);
+        objects = std::make_unique<Manager>(*world->world, objectChunk);
+        Util::PerformanceSettings settings;
+        settings.recompute();
+        objects->setPerformanceSettings(settings);
+    }
+
+    void TearDown() override {
+        objects.reset();
+        world.reset();
+    }
+
+    // The frame's update with the chunks at these origins in view.
+    void view(const std::vector<glm::ivec2>& origins) {
+        Display::Layers::ChunkSet chunks;
+        for (const glm::ivec2 origin : origins)
+            chunks.insert(node(origin, objectChunk));
+        objects->update(chunks);
+    }
+
+    const Display::Objects::DynamicChunk* shown(ObjectType type, glm::ivec2 origin) const {
+        const auto byType = objects->getChunks().find(type);
+        if (byType == objects->getChunks().end())
+            return nullptr;
+        const auto found = byType->second.find(origin);
+        return found == byType->second.end() ? nullptr : found->second.get();
+    }
+
+    static std::int32_t firstPlant() { return Simulation::Biomes::Manager::instance().plants.at(1).index; }
+    static std::int32_t plantNamed(const std::string& name) {
+        for (const auto& plant : Simulation::Biomes::Manager::instance().plants)
+            if (plant.name == name)
+                return plant.index;
+        ADD_FAILURE() << "no plant " << name;
+        return 0;
+    }
+
+    GroupMaker maker;
+    std::unique_ptr<DisplaySupport::DisplayWorld> world;
+    std::unique_ptr<Manager> objects;
+};
+
+TEST_F(ObjectsDisplay, OnlyDisplayChunksOfTheObjectChunkSizeAreSubscribed) {
+    Display::Layers::ChunkSet chunks{node({0, 0}, {256, 256}), node({0, 0}, objectChunk), node({128, 0}, objectChunk),
+                                     node({256, 256}, {64, 64}), node({384, 128}, objectChunk)};
+    objects->update(chunks);
+    EXPECT_EQ(objects->getVisibleChunks(), (Manager::OriginSet{{0, 0}, {128, 0}, {384, 128}}));
+    objects->update({});
+    EXPECT_TRUE(objects->getVisibleChunks().empty());
+    EXPECT_TRUE(objects->isReady()) << "nothing in view and no job";
+}
+
+TEST_F(ObjectsDisplay, AGroupBecomesOneChunkPerSubTypeBuiltByAJob) {
+    const std::int32_t plant = firstPlant();
+    objects->addComponentGroups(maker.list(maker.make(TREE, {0, 0}, {{{5, 0, 5}, plant}, {{9, 0, 9}, plant + 1}})));
+    EXPECT_EQ(objects->queuedJobs(), 2u);
+    EXPECT_TRUE(objects->getPendingChunks().at({TREE, plant}).contains({0, 0}));
+    EXPECT_FALSE(objects->isReady()) << "jobs are queued";
+    view({{0, 0}});
+    EXPECT_EQ(objects->queuedJobs(), 0u) << "the update ran them";
+    EXPECT_NE(shown({TREE, plant}, {0, 0}), nullptr);
+    EXPECT_NE(shown({TREE, plant + 1}, {0, 0}), nullptr);
+    EXPECT_TRUE(objects->getPendingChunks().at({TREE, plant}).empty());
+    EXPECT_TRUE(objects->isReady());
+}
+
+TEST_F(ObjectsDisplay, GroupsAreRefreshedReplacedOrDroppedAsTheyCome) {
+    view({{0, 0}, {128, 0}});
+    objects->addComponentGroups(maker.list(maker.make(DEER, {0, 0}, {{{5, 0, 5}}})));
+    view({{0, 0}, {128, 0}});
+    const auto* first = shown({DEER, 0}, {0, 0});
+    ASSERT_NE(first, nullptr);
+
+    // The same group entity again: the chunk stays and takes the group.
+    auto again = maker.make(DEER, {0, 0}, {{{6, 0, 6}}});
+    again.group = first->getVersion();
+    objects->addComponentGroups(maker.list(std::move(again)));
+    EXPECT_EQ(objects->queuedJobs(), 0u);
+    EXPECT_EQ(shown({DEER, 0}, {0, 0}), first);
+
+    // A rebuilt group: the old chunk is shown until the new one is built.
+    objects->addComponentGroups(maker.list(maker.make(DEER, {0, 0}, {{{7, 0, 7}}})));
+    EXPECT_EQ(objects->queuedJobs(), 1u);
+    EXPECT_EQ(shown({DEER, 0}, {0, 0}), first);
+    view({{0, 0}, {128, 0}});
+    ASSERT_NE(shown({DEER, 0}, {0, 0}), nullptr);
+    EXPECT_NE(shown({DEER, 0}, {0, 0})->getVersion(), first->getVersion());
+
+    // Out of view: the deer go, the persistent buildings stay.
+    objects->addComponentGroups(maker.list(maker.make(BUILDING, {128, 0}, {{{1, 0, 1}, 1}})));
+    view({{0, 0}, {128, 0}});
+    ASSERT_NE(shown({BUILDING, 1}, {128, 0}), nullptr);
+    view({});
+    EXPECT_EQ(shown({DEER, 0}, {0, 0}), nullptr);
+    EXPECT_NE(shown({BUILDING, 1}, {128, 0}), nullptr);
+}
+
+TEST_F(ObjectsDisplay, ANewerGroupForAChunkStillWaitingIsBuiltAndTheRestOfTheAnswerIsKept) {
+    objects->addComponentGroups(maker.list(maker.make(DEER, {0, 0}, {{{5, 0, 5}}})));
+    std::vector<ComponentGroup> answer;
+    answer.push_back(maker.make(DEER, {0, 0}, {{{5, 0, 5}}, {{6, 0, 6}}}));
+    const std::uint64_t newer = answer.back().group;
+    answer.push_back(maker.make(DEER, {128, 0}, {{{5, 0, 5}}}));
+    objects->addComponentGroups(std::move(answer));
+    EXPECT_EQ(objects->queuedJobs(), 2u) << "one job for each origin";
+    view({{0, 0}, {128, 0}});
+    ASSERT_NE(shown({DEER, 0}, {0, 0}), nullptr);
+    EXPECT_EQ(shown({DEER, 0}, {0, 0})->getVersion(), newer);
+    EXPECT_NE(shown({DEER, 0}, {128, 0}), nullptr);
+}
+
+TEST_F(ObjectsDisplay, ARemovalDropsAChunkOnlyWithTheLastObjectOfItsSubType) {
+    objects->addComponentGroups(maker.list(maker.make(BUILDING, {0, 0}, {{{1, 0, 1}, 1}, {{9, 0, 9}, 5}})));
+    view({{0, 0}});
+    const struct {
+        const char* what;
+        std::int32_t subType, remaining;
+        bool farm, stable;
+    } cases[] = {
+        {"one farm left", 1, 1, true, true},
+        {"no farm left", 1, 0, false, true},
+        {"a sub-type not shown", 3, 0, false, true},
+    };
+    for (const auto& c : cases) {
+        objects->removeObject({BUILDING, c.subType}, {0, 0}, c.remaining);
+        EXPECT_EQ(shown({BUILDING, 1}, {0, 0}) != nullptr, c.farm) << c.what;
+        EXPECT_EQ(shown({BUILDING, 5}, {0, 0}) != nullptr, c.stable) << c.what;
+    }
+}
+
+TEST_F(ObjectsDisplay, ATreeGroupWithNothingToBuildCountsAsComplete) {
+    view({{0, 0}});
+    EXPECT_FALSE(objects->isReady()) << "no trees yet for a chunk in view";
+    objects->addComponentGroups(maker.list(maker.make(TREE, {0, 0}, {{{1, 0, 1}, 100000}})));
+    EXPECT_EQ(objects->queuedJobs(), 0u) << "no details for that plant";
+    EXPECT_TRUE(objects->getTreeChunksReady().contains({0, 0}));
+    EXPECT_TRUE(objects->isReady());
+}
+
+TEST_F(ObjectsDisplay, TheTablesNameABatchSetForEveryLevel) {
+    const auto& details = objects->getTypeDetails();
+    const float everywhere = std::numeric_limits<float>::max();
+    const struct {
+        ObjectType type;
+        std::vector<float> distances;
+        std::vector<std::string> batches;
+    } cases[] = {
+        {{DEER, 0}, {2, 8, 256}, {"deer_lod_0", "deer_lod_1", "deer_lod_2"}},
+        {{BEAR, 0}, {16, 64, 256}, {"bear_lod_0", "bear_lod_1", "bear_lod_2"}},
+        {{TEST, 0}, {16}, {"cube"}},
+        {{BUILDING, 0}, {everywhere}, {"settlement"}},
+        {{BUILDING, 10}, {everywhere}, {"mill"}},
+        {{ROAD, 0}, {everywhere}, {"road"}},
+        {{CURRENCY_ROOT, 0}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        const auto& levels = details.at(c.type).levels;
+        ASSERT_EQ(levels.size(), c.distances.size()) << c.type.type << "/" << c.type.subType;
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            EXPECT_EQ(levels[i].distance, c.distances[i]);
+            EXPECT_EQ(levels[i].batch, objects->getBatch(c.batches[i]));
+        }
+    }
+    EXPECT_FALSE(details.contains({BUILDING, 2})) << "currency stores are not shown";
+    EXPECT_FALSE(details.contains({BUILDING, 4})) << "nor road buildings";
+    EXPECT_EQ(objects->getBatch("settlement")->capacity(), 0) << "no batch until an instance comes";
+    EXPECT_THROW(objects->getBatch("no such set"), std::exception);
+    // The nothing plant's model is the test cube: one set under the key.
+    EXPECT_EQ(objects->batchesOfType({TREE, 0}), objects->batchesOfType({TEST, 0}));
+    EXPECT_TRUE(objects->batchesOfType({NOTHING, 0}).empty());
+}
+
+TEST_F(ObjectsDisplay, HidingTreesLeavesThePlantsShrubsDrawn) {
+    const std::int32_t plant = firstPlant();
+    objects->addComponentGroups(maker.list(maker.make(TREE, {0, 0}, {{{5, 0, 5}, plant}})));
+    objects->addComponentGroups(maker.list(maker.make(SHRUB, {0, 0}, {{{6, 0, 6}, plant}})));
+    view({{0, 0}});
+    Graphics::Lighting lighting;
+    lighting.eyePoint = {5.0f, 3.0f, 5.0f};
+    objects->setTypeVisible({TREE, plant}, false);
+    for (int frame = 0; frame < 2; ++frame)
+        objects->draw(Util::Time(), lighting);
+    ASSERT_EQ(objects->batchesOfType({SHRUB, plant}).size(), 1u);
+    EXPECT_EQ(objects->batchesOfType({SHRUB, plant}), objects->batchesOfType({TREE, plant})) << "one set a plant";
+    EXPECT_EQ(objects->batchesOfType({SHRUB, plant})[0]->instanceCount(), 1) << "the shrub alone";
+    EXPECT_FALSE(objects->isTypeVisible({TREE, plant}));
+    EXPECT_TRUE(objects->isTypeVisible({SHRUB, plant}));
+}
+
+TEST_F(ObjectsDisplay, PlantChunksWithInstancesRegisterWithTheirTypesDrawCoordinator) {
+    const std::int32_t plant = plantNamed("oak");
+    Graphics::DrawCoordinator trees(objectChunk, objectChunk * 3);
+    objects->addComponentGroups(maker.list(maker.make(TREE, {128, 0}, {{{5, 0, 5}, plant}})));
+    objects->addComponentGroups(maker.list(maker.make(SHRUB, {128, 0}, {{{6, 0, 6}, plant}})));
+    objects->addComponentGroups(maker.list(maker.make(DEER, {128, 0}, {{{7, 0, 7}}})));
+    view({{128, 0}});
+    Graphics::Lighting lighting;
+    lighting.eyePoint = {133.0f, 3.0f, 5.0f};
+    const struct {
+        const char* what;
+        Graphics::DrawCoordinator* coordinator;
+        std::size_t registered;
+    } cases[] = {
+        {"no coordinator for trees", nullptr, 0},
+        {"the tree coordinator, both frames", &trees, 2},
+    };
+    for (const auto& c : cases) {
+        objects->setDrawCoordinator(c.coordinator, TREE);
+        trees.clear();
+        for (int frame = 0; frame < 2; ++frame)
+            objects->draw(Util::Time(), lighting);
+        EXPECT_EQ(trees.getCoordinates().size(), c.registered) << c.what << ": once a frame while the trees have instances";
+        for (const glm::ivec2 origin : trees.getCoordinates())
+            EXPECT_EQ(origin, glm::ivec2(128, 0)) << c.what;
+    }
+}
+
+// Pixels: a deer and a tree drawn from a camera over a small framebuffer.
+class ObjectsDrawn : public ObjectsDisplay {
+protected:
+    static constexpr int size = 64;
+
+    static constexpr glm::ivec3 backdrop{0, 0, 255};
+
+    // The middle pixel with the camera looking at the world point from the
+    // side, at noon, over a blue backdrop.
+    glm::ivec3 middlePixel(glm::vec3 at, float away) {
+        auto target = Kit::gl::Fbo::create(size, size);
+        Kit::CameraPersp camera;
+        camera.setPerspective(40.0f, 1.0f, 0.5f, 1000.0f);
+        const glm::vec3 eye = at + glm::vec3(0.0f, away * 0.3f, away);
+        camera.lookAt(eye, at, glm::vec3(0, 1, 0));
+        Graphics::Lighting lighting;
+        lighting.setHourOfDay(12.0f);
+        lighting.camera = camera;
+        lighting.eyePoint = eye;
+        for (int frame = 0; frame < 3; ++frame) {
+            Kit::gl::ScopedFramebuffer bound(target);
+            Kit::gl::ScopedViewport viewport(0, 0, size, size);
+            Kit::gl::ScopedDepth depth(true);
+            glClearColor(0, 0, 1, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            Kit::gl::ScopedMatrices matrices;
+            Kit::gl::setMatrices(camera);
+            objects->draw(Util::Time(), lighting);
+        }
+        const auto picture = target->readPixels8u(target->getBounds());
+        const uint8_t* p = picture.getData(size / 2, size / 2);
+        return {p[0], p[1], p[2]};
+    }
+};
+
+TEST_F(ObjectsDrawn, ADeerAndATreeAreDrawnWhereTheyStand) {
+    const std::int32_t plant = plantNamed("oak");
+    objects->addComponentGroups(maker.list(maker.make(DEER, {0, 0}, {{{20, 0, 20}}})));
+    objects->addComponentGroups(maker.list(maker.make(TREE, {0, 0}, {{{60, 0, 20}, plant}})));
+    view({{0, 0}});
+    EXPECT_NE(middlePixel({20.0f, 0.9f, 20.0f}, 5.0f), backdrop) << "the deer's body";
+    EXPECT_EQ(objects->getBatch("deer_lod_1")->instanceCount(), 1);
+    EXPECT_NE(middlePixel({60.0f, 8.0f, 20.0f}, 20.0f), backdrop) << "the tree's crown";
+    EXPECT_EQ(middlePixel({40.0f, 0.9f, 20.0f}, 5.0f), backdrop) << "between them";
+}
+
+TEST_F(ObjectsDrawn, TheDebugRayIsAWideLineDrawnAfterTheObjects) {
+    EXPECT_FALSE(objects->getDebugRay().has_value());
+    objects->setDebugRay({30.0f, 0.5f, 10.0f}, {30.0f, 0.5f, 30.0f});
+    ASSERT_TRUE(objects->getDebugRay().has_value());
+    EXPECT_EQ(objects->getDebugRay()->width, 5.0f);
+    EXPECT_NE(middlePixel({30.0f, 0.5f, 20.0f}, 5.0f), backdrop);
+    glLineWidth(1.0f);
+}
+
+} // namespace

@@ -138,9 +138,9 @@ TEST(DisplayHeightCache, RequestsGoOutOnCallsZeroFifteenThirtyInOrder) {
         auto* subscription = dynamic_cast<Simulation::Objects::ChunkSubscribe*>(messages[2]->message.get());
         ASSERT_NE(subscription, nullptr);
         EXPECT_TRUE(subscription->chunks.empty());
-        EXPECT_EQ(subscription->types, (std::set<std::uint32_t>{14}));
+        EXPECT_EQ(subscription->types, (std::set<Simulation::Objects::Type>{Simulation::Objects::ROAD}));
         EXPECT_EQ(subscription->chunkSize, glm::ivec2(0));
-        EXPECT_EQ(subscription->flag, 1u);
+        EXPECT_TRUE(subscription->allChunks);
     }
     EXPECT_EQ(callsWithRequests, (std::vector<int>{0, 15, 30}));
 }

@@ -11,8 +11,9 @@
 #include "Simulation/Data/Stores/Rainfall.h"
 #include "Simulation/Data/Stores/Water.h"
 #include "Simulation/Data/UpdateService.h"
+#include "Simulation/Objects/Manager.h"
+#include "Simulation/Objects/Messages.h"
 #include "Simulation/Worlds/Generators/Generator.h"
-#include "Simulation/Worlds/ObjectsService.h"
 #include "Util/Assert.h"
 #include "Util/Config.h"
 #include "Util/Exception.h"
@@ -54,7 +55,6 @@ World::World(Util::Config& settings, std::unique_ptr<Data::UpdateService> servic
     : id(Util::randomLetters(8)), updateService(std::move(service)), sinceLastStep(0.0, 0.0, true),
       stepsCounter(settings) {
     fetchService = std::make_unique<Data::FetchService>(updateService->getId());
-    objects = std::make_unique<ObjectsService>();
     settings.performanceSettingsChanged.connect(
         *this, [this](const Util::PerformanceSettings& value) { onPerformanceSettingsChanged(value); });
     treeDensity = settings.performanceSettings.globalTreeDensity;
@@ -102,7 +102,8 @@ void World::startThreads() {
     requireStores();
     storesChecked = true;
     fetchService->startThread();
-    objects->startThread();
+    if (objects)
+        objects->startThread();
 }
 
 void World::addOptionalStore(std::unique_ptr<Data::Stores::Store> store, bool optional) {
@@ -127,7 +128,7 @@ void World::addStore(const std::string& name) {
 
 void World::clearOptionalStores() { optionalStores.clear(); }
 
-void World::setObjects(std::unique_ptr<ObjectsService> service) { objects = std::move(service); }
+void World::setObjects(std::unique_ptr<Objects::Manager> service) { objects = std::move(service); }
 
 std::shared_ptr<Data::Layers::Layer> World::getLayer(const std::string& name, int resolution, glm::ivec2 offset) {
     return updateService->findOrUpdateAsync(name, resolution, offset).layer;
@@ -183,7 +184,8 @@ Data::TimeElapsed World::update() {
     invalidate("measures");
     stepsLastFrame = n;
     const double speed = paused ? 0.0 : stepsCounter.getMode() == 0 ? 2.0 : 4.0;
-    objects->post(makeSetFastForwardSpeedRequest(*objects, objects->getId(), speed));
+    if (objects)
+        objects->post(Objects::SetFastForwardSpeedRequest::create(*objects, objects->getId(), speed));
 
     for (std::int32_t i = 0; i < n; ++i)
         takeStep(i == n - 1, frame);
@@ -300,7 +302,9 @@ void World::applyEdit(const WorldEdit& edit) {
     request("lava", 2);
     updateService->worldStepped();
     singleStep = true;
-    Util::Services::Manager::instance().send(makeClearTransientObjectsRequest(*updateService, objects->getId()));
+    if (objects)
+        Util::Services::Manager::instance().send(
+            Objects::ClearTransientObjectsRequest::create(*updateService, objects->getId()));
 }
 
 void World::setRainfall(const Data::Operations::SetRainfall::Options& settings) {

@@ -39,9 +39,11 @@ class Store;
 }
 } // namespace Simulation::Data
 
-namespace Simulation::Worlds {
+namespace Simulation::Objects {
+class Manager;
+}
 
-class ObjectsService;
+namespace Simulation::Worlds {
 
 // What the temperature panel sets.
 struct TemperatureSettings {
@@ -77,8 +79,9 @@ public:
     // Adds an optional store by its factory's name (the generator's table);
     // an unknown name is reported and changes nothing.
     void addStore(const std::string& name);
-    // The stand-in the generator hands over, or a real objects service later.
-    void setObjects(std::unique_ptr<ObjectsService> service);
+    // The objects service the generator made; a world made without one (the
+    // stores' tests) runs without objects.
+    void setObjects(std::unique_ptr<Objects::Manager> service);
 
     // The layer as it is (stale or absent); missing updates are queued.
     std::shared_ptr<Data::Layers::Layer> getLayer(const std::string& name, int resolution, glm::ivec2 offset);
@@ -112,7 +115,7 @@ public:
     Config::Root config;
     std::unique_ptr<Data::UpdateService> updateService;
     std::unique_ptr<Data::FetchService> fetchService;
-    std::unique_ptr<ObjectsService> objects;
+    std::unique_ptr<Objects::Manager> objects;
     bool paused = false;
     // The terrain was edited since the last update: the display's lighting
     // is then recomputed whatever its own schedule.

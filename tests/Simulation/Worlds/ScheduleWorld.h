@@ -9,7 +9,9 @@
 #include "Simulation/Data/Stores/Rainfall.h"
 #include "Simulation/Data/Stores/Store.h"
 #include "Simulation/Data/UpdateService.h"
-#include "Simulation/Worlds/ObjectsService.h"
+#include "Simulation/Data/FetchService.h"
+#include "Simulation/Objects/Manager.h"
+#include "Simulation/Objects/Messages.h"
 #include "Simulation/Worlds/World.h"
 #include "Support/TempFolder.h"
 #include "Util/Config.h"
@@ -83,6 +85,31 @@ private:
     const std::int32_t& step;
 };
 
+// The world's objects service, noting the messages the world sends it.
+class RecordingObjects : public Simulation::Objects::Manager {
+public:
+    struct Received {
+        int kind = 0;
+        double speed = 0.0; // kind 30 only
+    };
+
+    explicit RecordingObjects(std::int64_t fetchServiceId) : Manager(fetchServiceId, {8, 8}, {128, 128}, 1) {}
+
+    std::vector<Received> received;
+
+protected:
+    void handleMessage(std::unique_ptr<Util::Services::MessageWrapper> message) override {
+        Received entry{message->kind};
+        if (auto* speed = dynamic_cast<Simulation::Objects::SetFastForwardSpeedRequest*>(message->message.get()))
+            entry.speed = speed->speed;
+        // Broadcasts reach it too; only what the world sends is noted.
+        if (entry.kind == Util::Services::MessageKind::SetFastForwardSpeedRequest ||
+            entry.kind == Util::Services::MessageKind::ClearTransientObjectsRequest)
+            received.push_back(entry);
+        Manager::handleMessage(std::move(message));
+    }
+};
+
 class ScheduleWorld {
 public:
     // Every store the world needs except those named in `leaveOut`; the one
@@ -95,6 +122,9 @@ public:
         config.setup.resolution = 1;
         config.setup.dimensions = {8, 8};
         world->setConfig(config);
+        auto recording = std::make_unique<RecordingObjects>(world->fetchService->getId());
+        objects = recording.get();
+        world->setObjects(std::move(recording));
         const auto wanted = [&](const std::string& name) {
             return std::find(leaveOut.begin(), leaveOut.end(), name) == leaveOut.end();
         };
@@ -145,9 +175,9 @@ public:
         return steps;
     }
 
-    std::vector<Simulation::Worlds::ObjectsService::Received> objectMessages() {
-        world->objects->handleMessages();
-        return world->objects->received();
+    std::vector<RecordingObjects::Received> objectMessages() {
+        objects->handleMessages();
+        return objects->received;
     }
 
     TempFolder home;
@@ -155,6 +185,7 @@ public:
     std::unique_ptr<Util::Config> settings;
     std::vector<Run> runs;
     std::unique_ptr<Simulation::Worlds::World> world;
+    RecordingObjects* objects = nullptr;
 };
 
 } // namespace ScheduleWorldSupport

@@ -18,9 +18,12 @@ namespace Simulation::Data::Stores {
 class Store;
 }
 
+namespace Simulation::Objects {
+class Manager;
+}
+
 namespace Simulation::Worlds {
 class World;
-class ObjectsService;
 namespace Config {
 class Root;
 }
@@ -70,7 +73,9 @@ public:
     // Memory that cannot be had surfaces as WorldOutOfMemoryException; the
     // half-made world is then only fit to be discarded.
     void createWorld(World& world, const Config::Root& config);
-    std::unique_ptr<ObjectsService> createObjectsManager(World& world);
+    // The world's objects service, holding the objects createRegistry gives
+    // and a generator for every object type.
+    std::unique_ptr<Objects::Manager> createObjectsManager(World& world);
 
     static const std::map<std::string, StoreFactory> storeFactories;
     // The factories' names in key order (the developer tools' chooser).

@@ -5,6 +5,7 @@
 #include "Platform/Kit/gl/Exception.h"
 #include "Simulation/Biomes/Manager.h"
 #include "Simulation/Data/Array2D.h"
+#include "Simulation/Data/FetchService.h"
 #include "Simulation/Data/GPUData.h"
 #include "Simulation/Data/Layers/Layer.h"
 #include "Simulation/Data/Operations/CalculateRockDepths.h"
@@ -12,9 +13,9 @@
 #include "Simulation/Data/Operations/EditRainfall.h"
 #include "Simulation/Data/Operations/SetRainfall.h"
 #include "Simulation/Data/UpdateService.h"
+#include "Simulation/Objects/Manager.h"
 #include "Simulation/Worlds/EditCodes.h"
 #include "Simulation/Worlds/Generators/StandardStores.h"
-#include "Simulation/Worlds/ObjectsService.h"
 #include "Simulation/Worlds/World.h"
 #include "Util/Scale.h"
 #include "Util/Sentry.h"
@@ -217,12 +218,13 @@ void Generator::createStores(World& world, const Config::Root& config) {
     Simulation::Biomes::Manager::instance();
 }
 
-std::unique_ptr<ObjectsService> Generator::createObjectsManager(World&) {
-    // The objects themselves are not simulated yet: the stand-in keeps what
-    // the world tells it, and the registry the objects will live in.
-    auto service = std::make_unique<ObjectsService>();
-    service->registry = createRegistry();
-    return service;
+std::unique_ptr<Objects::Manager> Generator::createObjectsManager(World& world) {
+    constexpr glm::ivec2 objectChunkSize{128, 128};
+    const glm::ivec2 worldCells = Util::Scale::multiply(world.size, world.resolution);
+    auto manager = std::make_unique<Objects::Manager>(world.fetchService->getId(), worldCells, objectChunkSize,
+                                                      world.resolution);
+    manager->setRegistry(createRegistry());
+    return manager;
 }
 
 } // namespace Simulation::Worlds::Generators

@@ -22,14 +22,12 @@
 
 namespace Simulation::Objects {
 
-// A small world of 64 by 64 cells for the economy's systems: buildings made
-// as the building job makes them, a treasury, and terrain layers put
-// straight into the data cache.
+// A small square world (64 cells a side unless asked) for the economy's
+// systems: buildings made as the building job makes them, a treasury, and
+// terrain layers put straight into the data cache.
 class SettlementWorld {
 public:
-    static constexpr int side = 64;
-
-    SettlementWorld() : registry(-1, Registry::World{{side, side}, 1}) {}
+    explicit SettlementWorld(int side = 64) : side(side), registry(-1, Registry::World{{side, side}, 1}) {}
 
     Entities::Entity addRoot() {
         root = registry.entities.create();
@@ -103,6 +101,7 @@ public:
         registry.heightCache->setWaterOffset(Data::Array2D<Data::Layers::WaterOffsetFormat>(glm::ivec2(side), 1));
     }
 
+    const int side;
     Registry registry;
     Entities::Entity root = Entities::null;
 };

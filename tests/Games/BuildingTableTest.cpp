@@ -86,8 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     LevelRecords, BuildingTable,
     ::testing::Values(
-        RecordCase{"Farm2", Building::FARM, 2, 2, 0.17, 1.75, 384, FOOD, {{WOOD, 75}, {IRON, 35}}, {WOOD, 0.02}, none, 4,
-                   blank},
+        RecordCase{"Farm2", Building::FARM, 2, 2, 0.17, 1.75, 384, FOOD, {{WOOD, 75}, {IRON, 35}}, {WOOD, 0.02}, none,
+                   4, blank},
         RecordCase{"Farm3", Building::FARM, 3, 2, 0.17, 2.5, 384, FOOD, {{STONE, 125}, {IRON, 125}}, {WOOD, 0.05},
                    {IRON, 0.025}, 4, blank},
         RecordCase{"Farm4", Building::FARM, 4, 2, 0.17, 3.5, 384, FOOD, {{STONE, 500}, {IRON, 500}}, {STONE, 0.1},

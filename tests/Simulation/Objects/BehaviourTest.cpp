@@ -148,7 +148,9 @@ TEST_P(AnimationFade, StateChoosesTheAnimationAndCrossFadesInTenSteps) {
     Systems::Animates::run(entities);
     const auto& actual = entities.get<Animatable>(entity);
     const auto& expected = GetParam().after;
-    for (const auto& [got, want] : {std::pair{actual.current, expected.current}, {actual.previous, expected.previous}}) {
+    const std::pair<Animatable::Track, Animatable::Track> pairs[] = {{actual.current, expected.current},
+                                                                    {actual.previous, expected.previous}};
+    for (const auto& [got, want] : pairs) {
         EXPECT_EQ(got.animation, want.animation);
         EXPECT_FLOAT_EQ(got.time, want.time);
         EXPECT_FLOAT_EQ(got.weight, want.weight);

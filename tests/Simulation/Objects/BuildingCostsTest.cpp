@@ -71,7 +71,8 @@ TEST_P(BuildingCosts, FollowTheTablesCostsOfEveryLevelReached) {
     expectAmounts(building.refund(), expected.refund, "refund");
     expectAmounts(Building::refundAmounts(expected.type, expected.level), expected.refund, "refund amounts");
     expectAmounts(building.relocationCost(), expected.relocation, "relocation");
-    expectAmounts(Building::relocationAmounts(expected.type, expected.level), expected.relocation, "relocation amounts");
+    expectAmounts(Building::relocationAmounts(expected.type, expected.level), expected.relocation,
+                  "relocation amounts");
     expectAmounts(building.upgradeCost(), expected.upgrade, "upgrade");
 }
 
@@ -83,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
         CostCase{"FarmPlaced", Building::FARM, 1, {{WOOD, 40}}, {{WOOD, 20}}, {{WOOD, 4}}, {{WOOD, 75}, {IRON, 35}}},
         CostCase{"FarmLevel2", Building::FARM, 2, {{WOOD, 75}, {IRON, 35}}, {{WOOD, 57.5}, {IRON, 17.5}},
                  {{WOOD, 11.5}, {IRON, 3.5}}, {{STONE, 125}, {IRON, 125}}},
-        CostCase{"FarmLevel3", Building::FARM, 3, {{STONE, 125}, {IRON, 125}}, {{WOOD, 57.5}, {STONE, 62.5}, {IRON, 80}},
+        CostCase{"FarmLevel3", Building::FARM, 3, {{STONE, 125}, {IRON, 125}},
+                 {{WOOD, 57.5}, {STONE, 62.5}, {IRON, 80}},
                  {{WOOD, 11.5}, {STONE, 12.5}, {IRON, 16}}, {{STONE, 500}, {IRON, 500}}},
         CostCase{"FarmAtItsTop", Building::FARM, 4, {{STONE, 500}, {IRON, 500}},
                  {{WOOD, 57.5}, {STONE, 312.5}, {IRON, 330}}, {{WOOD, 11.5}, {STONE, 62.5}, {IRON, 66}}, {}},
@@ -127,8 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                            e.mill = {2, 0, 2, true, Currency::NOTHING};
                        },
                        1.75},
-        MultiplierCase{"ZeroStopsAll", [](Components::Efficiency& e) { e.special = {0, 0, 0, true, Currency::NOTHING}; },
-                       0.0},
+        MultiplierCase{"ZeroStopsAll",
+                       [](Components::Efficiency& e) { e.special = {0, 0, 0, true, Currency::NOTHING}; }, 0.0},
         MultiplierCase{"CostLinesNeverCount",
                        [](Components::Efficiency& e) {
                            for (auto* line : {&e.production, &e.distance, &e.upkeepCost1, &e.upkeepCost2})

@@ -5,6 +5,7 @@
 #include "Simulation/Objects/Systems/AvoidsWater.h"
 #include "Simulation/Objects/Systems/FollowsGround.h"
 #include "Simulation/Objects/Systems/Moves.h"
+#include "Simulation/Objects/VectorChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,6 @@ namespace {
 using namespace Simulation::Objects;
 using Components::Location;
 using Components::Velocity;
-
-void expectVec(glm::vec3 actual, glm::vec3 expected, float tolerance = 1e-4f) {
-    for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(actual[i], expected[i], tolerance) << "component " << i;
-}
 
 struct GroundCase {
     const char* name;
@@ -48,7 +44,7 @@ TEST_P(GroundFollowing, StandsOnTheGroundAndTiltsAlongTheSlopeAhead) {
     entities.emplace<Systems::FollowsGround>(animal).belowZero = GetParam().belowZero;
     Systems::FollowsGround::run(entities, *world.registry.heightCache);
     EXPECT_NEAR(entities.get<Location>(animal).position.local.y, GetParam().height, 1e-4f);
-    expectVec(entities.get<Velocity>(animal).direction, GetParam().headingAfter);
+    expectVec(entities.get<Velocity>(animal).direction, GetParam().headingAfter, 1e-4f);
 }
 
 const auto flat = [](glm::ivec2) { return glm::vec2(5, 0); };
@@ -88,7 +84,7 @@ TEST_P(WaterAhead, TurnsARightAngleOnlyWhenTheWaterAheadIsDeeper) {
     auto& avoids = entities.emplace<Systems::AvoidsWater>(animal);
     avoids.force = glm::vec3(7, 7, 7);
     Systems::AvoidsWater::run(entities, *world.registry.heightCache);
-    expectVec(entities.get<Systems::AvoidsWater>(animal).force, GetParam().force);
+    expectVec(entities.get<Systems::AvoidsWater>(animal).force, GetParam().force, 1e-4f);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,6 +6,7 @@
 #include "Simulation/Objects/Systems/LimitedArea.h"
 #include "Simulation/Objects/Systems/Separation.h"
 #include "Simulation/Objects/Systems/VelocityUpdate.h"
+#include "Simulation/Objects/VectorChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,6 @@ namespace {
 using namespace Simulation::Objects;
 using Components::Location;
 using Components::Velocity;
-
-void expectVec(glm::vec3 actual, glm::vec3 expected, float tolerance = 1e-5f) {
-    for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(actual[i], expected[i], tolerance) << "component " << i;
-}
 
 Entities::Registry::Id placed(Entities::Registry& entities, glm::vec3 local, glm::ivec3 offset = glm::ivec3(0)) {
     const auto entity = entities.create();
@@ -49,7 +45,7 @@ TEST_P(LimitedAreaForce, PointsBackIntoTheMarginShrunkBox) {
     area.margin = 8.0f;
     area.weight = 1000.0f;
     Systems::LimitedArea::run(entities);
-    expectVec(entities.get<Systems::LimitedArea>(entity).force, GetParam().force);
+    expectVec(entities.get<Systems::LimitedArea>(entity).force, GetParam().force, 1e-5f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -114,7 +110,8 @@ TEST(SeparationSystem, CloserNeighboursPushHarder) {
     placed(entities, {0, 0, -0.9f}); // pushes 0.19 toward +z
     EveryObjectCache index(entities);
     Systems::Separation::run(entities, index);
-    expectVec(entities.get<Systems::Separation>(self).force, glm::normalize(glm::vec3(-0.75f, 0, 0.19f)));
+    expectVec(entities.get<Systems::Separation>(self).force, glm::normalize(glm::vec3(-0.75f, 0, 0.19f)),
+              1e-5f);
 }
 
 struct TurnCase {
@@ -136,7 +133,7 @@ TEST_P(HeadingTurn, TurnsTowardTheForcesByAtMostTheLimit) {
     area.weight = 1.0f;
     entities.emplace<Systems::VelocityUpdate>(entity);
     Systems::VelocityUpdate::run(entities);
-    expectVec(entities.get<Velocity>(entity).direction, GetParam().expected);
+    expectVec(entities.get<Velocity>(entity).direction, GetParam().expected, 1e-5f);
 }
 
 const float degree = 3.14159265f / 180.0f;
@@ -160,7 +157,7 @@ TEST(VelocityUpdateSystem, MovesOneStepAlongTheHeadingAndEasesTheRotationTowardI
     entities.emplace<Systems::VelocityUpdate>(entity);
     Systems::VelocityUpdate::run(entities);
     const auto& location = entities.get<Location>(entity);
-    expectVec(location.position.local, {1, 2, 3.1f});
+    expectVec(location.position.local, {1, 2, 3.1f}, 1e-5f);
     EXPECT_EQ(location.position.offset, glm::ivec3(128, 0, 128));
     // Heading +z is yaw 0: the identity rotation is already there.
     EXPECT_NEAR(location.rotation.w, 1.0f, 1e-6f);

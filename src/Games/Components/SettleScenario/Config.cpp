@@ -101,10 +101,11 @@ std::map<std::int32_t, TypeEntry> makeTable() {
 
     std::map<std::int32_t, TypeEntry> table;
     table[Building::SETTLEMENT] = entry(base(0, 1, 1, 0, NOTHING, {}, none, 1, blank));
-    table[Building::FARM] = entry(base(2, 0.17, 1, 384, FOOD, amounts({{WOOD, 40}}), none, 4, blank),
-                                  {upgrade(2, 1.75, amounts({{WOOD, 75}, {IRON, 35}}), {WOOD, 0.02}),
-                                   upgrade(3, 2.5, amounts({{STONE, 125}, {IRON, 125}}), {WOOD, 0.05}, {{IRON, 0.025}}),
-                                   upgrade(4, 3.5, amounts({{STONE, 500}, {IRON, 500}}), {STONE, 0.1}, {{IRON, 0.06}})});
+    table[Building::FARM] =
+        entry(base(2, 0.17, 1, 384, FOOD, amounts({{WOOD, 40}}), none, 4, blank),
+              {upgrade(2, 1.75, amounts({{WOOD, 75}, {IRON, 35}}), {WOOD, 0.02}),
+               upgrade(3, 2.5, amounts({{STONE, 125}, {IRON, 125}}), {WOOD, 0.05}, {{IRON, 0.025}}),
+               upgrade(4, 3.5, amounts({{STONE, 500}, {IRON, 500}}), {STONE, 0.1}, {{IRON, 0.06}})});
     table[Building::CURRENCY_STORE] = entry(base(0, 1, 1, 0, NOTHING, {}, none, 1, blank));
     table[Building::LUMBERJACK] =
         entry(base(2, 0.5, 1, 384, WOOD, {}, none, 4, blank),

@@ -66,11 +66,6 @@ struct ToolbarEvents {
 
 using BuildingType = SettleScenario::BuildingType;
 
-// The building types the lessons ask for, in the object service's numbering.
-namespace BuildingTypes {
-constexpr BuildingType farm = 1, lumberjack = 3, road = 4, stable = 5, mine = 6, quarry = 7, temple = 9, mill = 10;
-} // namespace BuildingTypes
-
 // The settlement scenario: a building chosen for placing and placed, the
 // upgrade command, a building's switch, the scenario's details opened.
 struct SettlementEvents {

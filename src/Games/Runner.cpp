@@ -3,6 +3,7 @@
 #include "Games/Autoplay/Player.h"
 #include "Games/Default.h"
 #include "Games/Logo.h"
+#include "Games/ModelTest.h"
 #include "Games/Performance/Coordinator.h"
 #include "Games/Performance/TestCase.h"
 #include "Games/Sandbox.h"
@@ -97,6 +98,7 @@ void Runner::registerGames() {
     addGame<Sandbox>("sandbox");
     addGame<Default>("default");
     addGame<Logo>("logo");
+    addGame<ModelTest>("model");
     addGame<Timeline>("timeline");
     addGame<Temp>("temp");
     addGame<Performance::TestCase>("performance_test_case");

@@ -4,6 +4,7 @@
 #include "Simulation/Data/Array2D.h"
 #include "Simulation/Data/Layers/Formats.h"
 #include "Simulation/Objects/ComponentGroup.h"
+#include "Simulation/Objects/PathProvider.h"
 #include "Simulation/Tools/HeightCache.h"
 #include "Simulation/Tools/HeightProvider.h"
 #include "Util/ObjectRegistry.h"
@@ -31,6 +32,7 @@ namespace Display {
 // one lookup. Its three locks (grids, received data, path maps) are never
 // held together.
 class HeightCache : public Simulation::Tools::HeightProvider,
+                    public Simulation::Objects::PathProvider,
                     public Util::Services::Service,
                     public virtual Util::Object {
 public:
@@ -165,8 +167,10 @@ public:
     // From a cell toward the path target, along roads (steps on cheap road
     // cells flagged) or over bare land; empty until the maps are first built.
     // Any thread.
-    PathMaps::Path roadPath(glm::ivec2 start) const { return pathMaps.roadPath(start); }
+    PathMaps::Path roadPath(glm::ivec2 start) const override { return pathMaps.roadPath(start); }
     PathMaps::Path terrainPath(glm::ivec2 start) const { return pathMaps.terrainPath(start); }
+    // The objects' name for the terrain path.
+    PathMaps::Path plainPath(glm::ivec2 start) const override { return terrainPath(start); }
     // The road cells and the road path from start, on standard output.
     void printRoads(glm::ivec2 start) const;
 

@@ -31,8 +31,9 @@ public:
     using std::out_of_range::out_of_range;
 };
 
-// A component asked of an entity that lacks it, or given twice.
-class MissingComponent : public std::logic_error {
+// A component asked of an entity that lacks it, given twice, or given to an
+// entity that does not exist.
+class Misuse : public std::logic_error {
 public:
     using std::logic_error::logic_error;
 };

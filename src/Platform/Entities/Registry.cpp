@@ -82,7 +82,7 @@ void Registry::clear() {
 
 void Registry::requireValid(Id id) const {
     if (!valid(id))
-        throw MissingComponent("component given to an entity that does not exist");
+        throw Misuse("component given to an entity that does not exist");
 }
 
 } // namespace Entities

@@ -102,7 +102,7 @@ public:
     const T& get(Id id) const {
         const auto* pool = findStorage<T>();
         if (!pool)
-            throw MissingComponent("entity lacks the component asked for");
+            throw Misuse("entity lacks the component asked for");
         return pool->get(id);
     }
     template <class T>

@@ -97,7 +97,7 @@ public:
     template <class... Args>
     decltype(auto) emplace(Entity entity, Args&&... args) {
         if (contains(entity))
-            throw MissingComponent("entity already has this component");
+            throw Misuse("entity already has this component");
         if constexpr (marker) {
             insertId(entity);
         } else {
@@ -131,7 +131,7 @@ public:
 
     T& get(Entity entity) requires(!marker) {
         if (!contains(entity))
-            throw MissingComponent("entity lacks the component asked for");
+            throw Misuse("entity lacks the component asked for");
         return values[position(entity)];
     }
     const T& get(Entity entity) const requires(!marker) { return const_cast<Storage*>(this)->get(entity); }

@@ -37,14 +37,14 @@ public:
     PathProvider::Path roadPath(glm::ivec2 cell);
     PathProvider::Path plainPath(glm::ivec2 cell);
     // Set by the display once it has made its height cache.
-    void setDisplayHeightCache(const PathProvider* provider) { displayHeightCache = provider; }
+    void setDisplayHeightCache(PathProvider* provider) { displayHeightCache = provider; }
 
     DataCache& dataCache;
     std::int32_t resolution;
     Tools::HeightCache grid;
 
 private:
-    const PathProvider* displayHeightCache = nullptr;
+    PathProvider* displayHeightCache = nullptr;
 };
 
 } // namespace Simulation::Objects

@@ -52,12 +52,14 @@ void Registry::replace(Entities::Registry&& registry) {
 }
 
 void Registry::handleFetchResponse(Data::FetchResponse& response) {
-    if (response.array) {
-        if (response.key.name == "water")
-            heightCache->setWater(Data::Array2D<Data::Layers::WaterRow0>(response.array->clone()));
-        else if (response.key.name == "waterOffset")
-            heightCache->setWaterOffset(Data::Array2D<Data::Layers::WaterOffsetFormat>(response.array->clone()));
-    }
+    // A request that could not be served brings no array: filing nothing in
+    // its place keeps the jobs that wait for it from running on no data.
+    if (response.failed() || !response.array)
+        return;
+    if (response.key.name == "water")
+        heightCache->setWater(Data::Array2D<Data::Layers::WaterRow0>(response.array->clone()));
+    else if (response.key.name == "waterOffset")
+        heightCache->setWaterOffset(Data::Array2D<Data::Layers::WaterOffsetFormat>(response.array->clone()));
     dataCache->store(response.key.name, response.key.resolution, response.row, response.key.offset,
                      std::move(response.array));
 }

@@ -54,11 +54,11 @@ TEST(EntityStorage, MisuseIsRefusedRatherThanCorruptingTheStorage) {
     Entities::Registry registry;
     const auto id = registry.create();
     registry.emplace<Position>(id, 1.0f, 2.0f);
-    EXPECT_THROW(registry.emplace<Position>(id), Entities::MissingComponent);
-    EXPECT_THROW(registry.get<Name>(id), Entities::MissingComponent);
+    EXPECT_THROW(registry.emplace<Position>(id), Entities::Misuse);
+    EXPECT_THROW(registry.get<Name>(id), Entities::Misuse);
     registry.destroy(id);
-    EXPECT_THROW(registry.emplace<Position>(id), Entities::MissingComponent);
-    EXPECT_THROW(std::as_const(registry).get<Speed>(id), Entities::MissingComponent);
+    EXPECT_THROW(registry.emplace<Position>(id), Entities::Misuse);
+    EXPECT_THROW(std::as_const(registry).get<Speed>(id), Entities::Misuse);
     EXPECT_EQ(registry.storage<Position>().size(), 0u);
 }
 

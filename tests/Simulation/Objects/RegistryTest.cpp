@@ -115,4 +115,11 @@ TEST_F(ObjectsRegistry, WaterLayersFeedTheHeightGridAsWellAsTheDataCache) {
     }
 }
 
+TEST_F(ObjectsRegistry, AnUnservedRequestLeavesItsWaitersWaiting) {
+    Simulation::Data::FetchResponse failed({"water", 1, {0, 0}}, 0, nullptr, nullptr, 0, "no such store");
+    registry.handleFetchResponse(failed);
+    EXPECT_FALSE(registry.dataCache->has("water", 1, 0, {0, 0}));
+    EXPECT_FALSE(registry.heightCache->grid.getHeights().hasData);
+}
+
 } // namespace

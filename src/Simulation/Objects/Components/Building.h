@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <string_view>
 
+namespace Games::Components::SettleScenario {
+struct BuildingConfig;
+}
+
 namespace Simulation::Objects::Components {
 
 // A settlement building or road.
@@ -40,6 +44,24 @@ struct Building {
     std::int32_t currencyPriority = 0;
     bool enabled = true;
     Currency::Type configuredCurrency = Currency::NOTHING;
+
+    // The building table's record of this type and level.
+    const Games::Components::SettleScenario::BuildingConfig& config() const;
+    double labourBase() const;
+    // Far buildings need more hands: 1 up to 100 units from the settlement, then growing with the distance.
+    double distanceFactor() const;
+    double labourNeed() const;
+
+    // What reaching the current level cost.
+    Currency levelCost() const;
+    // Half of what the levels 1 to level cost together: given back on removal.
+    static Currency refundAmounts(Type type, std::int32_t level);
+    Currency refund() const;
+    // A tenth of that sum: the price of moving the building.
+    static Currency relocationAmounts(Type type, std::int32_t level);
+    Currency relocationCost() const;
+    // The price of the next level; nothing at the highest one.
+    Currency upgradeCost() const;
 };
 
 } // namespace Simulation::Objects::Components

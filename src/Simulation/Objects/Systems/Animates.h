@@ -1,8 +1,14 @@
 #pragma once
 
+namespace Entities {
+class Registry;
+}
+
 namespace Simulation::Objects::Systems {
 
 // Marks an object whose Animatable follows its State.
-struct Animates {};
+struct Animates {
+    static void run(Entities::Registry& entities);
+};
 
 } // namespace Simulation::Objects::Systems

@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+namespace Entities {
+class Registry;
+}
+
 namespace Simulation::Objects::Systems {
 
 // A vertical hop, removed again when it ends.
@@ -9,6 +13,8 @@ struct AnimatesHeight {
     float rise = 0.0f;    // added to the height in the next step
     float gravity = 0.0f; // factor of 9.8 by which the rise falls
     std::int32_t ticks = 0;
+
+    static void run(Entities::Registry& entities);
 };
 
 } // namespace Simulation::Objects::Systems

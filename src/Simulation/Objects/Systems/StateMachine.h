@@ -5,6 +5,10 @@
 #include <map>
 #include <vector>
 
+namespace Entities {
+class Registry;
+}
+
 namespace Simulation::Objects::Systems {
 
 // Random behaviour states: each state lasts its duration, then a roll picks the next.
@@ -36,6 +40,8 @@ struct StateMachine {
     std::map<BehaviourState, StateEntry> states;
     // Seconds until the next roll; 0 makes the first pass roll at once.
     float timer = 0.0f;
+
+    static void run(Entities::Registry& entities);
 };
 
 } // namespace Simulation::Objects::Systems

@@ -4,11 +4,17 @@
 
 #include <map>
 
+namespace Entities {
+class Registry;
+}
+
 namespace Simulation::Objects::Systems {
 
 // Speed per behaviour state, world units per second.
 struct StateVelocity {
     std::map<BehaviourState, float> speeds;
+
+    static void run(Entities::Registry& entities);
 };
 
 } // namespace Simulation::Objects::Systems

@@ -1,8 +1,14 @@
 #pragma once
 
+namespace Entities {
+class Registry;
+}
+
 namespace Simulation::Objects::Systems {
 
 // Marks an object whose Velocity and Location the velocity update advances.
-struct VelocityUpdate {};
+struct VelocityUpdate {
+    static void run(Entities::Registry& entities);
+};
 
 } // namespace Simulation::Objects::Systems

@@ -14,6 +14,7 @@
 #include "Simulation/Objects/ObjectComponentsResponse.h"
 #include "Simulation/Objects/ObjectGenerateJob.h"
 #include "Simulation/Objects/RayCastRequest.h"
+#include "Simulation/Objects/Systems/RunAll.h"
 #include "Util/Assert.h"
 #include "Util/Performance/ProgramClock.h"
 #include "Util/Scale.h"
@@ -52,7 +53,8 @@ bool Manager::OriginOrder::operator()(const glm::ivec2& a, const glm::ivec2& b) 
 
 Manager::Manager(std::int64_t fetchServiceId, glm::ivec2 worldSize, glm::ivec2 objectChunkSize, std::int32_t scale)
     : Service(serviceName), registry(fetchServiceId, {worldSize, scale}), objectChunkSize(objectChunkSize),
-      generationLimit(worldSize - 2 * objectChunkSize), subscriptionLimit(worldSize - objectChunkSize) {
+      generationLimit(worldSize - 2 * objectChunkSize), subscriptionLimit(worldSize - objectChunkSize),
+      buildings(registry, [this](Entity entity) { removeObject(entity); }) {
     DH_REQUIRE(objectChunkSize.x > 0 && objectChunkSize.y > 0, "object chunks need a size");
     // Entity 0 is never a real object: messages use it for "none".
     registry.createObject({0.0f, 0.0f, 0.0f}, NOTHING);
@@ -140,6 +142,7 @@ void Manager::dispatch(Util::Services::MessageWrapper& message) {
             registry.speed = request->speed;
         break;
     default:
+        buildings.handle(message);
         break;
     }
 }
@@ -385,6 +388,7 @@ void Manager::afterJobs() {
 
 void Manager::step() {
     const std::int64_t start = Util::Performance::elapsedMicroseconds();
+    Systems::runAll(registry);
     publish();
     expireSubscribers();
     recordStepTime(double(Util::Performance::elapsedMicroseconds() - start) / 1000.0);

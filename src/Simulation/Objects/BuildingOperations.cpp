@@ -44,13 +44,6 @@ Currency scaled(const Currency& amounts, double factor) {
     return result;
 }
 
-template <typename T>
-const T* requestAs(const Util::Services::MessageWrapper& wrapper) {
-    const auto* message = dynamic_cast<const T*>(wrapper.message.get());
-    DH_ASSERT(message != nullptr, "objects message of the wrong class for its kind");
-    return message;
-}
-
 } // namespace
 
 std::int32_t& buildingCounter() {
@@ -64,36 +57,36 @@ BuildingOperations::BuildingOperations(Registry& registry, RemoveObject removeOb
 void BuildingOperations::handle(Util::Services::MessageWrapper& message) {
     switch (message.kind) {
     case Kind::UpdateBuildingRequest:
-        if (const auto* request = requestAs<UpdateBuildingRequest>(message))
+        if (const auto* request = messageAs<UpdateBuildingRequest>(message))
             updateBuilding(request->entity, request->position, request->preview);
         break;
     case Kind::ChangeBuildingCurrencyRequest:
-        if (const auto* request = requestAs<ChangeBuildingCurrencyRequest>(message))
+        if (const auto* request = messageAs<ChangeBuildingCurrencyRequest>(message))
             changeBuildingCurrency(request->entity, request->currency);
         break;
     case Kind::ChangeBuildingEnabledRequest:
-        if (const auto* request = requestAs<ChangeBuildingEnabledRequest>(message))
+        if (const auto* request = messageAs<ChangeBuildingEnabledRequest>(message))
             changeBuildingEnabled(request->entity, request->enabled);
         break;
     case Kind::RemoveBuildingRequest:
-        if (const auto* request = requestAs<RemoveBuildingRequest>(message))
+        if (const auto* request = messageAs<RemoveBuildingRequest>(message))
             removeBuilding(request->entity);
         break;
     case Kind::AddHeightAnimationRequest:
-        if (const auto* request = requestAs<AddHeightAnimationRequest>(message))
+        if (const auto* request = messageAs<AddHeightAnimationRequest>(message))
             addHeightAnimation(request->entity, request->rise, request->gravity);
         break;
     case Kind::DeductBuildingCostsRequest:
-        if (const auto* request = requestAs<DeductBuildingCostsRequest>(message))
+        if (const auto* request = messageAs<DeductBuildingCostsRequest>(message))
             deductBuildingCosts(request->entity, request->placedBefore);
         break;
     case Kind::ModifyCurrencyRequest:
-        if (const auto* request = requestAs<ModifyCurrencyRequest>(message))
+        if (const auto* request = messageAs<ModifyCurrencyRequest>(message))
             for (const auto& entry : request->amounts)
                 modifyCurrency(entry.currency, entry.amount);
         break;
     case Kind::UpgradeBuildingRequest:
-        if (const auto* request = requestAs<UpgradeBuildingRequest>(message))
+        if (const auto* request = messageAs<UpgradeBuildingRequest>(message))
             upgradeBuilding(request->entity);
         break;
     default:

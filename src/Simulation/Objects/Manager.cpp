@@ -33,15 +33,6 @@ namespace {
 constexpr std::size_t stepTimesKept = 60;
 constexpr double subscriptionLifetimeMilliseconds = 1000.0;
 
-// The message of a wrapper as the class its kind promises; a message of
-// another class is dropped rather than read as the wrong layout.
-template <typename T>
-T* messageAs(const Util::Services::MessageWrapper& wrapper) {
-    auto* message = dynamic_cast<T*>(wrapper.message.get());
-    DH_ASSERT(message != nullptr, "objects message of the wrong class for its kind");
-    return message;
-}
-
 // The last multiple of step at or below value, rounding toward zero.
 std::int64_t towardZeroMultiple(std::int64_t value, std::int64_t step) { return value - value % step; }
 

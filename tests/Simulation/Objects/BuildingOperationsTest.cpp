@@ -55,20 +55,11 @@ public:
 
 struct Settlement {
     Settlement() {
-        manager.addGenerator(placedGenerator(manager, record(BUILDING, 1, true, {1024, 1024}, 0), houseJobs()));
+        manager.addGenerator(placedGenerator(manager, record(BUILDING, 1, true, {1024, 1024}, 0), jobsOf<HouseJob>()));
         manager.post(ChunkSubscribe::create(scenario, manager.getId(), {}, {BUILDING}, {0, 0}, true));
         manager.pass();
     }
 
-    static Generator::JobFactory houseJobs() {
-        return {[](Generator& g, Registry& r, const GroupKey& k, glm::ivec2 s) -> std::unique_ptr<ObjectGenerateJob> {
-                    return std::make_unique<HouseJob>(g, r, k, s);
-                },
-                [](Generator& g, Registry& r, const GroupKey& k, glm::ivec2 s,
-                   const glm::vec3& p) -> std::unique_ptr<ObjectGenerateJob> {
-                    return std::make_unique<HouseJob>(g, r, k, s, p);
-                }};
-    }
 
     Entity build(Building::Type kind, bool preview = false, glm::vec3 at = {300, 0, 300}) {
         HouseJob::kind = kind;

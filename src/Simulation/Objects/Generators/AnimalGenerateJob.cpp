@@ -52,8 +52,7 @@ AnimalGenerateJob::AnimalGenerateJob(Generator& generator, Registry& registry, c
       animalsScale(animalsScale), species(species) {}
 
 std::unique_ptr<Generator> AnimalGenerateJob::makeGenerator(Registry& registry, Generator::JobFactory factory,
-                                                            Type type, glm::ivec2 worldSize, float perHectare,
-                                                            std::int32_t animalsScale) {
+                                                            Type type, glm::ivec2 worldSize, float perHectare) {
     TypeInfo info;
     info.type = type;
     info.persistence = 0;
@@ -61,8 +60,9 @@ std::unique_ptr<Generator> AnimalGenerateJob::makeGenerator(Registry& registry, 
     info.chunkSize = {128, 128};
     info.components = {ComponentInfo::get<Components::Location>(), ComponentInfo::get<Components::Meta>(),
                        ComponentInfo::get<Components::Animatable>()};
+    // The jobs carry the layer's own scale code; the generator's is 1.
     return std::make_unique<Generator>(registry, std::move(factory), std::move(info), glm::ivec2(128, 128), worldSize,
-                                       animalsScale, perHectare);
+                                       1, perHectare);
 }
 
 void AnimalGenerateJob::prepare() { addDataPrerequisites(animalsChunkSize, animalsScale); }

@@ -26,12 +26,13 @@ public:
                       const AnimalSpecies& species);
 
     // The generator of a species: groups of 128 x 128 and the number per
-    // hectare where the layer is full, with jobs of class T.
+    // hectare where the layer is full, with jobs of class T that read the
+    // "animals" store of the given chunk size and scale code.
     template <class T>
     static std::unique_ptr<Generator> createGenerator(Registry& registry, glm::ivec2 worldSize, float perHectare,
                                                       glm::ivec2 animalsChunkSize, std::int32_t animalsScale) {
         return makeGenerator(registry, getJobFactory<T>(animalsChunkSize, animalsScale), T::speciesType, worldSize,
-                             perHectare, animalsScale);
+                             perHectare);
     }
 
     void prepare() override;
@@ -44,7 +45,7 @@ public:
 
 private:
     static std::unique_ptr<Generator> makeGenerator(Registry& registry, Generator::JobFactory factory, Type type,
-                                                    glm::ivec2 worldSize, float perHectare, std::int32_t animalsScale);
+                                                    glm::ivec2 worldSize, float perHectare);
 
     // The layer chunk that holds the group's origin; MissingData without it.
     const Data::Array2DGeneric& layerChunk() const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Simulation/Objects/Generators/JobFactory.h"
 #include "Simulation/Objects/ObjectGenerateJob.h"
 
 #include <glm/vec2.hpp>
@@ -49,6 +50,26 @@ private:
     glm::ivec2 storeChunkOrigin() const;
 
     Kind kind;
+};
+
+// A plant job bound to its kind, with the constructors its generator's
+// factory calls and the generator itself.
+template <class Derived, const PlantGenerateJob::Kind& jobKind>
+class PlantKindJob : public PlantGenerateJob {
+public:
+    PlantKindJob(Generator& generator, Registry& registry, const GroupKey& key, glm::ivec2 groupSize,
+                 glm::ivec2 plantChunkSize)
+        : PlantGenerateJob(generator, registry, key, groupSize, plantChunkSize, jobKind) {}
+    PlantKindJob(Generator& generator, Registry& registry, const GroupKey& key, glm::ivec2 groupSize,
+                 const glm::vec3& position, glm::ivec2 plantChunkSize)
+        : PlantGenerateJob(generator, registry, key, groupSize, position, plantChunkSize, jobKind) {}
+
+    // scale: the largest scale code of the kind's store; plantChunkSize: its chunk size.
+    static std::unique_ptr<Generator> createGenerator(Registry& registry, glm::ivec2 worldSize, std::int32_t scale,
+                                                      glm::ivec2 plantChunkSize) {
+        return PlantGenerateJob::createGenerator(registry, jobFactory<Derived>(plantChunkSize), jobKind.type, worldSize,
+                                                 scale);
+    }
 };
 
 } // namespace Simulation::Objects::Generators

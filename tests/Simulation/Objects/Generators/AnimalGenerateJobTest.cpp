@@ -83,14 +83,6 @@ struct AnimalWorld : JobWorld {
             return counts;
         });
     }
-
-    std::vector<Handle> generate(glm::ivec2 origin) {
-        auto job = generator->createJob(origin);
-        std::vector<Handle> made;
-        for (std::uint64_t entity : finish(*job))
-            made.emplace_back(registry.entities, entity);
-        return made;
-    }
 };
 
 TEST(AnimalGenerateJob, EachSpeciesStartsWithItsStatesSpeedsAndSteering) {

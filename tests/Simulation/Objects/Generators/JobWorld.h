@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Entities/Handle.h"
 #include "Simulation/Data/Array2D.h"
 #include "Simulation/Data/Layers/Formats.h"
 #include "Simulation/Objects/DataCache.h"
@@ -62,6 +63,15 @@ struct JobWorld {
     static std::vector<std::uint64_t> finish(Simulation::Objects::ObjectGenerateJob& job) {
         EXPECT_TRUE(job.run()) << job.describe();
         return job.results;
+    }
+
+    // Runs the generator's whole-group job at the origin; what it made.
+    std::vector<Entities::Handle> generate(glm::ivec2 origin) {
+        auto job = generator->createJob(origin);
+        std::vector<Entities::Handle> made;
+        for (std::uint64_t entity : finish(*job))
+            made.emplace_back(registry.entities, entity);
+        return made;
     }
 
     Simulation::Objects::Registry registry;

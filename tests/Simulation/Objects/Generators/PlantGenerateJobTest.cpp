@@ -46,14 +46,6 @@ struct PlantWorld : JobWorld {
         store<glm::vec4>(storeName(), scale, 1, origin, chunk, colours);
     }
 
-    std::vector<Handle> generate(glm::ivec2 origin) {
-        auto job = generator->createJob(origin);
-        std::vector<Handle> made;
-        for (std::uint64_t entity : finish(*job))
-            made.emplace_back(registry.entities, entity);
-        return made;
-    }
-
     Simulation::Objects::Type type;
     std::int32_t scale;
     glm::ivec2 chunk;

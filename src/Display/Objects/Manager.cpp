@@ -8,7 +8,7 @@
 #include "Simulation/Objects/ChunkSubscribe.h"
 #include "Simulation/Objects/ComponentGroup.h"
 #include "Simulation/Objects/TypeInfo.h"
-#include "Simulation/Worlds/ObjectsService.h"
+#include "Simulation/Objects/Manager.h"
 #include "Simulation/Worlds/World.h"
 #include "Util/Assert.h"
 #include "Util/Services/Manager.h"

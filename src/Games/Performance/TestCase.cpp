@@ -10,7 +10,7 @@
 #include "Simulation/Data/FetchService.h"
 #include "Simulation/Worlds/Config/Root.h"
 #include "Simulation/Worlds/Generators/Factory.h"
-#include "Simulation/Worlds/ObjectsService.h"
+#include "Simulation/Objects/Manager.h"
 #include "Simulation/Worlds/World.h"
 #include "Util/Assert.h"
 #include "Util/Scale.h"

@@ -78,6 +78,10 @@ Manager::~Manager() {
     // The settings signal may be emitted on another thread; no call may reach
     // the members once their destruction begins.
     disconnectAll();
+    // The objects may outlive the display: they must not ask a height cache
+    // that may be gone next.
+    if (world.objects && world.objects->registry.heightCache)
+        world.objects->registry.heightCache->setDisplayHeightCache(nullptr);
 }
 
 void Manager::addInitialLayers() {

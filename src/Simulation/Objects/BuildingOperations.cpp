@@ -4,6 +4,7 @@
 #include "Simulation/Objects/Components/CurrencyRoot.h"
 #include "Simulation/Objects/Components/Location.h"
 #include "Simulation/Objects/Components/Road.h"
+#include "Simulation/Objects/Generators/BuildingJob.h"
 #include "Simulation/Objects/Messages.h"
 #include "Simulation/Objects/ObjectCache.h"
 #include "Simulation/Objects/Registry.h"
@@ -45,11 +46,6 @@ Currency scaled(const Currency& amounts, double factor) {
 }
 
 } // namespace
-
-std::int32_t& buildingCounter() {
-    static std::int32_t counter = 1;
-    return counter;
-}
 
 BuildingOperations::BuildingOperations(Registry& registry, RemoveObject removeObject)
     : registry(registry), removeObject(std::move(removeObject)) {}
@@ -172,7 +168,7 @@ void BuildingOperations::updateBuilding(Entity entity, const glm::vec3& position
         return;
     location->position.local = position;
     if (preview && !building->preview)
-        building->currencyPriority = buildingCounter()++;
+        building->currencyPriority = Generators::BuildingJob::buildingCounter()++;
     building->preview = preview;
     if (preview && location->inObjectCache) {
         location->inObjectCache = false;

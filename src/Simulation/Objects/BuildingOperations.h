@@ -17,11 +17,6 @@ namespace Simulation::Objects {
 class Registry;
 using Entity = std::uint64_t;
 
-// The process-wide running number that ranks buildings when currency is
-// shared out: the building job and a building taken into preview both draw the
-// next one. Objects service thread only.
-std::int32_t& buildingCounter();
-
 // How the objects service carries out the settlement scenario's requests about
 // its buildings and its currency store. A request that names an entity which
 // is gone or is no building changes nothing.

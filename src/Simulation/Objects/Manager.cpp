@@ -8,6 +8,7 @@
 #include "Simulation/Objects/Components/Tags.h"
 #include "Simulation/Objects/DataCache.h"
 #include "Simulation/Objects/DataCachePrerequisite.h"
+#include "Simulation/Objects/Generators/BuildingJob.h"
 #include "Simulation/Objects/HeightCache.h"
 #include "Simulation/Objects/Messages.h"
 #include "Simulation/Objects/ObjectCache.h"
@@ -121,6 +122,11 @@ void Manager::dispatch(Util::Services::MessageWrapper& message) {
                 addObject(request->type, request->position, request->parameter, message.sender);
         }
         break;
+    case Kind::AddBuildingObjectRequest:
+        if (const auto* request = messageAs<AddBuildingObjectRequest>(message))
+            addBuilding(request->position, request->parameter, message.sender, request->buildingType,
+                        request->preview);
+        break;
     case Kind::RemoveObjectRequest:
         if (const auto* request = messageAs<EntityRequest>(message))
             removeObject(request->entity);
@@ -210,10 +216,7 @@ void Manager::addObject(Type type, const glm::vec3& position, std::uint64_t para
     const glm::ivec2 cell(std::int32_t(position.x), std::int32_t(position.z));
     const glm::ivec2 origin = Util::Scale::alignDown(cell, info.chunkSize);
     auto job = generator->createJobAt(origin, {position.x - float(origin.x), position.y, position.z - float(origin.y)});
-    job->parameter = parameter;
-    job->replyTo = sender;
-    job->reply = true;
-    queueJob(std::move(job), false);
+    queueAnswered(std::move(job), parameter, sender, false);
 }
 
 void Manager::addRoad(const glm::vec3& position, std::uint64_t parameter, std::int64_t sender) {
@@ -221,10 +224,31 @@ void Manager::addRoad(const glm::vec3& position, std::uint64_t parameter, std::i
     if (!generator)
         return;
     auto job = generator->createJobAt({0, 0}, position);
+    queueAnswered(std::move(job), parameter, sender, true);
+}
+
+void Manager::addBuilding(const glm::vec3& position, std::uint64_t parameter, std::int64_t sender,
+                          Components::Building::Type buildingType, bool preview) {
+    Generator* generator = findGenerator(BUILDING);
+    if (!generator)
+        return;
+    auto job = generator->createJobAt({0, 0}, position);
+    auto* building = dynamic_cast<Generators::BuildingJob*>(job.get());
+    DH_ASSERT(building != nullptr, "Bad type conversion, should have returned BuildingJob");
+    if (building) {
+        building->buildingType = buildingType;
+        building->preview = preview;
+    }
+    queueAnswered(std::move(job), parameter, sender, true);
+}
+
+// An add is answered with the objects it made and the requester's parameter.
+void Manager::queueAnswered(std::unique_ptr<ObjectGenerateJob> job, std::uint64_t parameter, std::int64_t sender,
+                            bool atFront) {
     job->parameter = parameter;
     job->replyTo = sender;
     job->reply = true;
-    queueJob(std::move(job), true);
+    queueJob(std::move(job), atFront);
 }
 
 // Every queued generate job holds the data it waits for, and lets go of it

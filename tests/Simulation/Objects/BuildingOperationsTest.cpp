@@ -7,6 +7,7 @@
 #include "Simulation/Objects/Components/Currency.h"
 #include "Simulation/Objects/Components/CurrencyRoot.h"
 #include "Simulation/Objects/Components/Road.h"
+#include "Simulation/Objects/Generators/BuildingJob.h"
 #include "Simulation/Objects/Messages.h"
 #include "Simulation/Objects/ObjectCache.h"
 #include "Simulation/Objects/Systems/AnimatesHeight.h"
@@ -247,7 +248,7 @@ TEST(BuildingOperations, ABuildingTakenIntoPreviewLeavesTheIndexAndComesBackWhen
     ASSERT_TRUE(settlement.indexed(farm));
     auto& entities = settlement.manager.registry.entities;
     entities.get<Systems::GeneratesCurrency>(farm).cells.push_back({1, 1});
-    const std::int32_t priority = buildingCounter();
+    const std::int32_t priority = Generators::BuildingJob::buildingCounter();
 
     settlement.send(UpdateBuildingRequest::create(settlement.scenario, settlement.manager.getId(), farm, {20, 1, 30}, true));
     EXPECT_EQ(entities.get<Components::Location>(farm).position.local, glm::vec3(20, 1, 30));
@@ -255,13 +256,13 @@ TEST(BuildingOperations, ABuildingTakenIntoPreviewLeavesTheIndexAndComesBackWhen
     EXPECT_FALSE(entities.get<Components::Location>(farm).inObjectCache);
     EXPECT_FALSE(settlement.indexed(farm));
     EXPECT_EQ(settlement.building(farm).currencyPriority, priority);
-    EXPECT_EQ(buildingCounter(), priority + 1);
+    EXPECT_EQ(Generators::BuildingJob::buildingCounter(), priority + 1);
     EXPECT_TRUE(entities.get<Systems::GeneratesCurrency>(farm).cells.empty()) << "its cells are found again";
 
     settlement.send(UpdateBuildingRequest::create(settlement.scenario, settlement.manager.getId(), farm, {40, 0, 30}, false));
     EXPECT_FALSE(settlement.building(farm).preview);
     EXPECT_TRUE(settlement.indexed(farm));
-    EXPECT_EQ(buildingCounter(), priority + 1) << "placing draws no number";
+    EXPECT_EQ(Generators::BuildingJob::buildingCounter(), priority + 1) << "placing draws no number";
     EXPECT_TRUE(settlement.scenario.take().empty()) << "an update is not answered";
 }
 

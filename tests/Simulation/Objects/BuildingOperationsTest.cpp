@@ -2,6 +2,7 @@
 
 #include "Games/Components/SettleScenario/Config.h"
 #include "ServiceHarness.h"
+#include "SoftChecks.h"
 #include "Simulation/Objects/ChunkSubscribe.h"
 #include "Simulation/Objects/Components/Building.h"
 #include "Simulation/Objects/Components/Currency.h"
@@ -320,6 +321,63 @@ TEST(BuildingOperations, RequestsForWhatIsNoBuildingChangeNothing) {
     EXPECT_EQ(settlement.store(), held);
     const auto& reserved = settlement.manager.registry.entities.get<Components::Location>(0);
     EXPECT_EQ(reserved.position.local, glm::vec3(0.0f));
+}
+
+} // namespace
+
+namespace {
+
+// The settlement's own round: a building asked for, moved into place and
+// pulled down, each request answered with its kind or with none.
+TEST(BuildingOperations, ABuildingIsAddedMovedAndRemovedWithTheAnswersItsKindsPromise) {
+    Inbox fetch{"fetch"}, scenario{"scenario"};
+    SteppedManager manager{fetch.getId()};
+    manager.addGenerator(Generators::BuildingJob::createGenerator(manager.registry, {1024, 1024}, {1024, 1024}));
+    manager.post(ChunkSubscribe::create(scenario, manager.getId(), {}, {BUILDING}, {0, 0}, true));
+    const std::int64_t to = manager.getId();
+    const auto answered = [&](std::unique_ptr<Util::Services::MessageWrapper> request) {
+        manager.post(std::move(request));
+        manager.pass();
+        Wrappers answers;
+        for (auto& message : scenario.take())
+            if (message->kind != Kind::ObjectComponentsResponse)
+                answers.push_back(std::move(message));
+        return answers;
+    };
+
+    auto added = answered(AddBuildingObjectRequest::create(scenario, to, {300, 0, 200}, 41, Building::MILL, true));
+    ASSERT_EQ(added.size(), 1u);
+    ASSERT_EQ(added[0]->kind, Kind::AddObjectResponse);
+    const auto& response = body<AddObjectResponse>(added[0]);
+    EXPECT_EQ(response.parameter, 41u);
+    ASSERT_EQ(response.entities.size(), 1u);
+    const Entity mill = response.entities[0];
+    auto& entities = manager.registry.entities;
+    EXPECT_EQ(entities.get<Building>(mill).type, Building::MILL);
+    EXPECT_TRUE(entities.get<Building>(mill).preview);
+    EXPECT_EQ(entities.get<Components::Meta>(mill).subType, Building::MILL);
+    EXPECT_FALSE(entities.get<Components::Location>(mill).inObjectCache) << "a preview stays out of the index";
+
+    EXPECT_TRUE(answered(UpdateBuildingRequest::create(scenario, to, mill, {310, 0, 200}, false)).empty());
+    EXPECT_FALSE(entities.get<Building>(mill).preview);
+    EXPECT_TRUE(entities.get<Components::Location>(mill).inObjectCache);
+
+    const auto removed = answered(RemoveBuildingRequest::create(scenario, to, mill));
+    ASSERT_EQ(removed.size(), 1u);
+    EXPECT_EQ(removed[0]->kind, Kind::RemoveObjectResponse);
+    EXPECT_EQ(body<RemoveObjectResponse>(removed[0]).subType, Building::MILL);
+    EXPECT_FALSE(entities.valid(mill));
+}
+
+TEST(BuildingOperations, ABuildingGeneratorWhoseJobsAreNoBuildingJobsIsReportedAndStillAnswers) {
+    Settlement settlement;
+    settlement.manager.post(
+        AddBuildingObjectRequest::create(settlement.scenario, settlement.manager.getId(), {1, 0, 1}, 3, Building::MILL, false));
+    settlement.manager.pass();
+    EXPECT_TRUE(softCheckReported("Bad type conversion, should have returned BuildingJob"));
+    const auto answers = settlement.scenario.takeKind(Kind::AddObjectResponse);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(body<AddObjectResponse>(answers[0]).parameter, 3u);
 }
 
 } // namespace

@@ -167,10 +167,10 @@ public:
     // From a cell toward the path target, along roads (steps on cheap road
     // cells flagged) or over bare land; empty until the maps are first built.
     // Any thread.
-    PathMaps::Path roadPath(glm::ivec2 start) override { return pathMaps.roadPath(start); }
+    PathMaps::Path roadPath(glm::ivec2 start) const override { return pathMaps.roadPath(start); }
     PathMaps::Path terrainPath(glm::ivec2 start) const { return pathMaps.terrainPath(start); }
     // The objects' name for the terrain path.
-    PathMaps::Path plainPath(glm::ivec2 start) override { return terrainPath(start); }
+    PathMaps::Path plainPath(glm::ivec2 start) const override { return terrainPath(start); }
     // The road cells and the road path from start, on standard output.
     void printRoads(glm::ivec2 start) const;
 

@@ -14,6 +14,7 @@
 #include "Simulation/Objects/ObjectComponentsResponse.h"
 #include "Simulation/Objects/ObjectGenerateJob.h"
 #include "Simulation/Objects/RayCastRequest.h"
+#include "Simulation/Objects/Systems/RunAll.h"
 #include "Util/Assert.h"
 #include "Util/Performance/ProgramClock.h"
 #include "Util/Scale.h"
@@ -32,15 +33,6 @@ namespace {
 constexpr std::size_t stepTimesKept = 60;
 constexpr double subscriptionLifetimeMilliseconds = 1000.0;
 
-// The message of a wrapper as the class its kind promises; a message of
-// another class is dropped rather than read as the wrong layout.
-template <typename T>
-T* messageAs(const Util::Services::MessageWrapper& wrapper) {
-    auto* message = dynamic_cast<T*>(wrapper.message.get());
-    DH_ASSERT(message != nullptr, "objects message of the wrong class for its kind");
-    return message;
-}
-
 // The last multiple of step at or below value, rounding toward zero.
 std::int64_t towardZeroMultiple(std::int64_t value, std::int64_t step) { return value - value % step; }
 
@@ -52,7 +44,8 @@ bool Manager::OriginOrder::operator()(const glm::ivec2& a, const glm::ivec2& b) 
 
 Manager::Manager(std::int64_t fetchServiceId, glm::ivec2 worldSize, glm::ivec2 objectChunkSize, std::int32_t scale)
     : Service(serviceName), registry(fetchServiceId, {worldSize, scale}), objectChunkSize(objectChunkSize),
-      generationLimit(worldSize - 2 * objectChunkSize), subscriptionLimit(worldSize - objectChunkSize) {
+      generationLimit(worldSize - 2 * objectChunkSize), subscriptionLimit(worldSize - objectChunkSize),
+      buildings(registry, [this](Entity entity) { removeObject(entity); }) {
     DH_REQUIRE(objectChunkSize.x > 0 && objectChunkSize.y > 0, "object chunks need a size");
     // Entity 0 is never a real object: messages use it for "none".
     registry.createObject({0.0f, 0.0f, 0.0f}, NOTHING);
@@ -140,6 +133,7 @@ void Manager::dispatch(Util::Services::MessageWrapper& message) {
             registry.speed = request->speed;
         break;
     default:
+        buildings.handle(message);
         break;
     }
 }
@@ -385,6 +379,7 @@ void Manager::afterJobs() {
 
 void Manager::step() {
     const std::int64_t start = Util::Performance::elapsedMicroseconds();
+    Systems::runAll(registry);
     publish();
     expireSubscribers();
     recordStepTime(double(Util::Performance::elapsedMicroseconds() - start) / 1000.0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Simulation/Objects/BuildingOperations.h"
 #include "Simulation/Objects/Generator.h"
 #include "Simulation/Objects/GroupKey.h"
 #include "Simulation/Objects/Registry.h"
@@ -107,6 +108,7 @@ private:
     bool running = true;
     bool stepPending = false;
     bool threadStarted = false;
+    BuildingOperations buildings;
 
     // Read by the debug window on its own thread.
     mutable std::mutex stepTimesMutex;

@@ -1,9 +1,12 @@
 #include "AssetRender/Image.h"
+#include "AssetRender/ImagePacker.h"
 #include "Support/GLTest.h"
 
 #include <epoxy/gl.h>
 #include <glm/vec4.hpp>
 
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -72,6 +75,43 @@ TEST_F(AssetRenderImage, RenderingTwiceGivesTwoFramebuffersOfTheSamePicture) {
     auto a = first->readPixels8u(Kit::Area(0, 0, 64, 64));
     auto b = second->readPixels8u(Kit::Area(0, 0, 64, 64));
     EXPECT_TRUE(std::equal(a.getData(), a.getData() + a.getRowValues() * 64, b.getData()));
+}
+
+} // namespace
+
+namespace {
+
+// Adds its first two inputs: shows which child reached which unit, and that
+// the children's rows stay the right way up.
+constexpr const char* sumFragment = R"(#version 450
+uniform sampler2D input1;
+uniform sampler2D input2;
+uniform sampler2D input3;
+uniform sampler2D input4;
+in vec2 texCoord;
+out vec4 colour;
+void main() {
+    colour = min(texture(input1, texCoord) + texture(input2, texCoord), vec4(1.0));
+}
+)";
+
+class AssetRenderPacker : public GLTest {};
+
+TEST_F(AssetRenderPacker, CombinesItsChildrenPixelByPixelTheRightWayUp) {
+    std::ifstream vertexFile(std::string(DURNHOLT_SOURCE_ASSETS) + "/shaders/default.vert");
+    std::string vertex((std::istreambuf_iterator<char>(vertexFile)), std::istreambuf_iterator<char>());
+    auto program = Kit::gl::GlslProg::create(vertex, sumFragment);
+    AssetRender::ImagePacker packer({16, 16}, program);
+    auto topHalf = std::make_unique<Image>("Colour Multi Rotational Composite", glm::ivec2(16, 16));
+    topHalf->children.push_back(leaf({0, 0}, {16, 8}, {1, 0, 0, 1}));
+    packer.children.push_back(std::move(topHalf));
+    packer.children.push_back(leaf({0, 0}, {16, 16}, {0, 0, 1, 1}));
+
+    auto pixels = packer.render()->readPixels8u(Kit::Area(0, 0, 16, 16));
+    const uint8_t* top = pixels.getData(3, 2);
+    const uint8_t* bottom = pixels.getData(3, 12);
+    EXPECT_EQ((std::vector<int>{top[0], top[1], top[2], top[3]}), (std::vector<int>{255, 0, 255, 255}));
+    EXPECT_EQ((std::vector<int>{bottom[0], bottom[1], bottom[2], bottom[3]}), (std::vector<int>{0, 0, 255, 255}));
 }
 
 } // namespace

@@ -33,11 +33,15 @@ void VertexWindow::edit(MeshInput* editedMesh, const Simulation::Biomes::PlantDe
 }
 
 void VertexWindow::loadView(int v) {
+    if (!mesh)
+        return;
     for (int i = 0; i < vertexCount; ++i)
         vertices[i] = {mesh->views[v][i], false};
 }
 
 void VertexWindow::storeView(int v) {
+    if (!mesh)
+        return;
     for (int i = 0; i < vertexCount; ++i)
         mesh->views[v][i] = vertices[i].position;
 }
@@ -77,8 +81,7 @@ void VertexWindow::nextView() {
 
 void VertexWindow::copyToNext() {
     view = (view + 1) % viewCount;
-    if (mesh)
-        storeView(view);
+    storeView(view);
     afterViewChange(false);
 }
 
@@ -117,8 +120,7 @@ void VertexWindow::draw(const glm::ivec2&, const Simulation::Data::TimeElapsed&)
         const glm::vec2 from = toScreen(vertices[a].position), to = toScreen(vertices[b].position);
         drawList->AddLine(ImVec2(from.x, from.y), ImVec2(to.x, to.y), IM_COL32(0, 128, 255, 255), 1.0f);
     }
-    if (mesh)
-        storeView(view);
+    storeView(view);
     ImGui::SetCursorPosY(ImGui::GetWindowHeight() - 30);
     if (ImGui::Button("Previous View"))
         previousView();

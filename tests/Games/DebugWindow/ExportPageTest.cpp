@@ -37,14 +37,9 @@ TEST_F(ExportPageTest, SaveWritesTheWorldIntoTheSavesFolderAndLoadRestartsThePla
     EXPECT_TRUE(runner.requests.empty()) << "saving restarts nothing";
 
     driver.click({"Load"});
-    ASSERT_EQ(runner.requests.size(), 1u) << driver.shown();
-    const auto& request = runner.requests.back();
-    EXPECT_EQ(request.kind, Games::Controller::requestSwitch);
-    EXPECT_EQ(request.value.name, "default");
-    EXPECT_EQ(request.value.duration.milliseconds, 0.0);
-    auto data = std::dynamic_pointer_cast<Games::Components::GameData>(request.value.sharedData);
-    ASSERT_TRUE(data && data->world && *data->world);
-    EXPECT_EQ((*data->world)->size, world->size);
+    const auto loaded = DebugPages::switchedWorld(runner);
+    ASSERT_TRUE(loaded) << driver.shown();
+    EXPECT_EQ(loaded->size, world->size);
 }
 
 TEST_F(ExportPageTest, RefusesNamesOutsideTheSavesFolderAndMissingFilesWithAShownReason) {

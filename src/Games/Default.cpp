@@ -29,6 +29,8 @@
 #include "Simulation/Worlds/Serialisation/Generator.h"
 #include "Simulation/Worlds/Serialisation/SaveFile.h"
 #include "Simulation/Worlds/World.h"
+#include "Tests/ResultSet.h"
+#include "Tests/Run.h"
 #include "Util/Assert.h"
 #include "Util/Config.h"
 
@@ -104,7 +106,12 @@ T* Default::addComponent(std::unique_ptr<T> component) {
 }
 
 void Default::setup(Kit::WindowRef, std::shared_ptr<SharedData> sharedData) {
-    // The built-in start-up checks run here (Tests::ResultSet, Tests::runAll) once they land.
+    // The built-in checks go first, while nothing of the world exists yet; a
+    // failed one is reported and the setup carries on.
+    {
+        Tests::ResultSet checkResults;
+        Tests::runAll(checkResults);
+    }
     capturing = false;
     heightCache.reset();
     window->addMouseMoveListener("game", [](Kit::MouseEvent&) { return false; });

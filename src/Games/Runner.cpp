@@ -1,5 +1,6 @@
 #include "Games/Runner.h"
 
+#include "AssetRender/Game.h"
 #include "Games/Autoplay/Player.h"
 #include "Games/Campaign.h"
 #include "Games/Default.h"
@@ -103,6 +104,7 @@ void Runner::registerGames() {
     addGame<Timeline>("timeline");
     addGame<Temp>("temp");
     addGame<Campaign>("campaign");
+    addGame<AssetRender::Game>("asset_render");
     addGame<Performance::TestCase>("performance_test_case");
     addGame<Performance::Coordinator>("performance_coordinator");
     addGame<StabilityCheck>("stability");

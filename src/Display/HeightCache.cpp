@@ -6,6 +6,7 @@
 #include "Simulation/Objects/Components/Efficiency.h"
 #include "Simulation/Objects/Components/Meta.h"
 #include "Simulation/Objects/Components/Road.h"
+#include "Simulation/Objects/ObjectComponentsResponse.h"
 #include "Simulation/Objects/Type.h"
 #include "Util/Assert.h"
 #include "Util/Exception.h"
@@ -67,6 +68,8 @@ void HeightCache::requestData() {
 }
 
 void HeightCache::handleMessage(std::unique_ptr<Util::Services::MessageWrapper> message) {
+    if (message->kind == Kind::ObjectComponentsResponse)
+        takeObjectGroups(*message);
     if (message->kind != Kind::FetchResponse)
         return;
     auto* response = dynamic_cast<FetchResponse*>(message->message.get());
@@ -81,6 +84,19 @@ void HeightCache::handleMessage(std::unique_ptr<Util::Services::MessageWrapper> 
             setPendingOffsets(Offsets(std::move(response->array)));
     } catch (const Exception& error) {
         Util::assertTrue(false, error.message, __FILE__, __LINE__);
+    }
+}
+
+// Only road groups are asked for; anything else is a wrong answer and dropped.
+void HeightCache::takeObjectGroups(Util::Services::MessageWrapper& message) {
+    auto* response = dynamic_cast<Simulation::Objects::ObjectComponentsResponse*>(message.message.get());
+    if (!response)
+        return;
+    for (auto& group : response->groups) {
+        if (group.type == Simulation::Objects::ROAD)
+            setPendingRoads(std::move(group));
+        else
+            DH_ASSERT(false, "invalid object type");
     }
 }
 
@@ -153,7 +169,7 @@ void HeightCache::printRoads(glm::ivec2 start) const {
         std::cout << fmt::format("({}, {}) ", cell.x, cell.y);
     std::cout << std::endl << std::endl;
     std::cout << "path segments: ";
-    for (const auto& segment : roadPath(start))
+    for (const auto& segment : pathMaps.roadPath(start))
         std::cout << fmt::format("({}, {} - {}) ", segment.position.x, segment.position.y,
                                  (segment.flags & 1u) ? "x" : " ");
     std::cout << std::endl;

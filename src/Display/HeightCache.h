@@ -185,6 +185,7 @@ private:
     };
 
     PendingData& pendingData();
+    void takeObjectGroups(Util::Services::MessageWrapper& message);
 
     void processData();
     void rebuildGrid(int blockSize);

@@ -20,6 +20,8 @@
 #include "Simulation/Data/Layers/Water.h"
 #include "Simulation/Data/Operations/TerrainLightingPasses.h"
 #include "Simulation/Data/UpdateService.h"
+#include "Simulation/Objects/HeightCache.h"
+#include "Simulation/Objects/Manager.h"
 #include "Simulation/Objects/Type.h"
 #include "Simulation/Worlds/World.h"
 #include "Util/Assert.h"
@@ -61,6 +63,9 @@ Manager::Manager(Simulation::Worlds::World& world, HeightCache& heightCache, glm
         *this, [this](const Util::PerformanceSettings& settings) { onPerformanceSettingsChanged(settings); });
 
     farEdge = Util::Scale::multiply(world.size, world.resolution) - glm::ivec2(world.resolution);
+    // The settlement's movers ask the display's path maps for their routes.
+    if (world.objects && world.objects->registry.heightCache)
+        world.objects->registry.heightCache->setDisplayHeightCache(&heightCache);
     axis.visible = false;
 
     addInitialLayers();
@@ -73,6 +78,10 @@ Manager::~Manager() {
     // The settings signal may be emitted on another thread; no call may reach
     // the members once their destruction begins.
     disconnectAll();
+    // The objects may outlive the display: they must not ask a height cache
+    // that may be gone next.
+    if (world.objects && world.objects->registry.heightCache)
+        world.objects->registry.heightCache->setDisplayHeightCache(nullptr);
 }
 
 void Manager::addInitialLayers() {
@@ -149,7 +158,9 @@ void Manager::makeObjects() {
     drawPath = [this](const Graphics::Lighting& frame) { path->draw(frame); };
 }
 
-glm::ivec2 Manager::objectChunkSize() const { return chunkSize; }
+glm::ivec2 Manager::objectChunkSize() const {
+    return world.objects ? world.objects->getObjectChunkSize() : chunkSize;
+}
 
 void Manager::makeDrawCoordinators() {
     if (treeDrawCoordinator)

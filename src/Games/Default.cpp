@@ -30,9 +30,13 @@
 #include "Simulation/Worlds/Serialisation/Generator.h"
 #include "Simulation/Worlds/Serialisation/SaveFile.h"
 #include "Simulation/Worlds/World.h"
+#include "Tests/ResultSet.h"
+#include "Tests/Run.h"
+#include "Util/Assert.h"
 #include "Util/Config.h"
 
 #include <epoxy/gl.h>
+#include <fmt/format.h>
 
 #include <filesystem>
 
@@ -97,7 +101,12 @@ T* Default::addComponent(std::unique_ptr<T> component) {
 }
 
 void Default::setup(Kit::WindowRef, std::shared_ptr<SharedData> sharedData) {
-    // The built-in start-up checks run here (Tests::ResultSet, Tests::runAll) once they land.
+    // The built-in checks go first, while nothing of the world exists yet; a
+    // failed one is reported and the setup carries on.
+    {
+        Tests::ResultSet checkResults;
+        Tests::runAll(checkResults);
+    }
     capturing = false;
     heightCache.reset();
     window->addMouseMoveListener("game", [](Kit::MouseEvent&) { return false; });
@@ -170,10 +179,17 @@ void Default::setup(Kit::WindowRef, std::shared_ptr<SharedData> sharedData) {
 // tutorial has been completed.
 void Default::startTutorial(const std::shared_ptr<Components::GameData>& gameData) {
     const auto* scenario = gameData && gameData->scenario ? &*gameData->scenario : nullptr;
-    if (scenario && scenario->tutorialName && !scenario->tutorialName->empty())
-        tutorials->start(*scenario->tutorialName);
-    else if (!scenario && Util::Config::instance().getBool("tutorial_visible", true))
+    if (scenario && scenario->tutorialName && !scenario->tutorialName->empty()) {
+        // TEMPORARY: until the settlement scenario component joins this mode,
+        // its lessons cannot find it; the scenario is played without one.
+        try {
+            tutorials->start(*scenario->tutorialName);
+        } catch (const ObjectNotFound& missing) {
+            DH_ASSERT(false, fmt::format("could not start tutorial {}: {}", *scenario->tutorialName, missing.what()));
+        }
+    } else if (!scenario && Util::Config::instance().getBool("tutorial_visible", true)) {
         tutorials->start("introduction");
+    }
 }
 
 // Made after the components, which its pages look at; hidden until the

@@ -4,6 +4,7 @@
 #include "Games/Campaign.h"
 #include "Games/Default.h"
 #include "Games/Logo.h"
+#include "Games/ModelTest.h"
 #include "Games/Performance/Coordinator.h"
 #include "Games/Performance/TestCase.h"
 #include "Games/Sandbox.h"
@@ -98,6 +99,7 @@ void Runner::registerGames() {
     addGame<Sandbox>("sandbox");
     addGame<Default>("default");
     addGame<Logo>("logo");
+    addGame<ModelTest>("model");
     addGame<Timeline>("timeline");
     addGame<Temp>("temp");
     addGame<Campaign>("campaign");

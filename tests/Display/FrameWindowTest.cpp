@@ -21,14 +21,6 @@ using namespace SceneTest;
 
 class FrameWindow : public RunnerTest {};
 
-// Where a world point lands in the window, in pixels from the top left.
-glm::ivec2 pixelAt(const DisplaySupport::TestCamera& camera, glm::vec3 world) {
-    const glm::vec4 clip = camera.persp.getProjectionMatrix() * camera.persp.getViewMatrix() *
-                           glm::vec4(world - glm::vec3(camera.offset), 1.0f);
-    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
-    return {int((ndc.x * 0.5f + 0.5f) * float(sceneWindow.x)), int((0.5f - ndc.y * 0.5f) * float(sceneWindow.y))};
-}
-
 using SceneSupport::blueness;
 
 bool near(glm::ivec3 a, glm::ivec3 b, int tolerance) {

@@ -7,6 +7,7 @@
 #include "Platform/Entities/Handle.h"
 #include "Simulation/Objects/ChunkSubscribe.h"
 #include "Simulation/Objects/ComponentGroup.h"
+#include "Simulation/Objects/ObjectComponentsResponse.h"
 #include "Simulation/Objects/Components/Building.h"
 #include "Simulation/Objects/Components/Efficiency.h"
 #include "Simulation/Objects/Components/Group.h"
@@ -258,7 +259,11 @@ TEST(DisplayHeightCacheRoads, RoadGroupTravelsWithTheNextHeightsAndCheapensThePa
     const auto answerRoads = [&](Simulation::Objects::Type type) {
         // A road along row 4, three times as efficient as bare land.
         RoadGroup roads({{{{0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}, {5, 4}, {6, 4}, {7, 4}, {8, 4}}, 3.0}}, type);
-        fed.cache.setPendingRoads(roads.snapshot());
+        std::vector<Simulation::Objects::ComponentGroup> groups;
+        groups.push_back(roads.snapshot());
+        Util::Services::Manager::instance().send(
+            Simulation::Objects::ObjectComponentsResponse::create(fed.fetch, fed.cache.getId(), std::move(groups)));
+        fed.cache.update();
     };
     const auto onRoad = [&] {
         std::vector<glm::ivec2> flagged;
@@ -284,6 +289,11 @@ TEST(DisplayHeightCacheRoads, RoadGroupTravelsWithTheNextHeightsAndCheapensThePa
     fed.feed(flatHeights({16, 16}, 1.0f));
     EXPECT_EQ(fed.cache.getRoadCache(), built) << "heights without a newer group keep the roads";
     EXPECT_EQ(onRoad(), alongTheRoad);
+
+    answerRoads(Simulation::Objects::BUILDING);
+    EXPECT_TRUE(assertReported("invalid object type"));
+    fed.feed(flatHeights({16, 16}, 1.0f));
+    EXPECT_EQ(fed.cache.getRoadCache(), built);
 }
 
 // Run under ThreadSanitizer by scripts/check-extra.sh: the main thread parks

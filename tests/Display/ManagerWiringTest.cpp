@@ -5,6 +5,8 @@
 
 #include "Display/HeightCache.h"
 #include "Display/Manager.h"
+#include "Simulation/Objects/HeightCache.h"
+#include "Simulation/Objects/Manager.h"
 #include "Simulation/Objects/Type.h"
 #include "Graphics/DrawCoordinator.h"
 #include "Graphics/Terrain/LandMeshPool.h"
@@ -238,6 +240,28 @@ TEST_F(DisplayManagerWiring, TheObjectsDisplayFollowsTheDisplaysChunksAndSetting
     settings.biomeTreeModelBillboardBoundary.length = 20.0f;
     manager->onPerformanceSettingsChanged(settings);
     EXPECT_EQ(treeDistance(), 110.0f) << "plant models reach the far end of their billboard boundary";
+}
+
+// The objects' movers ask the display's path maps for their routes while the
+// display lives, and nothing once it is gone.
+TEST_F(DisplayManagerWiring, TheObjectsAskTheDisplaysPathMapsWhileTheDisplayLives) {
+    auto& gameWorld = *world->world;
+    gameWorld.objects = std::make_unique<Simulation::Objects::Manager>(world->fetch().getId(), cells, glm::ivec2(128),
+                                                                     1);
+    cache->pathsEnabled = true;
+    cache->setPathTarget({10, 10});
+    cache->setPendingHeights(flatHeights(cells, 1.0f));
+    cache->setPendingOffsets(noOffsets(cells));
+    ASSERT_TRUE(cache->processPending());
+    auto& paths = *gameWorld.objects->registry.heightCache;
+    {
+        auto manager = makeManager();
+        EXPECT_EQ(paths.roadPath({2, 2}).back().position, glm::ivec2(10, 10));
+        EXPECT_EQ(paths.plainPath({2, 2}).size(), cache->terrainPath({2, 2}).size());
+    }
+    EXPECT_TRUE(paths.roadPath({2, 2}).empty());
+    EXPECT_TRUE(assertReported("display height cache not found"));
+    gameWorld.objects.reset();
 }
 
 } // namespace

@@ -155,7 +155,7 @@ TEST_F(HeightCachePaths, ANewTargetIsFollowedAtTheNextRebuild) {
     EXPECT_EQ(cache.roadPath({1, 1}).size(), cache.terrainPath({1, 1}).size()) << "no roads yet";
 
     // The objects side asks through its own interface.
-    const Simulation::Objects::PathProvider& objects = cache;
+    Simulation::Objects::PathProvider& objects = cache;
     EXPECT_EQ(objects.plainPath({1, 1}).back().position, glm::ivec2(4, 9));
     EXPECT_EQ(objects.roadPath({1, 1}).size(), cache.roadPath({1, 1}).size());
 }

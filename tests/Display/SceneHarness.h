@@ -108,6 +108,14 @@ public:
     runGame<SceneHarness>(sceneWindow);
 }
 
+// Where a world point lands in the window, in pixels from the top left.
+inline glm::ivec2 pixelAt(const DisplaySupport::TestCamera& camera, glm::vec3 world) {
+    const glm::vec4 clip = camera.persp.getProjectionMatrix() * camera.persp.getViewMatrix() *
+                           glm::vec4(world - glm::vec3(camera.offset), 1.0f);
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    return {int((ndc.x * 0.5f + 0.5f) * float(sceneWindow.x)), int((0.5f - ndc.y * 0.5f) * float(sceneWindow.y))};
+}
+
 inline glm::ivec3 pixelOf(const Kit::Surface8u& picture, int x, int y) {
     const uint8_t* p = picture.getData(x, y);
     return {p[0], p[1], p[2]};

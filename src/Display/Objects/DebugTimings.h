@@ -8,6 +8,8 @@
 #include <iosfwd>
 #include <map>
 #include <mutex>
+#include <tuple>
+#include <utility>
 
 namespace Display::Objects {
 
@@ -35,20 +37,47 @@ public:
         bool hasTreesReceived = false;
     };
 
-    void setGenerated(glm::ivec2 position, Util::Time time);
-    void setGroupReceived(glm::ivec2 position, Util::Time time);
-    void setTreesReceived(glm::ivec2 position, Util::Time time);
-    void setConstructed(glm::ivec2 position, std::int32_t subType, Util::Time time);
-    void setDestroyed(glm::ivec2 position, std::int32_t subType, Util::Time time);
+    // Inline, as is the record itself: the tree jobs on the simulation side
+    // write it without linking the display.
+    void setGenerated(glm::ivec2 position, Util::Time time) { set(generated, position, time); }
+    void setGroupReceived(glm::ivec2 position, Util::Time time) { set(groupReceived, position, time); }
+    void setTreesReceived(glm::ivec2 position, Util::Time time) { set(treesReceived, position, time); }
+    void setConstructed(glm::ivec2 position, std::int32_t subType, Util::Time time) {
+        std::lock_guard lock(mutex);
+        constructed[position][subType] = time;
+    }
+    void setDestroyed(glm::ivec2 position, std::int32_t subType, Util::Time time) {
+        std::lock_guard lock(mutex);
+        destroyed[position][subType] = time;
+    }
 
-    ChunkSummary lookup(glm::ivec2 position) const;
+    ChunkSummary lookup(glm::ivec2 position) const {
+        std::lock_guard lock(mutex);
+        return lookupLocked(position);
+    }
     // The chunk's lines: its three times (or that it never got there), then
     // one line per sub-type constructed and destroyed, in sub-type order.
     void print(glm::ivec2 position, std::ostream& out) const;
     void print(glm::ivec2 position) const;
 
 private:
-    ChunkSummary lookupLocked(glm::ivec2 position) const;
+    void set(Times& times, glm::ivec2 position, Util::Time time) {
+        std::lock_guard lock(mutex);
+        times[position] = time;
+    }
+    ChunkSummary lookupLocked(glm::ivec2 position) const {
+        ChunkSummary summary;
+        summary.position = position;
+        std::tie(summary.generated, summary.hasGenerated) = find(generated, position);
+        std::tie(summary.groupReceived, summary.hasGroupReceived) = find(groupReceived, position);
+        std::tie(summary.treesReceived, summary.hasTreesReceived) = find(treesReceived, position);
+        return summary;
+    }
+    // The time and whether the map holds the position at all.
+    static std::pair<Util::Time, bool> find(const Times& times, glm::ivec2 position) {
+        const auto found = times.find(position);
+        return found == times.end() ? std::pair{Util::Time(), false} : std::pair{found->second, true};
+    }
 
     mutable std::mutex mutex;
     Times generated;
@@ -58,8 +87,7 @@ private:
     SubTypeTimes destroyed;
 };
 
-// The process's one record, made on first use and kept until exit. Inline so
-// the generate jobs on the simulation side reach it without linking the display.
+// The process's one record, made on first use and kept until exit.
 inline DebugTimings& debugTimings() {
     static DebugTimings* const record = new DebugTimings;
     return *record;

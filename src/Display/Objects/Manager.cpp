@@ -7,8 +7,10 @@
 #include "Platform/Kit/gl/Scoped.h"
 #include "Simulation/Objects/ChunkSubscribe.h"
 #include "Simulation/Objects/ComponentGroup.h"
+#include "Simulation/Objects/Manager.h"
+#include "Simulation/Objects/Messages.h"
+#include "Simulation/Objects/ObjectComponentsResponse.h"
 #include "Simulation/Objects/TypeInfo.h"
-#include "Simulation/Worlds/ObjectsService.h"
 #include "Simulation/Worlds/World.h"
 #include "Util/Assert.h"
 #include "Util/Services/Manager.h"
@@ -104,11 +106,25 @@ void Manager::dropChunksOutOfView() {
 void Manager::subscribe(std::vector<glm::ivec2> origins) {
     const std::int64_t target = world.objects ? world.objects->getId() : -1;
     Util::Services::Manager::instance().send(
-        Simulation::Objects::ChunkSubscribe::create(*this, target, std::move(origins), {}, chunkSize, 0));
+        Simulation::Objects::ChunkSubscribe::create(*this, target, std::move(origins), {}, chunkSize, false));
 }
 
 void Manager::handleMessage(std::unique_ptr<Util::Services::MessageWrapper> message) {
-    (void)message;
+    switch (message->kind) {
+    case Kind::ObjectComponentsResponse:
+        if (auto* response = dynamic_cast<Simulation::Objects::ObjectComponentsResponse*>(message->message.get()))
+            addComponentGroups(std::move(response->groups));
+        break;
+    case Kind::RemoveObjectResponse:
+        if (const auto* removal = dynamic_cast<Simulation::Objects::RemoveObjectResponse*>(message->message.get()))
+            removeObject({std::int32_t(removal->type), removal->subType}, removal->groupPosition, removal->remaining);
+        break;
+    case Kind::RayCastResponse:
+        if (const auto* ray = dynamic_cast<Simulation::Objects::RayCastResponse*>(message->message.get()))
+            hoveredEntity = ray->hit ? ray->entity : 0;
+        break;
+    default: break;
+    }
 }
 
 void Manager::addComponentGroups(std::vector<ComponentGroup>&& groups) {

@@ -8,12 +8,14 @@
 #include "Simulation/Objects/Components/Tags.h"
 #include "Simulation/Objects/DataCache.h"
 #include "Simulation/Objects/DataCachePrerequisite.h"
+#include "Simulation/Objects/Generators/BuildingJob.h"
 #include "Simulation/Objects/HeightCache.h"
 #include "Simulation/Objects/Messages.h"
 #include "Simulation/Objects/ObjectCache.h"
 #include "Simulation/Objects/ObjectComponentsResponse.h"
 #include "Simulation/Objects/ObjectGenerateJob.h"
 #include "Simulation/Objects/RayCastRequest.h"
+#include "Simulation/Objects/Systems/RunAll.h"
 #include "Util/Assert.h"
 #include "Util/Performance/ProgramClock.h"
 #include "Util/Scale.h"
@@ -32,15 +34,6 @@ namespace {
 constexpr std::size_t stepTimesKept = 60;
 constexpr double subscriptionLifetimeMilliseconds = 1000.0;
 
-// The message of a wrapper as the class its kind promises; a message of
-// another class is dropped rather than read as the wrong layout.
-template <typename T>
-T* messageAs(const Util::Services::MessageWrapper& wrapper) {
-    auto* message = dynamic_cast<T*>(wrapper.message.get());
-    DH_ASSERT(message != nullptr, "objects message of the wrong class for its kind");
-    return message;
-}
-
 // The last multiple of step at or below value, rounding toward zero.
 std::int64_t towardZeroMultiple(std::int64_t value, std::int64_t step) { return value - value % step; }
 
@@ -52,7 +45,8 @@ bool Manager::OriginOrder::operator()(const glm::ivec2& a, const glm::ivec2& b) 
 
 Manager::Manager(std::int64_t fetchServiceId, glm::ivec2 worldSize, glm::ivec2 objectChunkSize, std::int32_t scale)
     : Service(serviceName), registry(fetchServiceId, {worldSize, scale}), objectChunkSize(objectChunkSize),
-      generationLimit(worldSize - 2 * objectChunkSize), subscriptionLimit(worldSize - objectChunkSize) {
+      generationLimit(worldSize - 2 * objectChunkSize), subscriptionLimit(worldSize - objectChunkSize),
+      buildings(registry, [this](Entity entity) { removeObject(entity); }) {
     DH_REQUIRE(objectChunkSize.x > 0 && objectChunkSize.y > 0, "object chunks need a size");
     // Entity 0 is never a real object: messages use it for "none".
     registry.createObject({0.0f, 0.0f, 0.0f}, NOTHING);
@@ -128,6 +122,11 @@ void Manager::dispatch(Util::Services::MessageWrapper& message) {
                 addObject(request->type, request->position, request->parameter, message.sender);
         }
         break;
+    case Kind::AddBuildingObjectRequest:
+        if (const auto* request = messageAs<AddBuildingObjectRequest>(message))
+            addBuilding(request->position, request->parameter, message.sender, request->buildingType,
+                        request->preview);
+        break;
     case Kind::RemoveObjectRequest:
         if (const auto* request = messageAs<EntityRequest>(message))
             removeObject(request->entity);
@@ -140,6 +139,7 @@ void Manager::dispatch(Util::Services::MessageWrapper& message) {
             registry.speed = request->speed;
         break;
     default:
+        buildings.handle(message);
         break;
     }
 }
@@ -216,10 +216,7 @@ void Manager::addObject(Type type, const glm::vec3& position, std::uint64_t para
     const glm::ivec2 cell(std::int32_t(position.x), std::int32_t(position.z));
     const glm::ivec2 origin = Util::Scale::alignDown(cell, info.chunkSize);
     auto job = generator->createJobAt(origin, {position.x - float(origin.x), position.y, position.z - float(origin.y)});
-    job->parameter = parameter;
-    job->replyTo = sender;
-    job->reply = true;
-    queueJob(std::move(job), false);
+    queueAnswered(std::move(job), parameter, sender, false);
 }
 
 void Manager::addRoad(const glm::vec3& position, std::uint64_t parameter, std::int64_t sender) {
@@ -227,10 +224,31 @@ void Manager::addRoad(const glm::vec3& position, std::uint64_t parameter, std::i
     if (!generator)
         return;
     auto job = generator->createJobAt({0, 0}, position);
+    queueAnswered(std::move(job), parameter, sender, true);
+}
+
+void Manager::addBuilding(const glm::vec3& position, std::uint64_t parameter, std::int64_t sender,
+                          Components::Building::Type buildingType, bool preview) {
+    Generator* generator = findGenerator(BUILDING);
+    if (!generator)
+        return;
+    auto job = generator->createJobAt({0, 0}, position);
+    auto* building = dynamic_cast<Generators::BuildingJob*>(job.get());
+    DH_ASSERT(building != nullptr, "Bad type conversion, should have returned BuildingJob");
+    if (building) {
+        building->buildingType = buildingType;
+        building->preview = preview;
+    }
+    queueAnswered(std::move(job), parameter, sender, true);
+}
+
+// An add is answered with the objects it made and the requester's parameter.
+void Manager::queueAnswered(std::unique_ptr<ObjectGenerateJob> job, std::uint64_t parameter, std::int64_t sender,
+                            bool atFront) {
     job->parameter = parameter;
     job->replyTo = sender;
     job->reply = true;
-    queueJob(std::move(job), true);
+    queueJob(std::move(job), atFront);
 }
 
 // Every queued generate job holds the data it waits for, and lets go of it
@@ -385,6 +403,7 @@ void Manager::afterJobs() {
 
 void Manager::step() {
     const std::int64_t start = Util::Performance::elapsedMicroseconds();
+    Systems::runAll(registry);
     publish();
     expireSubscribers();
     recordStepTime(double(Util::Performance::elapsedMicroseconds() - start) / 1000.0);

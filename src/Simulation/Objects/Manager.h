@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Simulation/Objects/BuildingOperations.h"
 #include "Simulation/Objects/Generator.h"
 #include "Simulation/Objects/GroupKey.h"
 #include "Simulation/Objects/Registry.h"
@@ -84,7 +85,11 @@ private:
     void requestChunk(glm::ivec2 origin);
     void addObject(Type type, const glm::vec3& position, std::uint64_t parameter, std::int64_t sender);
     void addRoad(const glm::vec3& position, std::uint64_t parameter, std::int64_t sender);
+    void addBuilding(const glm::vec3& position, std::uint64_t parameter, std::int64_t sender,
+                     Components::Building::Type buildingType, bool preview);
     Generator* findGenerator(Type type);
+    void queueAnswered(std::unique_ptr<ObjectGenerateJob> job, std::uint64_t parameter, std::int64_t sender,
+                       bool atFront);
     void queueJob(std::unique_ptr<ObjectGenerateJob> job, bool atFront);
     void fileResults(ObjectGenerateJob& job);
     void changeDataReferences(Util::Services::Job& job, int change);
@@ -107,6 +112,7 @@ private:
     bool running = true;
     bool stepPending = false;
     bool threadStarted = false;
+    BuildingOperations buildings;
 
     // Read by the debug window on its own thread.
     mutable std::mutex stepTimesMutex;

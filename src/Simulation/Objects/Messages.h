@@ -4,6 +4,7 @@
 #include "Simulation/Objects/Components/Currency.h"
 #include "Simulation/Objects/Components/Meta.h"
 #include "Simulation/Objects/Type.h"
+#include "Util/Assert.h"
 #include "Util/Services/Message.h"
 #include "Util/Services/MessageKind.h"
 #include "Util/Services/MessageWrapper.h"
@@ -35,6 +36,16 @@ std::unique_ptr<Util::Services::MessageWrapper> wrapMessage(const Util::Services
                                                             std::int64_t target, Args&&... args) {
     return std::make_unique<Util::Services::MessageWrapper>(T::kind, std::make_unique<T>(std::forward<Args>(args)...),
                                                             sender, target);
+}
+
+// The message of a wrapper as the class its kind promises; a message of
+// another class is reported and left unread rather than read as the wrong
+// layout.
+template <typename T>
+T* messageAs(const Util::Services::MessageWrapper& wrapper) {
+    auto* message = dynamic_cast<T*>(wrapper.message.get());
+    DH_ASSERT(message != nullptr, "objects message of the wrong class for its kind");
+    return message;
 }
 
 // Kind 11, broadcast: the first object the index lists on a camera ray. When

@@ -16,8 +16,8 @@ public:
 
     virtual ~PathProvider() = default;
     // Toward the settlement, using roads where they help; empty without a path map.
-    virtual Path roadPath(glm::ivec2 cell) = 0;
-    virtual Path plainPath(glm::ivec2 cell) = 0;
+    virtual Path roadPath(glm::ivec2 cell) const = 0;
+    virtual Path plainPath(glm::ivec2 cell) const = 0;
 };
 
 } // namespace Simulation::Objects

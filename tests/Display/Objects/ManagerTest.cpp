@@ -13,6 +13,8 @@
 #include "Platform/Kit/gl/Fbo.h"
 #include "Platform/Kit/gl/Scoped.h"
 #include "Simulation/Biomes/Manager.h"
+#include "Simulation/Objects/Messages.h"
+#include "Simulation/Objects/ObjectComponentsResponse.h"
 #include "Support/GLTest.h"
 #include "Util/Time.h"
 
@@ -178,6 +180,38 @@ TEST_F(ObjectsDisplay, ARemovalDropsAChunkOnlyWithTheLastObjectOfItsSubType) {
         EXPECT_EQ(shown({BUILDING, 1}, {0, 0}) != nullptr, c.farm) << c.what;
         EXPECT_EQ(shown({BUILDING, 5}, {0, 0}) != nullptr, c.stable) << c.what;
     }
+}
+
+// The object service's answers arrive as messages and are handled in the
+// display's next update.
+TEST_F(ObjectsDisplay, TheObjectServicesMessagesAreHandledInTheNextUpdate) {
+    const auto post = [&](int kind, std::unique_ptr<Util::Services::Message> message) {
+        objects->post(std::make_unique<Util::Services::MessageWrapper>(kind, std::move(message), std::int64_t(-1),
+                                                                       objects->getId()));
+    };
+    std::vector<ComponentGroup> groups;
+    groups.push_back(maker.make(DEER, {0, 0}, {{{5, 0, 5}}}));
+    const std::uint64_t deer = maker.last;
+    post(ObjectComponentsResponse::kind, std::make_unique<ObjectComponentsResponse>(std::move(groups)));
+    EXPECT_EQ(objects->queuedJobs(), 0u) << "nothing before the update";
+    view({{0, 0}});
+    EXPECT_NE(shown({DEER, 0}, {0, 0}), nullptr) << "handled and built in one update";
+
+    const struct {
+        const char* what;
+        std::uint64_t entity;
+        bool hit;
+        std::uint64_t hovered;
+    } rays[] = {{"a hit", deer, true, deer}, {"a miss", deer, false, 0}};
+    for (const auto& ray : rays) {
+        post(RayCastResponse::kind, std::make_unique<RayCastResponse>(ray.entity, ray.hit, Components::Meta()));
+        view({{0, 0}});
+        EXPECT_EQ(objects->getHoveredEntity(), ray.hovered) << ray.what;
+    }
+
+    post(RemoveObjectResponse::kind, std::make_unique<RemoveObjectResponse>(deer, DEER, 0, glm::ivec2(0, 0), 0));
+    view({{0, 0}});
+    EXPECT_EQ(shown({DEER, 0}, {0, 0}), nullptr) << "the last deer of the chunk went";
 }
 
 TEST_F(ObjectsDisplay, ATreeGroupWithNothingToBuildCountsAsComplete) {

@@ -15,13 +15,6 @@ using namespace SceneTest;
 
 class ObjectsWindow : public RunnerTest {};
 
-glm::ivec2 pixelAt(const DisplaySupport::TestCamera& camera, glm::vec3 world) {
-    const glm::vec4 clip = camera.persp.getProjectionMatrix() * camera.persp.getViewMatrix() *
-                           glm::vec4(world - glm::vec3(camera.offset), 1.0f);
-    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
-    return {int((ndc.x * 0.5f + 0.5f) * float(sceneWindow.x)), int((0.5f - ndc.y * 0.5f) * float(sceneWindow.y))};
-}
-
 int difference(glm::ivec3 a, glm::ivec3 b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
 
 TEST_F(ObjectsWindow, BuildingMarkersStandOnTheLandWhereTheirBuildingsAre) {

@@ -268,3 +268,23 @@ TEST(CampaignData, AScenariosButtonsAreThePlayersLessItsRestrictions) {
     EXPECT_EQ(keeper.buttonStatesFor(restricted), expected) << "hidden restrictions count too";
     EXPECT_EQ(keeper.getProgress().buttonStates, before);
 }
+
+TEST(CampaignData, AProgressFileWrittenByHandReadsAsItsBytesSay) {
+    // Encoded byte by byte elsewhere: the completed list, then the button bytes.
+    const auto progress = Games::Components::CampaignData::readProgress(
+        std::filesystem::path(DURNHOLT_TEST_FIXTURES) / "fuzz" / "CampaignProgress" / "seeds" / "campaign.sav");
+    EXPECT_EQ(progress.scenariosCompleted, (std::set<std::string>{"desert", "fjords"}));
+    EXPECT_EQ(progress.buttonStates, (ButtonStates{{-2, true}, {3, true}, {24, false}}));
+}
+
+TEST(CampaignData, TheWrittenFileHasTheLayoutOtherReadersExpect) {
+    TempFolder folder;
+    Progress progress;
+    progress.scenariosCompleted = {"fjords", "desert"};
+    progress.buttonStates = {{-2, true}, {3, true}, {24, false}};
+    Games::Components::CampaignData::writeProgress(progress, folder / "campaign.sav");
+    EXPECT_EQ(readBytes(folder / "campaign.sav"),
+              readBytes(std::filesystem::path(DURNHOLT_TEST_FIXTURES) / "fuzz" / "CampaignProgress" / "seeds" /
+                        "campaign.sav"))
+        << "the completed ids in byte order, the buttons in ascending id order";
+}

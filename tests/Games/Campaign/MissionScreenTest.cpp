@@ -78,9 +78,14 @@ bool reported(const std::string& text) {
     return std::any_of(texts.begin(), texts.end(), [&](const std::string& seen) { return seen.rfind(text, 0) == 0; });
 }
 
-[[noreturn]] void playCampaign(std::function<void(CampaignHarness&)> scenario) {
-    Harness::scenario = [scenario](Harness& base) {
-        makeCampaign();
+[[noreturn]] void playCampaign(std::function<void(CampaignHarness&)> scenario, bool empty = false) {
+    Harness::scenario = [scenario, empty](Harness& base) {
+        if (empty) {
+            const std::filesystem::path home = std::getenv("DURNHOLT_RUNNER_TEST_HOME");
+            keeper() = std::make_unique<Keeper>(home / "no scenarios", home / "campaign.sav");
+        } else {
+            makeCampaign();
+        }
         auto& runner = static_cast<CampaignHarness&>(base);
         runner.openCampaign();
         scenario(runner);
@@ -177,5 +182,19 @@ TEST_F(MissionScreen, HidingFadesForAFifthOfASecond) {
                         screen->updateTree(Simulation::Data::TimeElapsed::fixedFrame());
                     RUNNER_CHECK(!screen->isVisible() && !screen->getPage().visible);
                 }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(MissionScreen, AnEmptyCampaignStartsNothing) {
+    EXPECT_EXIT(playCampaign(
+                    [](CampaignHarness& runner) {
+                        RUNNER_CHECK(runner.data().getMissions()->Count() == 0);
+                        RUNNER_CHECK(runner.data().getSelectedMission() == nullptr);
+                        runner.screenshot("campaign_empty.png");
+                        RUNNER_CHECK(runner.campaign().startMission(true));
+                        runner.update();
+                        RUNNER_CHECK(dynamic_cast<Games::Campaign*>(runner.getGames().front().game.get()));
+                    },
+                    true),
                 ::testing::ExitedWithCode(0), "");
 }

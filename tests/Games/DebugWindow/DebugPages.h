@@ -5,6 +5,8 @@
 // worlds it makes) and the headless context; and what a debug window is
 // built over.
 #include "Games/Components/Component.h"
+#include "Games/Components/GameData.h"
+#include "Games/SandboxSupport.h"
 #include "Graphics/GUI/Interfaces/Debug/Interface.h"
 #include "Simulation/Data/TimeElapsed.h"
 #include "Support/GLTest.h"
@@ -13,6 +15,7 @@
 #include "Util/ConfigSupport.h"
 #include "Util/ObjectRegistry.h"
 
+#include <memory>
 #include <string>
 
 namespace DebugPages {
@@ -40,5 +43,20 @@ protected:
     // Built without a world or a display: the page under test is the only one that matters.
     Graphics::GUI::Interfaces::Debug::Interface window;
 };
+
+// The world of the one switch to the play mode a page asked for; null (and a
+// failure) when it asked for none or another.
+inline std::shared_ptr<Simulation::Worlds::World> switchedWorld(const SandboxSupport::RecordingController& runner) {
+    EXPECT_EQ(runner.requests.size(), 1u);
+    if (runner.requests.empty())
+        return nullptr;
+    const auto& request = runner.requests.back();
+    EXPECT_EQ(request.kind, Games::Controller::requestSwitch);
+    EXPECT_EQ(request.value.name, "default");
+    EXPECT_EQ(request.value.duration.milliseconds, 0.0);
+    auto data = std::dynamic_pointer_cast<Games::Components::GameData>(request.value.sharedData);
+    EXPECT_TRUE(data && data->world && *data->world);
+    return data && data->world ? *data->world : nullptr;
+}
 
 } // namespace DebugPages

@@ -33,18 +33,7 @@ protected:
             driver.drag(driver.component({"Dimensions"}, axis), -60.0f, {"Dimensions"});
     }
 
-    std::shared_ptr<Simulation::Worlds::World> requestedWorld() {
-        EXPECT_EQ(runner.requests.size(), 1u);
-        if (runner.requests.empty())
-            return nullptr;
-        const auto& request = runner.requests.back();
-        EXPECT_EQ(request.kind, Games::Controller::requestSwitch);
-        EXPECT_EQ(request.value.name, "default");
-        EXPECT_EQ(request.value.duration.milliseconds, 0.0);
-        auto data = std::dynamic_pointer_cast<Games::Components::GameData>(request.value.sharedData);
-        EXPECT_TRUE(data && data->world && *data->world);
-        return data && data->world ? *data->world : nullptr;
-    }
+    std::shared_ptr<Simulation::Worlds::World> requestedWorld() { return DebugPages::switchedWorld(runner); }
 };
 
 TEST_F(GeneratorPageTest, OffersTheGeneratorsTheFactoryMakes) {

@@ -54,8 +54,8 @@ TEST_F(DebugInterface, BuildsThePagesWhosePrerequisitesTheModeHasInKeyOrder) {
         const char* name;
         bool world, display;
     };
-    // No application runs here, no debug graph is among the components and
-    // no objects service is given.
+    // No application runs here and no debug graph is among the components;
+    // the objects service comes with the world.
     for (const Case& c : {Case{"nothing", false, false}, Case{"a world", true, false},
                           Case{"a display", false, true}, Case{"world and display", true, true}}) {
         WindowParts parts;
@@ -67,8 +67,9 @@ TEST_F(DebugInterface, BuildsThePagesWhosePrerequisitesTheModeHasInKeyOrder) {
         SCOPED_TRACE(c.name);
 
         EXPECT_TRUE(has(window, "memory") && has(window, "performance"));
-        for (const char* key : {"display", "objects", "generator", "scenario", "export"})
+        for (const char* key : {"display", "generator", "scenario", "export"})
             EXPECT_FALSE(has(window, key)) << key;
+        EXPECT_EQ(has(window, "objects"), c.world && c.display);
         if (!c.world) {
             for (const char* key : {"world", "biomes"})
                 EXPECT_FALSE(has(window, key)) << key;

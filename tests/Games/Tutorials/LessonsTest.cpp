@@ -6,12 +6,13 @@
 #include "Games/Components/Tutorials/Roads.h"
 #include "Games/Components/Tutorials/Settlements.h"
 #include "Games/Components/Tutorials/Temple.h"
+#include "Simulation/Objects/Components/Building.h"
 #include "TutorialSignals.h"
 
 #include <fmt/format.h>
 
 using namespace TutorialTest;
-namespace Types = Games::Components::Tutorials::BuildingTypes;
+using Simulation::Objects::Components::Building;
 
 namespace {
 
@@ -35,9 +36,9 @@ TEST(TutorialLessons, SettlementsAsksForTheRightBuildingsAndASpeedAboveOne) {
     Tutorials::Settlements tutorial(s.settlement(), s.toolbar());
     ASSERT_EQ(tutorial.getSteps().size(), 12u);
     walk(s, tutorial,
-         {next(1), placing(Types::farm, 1), placed(Types::lumberjack, 1), placing(Types::lumberjack, 2),
-          placed(Types::farm, 2), placed(Types::lumberjack, 3), next(4), next(5), next(6), placing(Types::lumberjack, 6),
-          placing(Types::farm, 7), placed(Types::farm, 8), next(9), sendOn("speed 1", &Signals::speedChanged, 1, 1, 9),
+         {next(1), placing(Building::FARM, 1), placed(Building::LUMBERJACK, 1), placing(Building::LUMBERJACK, 2),
+          placed(Building::FARM, 2), placed(Building::LUMBERJACK, 3), next(4), next(5), next(6), placing(Building::LUMBERJACK, 6),
+          placing(Building::FARM, 7), placed(Building::FARM, 8), next(9), sendOn("speed 1", &Signals::speedChanged, 1, 1, 9),
           sendOn("speed 0", &Signals::speedChanged, 0, 1, 9), sendOn("speed 2", &Signals::speedChanged, 2, 1, 10),
           sendOn("details", &Signals::scenarioDetailsShown, true, 1, 11)});
     endsWith(s, tutorial, next(0));
@@ -47,7 +48,7 @@ TEST(TutorialLessons, RoadsTakesAnEditThatAlreadyUsesDirt) {
     Signals s;
     Tutorials::Roads tutorial(s.settlement(), s.sidebar(), s.edits());
     walk(s, tutorial,
-         {next(1), placing(Types::road, 2), placed(Types::road, 3), next(4),
+         {next(1), placing(Building::ROAD, 2), placed(Building::ROAD, 3), next(4),
           sendOn("igneous", &Signals::editSelected, edit(1, 1), 1, 4),
           // Opening the edit tool sends the current edit: dirt already chosen ends the step.
           sendOn("current edit of dirt", &Signals::editSelected, edit(3, 0), 1, 5),
@@ -61,8 +62,8 @@ TEST(TutorialLessons, FjordsIsCompleteOnceTheSmoothingBrushIsChosen) {
     Signals s;
     Tutorials::Fjords tutorial(s.settlement(), s.sidebar());
     walk(s, tutorial,
-         {placing(Types::mine, 1), sendOn("upgrade early", &Signals::upgradeRequested, true, 1, 1),
-          placed(Types::mine, 2), sendOn("smoothing early", &Signals::editSelected, edit(7, 0), 1, 2),
+         {placing(Building::MINE, 1), sendOn("upgrade early", &Signals::upgradeRequested, true, 1, 1),
+          placed(Building::MINE, 2), sendOn("smoothing early", &Signals::editSelected, edit(7, 0), 1, 2),
           sendOn("upgrade", &Signals::upgradeRequested, true, 1, 3), sendOn("smoothing", &Signals::editSelected, edit(7, 0), 1, 3),
           sendOn("levelling", &Signals::editSelected, edit(3, 0), 1, 4)});
     endsWith(s, tutorial, sendOn("smoothing", &Signals::editSelected, edit(7, 0), 1, 0));
@@ -75,8 +76,8 @@ TEST(TutorialLessons, DesertEndsOnTheSwitchEitherWay) {
         walk(s, tutorial,
              {next(1), sendOn("painted before choosing", &Signals::terrainAdded, true, 1, 1),
               sendOn("rain preset", &Signals::rainfallPresetSelected, 9, 1, 2),
-              sendOn("painted", &Signals::terrainAdded, true, 1, 3), next(4), next(5), placing(Types::quarry, 6),
-              placed(Types::quarry, 7)});
+              sendOn("painted", &Signals::terrainAdded, true, 1, 3), next(4), next(5), placing(Building::QUARRY, 6),
+              placed(Building::QUARRY, 7)});
         endsWith(s, tutorial, sendOn("switched", &Signals::buildingEnabledChanged, on, 1, 0));
     }
 }
@@ -85,7 +86,7 @@ TEST(TutorialLessons, IslandsMovesOnWithAnyEditOfTheLeftButton) {
     Signals s;
     Tutorials::Islands tutorial(s.settlement(), s.sidebar(), s.edits());
     walk(s, tutorial,
-         {sendOn("edit", &Signals::terrainAdded, true, 1, 1), placed(Types::stable, 2),
+         {sendOn("edit", &Signals::terrainAdded, true, 1, 1), placed(Building::STABLE, 2),
           sendOn("dirt", &Signals::editSelected, edit(0, 0), 1, 2), sendOn("lava", &Signals::editSelected, edit(0, 17), 1, 3)});
     endsWith(s, tutorial, sendOn("lava poured", &Signals::terrainAdded, true, 1, 0));
     s.terrainAdded.emit(true);
@@ -95,12 +96,12 @@ TEST(TutorialLessons, IslandsMovesOnWithAnyEditOfTheLeftButton) {
 TEST(TutorialLessons, MillsAndTempleAskForTheirBuilding) {
     Signals s;
     Tutorials::Mills mills(s.settlement());
-    walk(s, mills, {next(1), placing(Types::temple, 1), placing(Types::mill, 2)});
-    endsWith(s, mills, placed(Types::mill, 0));
+    walk(s, mills, {next(1), placing(Building::TEMPLE, 1), placing(Building::MILL, 2)});
+    endsWith(s, mills, placed(Building::MILL, 0));
 
     Signals t;
     Tutorials::Temple temple(t.settlement());
-    walk(t, temple, {next(1), placing(Types::temple, 2), sendOn("switch early", &Signals::buildingEnabledChanged, false, 1, 2),
-                     placed(Types::temple, 3)});
+    walk(t, temple, {next(1), placing(Building::TEMPLE, 2), sendOn("switch early", &Signals::buildingEnabledChanged, false, 1, 2),
+                     placed(Building::TEMPLE, 3)});
     endsWith(t, temple, sendOn("switched on", &Signals::buildingEnabledChanged, true, 1, 0));
 }

@@ -62,15 +62,13 @@ protected:
         view->Update(0);
         notification = page->FindName<TutorialNotification>("Tutorial");
         ASSERT_TRUE(notification);
-        manager = std::make_unique<Manager>(Manager::Parts{*notification, anchors, registry});
-        Util::Config::instance().setBool("tutorial_visible", true);
+        manager = std::make_unique<Manager>(Manager::Parts{*notification, anchors, registry, *ui.config});
     }
     void TearDown() override {
         manager.reset();
         view.Reset();
         page.Reset();
         Graphics::GUI::DHNoesis::currentTutorialRegister = nullptr;
-        Util::Config::instance().setBool("tutorial_visible", true);
     }
 
     bool engaged() { return notification->FindName<Xaml::Control>("Notification")->GetIsFocusEngaged(); }
@@ -176,7 +174,7 @@ TEST_F(TutorialManager, LeavingTheLastStepCompletesTheTutorialOnTheNextUpdate) {
     manager->update(frame(16));
     EXPECT_TRUE(manager->isCompleted());
     EXPECT_FALSE(manager->getTutorial());
-    EXPECT_FALSE(Util::Config::instance().getBool("tutorial_visible", true));
+    EXPECT_FALSE(ui.config->getBool("tutorial_visible", true));
     for (int i = 0; i < 100; ++i)
         manager->update(frame(100));
     EXPECT_FALSE(engaged());

@@ -8,6 +8,7 @@
 #include "Graphics/GUI/DHNoesis/Elements/TutorialNotification.h"
 #include "Graphics/GUI/DHNoesis/Manager.h"
 #include "Graphics/GUI/DHNoesis/Tutorials.h"
+#include "Util/Config.h"
 
 using namespace RunnerHarness;
 using namespace HudTest;
@@ -49,7 +50,7 @@ TEST_F(TutorialOnHud, AStepIsShownAndItsArrowFollowsTheSidebar) {
                     auto& notification = runner.view().findTutorialNotification();
                     auto& anchors = registry.get<Graphics::GUI::DHNoesis::Manager>().getTutorials();
                     RUNNER_CHECK(anchors.findAnchor("SETTINGS") && anchors.findAnchor("SimulationSpeed"));
-                    Manager manager(Manager::Parts{notification, anchors, registry});
+                    Manager manager(Manager::Parts{notification, anchors, registry, Util::Config::instance()});
                     manager.start("snowy");
                     frames(runner, manager, 30);
                     RUNNER_CHECK(notification.getData().getText() == "This valley is locked in ice. Warmth will open it.");

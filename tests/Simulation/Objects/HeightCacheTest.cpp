@@ -14,8 +14,8 @@ using namespace Simulation::Objects;
 // Answers every path query with a one-cell path at the asked cell.
 class EchoPaths : public PathProvider {
 public:
-    Path roadPath(glm::ivec2 cell) override { return {{cell, 1.0f, 0}}; }
-    Path plainPath(glm::ivec2 cell) override { return {{cell, 2.0f, 0}}; }
+    Path roadPath(glm::ivec2 cell) const override { return {{cell, 1.0f, 0}}; }
+    Path plainPath(glm::ivec2 cell) const override { return {{cell, 2.0f, 0}}; }
 };
 
 TEST(ObjectsHeightCache, JobsWaitForBothWaterLayersAtTheWorldsScale) {

@@ -51,6 +51,15 @@ struct Service {
         return {};
     }
     bool alive(Entity entity) { return manager.registry.entities.valid(entity); }
+    // Trees and buildings made for the chunk at the origin; the trees' and
+    // the buildings' members.
+    std::pair<std::vector<Entity>, std::vector<Entity>> treesAndBuildings() {
+        manager.addGenerator(placedGenerator(manager, record(TREE, 0, false, {128, 128})));
+        manager.addGenerator(placedGenerator(manager, record(BUILDING, 1, true, {1024, 1024}, 0)));
+        subscribe(display, {{0, 0}});
+        manager.frame();
+        return {members(TREE, {0, 0}), members(BUILDING, {0, 0})};
+    }
 
     Inbox fetch{"fetch"};
     Inbox display{"display"};
@@ -126,12 +135,7 @@ TEST(ObjectsManager, AGroupMadeAgainIsSentAgainAndEmptyGroupsOnlyAsTrees) {
 
 TEST(ObjectsManager, AGroupNoSubscriberCoversIsDroppedUnlessItIsPersistent) {
     Service service;
-    service.manager.addGenerator(placedGenerator(service.manager, record(TREE, 0, false, {128, 128})));
-    service.manager.addGenerator(placedGenerator(service.manager, record(BUILDING, 1, true, wholeMap, 0)));
-    service.subscribe(service.display, {{0, 0}});
-    service.manager.frame();
-    const std::vector<Entity> trees = service.members(TREE, {0, 0});
-    const std::vector<Entity> buildings = service.members(BUILDING, {0, 0});
+    const auto [trees, buildings] = service.treesAndBuildings();
     ASSERT_EQ(trees.size(), 2u);
     ASSERT_EQ(buildings.size(), 2u);
 
@@ -293,12 +297,7 @@ TEST(ObjectsManager, ARemovalTellsTheSubscribersThatAdmitTheTypeHowManyOfItsKind
 
 TEST(ObjectsManager, ClearingTransientObjectsDropsThemAndTheNextSubscriptionMakesThemAgain) {
     Service service;
-    service.manager.addGenerator(placedGenerator(service.manager, record(TREE, 0, false, {128, 128})));
-    service.manager.addGenerator(placedGenerator(service.manager, record(BUILDING, 1, true, wholeMap, 0)));
-    service.subscribe(service.display, {{0, 0}});
-    service.manager.frame();
-    const std::vector<Entity> trees = service.members(TREE, {0, 0});
-    const std::vector<Entity> buildings = service.members(BUILDING, {0, 0});
+    const auto [trees, buildings] = service.treesAndBuildings();
     service.published(service.display);
 
     service.send(ClearTransientObjectsRequest::create(service.requester, service.manager.getId()));
@@ -331,16 +330,7 @@ public:
     static inline bool data = false;
 };
 
-Generator::JobFactory gatedJobs() {
-    return {[](Generator& generator, Registry& registry, const GroupKey& key,
-               glm::ivec2 size) -> std::unique_ptr<ObjectGenerateJob> {
-                return std::make_unique<GatedJob>(generator, registry, key, size);
-            },
-            [](Generator& generator, Registry& registry, const GroupKey& key, glm::ivec2 size,
-               const glm::vec3& position) -> std::unique_ptr<ObjectGenerateJob> {
-                return std::make_unique<GatedJob>(generator, registry, key, size, position);
-            }};
-}
+Generator::JobFactory gatedJobs() { return jobsOf<GatedJob>(); }
 
 TEST(ObjectsManager, AChunkJobStillWaitingWhenTheLandChangesIsDroppedSoTheChunkIsNotFilledTwice) {
     Service service;

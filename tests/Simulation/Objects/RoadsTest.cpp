@@ -20,13 +20,13 @@ using Systems::CalculatesRoads;
 // Paths from any cell: three steps along x, the road-aware ones shorter.
 class StraightPaths : public PathProvider {
 public:
-    Path roadPath(glm::ivec2 cell) override { return path(cell, 0.5f); }
-    Path plainPath(glm::ivec2 cell) override { return path(cell, 1.25f); }
+    Path roadPath(glm::ivec2 cell) const override { return path(cell, 0.5f); }
+    Path plainPath(glm::ivec2 cell) const override { return path(cell, 1.25f); }
 
-    std::vector<glm::ivec2> asked;
+    mutable std::vector<glm::ivec2> asked;
 
 private:
-    Path path(glm::ivec2 cell, float step) {
+    Path path(glm::ivec2 cell, float step) const {
         asked.push_back(cell);
         return {{cell, 0.0f, 0}, {cell + glm::ivec2(1, 0), step, 0}, {cell + glm::ivec2(2, 0), step, 0}};
     }

@@ -110,17 +110,21 @@ public:
     static inline std::int32_t subType = 0;
 };
 
-inline Simulation::Objects::Generator::JobFactory placedJobs() {
+// The factory of a job class with the base job's constructors.
+template <typename Job>
+Simulation::Objects::Generator::JobFactory jobsOf() {
     using namespace Simulation::Objects;
     return {[](Generator& generator, Registry& registry, const GroupKey& key,
                glm::ivec2 size) -> std::unique_ptr<ObjectGenerateJob> {
-                return std::make_unique<PlacedJob>(generator, registry, key, size);
+                return std::make_unique<Job>(generator, registry, key, size);
             },
             [](Generator& generator, Registry& registry, const GroupKey& key, glm::ivec2 size,
                const glm::vec3& position) -> std::unique_ptr<ObjectGenerateJob> {
-                return std::make_unique<PlacedJob>(generator, registry, key, size, position);
+                return std::make_unique<Job>(generator, registry, key, size, position);
             }};
 }
+
+inline Simulation::Objects::Generator::JobFactory placedJobs() { return jobsOf<PlacedJob>(); }
 
 // A type record with the location and meta in its snapshots.
 inline Simulation::Objects::TypeInfo record(Simulation::Objects::Type type, std::int32_t persistence, bool updating,

@@ -45,6 +45,10 @@ Progress Progress::fresh() {
 
 Progress readProgress(const std::filesystem::path& file) {
     Util::Serialisation::FileStream stream(file);
+    return readProgress(stream);
+}
+
+Progress readProgress(Util::Serialisation::FileStream& stream) {
     const auto tags = NBT::Parser().readTags(stream);
     if (tags.size() != 1)
         throw ParseError("should be exactly one tag in root");

@@ -6,6 +6,10 @@
 #include <set>
 #include <string>
 
+namespace Util::Serialisation {
+class FileStream;
+}
+
 namespace Games::Components::CampaignData {
 
 // What the player has achieved in the campaign; a plain value, copied whole
@@ -26,6 +30,7 @@ struct Progress {
 // FileNotLoadable, or the standard conversion errors of a button name, when
 // the file is missing or damaged.
 Progress readProgress(const std::filesystem::path& file);
+Progress readProgress(Util::Serialisation::FileStream& stream);
 // Replaces the file whole or not at all.
 void writeProgress(const Progress& progress, const std::filesystem::path& file);
 

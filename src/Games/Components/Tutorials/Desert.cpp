@@ -1,6 +1,10 @@
 #include "Games/Components/Tutorials/Desert.h"
 
+#include "Simulation/Objects/Components/Building.h"
+
 namespace Games::Components::Tutorials {
+
+using Simulation::Objects::Components::Building;
 
 Desert::Desert(const SettlementEvents& settlement, const SidebarEvents& sidebar, const EditEvents& edits) {
     using Anchors = std::vector<std::string>;
@@ -16,7 +20,7 @@ Desert::Desert(const SettlementEvents& settlement, const SidebarEvents& sidebar,
     };
     sidebar.rainfallPresetSelected.connect(*this, [this](const int&) { advanceAt(1); });
     edits.terrainAdded.connect(*this, [this](const bool&) { advanceAt(2); });
-    watchPlacing(settlement, BuildingTypes::quarry, 5);
+    watchPlacing(settlement, Building::QUARRY, 5);
     settlement.buildingEnabledChanged.connect(*this, [this](const bool&) { advanceAt(7); });
 }
 

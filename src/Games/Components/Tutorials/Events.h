@@ -66,13 +66,6 @@ struct ToolbarEvents {
 
 using BuildingType = SettleScenario::BuildingType;
 
-// The building types the lessons ask for, in the object service's numbering.
-namespace BuildingTypes {
-constexpr BuildingType farm = BuildingType::FARM, lumberjack = BuildingType::LUMBERJACK, road = BuildingType::ROAD,
-                       stable = BuildingType::STABLE, mine = BuildingType::MINE, quarry = BuildingType::QUARRY,
-                       temple = BuildingType::TEMPLE, mill = BuildingType::MILL;
-} // namespace BuildingTypes
-
 // The settlement scenario: a building chosen for placing and placed, the
 // upgrade command, a building's switch, the scenario's details opened.
 struct SettlementEvents {

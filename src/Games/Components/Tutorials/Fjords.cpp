@@ -1,6 +1,10 @@
 #include "Games/Components/Tutorials/Fjords.h"
 
+#include "Simulation/Objects/Components/Building.h"
+
 namespace Games::Components::Tutorials {
+
+using Simulation::Objects::Components::Building;
 
 Fjords::Fjords(const SettlementEvents& settlement, const SidebarEvents& sidebar) {
     using Anchors = std::vector<std::string>;
@@ -11,7 +15,7 @@ Fjords::Fjords(const SettlementEvents& settlement, const SidebarEvents& sidebar)
         makeStep("tutorial_fjords_use_eq", std::nullopt, false, false, Anchors{"EDIT", "EDIT_TYPES", "EDIT_EQ"}),
         makeStep("tutorial_fjords_use_average", std::nullopt, false, false, Anchors{"EDIT", "EDIT_TYPES", "EDIT_AVERAGE"}),
     };
-    watchPlacing(settlement, BuildingTypes::mine, 0);
+    watchPlacing(settlement, Building::MINE, 0);
     settlement.upgradeRequested.connect(*this, [this](const bool&) { advanceAt(2); });
     sidebar.editSelected.connect(*this, [this](const Simulation::Worlds::WorldEdit& edit) {
         if (edit.method == std::int32_t(Simulation::Worlds::EditMethod::Equalise))

@@ -1,6 +1,10 @@
 #include "Games/Components/Tutorials/Islands.h"
 
+#include "Simulation/Objects/Components/Building.h"
+
 namespace Games::Components::Tutorials {
+
+using Simulation::Objects::Components::Building;
 
 Islands::Islands(const SettlementEvents& settlement, const SidebarEvents& sidebar, const EditEvents& edits) {
     using Anchors = std::vector<std::string>;
@@ -10,7 +14,7 @@ Islands::Islands(const SettlementEvents& settlement, const SidebarEvents& sideba
         makeStep("tutorial_islands_select_lava", std::nullopt, false, false, Anchors{"EDIT", "EDIT_MATERIAL", "EDIT_LAVA"}),
         makeStep("tutorial_islands_use_lava", std::nullopt, false, false, Anchors{"building_enabled_toggle"}),
     };
-    watchPlacing(settlement, BuildingTypes::stable, 0);
+    watchPlacing(settlement, Building::STABLE, 0);
     sidebar.editSelected.connect(*this, [this](const Simulation::Worlds::WorldEdit& edit) {
         if (edit.is(Simulation::Worlds::EditObject::Lava))
             advanceAt(2);

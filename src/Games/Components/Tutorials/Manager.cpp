@@ -22,7 +22,7 @@ Manager::Parts Manager::lookUp(Controls::World& worldControls, Util::ObjectRegis
         throw ObjectNotFound::withMessage("could not find tutorial notification");
     auto& notification = view->findTutorialNotification();
     auto& anchors = registry.get<Graphics::GUI::DHNoesis::Manager>().getTutorials();
-    return {notification, anchors, registry, &camera, &worldControls};
+    return {notification, anchors, registry, Util::Config::instance(), &camera, &worldControls};
 }
 
 Manager::Manager(Controls::World& worldControls, Util::ObjectRegistry& registry)
@@ -120,7 +120,7 @@ void Manager::showAnchor(const TutorialStep& step) {
 }
 
 void Manager::finish() {
-    Util::Config::instance().setBool("tutorial_visible", false);
+    parts.config.setBool("tutorial_visible", false);
     drop();
     completed = true;
     parts.notification.setFocusEngaged(false);

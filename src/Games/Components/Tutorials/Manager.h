@@ -14,6 +14,10 @@ namespace Controls {
 class World;
 }
 
+namespace Util {
+class Config;
+}
+
 namespace Graphics::GUI::DHNoesis {
 class Tutorials;
 namespace Elements {
@@ -38,6 +42,8 @@ public:
         Graphics::GUI::DHNoesis::Elements::TutorialNotification& notification;
         Graphics::GUI::DHNoesis::Tutorials& anchors;
         Util::ObjectRegistry& registry;
+        // Where a completed tutorial is remembered ("tutorial_visible").
+        Util::Config& config;
         Camera::Component* camera = nullptr;
         Controls::World* worldControls = nullptr;
     };

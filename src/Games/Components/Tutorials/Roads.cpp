@@ -1,6 +1,10 @@
 #include "Games/Components/Tutorials/Roads.h"
 
+#include "Simulation/Objects/Components/Building.h"
+
 namespace Games::Components::Tutorials {
+
+using Simulation::Objects::Components::Building;
 
 Roads::Roads(const SettlementEvents& settlement, const SidebarEvents& sidebar, const EditEvents& edits) {
     using Anchors = std::vector<std::string>;
@@ -14,7 +18,7 @@ Roads::Roads(const SettlementEvents& settlement, const SidebarEvents& sidebar, c
         makeStep("tutorial_roads_place_dirt_2", std::nullopt, true),
         makeStep("tutorial_roads_outro", std::nullopt, true),
     };
-    watchPlacing(settlement, BuildingTypes::road, 1);
+    watchPlacing(settlement, Building::ROAD, 1);
     sidebar.editSelected.connect(*this, [this](const Simulation::Worlds::WorldEdit& edit) {
         if (edit.is(Simulation::Worlds::EditObject::Dirt))
             advanceAt(4);

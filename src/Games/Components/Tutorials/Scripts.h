@@ -1,18 +1,10 @@
 #pragma once
 
+#include "Games/Components/Tutorials/Events.h"
 #include "Games/Components/Tutorials/Tutorial.h"
-#include "Util/ObjectRegistry.h"
 
 #include <memory>
 #include <string>
-
-namespace Controls {
-class World;
-}
-
-namespace Games::Components::Camera {
-class Component;
-}
 
 namespace Games::Components::Tutorials {
 

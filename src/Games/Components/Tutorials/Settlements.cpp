@@ -1,6 +1,10 @@
 #include "Games/Components/Tutorials/Settlements.h"
 
+#include "Simulation/Objects/Components/Building.h"
+
 namespace Games::Components::Tutorials {
+
+using Simulation::Objects::Components::Building;
 
 Settlements::Settlements(const SettlementEvents& settlement, const ToolbarEvents& toolbar) {
     using Anchors = std::vector<std::string>;
@@ -18,8 +22,8 @@ Settlements::Settlements(const SettlementEvents& settlement, const ToolbarEvents
         makeStep("tutorial_settlements_show_scenario_objective", std::nullopt, false, false, Anchors{"ScenarioToolbar"}),
         makeStep("tutorial_settlements_completed_message", std::nullopt, true),
     };
-    watchPlacing(settlement, BuildingTypes::lumberjack, 1);
-    watchPlacing(settlement, BuildingTypes::farm, 6);
+    watchPlacing(settlement, Building::LUMBERJACK, 1);
+    watchPlacing(settlement, Building::FARM, 6);
     toolbar.speedChanged.connect(*this, [this](const int& speed) {
         if (speed > 1)
             advanceAt(9);

@@ -1,6 +1,10 @@
 #include "Games/Components/Tutorials/Temple.h"
 
+#include "Simulation/Objects/Components/Building.h"
+
 namespace Games::Components::Tutorials {
+
+using Simulation::Objects::Components::Building;
 
 Temple::Temple(const SettlementEvents& settlement) {
     using Anchors = std::vector<std::string>;
@@ -10,7 +14,7 @@ Temple::Temple(const SettlementEvents& settlement) {
         makeStep("tutorial_temple_place_temple"),
         makeStep("tutorial_temple_turn_off", std::nullopt, false, false, Anchors{"building_enabled_toggle"}),
     };
-    watchPlacing(settlement, BuildingTypes::temple, 1);
+    watchPlacing(settlement, Building::TEMPLE, 1);
     settlement.buildingEnabledChanged.connect(*this, [this](const bool&) { advanceAt(3); });
 }
 

@@ -12,7 +12,15 @@
 #include "Simulation/Data/Operations/CopyRainfall.h"
 #include "Simulation/Data/Operations/EditRainfall.h"
 #include "Simulation/Data/Operations/SetRainfall.h"
+#include "Simulation/Data/Stores/Store.h"
 #include "Simulation/Data/UpdateService.h"
+#include "Simulation/Objects/Generators/AnimalGenerateJob.h"
+#include "Simulation/Objects/Generators/BuildingJob.h"
+#include "Simulation/Objects/Generators/CurrencyRootJob.h"
+#include "Simulation/Objects/Generators/RoadJob.h"
+#include "Simulation/Objects/Generators/ShrubGenerateJob.h"
+#include "Simulation/Objects/Generators/SpeciesGenerateJobs.h"
+#include "Simulation/Objects/Generators/TreeGenerateJob.h"
 #include "Simulation/Objects/Manager.h"
 #include "Simulation/Worlds/EditCodes.h"
 #include "Simulation/Worlds/Generators/StandardStores.h"
@@ -218,12 +226,58 @@ void Generator::createStores(World& world, const Config::Root& config) {
     Simulation::Biomes::Manager::instance();
 }
 
+namespace {
+
+// The objects' generators read their stores' chunk sizes and scale codes; the
+// world is made with every store, so one missing is a fault of its making.
+const Data::Stores::Store& requiredStore(World& world, const std::string& name) {
+    const Data::Stores::Store* store = world.updateService->findStore(name);
+    if (!store)
+        throw ::Exception("The world lacks the store " + name);
+    return *store;
+}
+
+} // namespace
+
 std::unique_ptr<Objects::Manager> Generator::createObjectsManager(World& world) {
+    namespace Jobs = Objects::Generators;
     constexpr glm::ivec2 objectChunkSize{128, 128};
     const glm::ivec2 worldCells = Util::Scale::multiply(world.size, world.resolution);
     auto manager = std::make_unique<Objects::Manager>(world.fetchService->getId(), worldCells, objectChunkSize,
                                                       world.resolution);
     manager->setRegistry(createRegistry());
+    Objects::Registry& registry = manager->registry;
+
+    // The settlement's objects form one group each over the whole map.
+    manager->addGenerator(Jobs::BuildingJob::createGenerator(registry, worldCells, worldCells));
+    manager->addGenerator(Jobs::CurrencyRootJob::createGenerator(registry, worldCells, worldCells));
+    manager->addGenerator(Jobs::RoadJob::createGenerator(registry, worldCells, worldCells));
+
+    // Plants come at their store's finest detail, animals from the animals
+    // layer at its coarsest.
+    const Data::Stores::Store& trees = requiredStore(world, "trees");
+    const Data::Stores::Store& shrubs = requiredStore(world, "shrubs");
+    const Data::Stores::Store& animals = requiredStore(world, "animals");
+    manager->addGenerator(Jobs::TreeGenerateJob::createGenerator(registry, worldCells, *trees.getResolutions().rbegin(),
+                                                                 trees.getSize()));
+    manager->addGenerator(Jobs::ShrubGenerateJob::createGenerator(
+        registry, worldCells, *shrubs.getResolutions().rbegin(), shrubs.getSize()));
+    const Config::Animals& perHectare = world.config.animals;
+    const glm::ivec2 animalChunk = animals.getSize();
+    const std::int32_t animalScale = *animals.getResolutions().begin();
+    using Animal = Jobs::AnimalGenerateJob;
+    manager->addGenerator(
+        Animal::createGenerator<Jobs::DeerGenerateJob>(registry, worldCells, perHectare.deer, animalChunk, animalScale));
+    manager->addGenerator(Animal::createGenerator<Jobs::CrabsGenerateJob>(registry, worldCells, perHectare.crabs,
+                                                                          animalChunk, animalScale));
+    manager->addGenerator(
+        Animal::createGenerator<Jobs::IbexGenerateJob>(registry, worldCells, perHectare.ibex, animalChunk, animalScale));
+    manager->addGenerator(Animal::createGenerator<Jobs::CrocodileGenerateJob>(
+        registry, worldCells, perHectare.crocodiles, animalChunk, animalScale));
+    manager->addGenerator(Animal::createGenerator<Jobs::RabbitGenerateJob>(registry, worldCells, perHectare.rabbits,
+                                                                           animalChunk, animalScale));
+    manager->addGenerator(Animal::createGenerator<Jobs::BearGenerateJob>(registry, worldCells, perHectare.bears,
+                                                                         animalChunk, animalScale));
     return manager;
 }
 

@@ -5,14 +5,18 @@
 #include "Games/Runner.h"
 #include "Graphics/GUI/Interfaces/Debug/Biomes.h"
 #include "Graphics/GUI/Interfaces/Debug/Display.h"
+#include "Graphics/GUI/Interfaces/Debug/Export.h"
 #include "Graphics/GUI/Interfaces/Debug/Generator.h"
 #include "Graphics/GUI/Interfaces/Debug/Memory.h"
 #include "Graphics/GUI/Interfaces/Debug/Misc.h"
+#include "Graphics/GUI/Interfaces/Debug/Objects.h"
 #include "Graphics/GUI/Interfaces/Debug/Performance.h"
 #include "Graphics/GUI/Interfaces/Debug/Services.h"
 #include "Graphics/GUI/Interfaces/Debug/SimulationSettings.h"
 #include "Graphics/GUI/Interfaces/Debug/World.h"
+#include "Simulation/Objects/Manager.h"
 #include "Simulation/Worlds/World.h"
+#include "Util/Config.h"
 #include "Util/ObjectRegistry.h"
 
 #include <imgui.h>
@@ -35,14 +39,17 @@ void Interface::buildPages(Util::ObjectRegistry& registry, Games::Components::Co
         debugGraph = dynamic_cast<Games::Components::DebugGraph::Manager*>(it->get());
     auto* display = registry.find<::Display::Manager>();
     auto* world = registry.find<Simulation::Worlds::World>();
-    // "objects" joins the display's pages with the objects service.
     if (display && debugGraph)
         addPage(std::make_unique<Display>(*this, *display, *debugGraph));
+    if (display && world && world->objects)
+        addPage(std::make_unique<Objects>(*this, *world->objects));
     if (world) {
-        // "scenario", and "export" when "secret_export_enabled" is set, join
-        // here with the settlement scenario and the game's export runs.
-        if (application)
+        // "scenario" joins here with the settlement scenario.
+        if (application) {
             addPage(std::make_unique<Generator>(*this, *application, *world));
+            if (Util::Config::instance().getBool("secret_export_enabled", false))
+                addPage(std::make_unique<Export>(*this, *world, *application));
+        }
         addPage(std::make_unique<World>(*this, *world));
         addPage(std::make_unique<Biomes>(*this, *world));
     }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Games/Components/Tutorials/Events.h"
+#include "Games/Components/Tutorials/Tutorial.h"
+
+#include <vector>
+
+namespace Games::Components::Tutorials {
+
+// What the introduction and the first scenario's lesson share: zooming, the
+// brush and the simulation's speed, each a run of steps from a given step on.
+class CameraLesson : public Tutorial {
+protected:
+    void append(std::vector<TutorialStep> more);
+    // The wheel forward (below 0), then back; 20 frames each.
+    static std::vector<TutorialStep> zoomSteps();
+    void watchZoom(const CameraEvents& camera, std::int32_t zoomIn);
+    // The edit tool opened, land added, the brush resized, land dug away.
+    static std::vector<TutorialStep> brushSteps();
+    void watchBrush(const SidebarEvents& sidebar, const EditEvents& edits, std::int32_t openEdit);
+    // Faster, the speed keys, paused, resumed, and the pause menus make.
+    static std::vector<TutorialStep> speedSteps();
+    void watchSpeed(const ToolbarEvents& toolbar, std::int32_t fastForward);
+
+    static constexpr float keyStep = 0.05f, dragStep = 0.015f, brushStep = 0.02f;
+};
+
+} // namespace Games::Components::Tutorials

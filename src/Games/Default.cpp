@@ -5,7 +5,6 @@
 #include "Analytics/Send.h"
 #include "Controls/Control.h"
 #include "Controls/Debug.h"
-#include "Controls/EditControl.h"
 #include "Controls/World.h"
 #include "Display/HeightCache.h"
 #include "Display/Manager.h"
@@ -18,9 +17,11 @@
 #include "Games/Components/PauseMenu/Component.h"
 #include "Games/Components/Serialisation/Manager.h"
 #include "Games/Components/Settings/Component.h"
+#include "Games/Components/SettleScenario/Component.h"
 #include "Games/Components/Tutorials/Manager.h"
 #include "Graphics/GLState.h"
 #include "Graphics/GUI/Interfaces/Debug/Interface.h"
+#include "Graphics/GUI/DHNoesis/Manager.h"
 #include "Graphics/GUI/Manager.h"
 #include "Simulation/Data/FetchService.h"
 #include "Simulation/Objects/Manager.h"
@@ -62,13 +63,6 @@ std::shared_ptr<Simulation::Worlds::World> fallbackWorld() {
     return world;
 }
 
-// TEMPORARY: stands where the settlement scenario goes until it lands, and
-// rules as the sandbox does: every edit is allowed.
-class EveryEditAllowed : public Components::Component, public Controls::EditControl {
-public:
-    bool allowEdit(const Simulation::Worlds::WorldEdit&, glm::ivec2) override { return true; }
-};
-
 } // namespace
 
 Default::Default(Controller& controller) : Game(controller) {}
@@ -82,6 +76,7 @@ void Default::release() {
         components.erase(components.begin());
     cameraComponent = nullptr;
     gameUI = nullptr;
+    scenarioComponent = nullptr;
     settingsComponent = nullptr;
     pauseMenu = nullptr;
     saveManager = nullptr;
@@ -122,8 +117,8 @@ void Default::setup(Kit::WindowRef, std::shared_ptr<SharedData> sharedData) {
     const std::int32_t startingMode = takeWorld(sharedData);
     world->startThreads();
     registry.add(world.get());
-    // isScenario follows the game data's scenario record once the scenario lands.
-    isScenario = false;
+    const auto gameData = std::dynamic_pointer_cast<Components::GameData>(sharedData);
+    isScenario = gameData && gameData->scenario;
     Analytics::screenChanged(isScenario ? "scenario" : "sandbox");
 
     heightCache = std::make_shared<Display::HeightCache>(world->fetchService->getId(), world->objects->getId(),
@@ -153,8 +148,13 @@ void Default::setup(Kit::WindowRef, std::shared_ptr<SharedData> sharedData) {
     // scenarios carry one.
     if (auto gameData = std::dynamic_pointer_cast<Components::GameData>(sharedData); gameData && gameData->cameraViewPoints)
         cameraComponent->setViewPoints(*gameData->cameraViewPoints);
-    // The settlement scenario component is made here once it lands.
-    addComponent(std::make_unique<EveryEditAllowed>());
+    // Every game has one; in a sandbox game it stays out of the way.
+    scenarioComponent = addComponent(std::make_unique<Components::SettleScenario::Component>(
+        *window, world->config, *this, *display, *this, world->objects->getId(),
+        registry.get<Graphics::GUI::DHNoesis::Manager>(), registry));
+    if (isScenario)
+        scenarioComponent->startScenario(*gameData->scenario);
+    scenarioComponent->exitRequested.connect(*this, [this](const bool& value) { exitToMenu(value); });
     worldControls = std::make_shared<Controls::World>(window, registry, *this, components);
     controls["world"] = worldControls;
     if (isScenario)

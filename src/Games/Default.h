@@ -54,6 +54,9 @@ class Manager;
 namespace Settings {
 class Component;
 }
+namespace SettleScenario {
+class Component;
+}
 namespace Tutorials {
 class Manager;
 }
@@ -104,6 +107,7 @@ public:
     const Components::ComponentList& getComponents() const { return components; }
     const std::shared_ptr<Controls::World>& getWorldControls() const { return worldControls; }
     bool getIsScenario() const { return isScenario; }
+    Components::SettleScenario::Component* getScenarioComponent() const { return scenarioComponent; }
     Graphics::GUI::Interfaces::Debug::Interface* getDebugInterface() const { return debugInterface.get(); }
     // The save manager is rendering an export: it alone draws meanwhile.
     bool isCapturing() const { return capturing; }
@@ -135,8 +139,8 @@ private:
     Components::Settings::Component* settingsComponent = nullptr;
     Components::PauseMenu::Component* pauseMenu = nullptr;
     Components::Serialisation::Manager* saveManager = nullptr;
+    Components::SettleScenario::Component* scenarioComponent = nullptr;
     Components::Tutorials::Manager* tutorials = nullptr;
-    // The settlement scenario (scenarioComponent) joins here when it lands.
     std::shared_ptr<Controls::World> worldControls;
     std::map<std::string, std::shared_ptr<Controls::Control>> controls;
     std::shared_ptr<Graphics::GUI::Manager> guiManager;

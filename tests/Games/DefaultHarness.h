@@ -17,6 +17,7 @@
 #include "Util/Config.h"
 
 #include <memory>
+#include <optional>
 
 namespace DefaultTest {
 
@@ -88,8 +89,11 @@ public:
 
     // Switches to the mode with the world in its game data, as the sandbox
     // and the load screen do; the world handed over is watched, not kept.
-    std::weak_ptr<Simulation::Worlds::World> enter(const std::string& mode = "default", glm::ivec2 cells = {64, 64}) {
+    std::weak_ptr<Simulation::Worlds::World>
+    enter(const std::string& mode = "default", glm::ivec2 cells = {64, 64},
+          std::optional<Simulation::Worlds::Serialisation::ScenarioDescription> scenario = {}) {
         auto data = std::make_shared<GameData>();
+        data->scenario = std::move(scenario);
         auto world = makeWorld(cells);
         std::weak_ptr<Simulation::Worlds::World> watched = world;
         data->world = std::move(world);

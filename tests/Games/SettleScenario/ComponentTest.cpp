@@ -1,0 +1,380 @@
+// The settlement component in a play mode's HUD with the object service
+// replaced by a recorder: a sandbox game does not notice it, a scenario
+// credits its starting currency once, charges edits in mana, keeps a hover
+// through a few missed rays, and places a building through the requests
+// and answers of the object service. Needs an X display (xvfb-run).
+#include "SettleHarness.h"
+
+#include "Games/Components/GameUI/Sidebar.h"
+#include "Games/Components/SettleScenario/GUI/Currency.h"
+#include "Games/Components/SettleScenario/GUI/Scenario.h"
+#include "Simulation/Worlds/WorldEdit.h"
+#include "Platform/Kit/ImageIo.h"
+#include "Platform/Xaml/Panels.h"
+
+#include <filesystem>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+using namespace SettleTest;
+using B = GameUI::SidebarButton;
+using Games::Components::SettleScenario::BuildingHover;
+using Games::Components::SettleScenario::OverlayView;
+
+class SettleScenario : public RunnerTest {};
+
+constexpr glm::ivec2 centre{640, 360};
+
+Simulation::Worlds::WorldEdit raiseEdit() {
+    Simulation::Worlds::WorldEdit edit;
+    edit.method = std::int32_t(Simulation::Worlds::EditMethod::Linear);
+    edit.object = std::int32_t(Simulation::Worlds::EditObject::Dirt);
+    edit.magnitude = 1.0f;
+    edit.size = 100.0f;
+    return edit;
+}
+// Linear dirt: area × 1.3 × 0.75 × 10⁻⁶.
+const double raisePrice = std::numbers::pi * 100.0 * 100.0 * 1.3 * 0.75 * 0.000001;
+
+Simulation::Worlds::Serialisation::ScenarioDescription description(bool unlimited = false) {
+    Simulation::Worlds::Serialisation::ScenarioDescription scenario;
+    scenario.setId("test_scenario");
+    scenario.targetPopulation = 1000;
+    scenario.unlimitedEditing = unlimited;
+    scenario.currency[CurrencyType::WOOD] = 400.0;
+    scenario.currency[CurrencyType::STONE] = 50.0;
+    return scenario;
+}
+
+Objects::Components::Currency storeOf(double mana, double wood = 0.0) {
+    Objects::Components::Currency store;
+    store[CurrencyType::MANA] = mana;
+    store[CurrencyType::WOOD] = wood;
+    return store;
+}
+
+// The currency entries of the modify requests among the messages, as "6:-400 ...".
+std::string currencyChanges(std::vector<std::unique_ptr<Util::Services::MessageWrapper>> messages) {
+    std::string text;
+    for (const auto& message : messages) {
+        if (message->kind != Kind::ModifyCurrencyRequest)
+            continue;
+        for (const auto& entry : static_cast<const Objects::ModifyCurrencyRequest&>(*message->message).amounts)
+            text += (text.empty() ? "" : " ") + std::to_string(int(entry.currency)) + ":" +
+                    std::to_string(int(std::lround(entry.amount)));
+    }
+    return text;
+}
+
+TEST_F(SettleScenario, InASandboxGameItAllowsEveryEditAndSendsNothing) {
+    EXPECT_EXIT(playHud([](HudHarness& runner) {
+                    Settle settle(runner);
+                    auto& component = *settle.component;
+                    RUNNER_CHECK(!component.isRunning());
+                    for (int i = 0; i < 3; ++i)
+                        settle.frame();
+                    RUNNER_CHECK(component.allowEdit(raiseEdit(), centre));
+                    RUNNER_CHECK(component.chargeTemperatureChange(5.0));
+                    // A building button does nothing before a scenario starts.
+                    component.onBuildingButtonSelected(B::BUILD_SETTLEMENT);
+                    RUNNER_CHECK(component.getState() == SettleComponent::Idle);
+                    RUNNER_CHECK(!settle.leftClick(centre));
+                    RUNNER_CHECK(settle.recorder.kinds().empty());
+                    // The HUD as free play has it.
+                    GameUI::Sidebar& sidebar = runner.sidebar();
+                    for (B button : {B::EDIT, B::BUILD, B::SETTINGS, B::BUILD_MILL})
+                        if (auto* item = sidebar.findItem(button))
+                            RUNNER_CHECK(item->isEnabled());
+                    RUNNER_CHECK(!component.getCurrencyToolbar().getVisible());
+                    RUNNER_CHECK(!component.getScenarioPanel().visible);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SettleScenario, StartingCurrencyIsCreditedOnceWithTheFirstTreasury) {
+    EXPECT_EXIT(playHud([](HudHarness& runner) {
+                    Settle settle(runner);
+                    settle.component->startScenario(description());
+                    settle.frame();
+                    RUNNER_CHECK(currencyChanges(settle.recorder.take()).empty());
+                    settle.answerTreasury(storeOf(100.0));
+                    settle.frame();
+                    // The object service subtracts: a negative amount credits.
+                    RUNNER_CHECK(currencyChanges(settle.recorder.take()) == "2:-400 5:-50");
+                    settle.answerTreasury(storeOf(100.0, 400.0));
+                    settle.frame();
+                    RUNNER_CHECK(currencyChanges(settle.recorder.take()).empty());
+                    RUNNER_CHECK(settle.component->getCurrency().store[CurrencyType::WOOD] == 400.0);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SettleScenario, EditsAndTemperatureChangesArePaidInManaWhileTheStoreExceedsThePrice) {
+    EXPECT_EXIT(playHud([](HudHarness& runner) {
+                    struct Case {
+                        bool unlimited;
+                        double mana;
+                        bool allowed;
+                        const char* charged;
+                    };
+                    // The price is about 0.0306 mana.
+                    const Case cases[] = {
+                        {false, 0.0, false, ""},
+                        {false, raisePrice, false, ""},
+                        {false, 1.0, true, "6:0"},
+                        {true, 0.0, true, ""},
+                    };
+                    for (const Case& c : cases) {
+                        Settle settle(runner);
+                        settle.component->startScenario(description(c.unlimited));
+                        settle.answerTreasury(storeOf(c.mana));
+                        settle.frame();
+                        settle.recorder.take();
+                        RUNNER_CHECK(settle.component->allowEdit(raiseEdit(), centre) == c.allowed);
+                        auto sent = settle.recorder.take();
+                        RUNNER_CHECK(currencyChanges(std::move(sent)) == c.charged);
+                    }
+
+                    struct Temperature {
+                        double change;
+                        double mana;
+                        bool allowed;
+                    };
+                    // Lowering costs 100 a degree, raising 500.
+                    const Temperature changes[] = {{-1.0, 100.0, false}, {-1.0, 100.5, true}, {1.0, 500.0, false},
+                                                   {1.0, 501.0, true}, {0.5, 251.0, true}};
+                    for (const Temperature& c : changes) {
+                        Settle settle(runner);
+                        settle.component->startScenario(description());
+                        settle.answerTreasury(storeOf(c.mana));
+                        settle.frame();
+                        settle.recorder.take();
+                        RUNNER_CHECK(settle.component->chargeTemperatureChange(c.change) == c.allowed);
+                        const std::string charged = currencyChanges(settle.recorder.take());
+                        RUNNER_CHECK(charged == (c.allowed ? "6:" + std::to_string(int(std::lround(std::fabs(c.change) * (c.change > 0 ? 500 : 100)))) : ""));
+                    }
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SettleScenario, ChargesWithinHalfASecondShowAsOneText) {
+    EXPECT_EXIT(playHud([](HudHarness& runner) {
+                    Settle settle(runner);
+                    settle.component->startScenario(description());
+                    settle.answerTreasury(storeOf(10000.0));
+                    settle.frame();
+                    auto* view = runner.play().hud->getView();
+                    const size_t before = view->overlayTextCount();
+                    for (int i = 0; i < 3; ++i)
+                        RUNNER_CHECK(settle.component->chargeTemperatureChange(1.0));
+                    // Half a second of frames: one text of the three charges.
+                    for (int i = 0; i < 40; ++i)
+                        settle.frame();
+                    RUNNER_CHECK(view->overlayTextCount() == before + 1);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SettleScenario, PlacingTheSettlementGoesThroughTheObjectService) {
+    EXPECT_EXIT(playHud([](HudHarness& runner) {
+                    Settle settle(runner);
+                    auto& component = *settle.component;
+                    component.startScenario(description());
+                    settle.frame();
+                    settle.recorder.take();
+                    settle.moveTo(centre);
+                    std::vector<int> started;
+                    Util::Listener listener;
+                    component.placingStarted.connect(listener, [&](const BuildingType& type) { started.push_back(type); });
+
+                    // Before the settlement stands, other buildings cannot be chosen.
+                    component.onBuildingButtonSelected(B::BUILD_FARM);
+                    RUNNER_CHECK(component.getState() == SettleComponent::Idle);
+                    RUNNER_CHECK(component.getBuildings().empty());
+
+                    component.onBuildingButtonSelected(B::BUILD_SETTLEMENT);
+                    RUNNER_CHECK(component.getState() == SettleComponent::Placing);
+                    RUNNER_CHECK(started == std::vector<int>{BuildingType::SETTLEMENT});
+                    RUNNER_CHECK(settle.display.terrainOverlay.overlayMode == 2);
+                    RUNNER_CHECK(settle.recorder.kinds() == "16");
+                    // A click before the preview exists is taken but does nothing.
+                    RUNNER_CHECK(settle.leftClick(centre));
+                    RUNNER_CHECK(component.getState() == SettleComponent::Placing);
+                    RUNNER_CHECK(settle.recorder.kinds().empty());
+
+                    const std::int64_t id = component.getCurrentBuilding()->getId();
+                    settle.answerAdd(77, id);
+                    settle.frame();
+                    RUNNER_CHECK(component.getCurrentBuilding()->entity == std::uint64_t(77));
+                    settle.recorder.take();
+                    RUNNER_CHECK(settle.leftClick(centre));
+                    RUNNER_CHECK(component.getState() == SettleComponent::Idle);
+                    RUNNER_CHECK(component.getSettlement() && component.getSettlement()->getId() == id);
+                    // Rise, set down, pay, and the treasury asked for.
+                    RUNNER_CHECK(settle.recorder.kinds() == "29 18 31 15");
+                    RUNNER_CHECK(component.getBuildings().size() == 2);
+                    RUNNER_CHECK(settle.display.terrainOverlay.overlayMode == 0);
+
+                    // While the settlement stands another cannot be chosen.
+                    component.onBuildingButtonSelected(B::BUILD_SETTLEMENT);
+                    RUNNER_CHECK(component.getState() == SettleComponent::Idle);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SettleScenario, PlacingEndsOnEscapeRightClickOrTheSameButtonAndTakesThePreviewAway) {
+    EXPECT_EXIT(playHud([](HudHarness& runner) {
+                    struct Case {
+                        const char* name;
+                        std::function<void(Settle&)> cancel;
+                    };
+                    const Case cases[] = {
+                        {"escape", [](Settle& s) { RUNNER_CHECK(s.escape()); }},
+                        {"right click", [](Settle& s) { RUNNER_CHECK(s.rightClick(centre)); }},
+                        {"button", [](Settle& s) { s.component->onBuildingButtonDeselected(B::BUILD_SETTLEMENT); }},
+                    };
+                    for (const Case& c : cases) {
+                        Settle settle(runner);
+                        auto& component = *settle.component;
+                        component.startScenario(description());
+                        settle.moveTo(centre);
+                        component.onBuildingButtonSelected(B::BUILD_SETTLEMENT);
+                        settle.answerAdd(5, component.getCurrentBuilding()->getId());
+                        settle.frame();
+                        settle.recorder.take();
+                        c.cancel(settle);
+                        std::fprintf(stderr, "%s\n", c.name);
+                        RUNNER_CHECK(component.getState() == SettleComponent::Idle);
+                        RUNNER_CHECK(component.getBuildings().empty());
+                        RUNNER_CHECK(settle.recorder.kinds() == "22");
+                    }
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SettleScenario, AHoverSurvivesFourMissedRaysAndEndsOnTheFifth) {
+    EXPECT_EXIT(playHud([](HudHarness& runner) {
+                    Settle settle(runner);
+                    auto& component = *settle.component;
+                    auto scenario = description();
+                    scenario.buildings.push_back({BuildingType::FARM, {512.0f, 20.0f, 512.0f}});
+                    component.startScenario(scenario);
+                    const std::int64_t id = component.getBuildings().begin()->first;
+                    settle.answerAdd(9, id);
+                    settle.frame();
+
+                    settle.answerRay(9, true, Objects::Type::BUILDING);
+                    settle.frame();
+                    RUNNER_CHECK(component.getState() == SettleComponent::Hovering);
+                    RUNNER_CHECK(component.getHoverGrace() == 4);
+                    for (int miss = 1; miss <= 5; ++miss) {
+                        settle.answerRay(0, false, Objects::Type::NOTHING);
+                        settle.frame();
+                        RUNNER_CHECK((component.getState() == SettleComponent::Hovering) == (miss < 5));
+                    }
+                    // A ray on an object that is no building or road is a miss too.
+                    settle.answerRay(9, true, Objects::Type::TREE);
+                    settle.frame();
+                    RUNNER_CHECK(component.getState() == SettleComponent::Idle);
+                    settle.answerRay(9, true, Objects::Type::ROAD);
+                    settle.frame();
+                    RUNNER_CHECK(component.getState() == SettleComponent::Hovering);
+                    // A left click opens the details; another closes them.
+                    RUNNER_CHECK(settle.leftClick(centre));
+                    RUNNER_CHECK(component.getState() == SettleComponent::ShowingDetails);
+                    RUNNER_CHECK(settle.leftClick(centre));
+                    RUNNER_CHECK(component.getState() == SettleComponent::Idle);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// The component drawn over the HUD's frame, and the frame captured.
+Kit::Surface8u drawWithOverlay(HudHarness& runner, Settle& settle, const std::string& name) {
+    runner.update();
+    settle.frame();
+    runner.draw();
+    settle.component->drawTree(hudWindow, Simulation::Data::TimeElapsed::fixedFrame());
+    const Kit::Surface8u shot = capture(*runner.getWindow());
+    std::filesystem::create_directories("screenshots");
+    Kit::writeImage("screenshots/" + name, shot);
+    return shot;
+}
+
+TEST_F(SettleScenario, AnOpenedFarmShowsItsPanelUnderTheCursorWithItsCostsAndButtons) {
+    EXPECT_EXIT(playHud([](HudHarness& runner) {
+                    Settle settle(runner);
+                    auto& component = *settle.component;
+                    auto scenario = description();
+                    scenario.buildings.push_back({BuildingType::FARM, {512.0f, 20.0f, 512.0f}});
+                    scenario.buildings.push_back({BuildingType::SETTLEMENT, {200.0f, 20.0f, 200.0f}});
+                    component.startScenario(scenario);
+                    std::int64_t farm = 0, home = 0;
+                    for (const auto& [id, record] : component.getBuildings())
+                        (record.type == BuildingType::FARM ? farm : home) = id;
+                    settle.answerAdd(9, farm);
+                    settle.answerAdd(10, home);
+                    settle.frame();
+                    RUNNER_CHECK(component.getSettlement() && component.getSettlement()->getId() == home);
+                    settle.moveTo(centre);
+                    settle.answerRay(9, true, Objects::Type::BUILDING);
+                    settle.frame();
+                    RUNNER_CHECK(settle.leftClick(centre));
+                    RUNNER_CHECK(component.getState() == SettleComponent::ShowingDetails);
+                    OverlayView& overlay = *component.getOverlay();
+                    // Hovering the remove button prices the refund.
+                    overlay.removeHovered.emit(true);
+                    for (int i = 0; i < 3; ++i)
+                        drawWithOverlay(runner, settle, "settle_details.png");
+                    BuildingHover& panel = overlay.getHover();
+                    RUNNER_CHECK(panel.getName() == "Farm");
+                    RUNNER_CHECK(panel.buttons_visible && panel.enabled_button && panel.upgrade_enabled);
+                    RUNNER_CHECK(panel.getCostExplanation() == "Gives back");
+                    RUNNER_CHECK(overlay.isPanelVisible() && overlay.getPanelType() == 0);
+                    auto* shown = overlay.getCurrentPanel();
+                    RUNNER_CHECK(shown && shown->GetVisibility() == Xaml::Visibility::Visible);
+                    // The panel hangs 30 pixels below where the details were opened, centred on it.
+                    RUNNER_CHECK(std::abs(Xaml::Canvas::GetTop(shown) - (centre.y + 30)) < 1.0f);
+                    RUNNER_CHECK(settle.display.terrainOverlay.overlayMode == 3);
+                    RUNNER_CHECK(settle.display.terrainOverlay.mouseRadius == 384.0f);
+                    // Escape closes it.
+                    RUNNER_CHECK(settle.escape());
+                    RUNNER_CHECK(component.getState() == SettleComponent::Idle);
+                    RUNNER_CHECK(!overlay.isPanelVisible());
+                    RUNNER_CHECK(settle.display.terrainOverlay.overlayMode == 0);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SettleScenario, AScenarioWithoutObjectivesIsWonOnItsFirstUpdate) {
+    EXPECT_EXIT(playHud([](HudHarness& runner) {
+                    Settle settle(runner);
+                    auto& component = *settle.component;
+                    auto scenario = description();
+                    scenario.targetPopulation = 0;
+                    component.startScenario(scenario);
+                    RUNNER_CHECK(!component.isFinished());
+                    const Kit::Surface8u shot = drawWithOverlay(runner, settle, "settle_completed.png");
+                    RUNNER_CHECK(component.isFinished());
+                    RUNNER_CHECK(component.getScenarioPanel().complete);
+                    RUNNER_CHECK(component.getScenarioPanel().objectives->Count() == 0);
+                    auto* completed = component.getOverlay()->FindName<Xaml::FrameworkElement>("ScenarioCompleted");
+                    RUNNER_CHECK(completed && completed->GetVisibility() == Xaml::Visibility::Visible);
+                    // "continue_command" puts the message away; the scenario stays won.
+                    component.getOverlay()->getData().getContinueCommand()->Execute(Xaml::Value());
+                    RUNNER_CHECK(completed && completed->GetVisibility() == Xaml::Visibility::Collapsed);
+                    int exits = 0;
+                    Util::Listener listener;
+                    component.exitRequested.connect(listener, [&](const bool&) { ++exits; });
+                    component.getOverlay()->getData().getExitCommand()->Execute(Xaml::Value());
+                    component.getScenarioPanel().getClickCommand()->Execute(Xaml::Value());
+                    RUNNER_CHECK(exits == 2);
+                    settle.frame();
+                    RUNNER_CHECK(component.isFinished());
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace

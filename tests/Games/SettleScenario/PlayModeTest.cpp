@@ -1,0 +1,107 @@
+// The settlement component in the real play mode: every game has exactly
+// one, the brush asks it before each edit, a sandbox game edits freely and a
+// scenario game pays for its edits in mana or, with unlimited editing, not
+// at all; leaving a scenario goes back to the campaign. Screenshots go to
+// build/screenshots/settle_play_*.png. Needs an X display (xvfb-run).
+#include "Games/DefaultHarness.h"
+
+#include "Games/Components/SettleScenario/Component.h"
+#include "Games/Components/SettleScenario/GUI/Currency.h"
+#include "Games/Components/SettleScenario/GUI/Scenario.h"
+#include "Simulation/Data/Layers/Layer.h"
+
+#include <array>
+#include <optional>
+
+namespace {
+
+using namespace DefaultTest;
+using SettleComponent = Games::Components::SettleScenario::Component;
+using Simulation::Worlds::Serialisation::ScenarioDescription;
+
+class SettlePlayMode : public RunnerTest {};
+
+float landAt(Simulation::Worlds::World& world, glm::ivec2 cell) {
+    const Simulation::Data::Array2D<std::array<float, 4>> cells(world.getLayer("water", 0, {0, 0})->readRow(0));
+    return cells.at(cell)[0];
+}
+
+ScenarioDescription scenarioWith(bool unlimitedEditing) {
+    ScenarioDescription scenario;
+    scenario.setId("play_test");
+    scenario.unlimitedEditing = unlimitedEditing;
+    return scenario;
+}
+
+TEST_F(SettlePlayMode, TheBrushEditsFreelyInASandboxAndPaysInAScenario) {
+    EXPECT_EXIT(playDefault([](DefaultHarness& runner) {
+                    struct Case {
+                        const char* name;
+                        std::optional<ScenarioDescription> scenario;
+                        bool raises;
+                    };
+                    const Case cases[] = {
+                        {"sandbox", std::nullopt, true},
+                        // No treasury yet, so no mana to pay with.
+                        {"scenario", scenarioWith(false), false},
+                        {"unlimited", scenarioWith(true), true},
+                    };
+                    for (const Case& c : cases) {
+                        std::fprintf(stderr, "%s\n", c.name);
+                        runner.enter("default", {256, 256}, c.scenario);
+                        auto& play = runner.play();
+                        auto& world = *play.getWorld();
+                        // Exactly one, found by the brush and by the registry.
+                        int found = 0;
+                        for (const auto& component : play.getComponents())
+                            found += dynamic_cast<Controls::EditControl*>(component.get()) ? 1 : 0;
+                        RUNNER_CHECK(found == 1);
+                        SettleComponent* settle = play.getScenarioComponent();
+                        RUNNER_CHECK(settle && &play.getRegistry().get<SettleComponent>() == settle);
+                        RUNNER_CHECK(settle->isRunning() == c.scenario.has_value());
+                        RUNNER_CHECK(settle->getCurrencyToolbar().getVisible() == c.scenario.has_value());
+
+                        glm::vec3 point(0.0f);
+                        for (int frame = 0; frame < 120 && point == glm::vec3(0.0f); ++frame) {
+                            runner.frames(1);
+                            if (frame >= 20)
+                                point = play.landPosition({0.5f, 0.5f});
+                        }
+                        const glm::ivec2 cell = glm::ivec2(point.x, point.z) / SceneSupport::sceneScale;
+                        Simulation::Worlds::WorldEdit raise;
+                        raise.method = std::int32_t(Simulation::Worlds::EditMethod::Linear);
+                        raise.object = std::int32_t(Simulation::Worlds::EditObject::Dirt);
+                        play.getWorldControls()->selectEdit(raise);
+                        const float before = landAt(world, cell);
+                        runner.holdMouse(playWindow / 2, 15);
+                        const float after = landAt(world, cell);
+                        std::fprintf(stderr, "land %f then %f\n", before, after);
+                        RUNNER_CHECK((after > before + 1.0f) == c.raises);
+                        if (c.scenario && !c.scenario->unlimitedEditing)
+                            runner.screenshot("settle_play_scenario.png");
+                        play.getWorldControls()->clearEdit();
+                    }
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SettlePlayMode, LeavingAScenarioGoesToTheCampaignAndASandboxToTheMenu) {
+    EXPECT_EXIT(playDefault([](DefaultHarness& runner) {
+                    struct Case {
+                        std::optional<ScenarioDescription> scenario;
+                        const char* next;
+                    };
+                    const Case cases[] = {{scenarioWith(false), "campaign"}, {std::nullopt, "startup"}};
+                    for (const Case& c : cases) {
+                        runner.enter("default", {64, 64}, c.scenario);
+                        runner.frames(2);
+                        runner.play().getScenarioComponent()->exitRequested.emit(true);
+                        runner.update();
+                        auto* mode = dynamic_cast<ColourMode*>(runner.getGames().front().game.get());
+                        RUNNER_CHECK(mode && mode->name == c.next);
+                    }
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace

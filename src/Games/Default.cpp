@@ -180,13 +180,7 @@ void Default::setup(Kit::WindowRef, std::shared_ptr<SharedData> sharedData) {
 void Default::startTutorial(const std::shared_ptr<Components::GameData>& gameData) {
     const auto* scenario = gameData && gameData->scenario ? &*gameData->scenario : nullptr;
     if (scenario && scenario->tutorialName && !scenario->tutorialName->empty()) {
-        // TEMPORARY: until the settlement scenario component joins this mode,
-        // its lessons cannot find it; the scenario is played without one.
-        try {
-            tutorials->start(*scenario->tutorialName);
-        } catch (const ObjectNotFound& missing) {
-            DH_ASSERT(false, fmt::format("could not start tutorial {}: {}", *scenario->tutorialName, missing.what()));
-        }
+        tutorials->start(*scenario->tutorialName);
     } else if (!scenario && Util::Config::instance().getBool("tutorial_visible", true)) {
         tutorials->start("introduction");
     }

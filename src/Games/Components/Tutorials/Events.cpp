@@ -4,6 +4,7 @@
 #include "Games/Components/Camera/Component.h"
 #include "Games/Components/GameUI/Component.h"
 #include "Games/Components/GameUI/Toolbar.h"
+#include "Games/Components/SettleScenario/Component.h"
 
 namespace Games::Components::Tutorials {
 
@@ -55,10 +56,10 @@ TemperatureEvents TemperatureEvents::from(Util::ObjectRegistry& registry) {
     return {temperature->globalEditingChanged, temperature->cornerTemperatureChanged};
 }
 
-// TEMPORARY: the settlement scenario component is not in the play mode yet;
-// until it is, the settlement lessons cannot start, as when it is missing.
-SettlementEvents SettlementEvents::from(Util::ObjectRegistry&) {
-    throw ObjectNotFound("Games::Components::SettleScenario::Component");
+SettlementEvents SettlementEvents::from(Util::ObjectRegistry& registry) {
+    auto& scenario = registry.get<SettleScenario::Component>();
+    return {scenario.placingStarted, scenario.buildingPlaced, scenario.upgradeRequested,
+            scenario.buildingEnabledChanged, scenario.scenarioDetailsShown};
 }
 
 } // namespace Games::Components::Tutorials

@@ -54,23 +54,8 @@ public:
 // A quick start into "default" over a small save in the fallback's place,
 // renders of one tile a view, with analytics off.
 [[noreturn]] void exportQuickStart(std::function<void(ExportHarness&)> scenario) {
-    Harness::before = [] {
-        auto& config = Util::Config::instance();
-        config.setBool("quickstart", true);
-        config.setString("quickstart_game", "default");
-        config.setAnalyticsEnabled(false);
-        fs::create_directories(Util::Config::savesPath());
-        LoadSupport::writeSave(Util::Config::savesPath() / Games::Default::fallbackSaveName, {64, 64});
-        Games::Components::Serialisation::Image::Exporter::largestRenderSize = 1024;
-    };
-    Harness::scenario = [scenario](Harness& base) {
-        auto& runner = static_cast<ExportHarness&>(base);
-        for (int frame = 0; frame < 20 && runner.centreOfSidebarItem(SidebarButton::IO).x < 0; ++frame)
-            runner.frames(1);
-        runner.frames(1);
-        scenario(runner);
-    };
-    runGame<ExportHarness>(playWindow);
+    SaveLoadSupport::playQuickStart<ExportHarness>(
+        std::move(scenario), [] { Games::Components::Serialisation::Image::Exporter::largestRenderSize = 1024; });
 }
 
 class ExportRuns : public RunnerTest {};

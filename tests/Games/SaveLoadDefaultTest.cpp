@@ -58,26 +58,8 @@ public:
     }
 };
 
-// A quick start into "default" over a small save of the game's own writer in
-// the fallback's place, with analytics off.
 [[noreturn]] void playQuickStart(std::function<void(PlayHarness&)> scenario) {
-    Harness::before = [] {
-        auto& config = Util::Config::instance();
-        config.setBool("quickstart", true);
-        config.setString("quickstart_game", "default");
-        config.setAnalyticsEnabled(false);
-        std::filesystem::create_directories(Util::Config::savesPath());
-        LoadSupport::writeSave(Util::Config::savesPath() / Games::Default::fallbackSaveName, {64, 64});
-    };
-    Harness::scenario = [scenario](Harness& base) {
-        auto& runner = static_cast<PlayHarness&>(base);
-        // Until the HUD is laid out, and a frame for its pages to take the window's size.
-        for (int frame = 0; frame < 20 && runner.centreOfSidebarItem(SidebarButton::IO).x < 0; ++frame)
-            runner.frames(1);
-        runner.frames(1);
-        scenario(runner);
-    };
-    runGame<PlayHarness>(playWindow);
+    SaveLoadSupport::playQuickStart<PlayHarness>(std::move(scenario));
 }
 
 class SaveLoadInPlay : public RunnerTest {};

@@ -5,7 +5,9 @@
 // events, the details of a listed save as the player reads them, and the
 // checks on the files a game wrote. Needs an X display (xvfb-run),
 // tesseract and node.
+#include "DefaultHarness.h"
 #include "HudHarness.h"
+#include "LoadSupport.h"
 
 #include "Games/Components/GameUI/Component.h"
 #include "Games/Components/GameUI/SidebarToggleButton.h"
@@ -19,6 +21,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <set>
@@ -222,5 +225,31 @@ private:
         return nullptr;
     }
 };
+
+// A quick start into "default" over a small save of the game's own writer in
+// the fallback's place, with analytics off. The scenario starts once the HUD
+// is laid out and its pages have had a frame to take the window's size.
+template <typename PlayHarness>
+[[noreturn]] void playQuickStart(std::function<void(PlayHarness&)> scenario, std::function<void()> alsoBefore = {}) {
+    RunnerHarness::Harness::before = [alsoBefore] {
+        auto& config = Util::Config::instance();
+        config.setBool("quickstart", true);
+        config.setString("quickstart_game", "default");
+        config.setAnalyticsEnabled(false);
+        std::filesystem::create_directories(Util::Config::savesPath());
+        LoadSupport::writeSave(Util::Config::savesPath() / Games::Default::fallbackSaveName, {64, 64});
+        if (alsoBefore)
+            alsoBefore();
+    };
+    RunnerHarness::Harness::scenario = [scenario](RunnerHarness::Harness& base) {
+        auto& runner = static_cast<PlayHarness&>(base);
+        for (int frame = 0; frame < 20 && runner.centreOfSidebarItem(Games::Components::GameUI::SidebarButton::IO).x < 0;
+             ++frame)
+            runner.frames(1);
+        runner.frames(1);
+        scenario(runner);
+    };
+    RunnerHarness::runGame<PlayHarness>(DefaultTest::playWindow);
+}
 
 } // namespace SaveLoadSupport

@@ -88,8 +88,9 @@ void Performance::buildLogColumns(const std::map<int32_t, Util::Performance::Tim
                                   const std::map<int32_t, Util::Performance::LogStore>& logStores) {
     for (const auto& [id, logStore] : logStores) {
         std::vector<LogRecord> column = logStore.snapshot();
+        const std::string& logName = logStore.name;
         const auto timing = std::find_if(timingStores.begin(), timingStores.end(),
-                                         [&](const auto& entry) { return entry.second.name == logStore.name; });
+                                         [&](const auto& entry) { return entry.second.name == logName; });
         DH_REQUIRE(timing != timingStores.end(), "Could not find associated timing store");
         const std::string& thread = timing->second.name;
         for (const TimerRecord& record : timing->second.snapshot()) {

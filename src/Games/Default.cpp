@@ -32,11 +32,9 @@
 #include "Simulation/Worlds/World.h"
 #include "Tests/ResultSet.h"
 #include "Tests/Run.h"
-#include "Util/Assert.h"
 #include "Util/Config.h"
 
 #include <epoxy/gl.h>
-#include <fmt/format.h>
 
 #include <filesystem>
 
@@ -146,7 +144,7 @@ void Default::setup(Kit::WindowRef, std::shared_ptr<SharedData> sharedData) {
     settingsComponent->closed.connect(*this, [this](const bool&) { setMode(2); });
     // A loaded save's camera flight; the game data's camera view joins it once
     // scenarios carry one.
-    if (auto gameData = std::dynamic_pointer_cast<Components::GameData>(sharedData); gameData && gameData->cameraViewPoints)
+    if (gameData && gameData->cameraViewPoints)
         cameraComponent->setViewPoints(*gameData->cameraViewPoints);
     // Every game has one; in a sandbox game it stays out of the way.
     scenarioComponent = addComponent(std::make_unique<Components::SettleScenario::Component>(
@@ -172,7 +170,7 @@ void Default::setup(Kit::WindowRef, std::shared_ptr<SharedData> sharedData) {
     pauseMenu->exitClicked.connect(*this, [this](const bool& value) { exitToMenu(value); });
     pauseMenu->settingsClicked.connect(*this, [this](const bool& value) { openSettings(value); });
     setMode(startingMode);
-    startTutorial(std::dynamic_pointer_cast<Components::GameData>(sharedData));
+    startTutorial(gameData);
 }
 
 // A scenario's own tutorial; in the sandbox the introduction, until one

@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
+# Includes run downhill between the top folders (names any that does not).
+scripts/check-includes.sh
 scripts/build.sh -DDURNHOLT_TESTS=ON -DDURNHOLT_BENCH=ON
 build_dir=${DURNHOLT_BUILD_DIR:-build}
 

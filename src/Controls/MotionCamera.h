@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Controls/Camera.h"
-#include "Controls/MotionCameraViewPoint.h"
+#include "Util/Cameras/MotionCameraViewPoint.h"
 #include "Controls/TerrainCamera.h"
 #include "Util/Signal.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Controls/Camera.h"
-#include "Controls/TerrainCameraSettings.h"
+#include "Util/Cameras/TerrainCameraSettings.h"
 #include "Util/Services/Service.h"
 #include "Util/Signal.h"
 

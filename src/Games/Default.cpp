@@ -20,7 +20,7 @@
 #include "Games/Components/SettleScenario/Component.h"
 #include "Games/Components/Tutorials/Manager.h"
 #include "Graphics/GLState.h"
-#include "Graphics/GUI/Interfaces/Debug/Interface.h"
+#include "Games/DebugPages/Interface.h"
 #include "Graphics/GUI/DHNoesis/Manager.h"
 #include "Graphics/GUI/Manager.h"
 #include "Simulation/Data/FetchService.h"

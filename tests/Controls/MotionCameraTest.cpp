@@ -2,7 +2,7 @@
 // a view point.
 #include "CameraHarness.h"
 #include "Controls/MotionCamera.h"
-#include "IndependentNbt.h"
+#include "Support/IndependentNbt.h"
 #include "Util/Assert.h"
 
 #include <gtest/gtest.h>

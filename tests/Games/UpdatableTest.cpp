@@ -1,6 +1,6 @@
 #include "Games/Components/Component.h"
 #include "Games/Components/GameData.h"
-#include "Games/Updatable.h"
+#include "Graphics/GUI/Updatable.h"
 #include "Util/Assert.h"
 #include "Util/Exception.h"
 

@@ -1,6 +1,6 @@
 #include "Display/Objects/DynamicChunk.h"
 
-#include "Display/Objects/DebugTimings.h"
+#include "Simulation/Objects/DebugTimings.h"
 #include "Display/Objects/ObjectInstanceInfo.h"
 #include "Graphics/Lighting.h"
 #include "Graphics/Models/InstanceDynamicBatch.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Games/Updatable.h"
+#include "Graphics/GUI/Updatable.h"
 #include "Util/Assert.h"
 #include "Util/ObjectRegistry.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Controls/TerrainCameraSettings.h"
+#include "Util/Cameras/TerrainCameraSettings.h"
 #include "Games/SharedData.h"
 #include "Simulation/Worlds/Serialisation/Extra.h"
 #include "Simulation/Worlds/Serialisation/ScenarioDescription.h"

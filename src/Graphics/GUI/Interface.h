@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Games/Updatable.h"
+#include "Graphics/GUI/Updatable.h"
 #include "Util/Signal.h"
 
 #include <glm/vec2.hpp>

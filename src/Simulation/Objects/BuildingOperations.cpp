@@ -1,6 +1,6 @@
 #include "Simulation/Objects/BuildingOperations.h"
 
-#include "Games/Components/SettleScenario/Config.h"
+#include "Simulation/Objects/Settlement/Config.h"
 #include "Simulation/Objects/Components/CurrencyRoot.h"
 #include "Simulation/Objects/Components/Location.h"
 #include "Simulation/Objects/Components/Road.h"

@@ -1,6 +1,6 @@
 #include "Games/DebugWindow/DebugPages.h"
 #include "Games/DebugWindow/PageDriver.h"
-#include "Graphics/GUI/Interfaces/Debug/Biomes.h"
+#include "Games/DebugPages/Biomes.h"
 #include "Graphics/Models/InstancedDrawing.h"
 #include "Graphics/Terrain/Biomes/PlantTuning.h"
 #include "Simulation/Biomes/TestAssets.h"

@@ -7,7 +7,7 @@
 #include "Games/Components/Component.h"
 #include "Games/Components/GameData.h"
 #include "Games/SandboxSupport.h"
-#include "Graphics/GUI/Interfaces/Debug/Interface.h"
+#include "Games/DebugPages/Interface.h"
 #include "Simulation/Data/TimeElapsed.h"
 #include "Support/GLTest.h"
 #include "Support/TempFolder.h"

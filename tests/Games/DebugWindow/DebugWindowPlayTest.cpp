@@ -6,8 +6,8 @@
 #include "PageDriver.h"
 
 #include "Graphics/GUI/ImGui/Context.h"
-#include "Graphics/GUI/Interfaces/Debug/Interface.h"
-#include "Graphics/GUI/Interfaces/Debug/Performance.h"
+#include "Games/DebugPages/Interface.h"
+#include "Games/DebugPages/Performance.h"
 
 #include <imgui_internal.h>
 

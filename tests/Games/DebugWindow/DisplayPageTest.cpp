@@ -5,8 +5,8 @@
 
 #include "Controls/CameraTuning.h"
 #include "Display/SceneWorld.h"
-#include "Graphics/GUI/Interfaces/Debug/Display.h"
-#include "Graphics/GUI/Interfaces/Debug/Interface.h"
+#include "Games/DebugPages/Display.h"
+#include "Games/DebugPages/Interface.h"
 #include "Graphics/GUI/Interfaces/GUITweaker.h"
 #include "Graphics/Terrain/Biomes/PlantTuning.h"
 #include "Graphics/Terrain/DensityMeshPool.h"

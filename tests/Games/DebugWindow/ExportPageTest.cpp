@@ -3,7 +3,7 @@
 #include "Games/DebugWindow/DebugPages.h"
 #include "Games/DebugWindow/PageDriver.h"
 #include "Games/SandboxSupport.h"
-#include "Graphics/GUI/Interfaces/Debug/Export.h"
+#include "Games/DebugPages/Export.h"
 #include "Simulation/Worlds/World.h"
 #include "Util/Config.h"
 

@@ -2,7 +2,7 @@
 #include "Games/DebugWindow/DebugPages.h"
 #include "Games/DebugWindow/PageDriver.h"
 #include "Games/SandboxSupport.h"
-#include "Graphics/GUI/Interfaces/Debug/Generator.h"
+#include "Games/DebugPages/Generator.h"
 #include "Simulation/Data/Array2D.h"
 #include "Simulation/Data/Layers/Layer.h"
 #include "Simulation/Worlds/Generators/Factory.h"

@@ -7,8 +7,8 @@
 
 #include "Display/Manager.h"
 #include "Display/SceneWorld.h"
-#include "Graphics/GUI/Interfaces/Debug/Memory.h"
-#include "Graphics/GUI/Interfaces/Debug/Performance.h"
+#include "Games/DebugPages/Memory.h"
+#include "Games/DebugPages/Performance.h"
 #include "Support/GLTest.h"
 #include "Util/Config.h"
 

@@ -4,7 +4,7 @@
 #include "PageDriver.h"
 
 #include "Display/SceneWorld.h"
-#include "Graphics/GUI/Interfaces/Debug/Memory.h"
+#include "Games/DebugPages/Memory.h"
 #include "Graphics/GUI/Interfaces/Debug/TestOperations.h"
 #include "Simulation/Data/Stores/Store.h"
 #include "Support/GLTest.h"

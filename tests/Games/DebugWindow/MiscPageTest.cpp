@@ -5,8 +5,8 @@
 #include "PageDriver.h"
 #include "Games/RunnerHarness.h"
 
-#include "Graphics/GUI/Interfaces/Debug/Interface.h"
-#include "Graphics/GUI/Interfaces/Debug/Misc.h"
+#include "Games/DebugPages/Interface.h"
+#include "Games/DebugPages/Misc.h"
 #include "Graphics/GUI/UiWindow.h"
 #include "Support/Reports.h"
 #include "Support/TempFolder.h"

@@ -1,7 +1,7 @@
 #include "Display/SceneWorld.h"
 #include "Games/DebugWindow/DebugPages.h"
 #include "Games/DebugWindow/PageDriver.h"
-#include "Graphics/GUI/Interfaces/Debug/Objects.h"
+#include "Games/DebugPages/Objects.h"
 #include "Platform/Entities/Registry.h"
 #include "Simulation/Objects/Components/Building.h"
 #include "Simulation/Objects/Manager.h"

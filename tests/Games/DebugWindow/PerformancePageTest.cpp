@@ -3,7 +3,7 @@
 #include "DebugPages.h"
 #include "PageDriver.h"
 
-#include "Graphics/GUI/Interfaces/Debug/Performance.h"
+#include "Games/DebugPages/Performance.h"
 #include "Platform/Plot/Context.h"
 #include "Support/GLTest.h"
 #include "Util/Config.h"

@@ -3,8 +3,8 @@
 // Pages that remember what reached them, and a debug window that takes them
 // beside the pages it builds itself.
 #include "Controls/DebugWindow.h"
-#include "Graphics/GUI/Interfaces/Debug/Interface.h"
-#include "Graphics/GUI/Interfaces/Debug/SubInterface.h"
+#include "Games/DebugPages/Interface.h"
+#include "Games/DebugPages/SubInterface.h"
 #include "Simulation/Data/LayerMessages.h"
 
 #include <memory>

@@ -2,8 +2,8 @@
 // the chosen one's finished jobs, load and log lines.
 #include "PageDriver.h"
 
-#include "Graphics/GUI/Interfaces/Debug/Interface.h"
-#include "Graphics/GUI/Interfaces/Debug/Services.h"
+#include "Games/DebugPages/Interface.h"
+#include "Games/DebugPages/Services.h"
 #include "Support/GLTest.h"
 #include "Util/ObjectRegistry.h"
 #include "Util/Performance/Log.h"

@@ -2,8 +2,8 @@
 // program-wide tunables the simulation passes read at their next dispatch.
 #include "PageDriver.h"
 
-#include "Graphics/GUI/Interfaces/Debug/Interface.h"
-#include "Graphics/GUI/Interfaces/Debug/SimulationSettings.h"
+#include "Games/DebugPages/Interface.h"
+#include "Games/DebugPages/SimulationSettings.h"
 #include "Graphics/Shaders/Manager.h"
 #include "Simulation/Data/Layers/RockType.h"
 #include "Simulation/Data/Operations/LavaFlowStep1.h"

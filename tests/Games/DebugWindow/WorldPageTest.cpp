@@ -1,6 +1,6 @@
 #include "Games/DebugWindow/DebugPages.h"
 #include "Games/DebugWindow/PageDriver.h"
-#include "Graphics/GUI/Interfaces/Debug/World.h"
+#include "Games/DebugPages/World.h"
 #include "Platform/Kit/gl/TextureBase.h"
 #include "Simulation/Data/Layers/Layer.h"
 #include "Simulation/Worlds/Generators/Factory.h"

@@ -1,4 +1,4 @@
-#include "Games/Components/SettleScenario/Config.h"
+#include "Simulation/Objects/Settlement/Config.h"
 #include "Simulation/Objects/Components/Building.h"
 #include "Simulation/Objects/Components/Efficiency.h"
 

@@ -1,6 +1,6 @@
 #include "Simulation/Objects/BuildingOperations.h"
 
-#include "Games/Components/SettleScenario/Config.h"
+#include "Simulation/Objects/Settlement/Config.h"
 #include "ServiceHarness.h"
 #include "SoftChecks.h"
 #include "Simulation/Objects/ChunkSubscribe.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Controls/TerrainCameraSettings.h"
+#include "Util/Cameras/TerrainCameraSettings.h"
 #include "Simulation/Worlds/WorldEdit.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Controls/MotionCameraViewPoint.h"
+#include "Util/Cameras/MotionCameraViewPoint.h"
 #include "Games/Components/Camera/CameraMode.h"
 #include "Games/Components/Camera/MotionGUI.h"
 #include "Games/Components/Component.h"

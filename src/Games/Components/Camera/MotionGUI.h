@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Controls/MotionCameraViewPoint.h"
+#include "Util/Cameras/MotionCameraViewPoint.h"
 #include "Graphics/GUI/Interface.h"
 #include "Util/Signal.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Games/Components/SettleScenario/Config.h"
+#include "Simulation/Objects/Settlement/Config.h"
 #include "Games/Components/SettleScenario/Names.h"
 #include "Simulation/Objects/Components/Building.h"
 #include "Simulation/Objects/Components/Efficiency.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Games/Components/Tutorials/TutorialStep.h"
-#include "Games/Updatable.h"
+#include "Graphics/GUI/Updatable.h"
 #include "Util/Signal.h"
 
 #include <cstdint>

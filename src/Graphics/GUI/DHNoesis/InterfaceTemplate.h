@@ -2,7 +2,7 @@
 
 // The screens' page binding lives with the UI code, but a screen is part of
 // its game mode's updatable tree: only the game modes instantiate it.
-#include "Games/Updatable.h"
+#include "Graphics/GUI/Updatable.h"
 #include "Graphics/GUI/DHNoesis/ViewInterface.h"
 #include "Util/Signal.h"
 

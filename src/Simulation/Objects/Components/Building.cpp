@@ -1,6 +1,6 @@
 #include "Simulation/Objects/Components/Building.h"
 
-#include "Games/Components/SettleScenario/Config.h"
+#include "Simulation/Objects/Settlement/Config.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "Simulation/Objects/Generators/BuildingJob.h"
 
-#include "Games/Components/SettleScenario/Config.h"
+#include "Simulation/Objects/Settlement/Config.h"
 #include "Simulation/Objects/Components/Currency.h"
 #include "Simulation/Objects/Components/CurrencyRoot.h"
 #include "Simulation/Objects/Components/Efficiency.h"

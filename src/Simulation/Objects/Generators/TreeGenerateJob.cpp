@@ -1,6 +1,6 @@
 #include "Simulation/Objects/Generators/TreeGenerateJob.h"
 
-#include "Display/Objects/DebugTimings.h"
+#include "Simulation/Objects/DebugTimings.h"
 #include "Util/Time.h"
 
 namespace Simulation::Objects::Generators {

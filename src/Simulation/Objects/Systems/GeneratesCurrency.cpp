@@ -1,6 +1,6 @@
 #include "Simulation/Objects/Systems/GeneratesCurrency.h"
 
-#include "Games/Components/SettleScenario/Config.h"
+#include "Simulation/Objects/Settlement/Config.h"
 #include "Platform/Entities/Registry.h"
 #include "Simulation/Objects/Components/Building.h"
 #include "Simulation/Objects/Components/CurrencyRoot.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Controls/MotionCameraViewPoint.h"
+#include "Util/Cameras/MotionCameraViewPoint.h"
 #include "Util/Serialisation/NBT/Tags.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Controls/TerrainCameraSettings.h"
+#include "Util/Cameras/TerrainCameraSettings.h"
 #include "Util/Serialisation/NBT/Tags.h"
 
 #include <glm/vec3.hpp>

@@ -2,7 +2,7 @@
 // placed one at a time with the components the settlement systems read.
 #include "JobWorld.h"
 
-#include "Games/Components/SettleScenario/Config.h"
+#include "Simulation/Objects/Settlement/Config.h"
 #include "Simulation/Objects/Components/Building.h"
 #include "Simulation/Objects/Components/Currency.h"
 #include "Simulation/Objects/Components/CurrencyRoot.h"

@@ -2,7 +2,7 @@
 #include "JobWorld.h"
 #include "../SoftChecks.h"
 
-#include "Display/Objects/DebugTimings.h"
+#include "Simulation/Objects/DebugTimings.h"
 #include "Simulation/Objects/Components/Coloured.h"
 #include "Simulation/Objects/Components/DrawCoordinates.h"
 #include "Simulation/Objects/Components/Location.h"

@@ -1,6 +1,6 @@
 #include "Games/Components/Sandbox/Collision/PreviewCamera.h"
 
-#include "Controls/TerrainCameraSettings.h"
+#include "Util/Cameras/TerrainCameraSettings.h"
 
 #include <glm/trigonometric.hpp>
 

@@ -167,9 +167,9 @@ TEST_F(CollisionSandbox, TheStoreStepsEachEntryOncePerUpdateAndWaitsForNothing) 
 }
 
 // Two plates laid out as the sandbox lays them: columns 1 to 14, rows 1 to 13
-// heading +z and rows 18 to 30 heading -z, four units apart, each pushed by
-// its drive; the rims and the rows between are empty.
-Array2D<Layers::CollisionFormat> twoPlates(glm::ivec2 size) {
+// heading +z and rows 18 to 30 heading -z, four units apart (less the
+// overlap), each pushed by its drive; the rims and the rows between are empty.
+Array2D<Layers::CollisionFormat> twoPlates(glm::ivec2 size, float overlap = 0.0f) {
     Array2D<Layers::CollisionFormat> cells(size, 1);
     for (int y = 0; y < size.y; ++y)
         for (int x = 0; x < size.x; ++x) {
@@ -179,7 +179,7 @@ Array2D<Layers::CollisionFormat> twoPlates(glm::ivec2 size) {
             // A hundredth of jitter, as the sandbox gives its cells.
             const float jitter = 0.01f * float(((x * 7 + y * 13) % 5) - 2) / 2.0f;
             cells.at({x, y}).values =
-                active ? std::array<float, 12>{float(x) - 8.0f, jitter, float(y) - (first ? 15.0f : 16.0f), 1.0f,
+                active ? std::array<float, 12>{float(x) - 8.0f, jitter, float(y) - (first ? 15.0f : 16.0f + overlap), 1.0f,
                                                0.0f, 0.0f, vz, -1.0f,
                                                0.0f, 0.0f, vz * 0.075f, 0.0f}
                        : std::array<float, 12>{100.0f, 100.0f, 100.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f,
@@ -236,6 +236,27 @@ TEST_F(CollisionSandbox, PlatesDrivenTogetherThroughTheStoreFoldUpWhereTheyMeetA
                 }
     EXPECT_GT(closest, 0.5f);
     EXPECT_LT(closest, 1.0f) << "they touch";
+}
+
+TEST_F(CollisionSandbox, PlatesLaidOnTopOfEachOtherPartWithoutFlyingOff) {
+    // The handles can drop one plate squarely on the other: eight rows of
+    // cells then share their places exactly.
+    const glm::ivec2 grid{16, 32};
+    owned = std::make_unique<Layers::Collision>(grid, glm::ivec2(0, 0), 1);
+    layer().write(twoPlates(grid, 12.0f));
+    steps(450);
+    const Row positions(layer().readRow(0));
+    const float wall = Operations::CalculateCollision::wallPosition();
+    for (int y = 0; y < grid.y; ++y)
+        for (int x = 0; x < grid.x; ++x) {
+            const auto p = positions.at({x, y});
+            if (p[3] < 0.5f)
+                continue;
+            ASSERT_TRUE(std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2])) << x << "," << y;
+            EXPECT_LT(std::max(std::fabs(p[0]), std::fabs(p[2])), wall + 1.0f) << x << "," << y;
+            EXPECT_GT(p[1], -1.0f) << x << "," << y;
+            EXPECT_LT(p[1], wall) << x << "," << y;
+        }
 }
 
 } // namespace

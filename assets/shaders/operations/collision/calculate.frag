@@ -63,7 +63,7 @@ const float LINK_DAMPING = 20.0;
 // meet, squeeze and settle within a run instead of sliding on.
 const float MANTLE_DRAG = 1.0;
 // Two particles are never pushed apart as if closer than this.
-const float CLOSEST = 0.02;
+const float CLOSEST = 0.1;
 
 bool activeAt(ivec2 cell) { return insideGrid(cell, data1_size) && texelFetch(data1, cell).w > 0.5; }
 

@@ -66,8 +66,8 @@ private:
     std::vector<std::shared_ptr<Graphics::Terrain::CollisionMesh>> meshes;
     std::unique_ptr<Kit::Surface32f> image;
     float heightScale;
-    // The picture's share of the land at its highest red over a plate; the
-    // level red when no plate shows.
+    // The red of the lowest plate surface in the picture (the highest red
+    // over a plate), and never below the level red.
     float lowestPlateRed = levelRed;
 };
 

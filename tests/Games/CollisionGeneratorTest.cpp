@@ -5,7 +5,12 @@
 #include "Games/Components/Sandbox/Collision/Component.h"
 #include "Games/Components/Sandbox/Collision/Generator.h"
 #include "Simulation/Worlds/Config/Root.h"
+#include "Simulation/Data/Array2D.h"
+#include "Simulation/Data/Layers/Formats.h"
+#include "Simulation/Data/Layers/Layer.h"
 #include "Util/Assert.h"
+
+#include <cmath>
 
 namespace {
 
@@ -36,24 +41,78 @@ protected:
     std::unique_ptr<Component> sandbox;
 };
 
-TEST_F(CollisionGenerator, BackgroundRaisesTheLandByElevenUnitsAPixelScale) {
-    // A square far from both plates sees only the cleared background.
+// The first plate flat on the plane (z -14 to -2); the second lifted one unit
+// and slid back over it, so that from z -4 to -2 it covers the first; both
+// end at x 6, past which only the background shows.
+void layOverlappingPlates(Simulation::Data::Layers::Layer& layer) {
+    Simulation::Data::Array2D<Simulation::Data::Layers::CollisionFormat> cells(layer.size, 1);
+    for (int y = 0; y < layer.size.y; ++y)
+        for (int x = 0; x < layer.size.x; ++x) {
+            const bool first = y >= 1 && y <= 13, second = y >= 18 && y <= 30;
+            const bool active = (first || second) && x >= 1 && x <= 14;
+            cells.at({x, y}).values = backgroundCell().values;
+            if (active)
+                cells.at({x, y}).values = {float(x) - 8.0f, first ? 0.0f : 1.0f, float(y) - (first ? 15.0f : 22.0f),
+                                           1.0f, 0.0f, 0.0f, 0.0f, -1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+        }
+    layer.write(cells);
+}
+
+TEST_F(CollisionGenerator, APlatePixelGivesItsRedsHeightAndABackgroundPixelTheSeaFloor) {
+    const Root config = worldOf(1024);
+    layOverlappingPlates(sandbox->layer());
+    // A square 10 wide from x 0 to 10 and z -9 to 1: 64 cells, 0.156 units each.
+    const glm::vec4 square{0.0f, -9.0f, 10.0f, 1.0f};
+    const auto generator = generate(config, square);
+    const float noiseReach = 51.0f * 1024.0f / 16384.0f;
+    const float raised = 64.0f * 1.0f * generator->getHeightScale(); // one unit up, 64 cells across
+    struct Case {
+        const char* what;
+        glm::vec2 point;   // on the sandbox plane
+        float pictureShare; // the land above the noise; NAN for the sea floor
+    };
+    const Case cases[] = {
+        {"the first plate alone", {2.0f, -7.0f}, 0.0f},
+        {"the second plate over the first", {2.0f, -3.0f}, raised},
+        {"the second plate alone", {2.0f, 0.0f}, raised},
+        {"the background beside the plates", {9.0f, -5.0f}, NAN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const glm::ivec2 cell{int((c.point.x - square.x) / 10.0f * 64.0f), int((c.point.y - square.y) / 10.0f * 64.0f)};
+        const glm::ivec2 p = cell * 16;
+        const float land = generator->waterCell(config, p).values[0];
+        const float noise = generator->landHeight(config, p, Generator::levelRed);
+        const float* pixel = generator->getImage().getData(cell.x, cell.y);
+        if (std::isnan(c.pictureShare)) {
+            EXPECT_FALSE(Generator::showsPlate({pixel[0], pixel[1], pixel[2], pixel[3]}));
+            EXPECT_FLOAT_EQ(land, generator->seaFloor(config));
+            EXPECT_LT(land, -noiseReach) << "below every cell of the lowest plate";
+        } else {
+            EXPECT_TRUE(Generator::showsPlate({pixel[0], pixel[1], pixel[2], pixel[3]}));
+            // The plate's formula: 64 cells times the red's distance from level, 32 units a red, and the scale.
+            EXPECT_NEAR(land, noise + 64.0f * (Generator::levelRed - pixel[0]) * 32.0f * generator->getHeightScale(),
+                        1e-2f);
+            EXPECT_NEAR(land - noise, c.pictureShare, 0.5f);
+        }
+        const auto water = generator->waterCell(config, p).values;
+        for (size_t k = 1; k < water.size(); ++k)
+            EXPECT_EQ(water[k], 0.0f) << k;
+    }
+}
+
+TEST_F(CollisionGenerator, ASquareOffThePlatesIsAllSeaFloorWhereverItIs) {
+    // Far from both plates only the background shows: no wall, no land.
     const Root config = worldOf(1024);
     const auto generator = generate(config, {25.0f, 25.0f, 35.0f, 35.0f});
     const auto& image = generator->getImage();
     ASSERT_EQ(glm::ivec2(image.getWidth(), image.getHeight()), glm::ivec2(64, 64));
-    const float red = image.getData(10, 50)[0];
-    EXPECT_NEAR(red, 0.15f, 1.0f / 255.0f);
-
-    const glm::ivec2 p{160, 800};
-    const float e = (Generator::levelRed - red) * 32.0f;
-    EXPECT_NEAR(e, 11.1f, 0.1f);
-    const float picture = generator->waterCell(config, p).values[0] - generator->landHeight(config, p, Generator::levelRed);
-    EXPECT_NEAR(picture, 64.0f * e * generator->getHeightScale(), 1e-2f);
+    EXPECT_NEAR(image.getData(10, 50)[0], 0.15f, 1e-3f);
+    const float floor = generator->seaFloor(config);
+    EXPECT_FLOAT_EQ(floor, -2.0f * 51.0f * 1024.0f / 16384.0f);
+    for (const glm::ivec2 p : {glm::ivec2(0, 0), glm::ivec2(160, 800), glm::ivec2(1008, 1008)})
+        EXPECT_FLOAT_EQ(generator->waterCell(config, p).values[0], floor) << p.x << "," << p.y;
     EXPECT_FLOAT_EQ(generator->getHeightScale(), 1.6f);
-    const auto water = generator->waterCell(config, p).values;
-    for (size_t k = 1; k < water.size(); ++k)
-        EXPECT_EQ(water[k], 0.0f) << k;
 }
 
 TEST_F(CollisionGenerator, ThePictureRunsNorthToSouthDownItsRows) {

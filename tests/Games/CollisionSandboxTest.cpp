@@ -222,9 +222,20 @@ TEST_F(CollisionSandbox, SpaceRunsAndPausesAndARunStopsByItselfAfter450Steps) {
     frames(5);
     EXPECT_EQ(sandbox->getStepCount(), 450);
 
-    // The plates have met: the cells along the gap moved out of their rows.
+    // The plates have met and buckled: the crust rose along their fronts
+    // (rows 11 to 13 and 18 to 20), while their backs lie flat.
     const Row positions(sandbox->layer().readRow(0));
-    EXPECT_GT(positions.at({8, 14})[1] - positions.at({8, 7})[1], 0.05f);
+    const auto highest = [&](int fromRow, int toRow) {
+        float top = -1e9f;
+        for (int y = fromRow; y <= toRow; ++y)
+            for (int x = 1; x <= 14; ++x)
+                top = std::max(top, positions.at({x, y})[1]);
+        return top;
+    };
+    EXPECT_GT(highest(11, 13), 0.5f);
+    EXPECT_GT(highest(18, 20), 0.5f);
+    EXPECT_LT(highest(1, 3), 0.1f);
+    EXPECT_LT(highest(28, 30), 0.1f);
 
     sandbox->reset();
     EXPECT_TRUE(shown(handles.positioners[1]));

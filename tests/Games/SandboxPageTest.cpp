@@ -15,6 +15,8 @@
 #include "Platform/Xaml/GUI.h"
 #include "Platform/Xaml/Selector.h"
 #include "Platform/Xaml/Providers.h"
+#include "Simulation/Data/Array2D.h"
+#include "Simulation/Data/Layers/Layer.h"
 #include "Simulation/Worlds/World.h"
 
 #include <fstream>
@@ -89,6 +91,31 @@ public:
                 drawn += std::abs(int(p[0]) - 38) > 6 || std::abs(int(p[1]) - 38) > 6 || std::abs(int(p[2]) - 38) > 6;
             }
         return drawn;
+    }
+
+    // The window pixel where the preview draws a point of the sandbox plane.
+    glm::ivec2 previewPixelOf(glm::vec3 point) {
+        const Xaml::Rect r = view().getCollisionRender()->GetViewBounds();
+        const auto& camera = page().getCollision().getCamera().getCamera();
+        const glm::vec4 clip = camera.getProjectionMatrix() * camera.getViewMatrix() * glm::vec4(point, 1.0f);
+        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        return {int(r.x + (ndc.x + 1.0f) / 2.0f * r.width), int(r.y + (1.0f - ndc.y) / 2.0f * r.height)};
+    }
+
+    // Presses the left button at one pixel, drags in a few moves to another
+    // and lets go there, as the window reports a player's drag.
+    void dragMouse(glm::ivec2 from, glm::ivec2 to) {
+        Kit::Window* window = getWindow().get();
+        Kit::MouseEvent press(window, Kit::MouseEvent::LEFT, from, Kit::LEFT_DOWN, 0, 0);
+        window->getSignalMouseMove().emitEvent(press);
+        window->getSignalMouseDown().emitEvent(press);
+        for (int k = 1; k <= 4; ++k) {
+            const glm::ivec2 at = from + (to - from) * k / 4;
+            Kit::MouseEvent drag(window, Kit::MouseEvent::LEFT, at, Kit::LEFT_DOWN, 0, 0);
+            window->getSignalMouseDrag().emitEvent(drag);
+        }
+        Kit::MouseEvent release(window, Kit::MouseEvent::LEFT, to, Kit::LEFT_DOWN, 0, 0);
+        window->getSignalMouseUp().emitEvent(release);
     }
 
     static std::string difference(const Kit::Surface8u& a, const Kit::Surface8u& b) {
@@ -196,6 +223,157 @@ TEST_F(SandboxPage, TheMenuOpensThePreviewWhichSpaceRunsAndPausesAndANewMapIsPla
                 runner.settlePlay("sandbox_new_map_play.png");
                 RUNNER_CHECK(runner.landDrawn());
             };
+            runGame<SandboxIntoPlayHarness>(pageWindow);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// --- a new map from the default plates, on a Tiny map ---------------------------
+
+// The land a player sees from the play mode's first camera. It faces the
+// map's centre from compass direction 1, 45 degrees up, at the map's width W,
+// with a 60 degree field: its eye stands 0.71 W above the map's far corner and
+// the top edge of its picture passes at least 0.33 W above every cell (least
+// above the corner across the map). Land from -W / 4 to W / 4 thus never
+// rises out of the picture or over the eye, and sea floor down to -W / 4 is
+// still looked into from above.
+float visibleBand(const Simulation::Worlds::World& world) { return float(world.config.setup.dimensions.x) / 4.0f; }
+
+// The land heights of the play mode's world, one a cell.
+Simulation::Data::Array2D<std::array<float, 4>> landOf(Simulation::Worlds::World& world) {
+    return Simulation::Data::Array2D<std::array<float, 4>>(world.getLayer("water", 0, {0, 0})->readRow(0));
+}
+
+struct NewMapCase {
+    const char* name;
+    bool run;
+};
+
+class SandboxNewMap : public RunnerTest, public ::testing::WithParamInterface<NewMapCase> {};
+
+void playNewMap(SandboxIntoPlayHarness& runner, const NewMapCase& c) {
+    runner.openSandbox();
+    auto& collision = runner.page().getCollision();
+    runner.view().getData().getCollision()->getMapData()->setMapSizeIndex(0);
+    runner.frames(1);
+    if (c.run) {
+        runner.click(runner.named("CollisionStart"));
+        RUNNER_CHECK(collision.isRunning());
+        // Two steps a frame until it pauses itself.
+        for (int frame = 0; frame < 1000 && collision.isRunning(); ++frame)
+            runner.frames(1);
+        RUNNER_CHECK(!collision.isRunning());
+        RUNNER_CHECK(collision.getStepCount() == 450);
+        runner.frames(1);
+        runner.screenshot("sandbox_collision_run.png");
+    }
+    runner.click(runner.named("CollisionStartGame"));
+    runner.frames(1);
+    Games::Default* play = runner.play();
+    RUNNER_CHECK(play && play->getWorld());
+    if (!play || !play->getWorld())
+        return;
+    Simulation::Worlds::World& world = *play->getWorld();
+    RUNNER_CHECK(world.size == glm::ivec2(128));
+    runner.settlePlay(std::string("sandbox_collision_world_") + c.name + ".png");
+    RUNNER_CHECK(runner.landDrawn());
+
+    const auto land = landOf(world);
+    const float band = visibleBand(world);
+    // The noise alone reaches 51 units at full width, 6.4 on a Tiny map.
+    const float noise = 51.0f * float(world.config.setup.dimensions.x) / 16384.0f;
+    float highest = -1e9f, lowest = 1e9f, highestMiddle = -1e9f;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const float h = land.at({x, y})[0];
+            highest = std::max(highest, h);
+            lowest = std::min(lowest, h);
+            if (y >= 32 && y < 96)
+                highestMiddle = std::max(highestMiddle, h);
+        }
+    std::fprintf(stderr, "%s: land from %.1f to %.1f, band %.1f\n", c.name, lowest, highest, band);
+    RUNNER_CHECK(highest <= band);
+    RUNNER_CHECK(lowest >= -band);
+    if (c.run) {
+        // Raised where the plates met, across the square's middle.
+        RUNNER_CHECK(highestMiddle > 10.0f * noise);
+    } else {
+        // Flat plates and sea between them: nothing above the
+        // noise and the cells' hundredth of jitter.
+        RUNNER_CHECK(highest <= 2.0f * noise);
+        RUNNER_CHECK(lowest < 0.0f);
+    }
+}
+
+// As the page's hint tells the player: the default plates, Run, the push
+// stopping by itself, Start Game; or Start Game straight away.
+TEST_P(SandboxNewMap, TheDefaultPlatesGiveAWorldWhoseLandTheFirstCameraSees) {
+    const NewMapCase c = GetParam();
+    EXPECT_EXIT(
+        {
+            Harness::scenario = [c](Harness& base) { playNewMap(static_cast<SandboxIntoPlayHarness&>(base), c); };
+            runGame<SandboxIntoPlayHarness>(pageWindow);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SandboxNewMap,
+                         ::testing::Values(NewMapCase{"run", true}, NewMapCase{"unrun", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+void playHintsPath(SandboxIntoPlayHarness& runner) {
+    runner.openSandbox();
+    auto& collision = runner.page().getCollision();
+    runner.view().getData().getCollision()->getMapData()->setMapSizeIndex(0);
+    runner.frames(1);
+
+    // The second plate's positioner, three units along x.
+    const auto positioner = collision.getHandles()->positioners[1];
+    const glm::vec3 from = positioner->anchor();
+    runner.dragMouse(runner.previewPixelOf(from), runner.previewPixelOf(from + glm::vec3(3.0f, 0.0f, 0.0f)));
+    runner.frames(1);
+    const float cx = collision.getControls().getPlates()[1].cx;
+    RUNNER_CHECK(std::fabs(cx - 3.0f) < 0.4f);
+    runner.screenshot("sandbox_collision_plate_moved.png");
+
+    runner.click(runner.named("CollisionStart"));
+    runner.frames(20);
+    RUNNER_CHECK(collision.isRunning());
+    RUNNER_CHECK(collision.getStepCount() == 40);
+    runner.click(runner.named("CollisionPause"));
+    RUNNER_CHECK(!collision.isRunning());
+    runner.frames(2);
+    RUNNER_CHECK(collision.getHandles()->selectionArea->visible);
+    RUNNER_CHECK(collision.getStepCount() == 40);
+
+    // The square, two units along x and three back along z; the
+    // plates stay as the run left them.
+    const glm::vec4 before = collision.getControls().getSelection();
+    const glm::vec3 centre{(before.x + before.z) / 2.0f, 0.0f, (before.y + before.w) / 2.0f};
+    runner.dragMouse(runner.previewPixelOf(centre),
+                     runner.previewPixelOf(centre + glm::vec3(2.0f, 0.0f, -3.0f)));
+    runner.frames(2);
+    const glm::vec4 after = collision.getControls().getSelection();
+    RUNNER_CHECK(std::fabs(after.x - before.x - 2.0f) < 0.4f);
+    RUNNER_CHECK(std::fabs(after.y - before.y + 3.0f) < 0.4f);
+    RUNNER_CHECK(std::fabs((after.z - after.x) - (before.z - before.x)) < 1e-4f);
+    RUNNER_CHECK(collision.getStepCount() == 40);
+    runner.screenshot("sandbox_collision_square_moved.png");
+
+    runner.click(runner.named("CollisionStartGame"));
+    runner.frames(1);
+    Games::Default* play = runner.play();
+    RUNNER_CHECK(play && play->getWorld());
+    if (play && play->getWorld())
+        RUNNER_CHECK(play->getWorld()->size == glm::ivec2(128));
+}
+
+// The page's hint, step by step: drag a handle, Run, Pause, move the square,
+// Start Game.
+TEST_F(SandboxPage, TheHintsPathDragRunPauseMoveTheSquareAndStart) {
+    EXPECT_EXIT(
+        {
+            Harness::scenario = [](Harness& base) { playHintsPath(static_cast<SandboxIntoPlayHarness&>(base)); };
             runGame<SandboxIntoPlayHarness>(pageWindow);
         },
         ::testing::ExitedWithCode(0), "");

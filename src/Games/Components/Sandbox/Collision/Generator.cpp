@@ -17,6 +17,8 @@
 #include <epoxy/gl.h>
 #include <glm/common.hpp>
 
+#include <algorithm>
+
 namespace Games::Components::Sandbox::Collision {
 
 namespace {
@@ -28,6 +30,8 @@ constexpr float farPlane = 32.0f;
 // Units of the sandbox a world of this width is drawn across at full scale.
 constexpr float fullWorldWidth = 16384.0f;
 constexpr float heightSpan = 32.0f;
+// The most the two octaves of noise reach at full scale (their amplitudes).
+constexpr double noiseReach = 10.5 + 40.5;
 
 } // namespace
 
@@ -59,12 +63,17 @@ void Generator::drawPicture(glm::ivec2 cells) {
     Kit::CameraOrtho camera(-half, half, -half, half, nearPlane, farPlane);
     camera.lookAt(centre + glm::vec3(0.0f, eyeHeight, 0.0f), centre, glm::vec3(0.0f, 0.0f, -1.0f));
 
-    const auto format = Kit::gl::Fbo::Format().colorTexture().depthTexture().label("collision picture");
+    // Float colour: eight bits of red would cut the land into terraces a
+    // 255th of the picture's height range apart.
+    const auto format = Kit::gl::Fbo::Format()
+                            .colorTexture(Kit::gl::Texture2d::Format().internalFormat(GL_RGBA32F).dataType(GL_FLOAT))
+                            .depthTexture()
+                            .label("collision picture");
     auto target = Kit::gl::Fbo::create(glm::max(cells.x, 1), glm::max(cells.y, 1), format);
     {
         Kit::gl::ScopedFramebuffer bound(target);
         Kit::gl::ScopedViewport viewport(target->getWidth(), target->getHeight());
-        glClearColor(0.15f, 0.15f, 0.15f, 1.0f);
+        glClearColor(backgroundColour.r, backgroundColour.g, backgroundColour.b, backgroundColour.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         Kit::gl::ScopedMatrices matrices;
         Kit::gl::setMatrices(camera);
@@ -77,6 +86,12 @@ void Generator::drawPicture(glm::ivec2 cells) {
         }
     }
     image = std::make_unique<Kit::Surface32f>(target->readPixels32f(target->getBounds()));
+    for (int y = 0; y < image->getHeight(); ++y)
+        for (int x = 0; x < image->getWidth(); ++x) {
+            const float* p = image->getData(x, y);
+            if (showsPlate({p[0], p[1], p[2], p[3]}))
+                lowestPlateRed = std::max(lowestPlateRed, p[0]);
+        }
 }
 
 Graphics::Terrain::DataTexture Generator::getDataTexture(const Graphics::Terrain::DataTextureRequest& request) {
@@ -98,10 +113,23 @@ float Generator::landHeight(const Simulation::Worlds::Config::Root& config, glm:
     return float(noise + double(cells.x) * e * double(heightScale));
 }
 
+float Generator::seaFloor(const Simulation::Worlds::Config::Root& config) const {
+    const glm::ivec2 cells = Util::Scale::divide(config.setup.dimensions, config.setup.resolution);
+    const double h = double(float(config.setup.dimensions.x) / fullWorldWidth);
+    const double lowestPlate = double(cells.x) * (double(levelRed) - double(lowestPlateRed)) * heightSpan * heightScale;
+    return float(std::min(lowestPlate, 0.0) - 2.0 * noiseReach * h);
+}
+
+float Generator::pixelHeight(const Simulation::Worlds::Config::Root& config, glm::ivec2 position,
+                             const glm::vec4& pixel) const {
+    return showsPlate(pixel) ? landHeight(config, position, pixel.r) : seaFloor(config);
+}
+
 Generator::WaterFormat Generator::waterCell(const Simulation::Worlds::Config::Root& config, glm::ivec2 position) {
     const glm::ivec2 q = glm::clamp(Util::Scale::divide(position, config.setup.resolution), glm::ivec2(0),
                                     glm::ivec2(image->getWidth(), image->getHeight()) - 1);
-    return Simulation::Worlds::Generators::landCell(landHeight(config, position, image->getData(q.x, q.y)[0]));
+    const float* p = image->getData(q.x, q.y);
+    return Simulation::Worlds::Generators::landCell(pixelHeight(config, position, {p[0], p[1], p[2], p[3]}));
 }
 
 } // namespace Games::Components::Sandbox::Collision

@@ -27,6 +27,9 @@ class Generator : public Simulation::Worlds::Generators::Generator, public Graph
 public:
     // Red of a pixel that adds nothing to the noise; darker is higher.
     static constexpr float levelRed = 0.498f;
+    // The picture is cleared to this before the plates are drawn; a plate's
+    // face is opaque, so an alpha of 0 means no plate shows at that pixel.
+    static constexpr glm::vec4 backgroundColour{0.15f, 0.15f, 0.15f, 0.0f};
 
     // Draws the picture, so it needs the GL context. The layer must outlive
     // the generator. The selection is x0, z0, x1, z1 and square.
@@ -39,6 +42,16 @@ public:
 
     // The land height for a picture's red value at a map position.
     float landHeight(const Simulation::Worlds::Config::Root& config, glm::ivec2 position, float red) const;
+    // The land height for a whole picture pixel (red, green, blue, alpha):
+    // a plate's pixel by its red; a pixel where no plate shows lies on the
+    // sea floor, so a square reaching past the plates ends in sea there
+    // instead of a wall.
+    float pixelHeight(const Simulation::Worlds::Config::Root& config, glm::ivec2 position,
+                      const glm::vec4& pixel) const;
+    // Where the background goes: below sea level and below the lowest plate
+    // in the picture by twice the most the noise can add or take away.
+    float seaFloor(const Simulation::Worlds::Config::Root& config) const;
+    static bool showsPlate(const glm::vec4& pixel) { return pixel.a > 0.5f; }
 
     const Kit::Surface32f& getImage() const { return *image; }
     float getHeightScale() const { return heightScale; }
@@ -53,6 +66,9 @@ private:
     std::vector<std::shared_ptr<Graphics::Terrain::CollisionMesh>> meshes;
     std::unique_ptr<Kit::Surface32f> image;
     float heightScale;
+    // The red of the lowest plate surface in the picture (the highest red
+    // over a plate), and never below the level red.
+    float lowestPlateRed = levelRed;
 };
 
 } // namespace Games::Components::Sandbox::Collision

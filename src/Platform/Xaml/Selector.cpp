@@ -199,6 +199,8 @@ void ComboBox::BuildDefaultVisual() {
     if (Panel* host = GetItemsHost()) {
         host->SetValue(Panel::BackgroundProperty(), Ptr<BaseObject>(new SolidColorBrush(dropDownColour)));
         host->SetVisibility(GetIsDropDownOpen() ? Visibility::Visible : Visibility::Collapsed);
+        // The open list lies over whatever follows the box on the page.
+        host->SetIsPopup(true);
     }
     presenter = MakePtr<ContentPresenter>();
     AddVisualChild(presenter);
@@ -217,6 +219,8 @@ void ComboBox::showSelection() {
 }
 
 void ComboBox::OnSelectionChanged() { showSelection(); }
+
+void ComboBox::DismissPopup() { SetIsDropDownOpen(false); }
 
 void ComboBox::OnItemClicked(int index) {
     SetSelectedIndex(index);

@@ -84,6 +84,7 @@ public:
 
     void OnItemClicked(int index) override;
     bool HitTestCore(Point) const override { return true; }
+    void DismissPopup() override;
 
 protected:
     void BuildDefaultVisual() override;

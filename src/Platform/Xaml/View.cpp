@@ -37,7 +37,37 @@ Point View::toLayout(int x, int y) const { return {x / scale, y / scale}; }
 UIElement* View::target(Point position) {
     if (UIElement* captured = content->GetMouseCaptured())
         return captured;
+    return hitTest(position);
+}
+
+// Open popups lie above the page: the last drawn is asked first.
+UIElement* View::hitTest(Point position) {
+    std::vector<UIElement*> popups;
+    content->CollectOpenPopups(popups);
+    for (auto it = popups.rbegin(); it != popups.rend(); ++it)
+        if (UIElement* hit = (*it)->HitTestPopup(position))
+            return hit;
     return content->HitTest(position);
+}
+
+// A press outside an open popup and its owner closes it and goes no further:
+// it must not reach whatever the list was covering.
+bool View::dismissPopups(UIElement* pressed) {
+    std::vector<UIElement*> popups;
+    content->CollectOpenPopups(popups);
+    bool dismissed = false;
+    for (UIElement* popup : popups) {
+        UIElement* owner = popup->GetParent();
+        bool inside = false;
+        for (UIElement* e = pressed; e && !inside; e = e->GetParent())
+            inside = e == popup || e == owner;
+        if (!inside && owner) {
+            Ptr<UIElement> kept(owner);
+            owner->DismissPopup();
+            dismissed = true;
+        }
+    }
+    return dismissed;
 }
 
 // Every element on the way from the root to the one under the pointer is
@@ -66,11 +96,11 @@ void View::updateHover(UIElement* over, Point position) {
 bool View::MouseMove(int x, int y) {
     const Point position = toLayout(x, y);
     if (DragDrop::IsDragging(content.GetPtr())) {
-        DragDrop::Move(content.GetPtr(), content->HitTest(position), position);
+        DragDrop::Move(content.GetPtr(), hitTest(position), position);
         return true;
     }
     Ptr<UIElement> over(target(position));
-    updateHover(content->HitTest(position), position);
+    updateHover(hitTest(position), position);
     if (!over)
         return false;
     MouseEventArgs args(UIElement::MouseMoveEvent, over.GetPtr(), position);
@@ -80,9 +110,11 @@ bool View::MouseMove(int x, int y) {
 
 bool View::mouseButton(int x, int y, MouseButton button, bool down) {
     const Point position = toLayout(x, y);
-    if (!down && button == MouseButton::Left && DragDrop::Drop(content.GetPtr(), content->HitTest(position), position))
+    if (!down && button == MouseButton::Left && DragDrop::Drop(content.GetPtr(), hitTest(position), position))
         return true;
     Ptr<UIElement> over(target(position));
+    if (down && dismissPopups(over.GetPtr()))
+        return true;
     if (!over)
         return false;
     // A press focuses the nearest focusable element under the pointer.
@@ -129,8 +161,10 @@ bool View::KeyDown(Key key) {
         DragDrop::Cancel(content.GetPtr());
         return true;
     }
+    if (key == Key_LeftCtrl || key == Key_RightCtrl)
+        controlsHeld |= key == Key_LeftCtrl ? 1u : 2u;
     Ptr<UIElement> target(keyTarget());
-    KeyEventArgs args(UIElement::KeyDownEvent, target.GetPtr(), key);
+    KeyEventArgs args(UIElement::KeyDownEvent, target.GetPtr(), key, controlsHeld != 0);
     target->RaiseEvent(args);
     // Tab walks the focus when nothing took it; the page keeps that key.
     if (!args.handled && key == Key_Tab && target->MoveFocus(FocusNavigationDirection::Next))
@@ -139,8 +173,10 @@ bool View::KeyDown(Key key) {
 }
 
 bool View::KeyUp(Key key) {
+    if (key == Key_LeftCtrl || key == Key_RightCtrl)
+        controlsHeld &= key == Key_LeftCtrl ? ~1u : ~2u;
     Ptr<UIElement> target(keyTarget());
-    KeyEventArgs args(UIElement::KeyUpEvent, target.GetPtr(), key);
+    KeyEventArgs args(UIElement::KeyUpEvent, target.GetPtr(), key, controlsHeld != 0);
     target->RaiseEvent(args);
     return args.handled;
 }

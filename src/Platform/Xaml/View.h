@@ -49,6 +49,8 @@ public:
 private:
     Point toLayout(int x, int y) const;
     UIElement* target(Point position);
+    UIElement* hitTest(Point position);
+    bool dismissPopups(UIElement* pressed);
     UIElement* keyTarget() const;
     void updateHover(UIElement* over, Point position);
     bool mouseButton(int x, int y, MouseButton button, bool down);
@@ -59,6 +61,8 @@ private:
     uint32_t flags = 0;
     double time = 0;
     Ptr<UIElement> hovered;
+    // The Ctrl keys down now (left 1, right 2), from the keys the view was given.
+    uint32_t controlsHeld = 0;
     std::unique_ptr<ViewRenderer> renderer;
 };
 

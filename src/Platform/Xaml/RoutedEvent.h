@@ -46,11 +46,8 @@ struct MouseWheelEventArgs : MouseEventArgs {
 };
 
 struct KeyEventArgs : RoutedEventArgs {
-    KeyEventArgs(const RoutedEvent& event, UIElement* source, Key key, bool control = false)
-        : RoutedEventArgs(event, source), key(key), control(control) {}
+    KeyEventArgs(const RoutedEvent& event, UIElement* source, Key key) : RoutedEventArgs(event, source), key(key) {}
     Key key;
-    // A Ctrl key is held with it.
-    bool control;
 };
 
 struct TextCompositionEventArgs : RoutedEventArgs {

@@ -2,6 +2,7 @@
 
 #include "Platform/Xaml/DrawingContext.h"
 #include "Platform/Xaml/Panels.h"
+#include "Platform/Xaml/Popup.h"
 #include "Platform/Xaml/VisualStateManager.h"
 
 namespace Xaml {
@@ -200,7 +201,7 @@ void ComboBox::BuildDefaultVisual() {
         host->SetValue(Panel::BackgroundProperty(), Ptr<BaseObject>(new SolidColorBrush(dropDownColour)));
         host->SetVisibility(GetIsDropDownOpen() ? Visibility::Visible : Visibility::Collapsed);
         // The open list lies over whatever follows the box on the page.
-        host->SetIsPopup(true);
+        Popup::Make(*host, [this] { SetIsDropDownOpen(false); });
     }
     presenter = MakePtr<ContentPresenter>();
     AddVisualChild(presenter);
@@ -219,8 +220,6 @@ void ComboBox::showSelection() {
 }
 
 void ComboBox::OnSelectionChanged() { showSelection(); }
-
-void ComboBox::DismissPopup() { SetIsDropDownOpen(false); }
 
 void ComboBox::OnItemClicked(int index) {
     SetSelectedIndex(index);

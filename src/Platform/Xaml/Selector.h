@@ -84,7 +84,6 @@ public:
 
     void OnItemClicked(int index) override;
     bool HitTestCore(Point) const override { return true; }
-    void DismissPopup() override;
 
 protected:
     void BuildDefaultVisual() override;

@@ -106,11 +106,16 @@ void TextBox::OnRoutedEvent(const RoutedEventArgs& args) {
         }
         text.insert(text.begin() + caret, static_cast<char32_t>(c));
         edit(text, caret + 1);
+    } else if (args.routedEvent == &KeyUpEvent) {
+        const Key key = static_cast<const KeyEventArgs&>(args).key;
+        if (key == Key_LeftCtrl || key == Key_RightCtrl)
+            controlsHeld &= key == Key_LeftCtrl ? ~1u : ~2u;
     } else if (args.routedEvent == &KeyDownEvent) {
-        const auto& keyArgs = static_cast<const KeyEventArgs&>(args);
-        const Key key = keyArgs.key;
+        const Key key = static_cast<const KeyEventArgs&>(args).key;
         const int size = static_cast<int>(text.size());
-        if (keyArgs.control && key == Key_A) {
+        if (key == Key_LeftCtrl || key == Key_RightCtrl)
+            controlsHeld |= key == Key_LeftCtrl ? 1u : 2u;
+        if (controlsHeld != 0 && key == Key_A) {
             SelectAll();
             args.handled = true;
             return;

@@ -46,6 +46,8 @@ private:
     Ptr<TextBlock> display;
     int caret = 0;
     int selectionStart = 0, selectionLength = 0;
+    // The Ctrl keys held (left 1, right 2), as the box has been given them.
+    uint32_t controlsHeld = 0;
 };
 
 } // namespace Xaml

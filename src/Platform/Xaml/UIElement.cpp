@@ -1,5 +1,7 @@
 #include "Platform/Xaml/UIElement.h"
 
+#include "Platform/Xaml/Popup.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -350,36 +352,13 @@ UIElement* UIElement::HitTest(Point viewPoint) {
     const Point childLocal{local.x / childScale, local.y / childScale};
     // Popups are asked before the page, by the view.
     for (int i = inside || !ClipsChildren() ? GetVisualChildrenCount() - 1 : -1; i >= 0; --i)
-        if (!GetVisualChild(i)->popup)
+        if (!Popup::Is(*GetVisualChild(i)))
             if (UIElement* hit = GetVisualChild(i)->HitTest(childLocal))
                 return hit;
     if (local.x >= 0 && local.y >= 0 && local.x < renderSize.width && local.y < renderSize.height &&
         HitTestCore(local))
         return this;
     return nullptr;
-}
-
-void UIElement::CollectOpenPopups(std::vector<UIElement*>& found) {
-    if (GetVisibility() != Visibility::Visible)
-        return;
-    if (popup)
-        found.push_back(this);
-    for (const auto& child : children)
-        child->CollectOpenPopups(found);
-}
-
-UIElement* UIElement::HitTestPopup(Point viewPoint) {
-    std::vector<const UIElement*> ancestors;
-    for (const UIElement* element = parent; element; element = element->parent)
-        ancestors.push_back(element);
-    Point point = viewPoint;
-    for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) {
-        if ((*it)->GetVisibility() != Visibility::Visible || !(*it)->Get<bool>(IsHitTestVisibleProperty()))
-            return nullptr;
-        point = {(point.x - (*it)->visualOffset.x) / (*it)->childScale,
-                 (point.y - (*it)->visualOffset.y) / (*it)->childScale};
-    }
-    return HitTest(point);
 }
 
 } // namespace Xaml

@@ -70,19 +70,6 @@ public:
     // The deepest visible, hit-test-visible element under a view point.
     UIElement* HitTest(Point viewPoint);
 
-    // A popup (an open drop-down list, a tooltip) is drawn above the whole
-    // page and is found under the pointer before anything else on it, free
-    // of its ancestors' clips; its parent, the owner, places it.
-    void SetIsPopup(bool value) { popup = value; }
-    bool IsPopup() const { return popup; }
-    // The popups of this subtree that are shown now, in drawing order.
-    void CollectOpenPopups(std::vector<UIElement*>& found);
-    // HitTest of a popup from a view point, through its ancestors' offsets
-    // and scales but not their clips.
-    UIElement* HitTestPopup(Point viewPoint);
-    // Asked of a popup's owner when the pointer is pressed outside both.
-    virtual void DismissPopup() {}
-
     virtual void Render(DrawingContext& context) {}
     // Children are drawn, and found under the pointer, only inside this element.
     virtual bool ClipsChildren() const { return Get<bool>(ClipToBoundsProperty()); }
@@ -148,7 +135,6 @@ private:
     std::vector<Ptr<UIElement>> children;
     std::vector<std::pair<const RoutedEvent*, RoutedEventHandler>> handlers;
     bool loaded = false;
-    bool popup = false;
     // The root's record of who has the mouse and the keys. Not references:
     // the tree owns its elements, and a root focusing itself would otherwise
     // own itself. Cleared when the element leaves the tree.

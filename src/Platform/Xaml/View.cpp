@@ -1,6 +1,7 @@
 #include "Platform/Xaml/View.h"
 
 #include "Platform/Xaml/DragDrop.h"
+#include "Platform/Xaml/Popup.h"
 #include "Platform/Xaml/Render/ViewRenderer.h"
 
 #include <algorithm>
@@ -34,73 +35,54 @@ bool View::Update(double seconds) {
 
 Point View::toLayout(int x, int y) const { return {x / scale, y / scale}; }
 
-UIElement* View::target(Point position) {
-    if (UIElement* captured = content->GetMouseCaptured())
-        return captured;
-    return hitTest(position);
-}
+namespace {
 
 // Open popups lie above the page: the last drawn is asked first.
-UIElement* View::hitTest(Point position) {
+UIElement* hitTest(UIElement& root, Point position) {
     std::vector<UIElement*> popups;
-    content->CollectOpenPopups(popups);
+    Popup::CollectOpen(root, popups);
     for (auto it = popups.rbegin(); it != popups.rend(); ++it)
-        if (UIElement* hit = (*it)->HitTestPopup(position))
+        if (UIElement* hit = Popup::HitTest(**it, position))
             return hit;
-    return content->HitTest(position);
+    return root.HitTest(position);
 }
 
 // A press outside an open popup and its owner closes it and goes no further:
-// it must not reach whatever the list was covering.
-bool View::dismissPopups(UIElement* pressed) {
+// it must not reach whatever the popup was covering.
+bool dismissPopups(UIElement& root, UIElement* pressed) {
     std::vector<UIElement*> popups;
-    content->CollectOpenPopups(popups);
+    Popup::CollectOpen(root, popups);
     bool dismissed = false;
     for (UIElement* popup : popups) {
         UIElement* owner = popup->GetParent();
         bool inside = false;
         for (UIElement* e = pressed; e && !inside; e = e->GetParent())
             inside = e == popup || e == owner;
-        if (!inside && owner) {
-            Ptr<UIElement> kept(owner);
-            owner->DismissPopup();
+        if (!inside) {
+            Ptr<UIElement> kept(popup);
+            Popup::Dismiss(*popup);
             dismissed = true;
         }
     }
     return dismissed;
 }
 
-// Every element on the way from the root to the one under the pointer is
-// hovered: those that leave the chain hear of it first (deepest first), then
-// those that join (outermost first).
-void View::updateHover(UIElement* over, Point position) {
-    if (hovered.GetPtr() == over)
-        return;
-    std::vector<Ptr<UIElement>> before, after;
-    for (UIElement* e = hovered.GetPtr(); e; e = e->GetParent())
-        before.emplace_back(e);
-    for (UIElement* e = over; e; e = e->GetParent())
-        after.emplace_back(e);
-    const auto contains = [](const std::vector<Ptr<UIElement>>& chain, const Ptr<UIElement>& e) {
-        return std::find(chain.begin(), chain.end(), e) != chain.end();
-    };
-    hovered = Ptr<UIElement>(over);
-    for (auto& e : before)
-        if (!contains(after, e))
-            e->RaiseEvent(MouseEventArgs(UIElement::MouseLeaveEvent, e.GetPtr(), position));
-    for (auto it = after.rbegin(); it != after.rend(); ++it)
-        if (!contains(before, *it))
-            (*it)->RaiseEvent(MouseEventArgs(UIElement::MouseEnterEvent, it->GetPtr(), position));
+} // namespace
+
+UIElement* View::target(Point position) {
+    if (UIElement* captured = content->GetMouseCaptured())
+        return captured;
+    return hitTest(*content, position);
 }
 
 bool View::MouseMove(int x, int y) {
     const Point position = toLayout(x, y);
     if (DragDrop::IsDragging(content.GetPtr())) {
-        DragDrop::Move(content.GetPtr(), hitTest(position), position);
+        DragDrop::Move(content.GetPtr(), hitTest(*content, position), position);
         return true;
     }
     Ptr<UIElement> over(target(position));
-    updateHover(hitTest(position), position);
+    updateHover(hitTest(*content, position), position);
     if (!over)
         return false;
     MouseEventArgs args(UIElement::MouseMoveEvent, over.GetPtr(), position);
@@ -110,10 +92,10 @@ bool View::MouseMove(int x, int y) {
 
 bool View::mouseButton(int x, int y, MouseButton button, bool down) {
     const Point position = toLayout(x, y);
-    if (!down && button == MouseButton::Left && DragDrop::Drop(content.GetPtr(), hitTest(position), position))
+    if (!down && button == MouseButton::Left && DragDrop::Drop(content.GetPtr(), hitTest(*content, position), position))
         return true;
     Ptr<UIElement> over(target(position));
-    if (down && dismissPopups(over.GetPtr()))
+    if (down && dismissPopups(*content, over.GetPtr()))
         return true;
     if (!over)
         return false;
@@ -161,10 +143,8 @@ bool View::KeyDown(Key key) {
         DragDrop::Cancel(content.GetPtr());
         return true;
     }
-    if (key == Key_LeftCtrl || key == Key_RightCtrl)
-        controlsHeld |= key == Key_LeftCtrl ? 1u : 2u;
     Ptr<UIElement> target(keyTarget());
-    KeyEventArgs args(UIElement::KeyDownEvent, target.GetPtr(), key, controlsHeld != 0);
+    KeyEventArgs args(UIElement::KeyDownEvent, target.GetPtr(), key);
     target->RaiseEvent(args);
     // Tab walks the focus when nothing took it; the page keeps that key.
     if (!args.handled && key == Key_Tab && target->MoveFocus(FocusNavigationDirection::Next))
@@ -173,10 +153,8 @@ bool View::KeyDown(Key key) {
 }
 
 bool View::KeyUp(Key key) {
-    if (key == Key_LeftCtrl || key == Key_RightCtrl)
-        controlsHeld &= key == Key_LeftCtrl ? ~1u : ~2u;
     Ptr<UIElement> target(keyTarget());
-    KeyEventArgs args(UIElement::KeyUpEvent, target.GetPtr(), key, controlsHeld != 0);
+    KeyEventArgs args(UIElement::KeyUpEvent, target.GetPtr(), key);
     target->RaiseEvent(args);
     return args.handled;
 }

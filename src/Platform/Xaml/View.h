@@ -49,8 +49,6 @@ public:
 private:
     Point toLayout(int x, int y) const;
     UIElement* target(Point position);
-    UIElement* hitTest(Point position);
-    bool dismissPopups(UIElement* pressed);
     UIElement* keyTarget() const;
     void updateHover(UIElement* over, Point position);
     bool mouseButton(int x, int y, MouseButton button, bool down);
@@ -61,8 +59,6 @@ private:
     uint32_t flags = 0;
     double time = 0;
     Ptr<UIElement> hovered;
-    // The Ctrl keys down now (left 1, right 2), from the keys the view was given.
-    uint32_t controlsHeld = 0;
     std::unique_ptr<ViewRenderer> renderer;
 };
 

@@ -1,6 +1,7 @@
 #include "Platform/Xaml/Render/ViewRenderer.h"
 
 #include "Platform/Xaml/Render/RenderDevice.h"
+#include "Platform/Xaml/Popup.h"
 #include "Platform/Xaml/ShaderEffect.h"
 #include "Platform/Xaml/Transform.h"
 #include "Platform/Xaml/View.h"
@@ -36,7 +37,7 @@ void ViewRenderer::record(UIElement& element) {
         tree.PushScale(element.GetChildScale());
     for (int i = 0; i < element.GetVisualChildrenCount(); ++i) {
         UIElement& child = *element.GetVisualChild(i);
-        if (child.IsPopup())
+        if (Popup::Is(child))
             popups.push_back(&child);
         else
             record(child);

@@ -27,6 +27,9 @@ public:
     void ScrollToHorizontalOffset(float value);
 
     bool ClipsChildren() const override { return true; }
+    // While there is something to scroll, the wheel over a gap between the
+    // rows scrolls too, instead of passing to whatever lies behind the page.
+    bool HitTestCore(Point) const override { return GetScrollableHeight() > 0; }
     ScrollBar* GetVerticalScrollBar() const { return bar.GetPtr(); }
 
 protected:

@@ -75,6 +75,29 @@ UIElement* View::target(Point position) {
     return hitTest(*content, position);
 }
 
+// Every element on the way from the root to the one under the pointer is
+// hovered: those that leave the chain hear of it first (deepest first), then
+// those that join (outermost first).
+void View::updateHover(UIElement* over, Point position) {
+    if (hovered.GetPtr() == over)
+        return;
+    std::vector<Ptr<UIElement>> before, after;
+    for (UIElement* e = hovered.GetPtr(); e; e = e->GetParent())
+        before.emplace_back(e);
+    for (UIElement* e = over; e; e = e->GetParent())
+        after.emplace_back(e);
+    const auto contains = [](const std::vector<Ptr<UIElement>>& chain, const Ptr<UIElement>& e) {
+        return std::find(chain.begin(), chain.end(), e) != chain.end();
+    };
+    hovered = Ptr<UIElement>(over);
+    for (auto& e : before)
+        if (!contains(after, e))
+            e->RaiseEvent(MouseEventArgs(UIElement::MouseLeaveEvent, e.GetPtr(), position));
+    for (auto it = after.rbegin(); it != after.rend(); ++it)
+        if (!contains(before, *it))
+            (*it)->RaiseEvent(MouseEventArgs(UIElement::MouseEnterEvent, it->GetPtr(), position));
+}
+
 bool View::MouseMove(int x, int y) {
     const Point position = toLayout(x, y);
     if (DragDrop::IsDragging(content.GetPtr())) {

@@ -172,7 +172,7 @@ TEST(XamlLayout, TheScrollBarIsDraggedAndItsTrackPages) {
     auto view = layOut(std::string("<Page ") + XamlTest::header() + R"(>
   <ScrollViewer x:Name="scroll" Height="100" Width="200" HorizontalAlignment="Left" VerticalAlignment="Top">
     <StackPanel>
-      <Button x:Name="row" Height="400" Background="Red"/>
+      <Button x:Name="row" Height="400" Width="150" HorizontalAlignment="Left" Background="Red"/>
     </StackPanel>
   </ScrollViewer></Page>)",
                        300, 300);
@@ -215,6 +215,8 @@ TEST(XamlLayout, TheScrollBarIsDraggedAndItsTrackPages) {
              for (int i = 0; i < 5; ++i)
                  view->MouseWheel(50, 50, 40);
          }, 100},
+        // Past the row's right edge nothing of the content is under the pointer.
+        {"a notch over a gap", [&] { EXPECT_TRUE(view->MouseWheel(180, 50, -40)); }, 140},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);

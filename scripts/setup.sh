@@ -5,15 +5,22 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 mapfile -t wanted < <(grep -vE '^\s*(#|$)' scripts/packages.txt)
+# One dpkg-query for the whole list: a call per package costs a started
+# process and a read of dpkg's database each, seconds before every start.
+# Packages dpkg has never heard of are left out of its answer (and make it
+# exit non-zero), so they count as missing below.
+declare -A installed=()
+while read -r name status; do
+    [[ "$status" == "install ok installed" ]] && installed["${name%%:*}"]=1
+done < <(dpkg-query -W -f='${binary:Package} ${Status}\n' "${wanted[@]}" 2>/dev/null || true)
 missing=()
 for package in "${wanted[@]}"; do
+    [[ -n "${installed[${package%%:*}]:-}" ]] && continue
     # Node.js and npm may come with the machine rather than from Debian.
     if [[ "$package" == nodejs || "$package" == npm ]] && command -v "${package/nodejs/node}" >/dev/null; then
         continue
     fi
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$package")
-    fi
+    missing+=("$package")
 done
 
 if [ ${#missing[@]} -gt 0 ]; then

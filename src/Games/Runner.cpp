@@ -25,6 +25,7 @@
 #include "Platform/Kit/gl/Scoped.h"
 #include "Util/Assert.h"
 #include "Util/Config.h"
+#include "Util/Memory.h"
 #include "Util/OS.h"
 #include "Util/Performance/Timer.h"
 #include "Util/Sentry.h"
@@ -213,7 +214,11 @@ void Runner::advanceFade(const Util::Time& elapsed) {
     games.front().game->onActivated();
 }
 
-void Runner::popFrontGame() { games.pop_front(); }
+void Runner::popFrontGame() {
+    games.pop_front();
+    // The left mode's world, display and screens are gone by now.
+    Util::Memory::releaseFree();
+}
 
 void Runner::serveSwitch() {
     // Cleared first: a mode set up below may ask for the next switch already.

@@ -5,7 +5,10 @@
 
 #include "Graphics/GUI/DHNoesis/Localisation.h"
 #include "Platform/Xaml/Selector.h"
+#include "Platform/Xaml/TextBlock.h"
 #include "Platform/Xaml/XamlReader.h"
+#include "Support/FakeOpener.h"
+#include "Util/Config.h"
 
 using namespace RunnerHarness;
 
@@ -215,6 +218,61 @@ TEST_F(MainMenuCredits, StartFromTheBottomAtEveryShowAndRiseSevenTimesAsFastWhil
                     }
                 }),
                 ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
+
+namespace {
+
+using namespace MenuTest;
+
+class MainMenuNews : public RunnerTest {};
+
+// "Join now" opens the invitation in a browser; where none can be opened,
+// or the game has no address, the news panel says so and gives the address.
+TEST_F(MainMenuNews, DISABLED_JoinNowOpensTheInvitationOrTellsThePlayerTheAddress) {
+    struct Case {
+        const char* name;
+        const char* address;
+        bool browser;
+        const char* notice;
+        const char* shot;
+    };
+    const Case cases[] = {
+        {"a browser", "https://chat.example.org/invite", true, "", "menu_join_opened.png"},
+        {"no browser", "https://chat.example.org/invite", false,
+         "No web browser could be opened here. Visit https://chat.example.org/invite to join.", "menu_join_address.png"},
+        {"no address", "", true, "This copy of the game has no invitation address.", "menu_join_no_address.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeOpener opener;
+        const auto log = opener.logFor("opened");
+        TempFolder noPrograms;
+        if (!c.browser)
+            setenv("PATH", noPrograms.path().c_str(), 1);
+        EXPECT_EXIT(playMenu([&c, log](MenuHarness& runner) {
+                        Util::Config::instance().setString("community_invite_url", c.address);
+                        runner.settle();
+                        auto& view = *runner.menu().getPage().page;
+                        auto* button = view.FindName<Xaml::FrameworkElement>("NewsButton");
+                        RUNNER_CHECK(button != nullptr);
+                        runner.click(runner.centreOf(button));
+                        runner.settle();
+                        runner.screenshot(c.shot);
+                        const std::string notice = view.getData().getNewsItem()->getNotice();
+                        if (notice != c.notice)
+                            std::fprintf(stderr, "notice: %s\n", notice.c_str());
+                        RUNNER_CHECK(notice == c.notice);
+                        auto* shown = view.FindName<Xaml::TextBlock>("NewsNotice");
+                        RUNNER_CHECK(shown && shown->GetText() == c.notice);
+                        if (*c.notice == 0) {
+                            RUNNER_CHECK(FakeOpener::waitForFile(log));
+                            RUNNER_CHECK(FakeOpener::read(log) == std::string(c.address) + "\n");
+                        }
+                    }),
+                    ::testing::ExitedWithCode(0), "");
+    }
 }
 
 } // namespace

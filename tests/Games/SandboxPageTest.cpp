@@ -379,6 +379,42 @@ TEST_F(SandboxPage, TheHintsPathDragRunPauseMoveTheSquareAndStart) {
         ::testing::ExitedWithCode(0), "");
 }
 
+// The map size list opens over the geology row below it: every size is drawn
+// above that row and a click on it chooses the size, not the geology.
+TEST_F(SandboxPage, DISABLED_TheMapSizeListOpensAboveTheRowsBelowAndTakesTheirClicks) {
+    EXPECT_EXIT(playSandbox([](SandboxHarness& runner) {
+                    runner.openSandbox();
+                    auto* sizes = runner.view().FindName<Xaml::ComboBox>("MapSize");
+                    auto* geology = runner.view().FindName<Xaml::ComboBox>("Geology");
+                    RUNNER_CHECK(sizes && geology);
+                    if (!sizes || !geology)
+                        return;
+                    auto* options = runner.view().getData().getCollision()->getMapData();
+                    const int geologyBefore = options->getGeologyIndex();
+                    for (int index = 0; index < sizes->GetItemCount(); ++index) {
+                        runner.click(runner.named("MapSize"));
+                        runner.frames(3);
+                        RUNNER_CHECK(sizes->GetIsDropDownOpen());
+                        if (index == 0)
+                            runner.screenshot("sandbox_map_size_list_open.png");
+                        auto* entry = dynamic_cast<Xaml::FrameworkElement*>(sizes->ContainerFromIndex(index));
+                        RUNNER_CHECK(entry != nullptr);
+                        if (!entry)
+                            return;
+                        runner.click(runner.centreOf(entry));
+                        runner.frames(3);
+                        RUNNER_CHECK(options->getMapSizeIndex() == index);
+                        RUNNER_CHECK(!sizes->GetIsDropDownOpen() && !geology->GetIsDropDownOpen());
+                        RUNNER_CHECK(options->getGeologyIndex() == geologyBefore);
+                    }
+                    // The first size lies where the geology row is.
+                    auto* first = dynamic_cast<Xaml::FrameworkElement*>(sizes->ContainerFromIndex(0));
+                    const Xaml::Rect row = geology->GetViewBounds(), tiny = first->GetViewBounds();
+                    RUNNER_CHECK(tiny.y + tiny.height > row.y - 40);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
 struct LeaveCase {
     const char* name;
     bool escape;

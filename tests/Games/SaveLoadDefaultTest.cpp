@@ -9,7 +9,10 @@
 #include "SaveLoadSupport.h"
 
 #include "Games/Components/Serialisation/Manager.h"
+#include "Games/Components/Serialisation/Save/GUIView.h"
+#include "Games/Components/Serialisation/Save/MinecraftData.h"
 #include "Platform/Xaml/Panels.h"
+#include "Platform/Xaml/Selector.h"
 #include "Simulation/Worlds/World.h"
 
 #include <filesystem>
@@ -215,6 +218,52 @@ TEST_F(SaveLoadInPlay, AnExportInProgressKeepsTheSceneAndTheScreensOutOfTheFrame
                     const Samples after = samplesNear(shot, sky);
                     std::fprintf(stderr, "after the export %d of %d samples are sky\n", after.near, after.taken);
                     RUNNER_CHECK(after.near < after.taken / 2);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
+
+namespace {
+
+// The Minecraft export's size list opens over the rows below it (the theme
+// list among them): it is drawn above them and its entries take the clicks
+// that land on them.
+TEST_F(SaveLoadInPlay, DISABLED_TheExportSizeListOpensAboveTheThemeRowAndTakesItsClicks) {
+    EXPECT_EXIT(playQuickStart([](PlayHarness& runner) {
+                    runner.open({SidebarButton::EXPORT, SidebarButton::EXPORT_MINECRAFT});
+                    auto* page = runner.manager().savePage();
+                    auto* sizes = runner.element<Xaml::ComboBox>(page, "MinecraftSize");
+                    auto* themes = runner.element<Xaml::ComboBox>(page, "ThemeList");
+                    RUNNER_CHECK(sizes && themes && sizes->GetIsVisible());
+                    if (!sizes || !themes)
+                        return;
+                    runner.click(runner.centreOf(sizes));
+                    runner.frames(3);
+                    RUNNER_CHECK(sizes->GetIsDropDownOpen());
+                    runner.screenshot("export_minecraft_size_list_open.png");
+                    // The entry that lies over the theme list.
+                    const Xaml::Rect theme = themes->GetViewBounds();
+                    int over = -1;
+                    for (int i = 0; i < sizes->GetItemCount(); ++i) {
+                        auto* entry = dynamic_cast<Xaml::FrameworkElement*>(sizes->ContainerFromIndex(i));
+                        const Xaml::Rect r = entry ? entry->GetViewBounds() : Xaml::Rect{};
+                        const float middle = r.y + r.height / 2;
+                        if (middle > theme.y && middle < theme.y + theme.height)
+                            over = i;
+                    }
+                    RUNNER_CHECK(over > 0);
+                    if (over <= 0)
+                        return;
+                    const Xaml::Rect entry =
+                        dynamic_cast<Xaml::FrameworkElement*>(sizes->ContainerFromIndex(over))->GetViewBounds();
+                    runner.click({int(theme.x + 10), int(entry.y + entry.height / 2)});
+                    runner.frames(3);
+                    RUNNER_CHECK(sizes->GetSelectedIndex() == over);
+                    RUNNER_CHECK(page->getData().getMinecraft()->sizeIndex == over);
+                    RUNNER_CHECK(!sizes->GetIsDropDownOpen());
+                    RUNNER_CHECK(!themes->GetIsDropDownOpen());
+                    runner.screenshot("export_minecraft_size_chosen.png");
                 }),
                 ::testing::ExitedWithCode(0), "");
 }

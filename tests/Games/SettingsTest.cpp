@@ -295,3 +295,97 @@ TEST_F(Settings, TheWindowModeRowMovesTheWindowAtOnceAndStoresTheMode) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace MenuTest;
+
+class SettingsScroll : public RunnerTest {};
+
+// The settings rows reach past the window: the wheel (notches close together
+// within one frame or in following frames), the bar's thumb dragged and its
+// track pressed all move them, through window events as the player's mouse
+// sends them, down to the key bindings and the privacy rows at the end.
+TEST_F(SettingsScroll, DISABLED_TheWheelTheThumbAndTheTrackBringEveryRowIntoView) {
+    EXPECT_EXIT(playMenu([](MenuHarness& runner) {
+                    runner.settle();
+                    runner.click(runner.itemCentre(2));
+                    runner.settle();
+                    auto& screen = settingsOf(runner);
+                    auto* rows = screen.getPage().page->FindName<Xaml::ScrollViewer>("Rows");
+                    RUNNER_CHECK(rows != nullptr);
+                    if (!rows)
+                        return;
+                    RUNNER_CHECK(rows->GetScrollableHeight() > 200);
+                    Kit::Window* window = runner.getWindow().get();
+                    const Xaml::Rect area = rows->GetViewBounds();
+                    const glm::ivec2 middle{int(area.x + area.width / 2), int(area.y + area.height / 2)};
+                    const auto wheel = [&](float notches) {
+                        Kit::MouseEvent event(window, Kit::MouseEvent::NONE, middle, 0, notches, 0);
+                        window->getSignalMouseMove().emitEvent(event);
+                        window->getSignalMouseWheel().emitEvent(event);
+                    };
+
+                    // Five notches down in one frame, then five more a frame apart.
+                    for (int i = 0; i < 5; ++i)
+                        wheel(-1);
+                    runner.settle();
+                    const float afterFive = rows->GetVerticalOffset();
+                    RUNNER_CHECK(afterFive >= 150);
+                    for (int i = 0; i < 5; ++i) {
+                        wheel(-1);
+                        runner.update();
+                        runner.draw();
+                    }
+                    RUNNER_CHECK(rows->GetVerticalOffset() >= afterFive + 150 ||
+                                 rows->GetVerticalOffset() == rows->GetScrollableHeight());
+                    runner.screenshot("settings_scrolled_by_wheel.png");
+
+                    // Back to the top, then the thumb dragged to the bottom of the bar.
+                    for (int i = 0; i < 60; ++i)
+                        wheel(1);
+                    runner.settle();
+                    RUNNER_CHECK(rows->GetVerticalOffset() == 0);
+                    auto* bar = rows->GetVerticalScrollBar();
+                    RUNNER_CHECK(bar && bar->GetIsVisible());
+                    if (!bar)
+                        return;
+                    const Xaml::Rect barArea = bar->GetViewBounds();
+                    const float scale = barArea.height / bar->GetRenderSize().height;
+                    const int barX = int(barArea.x + barArea.width - 3);
+                    const glm::ivec2 thumb{barX, int(barArea.y + (bar->ThumbTop() + bar->ThumbHeight() / 2) * scale)};
+                    Kit::MouseEvent press(window, Kit::MouseEvent::LEFT, thumb, Kit::LEFT_DOWN, 0, 0);
+                    window->getSignalMouseMove().emitEvent(press);
+                    window->getSignalMouseDown().emitEvent(press);
+                    for (int step = 1; step <= 10; ++step) {
+                        const glm::ivec2 at{thumb.x, thumb.y + int(barArea.height * step / 10)};
+                        Kit::MouseEvent drag(window, Kit::MouseEvent::NONE, at, Kit::LEFT_DOWN, 0, 0);
+                        window->getSignalMouseDrag().emitEvent(drag);
+                        runner.update();
+                        runner.draw();
+                    }
+                    const glm::ivec2 end{thumb.x, thumb.y + int(barArea.height)};
+                    Kit::MouseEvent release(window, Kit::MouseEvent::LEFT, end, 0, 0, 0);
+                    window->getSignalMouseUp().emitEvent(release);
+                    runner.settle();
+                    RUNNER_CHECK(rows->GetVerticalOffset() == rows->GetScrollableHeight());
+                    runner.screenshot("settings_thumb_dragged_to_the_end.png");
+                    // The last key bindings end inside the viewer.
+                    auto* bindings = screen.getPage().page->FindName<Xaml::FrameworkElement>("InputMappings");
+                    RUNNER_CHECK(bindings != nullptr);
+                    if (bindings) {
+                        const Xaml::Rect shown = bindings->GetViewBounds();
+                        RUNNER_CHECK(shown.y + shown.height <= area.y + area.height + 1);
+                    }
+
+                    // A press on the track above the thumb moves up a page.
+                    const float bottom = rows->GetVerticalOffset();
+                    runner.click({barX, int(barArea.y + 4)});
+                    runner.settle();
+                    RUNNER_CHECK(std::abs(rows->GetVerticalOffset() - (bottom - rows->GetViewportHeight())) < 1.0f);
+                    runner.screenshot("settings_track_paged_up.png");
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace

@@ -65,8 +65,9 @@ def icons(g):
         "mill.png": [(W, any_of(seg(0.2, 0.2, 0.8, 0.8, 0.05), seg(0.8, 0.2, 0.2, 0.8, 0.05))), (GOLD, disc(0.5, 0.5, 0.09))],
         "io.png": [(GOLD, any_of(box(0.12, 0.3, 0.88, 0.82), box(0.12, 0.22, 0.44, 0.32)))],
         "save.png": [(W, box(0.16, 0.16, 0.84, 0.84)), ((30, 40, 54), box(0.3, 0.16, 0.7, 0.4)), (BLUE, box(0.26, 0.56, 0.74, 0.84))],
-        "load.png": [(W, any_of(tray, arrow_up))],
-        "export.png": [(W, any_of(tray, arrow_down))],
+        # A world comes down into the game; an export goes up and out of it.
+        "load.png": [(W, any_of(tray, arrow_down))],
+        "export.png": [(W, any_of(tray, arrow_up))],
         "export_heightmap.png": [(g.WHITE, box(0.14, 0.14, 0.86, 0.86)), ((30, 30, 30), lambda x, y: 0.14 <= x <= 0.86 and 0.14 <= y <= 0.86 and (x * 3 + y * 2) % 1 < 0.5)],
         "export_image.png": [(W, box(0.12, 0.2, 0.88, 0.8)), (BLUE, box(0.18, 0.26, 0.82, 0.74)), (GREEN, tri(0.18, 0.74, 0.42, 0.4, 0.66, 0.74)), (GOLD, disc(0.68, 0.38, 0.07))],
         "minecraft.png": [(GREEN, any_of(cube_top, cube_top2)), (BROWN, any_of(tri(0.14, 0.32, 0.5, 0.5, 0.14, 0.7), tri(0.5, 0.5, 0.5, 0.88, 0.14, 0.7))),

@@ -9,8 +9,6 @@ namespace Xaml {
 XAML_IMPLEMENT_TYPE(ScrollViewer, "ScrollViewer", &ContentControl::StaticGetClassType())
 
 namespace {
-constexpr Color barColour{1, 1, 1, 0.35f};
-constexpr float barWidth = 4;
 const std::vector<std::string> visibilities = {"Disabled", "Auto", "Hidden", "Visible"};
 } // namespace
 
@@ -29,6 +27,27 @@ bool ScrollViewer::scrolls(const DependencyProperty& visibility) const {
     return Get<ScrollBarVisibility>(visibility) != ScrollBarVisibility::Disabled;
 }
 
+void ScrollViewer::BuildDefaultVisual() {
+    ContentControl::BuildDefaultVisual();
+    // Last, so it lies over the content's right edge and is asked first.
+    if (!bar)
+        bar = MakePtr<ScrollBar>(this);
+    AddVisualChild(bar);
+}
+
+UIElement* ScrollViewer::content() const {
+    for (int i = 0; i < GetVisualChildrenCount(); ++i)
+        if (GetVisualChild(i) != bar.GetPtr())
+            return GetVisualChild(i);
+    return nullptr;
+}
+
+bool ScrollViewer::barShown(float viewportHeight) const {
+    const auto visibility = Get<ScrollBarVisibility>(VerticalScrollBarVisibilityProperty());
+    return (visibility == ScrollBarVisibility::Auto || visibility == ScrollBarVisibility::Visible) &&
+           extent.height > viewportHeight;
+}
+
 void ScrollViewer::ScrollToVerticalOffset(float value) {
     offset.y = std::clamp(value, 0.0f, GetScrollableHeight());
     ArrangeOverride(renderSize);
@@ -43,13 +62,14 @@ Size ScrollViewer::MeasureOverride(Size available) {
     if (templated)
         return ContentControl::MeasureOverride(available);
     Size desired;
-    for (int i = 0; i < GetVisualChildrenCount(); ++i) {
-        UIElement* child = GetVisualChild(i);
+    if (UIElement* child = content()) {
         child->Measure({scrolls(HorizontalScrollBarVisibilityProperty()) ? Infinity : available.width,
                         scrolls(VerticalScrollBarVisibilityProperty()) ? Infinity : available.height});
         extent = child->GetDesiredSize();
         desired = {std::min(extent.width, available.width), std::min(extent.height, available.height)};
     }
+    if (bar)
+        bar->Measure({ScrollBar::hitWidth, available.height});
     return desired;
 }
 
@@ -58,9 +78,14 @@ Size ScrollViewer::ArrangeOverride(Size final) {
         return ContentControl::ArrangeOverride(final);
     offset.x = std::clamp(offset.x, 0.0f, std::max(0.0f, extent.width - final.width));
     offset.y = std::clamp(offset.y, 0.0f, std::max(0.0f, extent.height - final.height));
-    for (int i = 0; i < GetVisualChildrenCount(); ++i)
-        GetVisualChild(i)->Arrange({-offset.x, -offset.y, std::max(final.width, extent.width),
-                                    std::max(final.height, extent.height)});
+    if (UIElement* child = content())
+        child->Arrange({-offset.x, -offset.y, std::max(final.width, extent.width),
+                        std::max(final.height, extent.height)});
+    if (bar) {
+        bar->SetVisibility(barShown(final.height) ? Visibility::Visible : Visibility::Collapsed);
+        bar->Arrange({std::max(0.0f, final.width - ScrollBar::hitWidth), 0, std::min(ScrollBar::hitWidth, final.width),
+                      final.height});
+    }
     return final;
 }
 
@@ -70,18 +95,6 @@ void ScrollViewer::OnRoutedEvent(const RoutedEventArgs& args) {
     // A notch of the wheel moves a line's worth.
     ScrollToVerticalOffset(offset.y - static_cast<float>(static_cast<const MouseWheelEventArgs&>(args).wheelRotation));
     args.handled = true;
-}
-
-void ScrollViewer::Render(DrawingContext& context) {
-    ContentControl::Render(context);
-    const auto bar = Get<ScrollBarVisibility>(VerticalScrollBarVisibilityProperty());
-    if (templated || extent.height <= renderSize.height || bar == ScrollBarVisibility::Hidden ||
-        bar == ScrollBarVisibility::Disabled)
-        return;
-    const float share = renderSize.height / extent.height;
-    const float thumb = std::max(12.0f, renderSize.height * share);
-    const float top = (renderSize.height - thumb) * (offset.y / GetScrollableHeight());
-    context.FillRectangle({renderSize.width - barWidth, top, barWidth, thumb}, barColour);
 }
 
 } // namespace Xaml

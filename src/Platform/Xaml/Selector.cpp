@@ -2,6 +2,7 @@
 
 #include "Platform/Xaml/DrawingContext.h"
 #include "Platform/Xaml/Panels.h"
+#include "Platform/Xaml/Popup.h"
 #include "Platform/Xaml/VisualStateManager.h"
 
 namespace Xaml {
@@ -199,6 +200,8 @@ void ComboBox::BuildDefaultVisual() {
     if (Panel* host = GetItemsHost()) {
         host->SetValue(Panel::BackgroundProperty(), Ptr<BaseObject>(new SolidColorBrush(dropDownColour)));
         host->SetVisibility(GetIsDropDownOpen() ? Visibility::Visible : Visibility::Collapsed);
+        // The open list lies over whatever follows the box on the page.
+        Popup::Make(*host, [this] { SetIsDropDownOpen(false); });
     }
     presenter = MakePtr<ContentPresenter>();
     AddVisualChild(presenter);

@@ -58,6 +58,23 @@ void TextBox::SetCaretIndex(int index) {
     caret = std::clamp(index, 0, static_cast<int>(DecodeUtf8(GetText()).size()));
 }
 
+void TextBox::SelectAll() {
+    selectionStart = 0;
+    selectionLength = static_cast<int>(DecodeUtf8(GetText()).size());
+    caret = selectionLength;
+}
+
+bool TextBox::takeSelection(std::u32string& text) {
+    const int start = std::clamp(selectionStart, 0, static_cast<int>(text.size()));
+    const int length = std::clamp(selectionLength, 0, static_cast<int>(text.size()) - start);
+    dropSelection();
+    if (length == 0)
+        return false;
+    text.erase(text.begin() + start, text.begin() + start + length);
+    caret = start;
+    return true;
+}
+
 void TextBox::BuildDefaultVisual() {
     display = MakePtr<TextBlock>();
     display->SetText(GetText());
@@ -82,13 +99,36 @@ void TextBox::OnRoutedEvent(const RoutedEventArgs& args) {
             return;
         const int limit = Get<int>(MaxLengthProperty());
         args.handled = true;
-        if (limit > 0 && static_cast<int>(text.size()) >= limit)
+        takeSelection(text);
+        if (limit > 0 && static_cast<int>(text.size()) >= limit) {
+            edit(text, caret);
             return;
+        }
         text.insert(text.begin() + caret, static_cast<char32_t>(c));
         edit(text, caret + 1);
+    } else if (args.routedEvent == &KeyUpEvent) {
+        const Key key = static_cast<const KeyEventArgs&>(args).key;
+        if (key == Key_LeftCtrl || key == Key_RightCtrl)
+            controlsHeld &= key == Key_LeftCtrl ? ~1u : ~2u;
     } else if (args.routedEvent == &KeyDownEvent) {
         const Key key = static_cast<const KeyEventArgs&>(args).key;
         const int size = static_cast<int>(text.size());
+        if (key == Key_LeftCtrl || key == Key_RightCtrl)
+            controlsHeld |= key == Key_LeftCtrl ? 1u : 2u;
+        if (controlsHeld != 0 && key == Key_A) {
+            SelectAll();
+            args.handled = true;
+            return;
+        }
+        // Ctrl and the other modifiers alone leave the selection as it is.
+        if (key == Key_LeftCtrl || key == Key_RightCtrl || key == Key_LeftShift || key == Key_RightShift)
+            return;
+        if ((key == Key_Back || key == Key_Delete) && !readOnly && takeSelection(text)) {
+            edit(text, caret);
+            args.handled = true;
+            return;
+        }
+        dropSelection();
         switch (key) {
         case Key_Back:
             if (!readOnly && caret > 0) {
@@ -110,6 +150,7 @@ void TextBox::OnRoutedEvent(const RoutedEventArgs& args) {
         }
         args.handled = true;
     } else if (args.routedEvent == &MouseLeftButtonDownEvent) {
+        dropSelection();
         caret = static_cast<int>(text.size());
         args.handled = true;
     }
@@ -119,7 +160,10 @@ void TextBox::OnPropertyChanged(const DependencyProperty& property, const Value&
     Control::OnPropertyChanged(property, oldValue, newValue);
     if (&property != &TextProperty())
         return;
-    caret = std::clamp(caret, 0, static_cast<int>(DecodeUtf8(GetText()).size()));
+    const int size = static_cast<int>(DecodeUtf8(GetText()).size());
+    caret = std::clamp(caret, 0, size);
+    if (selectionStart + selectionLength > size)
+        dropSelection();
     if (display)
         display->SetText(GetText());
     auto keepAlive = KeepAlive(this);
@@ -141,6 +185,15 @@ void TextBox::Render(DrawingContext& context) {
     Color colour{1, 1, 1, 1};
     brushColor(display->GetValue(TextElement::ForegroundProperty()), colour);
     const Point at = display->GetVisualOffset();
+    if (selectionLength > 0) {
+        const auto edge = [&](int index) {
+            return index < static_cast<int>(layout.glyphs.size())
+                       ? layout.glyphs[static_cast<size_t>(index)].x
+                       : (layout.lineWidths.empty() ? 0 : layout.lineWidths.front());
+        };
+        const float left = edge(selectionStart), right = edge(selectionStart + selectionLength);
+        context.FillRectangle({at.x + left, at.y, right - left, size * 1.2f}, {colour.r, colour.g, colour.b, 0.3f});
+    }
     context.FillRectangle({at.x + x, at.y, 1, size * 1.2f}, colour);
 }
 

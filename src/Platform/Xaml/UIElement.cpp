@@ -1,5 +1,7 @@
 #include "Platform/Xaml/UIElement.h"
 
+#include "Platform/Xaml/Popup.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -348,9 +350,11 @@ UIElement* UIElement::HitTest(Point viewPoint) {
     const bool inside = local.x >= 0 && local.y >= 0 && local.x < renderSize.width && local.y < renderSize.height;
     // Later children are drawn on top, so they are asked first.
     const Point childLocal{local.x / childScale, local.y / childScale};
+    // Popups are asked before the page, by the view.
     for (int i = inside || !ClipsChildren() ? GetVisualChildrenCount() - 1 : -1; i >= 0; --i)
-        if (UIElement* hit = GetVisualChild(i)->HitTest(childLocal))
-            return hit;
+        if (!Popup::Is(*GetVisualChild(i)))
+            if (UIElement* hit = GetVisualChild(i)->HitTest(childLocal))
+                return hit;
     if (local.x >= 0 && local.y >= 0 && local.x < renderSize.width && local.y < renderSize.height &&
         HitTestCore(local))
         return this;

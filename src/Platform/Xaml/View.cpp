@@ -1,6 +1,7 @@
 #include "Platform/Xaml/View.h"
 
 #include "Platform/Xaml/DragDrop.h"
+#include "Platform/Xaml/Popup.h"
 #include "Platform/Xaml/Render/ViewRenderer.h"
 
 #include <algorithm>
@@ -34,10 +35,44 @@ bool View::Update(double seconds) {
 
 Point View::toLayout(int x, int y) const { return {x / scale, y / scale}; }
 
+namespace {
+
+// Open popups lie above the page: the last drawn is asked first.
+UIElement* hitTest(UIElement& root, Point position) {
+    std::vector<UIElement*> popups;
+    Popup::CollectOpen(root, popups);
+    for (auto it = popups.rbegin(); it != popups.rend(); ++it)
+        if (UIElement* hit = Popup::HitTest(**it, position))
+            return hit;
+    return root.HitTest(position);
+}
+
+// A press outside an open popup and its owner closes it and goes no further:
+// it must not reach whatever the popup was covering.
+bool dismissPopups(UIElement& root, UIElement* pressed) {
+    std::vector<UIElement*> popups;
+    Popup::CollectOpen(root, popups);
+    bool dismissed = false;
+    for (UIElement* popup : popups) {
+        UIElement* owner = popup->GetParent();
+        bool inside = false;
+        for (UIElement* e = pressed; e && !inside; e = e->GetParent())
+            inside = e == popup || e == owner;
+        if (!inside) {
+            Ptr<UIElement> kept(popup);
+            Popup::Dismiss(*popup);
+            dismissed = true;
+        }
+    }
+    return dismissed;
+}
+
+} // namespace
+
 UIElement* View::target(Point position) {
     if (UIElement* captured = content->GetMouseCaptured())
         return captured;
-    return content->HitTest(position);
+    return hitTest(*content, position);
 }
 
 // Every element on the way from the root to the one under the pointer is
@@ -66,11 +101,11 @@ void View::updateHover(UIElement* over, Point position) {
 bool View::MouseMove(int x, int y) {
     const Point position = toLayout(x, y);
     if (DragDrop::IsDragging(content.GetPtr())) {
-        DragDrop::Move(content.GetPtr(), content->HitTest(position), position);
+        DragDrop::Move(content.GetPtr(), hitTest(*content, position), position);
         return true;
     }
     Ptr<UIElement> over(target(position));
-    updateHover(content->HitTest(position), position);
+    updateHover(hitTest(*content, position), position);
     if (!over)
         return false;
     MouseEventArgs args(UIElement::MouseMoveEvent, over.GetPtr(), position);
@@ -80,9 +115,11 @@ bool View::MouseMove(int x, int y) {
 
 bool View::mouseButton(int x, int y, MouseButton button, bool down) {
     const Point position = toLayout(x, y);
-    if (!down && button == MouseButton::Left && DragDrop::Drop(content.GetPtr(), content->HitTest(position), position))
+    if (!down && button == MouseButton::Left && DragDrop::Drop(content.GetPtr(), hitTest(*content, position), position))
         return true;
     Ptr<UIElement> over(target(position));
+    if (down && dismissPopups(*content, over.GetPtr()))
+        return true;
     if (!over)
         return false;
     // A press focuses the nearest focusable element under the pointer.

@@ -39,8 +39,8 @@ std::vector<Record> readConfig(const std::filesystem::path& path, const std::str
 }
 
 template <typename Record>
-void writeConfig(const std::vector<Record>& records, const char* listName, const char* elementName,
-                 const std::filesystem::path& path) {
+Util::Serialisation::Buffer configBuffer(const std::vector<Record>& records, const char* listName,
+                                         const char* elementName) {
     std::vector<TagPtr> elements;
     for (const Record& record : records)
         elements.push_back(record.toTag(elementName));
@@ -48,7 +48,13 @@ void writeConfig(const std::vector<Record>& records, const char* listName, const
     root.children.push_back(compoundList(std::move(elements), listName));
     Util::Serialisation::Buffer buffer(initialCapacity);
     root.write(buffer);
-    buffer.save(path);
+    return buffer;
+}
+
+template <typename Record>
+void writeConfig(const std::vector<Record>& records, const char* listName, const char* elementName,
+                 const std::filesystem::path& path) {
+    configBuffer(records, listName, elementName).save(path);
 }
 
 } // namespace
@@ -73,6 +79,11 @@ void writePlantConfig(const std::vector<PlantDefinition>& plants, const std::fil
 
 void writeBiomeConfig(const std::vector<BiomeDefinition>& biomes, const std::filesystem::path& path) {
     writeConfig(biomes, "biomes", "biome", path);
+}
+
+std::string biomeConfigBytes(const std::vector<BiomeDefinition>& biomes) {
+    const auto buffer = configBuffer(biomes, "biomes", "biome");
+    return {reinterpret_cast<const char*>(buffer.data()), std::size_t(buffer.getSize())};
 }
 
 std::unique_ptr<TagString> makeNameTag(const std::string& text) { return std::make_unique<TagString>("name", text); }

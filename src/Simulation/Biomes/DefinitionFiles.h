@@ -23,6 +23,8 @@ std::vector<BiomeDefinition> readBiomeConfig(const std::filesystem::path& path);
 // the old file and throws FileNotLoadable.
 void writePlantConfig(const std::vector<PlantDefinition>& plants, const std::filesystem::path& path);
 void writeBiomeConfig(const std::vector<BiomeDefinition>& biomes, const std::filesystem::path& path);
+// The bytes writeBiomeConfig writes for these biomes.
+std::string biomeConfigBytes(const std::vector<BiomeDefinition>& biomes);
 
 // The string tag `name` with the text, as every record writes its name.
 std::unique_ptr<Util::Serialisation::NBT::TagString> makeNameTag(const std::string& text);

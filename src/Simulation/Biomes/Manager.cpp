@@ -6,6 +6,7 @@
 #include "Util/Assert.h"
 #include "Util/Config.h"
 #include "Util/Exception.h"
+#include "Util/Serialisation/Buffer.h"
 
 #include "Platform/Kit/Assets.h"
 #include "Platform/Kit/ImageIo.h"
@@ -17,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 
 namespace Simulation::Biomes {
@@ -262,10 +264,9 @@ void Manager::loadAll() {
     loadBiomeImages();
     setExistingBuildings(std::vector<ExistingBuilding>(8));
     rebuild();
-    // Writing back only renumbers the ids; a read-only user folder must not
-    // stop the game from loading.
+    // A read-only user folder must not stop the game from loading.
     try {
-        saveBiomes();
+        writeBackBiomes();
     } catch (const Exception& error) {
         Util::reportError(error.what());
     }
@@ -390,6 +391,28 @@ std::filesystem::path Manager::saveBiomes() {
         throw FileNotLoadable(path, "could not open file: " + error.message());
     writeBiomeConfig(biomes, path);
     return path;
+}
+
+// Writing back only renumbers the ids. A user copy the same as the game's
+// own file would still be read in its place, and would hide every later
+// correction of that file from the player: such a copy is not written, and
+// one left by an earlier build is removed.
+void Manager::writeBackBiomes() {
+    const std::string ours = biomeConfigBytes(biomes);
+    const auto gameFile = sources.configFolder / biomeFileName;
+    const auto userFile = sources.biomeSavePath();
+    std::error_code error;
+    if (std::filesystem::is_regular_file(gameFile, error) && biomeConfigBytes(readBiomeConfig(gameFile)) == ours) {
+        if (std::filesystem::exists(userFile, error) && !std::filesystem::remove(userFile, error))
+            throw FileNotLoadable(userFile, "could not remove file: " + error.message());
+        return;
+    }
+    if (std::filesystem::is_regular_file(userFile, error)) {
+        const Util::Serialisation::Buffer kept(userFile);
+        if (std::string_view(reinterpret_cast<const char*>(kept.data()), kept.getSize()) == ours)
+            return;
+    }
+    saveBiomes();
 }
 
 } // namespace Simulation::Biomes

@@ -81,6 +81,9 @@ public:
     // Writes the biomes into the user folder; returns the file written.
     // Throws FileNotLoadable when it cannot be written.
     std::filesystem::path saveBiomes();
+    // After a load: keeps a user copy of the biomes only while it says
+    // something the game's own file does not. Throws as saveBiomes does.
+    void writeBackBiomes();
     // Element (x, y) is (red, green) / 255 of pixel (x, y) of
     // "plant_positions.png", rows counted from the top.
     const Data::Array2D<glm::vec2>& plantPositions();

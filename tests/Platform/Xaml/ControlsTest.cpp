@@ -1,6 +1,7 @@
 #include "Platform/Xaml/Binding.h"
 #include "Platform/Xaml/Collection.h"
 #include "Platform/Xaml/RangeBase.h"
+#include "Platform/Xaml/Render/ViewRenderer.h"
 #include "Platform/Xaml/Selector.h"
 #include "Platform/Xaml/TextBox.h"
 #include "Platform/Xaml/View.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace Xaml;
 
@@ -105,6 +107,125 @@ TEST(XamlControls, AComboBoxOpensChoosesAndCloses) {
     EXPECT_TRUE(view->MouseButtonDown(60, static_cast<int>(third.y + third.height / 2), MouseButton::Left));
     EXPECT_EQ(combo->GetSelectedIndex(), 2);
     EXPECT_FALSE(combo->GetIsDropDownOpen());
+}
+
+// An open list lies over the controls after its box, even inside a clipping
+// viewer: it is drawn after them and takes the clicks over them; a press
+// outside closes it and reaches nothing below.
+TEST(XamlControls, AnOpenListIsDrawnAboveTheControlsAfterItAndTakesTheirClicks) {
+    auto view = load(R"(<Page.Resources><Style TargetType="ComboBoxItem"><Setter Property="Height" Value="20"/></Style></Page.Resources>
+      <Grid Width="200" Height="74" HorizontalAlignment="Left" VerticalAlignment="Top" ClipToBounds="True">
+        <StackPanel>
+          <ComboBox x:Name="combo" SelectedIndex="0" Height="24" Width="120" HorizontalAlignment="Left">
+            <ComboBoxItem Content="Tiny"/><ComboBoxItem Content="Small"/><ComboBoxItem Content="Medium"/>
+            <ComboBoxItem Content="Large"/>
+          </ComboBox>
+          <Button x:Name="below" Height="50" Background="#FF00FF00"/>
+        </StackPanel>
+      </Grid>)");
+    auto* combo = view->GetContent()->FindName<ComboBox>("combo");
+    auto* below = view->GetContent()->FindName<Button>("below");
+    int belowClicks = 0;
+    below->AddHandler(ButtonBase::ClickEvent, [&](BaseObject*, const RoutedEventArgs&) { ++belowClicks; });
+    const auto click = [&](int x, int y) {
+        const bool taken = view->MouseButtonDown(x, y, MouseButton::Left);
+        view->MouseButtonUp(x, y, MouseButton::Left);
+        view->Update(1);
+        return taken;
+    };
+
+    struct Step {
+        const char* name;
+        int x, y;
+        bool openBefore;
+        int selected;
+        bool openAfter;
+        int belowClicks;
+    };
+    // The list hangs from y 24: "Small" at 44..64 over the button, "Large"
+    // at 84..104 past the grid's clip.
+    const Step steps[] = {
+        {"the closed box leaves the button its clicks", 60, 40, false, 0, false, 1},
+        {"the box opens", 60, 12, false, 0, true, 1},
+        {"an item over the button", 60, 54, true, 1, false, 1},
+        {"opens again", 60, 12, false, 1, true, 1},
+        {"an item past the clip", 60, 94, true, 3, false, 1},
+        {"opens once more", 60, 12, false, 3, true, 1},
+        {"a press beside the list closes it only", 180, 60, true, 3, false, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_EQ(combo->GetIsDropDownOpen(), step.openBefore);
+        click(step.x, step.y);
+        EXPECT_EQ(combo->GetSelectedIndex(), step.selected);
+        EXPECT_EQ(combo->GetIsDropDownOpen(), step.openAfter);
+        EXPECT_EQ(belowClicks, step.belowClicks);
+    }
+
+    // Drawn last, and not cut by the grid's clip.
+    click(60, 12);
+    ASSERT_TRUE(combo->GetIsDropDownOpen());
+    view->GetRenderer()->UpdateRenderTree();
+    const auto& commands = view->GetRenderer()->GetRenderTree().GetCommands();
+    // The button's green, and the list's background: 4 items of 20 from y 24.
+    int buttonFill = -1, listFill = -1;
+    for (int i = 0; i < int(commands.size()); ++i) {
+        const DrawCommand& c = commands[size_t(i)];
+        if (c.kind != DrawCommand::Kind::Rectangle)
+            continue;
+        if (c.color.g == 1 && c.color.r == 0)
+            buttonFill = i;
+        if (c.rect.y == 24 && c.rect.height == 80) {
+            listFill = i;
+            EXPECT_FALSE(c.clipped && c.clip.y + c.clip.height < 104) << "the list is cut by the clip";
+        }
+    }
+    ASSERT_GE(buttonFill, 0);
+    ASSERT_GE(listFill, 0);
+    EXPECT_GT(listFill, buttonFill);
+}
+
+// Ctrl+A (the Ctrl key as the view is given it, then A) selects the whole
+// text; what comes next acts on the selection or drops it.
+TEST(XamlControls, CtrlASelectsTheTextAndTheNextKeyActsOnIt) {
+    registerForm();
+    struct Case {
+        const char* name;
+        std::function<void(View&)> then;
+        const char* text;
+        int caret;
+    };
+    const Case cases[] = {
+        {"typing replaces it", [](View& v) { v.Char('x'); }, "x", 1},
+        {"backspace removes it", [](View& v) { v.KeyDown(Key_Back); }, "", 0},
+        {"delete removes it", [](View& v) { v.KeyDown(Key_Delete); }, "", 0},
+        {"a caret key drops it", [](View& v) { v.KeyDown(Key_Left); v.Char('x'); }, "abcxd", 4},
+        {"a click drops it", [](View& v) { v.MouseButtonDown(20, 10, MouseButton::Left); v.Char('x'); }, "abcdx", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto form = MakePtr<Form>();
+        form->name = "abcd";
+        auto view = load(R"(<TextBox x:Name="box" Text="{Binding Name}" Width="200" Height="30"
+                              HorizontalAlignment="Left" VerticalAlignment="Top"/>)",
+                         form.GetPtr());
+        auto* box = view->GetContent()->FindName<TextBox>("box");
+        view->MouseButtonDown(20, 10, MouseButton::Left);
+        view->KeyDown(Key_Home);
+        // A alone is no selection; with Ctrl held it is.
+        EXPECT_FALSE(view->KeyDown(Key_A));
+        EXPECT_EQ(box->GetSelectionLength(), 0);
+        view->KeyDown(Key_LeftCtrl);
+        EXPECT_TRUE(view->KeyDown(Key_A));
+        view->KeyUp(Key_A);
+        view->KeyUp(Key_LeftCtrl);
+        EXPECT_EQ(box->GetSelectionStart(), 0);
+        EXPECT_EQ(box->GetSelectionLength(), 4);
+        c.then(*view);
+        EXPECT_EQ(form->name, c.text);
+        EXPECT_EQ(box->GetCaretIndex(), c.caret);
+        EXPECT_EQ(box->GetSelectionLength(), 0);
+    }
 }
 
 TEST(XamlControls, ATextBoxEditsAtTheCaretAndWritesItsBinding) {

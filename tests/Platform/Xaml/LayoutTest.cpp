@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Xaml;
 
 namespace {
@@ -161,6 +163,87 @@ TEST(XamlLayout, ScrollViewerScrollsTallContentAndHidesWhatIsOutside) {
     EXPECT_FLOAT_EQ(scroll->GetVerticalOffset(), 140) << "the offset survives layout";
     scroll->ScrollToVerticalOffset(-5);
     EXPECT_FLOAT_EQ(scroll->GetVerticalOffset(), 0);
+}
+
+// The bar along the viewer's right edge: its thumb follows the pointer while
+// held, the track moves a page toward the press, and wheel notches in quick
+// succession each move a line.
+TEST(XamlLayout, TheScrollBarIsDraggedAndItsTrackPages) {
+    auto view = layOut(std::string("<Page ") + XamlTest::header() + R"(>
+  <ScrollViewer x:Name="scroll" Height="100" Width="200" HorizontalAlignment="Left" VerticalAlignment="Top">
+    <StackPanel>
+      <Button x:Name="row" Height="400" Width="150" HorizontalAlignment="Left" Background="Red"/>
+    </StackPanel>
+  </ScrollViewer></Page>)",
+                       300, 300);
+    auto* scroll = view->GetContent()->FindName<ScrollViewer>("scroll");
+    ScrollBar* bar = scroll->GetVerticalScrollBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_FLOAT_EQ(scroll->GetScrollableHeight(), 300);
+    // A viewport of 100 over 400: the thumb is a quarter of the bar.
+    EXPECT_FLOAT_EQ(bar->ThumbHeight(), 25);
+    const int barX = 200 - 4;
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        float offset;
+    };
+    const Step steps[] = {
+        {"the track below the thumb pages down", [&] {
+             view->MouseButtonDown(barX, 80, MouseButton::Left);
+             view->MouseButtonUp(barX, 80, MouseButton::Left);
+         }, 100},
+        {"the track above pages up", [&] {
+             view->MouseButtonDown(barX, 2, MouseButton::Left);
+             view->MouseButtonUp(barX, 2, MouseButton::Left);
+         }, 0},
+        // Held at 10 of its 25, the thumb travels 75 for the 300 to scroll;
+        // the pointer may wander off the bar while it is held.
+        {"the thumb dragged two fifths of its travel", [&] {
+             view->MouseButtonDown(barX, 10, MouseButton::Left);
+             view->MouseMove(barX, 30);
+             view->MouseMove(barX + 60, 40);
+             view->MouseButtonUp(barX + 60, 40, MouseButton::Left);
+         }, 120},
+        {"dragged past the end", [&] {
+             view->MouseButtonDown(barX, 40, MouseButton::Left);
+             view->MouseMove(barX, 290);
+             view->MouseButtonUp(barX, 290, MouseButton::Left);
+         }, 300},
+        {"five quick notches up", [&] {
+             for (int i = 0; i < 5; ++i)
+                 view->MouseWheel(50, 50, 40);
+         }, 100},
+        // Past the row's right edge nothing of the content is under the pointer.
+        {"a notch over a gap", [&] { EXPECT_TRUE(view->MouseWheel(180, 50, -40)); }, 140},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        view->Update(1);
+        EXPECT_FLOAT_EQ(scroll->GetVerticalOffset(), step.offset);
+    }
+    EXPECT_FALSE(bar->IsDragging());
+    // The pointer left the bar on release: the content below takes clicks again.
+    int clicks = 0;
+    view->GetContent()->FindName<Button>("row")->AddHandler(
+        ButtonBase::ClickEvent, [&](BaseObject*, const RoutedEventArgs&) { ++clicks; });
+    view->MouseButtonDown(100, 50, MouseButton::Left);
+    view->MouseButtonUp(100, 50, MouseButton::Left);
+    EXPECT_EQ(clicks, 1);
+}
+
+// Content that fits shows no bar, and the edge takes no clicks.
+TEST(XamlLayout, AViewerWithNothingToScrollHasNoBar) {
+    auto view = layOut(std::string("<Page ") + XamlTest::header() + R"(>
+  <ScrollViewer x:Name="scroll" Height="100" Width="200" HorizontalAlignment="Left" VerticalAlignment="Top">
+    <Border Height="60"/>
+  </ScrollViewer></Page>)",
+                       300, 300);
+    auto* scroll = view->GetContent()->FindName<ScrollViewer>("scroll");
+    EXPECT_FALSE(scroll->GetVerticalScrollBar()->GetIsVisible());
+    EXPECT_FALSE(view->MouseButtonDown(196, 50, MouseButton::Left));
 }
 
 TEST(XamlLayout, ViewboxScalesItsChildUniformlyForDrawingAndClicks) {

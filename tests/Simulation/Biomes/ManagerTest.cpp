@@ -270,7 +270,8 @@ TEST_F(BiomesManagerTest, LoadingTheGamesAssetsWritesNothingIntoThem) {
     EXPECT_GT(manager.plants.size(), 3u);
     EXPECT_EQ(manager.plantColours()->getDepth(), 3);
     EXPECT_EQ(manager.plantNormals()->getDepth(), 3);
-    EXPECT_TRUE(std::filesystem::exists(user / "config" / "biomes.nbt"));
+    // The game's file says it all: no user copy is left to shadow it.
+    EXPECT_FALSE(std::filesystem::exists(user / "config" / "biomes.nbt"));
     EXPECT_EQ(contentsOf(copy.path()), before);
 
     for (const auto& entry : std::filesystem::recursive_directory_iterator(copy.path()))
@@ -298,6 +299,58 @@ TEST_F(BiomesManagerTest, SavedBiomesAreReadBackFromTheUserFolder) {
     EXPECT_NO_THROW(Manager{sources});
     Manager loaded(sources);
     EXPECT_THROW(loaded.saveBiomes(), FileNotLoadable);
+}
+
+std::string fileContents(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A load keeps a user copy only while it differs from the game's own file,
+// so a corrected file in a later build reaches the player.
+TEST_F(BiomesManagerTest, ALoadKeepsAUserCopyOnlyWhenItDiffersFromTheGamesFile) {
+    struct Case {
+        const char* name;
+        // What is in the user folder before the load: nothing, the game's
+        // own file as an earlier build wrote it back, or an edit.
+        enum { none, sameAsGame, edited } before;
+        bool copyKept;
+        float coverageRead;
+    };
+    const Case cases[] = {
+        {"no copy", Case::none, false, 0.25f},
+        {"copy the same as the game's", Case::sameAsGame, false, 0.25f},
+        {"edited copy", Case::edited, true, 0.625f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestAssets assets;
+        assets.biomes[9].normalTreeCoverage = 0.25f;
+        assets.writeDefinitions();
+        const auto userCopy = assets.folder / "user" / "biomes.nbt";
+        std::filesystem::create_directories(userCopy.parent_path());
+        if (c.before == Case::sameAsGame)
+            std::filesystem::copy_file(assets.folder / "config" / "biomes.nbt", userCopy);
+        if (c.before == Case::edited) {
+            auto edited = assets.biomes;
+            edited[9].normalTreeCoverage = 0.625f;
+            writeBiomeConfig(edited, userCopy);
+        }
+        const std::string kept = fileContents(userCopy);
+
+        Manager manager(assets.sources());
+        EXPECT_EQ(manager.biomes[9].normalTreeCoverage, c.coverageRead);
+        EXPECT_EQ(std::filesystem::exists(userCopy), c.copyKept);
+        if (c.copyKept)
+            EXPECT_EQ(fileContents(userCopy), kept);
+
+        // The next build corrects the game's file; without an edit of the
+        // player's own, the correction is what the game reads.
+        assets.biomes[9].normalTreeCoverage = 0.5f;
+        assets.writeDefinitions();
+        Manager next(assets.sources());
+        EXPECT_EQ(next.biomes[9].normalTreeCoverage, c.copyKept ? 0.625f : 0.5f);
+    }
 }
 
 TEST_F(BiomesManagerTest, TheLandAndThePlantMeshesDrawTheInstalledManagersTextures) {

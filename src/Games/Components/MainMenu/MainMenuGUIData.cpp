@@ -23,10 +23,19 @@ constexpr MenuEntry menuEntries[] = {
     {MenuItemType::Exit, "EXIT", "images/Close Circle (64x).png"},
 };
 
-void openCommunityInvite() {
+// Without a browser to open, the player is given the address to type in.
+std::string openCommunityInvite() {
+    auto& localisation = Graphics::GUI::DHNoesis::Localisation::instance();
     const std::string address = Util::Config::instance().getString("community_invite_url").value_or("");
-    if (auto target = communityInviteTarget(address))
-        Util::OS::shellOpen(*target);
+    const auto target = communityInviteTarget(address);
+    if (!target)
+        return localisation.translate("news_invite_missing");
+    if (Util::OS::shellOpen(*target))
+        return "";
+    // Put in by hand: a dictionary's stray brace must not fail the click.
+    std::string text = localisation.translate("news_open_in_browser");
+    const auto slot = text.find("{}");
+    return slot == std::string::npos ? text + " " + *target : text.replace(slot, 2, *target);
 }
 
 } // namespace

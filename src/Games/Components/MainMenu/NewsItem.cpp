@@ -10,7 +10,7 @@ std::optional<std::string> communityInviteTarget(const std::string& address) {
 }
 
 NewsItem::NewsItem(const std::string& titleKey, const std::string& descriptionKey, const std::string& buttonTextKey,
-                   Xaml::Ptr<Xaml::BitmapImage> image, std::function<void()> click)
+                   Xaml::Ptr<Xaml::BitmapImage> image, Click click)
     : title(titleKey, "title", *this), description(descriptionKey, "description", *this),
       buttonText(buttonTextKey, "button_text", *this), image(std::move(image)), click(std::move(click)),
       onClick(Xaml::MakePtr<Xaml::DelegateCommand>()) {
@@ -20,10 +20,13 @@ NewsItem::NewsItem(const std::string& titleKey, const std::string& descriptionKe
         builder.AddProperty("button_text", &NewsItem::getButtonText);
         builder.AddProperty("image", &NewsItem::getImage);
         builder.AddProperty("on_click", &NewsItem::getOnClick);
+        builder.AddProperty("notice", &NewsItem::getNotice);
     });
     onClick->SetExecuteFunc([this](const Xaml::Value&) {
-        if (this->click)
-            this->click();
+        if (!this->click)
+            return;
+        notice = this->click();
+        OnPropertyChanged("notice");
     });
 }
 

@@ -17,22 +17,28 @@ namespace Games::Components::MainMenu {
 std::optional<std::string> communityInviteTarget(const std::string& address);
 
 // The menu's one news entry: a title, a line of text, a picture and a button.
+// The button's action answers with a notice for the player (empty when it
+// did what it promised), shown under the button.
 class NewsItem : public Noesis::Data {
 public:
+    using Click = std::function<std::string()>;
+
     NewsItem(const std::string& titleKey, const std::string& descriptionKey, const std::string& buttonTextKey,
-             Xaml::Ptr<Xaml::BitmapImage> image, std::function<void()> click);
+             Xaml::Ptr<Xaml::BitmapImage> image, Click click);
 
     const std::string& getTitle() const { return title.getValue(); }
     const std::string& getDescription() const { return description.getValue(); }
     const std::string& getButtonText() const { return buttonText.getValue(); }
     Xaml::BitmapImage* getImage() const { return image.GetPtr(); }
     Xaml::DelegateCommand* getOnClick() const { return onClick.GetPtr(); }
+    const std::string& getNotice() const { return notice; }
 
 private:
     Graphics::GUI::DHNoesis::LocalisedString title, description, buttonText;
     Xaml::Ptr<Xaml::BitmapImage> image;
-    std::function<void()> click;
+    Click click;
     Xaml::Ptr<Xaml::DelegateCommand> onClick;
+    std::string notice;
 };
 
 } // namespace Games::Components::MainMenu

@@ -15,7 +15,7 @@ struct Entry {
 // Display order. Settings wears the campaign entry's icon of the main menu.
 constexpr Entry entries[] = {
     {MainMenu::MenuItemType::Continue, "CONTINUE", "images/Website (64x).png"},
-    {MainMenu::MenuItemType::Settings, "SETTINGS", "images/Story Mode (128x).png"},
+    {MainMenu::MenuItemType::Settings, "SETTINGS", "images/Extras (64x).png"},
     {MainMenu::MenuItemType::Exit, "EXIT", "images/Open (64x).png"},
 };
 

@@ -1,7 +1,9 @@
 #include "Platform/Xaml/Render/ViewRenderer.h"
 
 #include "Platform/Xaml/Render/RenderDevice.h"
+#include "Platform/Xaml/Popup.h"
 #include "Platform/Xaml/ShaderEffect.h"
+#include "Platform/Xaml/Transform.h"
 #include "Platform/Xaml/View.h"
 
 namespace Xaml {
@@ -33,8 +35,13 @@ void ViewRenderer::record(UIElement& element) {
     const bool scaled = element.GetChildScale() != 1;
     if (scaled)
         tree.PushScale(element.GetChildScale());
-    for (int i = 0; i < element.GetVisualChildrenCount(); ++i)
-        record(*element.GetVisualChild(i));
+    for (int i = 0; i < element.GetVisualChildrenCount(); ++i) {
+        UIElement& child = *element.GetVisualChild(i);
+        if (Popup::Is(child))
+            popups.push_back(&child);
+        else
+            record(child);
+    }
     if (scaled)
         tree.PopScale();
     if (clips)
@@ -47,10 +54,44 @@ void ViewRenderer::record(UIElement& element) {
     tree.PopOffset();
 }
 
+void ViewRenderer::recordPopup(UIElement& popup) {
+    std::vector<UIElement*> ancestors;
+    for (UIElement* element = popup.GetParent(); element; element = element->GetParent())
+        ancestors.push_back(element);
+    std::vector<bool> transformed;
+    for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) {
+        UIElement& ancestor = **it;
+        const float opacity = ancestor.Get<float>(UIElement::OpacityProperty());
+        if (ancestor.GetVisibility() != Visibility::Visible || opacity <= 0)
+            break;
+        tree.PushOffset(ancestor.GetVisualOffset());
+        tree.PushOpacity(opacity);
+        auto* transform = dynamic_cast<Transform*>(asObject(ancestor.GetValue(UIElement::RenderTransformProperty())));
+        if (transform)
+            tree.PushTransform(transform->GetMatrix());
+        tree.PushScale(ancestor.GetChildScale());
+        transformed.push_back(transform != nullptr);
+    }
+    if (transformed.size() == ancestors.size())
+        record(popup);
+    for (auto it = transformed.rbegin(); it != transformed.rend(); ++it) {
+        tree.PopScale();
+        if (*it)
+            tree.PopTransform();
+        tree.PopOpacity();
+        tree.PopOffset();
+    }
+}
+
 bool ViewRenderer::UpdateRenderTree() {
     tree.Clear();
+    popups.clear();
     if (FrameworkElement* content = view.GetContent())
         record(*content);
+    // A popup inside a popup joins the list as its owner is drawn.
+    for (size_t i = 0; i < popups.size(); ++i)
+        recordPopup(*popups[i]);
+    popups.clear();
     return !tree.GetCommands().empty();
 }
 

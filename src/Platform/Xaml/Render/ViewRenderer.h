@@ -3,6 +3,8 @@
 #include "Platform/Xaml/BaseObject.h"
 #include "Platform/Xaml/DrawingContext.h"
 
+#include <vector>
+
 namespace Xaml {
 
 class RenderDevice;
@@ -30,10 +32,14 @@ public:
 
 private:
     void record(UIElement& element);
+    // A popup after the page, under its ancestors' offsets and scales alone.
+    void recordPopup(UIElement& popup);
 
     View& view;
     Ptr<RenderDevice> device;
     DrawingContext tree;
+    // Popups met while recording, drawn once the page is.
+    std::vector<UIElement*> popups;
 };
 
 } // namespace Xaml

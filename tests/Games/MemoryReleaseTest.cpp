@@ -1,0 +1,253 @@
+// Leaving a game gives its memory back. The real menu, sandbox page, campaign
+// screen and play mode under xvfb: a new Tiny map, a sample world and a
+// campaign scenario are played and left in turn, through the pages and the
+// pause menu as the player does, and at the menu after each game the
+// process's resident size and the GL driver's count of live textures are
+// read. Screenshots: build/screenshots/memory_*.png. Needs an X display
+// (xvfb-run).
+#include "Campaign/CampaignFiles.h"
+#include "MenuHarness.h"
+
+#include "Display/Manager.h"
+#include "Games/Campaign.h"
+#include "Games/Components/CampaignData/Component.h"
+#include "Games/Components/PauseMenu/Component.h"
+#include "Games/Components/Sandbox/Component.h"
+#include "Games/Default.h"
+#include "Games/Sandbox.h"
+#include "Simulation/Worlds/Serialisation/SaveFile.h"
+#include "Simulation/Worlds/World.h"
+#include "Support/PeakMemory.h"
+#include "Util/Config.h"
+
+#include <epoxy/gl.h>
+
+#include <cinttypes>
+
+namespace {
+
+using namespace MenuTest;
+using Keeper = Games::Components::CampaignData::Component;
+
+std::unique_ptr<Keeper>& keeper() {
+    static std::unique_ptr<Keeper> kept;
+    return kept;
+}
+
+// The campaign mode over a campaign of the test's own: one mission, the
+// game's own test sample with a scenario record.
+class TestCampaign : public Games::Campaign {
+public:
+    explicit TestCampaign(Games::Controller& controller) : Campaign(controller) { registry.add(keeper().get()); }
+};
+
+void makeCampaign(const std::filesystem::path& home) {
+    namespace Saves = Simulation::Worlds::Serialisation;
+    const auto folder = home / "scenarios";
+    std::filesystem::create_directories(folder);
+    auto file = Saves::load(Util::Config::assetsPath() / "samples" / "test_world.dhs", Saves::ReadMode::Full);
+    file.scenario = CampaignFiles::scenario("valley", 1);
+    file.path = folder / "valley.dhs";
+    file.write();
+    keeper() = std::make_unique<Keeper>(folder, home / "campaign.sav");
+}
+
+// Memory that a game left behind shows at the menu.
+struct AtTheMenu {
+    uint64_t residentBytes = 0;
+    int liveTextures = 0;
+};
+
+// Every texture name the driver holds now. Names are handed out from the
+// lowest free one or counting up, so a span well past a fresh name covers
+// them all.
+int liveTextures() {
+    GLuint fresh = 0;
+    glGenTextures(1, &fresh);
+    glDeleteTextures(1, &fresh);
+    int live = 0;
+    for (GLuint name = 1; name < fresh + 65536; ++name)
+        live += glIsTexture(name) == GL_TRUE;
+    return live;
+}
+
+class MemoryHarness : public MenuHarness {
+public:
+    MemoryHarness() {
+        addGame<Games::Startup>("startup");
+        addGame<Games::Sandbox>("sandbox");
+        addGame<Games::Default>("default");
+        addGame<TestCampaign>("campaign");
+    }
+
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            update();
+            draw();
+        }
+    }
+
+    template <typename Mode>
+    Mode* front() {
+        return getGames().empty() ? nullptr : dynamic_cast<Mode*>(getGames().front().game.get());
+    }
+
+    Games::Components::Sandbox::GUIView& sandbox() {
+        return *front<Games::Sandbox>()->getRegistry().get<Games::Components::Sandbox::Component>().getPage().page;
+    }
+
+    glm::ivec2 sandboxElement(const std::string& name) {
+        return centreOf(sandbox().FindName<Xaml::FrameworkElement>(name));
+    }
+
+    glm::ivec2 listEntry(Xaml::FrameworkElement* page, const char* list, int index) {
+        auto* items = page ? page->FindName<Xaml::ItemsControl>(list) : nullptr;
+        return centreOf(items ? dynamic_cast<Xaml::FrameworkElement*>(items->ContainerFromIndex(index)) : nullptr);
+    }
+
+    void openSandbox() {
+        settle();
+        click(itemCentre(0));
+        frames(1);
+        RUNNER_CHECK(front<Games::Sandbox>() != nullptr);
+        frames(10);
+    }
+
+    // The play mode until its land is drawn and its objects are out, then a
+    // picture of it.
+    bool playAWhile(const std::string& shot) {
+        auto* play = front<Games::Default>();
+        RUNNER_CHECK(play != nullptr);
+        if (!play)
+            return false;
+        for (int frame = 0; frame < 240 && (frame < 20 || !play->getDisplay()->allVisibleLayersReady()); ++frame)
+            frames(1);
+        frames(10);
+        screenshot(shot);
+        return true;
+    }
+
+    // Escape, then the pause menu's exit, as the player leaves.
+    void leavePlay() {
+        auto* play = front<Games::Default>();
+        if (!play)
+            return;
+        pressEscape();
+        frames(10);
+        auto& pause = getComponent<Games::Components::PauseMenu::Component>(play->getComponents());
+        auto* entries = pause.getPage().page->FindName<Xaml::ItemsControl>("MenuItems");
+        click(centreOf(entries ? dynamic_cast<Xaml::FrameworkElement*>(entries->ContainerFromIndex(2)) : nullptr));
+        frames(2);
+        RUNNER_CHECK(front<Games::Default>() == nullptr);
+    }
+
+    AtTheMenu atTheMenu(const std::string& shot) {
+        if (front<TestCampaign>()) {
+            pressEscape();
+            frames(2);
+        }
+        RUNNER_CHECK(front<Games::Startup>() != nullptr);
+        RUNNER_CHECK(getGames().size() == 1);
+        // Long enough for the left game's threads and pending loads to end.
+        settle();
+        frames(20);
+        screenshot(shot);
+        AtTheMenu reading;
+        reading.residentBytes = TestSupport::detail::residentBytes();
+        reading.liveTextures = liveTextures();
+        std::fprintf(stderr, "at the menu (%s): %" PRIu64 " MB resident, %d textures\n", shot.c_str(),
+                     reading.residentBytes >> 20, reading.liveTextures);
+        return reading;
+    }
+
+    // A new map of the smallest size from the sandbox page.
+    void playNewTinyMap(const std::string& shot) {
+        openSandbox();
+        auto* options = sandbox().getData().getCollision()->getMapData();
+        options->setMapSizeIndex(0);
+        frames(2);
+        click(sandboxElement("CollisionStartGame"));
+        frames(1);
+        if (auto* play = front<Games::Default>())
+            RUNNER_CHECK(play->getWorld()->size == glm::ivec2(128));
+        playAWhile(shot);
+        leavePlay();
+    }
+
+    // The game's test sample from the sandbox page's samples tab.
+    void playSample(const std::string& shot) {
+        openSandbox();
+        click(listEntry(&sandbox(), "Tabs", 0));
+        frames(3);
+        auto& samples = *sandbox().getData().getSampleData();
+        int found = -1;
+        for (int i = 0; i < samples.getSavefiles()->Count(); ++i)
+            if (samples.getSavefiles()->Get(i)->getPath().stem() == "test_world")
+                found = i;
+        RUNNER_CHECK(found >= 0);
+        click(listEntry(&sandbox(), "SampleList", found));
+        frames(2);
+        click(sandboxElement("SampleLoad"));
+        frames(1);
+        playAWhile(shot);
+        leavePlay();
+    }
+
+    // The campaign's mission from the menu's campaign screen; leaving it
+    // returns to that screen.
+    void playScenario(const std::string& shot) {
+        settle();
+        click(itemCentre(1));
+        frames(1);
+        auto* campaign = front<TestCampaign>();
+        RUNNER_CHECK(campaign != nullptr);
+        if (!campaign)
+            return;
+        settle();
+        click(centreOf(campaign->getScreen()->getPage().page->FindName<Xaml::FrameworkElement>("StartMission")));
+        frames(1);
+        if (auto* play = front<Games::Default>())
+            RUNNER_CHECK(play->getIsScenario());
+        playAWhile(shot);
+        leavePlay();
+        RUNNER_CHECK(front<TestCampaign>() != nullptr);
+    }
+};
+
+class MemoryRelease : public RunnerTest {};
+
+// The first game leaves what lasts the whole session (compiled shaders, the
+// UI's glyphs and images, the biome definitions); every game after it must
+// leave nothing more. The margin covers the allocator's and the driver's
+// own bookkeeping, a small part of one Tiny game.
+constexpr uint64_t residentMargin = 48ull << 20;
+constexpr int textureMargin = 4;
+
+TEST_F(MemoryRelease, DISABLED_TheMenuAfterEachGameHoldsNoMoreThanAfterTheFirst) {
+    if (!TestSupport::peakMemoryMeaningful)
+        GTEST_SKIP() << "resident sizes mean nothing under a sanitizer";
+    EXPECT_EXIT(
+        {
+            Harness::scenario = [this](Harness& base) {
+                auto& runner = static_cast<MemoryHarness&>(base);
+                makeCampaign(home);
+                runner.playNewTinyMap("memory_tiny_map.png");
+                const AtTheMenu first = runner.atTheMenu("memory_menu_1.png");
+                runner.playSample("memory_sample.png");
+                const AtTheMenu second = runner.atTheMenu("memory_menu_2.png");
+                runner.playScenario("memory_scenario.png");
+                const AtTheMenu third = runner.atTheMenu("memory_menu_3.png");
+                runner.playNewTinyMap("memory_tiny_map_again.png");
+                const AtTheMenu fourth = runner.atTheMenu("memory_menu_4.png");
+                for (const AtTheMenu* later : {&second, &third, &fourth}) {
+                    RUNNER_CHECK(later->residentBytes <= first.residentBytes + residentMargin);
+                    RUNNER_CHECK(later->liveTextures <= first.liveTextures + textureMargin);
+                }
+                keeper().reset();
+            };
+            runGame<MemoryHarness>({800, 500});
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace

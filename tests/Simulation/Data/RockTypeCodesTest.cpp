@@ -174,6 +174,7 @@ TEST_F(LayerLayoutTest, TheShadersIncludeTheLayoutTheGameReads) {
     TempFolder assets;
     std::filesystem::create_directories(assets / "shaders/operations/tests");
     std::string check = "#version 450\n#include \"generated/layer_layout.glsl\"\n"
+                        "layout(local_size_x = 1) in;\n"
                         "layout(std430, binding = 0) writeonly buffer Values { float values[]; };\n"
                         "void main() {\n";
     std::vector<float> expected;

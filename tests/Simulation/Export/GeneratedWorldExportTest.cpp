@@ -21,6 +21,8 @@
 #include "Util/Config.h"
 #include "Util/ConfigSupport.h"
 
+#include <glm/common.hpp>
+
 #include <algorithm>
 #include <fstream>
 #include <map>
@@ -36,8 +38,8 @@ using Simulation::Export::Rasteriser;
 using Simulation::Export::WorldData;
 
 constexpr glm::ivec2 worldSize{128, 128};
-// Blocks across the export: four a world cell.
-constexpr int exportSize = 512;
+// Blocks across the export: eight a world cell, centred on the origin.
+constexpr int exportSize = 1024;
 constexpr int heightLimit = 400;
 
 struct GeologyCase {
@@ -99,10 +101,12 @@ std::string columnsJson(const WorldData& data, const Rasteriser& rasteriser, int
             // Below the sea the exporter floods the land whatever the world holds.
             const bool dry = near.dry && near.lowestLand > 0.0f;
             dryColumns += dry ? 1 : 0;
-            const glm::ivec2 column{x * 4 + 2, y * 4 + 2};
+            const int perCell = exportSize / worldSize.x;
+            const glm::ivec2 column = glm::ivec2(x, y) * perCell + perCell / 2;
             const float land = rasteriser.sample(column).landHeight;
             const int level = int(Simulation::Export::Minecraft::blockLevel(land, parameters));
-            out << (first ? "\n" : ",\n") << R"({"x": )" << column.x << R"(, "z": )" << column.y
+            const glm::ivec2 block = column - exportSize / 2;
+            out << (first ? "\n" : ",\n") << R"({"x": )" << block.x << R"(, "z": )" << block.y
                 << R"(, "land": )" << level - 64 << R"(, "dry": )" << (dry ? "true" : "false")
                 << R"(, "snow": )" << (near.snowy ? "true" : "false") << "}";
             first = false;

@@ -23,6 +23,8 @@ inline std::unique_ptr<Simulation::Worlds::World> makeGeneratedWorld(Util::Confi
     auto world = std::make_unique<Simulation::Worlds::World>(settings);
     Simulation::Worlds::Config::Root config;
     config.setup = Simulation::Worlds::Config::Setup(recipe.generator, size);
+    // One cell a map unit, so a small test world still has cells to look at.
+    config.setup.resolution = 1;
     config.setup.seed = 5;
     config.geology.geology = recipe.geology;
     Simulation::Worlds::Generators::Factory::create(recipe.generator)->createWorld(*world, config);

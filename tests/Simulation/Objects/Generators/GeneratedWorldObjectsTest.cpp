@@ -5,6 +5,8 @@
 
 #include "Simulation/Data/Layers/Layer.h"
 #include "Simulation/Data/Layers/Layout.h"
+#include "Simulation/Data/Stores/Store.h"
+#include "Simulation/Data/UpdateService.h"
 #include "Simulation/Objects/Components/Location.h"
 #include "Simulation/Objects/Components/Meta.h"
 #include "Simulation/Objects/Generators/SpeciesGenerateJobs.h"
@@ -15,9 +17,12 @@
 #include "Util/Config.h"
 #include "Util/ConfigSupport.h"
 
+#include <glm/common.hpp>
+
 #include <cmath>
 #include <memory>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -31,8 +36,11 @@ constexpr glm::ivec2 worldSize{256, 256};
 class GeneratedWorldObjectsTest : public GLTest {
 protected:
     GeneratedWorldObjectsTest()
-        : xdg("XDG_DATA_HOME", home.path().string()), settings(std::make_unique<Util::Config>()) {
-        world = GeneratedWorldSupport::makeGeneratedWorld(*settings, {"islands", 0}, worldSize);
+        : xdg("XDG_DATA_HOME", home.path().string()), settings(std::make_unique<Util::Config>()) {}
+
+    void makeWorld(const char* generator) {
+        world.reset();
+        world = GeneratedWorldSupport::makeGeneratedWorld(*settings, {generator, 0}, worldSize);
         water = Simulation::Data::Array2D<Simulation::Data::Layers::WaterRow0>(
             world->getLayer("water", 1, {0, 0})->readRow(0));
     }
@@ -40,7 +48,8 @@ protected:
     // The objects world over the same land: the world's heights in the
     // objects' height cache.
     void giveHeights(JobWorld& objects) const {
-        objects.registry.heightCache->setWater(Simulation::Data::Array2D<Simulation::Data::Layers::WaterRow0>(water));
+        objects.registry.heightCache->setWater(Simulation::Data::Array2D<Simulation::Data::Layers::WaterRow0>(
+            world->getLayer("water", 1, {0, 0})->readRow(0)));
         objects.registry.heightCache->setWaterOffset(
             Simulation::Data::Array2D<Simulation::Data::Layers::WaterOffsetFormat>(
                 world->getLayer("waterOffset", 1, {0, 0})->readRow(0)));
@@ -57,6 +66,7 @@ protected:
     ConfigSupport::ScopedEnv xdg;
     std::unique_ptr<Util::Config> settings;
     std::unique_ptr<Simulation::Worlds::World> world;
+    std::string madeOf;
     Simulation::Data::Array2D<Simulation::Data::Layers::WaterRow0> water;
 };
 
@@ -82,16 +92,21 @@ TEST_F(GeneratedWorldObjectsTest, EachSpeciesAppearsInItsKindOfPlace) {
     const struct {
         Type type;
         float perHectare;
-        // Ibex, rabbits and bears keep to dry land above the shore; crabs
-        // and crocodiles to the shore, wet or dry.
+        // Ibex keep to the high pastures, rabbits and bears to dry land above
+        // the shore, crabs and crocodiles to the shore, wet or dry.
+        const char* land;
         bool dryLand;
     } cases[] = {
-        {Simulation::Objects::IBEX, 12.0f, true},       {Simulation::Objects::RABBIT, 24.0f, true},
-        {Simulation::Objects::BEAR, 12.0f, true},       {Simulation::Objects::CRAB, 300.0f, false},
-        {Simulation::Objects::CROCODILE, 4.0f, false},
+        {Simulation::Objects::RABBIT, 24.0f, "islands", true},   {Simulation::Objects::BEAR, 12.0f, "islands", true},
+        {Simulation::Objects::CRAB, 300.0f, "islands", false},   {Simulation::Objects::CROCODILE, 4.0f, "islands", false},
+        {Simulation::Objects::IBEX, 12.0f, "mountains", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Simulation::Objects::typeName(c.type));
+        if (!world || c.land != madeOf) {
+            makeWorld(c.land);
+            madeOf = c.land;
+        }
         JobWorld objects(worldSize);
         objects.adopt(speciesGenerator(objects.registry, c.type, c.perHectare));
         giveHeights(objects);
@@ -124,6 +139,7 @@ TEST_F(GeneratedWorldObjectsTest, EachSpeciesAppearsInItsKindOfPlace) {
 }
 
 TEST_F(GeneratedWorldObjectsTest, TreesCarryTheirPlantAndStandOnTheGround) {
+    makeWorld("islands");
     auto& treesStore = world->updateService->getStore("trees");
     const std::int32_t scale = *treesStore.getResolutions().rbegin();
     const glm::ivec2 chunk = treesStore.getSize();

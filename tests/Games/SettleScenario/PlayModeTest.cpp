@@ -98,9 +98,12 @@ TEST_F(SettlePlayMode, AGameStartsWithoutReportsAndAScenarioOnItsOwnView) {
                         std::optional<ScenarioDescription> scenario;
                         std::optional<Controls::TerrainCameraSettings> settings;
                     };
+                    // A shipped scenario's id, whose title and description the dictionary holds.
+                    ScenarioDescription shipped = scenarioWith(false);
+                    shipped.setId("scenario_first");
                     const Case cases[] = {
                         {"sandbox", std::nullopt, std::nullopt},
-                        {"scenario", scenarioWith(false), view},
+                        {"scenario", shipped, view},
                     };
                     for (const Case& c : cases) {
                         std::fprintf(stderr, "%s\n", c.name);

@@ -3,6 +3,7 @@
 //   test_world.dhs    the coast, small, as the autoplayer starts it;
 //   river_valley.dhs  a valley between hills;
 //   island.dhs        islands in the sea;
+//   Appalachia.dhs    old, worn mountain ridges, the developer view's world;
 // and the campaign's scenarios, each a world save with its scenario record:
 //   scenario_first.dhs  shaping the land, the first lesson;
 //   settlements.dhs     seven working farms;
@@ -43,6 +44,7 @@ constexpr Sample samples[] = {
     {"test_world", "slope", 2048, 1, 0, 1},
     {"river_valley", "slope3", 2048, 7, 2, 2},
     {"island", "islands", 2048, 3, 1, 0},
+    {"Appalachia", "mountains", 2048, 5, 2, 2},
 };
 
 using Simulation::Worlds::Serialisation::ScenarioDescription;
@@ -80,6 +82,14 @@ ScenarioDescription describe(const Scenario& scenario) {
     description.targetPopulation = scenario.targetPopulation;
     for (Button button : scenario.rewards)
         description.rewards.push_back({std::int32_t(button), true});
+    // The mission screen shows what a mission brings from its new powers:
+    // the same buttons its completion unlocks.
+    description.newPowers = description.rewards;
+    // The play mode starts the scenario looking over its land from the
+    // south-east, nearer than a sandbox's first view.
+    const float side = float(scenario.world.width);
+    description.cameraSettings =
+        Controls::TerrainCameraSettings::facing(3, false, glm::vec3(side / 2.0f, 0.0f, side / 2.0f), 0.6f * side);
     description.currency[2] = scenario.wood;
     description.currency[5] = scenario.stone;
     return description;

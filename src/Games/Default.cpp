@@ -142,8 +142,9 @@ void Default::setup(Kit::WindowRef, std::shared_ptr<SharedData> sharedData) {
     }
     settingsComponent = addComponent(std::make_unique<Components::Settings::Component>(registry));
     settingsComponent->closed.connect(*this, [this](const bool&) { setMode(2); });
-    // A loaded save's camera flight; the game data's camera view joins it once
-    // scenarios carry one.
+    // A scenario's starting view, and a loaded save's camera flight.
+    if (gameData && gameData->settings)
+        cameraComponent->setSettings(*gameData->settings);
     if (gameData && gameData->cameraViewPoints)
         cameraComponent->setViewPoints(*gameData->cameraViewPoints);
     // Every game has one; in a sandbox game it stays out of the way.

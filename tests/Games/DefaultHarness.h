@@ -91,9 +91,11 @@ public:
     // and the load screen do; the world handed over is watched, not kept.
     std::weak_ptr<Simulation::Worlds::World>
     enter(const std::string& mode = "default", glm::ivec2 cells = {64, 64},
-          std::optional<Simulation::Worlds::Serialisation::ScenarioDescription> scenario = {}) {
+          std::optional<Simulation::Worlds::Serialisation::ScenarioDescription> scenario = {},
+          std::optional<Controls::TerrainCameraSettings> settings = {}) {
         auto data = std::make_shared<GameData>();
         data->scenario = std::move(scenario);
+        data->settings = settings;
         auto world = makeWorld(cells);
         std::weak_ptr<Simulation::Worlds::World> watched = world;
         data->world = std::move(world);

@@ -1,4 +1,5 @@
 #version 450
+#include "generated/layer_layout.glsl"
 // One corner of one cell of an ice chunk: on the land and the water under
 // the ice, raised by the ice depth of the cells around it that hold ice, or
 // just below the land where none does.
@@ -16,8 +17,8 @@ out float iceDepth;
 const float LIFT = 0.05;
 
 vec2 coverCell(ivec2 texel) {
-    float depth = texelFetch(ice0, texel).y;
-    float water = max(texelFetch(water0, texel).y, 0.0);
+    float depth = texelFetch(ice0, texel)[ICE_DISPLAY_THICKNESS];
+    float water = max(texelFetch(water0, texel)[WATER_DEPTH], 0.0);
     return depth > DISPLAY_THRESHOLD ? vec2(water + depth + LIFT, 1.0) : vec2(-1.0, 0.0);
 }
 

@@ -1,5 +1,6 @@
 #include "Simulation/Export/Rasteriser.h"
 
+#include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Data/Layers/RockProperties.h"
 #include "Util/Assert.h"
 #include "Util/Geometry.h"
@@ -19,6 +20,8 @@ namespace Simulation::Export {
 
 namespace {
 
+namespace Layout = Data::Layers::Layout;
+
 // The flow direction codes' steps.
 constexpr std::array<glm::ivec2, 4> flowSteps{{{0, -1}, {1, 0}, {0, 1}, {-1, 0}}};
 
@@ -32,6 +35,12 @@ constexpr std::int32_t noBiome = 15;
 glm::ivec2 nearest(glm::vec2 point) { return {int(std::lround(point.x)), int(std::lround(point.y))}; }
 
 std::int32_t biomeId(float stored) { return std::int32_t(std::lround(stored * 255.0f)); }
+
+// The water above the land, 0 on a cell the water passes count as dry.
+float standingWater(const std::array<float, 4>& heights) {
+    const float depth = heights[Layout::Water::surfaceHeight.element] - heights[Layout::Water::landHeight.element];
+    return depth > Layout::Water::dryDepth ? depth : 0.0f;
+}
 
 // The flow code as the assertion names it: rounded when it is a number.
 std::string describeCode(float code) {
@@ -133,10 +142,10 @@ void Rasteriser::drawFlowLines() {
 // neighbour's own line continues it.
 void Rasteriser::drawFlowLine(glm::ivec2 source) {
     const auto& water = worldData.water.at(source).values;
-    float depth = water[1];
+    float depth = water[Layout::Water::waterDepth.element];
     if (!(depth > riverDepthCutoff))
         return;
-    const float code = water[8];
+    const float code = water[Layout::Water::primaryFlowDirection.element];
     const long direction = std::isfinite(code) ? std::lround(code) : -1;
     if (direction < 0 || direction > 3) {
         DH_ASSERT(false, "Invalid water flow direction when exporting: " + describeCode(code));
@@ -155,7 +164,7 @@ void Rasteriser::drawFlowLine(glm::ivec2 source) {
     const int n = dx + dy;
     const int sx = at.x < end.x ? 1 : -1;
     const int sy = at.y < end.y ? 1 : -1;
-    const float change = n > 0 ? (worldData.heights.at(target).values[1] - depth) / float(n) : 0.0f;
+    const float change = n > 0 ? (worldData.heights.at(target).values[Layout::Water::waterDepth.element] - depth) / float(n) : 0.0f;
     int e = 0;
     for (int i = 0; i < n; ++i) {
         // A line running off the map is cut there, not wrapped onto the
@@ -190,12 +199,14 @@ std::array<Rasteriser::RockLayer, 10> Rasteriser::rockColumn(const Data::Layers:
         column[count++] = {type, thickness, height};
     };
     const auto& v = rock.values;
-    if (v[1] > 0.0f)
-        add(0, v[1]);
-    if (v[3] > 0.0f)
-        add(std::int32_t(v[2]), v[3]);
+    const float dirt = v[Layout::Rock::dirtDepth.element];
+    const float rockDepth = v[Layout::Rock::rockDepth.element];
+    if (dirt > 0.0f)
+        add(0, dirt);
+    if (rockDepth > 0.0f)
+        add(std::int32_t(v[Layout::Rock::rockType.element]), rockDepth);
     std::array<std::uint32_t, 4> words;
-    std::memcpy(words.data(), &v[4], sizeof(words));
+    std::memcpy(words.data(), &v[Layout::Rock::packedLayers.element], sizeof(words));
     for (const auto& layer : RockProperties::unpackLayers(words))
         if (layer.flag)
             add(layer.type, layer.depth);
@@ -216,11 +227,15 @@ float Rasteriser::landHeight(glm::ivec2 position) const {
     const auto corners = cornersOf(found);
     float height = 0.0f;
     for (std::size_t k = 0; k < corners.size(); ++k)
-        height += found.weights[k] * worldData.heights.at(corners[k]).values[0];
+        height += found.weights[k] * worldData.heights.at(corners[k]).values[Layout::Water::landHeight.element];
     return height;
 }
 
+// Water, snow and cover as the world holds them: the water is what stands
+// above the land (none on a dry cell), snow lies where the ice layer's own
+// snow cover says so, and the ground cover is the grass and marsh coverage.
 Rasteriser::Sample Rasteriser::sample(glm::ivec2 position) const {
+    using namespace Layout;
     const Cell& found = cell(position);
     Sample result;
     result.position = position;
@@ -231,19 +246,24 @@ Rasteriser::Sample Rasteriser::sample(glm::ivec2 position) const {
         const float w = found.weights[k];
         const auto& heights = worldData.heights.at(corners[k]).values;
         const auto& biome = worldData.biome.at(corners[k]).values;
-        result.landHeight += w * heights[0];
-        water += w * heights[3];
-        result.coverA += w * biome[8];
-        result.coverB += w * biome[11];
-        snow += w * biome[10];
-        result.iceThickness += w * std::max(worldData.ice.at(corners[k]).values[4], 0.0f);
+        const auto& ice = worldData.ice.at(corners[k]).values;
+        result.landHeight += w * heights[Water::landHeight.element];
+        water += w * standingWater(heights);
+        result.coverA += w * biome[Biome::grassCoverage.element];
+        result.coverB += w * biome[Biome::marshCoverage.element];
+        snow += w * ice[Ice::snowCover.element];
+        result.iceThickness += w * std::max(ice[Ice::thickness.element], 0.0f);
     }
     result.waterDepth = std::max(water, found.riverDepth);
-    result.snow = snow > 0.5f;
+    result.snow = snow > Ice::snowCutoff;
     const glm::ivec2 dominant = corners[std::size_t(dominantCorner(found.weights))];
-    result.layers = rockColumn(worldData.rockProperties.at(dominant), worldData.heights.at(dominant).values[0]);
+    result.layers =
+        rockColumn(worldData.rockProperties.at(dominant), worldData.heights.at(dominant).values[Water::landHeight.element]);
     const auto& biome = worldData.biome.at(dominant).values;
-    result.biomes = {{{biomeId(biome[0]), 1.0f - biome[5]}, {biomeId(biome[4]), biome[5]}, {noBiome, 0.0f},
+    const float second = biome[Biome::biome2Coverage.element];
+    result.biomes = {{{biomeId(biome[Biome::biome1Id.element]), 1.0f - second},
+                      {biomeId(biome[Biome::biome2Id.element]), second},
+                      {noBiome, 0.0f},
                       {noBiome, 0.0f}}};
     return result;
 }

@@ -4,6 +4,8 @@
 #include "Util/Assert.h"
 #include "Util/Scale.h"
 
+#include <algorithm>
+
 namespace Simulation::Objects {
 
 HeightCache::HeightCache(DataCache& dataCache, glm::ivec2 worldSize, std::int32_t resolution)
@@ -19,7 +21,12 @@ void HeightCache::setWaterOffset(Data::Array2D<Data::Layers::WaterOffsetFormat>&
     grid.setOffsets(std::move(rows));
 }
 
-glm::vec2 HeightCache::heights(float x, float z) { return {grid.height({x, z}, 0), grid.height({x, z}, 1)}; }
+// The water layer's fourth value is the water mesh's surface, which sits
+// under the land where a cell is dry; the depth is the surface over the land.
+glm::vec2 HeightCache::heights(float x, float z) {
+    const float land = grid.height({x, z}, 0);
+    return {land, std::max(grid.height({x, z}, 2) - land, 0.0f)};
+}
 
 glm::vec2 HeightCache::heightsAt(const Components::Location& location) {
     const glm::vec3 position = location.position.world();

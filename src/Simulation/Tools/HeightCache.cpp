@@ -1,5 +1,6 @@
 #include "Simulation/Tools/HeightCache.h"
 
+#include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Tools/DisplaySettings.h"
 #include "Util/Geometry.h"
 #include "Util/Scale.h"
@@ -85,7 +86,7 @@ void HeightCache::packLandHeights() {
         const auto* from = heights.data() + std::size_t(y) * std::size_t(heights.size.x);
         auto* to = offsets.data() + std::size_t(y) * std::size_t(offsets.size.x);
         for (int x = 0; x < packedReach.x; ++x)
-            to[x].values[3] = from[x].values[0];
+            to[x].values[3] = from[x].values[Data::Layers::Layout::Water::landHeight.element];
     }
 }
 
@@ -102,9 +103,9 @@ float HeightCache::heightAt(glm::ivec2 point, std::int32_t kind) const {
         return 0.0f;
     const auto& values = clampedAt(heights, point).values;
     switch (kind) {
-    case 0: return values[0];
-    case 1: return values[3];
-    case 2: return values[2];
+    case 0: return values[Data::Layers::Layout::Water::landHeight.element];
+    case 1: return values[Data::Layers::Layout::Water::displayHeight.element];
+    case 2: return values[Data::Layers::Layout::Water::surfaceHeight.element];
     default: return 0.0f;
     }
 }

@@ -9,6 +9,7 @@
 #include "Games/Components/SettleScenario/GUI/Currency.h"
 #include "Games/Components/SettleScenario/GUI/Scenario.h"
 #include "Simulation/Data/Layers/Layer.h"
+#include "Util/Assert.h"
 
 #include <array>
 #include <optional>
@@ -80,6 +81,48 @@ TEST_F(SettlePlayMode, TheBrushEditsFreelyInASandboxAndPaysInAScenario) {
                         if (c.scenario && !c.scenario->unlimitedEditing)
                             runner.screenshot("settle_play_scenario.png");
                         play.getWorldControls()->clearEdit();
+                    }
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// A game starts without a soft check on the way (a text made from no key
+// reports its missing translation once a start), and a scenario opens on the
+// view it names, not the sandbox's first view.
+TEST_F(SettlePlayMode, AGameStartsWithoutReportsAndAScenarioOnItsOwnView) {
+    EXPECT_EXIT(playDefault([](DefaultHarness& runner) {
+                    const auto view =
+                        Controls::TerrainCameraSettings::facing(3, false, glm::vec3(96.0f, 0.0f, 96.0f), 120.0f);
+                    struct Case {
+                        const char* name;
+                        std::optional<ScenarioDescription> scenario;
+                        std::optional<Controls::TerrainCameraSettings> settings;
+                    };
+                    // A shipped scenario's id, whose title and description the dictionary holds.
+                    ScenarioDescription shipped = scenarioWith(false);
+                    shipped.setId("scenario_first");
+                    const Case cases[] = {
+                        {"sandbox", std::nullopt, std::nullopt},
+                        {"scenario", shipped, view},
+                    };
+                    for (const Case& c : cases) {
+                        std::fprintf(stderr, "%s\n", c.name);
+                        runner.enter("default", {256, 256}, c.scenario, c.settings);
+                        runner.frames(30);
+                        for (const std::string& text : Util::reportedAssertTexts()) {
+                            std::fprintf(stderr, "reported: %s\n", text.c_str());
+                            RUNNER_CHECK(text.find("translation key") == std::string::npos);
+                        }
+                        const glm::vec3 eye = runner.play().getCamera()->getEyePosition();
+                        std::fprintf(stderr, "eye %f %f %f\n", eye.x, eye.y, eye.z);
+                        if (c.settings) {
+                            RUNNER_CHECK(std::abs(eye.x - view.eyePosition.x) < 0.5f);
+                            RUNNER_CHECK(std::abs(eye.z - view.eyePosition.z) < 0.5f);
+                            runner.screenshot("settle_play_scenario_view.png");
+                        } else {
+                            RUNNER_CHECK(std::abs(eye.x - view.eyePosition.x) > 1.0f ||
+                                         std::abs(eye.z - view.eyePosition.z) > 1.0f);
+                        }
                     }
                 }),
                 ::testing::ExitedWithCode(0), "");

@@ -36,6 +36,16 @@ TEST(ShippedScenarios, EachFileHoldsItsScenarioAndEachLeadsToTheNext) {
         else
             EXPECT_EQ(scenario.prerequisiteScenarios, std::vector<std::string>{previous});
         EXPECT_FALSE(scenario.rewards.empty());
+        // The mission card lists what the mission brings: the same buttons
+        // its completion unlocks.
+        std::vector<std::int32_t> rewards, shown;
+        for (const auto& reward : scenario.rewards)
+            rewards.push_back(reward.button);
+        for (const auto& power : scenario.newPowers)
+            if (power.visible)
+                shown.push_back(power.button);
+        EXPECT_EQ(shown, rewards);
+        EXPECT_NE(scenario.cameraSettings, Controls::TerrainCameraSettings{}) << "a scenario names its first view";
         previous = scenario.id;
     }
     // The first scenario's rewards open building.
@@ -43,6 +53,14 @@ TEST(ShippedScenarios, EachFileHoldsItsScenarioAndEachLeadsToTheNext) {
     for (const auto& reward : byOrder.begin()->second.rewards)
         opensBuilding = opensBuilding || reward.button == std::int32_t(Button::BUILD_SETTLEMENT);
     EXPECT_TRUE(opensBuilding);
+}
+
+// The developer view's world is shipped with the other samples.
+TEST(ShippedSamples, TheDeveloperViewsWorldIsASample) {
+    const auto file = Util::Config::assetsPath() / "samples" / "Appalachia.dhs";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const auto loaded = Simulation::Worlds::Serialisation::load(file, ReadMode::HeaderOnly);
+    EXPECT_FALSE(loaded.scenario) << "a sample, not a scenario";
 }
 
 } // namespace

@@ -60,10 +60,15 @@ TEST_F(AnimalsTest, DeerLiveOnDryLandOnlyAndACellTakesSixteenBytes) {
                 EXPECT_GT(cell[0], 0u) << x << "," << y;
             else
                 EXPECT_EQ(cell[0], 0u) << x << "," << y;
-            EXPECT_EQ(cell[1] | cell[2] | cell[3], 0u);
+            EXPECT_EQ(cell[2] | cell[3], 0u);
         }
     // Fewer deer up the slope.
     EXPECT_GT(density.at({21, 5})[0], density.at({60, 5})[0]);
+    // The shore: the low land by the sea, not the deep sea, the heights or the lava.
+    EXPECT_GT(density.at({20, 5})[1], density.at({21, 5})[1]);
+    EXPECT_GT(density.at({21, 5})[1], 0u);
+    for (const int x : {5, 35, 50})
+        EXPECT_EQ(density.at({x, 5})[1], 0u) << x;
 }
 
 TEST_F(AnimalsTest, BiodiversityCountsFollowTheDeerInAllFourRows) {

@@ -1,6 +1,15 @@
 #include "Graphics/Shaders/Manager.h"
 #include "Platform/Kit/Assets.h"
+#include "Simulation/Data/Layers/Animals.h"
+#include "Simulation/Data/Layers/Biodiversity.h"
+#include "Simulation/Data/Layers/Biomes/Biome.h"
+#include "Simulation/Data/Layers/Biomes/Trees.h"
+#include "Simulation/Data/Layers/Ice.h"
+#include "Simulation/Data/Layers/LayoutGlsl.h"
+#include "Simulation/Data/Layers/RockProperties.h"
 #include "Simulation/Data/Layers/RockType.h"
+#include "Simulation/Data/Layers/Temperature.h"
+#include "Simulation/Data/Layers/Water.h"
 #include "Support/GLTest.h"
 #include "Support/TempFolder.h"
 
@@ -8,6 +17,8 @@
 #include <fmt/format.h>
 
 #include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -80,6 +91,121 @@ void main() {
         ASSERT_LT(indices[i], 4);
         EXPECT_EQ(rockTypes()[std::size_t(indices[i])].name, codeCases[i].type);
     }
+}
+
+// The layer layout: the layers' own channel names, the include the shaders
+// read and the numbers the game reads are one description, so a value moved
+// on one side is moved on all of them.
+class LayerLayoutTest : public GLTest {};
+
+TEST_F(LayerLayoutTest, EveryLaidOutValueIsTheChannelItsLayerNames) {
+    namespace L = Layout;
+    const glm::ivec2 size{8, 8};
+    const std::shared_ptr<Layer> water = std::make_shared<Water>(size, glm::ivec2(0), 1);
+    const std::shared_ptr<Layer> rock = std::make_shared<RockProperties>(size, glm::ivec2(0), 1);
+    const std::shared_ptr<Layer> biome = std::make_shared<Biomes::Biome>(size, glm::ivec2(0), 1);
+    const std::shared_ptr<Layer> ice = std::make_shared<Ice>(size, glm::ivec2(0), 1);
+    const std::shared_ptr<Layer> temperature = std::make_shared<Temperature>(size, glm::ivec2(0), 1);
+    const std::shared_ptr<Layer> animals = std::make_shared<Animals>(size, glm::ivec2(0), 1);
+    const std::shared_ptr<Layer> biodiversity = std::make_shared<Biodiversity>(size, glm::ivec2(0), 1);
+    const std::shared_ptr<Layer> trees = std::make_shared<Biomes::Trees>(size, glm::ivec2(0), 1);
+    const struct {
+        const std::shared_ptr<Layer>& layer;
+        L::Channel at;
+        const char* name;
+    } cases[] = {
+        {water, L::Water::landHeight, "landHeight"},
+        {water, L::Water::waterDepth, "waterHeight"},
+        {water, L::Water::surfaceHeight, "totalHeight"},
+        {water, L::Water::displayHeight, "waterDisplayHeight"},
+        {water, L::Water::flows0, "flows0"},
+        {water, L::Water::flows3, "flows3"},
+        {water, L::Water::primaryFlowDirection, "primaryFlowDirection"},
+        {water, L::Water::groundWater, "groundWater"},
+        {water, L::Water::sediment, "sediment"},
+        {rock, L::Rock::dirtDepth, "dirtDepth"},
+        {rock, L::Rock::rockType, "rockType"},
+        {rock, L::Rock::rockDepth, "rockDepth"},
+        {biome, L::Biome::biome1Id, "biome1 id"},
+        {biome, L::Biome::biome2Id, "biome2 id"},
+        {biome, L::Biome::biome2Coverage, "biome2 coverage"},
+        {biome, L::Biome::grassColour, "grassColour"},
+        {biome, L::Biome::grassCoverage, "grassCoverage"},
+        {biome, L::Biome::shrubsColour, "shrubsColour"},
+        {biome, L::Biome::marshCoverage, "marshCoverage"},
+        {ice, L::Ice::thickness, "height"},
+        {temperature, L::Temperature::temperature, "temperature"},
+        {temperature, L::Temperature::yearlyAverage, "yearlyAverage"},
+        {animals, L::Animals::deerDensity, "deerDensity"},
+        {animals, L::Animals::shoreDensity, "shoreDensity"},
+        {biodiversity, L::Biodiversity::crabCount, "crabCount"},
+        {biodiversity, L::Biodiversity::ibexCount, "ibexCount"},
+        {biodiversity, L::Biodiversity::crocCount, "crocCount"},
+        {biodiversity, L::Biodiversity::rabbitCount, "rabbitCount"},
+        {biodiversity, L::Biodiversity::bearCount, "bearCount"},
+        {trees, L::Plants::plant, "texture"},
+        {trees, L::Plants::type, "type"},
+        {trees, L::Plants::rotation, "rotation"},
+        {trees, L::Plants::height, "height"},
+        {trees, L::Plants::blue, "blue"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto& names = c.layer->channelNames();
+        ASSERT_LT(std::size_t(c.at.element), names.size());
+        EXPECT_EQ(names[std::size_t(c.at.element)], c.name);
+        // Rows of four channels: the element is the row's first plus the channel.
+        if (c.layer != ice)
+            EXPECT_EQ(c.at.element, 4 * c.at.row + c.at.channel);
+    }
+}
+
+TEST_F(LayerLayoutTest, TheShadersIncludeTheLayoutTheGameReads) {
+    // The build writes the include; an include left from an older layout
+    // would let the shaders read other channels than the game.
+    const auto written = Kit::Assets::find("shaders/generated/layer_layout.glsl");
+    ASSERT_TRUE(written) << "the build writes shaders/generated/layer_layout.glsl";
+    std::ifstream file(*written, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_EQ(text.str(), Layout::glsl());
+
+    // And the shader compiler sees the same numbers.
+    TempFolder assets;
+    std::filesystem::create_directories(assets / "shaders/operations/tests");
+    std::string check = "#version 450\n#include \"generated/layer_layout.glsl\"\n"
+                        "layout(local_size_x = 1) in;\n"
+                        "layout(std430, binding = 0) writeonly buffer Values { float values[]; };\n"
+                        "void main() {\n";
+    std::vector<float> expected;
+    for (const auto& named : Layout::namedChannels) {
+        const std::string name(named.name);
+        check += fmt::format("    values[{}] = float({});\n", expected.size(), name);
+        expected.push_back(float(named.at.channel));
+        check += fmt::format("    values[{}] = float({}_ROW);\n", expected.size(), name);
+        expected.push_back(float(named.at.row));
+    }
+    for (const auto& named : Layout::namedValues) {
+        check += fmt::format("    values[{}] = {};\n", expected.size(), named.name);
+        expected.push_back(named.value);
+    }
+    check += "}\n";
+    std::ofstream(assets / "shaders/operations/tests/layout_check.glsl") << check;
+    Kit::Assets::addDirectory(assets.path());
+    const auto program =
+        Graphics::Shaders::Manager::instance().getComputeProgram("operations/tests/layout_check.glsl");
+    GLuint buffer;
+    glCreateBuffers(1, &buffer);
+    glNamedBufferData(buffer, GLsizeiptr(expected.size() * sizeof(float)), nullptr, GL_DYNAMIC_READ);
+    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, buffer);
+    program->bind();
+    glDispatchCompute(1, 1, 1);
+    glMemoryBarrier(GL_BUFFER_UPDATE_BARRIER_BIT);
+    std::vector<float> values(expected.size());
+    glGetNamedBufferSubData(buffer, 0, GLsizeiptr(values.size() * sizeof(float)), values.data());
+    glDeleteBuffers(1, &buffer);
+    glUseProgram(0);
+    EXPECT_EQ(values, expected);
 }
 
 } // namespace

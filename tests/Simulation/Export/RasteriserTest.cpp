@@ -1,5 +1,6 @@
 #include "Snapshot.h"
 
+#include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Export/Rasteriser.h"
 #include "Util/Assert.h"
 
@@ -173,16 +174,29 @@ TEST(Rasteriser, EqualWeightsAtCornersOneAndTwoSampleCornerTwo) {
     EXPECT_EQ(sample.layers[0].bottom, 100.0f - 6.0f);
 }
 
+// Each value from the channel that holds it; the neighbouring channels hold
+// values that would show if a wrong one were read.
 TEST(Rasteriser, SampleInterpolatesWaterCoverAndIce) {
+    namespace Layout = Simulation::Data::Layers::Layout;
     SnapshotArrays arrays({3, 3}, 1);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 3; ++x) {
-            arrays.water.at({x, y}).values[3] = float(x);
+            // Water x deep over land at 10; the water mesh's surface sits
+            // under the land where the cell is dry, as the water passes write it.
+            auto& water = arrays.water.at({x, y}).values;
+            water[Layout::Water::landHeight.element] = 10.0f;
+            water[Layout::Water::waterDepth.element] = float(x);
+            water[Layout::Water::surfaceHeight.element] = 10.0f + float(x);
+            water[Layout::Water::displayHeight.element] = x == 0 ? 9.0f : 10.0f + float(x);
             auto& biome = arrays.biome.at({x, y}).values;
-            biome[8] = 0.25f;
-            biome[11] = 0.5f * float(y);
-            biome[10] = x == 0 ? 1.0f : 0.0f;
-            arrays.ice.at({x, y}).values[4] = x == 0 ? -8.0f : 2.0f;
+            biome[Layout::Biome::grassColour.element] = 0.9f;
+            biome[Layout::Biome::grassCoverage.element] = 0.25f;
+            biome[Layout::Biome::shrubsColour.element] = 1.0f;
+            biome[Layout::Biome::marshCoverage.element] = 0.5f * float(y);
+            auto& ice = arrays.ice.at({x, y}).values;
+            ice[Layout::Ice::thickness.element] = x == 0 ? -8.0f : 2.0f;
+            ice[Layout::Ice::sediment.element] = 100.0f;
+            ice[Layout::Ice::snowCover.element] = x == 0 ? 1.0f : 0.0f;
         }
     auto world = arrays.take();
     const Rasteriser rasteriser(world, {12, 12}, {0.0f, 0.0f});

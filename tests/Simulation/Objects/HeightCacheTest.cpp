@@ -44,6 +44,32 @@ TEST(ObjectsHeightCache, AnObjectIsSampledAtItsOffsetPlusItsLocalPosition) {
     EXPECT_NE(heights.heightsAt(location), heights.heights(3.5f, 7.25f));
 }
 
+// The water row's last value is the water mesh's surface, under the land on
+// a dry cell: the depth an object sees is the water over the land.
+TEST(ObjectsHeightCache, WaterDepthIsTheWaterOverTheLand) {
+    const struct {
+        std::array<float, 4> row; // land, depth, surface, drawn surface
+        glm::vec2 heights;
+    } cases[] = {
+        {{100.0f, 0.0f, 100.0f, 99.0f}, {100.0f, 0.0f}},
+        {{-4.0f, 6.0f, 2.0f, 2.0f}, {-4.0f, 6.0f}},
+        {{30.0f, 0.5f, 30.5f, 30.5f}, {30.0f, 0.5f}},
+    };
+    for (const auto& c : cases) {
+        DataCache data(-1);
+        HeightCache heights(data, {16, 16}, 1);
+        Simulation::Data::Array2D<Simulation::Data::Layers::WaterRow0> rows({16, 16}, 1);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                rows.at({x, y}).values = c.row;
+        heights.setWater(std::move(rows));
+        heights.setWaterOffset(Simulation::Data::Array2D<Simulation::Data::Layers::WaterOffsetFormat>({16, 16}, 1));
+        const glm::vec2 found = heights.heights(7.5f, 8.25f);
+        EXPECT_FLOAT_EQ(found.x, c.heights.x) << c.row[0];
+        EXPECT_FLOAT_EQ(found.y, c.heights.y) << c.row[0];
+    }
+}
+
 TEST(ObjectsHeightCache, PathsWaitForTheDisplaysHeightCache) {
     DataCache data(-1);
     HeightCache heights(data, {64, 64}, 1);

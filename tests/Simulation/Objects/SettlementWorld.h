@@ -95,7 +95,10 @@ public:
         for (int y = 0; y < side; ++y)
             for (int x = 0; x < side; ++x) {
                 const glm::vec2 cell = heightAndDepth({x, y});
-                rows.at({x, y}).values = {cell.x, 0.0f, 0.0f, cell.y};
+                // As the water passes write the row: the drawn surface sits
+                // under the land where the cell is dry.
+                rows.at({x, y}).values = {cell.x, cell.y, cell.x + cell.y,
+                                          cell.y > 0.0f ? cell.x + cell.y : cell.x - 1.0f};
             }
         registry.heightCache->setWater(std::move(rows));
         registry.heightCache->setWaterOffset(Data::Array2D<Data::Layers::WaterOffsetFormat>(glm::ivec2(side), 1));

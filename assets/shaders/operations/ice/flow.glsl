@@ -23,6 +23,7 @@
 // ACTIVE_PASSES while the cell holds ice and falls by one each step after, so
 // the display keeps a chunk while its last ice fades out.
 layout(local_size_x = 8, local_size_y = 8) in;
+#include "generated/layer_layout.glsl"
 
 uniform int step_count;
 uniform ivec2 DATA_OFFSET;
@@ -88,10 +89,11 @@ void main() {
     ivec2 cell = ivec2(gl_GlobalInvocationID.xy) + DATA_OFFSET;
     if (!inside(cell))
         return;
-    float land = texelFetch(heights, cell).x;
-    float depth = max(texelFetch(ice0, cell).x, 0.0);
-    vec2 state = texelFetch(ice1, cell).xy;
-    vec2 look = texelFetch(ice2, cell).xy;
+    float land = texelFetch(heights, cell)[WATER_LAND_HEIGHT];
+    float depth = max(texelFetch(ice0, cell)[ICE_THICKNESS], 0.0);
+    float carried = texelFetch(ice1, cell)[ICE_SEDIMENT];
+    vec4 shownAndSnow = texelFetch(ice2, cell);
+    vec2 look = vec2(shownAndSnow[ICE_SHOWN], shownAndSnow[ICE_SNOW_COVER]);
     float surface = land + depth;
     float degrees = celsius(texelFetch(temperature, cell).x);
     float rain = texelFetch(rainfall, cell).x;
@@ -103,8 +105,8 @@ void main() {
         ivec2 other = cell + NEIGHBOURS[i];
         if (!inside(other))
             continue;
-        float otherLand = texelFetch(heights, other).x;
-        float otherDepth = max(texelFetch(ice0, other).x, 0.0);
+        float otherLand = texelFetch(heights, other)[WATER_LAND_HEIGHT];
+        float otherDepth = max(texelFetch(ice0, other)[ICE_THICKNESS], 0.0);
         float otherSurface = otherLand + otherDepth;
         slope = max(slope, abs(land - otherLand));
         relief = max(relief, abs(surface - otherSurface));
@@ -112,9 +114,9 @@ void main() {
         float coming = movedIce(otherDepth, otherSurface, surface);
         inflow += coming;
         if (coming > 0.0)
-            sedimentIn += texelFetch(ice1, other).x * coming / otherDepth;
+            sedimentIn += texelFetch(ice1, other)[ICE_SEDIMENT] * coming / otherDepth;
     }
-    float sediment = max(state.x, 0.0);
+    float sediment = max(carried, 0.0);
     float sedimentOut = depth > ICE_EPSILON ? sediment * outflow / depth : 0.0;
     float next = depth - outflow + inflow;
     sediment = sediment - sedimentOut + sedimentIn;
@@ -143,9 +145,17 @@ void main() {
     if (activeFor > 0u)
         imageStore(activationOut, cell / max(DISPLAY_CHUNK_DIMENSIONS, ivec2(1)), vec4(1.0, 0.0, 0.0, 0.0));
 
-    imageStore(ice0Out, cell, vec4(next, texelFetch(ice0, cell).yzw));
-    imageStore(ice1Out, cell, vec4(sediment, next, 0.0, 0.0));
-    imageStore(ice2Out, cell, vec4(look, 0.0, 0.0));
+    vec4 row0 = texelFetch(ice0, cell);
+    row0[ICE_THICKNESS] = next;
+    vec4 row1 = vec4(0.0);
+    row1[ICE_SEDIMENT] = sediment;
+    row1[ICE_DISPLAY_THICKNESS] = next;
+    vec4 row2 = vec4(0.0);
+    row2[ICE_SHOWN] = look.x;
+    row2[ICE_SNOW_COVER] = look.y;
+    imageStore(ice0Out, cell, row0);
+    imageStore(ice1Out, cell, row1);
+    imageStore(ice2Out, cell, row2);
     imageStore(sentinalsOut, cell, uvec4(activeFor));
     if (WRITE_DEBUG) {
         imageStore(debugOut0, cell, vec4(next, degrees, snowSlope, slope));

@@ -13,6 +13,8 @@
 //              colour (palette row 2 for trees, 3 for shrubs) darkened by the
 //              cell's growth.
 
+#include "generated/layer_layout.glsl"
+
 uniform int step_count;
 uniform ivec2 DATA_OFFSET;
 uniform ivec2 water_size;
@@ -99,4 +101,14 @@ vec3 paletteColour(int id, int row) {
     if (row >= size.y)
         return vec3(1.0);
     return texelFetch(palette, ivec2(clamp(id, 0, size.x - 1), row), 0).rgb;
+}
+
+// Row 0 of the trees and shrubs layers, in the layout the object jobs read.
+vec4 plantRow(int plant, float type, float rotation, float height) {
+    vec4 row;
+    row[PLANTS_PLANT] = float(plant);
+    row[PLANTS_TYPE] = type;
+    row[PLANTS_ROTATION] = rotation;
+    row[PLANTS_HEIGHT] = height;
+    return row;
 }

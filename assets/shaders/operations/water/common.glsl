@@ -2,6 +2,7 @@
 // rock types and the virtual-pipe flows.
 #include "operations/water/parameters.glsl"
 #include "operations/rock_types.glsl"
+#include "generated/layer_layout.glsl"
 
 // Water thinner than this carries nothing and moves nothing.
 const float WATER_EPSILON = 1e-6;
@@ -144,4 +145,14 @@ float sentShare(float volume, float column, float sentTotal) {
 float displayHeight(float land, float water, float floodHeight) {
     float shown = DISPLAY_FLOOD ? max(water, floodHeight) : water;
     return shown > WATER_EPSILON ? land + shown : land - DRY_DISPLAY_DEPTH;
+}
+
+// Row 0 of the water layer ("heights"), in the layout every reader uses.
+vec4 heightsRow(float land, float water, float display) {
+    vec4 row;
+    row[WATER_LAND_HEIGHT] = land;
+    row[WATER_DEPTH] = water;
+    row[WATER_SURFACE_HEIGHT] = land + water;
+    row[WATER_DISPLAY_HEIGHT] = display;
+    return row;
 }

@@ -65,7 +65,7 @@ void main() {
     groundWater += groundChange;
     groundWater += (rainfall - groundWater) * GROUNDWATER_DRY_RATE;
 
-    imageStore(heightsOut, cell, vec4(land, water, land + water, displayHeight(land, water, floodHeight)));
+    imageStore(heightsOut, cell, heightsRow(land, water, displayHeight(land, water, floodHeight)));
     imageStore(flowsOut, cell, newFlows);
     imageStore(groundOut, cell, vec4(direction, max(groundWater, 0.0), groundValues.z, groundValues.w));
     imageStore(floodFlowsOut, cell, clamp(newFloodFlows / FLOOD_FLOW_SCALE, 0.0, 1.0));

@@ -271,7 +271,7 @@ void main() {
     carried -= (newLand - land) - landChange;
     land = newLand;
 
-    imageStore(heightsOut, cell, vec4(land, water, land + water, displayHeight(land, water, floodHeight)));
+    imageStore(heightsOut, cell, heightsRow(land, water, displayHeight(land, water, floodHeight)));
     imageStore(groundOut, cell, vec4(groundValues.x, groundWater, groundValues.z, speed));
     imageStore(sedimentsOut, cell, vec4(floodCarried, carried, floodHeight, rest.y));
     imageStore(rockOut, cell, vec4(rockValues.x, dirt, rockValues.z, rockDepth));

@@ -82,6 +82,6 @@ void main() {
     float water = height.y;
     // The surface shown keeps what step 2 chose to show, over the moved land.
     float display = height.w + (land - height.x);
-    imageStore(heightsOut, cell, vec4(land, water, land + water, display));
+    imageStore(heightsOut, cell, heightsRow(land, water, display));
     imageStore(rockOut, cell, vec4(rockValues.x, max(dirt, 0.0), rockValues.z, max(rockDepth, 0.0)));
 }

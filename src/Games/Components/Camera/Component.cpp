@@ -96,6 +96,15 @@ void Component::useTerrainCamera() {
     setSolidColourMix(0.0f);
 }
 
+void Component::setSettings(const Controls::TerrainCameraSettings& settings) {
+    if (auto* terrain = terrainCamera()) {
+        terrain->applySettings(settings);
+        return;
+    }
+    makeTerrainCamera(settings);
+    setSolidColourMix(0.0f);
+}
+
 void Component::makeTerrainCamera(const Controls::TerrainCameraSettings& settings) {
     auto terrain = std::make_shared<Controls::TerrainCamera>(window, &display.heightCache, glm::vec2(worldSize));
     const struct {

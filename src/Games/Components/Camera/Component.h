@@ -57,6 +57,9 @@ public:
     // The motion window's view points, which saves keep.
     const std::vector<ViewPoint>& getViewPoints() const { return motionWindow.viewPoints; }
     void setViewPoints(const std::vector<ViewPoint>& points) { motionWindow.viewPoints = points; }
+    // Places the camera as the settings say (a scenario's starting view):
+    // the terrain camera takes them, made anew when another camera is on.
+    void setSettings(const Controls::TerrainCameraSettings& settings);
     void motionCameraStart(bool);
     void stopSpecialMode();
     void reset();

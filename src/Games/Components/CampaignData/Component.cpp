@@ -112,7 +112,9 @@ std::shared_ptr<GameData> Component::loadScenario(const std::filesystem::path& f
     auto data = std::make_shared<GameData>();
     if (loaded.scenario) {
         loaded.scenario->path = file;
-        data->settings = loaded.scenario->cameraSettings;
+        // A scenario that names no starting view leaves the play mode's own.
+        if (loaded.scenario->cameraSettings != Controls::TerrainCameraSettings{})
+            data->settings = loaded.scenario->cameraSettings;
         data->scenario = std::move(loaded.scenario);
     }
     data->world = Serialisation::Generator(std::move(loaded.world)).createWorld();

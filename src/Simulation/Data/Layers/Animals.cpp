@@ -9,7 +9,7 @@ Animals::Animals(glm::ivec2 size, glm::ivec2 offset, int resolution)
             {glm::vec4(0.0f), glm::vec4(0.0f), glm::vec4(0.0f), glm::vec4(0.0f)}, true) {}
 
 const std::vector<std::string>& Animals::channelNames() const {
-    static const std::vector<std::string> names{"deerDensity", "unused", "unused", "unused"};
+    static const std::vector<std::string> names{"deerDensity", "shoreDensity", "unused", "unused"};
     return names;
 }
 

@@ -3,12 +3,16 @@
 #include "Simulation/Data/Array2D.h"
 #include "Simulation/Data/Layers/DebugOutput.h"
 #include "Simulation/Data/Layers/Formats.h"
+#include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Data/Layers/RockProperties.h"
 #include "Simulation/Data/Layers/Water.h"
 #include "Simulation/Data/Operations/CalculateRockProperties.h"
 #include "Simulation/Data/Stores/Inputs.h"
 
 #include <epoxy/gl.h>
+
+#include <algorithm>
+#include <bit>
 
 namespace Simulation::Data::Stores {
 
@@ -21,7 +25,15 @@ RockProperties::RockProperties(Manager* manager, int minResolution, int maxResol
 
 std::shared_ptr<Layers::Layer> RockProperties::createLayer(int resolution, glm::ivec2 position, glm::ivec2 size) {
     auto layer = std::make_shared<Layers::RockProperties>(size, position, resolution);
-    layer->write(Array2D<Layers::RockPropertiesFormat>(layer->size, resolution));
+    // A fresh layer holds no deeper rock until a world is written into it;
+    // its packed words say so rather than hold codes no reader accepts.
+    Array2D<Layers::RockPropertiesFormat> cells(layer->size, resolution);
+    Layers::RockPropertiesFormat empty;
+    for (int i = 0; i < 4; ++i)
+        empty.values[std::size_t(Layers::Layout::Rock::packedLayers.element + i)] =
+            std::bit_cast<float>(Layers::Layout::Rock::noLayers);
+    std::fill(cells.data(), cells.data() + cells.elementCount(), empty);
+    layer->write(cells);
     return layer;
 }
 

@@ -1,5 +1,6 @@
 #include "Simulation/Export/Heightmap/Exporter.h"
 
+#include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Export/Directory.h"
 #include "Simulation/Export/ExportContext.h"
 #include "Simulation/Export/ExportFailed.h"
@@ -70,7 +71,7 @@ std::pair<float, float> heightRange(const WorldData& worldData) {
     float highest = -std::numeric_limits<float>::max();
     for (int x = 0; x < worldData.dimensions.x; ++x)
         for (int y = 0; y < worldData.dimensions.y; ++y) {
-            const float height = worldData.heights.at({x, y}).values[0];
+            const float height = worldData.heights.at({x, y}).values[Data::Layers::Layout::Water::landHeight.element];
             lowest = std::min(lowest, height);
             highest = std::max(highest, height);
         }

@@ -1,5 +1,6 @@
 #include "Simulation/Export/Minecraft/BuildRegion.h"
 
+#include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Export/Minecraft/ChunkBiomeMap.h"
 #include "Simulation/Export/Minecraft/ChunkOrder.h"
 #include "Simulation/Export/Minecraft/Region.h"
@@ -136,9 +137,11 @@ void addTree(glm::ivec2 local, glm::ivec2 global, const BiomeDefinition& def, co
     const int d2 = int(work.local.next() % 3u) - 1;
     const glm::vec2 world = region.blockToWorld(glm::vec2(local.x + d2, local.y + d1));
     const float h0 = p.heightProvider->height(world, 0);
-    const float h1 = p.heightProvider->height(world, 1);
+    // Kind 1 is the water mesh's surface, not a depth: trees stand where the
+    // surface is the land itself.
+    const float water = p.heightProvider->height(world, 2) - h0;
     const PlantChoice* choice = firstAbove(def.trees, work.local.unit());
-    if (choice && h1 <= 0.0f)
+    if (choice && water <= Data::Layers::Layout::Water::dryDepth)
         work.trees.push_back({choice->plantId, {local.x + d2, int(blockLevel(h0, p) + 1.0f), local.y + d1}});
 }
 
@@ -242,7 +245,7 @@ int autoHeightLimit(const WorldData& worldData, const BuildParameters& parameter
     const auto* heights = worldData.heights.data();
     const size_t count = size_t(std::max(worldData.heights.size.x, 0)) * size_t(std::max(worldData.heights.size.y, 0));
     for (size_t i = 0; heights && i < count; ++i)
-        highest = std::max(highest, heights[i].values[2]);
+        highest = std::max(highest, heights[i].values[Data::Layers::Layout::Water::surfaceHeight.element]);
     return int(blockLevel(highest, parameters) + 16.0f);
 }
 

@@ -10,6 +10,7 @@
 #include "Simulation/Objects/DataCache.h"
 #include "Simulation/Objects/HeightCache.h"
 #include "Simulation/Objects/MissingData.h"
+#include "Simulation/Objects/DataCachePrerequisite.h"
 #include "Simulation/Objects/Registry.h"
 #include "Simulation/Objects/Systems/Animates.h"
 #include "Simulation/Objects/Systems/Avoids.h"
@@ -24,14 +25,18 @@
 #include "Simulation/Objects/Systems/VelocityUpdate.h"
 #include "Util/Random.h"
 #include "Util/Scale.h"
+#include "Simulation/Worlds/Config/Animals.h"
 
 #include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <cstring>
 
 namespace Simulation::Objects::Generators {
 
 namespace {
 
-constexpr const char* layerName = "animals";
+constexpr const char* layerName = "biodiversity";
 constexpr int blockSide = 16;
 constexpr int crabsPerBlock = 20;
 // A block of 16 x 16 cells is 0.0256 hectares.
@@ -65,7 +70,30 @@ std::unique_ptr<Generator> AnimalGenerateJob::makeGenerator(Registry& registry, 
                                        1, perHectare);
 }
 
-void AnimalGenerateJob::prepare() { addDataPrerequisites(animalsChunkSize, animalsScale); }
+// The heights, then the layer row that holds the species' count.
+void AnimalGenerateJob::prepare() {
+    for (const DataKey& data : heightCache.dataKeys())
+        addPrerequisite(std::make_unique<DataCachePrerequisite>(dataCache, data));
+    const glm::ivec2 extent = Util::Scale::multiply(animalsChunkSize, animalsScale);
+    const glm::ivec2 origin = key.position - key.position % extent;
+    addPrerequisite(
+        std::make_unique<DataCachePrerequisite>(dataCache, DataKey{layerName, animalsScale, countRow(), origin}));
+}
+
+int AnimalGenerateJob::countRow() const { return species.count ? species.count->row : 0; }
+
+float AnimalGenerateJob::fullCount(Type type) {
+    const Worlds::Config::Animals defaults;
+    switch (type) {
+    case DEER: return defaults.deer;
+    case CRAB: return defaults.crabs;
+    case IBEX: return defaults.ibex;
+    case CROCODILE: return defaults.crocodiles;
+    case RABBIT: return defaults.rabbits;
+    case BEAR: return defaults.bears;
+    default: return 0.0f;
+    }
+}
 
 Entity AnimalGenerateJob::generateAt(const glm::vec3& position) {
     Entities::Handle animal = registry.createObject(position, species.type);
@@ -126,25 +154,30 @@ void AnimalGenerateJob::generateAll() {
 const Data::Array2DGeneric& AnimalGenerateJob::layerChunk() const {
     const glm::ivec2 extent = Util::Scale::multiply(animalsChunkSize, animalsScale);
     const glm::ivec2 origin = key.position - key.position % extent;
-    const Data::Array2DGeneric* chunk = dataCache.get(layerName, animalsScale, 0, origin);
+    const Data::Array2DGeneric* chunk = dataCache.get(layerName, animalsScale, countRow(), origin);
     if (!chunk)
         throw MissingData();
     return *chunk;
 }
 
-std::uint8_t AnimalGenerateJob::countAt(const Data::Array2DGeneric& chunk, glm::ivec2 worldCell) const {
-    // A layer cell carries 16 one-byte counts; a chunk of any other shape
-    // holds no counts to read.
-    if (species.layerByte < 0 || chunk.elementSize != 16 || !chunk.hasData || chunk.size.x <= 0 || chunk.size.y <= 0)
-        return 0;
+float AnimalGenerateJob::shareAt(const Data::Array2DGeneric& chunk, glm::ivec2 worldCell) const {
+    // A layer row carries four float counts a cell; a chunk of any other
+    // shape holds no counts to read.
+    const float full = fullCount(species.type);
+    if (!species.count || chunk.elementSize != sizeof(glm::vec4) || !chunk.hasData || chunk.size.x <= 0 ||
+        chunk.size.y <= 0 || !(full > 0.0f))
+        return 0.0f;
     const glm::ivec2 cell = Util::Scale::divide(worldCell, animalsScale) % animalsChunkSize;
-    return std::uint8_t(chunk.getClamped(cell)[species.layerByte]);
+    float count;
+    std::memcpy(&count, chunk.getClamped(cell) + std::size_t(species.count->channel) * sizeof(float), sizeof(float));
+    // Not-a-number fails the comparison and counts as no habitat.
+    return count > 0.0f ? std::min(count / full, 1.0f) : 0.0f;
 }
 
 void AnimalGenerateJob::scatterOverGroup(const Data::Array2DGeneric& chunk) {
     const glm::ivec2 origin = key.position;
-    const std::uint8_t count = species.type == DEER ? 0 : countAt(chunk, origin);
-    const int candidates = int(float(count) / 255.0f * generator.density);
+    const float share = species.type == DEER ? 0.0f : shareAt(chunk, origin);
+    const int candidates = int(share * generator.density);
     for (const glm::vec2& point :
          Graphics::Terrain::haltonPoints(species.haltonBases.x, species.haltonBases.y, candidates)) {
         // Both axes scale by the group's width.
@@ -162,11 +195,11 @@ void AnimalGenerateJob::scatterInBlocks(const Data::Array2DGeneric& chunk) {
     const auto points = Graphics::Terrain::haltonPoints(species.haltonBases.x, species.haltonBases.y, crabsPerBlock);
     for (int x = origin.x; x < origin.x + groupSize.x; x += blockSide) {
         for (int y = origin.y; y < origin.y + groupSize.y; y += blockSide) {
-            const std::uint8_t count = countAt(chunk, {x, y});
+            const float share = shareAt(chunk, {x, y});
             // A block's crabs depend on nothing but the block, its count and
             // the number per hectare, whatever was drawn before.
             Util::reseedRandomEngine(std::uint32_t(7717) * std::uint32_t(x) + std::uint32_t(y));
-            if (!(float(count) / 255.0f * chance > Util::randomUnitFloat()))
+            if (!(share * chance > Util::randomUnitFloat()))
                 continue;
             for (const glm::vec2& point : points) {
                 const glm::vec2 sample = float(blockSide) * point + glm::vec2(x, y);

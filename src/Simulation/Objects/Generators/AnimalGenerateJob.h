@@ -14,8 +14,8 @@ class Array2DGeneric;
 
 namespace Simulation::Objects::Generators {
 
-// Spawns the animals of one species over a group from the counts of the
-// "animals" layer, or one animal where asked. Every animal wanders inside its
+// Spawns the animals of one species over a group from its count in the
+// "biodiversity" layer, or one animal where asked. Every animal wanders inside its
 // group's box with the state table and speeds of its species.
 class AnimalGenerateJob : public ObjectGenerateJob {
 public:
@@ -26,8 +26,8 @@ public:
                       const AnimalSpecies& species);
 
     // The generator of a species: groups of 128 x 128 and the number per
-    // hectare where the layer is full, with jobs of class T that read the
-    // "animals" store of the given chunk size and scale code.
+    // hectare where the habitat is full, with jobs of class T that read the
+    // "biodiversity" store of the given chunk size and scale code.
     template <class T>
     static std::unique_ptr<Generator> createGenerator(Registry& registry, glm::ivec2 worldSize, float perHectare,
                                                       glm::ivec2 animalsChunkSize, std::int32_t animalsScale) {
@@ -36,10 +36,15 @@ public:
     }
 
     void prepare() override;
+
+    // The layer's count for the species where its habitat is full: its
+    // number per hectare at the animals section's defaults, which the
+    // biodiversity pass uses.
+    static float fullCount(Type type);
     Entity generateAt(const glm::vec3& position) override;
     void generateAll() override;
 
-    // The "animals" store's chunk size in data cells, and its scale code.
+    // The "biodiversity" store's chunk size in data cells, and its scale code.
     glm::ivec2 animalsChunkSize;
     std::int32_t animalsScale;
 
@@ -47,10 +52,13 @@ private:
     static std::unique_ptr<Generator> makeGenerator(Registry& registry, Generator::JobFactory factory, Type type,
                                                     glm::ivec2 worldSize, float perHectare);
 
-    // The layer chunk that holds the group's origin; MissingData without it.
+    // The row of the layer chunk that holds the group's origin and the
+    // species' count; MissingData without it.
     const Data::Array2DGeneric& layerChunk() const;
-    // The species' count in the layer cell under a world cell, 0 to 255.
-    std::uint8_t countAt(const Data::Array2DGeneric& chunk, glm::ivec2 worldCell) const;
+    int countRow() const;
+    // The share of a full habitat (0 to 1) the layer cell under a world cell
+    // gives the species.
+    float shareAt(const Data::Array2DGeneric& chunk, glm::ivec2 worldCell) const;
     void scatterOverGroup(const Data::Array2DGeneric& chunk);
     // Crabs gather in scattered 16 x 16 blocks of twenty.
     void scatterInBlocks(const Data::Array2DGeneric& chunk);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Objects/BehaviourState.h"
 #include "Simulation/Objects/Systems/StateMachine.h"
 #include "Simulation/Objects/Type.h"
@@ -14,9 +15,9 @@ namespace Simulation::Objects::Generators {
 // How one animal species is spawned and what it starts with.
 struct AnimalSpecies {
     Type type;
-    // Its count in the "animals" layer's cells; -1 for deer, which the layer
-    // does not place.
-    int layerByte;
+    // Its count in the "biodiversity" layer's cells; none for deer, which
+    // the groups do not place.
+    const Data::Layers::Layout::Channel* count;
     // Bases of the Halton points that scatter the candidates over a group.
     glm::ivec2 haltonBases;
     // Candidates in water or low by the shore are dropped.

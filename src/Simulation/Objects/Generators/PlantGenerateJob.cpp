@@ -1,6 +1,7 @@
 #include "Simulation/Objects/Generators/PlantGenerateJob.h"
 
 #include "Simulation/Data/Array2DGeneric.h"
+#include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Objects/Components/Coloured.h"
 #include "Simulation/Objects/Components/DrawCoordinates.h"
 #include "Simulation/Objects/Components/Location.h"
@@ -16,6 +17,7 @@
 #include <fmt/format.h>
 #include <glm/gtc/quaternion.hpp>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -24,12 +26,10 @@ namespace Simulation::Objects::Generators {
 
 namespace {
 
-struct PlantCell {
-    float groundHeight;
-    float code; // 0 for no plant
-    float angle; // radians
-    float scale;
-};
+namespace Plants = Data::Layers::Layout::Plants;
+
+// Level 0 of a plant store as the trees and shrubs passes write it.
+using PlantCell = std::array<float, 4>;
 static_assert(sizeof(PlantCell) == 16 && sizeof(glm::vec4) == 16);
 
 // Both levels of a plant store have 16-byte cells; anything else would be
@@ -131,21 +131,27 @@ void PlantGenerateJob::generateAll() {
         for (int j = 0; j < cells.y; ++j) {
             const glm::ivec2 cell = first + glm::ivec2(i, j);
             const auto plant = cellAt<PlantCell>(shapes, cell);
-            if (plant.code == 0.0f)
+            const float code = plant[std::size_t(Plants::plant.channel)];
+            if (code == 0.0f)
                 continue;
             const glm::vec2 local = Util::Scale::multiplyF(glm::vec2(float(i), float(j)), scale);
-            Entities::Handle object(registry.entities, generateAt({local.x, plant.groundHeight, local.y}));
+            // The store holds no ground height: the plant stands on the land.
+            const glm::vec2 world = local + glm::vec2(key.position);
+            const float ground = heightCache.heights(world.x, world.y).x;
+            Entities::Handle object(registry.entities, generateAt({local.x, ground, local.y}));
 
             glm::vec4 colour = cellAt<glm::vec4>(colours, cell);
             if (!kind.keepsAlpha)
                 colour.a = 1.0f;
             object.get<Components::Coloured>().colour = colour;
             auto& location = object.get<Components::Location>();
-            location.scale = plant.scale;
-            location.rotation = headingRotation(plant.angle);
+            // The store's height is in world units, with the draw scale in it
+            // already; the objects are drawn at that scale by the display.
+            location.scale = 1.0f;
+            location.rotation = headingRotation(plant[std::size_t(Plants::rotation.channel)]);
             location.inObjectCache = false;
             object.get<Components::DrawCoordinates>() = {base.x + i, base.y + j};
-            object.get<Components::Meta>().subType = speciesOf(plant.code);
+            object.get<Components::Meta>().subType = speciesOf(code);
             results.push_back(object);
         }
     }

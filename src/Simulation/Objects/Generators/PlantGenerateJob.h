@@ -11,9 +11,9 @@
 namespace Simulation::Objects::Generators {
 
 // Turns a plant store's occupied cells into plant objects, one per cell, over
-// one group. The store keeps per cell the ground height, the species code,
-// heading and scale (level 0) and the colour (level 1); a code of 0 is an
-// empty cell. Tree and shrub jobs differ only in the store, the type and the
+// one group. The store keeps per cell the plant, its kind, heading and height
+// (level 0, Layout::Plants) and the colour (level 1); a plant of 0 is an
+// empty cell. Each plant stands on the land under it. Tree and shrub jobs differ only in the store, the type and the
 // colour's alpha.
 class PlantGenerateJob : public ObjectGenerateJob {
 public:

@@ -2,6 +2,7 @@
 
 #include "Simulation/Objects/Settlement/Config.h"
 #include "Platform/Entities/Registry.h"
+#include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Objects/Components/Building.h"
 #include "Simulation/Objects/Components/CurrencyRoot.h"
 #include "Simulation/Objects/Components/Efficiency.h"
@@ -120,8 +121,12 @@ void GeneratesCurrency::temperatureLine(EfficiencyLine& line, const DataCache& d
     const auto* layer = dataCache.get("temperature", 0, 0, {0, 0});
     if (!layer)
         return showMissing(line);
+    namespace Temperature = Data::Layers::Layout::Temperature;
     const auto texel = texelAt<std::array<std::uint8_t, 2>>(*layer, cellOf(*layer, position));
-    const double temperature = (double(texel[1]) - 128.0) * 0.5;
+    // The year's average: a building works the whole year round.
+    const double temperature =
+        (double(texel[std::size_t(Temperature::yearlyAverage.channel)]) - Temperature::zeroByte) *
+        Temperature::degreesPerByte;
     show(line, temperature, 0.0, std::clamp((32.0 - temperature) / 48.0, 0.0, 1.0));
 }
 

@@ -1,5 +1,6 @@
 #include "Simulation/Worlds/Generators/Generator.h"
 
+#include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Data/Layers/RockProperties.h"
 #include "Simulation/Worlds/Config/Root.h"
 
@@ -51,8 +52,13 @@ Generator::RockPropertiesFormat Generator::geologyCell(const Config::Root& confi
     cell.values[1] = dirtDepth;
     const std::int32_t mode = config.geology.geology;
     if (mode != 2) {
-        cell.values[2] = static_cast<float>(mode + 1);
-        cell.values[3] = bottomlessRockDepth;
+        using namespace Data::Layers::Layout;
+        cell.values[Rock::rockType.element] = static_cast<float>(mode + 1);
+        cell.values[Rock::rockDepth.element] = bottomlessRockDepth;
+        // One rock all the way down: the packed halves say "no layer", so
+        // every reader of the column finds the soil and this rock only.
+        for (int i = 0; i < 4; ++i)
+            cell.values[std::size_t(Rock::packedLayers.element + i)] = std::bit_cast<float>(Rock::noLayers);
         return cell;
     }
     const float height = std::max(landHeight, 0.0f);

@@ -253,11 +253,11 @@ std::unique_ptr<Objects::Manager> Generator::createObjectsManager(World& world) 
     manager->addGenerator(Jobs::CurrencyRootJob::createGenerator(registry, worldCells, worldCells));
     manager->addGenerator(Jobs::RoadJob::createGenerator(registry, worldCells, worldCells));
 
-    // Plants come at their store's finest detail, animals from the animals
-    // layer at its coarsest.
+    // Plants come at their store's finest detail, animals from the
+    // biodiversity layer's counts at its coarsest.
     const Data::Stores::Store& trees = requiredStore(world, "trees");
     const Data::Stores::Store& shrubs = requiredStore(world, "shrubs");
-    const Data::Stores::Store& animals = requiredStore(world, "animals");
+    const Data::Stores::Store& animals = requiredStore(world, "biodiversity");
     manager->addGenerator(Jobs::TreeGenerateJob::createGenerator(registry, worldCells, *trees.getResolutions().rbegin(),
                                                                  trees.getSize()));
     manager->addGenerator(Jobs::ShrubGenerateJob::createGenerator(

@@ -1,5 +1,6 @@
 #include "ExportWorlds.h"
 
+#include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Export/Snapshot.h"
 #include "Util/Serialisation/NBT/Tags.h"
 
@@ -8,6 +9,7 @@
 namespace ExportWorlds {
 
 using namespace Simulation::Export;
+namespace Layout = Simulation::Data::Layers::Layout;
 namespace NBT = Util::Serialisation::NBT;
 
 WorldData snapshot(glm::ivec2 size, const std::function<Cell(glm::ivec2)>& cellAt) {
@@ -15,21 +17,25 @@ WorldData snapshot(glm::ivec2 size, const std::function<Cell(glm::ivec2)>& cellA
     for (int y = 0; y < size.y; ++y)
         for (int x = 0; x < size.x; ++x) {
             const Cell cell = cellAt({x, y});
+            // As the water passes write the heights: the water mesh's surface
+            // sits just under the land where the cell is dry.
             auto& water = arrays.water.at({x, y}).values;
-            water[0] = cell.land;
-            water[1] = cell.water;
-            water[2] = cell.land + cell.water;
-            water[3] = cell.water;
+            water[Layout::Water::landHeight.element] = cell.land;
+            water[Layout::Water::waterDepth.element] = cell.water;
+            water[Layout::Water::surfaceHeight.element] = cell.land + cell.water;
+            water[Layout::Water::displayHeight.element] = cell.water > 0.0f ? cell.land + cell.water : cell.land - 1.0f;
             // The soil, then the sediment of sandstone; rock fills the rest.
             auto& rock = arrays.rockProperties.at({x, y}).values;
-            rock[1] = 1.0f;
-            rock[2] = 2.0f;
-            rock[3] = 2.0f;
+            rock[Layout::Rock::dirtDepth.element] = 1.0f;
+            rock[Layout::Rock::rockType.element] = 2.0f;
+            rock[Layout::Rock::rockDepth.element] = 2.0f;
             auto& biome = arrays.biome.at({x, y}).values;
-            biome[0] = float(cell.biome) / 255.0f;
-            biome[8] = 1.0f;
-            biome[10] = cell.snow ? 1.0f : 0.0f;
-            arrays.ice.at({x, y}).values[4] = cell.ice;
+            biome[Layout::Biome::biome1Id.element] = float(cell.biome) / 255.0f;
+            biome[Layout::Biome::grassCoverage.element] = 1.0f;
+            auto& ice = arrays.ice.at({x, y}).values;
+            ice[Layout::Ice::thickness.element] = cell.ice;
+            ice[Layout::Ice::displayThickness.element] = cell.ice;
+            ice[Layout::Ice::snowCover.element] = cell.snow ? 1.0f : 0.0f;
         }
     return arrays.take();
 }

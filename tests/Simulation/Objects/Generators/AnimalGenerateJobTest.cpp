@@ -1,5 +1,5 @@
-// The animal jobs: how many of each species a group gets from the "animals"
-// layer, where they stand, and what they start with.
+// The animal jobs: how many of each species a group gets from the
+// "biodiversity" layer, where they stand, and what they start with.
 #include "JobWorld.h"
 #include "../SoftChecks.h"
 
@@ -37,8 +37,8 @@ using Entities::Handle;
 using Simulation::Objects::BehaviourState;
 using Simulation::Objects::Type;
 
-struct Counts {
-    std::array<std::uint8_t, 16> bytes{};
+struct Row {
+    std::array<float, 4> counts{};
 };
 
 constexpr glm::ivec2 layerChunk{16, 16};
@@ -72,16 +72,21 @@ struct AnimalWorld : JobWorld {
         }
     }
 
-    // The layer chunk at the origin, every cell holding the count in the byte.
-    void fill(int byte, std::uint8_t count, glm::ivec2 size = layerChunk,
+    // The biodiversity layer's chunk at the origin, both rows of counts, every
+    // cell holding in element `element` (deer 0 to bears 5) the share
+    // count / 255 of the species' full count.
+    void fill(int element, std::uint8_t count, glm::ivec2 size = layerChunk,
               const std::function<bool(int, int)>& where = [](int, int) { return true; },
               glm::ivec2 origin = {0, 0}) {
-        store<Counts>("animals", layerScale, 0, origin, size, [&](int x, int y) {
-            Counts counts;
-            if (where(x, y))
-                counts.bytes[std::size_t(byte)] = count;
-            return counts;
-        });
+        const auto type = Type(Simulation::Objects::DEER + element);
+        const float value = float(count) / 255.0f * Generators::AnimalGenerateJob::fullCount(type);
+        for (int row : {0, 1})
+            store<Row>("biodiversity", layerScale, row, origin, size, [&](int x, int y) {
+                Row cells;
+                if (where(x, y) && element / 4 == row)
+                    cells.counts[std::size_t(element % 4)] = value;
+                return cells;
+            });
     }
 };
 

@@ -39,7 +39,9 @@ struct JobWorld {
         for (int y = 0; y < size.y; ++y)
             for (int x = 0; x < size.x; ++x) {
                 const glm::vec2 h = heights(x, y);
-                cells.at({x, y}).values = {h.x, 0.0f, h.x + h.y, h.y};
+                // As the water passes write the row: the drawn surface sits
+                // under the land where the cell is dry.
+                cells.at({x, y}).values = {h.x, h.y, h.x + h.y, h.y > 0.0f ? h.x + h.y : h.x - 1.0f};
             }
         registry.heightCache->setWater(std::move(cells));
         registry.heightCache->setWaterOffset(Simulation::Data::Array2D<Simulation::Data::Layers::WaterOffsetFormat>(size, 1));

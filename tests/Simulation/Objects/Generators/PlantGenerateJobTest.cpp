@@ -22,11 +22,12 @@ namespace Components = Simulation::Objects::Components;
 namespace Generators = Simulation::Objects::Generators;
 using Entities::Handle;
 
+// Level 0 as the trees and shrubs passes write it.
 struct Plant {
-    float groundHeight = 0.0f;
     float code = 0.0f;
+    float type = 0.0f;
     float angle = 0.0f;
-    float scale = 1.0f;
+    float height = 0.0f;
 };
 
 // A world whose plant store has chunks of 512 x 512 data cells at the scale code.
@@ -55,16 +56,17 @@ TEST(PlantGenerateJob, PlantInTheGroupsFirstCellStandsAtItsOrigin) {
     for (auto type : {Simulation::Objects::TREE, Simulation::Objects::SHRUB}) {
         SCOPED_TRACE(Simulation::Objects::typeName(type));
         PlantWorld world(type);
+        world.setHeights([](int x, int z) { return glm::vec2(x == 128 && z == 256 ? 4.5f : -3.0f, 0.0f); });
         world.plant({0, 0}, [](int x, int y) {
-            return x == 128 && y == 256 ? Plant{4.5f, 3.7f, 1.0f, 0.8f} : Plant{};
+            return x == 128 && y == 256 ? Plant{3.7f, 1.0f, 1.0f, 2.4f} : Plant{};
         }, [](int, int) { return glm::vec4(0.1f, 0.3f, 0.5f, 0.2f); });
         const auto made = world.generate({128, 256});
         ASSERT_EQ(made.size(), 1u);
         const Handle plant = made[0];
         const auto& location = plant.get<Components::Location>();
-        EXPECT_EQ(location.position.local, glm::vec3(0.0f, 4.5f, 0.0f));
+        EXPECT_EQ(location.position.local, glm::vec3(0.0f, 4.5f, 0.0f)) << "on the land under it";
         EXPECT_EQ(location.position.offset, glm::ivec3(128, 0, 256));
-        EXPECT_EQ(location.scale, 0.8f);
+        EXPECT_EQ(location.scale, 1.0f) << "the store's height is already in world units";
         EXPECT_FALSE(location.inObjectCache);
         EXPECT_FLOAT_EQ(location.rotation.y, std::sin(-0.5f));
         EXPECT_FLOAT_EQ(location.rotation.w, std::cos(-0.5f));
@@ -104,7 +106,7 @@ TEST(PlantGenerateJob, GroupPastItsStoreChunkRepeatsTheEdgeCells) {
     // Chunks of 192 cells: the group at 128 reads cells 128..191 of the chunk
     // at 0, then the last column again instead of the next chunk's.
     PlantWorld world(Simulation::Objects::TREE, 1, {192, 192});
-    world.plant({0, 0}, [](int x, int) { return x == 191 ? Plant{7.0f, 9.0f, 0.0f, 1.0f} : Plant{}; });
+    world.plant({0, 0}, [](int x, int) { return x == 191 ? Plant{9.0f, 1.0f, 0.0f, 7.0f} : Plant{}; });
     const auto made = world.generate({128, 0});
     ASSERT_EQ(made.size(), 65u * 128u) << "column 191 once, then 64 repeats of it";
     for (const Handle& plant : made)
@@ -121,7 +123,7 @@ TEST(PlantGenerateJob, CodesPickTheObjectsAndTheirSpecies) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         PlantWorld world(Simulation::Objects::SHRUB);
-        world.plant({0, 0}, [&](int x, int y) { return x == 5 && y == 6 ? Plant{1.0f, c.code, 0.0f, 1.0f} : Plant{}; });
+        world.plant({0, 0}, [&](int x, int y) { return x == 5 && y == 6 ? Plant{c.code, 2.0f, 0.0f, 1.0f} : Plant{}; });
         const auto made = world.generate({0, 0});
         ASSERT_EQ(made.size(), c.made ? 1u : 0u);
         if (c.made)

@@ -235,7 +235,10 @@ TEST(GeneratorBase, LaysRockByTheGeologyMode) {
         for (int i = 0; i < 4; ++i)
             words[i] = std::bit_cast<std::uint32_t>(cell.values[4 + i]);
         if (c.layers[0] == 0) {
-            EXPECT_EQ(words, (std::array<std::uint32_t, 4>{}));
+            // One rock all the way down: every packed half reads as no layer,
+            // so the exports find the soil and the mode's rock only.
+            for (const auto& layer : RockProperties::unpackLayers(words))
+                EXPECT_FALSE(layer.flag) << "mode " << c.mode;
             continue;
         }
         const auto layers = RockProperties::unpackLayers(words);

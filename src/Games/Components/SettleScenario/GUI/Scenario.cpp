@@ -1,6 +1,7 @@
 #include "Games/Components/SettleScenario/GUI/Scenario.h"
 
 #include "Games/Components/GameUI/Component.h"
+#include "Graphics/GUI/DHNoesis/NotifyPropertyChanged.h"
 #include "Platform/Xaml/Controls.h"
 #include "Platform/Xaml/Panels.h"
 
@@ -8,7 +9,9 @@ namespace Games::Components::SettleScenario {
 
 ScenarioData::ScenarioData(Util::ObjectRegistry& registry)
     : objectives(Xaml::MakePtr<Xaml::ObservableCollection<ObjectiveGUIData>>()), registry(registry),
-      title("", "title", *this), description("", "description", *this),
+      // Made without an owner: an owned text translates its key at once,
+      // and the empty key would report a missing translation at every start.
+      title(), description(),
       clickCommand(Xaml::MakePtr<Xaml::DelegateCommand>()) {
     Xaml::Reflection::RegisterType<ScenarioData>("ScenarioGUIData", [](Xaml::TypeClassBuilder<ScenarioData>& builder) {
         builder.AddProperty("objectives", &ScenarioData::objectives);
@@ -66,9 +69,15 @@ void ScenarioData::attachElements(Xaml::FrameworkElement* toolbar, Xaml::Framewo
     });
 }
 
-void ScenarioData::setTitle(const std::string& key) { title.setKey(key); }
+void ScenarioData::setTitle(const std::string& key) {
+    title.setKey(key);
+    Graphics::GUI::DHNoesis::notifyPropertyChanged(*this, "title");
+}
 
-void ScenarioData::setDescription(const std::string& key) { description.setKey(key); }
+void ScenarioData::setDescription(const std::string& key) {
+    description.setKey(key);
+    Graphics::GUI::DHNoesis::notifyPropertyChanged(*this, "description");
+}
 
 void ScenarioData::setComplete(bool value) {
     if (value == complete)

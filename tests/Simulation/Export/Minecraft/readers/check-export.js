@@ -102,6 +102,38 @@ async function checkRegions () {
   await anvil.close()
 }
 
+// Blocks that grow on the land rather than make it.
+const growing = /log|leaves|sapling|fern|flower|bush|vine|lily|mushroom|cactus|kelp|seagrass|tulip|orchid|allium|poppy|dandelion|bamboo|sugar_cane|berry|roots|propagule|azalea|carpet|^grass$|tall_grass|pumpkin|melon|wood/
+const snowy = new Set(['snow', 'snow_block', 'ice', 'packed_ice', 'blue_ice', 'powder_snow'])
+
+// Whole columns against what the world holds there: "land" the block level
+// of the land, "dry" no water in the world there, "snow" snow or ice allowed.
+// The top of the land is the highest block that is neither air, water, snow
+// nor something growing; it lies within one block of the land's level.
+async function checkColumns () {
+  if (!expected.columns) return
+  const Anvil = anvilFor('1.20.2')
+  const anvil = new Anvil(path.join(folder, 'region'))
+  const chunks = new Map()
+  for (const column of expected.columns) {
+    const key = `${column.x >> 4},${column.z >> 4}`
+    if (!chunks.has(key)) chunks.set(key, await anvil.load(column.x >> 4, column.z >> 4))
+    const chunk = chunks.get(key)
+    const where = `column ${column.x},${column.z}`
+    if (!chunk) { fail(`${where}: chunk missing`); continue }
+    let top = null
+    for (let y = expected.topY; y >= -64; y--) {
+      const name = chunk.getBlock({ x: column.x & 15, y, z: column.z & 15 }).name
+      if (name === 'water' && column.dry) fail(`${where}: water at ${y} over dry land`)
+      if (snowy.has(name) && !column.snow) fail(`${where}: ${name} at ${y} where the world has no snow or ice`)
+      if (top === null && name !== 'air' && name !== 'water' && !snowy.has(name) && !growing.test(name)) top = { y, name }
+    }
+    if (top === null) fail(`${where}: no land`)
+    else if (Math.abs(top.y - column.land) > 1) fail(`${where}: land top ${top.name} at ${top.y}, the land is at ${column.land}`)
+  }
+  await anvil.close()
+}
+
 async function checkLevelData () {
   const file = path.join(folder, 'level.dat')
   try {
@@ -142,6 +174,7 @@ function checkHeightsPack () {
 
 (async () => {
   await checkRegions()
+  await checkColumns()
   await checkLevelData()
   checkHeightsPack()
   if (failures.length) {

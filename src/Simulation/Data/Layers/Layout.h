@@ -1,0 +1,204 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+// Where each value of a shared layer lies, for every piece that writes or
+// reads it: the passes that fill the layers, the exports, the object jobs and
+// the saves. One description per layer, so that a value moved on one side
+// moves on every side; the shaders receive the same numbers through the
+// generated include "generated/layer_layout.glsl" (LayoutGlsl.h writes it).
+//
+// A `Channel` names a value three ways: the row (component texture) it lies
+// in, its channel in that row, and its element in the CPU cell the layer's
+// rows are read back into (Formats.h).
+namespace Simulation::Data::Layers::Layout {
+
+struct Channel {
+    int row;
+    int channel;
+    int element;
+};
+
+// "water": four RGBA32F rows. Heights are world units; the depth is the water
+// standing above the land, 0 where the cell is dry.
+namespace Water {
+inline constexpr Channel landHeight{0, 0, 0};
+inline constexpr Channel waterDepth{0, 1, 1};
+inline constexpr Channel surfaceHeight{0, 2, 2}; // land + water
+// The surface the water mesh draws: the water's surface, or just under the
+// land where the cell is dry.
+inline constexpr Channel displayHeight{0, 3, 3};
+// The outflows to the four neighbours, in the flow codes' order.
+inline constexpr Channel flows0{1, 0, 4};
+inline constexpr Channel flows1{1, 1, 5};
+inline constexpr Channel flows2{1, 2, 6};
+inline constexpr Channel flows3{1, 3, 7};
+// The flow direction code 0-3, a float: (0, -1), (+1, 0), (0, +1), (-1, 0).
+inline constexpr Channel primaryFlowDirection{2, 0, 8};
+inline constexpr Channel groundWater{2, 1, 9};
+inline constexpr Channel sediment{3, 1, 13};
+// Below this depth a cell counts as dry for everything that asks.
+inline constexpr float dryDepth = 0.01f;
+} // namespace Water
+
+// "rockProperties": row 0 RGBA32F, row 1 four 32-bit words of packed rock
+// layers (RockProperties.h holds the packing of a 16-bit code).
+namespace Rock {
+inline constexpr Channel illumination{0, 0, 0};
+inline constexpr Channel dirtDepth{0, 1, 1};
+inline constexpr Channel rockType{0, 2, 2};
+inline constexpr Channel rockDepth{0, 3, 3};
+inline constexpr Channel packedLayers{1, 0, 4}; // four words, elements 4 to 7
+// A half that holds no layer: the valid bit without the flag. A column whose
+// packed words are all this has only its soil and its own rock.
+inline constexpr std::uint16_t noLayer = 0x4000;
+inline constexpr std::uint32_t noLayers = (std::uint32_t(noLayer) << 16) | noLayer;
+} // namespace Rock
+
+// "biome": three RGBA8 rows, each value 0 to 1; ids as id / 255.
+namespace Biome {
+inline constexpr Channel biome1Id{0, 0, 0};
+inline constexpr Channel biome1Coverage{0, 1, 1};
+inline constexpr Channel biome2Id{1, 0, 4};
+inline constexpr Channel biome2Coverage{1, 1, 5};
+inline constexpr Channel grassColour{2, 0, 8};
+inline constexpr Channel grassCoverage{2, 1, 9};
+inline constexpr Channel shrubsColour{2, 2, 10};
+inline constexpr Channel marshCoverage{2, 3, 11};
+} // namespace Biome
+
+// "ice": row 0 RGBA32F, row 1 RG32F, row 2 RG8 (read back as byte / 255).
+namespace Ice {
+inline constexpr Channel thickness{0, 0, 0}; // world units of ice
+inline constexpr Channel sediment{1, 0, 4};
+inline constexpr Channel displayThickness{1, 1, 5}; // the thickness again, for the ice mesh
+inline constexpr Channel shown{2, 0, 6};
+inline constexpr Channel snowCover{2, 1, 7}; // 1 where snow fell, fading day by day
+// Snow lies where the cover is above this.
+inline constexpr float snowCutoff = 0.5f;
+} // namespace Ice
+
+// "temperature": row 0 RG8, row 1 RGBA16. Degrees are held as
+// 128 + 2 x celsius in the byte.
+namespace Temperature {
+inline constexpr Channel temperature{0, 0, 0};
+inline constexpr Channel yearlyAverage{0, 1, 1};
+inline constexpr float zeroByte = 128.0f;
+inline constexpr float degreesPerByte = 0.5f;
+} // namespace Temperature
+
+// "animals": one RGBA32UI row. The deer density is per mille of a full herd
+// on dry land; the shore density per mille of the shallow water and wet
+// ground that crabs and crocodiles keep to.
+namespace Animals {
+inline constexpr Channel deerDensity{0, 0, 0};
+inline constexpr Channel shoreDensity{0, 1, 1};
+inline constexpr std::uint32_t fullDensity = 1000;
+} // namespace Animals
+
+// "biodiversity": four RGBA32F rows of animals per hectare, each the
+// species' number per hectare (at the animals section's defaults) times the
+// share of it the cell's habitat supports. The animal jobs read a species'
+// share back as its value over that number.
+namespace Biodiversity {
+inline constexpr Channel deerCount{0, 0, 0};
+inline constexpr Channel crabCount{0, 1, 1};
+inline constexpr Channel ibexCount{0, 2, 2};
+inline constexpr Channel crocCount{0, 3, 3};
+inline constexpr Channel rabbitCount{1, 0, 4};
+inline constexpr Channel bearCount{1, 1, 5};
+inline constexpr Channel boarCount{1, 2, 6};
+inline constexpr Channel wolfCount{1, 3, 7};
+} // namespace Biodiversity
+
+// "trees" and "shrubs": two RGBA32F rows each, the same layout.
+namespace Plants {
+// The plant's index in the biomes manager's plant list; 0 where none stands.
+inline constexpr Channel plant{0, 0, 0};
+inline constexpr Channel type{0, 1, 1}; // 1 a tree, 2 a shrub, 0 nothing
+inline constexpr Channel rotation{0, 2, 2}; // radians about the vertical
+// World units: the plant's own height x objectScale x a size of 0.8 to 1.2.
+inline constexpr Channel height{0, 3, 3};
+inline constexpr Channel red{1, 0, 4};
+inline constexpr Channel green{1, 1, 5};
+inline constexpr Channel blue{1, 2, 6};
+// The scale every plant is drawn at ("GLOBAL_OBJECT_SCALE").
+inline constexpr float objectScale = 0.25f;
+} // namespace Plants
+
+// Every value above by the name the shaders know it by: LAYER_VALUE for the
+// channel in its row and LAYER_VALUE_ROW for the row.
+struct NamedChannel {
+    std::string_view name;
+    Channel at;
+};
+
+inline constexpr std::array<NamedChannel, 48> namedChannels{{
+    {"WATER_LAND_HEIGHT", Water::landHeight},
+    {"WATER_DEPTH", Water::waterDepth},
+    {"WATER_SURFACE_HEIGHT", Water::surfaceHeight},
+    {"WATER_DISPLAY_HEIGHT", Water::displayHeight},
+    {"WATER_FLOWS0", Water::flows0},
+    {"WATER_FLOWS1", Water::flows1},
+    {"WATER_FLOWS2", Water::flows2},
+    {"WATER_FLOWS3", Water::flows3},
+    {"WATER_PRIMARY_FLOW_DIRECTION", Water::primaryFlowDirection},
+    {"WATER_GROUND_WATER", Water::groundWater},
+    {"WATER_SEDIMENT", Water::sediment},
+    {"ROCK_ILLUMINATION", Rock::illumination},
+    {"ROCK_DIRT_DEPTH", Rock::dirtDepth},
+    {"ROCK_TYPE", Rock::rockType},
+    {"ROCK_DEPTH", Rock::rockDepth},
+    {"ROCK_PACKED_LAYERS", Rock::packedLayers},
+    {"BIOME_BIOME1_ID", Biome::biome1Id},
+    {"BIOME_BIOME1_COVERAGE", Biome::biome1Coverage},
+    {"BIOME_BIOME2_ID", Biome::biome2Id},
+    {"BIOME_BIOME2_COVERAGE", Biome::biome2Coverage},
+    {"BIOME_GRASS_COLOUR", Biome::grassColour},
+    {"BIOME_GRASS_COVERAGE", Biome::grassCoverage},
+    {"BIOME_SHRUBS_COLOUR", Biome::shrubsColour},
+    {"BIOME_MARSH_COVERAGE", Biome::marshCoverage},
+    {"ICE_THICKNESS", Ice::thickness},
+    {"ICE_SEDIMENT", Ice::sediment},
+    {"ICE_DISPLAY_THICKNESS", Ice::displayThickness},
+    {"ICE_SHOWN", Ice::shown},
+    {"ICE_SNOW_COVER", Ice::snowCover},
+    {"TEMPERATURE_TEMPERATURE", Temperature::temperature},
+    {"TEMPERATURE_YEARLY_AVERAGE", Temperature::yearlyAverage},
+    {"ANIMALS_DEER_DENSITY", Animals::deerDensity},
+    {"ANIMALS_SHORE_DENSITY", Animals::shoreDensity},
+    {"BIODIVERSITY_DEER", Biodiversity::deerCount},
+    {"BIODIVERSITY_CRAB", Biodiversity::crabCount},
+    {"BIODIVERSITY_IBEX", Biodiversity::ibexCount},
+    {"BIODIVERSITY_CROC", Biodiversity::crocCount},
+    {"BIODIVERSITY_RABBIT", Biodiversity::rabbitCount},
+    {"BIODIVERSITY_BEAR", Biodiversity::bearCount},
+    {"BIODIVERSITY_BOAR", Biodiversity::boarCount},
+    {"BIODIVERSITY_WOLF", Biodiversity::wolfCount},
+    {"PLANTS_PLANT", Plants::plant},
+    {"PLANTS_TYPE", Plants::type},
+    {"PLANTS_ROTATION", Plants::rotation},
+    {"PLANTS_HEIGHT", Plants::height},
+    {"PLANTS_RED", Plants::red},
+    {"PLANTS_GREEN", Plants::green},
+    {"PLANTS_BLUE", Plants::blue},
+}};
+
+// The plain numbers the shaders share with the game, by their GLSL names.
+struct NamedValue {
+    std::string_view name;
+    float value;
+};
+
+inline constexpr std::array<NamedValue, 6> namedValues{{
+    {"WATER_DRY_DEPTH", Water::dryDepth},
+    {"ICE_SNOW_CUTOFF", Ice::snowCutoff},
+    {"TEMPERATURE_ZERO_BYTE", Temperature::zeroByte},
+    {"TEMPERATURE_DEGREES_PER_BYTE", Temperature::degreesPerByte},
+    {"ANIMALS_FULL_DENSITY", float(Animals::fullDensity)},
+    {"PLANTS_OBJECT_SCALE", Plants::objectScale},
+}};
+
+} // namespace Simulation::Data::Layers::Layout

@@ -390,3 +390,32 @@ TEST(SaveFileTest, SaveNamesStayInTheirFolder) {
 }
 
 } // namespace
+
+namespace {
+
+// A save killed between making its temporary file and renaming it leaves the
+// temporary behind; the next save in the folder clears every such leftover
+// of a save, and nothing else.
+TEST(SaveFileTest, TheNextSaveRemovesTemporariesLeftByKilledSaves) {
+    TempFolder folder;
+    const struct {
+        const char* name;
+        bool removed;
+    } files[] = {
+        {"river.dhs.a1B2c3", true},
+        {"other world.dhs.ZZ99yy", true},
+        {"river.dhs.tmp2", false},
+        {"notes.txt.a1B2c3", false},
+        {"river.dhs.bak", false},
+    };
+    for (const auto& file : files)
+        putBytes(folder / file.name, {1, 2, 3});
+    auto save = SaveFile::setData(sampleRecord({2, 2}));
+    save.path = folder / "river.dhs";
+    save.write();
+    for (const auto& file : files)
+        EXPECT_EQ(fs::exists(folder / file.name), !file.removed) << file.name;
+    EXPECT_EQ(load(save.path).world.name, "Valley of Ash");
+}
+
+} // namespace

@@ -1,11 +1,15 @@
 // fuzz-link: durnholt_simulation
-// A world save from arbitrary bytes, full and header-only, and its thumbnail:
-// a damaged file is refused with an error, never a crash or a huge block.
+// A world save from arbitrary bytes through the one reader the load page and
+// the load share, header-only and full, and its thumbnail: a damaged file is
+// refused with an error, never a crash or a huge block, and the two reads
+// never disagree about what they both show.
 #include "Simulation/Worlds/Serialisation/SaveFile.h"
 #include "Simulation/Worlds/Serialisation/Thumbnail.h"
 #include "Util/Exception.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -18,14 +22,27 @@ Util::Serialisation::FileStream streamOf(const uint8_t* data, size_t size) {
     return Util::Serialisation::FileStream(std::move(block), size);
 }
 
+std::optional<SaveFile> read(const uint8_t* data, size_t size, ReadMode mode) {
+    try {
+        auto stream = streamOf(data, size);
+        return load(stream, "fuzz.dhs", mode);
+    } catch (const ::Exception&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    for (auto mode : {ReadMode::HeaderOnly, ReadMode::Full}) {
+    const auto header = read(data, size, ReadMode::HeaderOnly);
+    const auto full = read(data, size, ReadMode::Full);
+    // The list must never refuse a save the load takes, nor show it otherwise.
+    if (full && (!header || header->world.dimensions != full->world.dimensions ||
+                 header->world.name != full->world.name || header->version != full->version))
+        std::abort();
+    if (header) {
         try {
-            auto stream = streamOf(data, size);
-            const auto file = load(stream, "fuzz.dhs", mode);
-            makeThumbnail(file.extra);
+            makeThumbnail(header->extra);
         } catch (const ::Exception&) {
         }
     }

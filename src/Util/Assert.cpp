@@ -15,9 +15,13 @@ struct Reporting {
     AssertReporting hooks;
 };
 
+// The reporting state is made on first use and never destroyed: the
+// settings store, the services and other singletons report from their own
+// destructors while the process ends, in whatever order the statics go, and
+// a report into an already destroyed set or mutex corrupted the heap.
 Reporting& reporting() {
-    static Reporting instance;
-    return instance;
+    static Reporting* instance = new Reporting;
+    return *instance;
 }
 
 AssertReporting currentHooks() {
@@ -32,8 +36,8 @@ struct ReportedTexts {
 };
 
 ReportedTexts& reported() {
-    static ReportedTexts instance;
-    return instance;
+    static ReportedTexts* instance = new ReportedTexts;
+    return *instance;
 }
 
 std::string failureText(const std::string& message, const char* file, int line) {

@@ -20,9 +20,11 @@ CrashReports::Context toContext(const std::map<std::string, std::string>& entrie
 
 } // namespace
 
+// The assertion hooks hold this object: they go with it, so a report made
+// later in the process's end is dropped rather than sent to a destroyed one.
 Sentry::~Sentry() {
     if (initialised)
-        CrashReports::close();
+        close();
 }
 
 void Sentry::init(const Settings& settings) {

@@ -8,8 +8,13 @@
 #include "Simulation/Worlds/World.h"
 #include "Support/GLTest.h"
 #include "Util/Assert.h"
+#include "Util/Serialisation/NBT/Cast.h"
+#include "Util/Serialisation/NBT/Lists.h"
+
+#include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace {
@@ -172,53 +177,149 @@ TEST(LoadTexts, TimeStampsAreLocalTime) {
     tzset();
 }
 
-// Damage done to a good save's bytes.
-std::string damage(const std::string& bytes, const std::string& how) {
-    const size_t layers = bytes.find("worldData");
-    EXPECT_NE(layers, std::string::npos);
-    if (how == "cut in the header")
-        return bytes.substr(0, layers / 2);
-    if (how == "cut in the layers")
-        return bytes.substr(0, layers + 200);
-    return "plain text, no save at all";
+// Where a tag's name starts in a save's bytes (its first occurrence).
+size_t nameAt(const std::string& bytes, const std::string& name) {
+    const size_t at = bytes.find(name);
+    EXPECT_NE(at, std::string::npos) << name;
+    return at == std::string::npos ? 0 : at;
 }
 
+std::string flipped(std::string bytes, size_t at) {
+    bytes[at] = char(bytes[at] ^ 0xFF);
+    return bytes;
+}
+
+// A 32-bit big-endian number written over four bytes.
+std::string withNumber(std::string bytes, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        bytes[at + size_t(i)] = char(value >> (24 - 8 * i));
+    return bytes;
+}
+
+// A good save's world compound with the changes a case makes to its tree.
+void writeChangedSave(const std::filesystem::path& path,
+                      const std::function<void(Util::Serialisation::NBT::TagCompound&)>& change) {
+    namespace Saves = Simulation::Worlds::Serialisation;
+    namespace NBT = Util::Serialisation::NBT;
+    auto file = Saves::SaveFile::setData(SaveSupport::sampleRecord({7, 5}));
+    auto world = Saves::writeWorld(file.world);
+    change(*world);
+    std::vector<NBT::TagPtr> children;
+    children.push_back(Saves::writeExtra(file.extra));
+    children.push_back(Saves::writeMeta(1));
+    children.push_back(std::move(world));
+    Saves::writeTagFile(NBT::TagCompound("root", std::move(children)), path);
+}
+
+// Every way a save can reach the page damaged. A save whose structure is
+// broken is refused when selected (its entry says why, naming the file) and
+// cannot be confirmed; one whose structure reads but whose layers do not is
+// described and refused when confirmed, the page naming the file and the
+// layer. Either way no world is switched to, so the game keeps the one it has,
+// and the file is left exactly as it was.
 TEST_F(LoadList, DamagedSavesAreShownOrRefusedAndTheGameGoesOn) {
+    namespace NBT = Util::Serialisation::NBT;
     struct Case {
         const char* how;
+        // Makes the damaged file at the path; empty for a good save's bytes
+        // changed by `bytes`.
+        std::function<void(const std::filesystem::path&)> make;
+        std::function<std::string(const std::string&)> bytes;
         // Whether the header still reads, so the entry can be confirmed.
         bool described;
+        // What the page's text says is wrong.
+        const char* reason;
+    };
+    const auto cut = [](const char* name, size_t into) {
+        return [name, into](const std::string& b) { return b.substr(0, nameAt(b, name) + into); };
     };
     const Case cases[] = {
-        {"cut in the header", false},
-        {"cut in the layers", true},
-        {"not a save", false},
-        {"wrong array length", true},
+        {"empty file", nullptr, [](const std::string&) { return std::string(); }, false, "should be one root tag"},
+        {"cut in the header", nullptr, cut("meta", 0), false, "did not contain enough bytes"},
+        {"cut in the record", nullptr, cut("yearsPerCycle", 6), false, "did not contain enough bytes"},
+        {"cut in the land heights", nullptr, cut("landHeights", 40), false, "did not contain enough bytes"},
+        {"cut in a biome layer", nullptr, cut("biome_1", 30), false, "did not contain enough bytes"},
+        {"cut in the last layer", nullptr, [](const std::string& b) { return b.substr(0, b.size() - 12); }, false,
+         "did not contain enough bytes"},
+        {"cut before the last end", nullptr, [](const std::string& b) { return b.substr(0, b.size() - 1); }, false,
+         "ends inside a compound"},
+        {"flipped in the header", nullptr, [](const std::string& b) { return flipped(b, nameAt(b, "config") - 3); },
+         false, "not supported"},
+        {"flipped in the land heights", nullptr,
+         [](const std::string& b) { return flipped(b, nameAt(b, "landHeights") + 11 + 4 + 4 + 6); }, true,
+         "landHeights"},
+        {"larger than the file", nullptr,
+         [](const std::string& b) { return withNumber(b, nameAt(b, "landHeights") + 11, 0x7FFFFFF0u); }, false,
+         "did not contain enough bytes"},
+        {"larger world than its layers",
+         [](const std::filesystem::path& path) {
+             writeChangedSave(path, [](NBT::TagCompound& world) {
+                 NBT::cast<NBT::TagCompound>(*world.children[1]).children[0] = NBT::fromIvec2({2048, 2048}, "dimensions");
+             });
+         },
+         nullptr, true, "decompressed size 140 does not match expected 16777216"},
+        {"duplicated configuration",
+         [](const std::filesystem::path& path) {
+             writeChangedSave(path, [](NBT::TagCompound& world) {
+                 std::vector<NBT::TagPtr> none;
+                 world.children.push_back(std::make_unique<NBT::TagCompound>("config", std::move(none)));
+             });
+         },
+         nullptr, false, "missing dimensions"},
+        {"wrong array length",
+         [](const std::filesystem::path& path) {
+             auto file = Simulation::Worlds::Serialisation::SaveFile::setData(SaveSupport::sampleRecord({7, 5}));
+             SaveSupport::fillPattern(file.world.landHeights, {6, 5}, 3);
+             file.path = path;
+             file.write();
+         },
+         nullptr, true, "Could not decompress landHeights"},
+        {"not a save", nullptr, [](const std::string&) { return std::string("plain text, no save at all"); }, false,
+         ""},
+        {"a folder", [](const std::filesystem::path& path) { std::filesystem::create_directory(path); }, nullptr, false,
+         "not a plain file"},
+        {"unreadable",
+         [](const std::filesystem::path& path) {
+             LoadSupport::writeSave(path);
+             std::filesystem::permissions(path, std::filesystem::perms::none);
+         },
+         nullptr, false, "could not open"},
     };
     for (const Case& c : cases) {
+        if (std::string(c.how) == "unreadable" && ::geteuid() == 0)
+            continue; // the superuser reads every file
         const auto path = user.saves() / (std::string(c.how) + ".dhs");
-        if (std::string(c.how) == "wrong array length") {
-            auto file = Simulation::Worlds::Serialisation::SaveFile::setData(SaveSupport::sampleRecord({7, 5}));
-            SaveSupport::fillPattern(file.world.landHeights, {6, 5}, 3);
-            file.path = path;
-            file.write();
+        if (c.make) {
+            c.make(path);
         } else {
             LoadSupport::writeSave(path);
-            writeBytes(path, damage(readBytes(path), c.how));
+            writeBytes(path, c.bytes(readBytes(path)));
         }
+        const bool folder = std::filesystem::is_directory(path);
+        const bool readable = !folder && std::string(c.how) != "unreadable";
+        const std::string before = readable ? readBytes(path) : "";
+
         const SavefileGUIData& entry = pickAndLoad(c.how);
         EXPECT_EQ(entry.isValid(), c.described) << c.how << ": " << entry.getDescription();
         if (c.described) {
             EXPECT_EQ(entry.getTitle(), c.how);
-            EXPECT_EQ(entry.getErrorMessage(), UserFolder::translate("load_error_invalid_file")) << c.how;
+            const std::string& message = entry.getErrorMessage();
+            EXPECT_EQ(message.rfind(UserFolder::translate("load_error_invalid_file"), 0), 0u) << c.how << ": " << message;
+            EXPECT_NE(message.find(path.filename().string()), std::string::npos) << c.how << ": " << message;
+            EXPECT_NE(message.find(c.reason), std::string::npos) << c.how << ": " << message;
         } else {
             EXPECT_EQ(entry.getTitle(), UserFolder::translate("load_error_title"));
             EXPECT_EQ(entry.getDescription().rfind("Loading savefile " + path.string() + " failed: ", 0), 0u)
                 << entry.getDescription();
+            EXPECT_NE(entry.getDescription().find(c.reason), std::string::npos) << c.how << ": " << entry.getDescription();
             EXPECT_TRUE(entry.getErrorMessage().empty()) << c.how << ": the load command does nothing";
         }
-        EXPECT_TRUE(controller.requests.empty()) << c.how;
-        std::filesystem::remove(path);
+        EXPECT_TRUE(controller.requests.empty()) << c.how << ": the game left its world";
+        if (readable)
+            EXPECT_EQ(readBytes(path), before) << c.how << ": the file was changed";
+        EXPECT_EQ(std::filesystem::is_directory(path), folder) << c.how;
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        std::filesystem::remove_all(path);
     }
     EXPECT_FALSE(UserFolder::translate("load_error_invalid_file").empty());
 }

@@ -225,14 +225,24 @@ TEST_F(SaveLoadScreens, ADamagedSaveSaysWhyOnThePageAndThePlayGoesOn) {
                     struct Case {
                         const char* name;
                         size_t keep;
+                        // A byte turned over, when not 0.
+                        size_t flip;
                         // What the details show: the reason for the list's error entry, or
-                        // the load's refusal on an entry that could be described.
+                        // the load's refusal on an entry that could be described. A file cut
+                        // short anywhere is refused by the list; one whose land does not
+                        // inflate is described and refused by the load.
                         bool described;
                     };
-                    const Case cases[] = {{"cut_header", layers / 2, false}, {"cut_layers", layers + 200, true}};
-                    for (const Case& c : cases)
-                        std::ofstream(saves / (std::string(c.name) + ".dhs"), std::ios::binary)
-                            << bytes.substr(0, c.keep);
+                    const size_t land = bytes.find("landHeights") + 11 + 4 + 4 + 6;
+                    const Case cases[] = {{"cut_header", layers / 2, 0, false},
+                                          {"cut_layers", layers + 200, 0, false},
+                                          {"flipped_land", bytes.size(), land, true}};
+                    for (const Case& c : cases) {
+                        std::string damaged = bytes.substr(0, c.keep);
+                        if (c.flip)
+                            damaged[c.flip] = char(damaged[c.flip] ^ 0xFF);
+                        std::ofstream(saves / (std::string(c.name) + ".dhs"), std::ios::binary) << damaged;
+                    }
                     Manager& manager = runner.manager();
                     auto* page = manager.loadPage();
                     auto& list = page->getData();

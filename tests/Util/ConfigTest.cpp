@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdlib>
+#include <fstream>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -343,6 +347,30 @@ TEST_F(ConfigTest, ADamagedPerformanceSettingsFileLeavesTheDefaults) {
     writeFile(userFolder() / "performance_settings.nbt", std::string(damaged, sizeof(damaged) - 1));
     auto config = open();
     EXPECT_FLOAT_EQ(config->performanceSettings.biomeTreeBillboardBoundary.centre, 384.0f);
+}
+
+// The process's own store, made before the first failed check, saves once
+// more as the process ends; with its folder gone that save fails and is
+// reported from the store's destructor, after the reporting's statics made
+// later would already be gone. The process must still end cleanly (under
+// AddressSanitizer, without a use of freed memory).
+void failASaveWhileTheProcessEnds() {
+    const auto home = fs::temp_directory_path() / ("durnholt-exit-" + std::to_string(::getpid()));
+    fs::create_directories(home);
+    ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+    Util::Config& config = Util::Config::instance();
+    DH_ASSERT(false, "a check that failed while the game ran");
+    // A plain file where the user folder was: nothing can make it again.
+    std::error_code ignored;
+    fs::remove_all(home, ignored);
+    std::ofstream(home) << "not a folder";
+    config.setInt("fullscreen", 1);
+    std::exit(0);
+}
+
+TEST(ConfigAtExit, AFailedLastSaveEndsTheProcessCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(failASaveWhileTheProcessEnds(), ::testing::ExitedWithCode(0), "could not save the settings");
 }
 
 } // namespace

@@ -78,7 +78,8 @@ void TestCase::update() {
     display->update();
     if (!startSeconds)
         startSeconds = timeElapsed.total.seconds();
-    if (timeElapsed.total.seconds() - *startSeconds > duration)
+    ++framesRun;
+    if (timeElapsed.total.seconds() - *startSeconds > duration && framesRun >= minimumFrames)
         controller.request(Controller::requestSwitch, {nullptr, "performance_coordinator", Util::Time()});
 }
 

@@ -28,7 +28,7 @@ struct TestConfig;
 
 // One performance test: a generated world shown from a fixed camera while a
 // scripted timeline plays over it, until the world's clock passes the test's
-// duration; then back to the coordinator.
+// duration and a few frames have been measured; then back to the coordinator.
 class TestCase : public virtual Util::Listener, public Game {
 public:
     explicit TestCase(Controller& controller) : Game(controller) {}
@@ -54,6 +54,14 @@ private:
     // The world's clock at the first update: generating the world does not
     // count towards the test's duration.
     std::optional<double> startSeconds;
+    // Frames updated so far. A test runs at least minimumFrames as well as
+    // its duration, so its report always holds measured frames however
+    // slowly a busy machine draws them; the coordinator leaves out the first
+    // two of every run.
+    int framesRun = 0;
+
+public:
+    static constexpr int minimumFrames = 8;
 };
 
 } // namespace Games::Performance

@@ -132,4 +132,24 @@ std::vector<std::filesystem::path> strayTemporaries(const std::filesystem::path&
     return found;
 }
 
+std::vector<std::filesystem::path> strayTemporariesOfKind(const std::filesystem::path& folder,
+                                                          const std::string& extension) {
+    std::vector<std::filesystem::path> found;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        // "<stem><extension>.XXXXXX": the base is everything before the last dot.
+        const auto dot = name.rfind('.');
+        if (dot == std::string::npos)
+            continue;
+        const std::string base = name.substr(0, dot);
+        if (base.size() > extension.size() && base.compare(base.size() - extension.size(), extension.size(),
+                                                           extension) == 0 &&
+            isTemporaryName(name, base))
+            found.push_back(entry->path());
+    }
+    return found;
+}
+
 } // namespace Files

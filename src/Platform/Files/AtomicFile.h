@@ -60,4 +60,9 @@ void writeAtomically(const std::filesystem::path& target, std::string_view bytes
 // "<name>.tmp" older versions used.
 std::vector<std::filesystem::path> strayTemporaries(const std::filesystem::path& target);
 
+// The temporary files a write of any file with this extension (".dhs") left in
+// the folder, whatever the file's name.
+std::vector<std::filesystem::path> strayTemporariesOfKind(const std::filesystem::path& folder,
+                                                          const std::string& extension);
+
 } // namespace Files

@@ -2,6 +2,7 @@
 
 #include "Platform/Xaml/DependencyObject.h"
 #include "Platform/Xaml/FrameworkElement.h"
+#include "Platform/Xaml/LifeFlags.h"
 
 #include <sstream>
 
@@ -17,6 +18,14 @@ std::vector<std::string> splitPath(const std::string& path) {
         if (!segment.empty())
             segments.push_back(segment);
     return segments;
+}
+
+// Elements found by name are dependency objects; anything else (never the
+// case for a name) has no flag and is taken as gone.
+std::shared_ptr<const bool> lifeFlag(BaseObject* object) {
+    if (auto* element = dynamic_cast<DependencyObject*>(object))
+        return LifeFlagOf(*element);
+    return std::make_shared<const bool>(false);
 }
 
 } // namespace
@@ -75,8 +84,18 @@ BaseObject* BindingExpression::resolveRoot() const {
     return asObject(target.GetValue(FrameworkElement::DataContextProperty()));
 }
 
+Ptr<BaseObject> BindingExpression::Leaf::Get() const {
+    if (strong)
+        return strong;
+    if (weak && alive && *alive)
+        return KeepAlive(weak);
+    return nullptr;
+}
+
 void BindingExpression::detach() {
     for (auto& link : links) {
+        if (link.alive && !*link.alive)
+            continue;
         if (link.notifyId)
             static_cast<NotifyPropertyChangedBase*>(link.object)->RemovePropertyChangedHandler(link.notifyId);
         if (link.dependencyId)
@@ -86,8 +105,10 @@ void BindingExpression::detach() {
     leaf.Reset();
 }
 
-void BindingExpression::watch(BaseObject* object, const std::string& name, bool own) {
-    Link link{object, own ? Ptr<BaseObject>(object) : nullptr};
+void BindingExpression::watch(BaseObject* object, const std::string& name, Hold hold) {
+    Link link{object, hold == Hold::Strong ? Ptr<BaseObject>(object) : nullptr};
+    if (hold == Hold::Weak)
+        link.alive = lifeFlag(object);
     if (auto notify = dynamic_cast<NotifyPropertyChangedBase*>(object))
         link.notifyId = notify->AddPropertyChangedHandler([this, name](BaseObject&, const std::string& changed) {
             // An empty name means every property changed.
@@ -111,13 +132,27 @@ void BindingExpression::UpdateTarget() {
     BaseObject* current = resolveRoot();
     // A template binding reads its templated parent, which owns the target.
     const bool fromTemplatedParent = !b;
+    // An element found by name may be an ancestor of the target, which owns
+    // it: held strongly, the two would keep each other alive for ever.
+    const bool fromNamedElement = b && !b->source && !b->elementName.empty();
     Value value = current && !fromTemplatedParent ? Value(Ptr<BaseObject>(current)) : Value();
     for (size_t i = 0; i < segments.size() && current; ++i) {
+        const Hold hold = i > 0 ? Hold::Strong
+                          : fromTemplatedParent ? Hold::None
+                          : fromNamedElement ? Hold::Weak
+                                             : Hold::Strong;
         if (!b || b->mode != BindingMode::OneTime)
-            watch(current, segments[i], !(fromTemplatedParent && i == 0));
+            watch(current, segments[i], hold);
         // Only two-way bindings write back through the leaf.
-        if (b)
-            leaf = Ptr<BaseObject>(current);
+        if (b) {
+            leaf.Reset();
+            if (hold == Hold::Weak) {
+                leaf.weak = current;
+                leaf.alive = lifeFlag(current);
+            } else {
+                leaf.strong = Ptr<BaseObject>(current);
+            }
+        }
         if (!Reflection::GetProperty(*current, segments[i], value)) {
             value = Value();
             break;
@@ -155,7 +190,9 @@ void BindingExpression::UpdateSource() {
             return;
         value = converted;
     }
-    Ptr<BaseObject> holder = leaf;
+    Ptr<BaseObject> holder = leaf.Get();
+    if (!holder)
+        return;
     updatingSource = true;
     Reflection::SetProperty(*holder, segments.back(), value);
     updatingSource = false;

@@ -78,14 +78,34 @@ private:
         BaseObject* object = nullptr;
         // Empty for a templated parent: it owns the target through its
         // template and outlives it, and holding it would keep both for ever.
+        // Empty too for an element found by name, which may be an ancestor
+        // that owns the target: that one is watched through its life flag.
         Ptr<BaseObject> hold;
+        std::shared_ptr<const bool> alive;
         int notifyId = 0;
         int dependencyId = 0;
+    };
+    enum class Hold { Strong, None, Weak };
+
+    // Object and property the last segment was read from, for two-way writes;
+    // held weakly when it is the element found by name.
+    struct Leaf {
+        Ptr<BaseObject> strong;
+        BaseObject* weak = nullptr;
+        std::shared_ptr<const bool> alive;
+
+        void Reset() {
+            strong.Reset();
+            weak = nullptr;
+            alive.reset();
+        }
+        Ptr<BaseObject> Get() const;
+        explicit operator bool() const { return strong || weak; }
     };
 
     BaseObject* resolveRoot() const;
     void detach();
-    void watch(BaseObject* object, const std::string& property, bool own);
+    void watch(BaseObject* object, const std::string& property, Hold hold);
     bool isTwoWay() const;
 
     DependencyObject& target;
@@ -93,8 +113,7 @@ private:
     std::unique_ptr<BindingBase> binding;
     std::vector<std::string> segments;
     std::vector<Link> links;
-    // Object and property the last segment was read from, for two-way writes.
-    Ptr<BaseObject> leaf;
+    Leaf leaf;
     int targetHandler = 0;
     bool updatingTarget = false;
     bool updatingSource = false;

@@ -1,6 +1,7 @@
 #include "Platform/Xaml/DependencyObject.h"
 
 #include "Platform/Xaml/Binding.h"
+#include "Platform/Xaml/LifeFlags.h"
 
 namespace Xaml {
 
@@ -9,6 +10,9 @@ XAML_IMPLEMENT_TYPE(DependencyObject, "DependencyObject", nullptr)
 DependencyObject::DependencyObject() = default;
 
 DependencyObject::~DependencyObject() {
+    // Bindings of the elements this object owns that watch it weakly (by
+    // element name) leave it alone from here on.
+    EndLifeOf(*this);
     // Expressions unhook from this object first, while it is still whole.
     bindings.clear();
 }

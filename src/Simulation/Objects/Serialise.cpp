@@ -571,10 +571,24 @@ Entity namedEntity(const TagCompound& compound, const std::string& listName) {
     return entityOf(*named);
 }
 
+// Every slot below an entity's index costs the registry and each storage the
+// entity joins a few bytes, so an index is only accepted within reach of the
+// objects the file really holds: a few bytes naming index 2^24 - 1 must not
+// make the reader grow tables by a gigabyte. A running world's ids stay far
+// below this for the buildings, groups and currency roots the form keeps.
+constexpr std::uint64_t slotsPerObject = 256;
+constexpr std::uint64_t slotAllowance = std::uint64_t(1) << 18;
+
+std::uint64_t slotBound(std::uint64_t objects) { return objects * slotsPerObject + slotAllowance; }
+
 // The entity under exactly the written id, made when the registry lacks it.
-void claimEntity(Entities::Registry& registry, Entity entity, const std::string& listName) {
+void claimEntity(Entities::Registry& registry, Entity entity, const std::string& listName, std::uint64_t bound) {
     if (registry.valid(entity))
         return;
+    if (Entities::Registry::indexOf(entity) >= bound)
+        throw ParseError(fmt::format("Entity {} lies past the {} slots the file's objects may use when "
+                                     "deserialising {}",
+                                     entity, bound, listName));
     Entity made;
     try {
         made = registry.create(entity);
@@ -622,6 +636,11 @@ std::unique_ptr<Entities::Registry> deserialise(TagCompound& root) {
         lists[child->name] = std::move(list.children);
         list.children.clear();
     }
+    std::uint64_t objects = 0;
+    for (const ListForm& form : listForms)
+        if (const auto found = lists.find(form.name); found != lists.end())
+            objects += found->second.size();
+    const std::uint64_t bound = slotBound(objects);
     for (const ListForm& form : listForms) {
         const auto found = lists.find(form.name);
         if (found == lists.end())
@@ -629,7 +648,7 @@ std::unique_ptr<Entities::Registry> deserialise(TagCompound& root) {
         for (const TagPtr& element : found->second) {
             const TagCompound& compound = compoundOf(*element);
             const Entity entity = namedEntity(compound, form.name);
-            claimEntity(*registry, entity, form.name);
+            claimEntity(*registry, entity, form.name, bound);
             form.read(*registry, entity, compound);
         }
     }

@@ -4,6 +4,7 @@
 
 #include "Util/Assert.h"
 #include "Util/Exception.h"
+#include "Util/FileNotWritable.h"
 
 #include <algorithm>
 #include <cstring>
@@ -65,14 +66,14 @@ void Buffer::save(const std::filesystem::path& path) const {
     std::optional<Files::AtomicFile> file;
     try {
         file.emplace(path);
-    } catch (const Files::WriteError&) {
-        throw FileNotLoadable(path, "could not open file");
+    } catch (const Files::WriteError& error) {
+        throw FileNotWritable(path, "could not open file: " + error.reason());
     }
     try {
         file->write(std::string_view(reinterpret_cast<const char*>(block.get()), size_t(size)));
         file->commit();
-    } catch (const Files::WriteError&) {
-        throw FileNotLoadable(path, "could not write file");
+    } catch (const Files::WriteError& error) {
+        throw FileNotWritable(path, "could not write file: " + error.reason());
     }
 }
 

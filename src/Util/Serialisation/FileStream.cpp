@@ -9,6 +9,11 @@
 namespace Util::Serialisation {
 
 FileStream::FileStream(const std::filesystem::path& path) {
+    // A folder opens as a stream on this system and then fails its first read;
+    // say what it is instead.
+    std::error_code failed;
+    if (std::filesystem::exists(path, failed) && !std::filesystem::is_regular_file(path, failed))
+        throw FileNotLoadable(path, "could not open: not a plain file");
     auto file = std::make_unique<std::ifstream>(path, std::ios::binary | std::ios::ate);
     if (!*file)
         throw FileNotLoadable(path, "could not open");
@@ -36,6 +41,17 @@ void FileStream::readBytes(void* into, uint64_t count) {
     position += uint64_t(std::max<std::streamsize>(read, 0));
     if (uint64_t(read) != count)
         throw ParseError("file did not contain enough bytes");
+}
+
+void FileStream::skip(uint64_t count) {
+    if (count > remaining())
+        throw ParseError("file did not contain enough bytes");
+    if (count == 0)
+        return;
+    const auto target = stream->rdbuf()->pubseekoff(std::streamoff(count), std::ios_base::cur, std::ios_base::in);
+    if (target == std::streampos(std::streamoff(-1)))
+        throw ParseError("file did not contain enough bytes");
+    position += count;
 }
 
 template <typename T>

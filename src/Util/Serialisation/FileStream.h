@@ -15,7 +15,8 @@ namespace Util::Serialisation {
 // enough bytes"; nothing is allocated for bytes the data does not hold.
 class FileStream {
 public:
-    // FileNotLoadable "could not open" when the file cannot be read.
+    // FileNotLoadable "could not open" when the file cannot be read, or is a
+    // folder or anything else that is not a plain file.
     explicit FileStream(const std::filesystem::path& path);
     FileStream(std::unique_ptr<uint8_t[]> block, uint64_t length);
     // Offers the buffer's whole capacity.
@@ -35,6 +36,8 @@ public:
     double readDouble();
     std::string readString(uint64_t count);
     void readBytes(void* into, uint64_t count);
+    // Moves past bytes that are not wanted, after checking that they are there.
+    void skip(uint64_t count);
 
 private:
     template <typename T>

@@ -212,6 +212,16 @@ TEST(CampaignData, ManySavesInARowLeaveTheLatestProgress) {
 TEST(CampaignData, ADamagedProgressFileStartsAfreshAndIsKeptBesideTheNewOne) {
     const std::vector<std::pair<const char*, std::function<void(const std::filesystem::path&)>>> damages = {
         {"not NBT", [](const auto& file) { writeBytes(file, "\x0a\x00"); }},
+        // Once read as whatever came before the cut, resetting the rest in silence.
+        {"cut short",
+         [](const auto& file) {
+             Games::Components::CampaignData::Progress progress = Progress::fresh();
+             progress.scenariosCompleted = {"valley", "river"};
+             Games::Components::CampaignData::writeProgress(progress, file);
+             const std::string whole = readBytes(file);
+             writeBytes(file, whole.substr(0, whole.size() - 3));
+         }},
+        {"empty", [](const auto& file) { writeBytes(file, ""); }},
         {"two root tags",
          [](const auto& file) {
              auto one = NBT::TagCompound("root").encoded();

@@ -49,7 +49,7 @@ TEST_F(SettlePlayMode, TheBrushEditsFreelyInASandboxAndPaysInAScenario) {
                     };
                     for (const Case& c : cases) {
                         std::fprintf(stderr, "%s\n", c.name);
-                        runner.enter("default", {256, 256}, c.scenario);
+                        runner.enter("default", {128, 128}, c.scenario);
                         auto& play = runner.play();
                         auto& world = *play.getWorld();
                         // Exactly one, found by the brush and by the registry.

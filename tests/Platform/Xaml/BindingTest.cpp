@@ -1,13 +1,18 @@
 #include "Platform/Xaml/Binding.h"
 #include "Platform/Xaml/Components.h"
 #include "Platform/Xaml/Controls.h"
+#include "Platform/Xaml/LifeFlags.h"
 #include "Platform/Xaml/Panels.h"
 #include "Platform/Xaml/TextBlock.h"
+#include "Platform/Xaml/TextBox.h"
 #include "Platform/Xaml/View.h"
 #include "Platform/Xaml/XamlReader.h"
 #include "XamlTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 using namespace Xaml;
 
@@ -245,6 +250,68 @@ TEST(XamlObjects, AFreshObjectSurvivesChangesBeforeItIsHeld) {
     Xaml::Ptr<Xaml::TextBlock> held(block);
     EXPECT_EQ(held->GetText(), "set before anyone holds it");
     EXPECT_EQ(held->GetNumReferences(), 1);
+}
+
+} // namespace
+
+namespace {
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A binding that names an ancestor of its target (the ancestor owns the
+// target, and so the binding) must not keep the page alive once the view and
+// the caller let go of it; the binding still follows the ancestor while both
+// live, and a two-way binding still writes into it.
+TEST(XamlBindingLifetime, ABindingToANamedAncestorLetsThePageGo) {
+    const auto fixtures = std::filesystem::path(DURNHOLT_TEST_FIXTURES) / "fuzz" / "XamlReader" / "regressions";
+    const struct {
+        const char* file;
+        // An element inside the page whose value comes from the ancestor.
+        const char* watcher;
+    } pages[] = {
+        {"element-name-ancestor.xaml", nullptr},
+        {"tutorial-notification.xaml", "Frame"},
+    };
+    for (const auto& page : pages) {
+        auto root = DynamicPtrCast<FrameworkElement>(XamlReader::Parse(fileText(fixtures / page.file), page.file));
+        ASSERT_TRUE(root) << page.file;
+        const auto alive = LifeFlagOf(*root);
+        {
+            auto view = GUI::CreateView(root.GetPtr());
+            view->SetSize(320, 240);
+            view->Update(0);
+            if (page.watcher) {
+                // Shown only while the notification is engaged.
+                auto* frame = root->FindName<FrameworkElement>(page.watcher);
+                ASSERT_NE(frame, nullptr);
+                EXPECT_EQ(frame->GetVisibility(), Visibility::Collapsed) << page.file;
+            }
+        }
+        root.Reset();
+        EXPECT_FALSE(*alive) << page.file << ": the page outlived every holder";
+    }
+}
+
+// The ancestor's name travels to a descendant, and the descendant's two-way
+// edit reaches the ancestor.
+TEST(XamlBindingLifetime, ABindingToANamedAncestorStillReadsAndWrites) {
+    auto root = DynamicPtrCast<Grid>(XamlReader::Parse(std::string("<Grid ") + XamlTest::header() +
+                                                        R"( x:Name="N" Tag="first">
+          <TextBlock x:Name="Shown" Text="{Binding Tag, ElementName=N}"/>
+          <TextBox x:Name="Edit" Text="{Binding Tag, ElementName=N, Mode=TwoWay}"/>
+        </Grid>)",
+                                                        "ancestor.xaml"));
+    ASSERT_TRUE(root);
+    auto* shown = root->FindName<TextBlock>("Shown");
+    auto* edit = root->FindName<TextBox>("Edit");
+    ASSERT_TRUE(shown && edit);
+    EXPECT_EQ(shown->GetText(), "first");
+    edit->SetText("typed");
+    EXPECT_EQ(asString(root->GetValue(FrameworkElement::TagProperty())), "typed");
+    EXPECT_EQ(shown->GetText(), "typed");
 }
 
 } // namespace

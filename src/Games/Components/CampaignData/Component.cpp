@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <iostream>
 #include <map>
 
 namespace Games::Components::CampaignData {
@@ -74,7 +75,12 @@ void Component::readProgressFile() {
     } catch (const std::exception& failure) {
         // The player starts afresh, but the file is not thrown away unseen.
         progressFileDamaged = true;
-        Util::reportError(fmt::format("campaign progress could not be read, starting afresh: {}", failure.what()));
+        const std::string text =
+            fmt::format("the campaign progress {} could not be read ({}); the campaign starts afresh and the file "
+                        "is kept as {} at the next save",
+                        progressFile.string(), failure.what(), damagedCopyOf(progressFile).string());
+        std::cerr << text << std::endl;
+        Util::reportError(text);
     }
 }
 

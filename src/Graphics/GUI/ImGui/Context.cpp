@@ -8,7 +8,11 @@
 #include "Platform/Kit/KeyCodes.h"
 #include "Platform/Kit/Window.h"
 #include "Platform/Plot/Context.h"
+#include "Platform/Files/AtomicFile.h"
+#include "Util/Assert.h"
 #include "Util/Config.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -56,9 +60,7 @@ Context::~Context() {
     *alive = false;
     if (imguiContext) {
         SetCurrentContext(imguiContext);
-        std::error_code ignored;
-        std::filesystem::create_directories(layoutPath.parent_path(), ignored);
-        SaveIniSettingsToDisk(layoutPath.string().c_str());
+        saveLayout();
         DestroyContext(imguiContext);
     }
     if (plotContext)
@@ -69,6 +71,20 @@ Context::~Context() {
     for (auto& connection : connections)
         connection.disconnect();
     renderer.reset();
+}
+
+// Written like the other settings files, whole or not at all: a full disk
+// keeps the old layout instead of leaving an empty file.
+void Context::saveLayout() const {
+    std::error_code ignored;
+    std::filesystem::create_directories(layoutPath.parent_path(), ignored);
+    size_t size = 0;
+    const char* text = SaveIniSettingsToMemory(&size);
+    try {
+        Files::writeAtomically(layoutPath, std::string_view(text ? text : "", text ? size : 0));
+    } catch (const Files::WriteError& error) {
+        Util::reportError(fmt::format("the developer windows' layout was not saved: {}", error.what()));
+    }
 }
 
 Context& Context::instance() {

@@ -76,6 +76,7 @@ public:
 
 private:
     void makeContextsCurrent();
+    void saveLayout() const;
     void setMousePosition(const Kit::MouseEvent& event);
     void updateModifiers();
     void loadFonts(const Options& options);

@@ -44,6 +44,8 @@ Generator::IceFormat Generator::iceCell(const Config::Root&, glm::ivec2) { retur
 
 Entities::Registry Generator::createRegistry() { return {}; }
 
+std::optional<Data::Array2D<Data::Layers::LavaFormat>> Generator::lavaCells(glm::ivec2, int) { return std::nullopt; }
+
 Generator::RockPropertiesFormat Generator::geologyCell(const Config::Root& config, float landHeight,
                                                        float dirtDepth) {
     using Data::Layers::RockLayer;

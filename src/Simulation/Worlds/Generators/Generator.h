@@ -73,6 +73,9 @@ public:
     // Memory that cannot be had surfaces as WorldOutOfMemoryException; the
     // half-made world is then only fit to be discarded.
     void createWorld(World& world, const Config::Root& config);
+    // Refuses a map that holds no whole cell, or whose volumes this GPU cannot
+    // make, before anything is allocated for it (main thread: asks OpenGL).
+    static void checkWorldSize(const Config::Root& config);
     // The world's objects service, holding the objects createRegistry gives
     // and a generator for every object type.
     std::unique_ptr<Objects::Manager> createObjectsManager(World& world);
@@ -90,6 +93,9 @@ public:
     virtual RainfallFormat rainfallCell(const Config::Root& config, glm::ivec2 position);
     virtual IceFormat iceCell(const Config::Root& config, glm::ivec2 position);
     virtual Entities::Registry createRegistry();
+    // The lava a world starts with, cell by cell; nothing (the default) starts
+    // it without lava.
+    virtual std::optional<Data::Array2D<Data::Layers::LavaFormat>> lavaCells(glm::ivec2 size, int resolution);
 
     // The rock column the configuration's geology mode lays under land at
     // `landHeight`, under `dirtDepth` of dirt: mode 2 alternates two rock

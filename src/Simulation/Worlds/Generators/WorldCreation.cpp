@@ -67,7 +67,7 @@ struct InitialGrids {
 
 // The layers the grids are written into.
 struct InitialLayers {
-    std::shared_ptr<Layer> water, waterOffset, rockProperties, biome, additional, rainfall, ice;
+    std::shared_ptr<Layer> water, waterOffset, rockProperties, biome, additional, rainfall, ice, lava;
 };
 
 // What a layer takes to be filled with one value everywhere.
@@ -78,9 +78,11 @@ Array2D<T> oneCell(const T& value) {
     return cell;
 }
 
+} // namespace
+
 // The world's size in cells, refused before anything is made when the map
 // holds no whole cell or the volumes the land draws from could not be made.
-void checkWorldSize(const Config::Root& config) {
+void Generator::checkWorldSize(const Config::Root& config) {
     const glm::ivec2 size = Util::Scale::divide(config.setup.dimensions, config.setup.resolution);
     if (size.x < 1 || size.y < 1)
         throw ::Exception(fmt::format("A map of {}x{} is smaller than one cell of resolution {}",
@@ -92,6 +94,8 @@ void checkWorldSize(const Config::Root& config) {
         throw WorldOutOfMemoryException(Generator::outOfVideoMemoryMessage);
 }
 
+namespace {
+
 InitialLayers fetchLayers(UpdateService& manager, int r) {
     const auto fetch = [&](const char* name) { return manager.findOrUpdateSync(name, r, {0, 0}); };
     InitialLayers layers;
@@ -99,10 +103,10 @@ InitialLayers fetchLayers(UpdateService& manager, int r) {
     layers.water->createReaders();
     layers.waterOffset = fetch("waterOffset");
     layers.waterOffset->createReaders();
-    const auto lava = fetch("lava");
+    layers.lava = fetch("lava");
     Layers::LavaFormat lavaCell;
     lavaCell.values[10] = -16.0f;
-    lava->fill(oneCell(lavaCell));
+    layers.lava->fill(oneCell(lavaCell));
     layers.rockProperties = fetch("rockProperties");
     layers.biome = fetch("biome");
     layers.rainfall = fetch("rainfall");
@@ -212,6 +216,8 @@ void Generator::createStores(World& world, const Config::Root& config) {
         layers.ice->write(grids.ice);
     else
         layers.ice->fill(oneCell(iceStart));
+    if (auto lava = lavaCells(size, layers.lava->resolution))
+        layers.lava->write(*lava);
 
     bringDerivedUpToDate(world, r);
     if (!generatesRainfall) {

@@ -3,6 +3,7 @@
 #include "Simulation/Data/Layers/Biomes/Formats.h"
 #include "Simulation/Data/Layers/Formats.h"
 #include "Simulation/Data/Layers/Layer.h"
+#include "Simulation/Data/UpdateService.h"
 #include "Simulation/Worlds/Serialisation/Exception.h"
 #include "Simulation/Worlds/World.h"
 
@@ -66,6 +67,8 @@ struct Sources {
     Array2D<std::array<float, 4>> rainfall[2];
     Array2D<Layers::IceRow0Format> ice0;
     Array2D<Layers::IceRow1Format> ice1;
+    // Empty when the world has no lava layer.
+    Array2D<Layers::LavaFormat> lava;
 };
 
 Sources readSources(World& world) {
@@ -83,6 +86,10 @@ Sources readSources(World& world) {
     const auto ice = fetch(world, "ice", "missing ice layer");
     s.ice0 = readRowAs<Layers::IceRow0Format>(*ice, 0);
     s.ice1 = readRowAs<Layers::IceRow1Format>(*ice, 1);
+    // A world made without a lava store (a tool's, a test's) saves without lava.
+    if (world.updateService && world.updateService->findStore("lava"))
+        if (const auto lava = world.getLayer("lava", world.resolution, {0, 0}))
+            s.lava = readWhole<Layers::LavaFormat>(*lava);
     return s;
 }
 
@@ -139,6 +146,9 @@ void spreadCell(const Sources& s, SaveData& d, glm::ivec2 p) {
     d.ice.at(p) = s.ice0.at(p).values[0];
     d.iceSediment.at(p) = s.ice0.at(p).values[1];
     d.iceDisplayHeight.at(p) = s.ice1.at(p).values[0];
+    if (s.lava.hasData)
+        for (int i = 0; i < 16; ++i)
+            d.lava[i].at(p) = s.lava.at(p).values[i];
 }
 
 template <typename T>
@@ -157,6 +167,9 @@ SaveData SaveData::fromWorld(World& world) {
     data.forEachFloatArray([&data](FloatArray& array, float) { allocate(array, data); });
     for (auto& array : data.biomeAdditional)
         allocate(array, data);
+    if (sources.lava.hasData)
+        for (auto& array : data.lava)
+            allocate(array, data);
     for (int x = 0; x < data.dimensions.x; ++x)
         for (int y = 0; y < data.dimensions.y; ++y)
             spreadCell(sources, data, {x, y});

@@ -4,6 +4,9 @@
 #include "Util/Config.h"
 #include "Util/Scale.h"
 
+#include <glm/common.hpp>
+
+#include <new>
 #include <utility>
 
 namespace Simulation::Worlds::Serialisation {
@@ -11,18 +14,44 @@ namespace Simulation::Worlds::Serialisation {
 Generator::Generator(SaveData record) : data(std::move(record)) {
     generatesRainfall = true;
     generatesIce = true;
-    // Every cell below reads a grid; the ones the file lacked get their
-    // defaults now rather than fail the first read.
-    data.fillMissing();
 }
 
 std::shared_ptr<World> Generator::createWorld() { return createWorld(Util::Config::instance()); }
 
-// The record was filled with its defaults when the generator was made.
 std::shared_ptr<World> Generator::createWorld(Util::Config& settings) {
+    const Config::Root root = rootFromSave(data, resolution);
+    // A size this machine cannot make is refused before a single grid of it
+    // is filled: a damaged save may claim any size.
+    checkWorldSize(root);
+    // Every cell read below reads a grid; the ones the file lacked get their
+    // defaults now rather than fail the first read.
+    try {
+        data.fillMissing();
+    } catch (const std::bad_alloc&) {
+        throw Generators::WorldOutOfMemoryException(outOfMemoryMessage);
+    }
     auto world = std::make_shared<World>(settings);
-    createWorld(*world, rootFromSave(data, resolution));
+    createWorld(*world, root);
+    // Lava that was still molten goes on flowing; lava long set stays put.
+    if (data.lava[0].hasData)
+        world->startLavaFlow();
     return world;
+}
+
+std::optional<Data::Array2D<Data::Layers::LavaFormat>> Generator::lavaCells(glm::ivec2 size, int cellResolution) {
+    for (const auto& channel : data.lava)
+        if (!channel.hasData || channel.size != data.dimensions)
+            return std::nullopt;
+    Data::Array2D<Data::Layers::LavaFormat> cells(size, cellResolution);
+    const glm::ivec2 last = data.dimensions - 1;
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x) {
+            const glm::ivec2 source = glm::clamp(glm::ivec2(x, y), glm::ivec2(0), last);
+            auto& cell = cells.at({x, y}).values;
+            for (std::size_t i = 0; i < cell.size(); ++i)
+                cell[i] = data.lava[i].at(source);
+        }
+    return cells;
 }
 
 Config::Root Generator::rootFromSave(const SaveData& record, std::int32_t resolution) {

@@ -42,6 +42,8 @@ public:
     AdditionalFormat additionalCell(const Config::Root& config, glm::ivec2 position) override;
     RainfallFormat rainfallCell(const Config::Root& config, glm::ivec2 position) override;
     IceFormat iceCell(const Config::Root& config, glm::ivec2 position) override;
+    // The saved lava, when the save holds it.
+    std::optional<Data::Array2D<Data::Layers::LavaFormat>> lavaCells(glm::ivec2 size, int resolution) override;
     // The record's objects, handed over once; later calls give an empty registry.
     Entities::Registry createRegistry() override;
 

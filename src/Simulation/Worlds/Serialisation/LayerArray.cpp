@@ -62,7 +62,8 @@ Inflated inflateAtMost(const std::vector<uint8_t>& bytes, std::uint64_t largest)
 }
 
 template <typename T>
-Data::Array2D<T> readCells(const Util::Serialisation::NBT::TagByteArray& tag, const SaveData& data) {
+Data::Array2D<T> readCells(const Util::Serialisation::NBT::TagByteArray& tag, const SaveData& data,
+                           const std::string& layer) {
     const std::uint64_t expected = std::uint64_t(data.dimensions.x) * std::uint64_t(data.dimensions.y) * sizeof(T);
     // Every file the game writes states exactly the grid's length: inflate
     // straight into the grid when the stream is long enough to fill it.
@@ -77,7 +78,7 @@ Data::Array2D<T> readCells(const Util::Serialisation::NBT::TagByteArray& tag, co
     }
     const auto inflated = inflateAtMost(tag.value, expected);
     if (inflated.length != expected)
-        throw ::Exception(fmt::format("Could not decompress {}, decompressed size {} does not match expected {}", tag.name,
+        throw ::Exception(fmt::format("Could not decompress {}, decompressed size {} does not match expected {}", layer,
                                       inflated.length, expected));
     Data::Array2D<T> array(data.dimensions, SaveData::savedResolution);
     if (expected)
@@ -99,17 +100,31 @@ std::unique_ptr<Util::Serialisation::NBT::TagByteArray> writeLayerArray(const Da
     return std::make_unique<Util::Serialisation::NBT::TagByteArray>(name, packCells(array));
 }
 
-Data::Array2D<float> readLayerArray(const Util::Serialisation::NBT::TagByteArray& tag, const SaveData& data) {
+namespace {
+
+template <typename T>
+Data::Array2D<T> readNamed(const Util::Serialisation::NBT::TagByteArray& tag, const SaveData& data,
+                           const std::string& layer) {
+    const std::string& name = layer.empty() ? tag.name : layer;
     try {
-        return readCells<float>(tag, data);
+        return readCells<T>(tag, data, name);
     } catch (const DecompressionException& error) {
-        throw ::Exception(fmt::format("Could not decompress {}, failed with: {}", tag.name, error.what()));
+        throw ::Exception(fmt::format("Could not decompress {}, failed with: {}", name, error.what()));
     }
 }
 
+} // namespace
+
+Data::Array2D<float> readLayerArray(const Util::Serialisation::NBT::TagByteArray& tag, const SaveData& data,
+                                    const std::string& layer) {
+    return readNamed<float>(tag, data, layer);
+}
+
+// The unsigned grids say which layer failed too: a bare "could not
+// decompress" left the player no way to tell which part of the save is broken.
 Data::Array2D<unsigned int> readUnsignedLayerArray(const Util::Serialisation::NBT::TagByteArray& tag,
-                                                   const SaveData& data) {
-    return readCells<unsigned int>(tag, data);
+                                                   const SaveData& data, const std::string& layer) {
+    return readNamed<unsigned int>(tag, data, layer);
 }
 
 } // namespace Simulation::Worlds::Serialisation

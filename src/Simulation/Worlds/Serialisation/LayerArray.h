@@ -19,9 +19,12 @@ std::unique_ptr<Util::Serialisation::NBT::TagByteArray> writeLayerArray(const Da
                                                                          const std::string& name);
 
 // The grid a byte array holds, of the record's dimensions. Nothing larger than
-// that grid is ever allocated, whatever the array's own length says.
-Data::Array2D<float> readLayerArray(const Util::Serialisation::NBT::TagByteArray& tag, const SaveData& data);
+// that grid is ever allocated, whatever the array's own length says. Errors
+// name the layer: `layer` when given (list entries keep no name in the file),
+// the tag's name otherwise.
+Data::Array2D<float> readLayerArray(const Util::Serialisation::NBT::TagByteArray& tag, const SaveData& data,
+                                    const std::string& layer = {});
 Data::Array2D<unsigned int> readUnsignedLayerArray(const Util::Serialisation::NBT::TagByteArray& tag,
-                                                   const SaveData& data);
+                                                   const SaveData& data, const std::string& layer = {});
 
 } // namespace Simulation::Worlds::Serialisation

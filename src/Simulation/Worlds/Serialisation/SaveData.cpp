@@ -33,6 +33,8 @@ void zipArrays(SaveData& target, const SaveData& source, Visit visit) {
         visit(target.biomeAdditional[i], source.biomeAdditional[i]);
     for (int i = 0; i < 8; ++i)
         visit(target.rainfallArrays[i], source.rainfallArrays[i]);
+    for (int i = 0; i < 16; ++i)
+        visit(target.lava[i], source.lava[i]);
 }
 
 } // namespace

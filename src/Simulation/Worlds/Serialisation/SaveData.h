@@ -75,6 +75,10 @@ public:
     std::array<UintArray, 16> biomeAdditional;
     std::array<FloatArray, 8> rainfallArrays;
     FloatArray ice, iceSediment, iceDisplayHeight;
+    // The lava layer's sixteen channels in channel order. Optional: saves of
+    // older builds lack them, and a world loaded from those starts without
+    // lava. All sixteen hold data or none does.
+    std::array<FloatArray, 16> lava;
 
     Entities::Registry registry;
 

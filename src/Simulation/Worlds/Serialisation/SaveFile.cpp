@@ -2,6 +2,7 @@
 
 #include "Platform/Files/AtomicFile.h"
 #include "Simulation/Worlds/Serialisation/Exception.h"
+#include "Util/FileNotWritable.h"
 #include "Util/Serialisation/NBT/Cast.h"
 #include "Util/Serialisation/NBT/Parser.h"
 
@@ -13,11 +14,14 @@ namespace NBT = Util::Serialisation::NBT;
 
 namespace {
 
+// Both modes read the whole tree, so a duplicated or misplaced tag, or a file
+// cut short anywhere, gets the same answer from the list of saves as from the
+// load; the header read only passes over the layer arrays' bytes unread.
 std::vector<NBT::TagPtr> readTopLevel(Util::Serialisation::FileStream& stream, ReadMode mode) {
-    std::optional<std::string> stop;
+    NBT::Parser parser;
     if (mode == ReadMode::HeaderOnly)
-        stop = "worldData";
-    return NBT::Parser().readTags(stream, stop);
+        parser.skipArraysInside = "worldData";
+    return parser.readTags(stream);
 }
 
 const NBT::TagCompound* lastCompound(const NBT::TagCompound& parent, const std::string& name) {
@@ -43,12 +47,29 @@ SaveFile SaveFile::setData(SaveData&& data) {
     return file;
 }
 
+namespace {
+
+// A save killed between making its temporary file and renaming it leaves the
+// temporary behind; the next save in the folder clears them away. Saves are
+// written one at a time (the save manager's lock, on the main thread), so no
+// temporary found here belongs to a write still going on.
+void removeStrayTemporaries(const std::filesystem::path& path) {
+    const auto folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+    for (const auto& stray : Files::strayTemporariesOfKind(folder, path.extension().string())) {
+        std::error_code failed;
+        std::filesystem::remove(stray, failed);
+    }
+}
+
+} // namespace
+
 void writeTagFile(const NBT::Tag& tag, const std::filesystem::path& path) {
     const auto buffer = tag.encoded();
+    removeStrayTemporaries(path);
     try {
         Files::writeAtomically(path, std::string_view(reinterpret_cast<const char*>(buffer.data()), buffer.getSize()));
     } catch (const Files::WriteError& error) {
-        throw FileNotLoadable(path, "could not write file: " + error.reason());
+        throw FileNotWritable(path, error.reason());
     }
 }
 

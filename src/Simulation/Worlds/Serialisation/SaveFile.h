@@ -31,8 +31,9 @@ public:
     SaveData world;
 };
 
-// The file at `path`; HeaderOnly stops before the layer arrays, so lists of
-// saves read only what they show.
+// The file at `path`; HeaderOnly reads the same tree but passes over the
+// layer arrays' bytes, so lists of saves decode only what they show and
+// refuse what the load would refuse for its structure.
 SaveFile load(const std::filesystem::path& path, ReadMode mode = ReadMode::Full);
 // The same from bytes already open; `path` names them in errors.
 SaveFile load(Util::Serialisation::FileStream& stream, const std::filesystem::path& path, ReadMode mode);

@@ -108,6 +108,10 @@ NBT::TagPtr writeData(LayerArrayPacker& packer, const SaveData& data) {
         children.push_back(packer.add(data.*member, key));
     children.push_back(arrayList(packer, data.biomeAdditional, "biomeAdditional", "biomeAdditional_{}"));
     children.push_back(arrayList(packer, data.rainfallArrays, "rainfall", "rainfall_{}"));
+    // Last and only when held, so older readers, which ignore keys they do
+    // not know, still read everything else.
+    if (data.lava[0].hasData)
+        children.push_back(arrayList(packer, data.lava, "lava", "lava_{}"));
     return std::make_unique<NBT::TagCompound>("worldData", std::move(children));
 }
 
@@ -195,14 +199,16 @@ void readBiome(const NBT::TagCompound& biome, SaveData& data) {
     for (const auto& child : biome.children)
         for (const auto& [key, member] : biomeArrays)
             if (child->name == key)
-                data.biomes[index].*member = readLayerArray(NBT::cast<NBT::TagByteArray>(*child), data);
+                data.biomes[index].*member = readLayerArray(NBT::cast<NBT::TagByteArray>(*child), data,
+                                                            fmt::format("{} {}", biome.name, key));
 }
 
+// List entries keep no names in the file; errors name them "list[i]".
 template <typename Arrays, typename Read>
 void readArrayList(const NBT::Tag& tag, Arrays& arrays, const char* message, Read read) {
     const auto& list = sizedList(tag, arrays.size(), message);
     for (std::size_t i = 0; i < arrays.size(); ++i)
-        arrays[i] = read(NBT::cast<NBT::TagByteArray>(*list.children[i]));
+        arrays[i] = read(NBT::cast<NBT::TagByteArray>(*list.children[i]), fmt::format("{}[{}]", tag.name, i));
 }
 
 bool readPlainArray(const NBT::Tag& child, SaveData& data) {
@@ -217,9 +223,20 @@ bool readPlainArray(const NBT::Tag& child, SaveData& data) {
     return tryTable(leadingArrays) || tryTable(rockArrays) || tryTable(trailingArrays);
 }
 
+bool hasChild(const NBT::TagCompound& compound, const std::string& name) {
+    for (const auto& child : compound.children)
+        if (child->name == name)
+            return true;
+    return false;
+}
+
 void readData(const NBT::TagCompound& compound, SaveData& data) {
-    const auto readFloat = [&data](const NBT::TagByteArray& tag) { return readLayerArray(tag, data); };
-    const auto readUnsigned = [&data](const NBT::TagByteArray& tag) { return readUnsignedLayerArray(tag, data); };
+    const auto readFloat = [&data](const NBT::TagByteArray& tag, const std::string& layer) {
+        return readLayerArray(tag, data, layer);
+    };
+    const auto readUnsigned = [&data](const NBT::TagByteArray& tag, const std::string& layer) {
+        return readUnsignedLayerArray(tag, data, layer);
+    };
     for (const auto& child : compound.children) {
         const std::string& key = child->name;
         if (readPlainArray(*child, data))
@@ -230,6 +247,8 @@ void readData(const NBT::TagCompound& compound, SaveData& data) {
             readArrayList(*child, data.biomeAdditional, "BiomeAdditional should be list with 16 entries", readUnsigned);
         else if (key == "rainfall")
             readArrayList(*child, data.rainfallArrays, "rainfall should be list with 8 entires", readFloat);
+        else if (key == "lava")
+            readArrayList(*child, data.lava, "lava should be list with 16 entries", readFloat);
         else if (key.size() >= 6 && key.find("biome_") != std::string::npos)
             readBiome(NBT::cast<NBT::TagCompound>(*child), data);
     }
@@ -255,14 +274,16 @@ SaveData readWorld(const NBT::Tag& tag, ReadMode mode) {
     const NBT::Tag* config = nullptr;
     const NBT::Tag* meta = nullptr;
     for (const auto& child : world.children) {
-        if ((child->name == "data" || child->name == "worldData") && mode == ReadMode::Full)
+        if (child->name == "data" || child->name == "worldData")
             dataCompound = &NBT::cast<NBT::TagCompound>(*child);
         else if (child->name == "config")
             config = child.get();
         else if (child->name == "meta")
             meta = child.get();
     }
-    if (!dataCompound && mode == ReadMode::Full)
+    // The header read looks at the same tree as the full one, so a save the
+    // list shows is one the load accepts, as far as its structure goes.
+    if (!dataCompound)
         throw Exception("No data tag found");
     if (!config)
         throw Exception("No config tag found");
@@ -276,7 +297,10 @@ SaveData readWorld(const NBT::Tag& tag, ReadMode mode) {
     for (const auto& child : NBT::cast<NBT::TagCompound>(*meta).children)
         if (child->name == "version")
             NBT::cast<NBT::TagInt>(*child);
-    if (dataCompound)
+    // A world is never made from defaults in place of the player's land.
+    if (!hasChild(*dataCompound, "landHeights"))
+        throw Exception("The world data holds no land heights: the save is damaged");
+    if (mode == ReadMode::Full)
         readData(*dataCompound, data);
     return data;
 }

@@ -70,9 +70,15 @@ std::vector<T> readNumbers(FileStream& stream, int32_t count) {
 
 std::vector<TagPtr> Parser::readTags(FileStream& stream, const std::optional<std::string>& stopName) {
     std::vector<TagPtr> tags;
-    if (!stream.hasMore())
+    // At the top level the data may simply end; inside a compound only the
+    // closing 0 byte (or the stop name) ends the children, so data cut short
+    // anywhere within a compound is refused as truncated, never taken whole.
+    const bool insideCompound = depth > 0;
+    if (!insideCompound && !stream.hasMore())
         return tags;
     while (!stop) {
+        if (insideCompound && !stream.hasMore())
+            throw ::ParseError("file did not contain enough bytes: the data ends inside a compound");
         const uint8_t typeId = stream.readByte();
         if (typeId == TagEndId)
             break;
@@ -80,7 +86,7 @@ std::vector<TagPtr> Parser::readTags(FileStream& stream, const std::optional<std
         std::string name = stream.readString(nameLength);
         if (auto tag = readTag(stream, typeId, name, stopName))
             tags.push_back(std::move(tag));
-        if (!stream.hasMore())
+        if (!insideCompound && !stream.hasMore())
             break;
     }
     return tags;
@@ -133,6 +139,10 @@ TagPtr Parser::readPayload(FileStream& stream, uint8_t typeId, std::string name,
         return std::make_unique<TagDouble>(std::move(name), stream.readDouble());
     case TagByteArrayId: {
         const int32_t count = readCount(stream, 1);
+        if (skippingDepth > 0) {
+            stream.skip(uint64_t(count));
+            return std::make_unique<TagByteArray>(std::move(name), std::vector<uint8_t>());
+        }
         charge(stream, uint64_t(count));
         return std::make_unique<TagByteArray>(std::move(name), readNumbers<uint8_t>(stream, count));
     }
@@ -145,6 +155,17 @@ TagPtr Parser::readPayload(FileStream& stream, uint8_t typeId, std::string name,
         return readList(stream, std::move(name), stopName);
     case TagCompoundId: {
         DepthGuard guard(depth);
+        const bool skips = skippingDepth > 0 || (skipArraysInside && name == *skipArraysInside);
+        if (skips)
+            ++skippingDepth;
+        struct Restore {
+            int& skipping;
+            bool active;
+            ~Restore() {
+                if (active)
+                    --skipping;
+            }
+        } restore{skippingDepth, skips};
         return std::make_unique<TagCompound>(std::move(name), readTags(stream, stopName));
     }
     case TagIntArrayId: {

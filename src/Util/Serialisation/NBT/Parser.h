@@ -26,6 +26,12 @@ public:
     // of the data, or a tag named stopName (which is left unread, with
     // everything after it).
     std::vector<TagPtr> readTags(FileStream& stream, const std::optional<std::string>& stopName = std::nullopt);
+
+    // Byte arrays anywhere inside a compound of this name are checked to be
+    // whole and then passed over: they come back named but empty. A reader that
+    // wants only what surrounds large arrays still sees the whole tree, so it
+    // gives the same answer as a full read about everything it does look at.
+    std::optional<std::string> skipArraysInside;
     // The payload of one tag of the given type; nothing when the name is the
     // stop name.
     TagPtr readTag(FileStream& stream, uint8_t typeId, const std::string& name,
@@ -40,6 +46,7 @@ private:
 
     bool stop = false;
     int depth = 0;
+    int skippingDepth = 0;
     // Ends in a list take no bytes each; their total is capped so a few bytes
     // cannot ask for billions of tags.
     uint64_t emptyElements = 0;

@@ -4,8 +4,10 @@
 #include "Simulation/Data/Layers/Layer.h"
 #include "Simulation/Data/UpdateService.h"
 #include "Simulation/Worlds/Serialisation/Generator.h"
+#include "Simulation/Worlds/Serialisation/SaveFile.h"
 #include "Simulation/Worlds/Serialisation/SaveSupport.h"
 #include "Simulation/Worlds/World.h"
+#include "Simulation/Worlds/WorldEdit.h"
 #include "Support/GLTest.h"
 #include "Support/TempFolder.h"
 #include "Util/Config.h"
@@ -48,6 +50,60 @@ TEST_F(LoadedWorldTest, TheWorldHasTheRecordsSizeConfigurationAndCells) {
             EXPECT_EQ(row.at({x, y}), (std::array<unsigned, 4>{saved[0], saved[1], saved[2], saved[3]}))
                 << x << "," << y;
         }
+}
+
+// The lava layer's sixteen channels, cell by cell, as the world holds them now.
+std::vector<float> lavaOf(World& world) {
+    const auto layer = world.updateService->findLayer("lava", world.resolution, {0, 0}).layer;
+    EXPECT_NE(layer, nullptr);
+    std::vector<float> cells;
+    if (!layer)
+        return cells;
+    std::vector<Simulation::Data::Array2D<std::array<float, 4>>> rows;
+    for (unsigned row = 0; row < layer->rowCount(); ++row)
+        rows.emplace_back(layer->readRow(row));
+    for (int y = 0; y < world.size.y; ++y)
+        for (int x = 0; x < world.size.x; ++x)
+            for (const auto& row : rows)
+                for (float value : row.at({x, y}))
+                    cells.push_back(value);
+    return cells;
+}
+
+// Lava poured into a world is in the save, and the loaded world holds the
+// same lava, still flowing; a save without lava (as older builds wrote them)
+// loads a world without any.
+TEST_F(LoadedWorldTest, PouredLavaComesBackFromTheSave) {
+    const glm::ivec2 size{16, 12};
+    auto record = SaveSupport::sampleRecord(size);
+    for (auto& channel : record.lava)
+        channel = Simulation::Data::Array2D<float>();
+    const auto poured = Generator(record).createWorld(*settings);
+    const std::vector<float> before = lavaOf(*poured);
+    WorldEdit stroke;
+    stroke.method = std::int32_t(EditMethod::Flat);
+    stroke.object = std::int32_t(EditObject::Lava);
+    stroke.magnitude = 5.0f;
+    stroke.size = 40.0f;
+    stroke.position = {float(size.x * 8), 40.0f, float(size.y * 8)};
+    stroke.randomSeed = 7;
+    poured->applyEdit(stroke);
+    const std::vector<float> lava = lavaOf(*poured);
+    ASSERT_NE(lava, before) << "the stroke poured no lava";
+
+    const auto path = home / "lava.dhs";
+    auto file = Serialisation::SaveFile::setData(Serialisation::SaveData::fromWorld(*poured));
+    ASSERT_TRUE(file.world.lava[0].hasData);
+    file.path = path;
+    file.write();
+    const auto loaded = Generator(Serialisation::load(path).world).createWorld(*settings);
+    EXPECT_EQ(lavaOf(*loaded), lava);
+    EXPECT_TRUE(loaded->isLavaFlowing());
+
+    // Without the lava field the world starts as a new one does.
+    const auto older = Generator(record).createWorld(*settings);
+    EXPECT_EQ(lavaOf(*older), before);
+    EXPECT_FALSE(older->isLavaFlowing());
 }
 
 } // namespace

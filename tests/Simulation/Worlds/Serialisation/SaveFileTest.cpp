@@ -89,8 +89,7 @@ TEST(SaveFileTest, WrittenAndLoadedGivesEverythingBack) {
     EXPECT_EQ(read.world.name, "Valley of Ash");
     SaveSupport::expectSameArrays(written.world, read.world);
 
-    // The header: everything but the grids, from a file cut just after the
-    // name of the data compound.
+    // The header: everything but the grids.
     const auto header = load(folder / "a.dhs", ReadMode::HeaderOnly);
     EXPECT_EQ(header.extra.imageData, written.extra.imageData);
     EXPECT_EQ(header.scenario->id, "river");
@@ -104,7 +103,10 @@ TEST(SaveFileTest, WrittenAndLoadedGivesEverythingBack) {
     for (int i = 0; i < 100; ++i)
         bytes.push_back(uint8_t(i * 37));
     putBytes(folder / "cut.dhs", bytes);
-    EXPECT_EQ(load(folder / "cut.dhs", ReadMode::HeaderOnly).world.name, "Valley of Ash");
+    // A file cut short after the data compound's name is refused by the header
+    // read as by the full one: the list never offers a save the load refuses
+    // for its structure.
+    EXPECT_ANY_THROW(load(folder / "cut.dhs", ReadMode::HeaderOnly));
     EXPECT_ANY_THROW(load(folder / "cut.dhs"));
 }
 
@@ -385,6 +387,35 @@ TEST(SaveFileTest, SaveNamesStayInTheirFolder) {
         }
     }
     EXPECT_NO_THROW(checkFileStem("My world..2", "save name"));
+}
+
+} // namespace
+
+namespace {
+
+// A save killed between making its temporary file and renaming it leaves the
+// temporary behind; the next save in the folder clears every such leftover
+// of a save, and nothing else.
+TEST(SaveFileTest, TheNextSaveRemovesTemporariesLeftByKilledSaves) {
+    TempFolder folder;
+    const struct {
+        const char* name;
+        bool removed;
+    } files[] = {
+        {"river.dhs.a1B2c3", true},
+        {"other world.dhs.ZZ99yy", true},
+        {"river.dhs.tmp2", false},
+        {"notes.txt.a1B2c3", false},
+        {"river.dhs.bak", false},
+    };
+    for (const auto& file : files)
+        putBytes(folder / file.name, {1, 2, 3});
+    auto save = SaveFile::setData(sampleRecord({2, 2}));
+    save.path = folder / "river.dhs";
+    save.write();
+    for (const auto& file : files)
+        EXPECT_EQ(fs::exists(folder / file.name), !file.removed) << file.name;
+    EXPECT_EQ(load(save.path).world.name, "Valley of Ash");
 }
 
 } // namespace

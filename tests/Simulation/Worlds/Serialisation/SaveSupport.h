@@ -77,6 +77,10 @@ inline void expectSameArrays(SaveData& expected, SaveData& actual) {
         left.push_back(bytesOf(expected.biomeAdditional[i]));
         right.push_back(bytesOf(actual.biomeAdditional[i]));
     }
+    for (int i = 0; i < 16; ++i) {
+        left.push_back(bytesOf(expected.lava[i]));
+        right.push_back(bytesOf(actual.lava[i]));
+    }
     ASSERT_EQ(left.size(), right.size());
     for (std::size_t i = 0; i < left.size(); ++i)
         EXPECT_EQ(left[i], right[i]) << "grid " << i << " in fill order";

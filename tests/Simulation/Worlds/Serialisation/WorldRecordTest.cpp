@@ -51,8 +51,28 @@ std::vector<uint8_t> fileBytes(const std::filesystem::path& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
 }
 
+// The lava channels filled as well: they are optional, and sampleRecord
+// leaves them out as older builds did.
+SaveData withLava(SaveData record) {
+    for (unsigned i = 0; i < 16; ++i)
+        SaveSupport::fillPattern(record.lava[i], record.dimensions, 900 + i);
+    return record;
+}
+
 TEST(WorldRecordTest, SavedAndReadGivesEveryGridBitExactAndTheSameConfiguration) {
-    auto expected = sampleRecord();
+    // With lava and without, as older builds wrote them: no lava key at all.
+    auto older = sampleRecord();
+    auto world = writeWorld(older);
+    for (const auto& part : world->children)
+        if (part->name == "worldData")
+            for (const auto& layer : NBT::cast<NBT::TagCompound>(*part).children)
+                EXPECT_NE(layer->name, "lava");
+    auto read = roundTrip(*world);
+    SaveSupport::expectSameArrays(older, read);
+    for (const auto& channel : read.lava)
+        EXPECT_FALSE(channel.hasData);
+
+    auto expected = withLava(sampleRecord());
     auto actual = roundTrip(*writeWorld(expected));
     EXPECT_EQ(actual.dimensions, expected.dimensions);
     EXPECT_EQ(actual.resolution, 16);
@@ -244,7 +264,16 @@ TEST(WorldRecordTest, DamagedWorldsAreRefusedWithTheirMessage) {
          "Could not decompress flow2, failed with: could not decompress"},
         {"unsigned garbage",
          [&](auto& w) { list(data(w), "biomeAdditional").children[3] = arrayOfBytes("", {140, 0, 0, 0, 1}); },
-         "could not decompress"},
+         "Could not decompress biomeAdditional[3], failed with: could not decompress"},
+        {"garbage lava channel", [&](auto& w) { list(data(w), "lava").children[2] = arrayOfBytes("", {140, 0, 0, 0, 1}); },
+         "Could not decompress lava[2], failed with: could not decompress"},
+        {"seventeen lava channels",
+         [&](auto& w) { list(data(w), "lava").children.push_back(arrayOfBytes("", prefixed(140, {}))); },
+         "lava should be list with 16 entries"},
+        {"short rock layer", [&](auto& w) { list(data(w), "rockLayers").children[1] = arrayOfBytes("", prefixed(140, std::vector<float>(3))); },
+         "Could not decompress rockLayers[1], decompressed size 12 does not match expected 140"},
+        {"no land heights", [&](auto& w) { removeChild(data(w), "landHeights"); },
+         "The world data holds no land heights: the save is damaged"},
         {"wrong type", [&](auto& w) { replaceChild(config(w), std::make_unique<NBT::TagInt>("name", 3)); },
          "Expected name to be Util::Serialisation::NBT::TagString"},
         {"one dimension", [&](auto& w) { list(config(w), "dimensions").children.pop_back(); },
@@ -265,7 +294,7 @@ TEST(WorldRecordTest, DamagedWorldsAreRefusedWithTheirMessage) {
          "Biome index 2 is neither 0 nor 1"},
     };
     for (const auto& damage : cases) {
-        auto world = writeWorld(sampleRecord());
+        auto world = writeWorld(withLava(sampleRecord()));
         damage.change(*world);
         try {
             roundTrip(*world);
@@ -289,7 +318,11 @@ TEST(WorldRecordTest, AbsentValuesReadAsTheirDefaults) {
     std::vector<NBT::TagPtr> config;
     config.push_back(NBT::fromIvec2({4, 2}, "dimensions"));
     world.children.push_back(std::make_unique<NBT::TagCompound>("config", std::move(config)));
-    world.children.push_back(std::make_unique<NBT::TagCompound>("worldData"));
+    // The land alone: a save holds at least that, or it is refused.
+    SaveData::FloatArray land({4, 2}, 16);
+    std::vector<NBT::TagPtr> layers;
+    layers.push_back(writeLayerArray(land, "landHeights"));
+    world.children.push_back(std::make_unique<NBT::TagCompound>("worldData", std::move(layers)));
 
     auto data = roundTrip(world);
     EXPECT_TRUE(data.rainfallAdvancedMode);
@@ -300,7 +333,7 @@ TEST(WorldRecordTest, AbsentValuesReadAsTheirDefaults) {
     EXPECT_EQ(data.annualTemperatureVariationCelsius, 20.0f);
     EXPECT_EQ(data.rainfallValues, (std::array<int32_t, 8>{}));
     EXPECT_TRUE(data.name.empty());
-    EXPECT_FALSE(data.landHeights.hasData);
+    EXPECT_TRUE(data.landHeights.hasData);
     EXPECT_FALSE(data.biomes[0].id.hasData);
 
     data.fillMissing();
@@ -308,7 +341,7 @@ TEST(WorldRecordTest, AbsentValuesReadAsTheirDefaults) {
         const SaveData::FloatArray& array;
         float value;
     } defaults[] = {
-        {data.landHeights, 32.0f}, {data.dirtDepth, 16.0f}, {data.rockType, 2.0f}, {data.rockDepth, 4096.0f},
+        {data.landHeights, 0.0f}, {data.dirtDepth, 16.0f}, {data.rockType, 2.0f}, {data.rockDepth, 4096.0f},
         {data.biomes[0].id, 4.0f / 255.0f}, {data.biomes[0].coverage, 1.0f}, {data.biomes[1].id, 15.0f / 255.0f},
         {data.biomes[1].coverage, 0.0f}, {data.grassCoverage, 1.0f}, {data.iceDisplayHeight, -4.0f},
         {data.rainfallArrays[7], 0.1f}, {data.waterHeights, 0.0f}, {data.biomes[1].underlayColour, 0.0f},
@@ -364,13 +397,19 @@ TEST(WorldRecordTest, EdgeCasesOfTheReader) {
         replaceChild(compound(*world, "worldData"), arrayOfBytes("ice", prefixed(0xFFFFFFF0u, {1, 2, 3, 4, 5})));
         EXPECT_THROW(roundTrip(*world), ::Exception);
     }
-    // The header alone: no data compound needed, no grid read; "data" is the older name.
+    // The header alone reads no grid, but asks for the data compound and its
+    // land heights as the full read does; "data" is the older name.
     {
         auto world = writeWorld(sampleRecord());
-        removeChild(*world, "worldData");
         auto header = roundTrip(*world, ReadMode::HeaderOnly);
         EXPECT_EQ(header.name, "Valley of Ash");
         EXPECT_FALSE(header.landHeights.hasData);
+        removeChild(compound(*world, "worldData"), "landHeights");
+        for (auto mode : {ReadMode::HeaderOnly, ReadMode::Full})
+            EXPECT_THROW(roundTrip(*world, mode), Simulation::Worlds::Serialisation::Exception);
+        removeChild(*world, "worldData");
+        for (auto mode : {ReadMode::HeaderOnly, ReadMode::Full})
+            EXPECT_THROW(roundTrip(*world, mode), Simulation::Worlds::Serialisation::Exception);
         auto full = writeWorld(sampleRecord());
         compound(*full, "worldData").name = "data";
         EXPECT_TRUE(roundTrip(*full).landHeights.hasData);

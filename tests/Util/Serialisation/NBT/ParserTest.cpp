@@ -85,10 +85,29 @@ TEST(NbtParser, NestingUpToTheBoundIsRead) {
     ASSERT_EQ(tags.size(), 1u);
 }
 
-TEST(NbtParser, AMissingClosingByteAtTheEndIsAccepted) {
-    auto tags = parsed(Bytes{0x0A} + named + Bytes{0x01, 0x00, 0x01, 0x62, 0x05});
-    ASSERT_EQ(tags.size(), 1u);
-    EXPECT_EQ(cast<TagByte>(*cast<TagCompound>(*tags[0]).children[0]).value, 5);
+// The end of the data closes nothing: a compound still open when the data
+// ends is a file cut short, however whole its children so far look.
+TEST(NbtParser, DataEndingInsideACompoundIsTruncated) {
+    const Bytes child{0x01, 0x00, 0x01, 0x62, 0x05};
+    const struct {
+        const char* what;
+        Bytes bytes;
+        bool whole;
+    } cases[] = {
+        {"closed", Bytes{0x0A} + named + child + Bytes{0x00}, true},
+        {"missing its closing byte", Bytes{0x0A} + named + child, false},
+        {"an inner compound open", Bytes{0x0A} + named + Bytes{0x0A, 0x00, 0x01, 0x63} + child + Bytes{0x00}, false},
+        {"nothing after its name", Bytes{0x0A} + named, false},
+    };
+    for (const auto& c : cases) {
+        if (c.whole) {
+            auto tags = parsed(c.bytes);
+            ASSERT_EQ(tags.size(), 1u) << c.what;
+            EXPECT_EQ(cast<TagByte>(*cast<TagCompound>(*tags[0]).children[0]).value, 5) << c.what;
+        } else {
+            EXPECT_THROW(parsed(c.bytes), ::ParseError) << c.what;
+        }
+    }
 }
 
 TEST(NbtParser, ATopLevelEndByteStopsTheReading) {

@@ -81,8 +81,12 @@ void LoadManager::load(const std::filesystem::path& path) {
     } catch (const std::exception& error) {
         // Whatever is wrong with the file (its compression, its world data,
         // its structure), the player stays on the page and can pick another.
+        // The page names the file and what is wrong with it, so the player
+        // knows which save is damaged and how.
         Util::reportError(fmt::format("loading {} failed: {}", path.string(), error.what()));
-        data.setErrorMessage(Graphics::GUI::DHNoesis::Localisation::instance().translate("load_error_invalid_file"));
+        data.setErrorMessage(fmt::format(
+            "{} ({}: {})", Graphics::GUI::DHNoesis::Localisation::instance().translate("load_error_invalid_file"),
+            path.filename().string(), error.what()));
     }
 }
 

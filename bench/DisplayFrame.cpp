@@ -179,7 +179,10 @@ struct Scene {
         Kit::gl::ScopedGlslProg use(minimal);
         for (const auto& node : land->drawList) {
             const auto& chunk = *land->chunks.at(node);
-            const auto heights = display->getDataTexture({"landHeight", node.position, chunk.resolution, 0});
+            if (!chunk.visible)
+                continue;
+            const auto heights =
+                display->getDataTexture({"landHeight", node.position, chunk.mesh->heightDataResolution(), 0});
             if (!heights.texture)
                 continue;
             if (!batch)

@@ -1,13 +1,28 @@
 // bench-link: durnholt_games
 // Whole frames of the play mode ("default": the world's update, the height
 // cache, the display, the screens and the developer windows, drawn and
-// finished on the GPU) on a 512 x 512 world at 1280 x 720, against the
-// display's own frame alone (its update and draw) over the same world and
-// view in the same run. Goal: the whole frame runs at no less than half the
-// display-only frame rate. Needs an X display (xvfb-run), as the game does.
+// finished on the GPU) on a 512 x 512 world at 1280 x 720, against two
+// references in the same run: the display's own frame alone (its update and
+// draw) over the same world and view, and this machine's limit for the
+// picture, a minimal renderer drawing the same visible land triangles (the
+// land layer's chunks, their grids and heights) at 1280 x 720 with one
+// light and no textures, into a 4x multisampled framebuffer resolved as the
+// display's is, and into a single-sampled one. Goals: the whole frame at no
+// less than half the display-only frame rate, and at no more than twice the
+// multisampled reference's time. Needs an X display (xvfb-run), as the game
+// does.
 #include "RatioReporter.h"
 
+#include "Controls/Camera.h"
+#include "Display/Layers/Chunk.h"
 #include "Display/Manager.h"
+#include "Graphics/GLState.h"
+#include "Graphics/Terrain/Mesh.h"
+#include "Graphics/Terrain/MeshPool.h"
+#include "Platform/Kit/gl/Batch.h"
+#include "Platform/Kit/gl/Context.h"
+#include "Platform/Kit/gl/Fbo.h"
+#include "Platform/Kit/gl/Scoped.h"
 #include "Games/Components/GameData.h"
 #include "Games/Default.h"
 #include "Games/Runner.h"
@@ -21,6 +36,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <map>
 #include <memory>
 
 namespace {
@@ -28,6 +44,36 @@ namespace {
 constexpr glm::ivec2 windowSize{1280, 720};
 constexpr glm::ivec2 worldCells{512, 512};
 constexpr double goal = 0.5;
+// The whole frame's time over the multisampled reference's, at most.
+constexpr double referenceGoal = 2.0;
+
+const char* referenceVertex = R"(#version 450
+uniform mat4 kitModelViewProjection;
+uniform sampler2DRect landHeight1;
+uniform ivec3 worldOffset;
+uniform ivec3 cameraOffset;
+uniform float fResolution;
+uniform int landHeightResolution;
+uniform ivec2 landHeightOffset;
+in vec4 kitPosition;
+out vec3 normal;
+float heightAt(vec2 local) {
+    vec2 texel = (vec2(worldOffset.xz) + local) / float(landHeightResolution) - vec2(landHeightOffset);
+    return texelFetch(landHeight1, ivec2(texel)).r;
+}
+void main() {
+    vec2 local = kitPosition.xz * fResolution;
+    float h = heightAt(local);
+    normal = vec3(h - heightAt(local + vec2(fResolution, 0.0)), fResolution, h - heightAt(local + vec2(0.0, fResolution)));
+    gl_Position = kitModelViewProjection * vec4(vec3(cameraOffset) + vec3(local.x, h, local.y), 1.0);
+})";
+const char* referenceFragment = R"(#version 450
+in vec3 normal;
+out vec4 colour;
+void main() {
+    float light = 0.3 + 0.7 * max(dot(normalize(normal), normalize(vec3(0.4, 0.8, 0.3))), 0.0);
+    colour = vec4(vec3(0.4, 0.5, 0.3) * light, 1.0);
+})";
 
 Games::Runner* runner = nullptr;
 
@@ -61,6 +107,88 @@ void displayFrame(benchmark::State& state) {
 }
 BENCHMARK(displayFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The land layer's drawn chunks as bare lit grids, into the framebuffer and
+// resolved to the picture's size when it is multisampled.
+class Reference {
+public:
+    Reference()
+        : multisampled(Kit::gl::Fbo::create(windowSize.x, windowSize.y, Kit::gl::Fbo::Format().samples(4))),
+          single(Kit::gl::Fbo::create(windowSize.x, windowSize.y)),
+          program(Kit::gl::GlslProg::create(referenceVertex, referenceFragment)) {}
+
+    void frame(bool multisample) {
+        const Kit::gl::FboRef& target = multisample ? multisampled : single;
+        {
+            Kit::gl::ScopedFramebuffer bound(target);
+            Kit::gl::ScopedViewport viewport(0, 0, windowSize.x, windowSize.y);
+            Kit::gl::ScopedDepth depth(true);
+            Graphics::setReversedDepth(true);
+            glClearColor(0.5f, 0.6f, 0.8f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            drawChunks();
+            Graphics::setReversedDepth(false);
+        }
+        if (multisample)
+            multisampled->blitTo(single, multisampled->getBounds(), single->getBounds());
+        glFinish();
+    }
+
+    // Triangles of the last frame's drawn land chunks.
+    long triangles() const {
+        long count = 0;
+        const auto land = play().getDisplay()->findLayer("land");
+        for (const auto& node : land->drawList)
+            if (const auto& chunk = *land->chunks.at(node); chunk.visible)
+                count += 2L * (chunk.gridSize.x - 1) * (chunk.gridSize.y - 1);
+        return count;
+    }
+
+private:
+    void drawChunks() {
+        Display::Manager& display = *play().getDisplay();
+        const Controls::Camera& camera = *display.getCamera();
+        Kit::gl::setMatrices(camera.getCinderCamera());
+        const glm::ivec3 origin = camera.getCameraOffset();
+        const auto land = display.findLayer("land");
+        Kit::gl::ScopedGlslProg use(program);
+        for (const auto& node : land->drawList) {
+            const auto& chunk = *land->chunks.at(node);
+            if (!chunk.visible)
+                continue;
+            const auto heights =
+                display.getDataTexture({"landHeight", node.position, chunk.mesh->heightDataResolution(), 0});
+            if (!heights.texture)
+                continue;
+            auto& batch = batches[chunk.pool];
+            if (!batch)
+                batch = Kit::gl::Batch::create(chunk.pool->geometry, program);
+            heights.texture->bind(5);
+            program->uniform("landHeight1", 5);
+            program->uniform("landHeightResolution", heights.resolution);
+            program->uniform("landHeightOffset", heights.offset);
+            program->uniform("worldOffset", glm::ivec3(node.position.x, 0, node.position.y));
+            program->uniform("cameraOffset", glm::ivec3(node.position.x, 0, node.position.y) - origin);
+            program->uniform("fResolution", float(chunk.resolution));
+            batch->draw();
+        }
+    }
+
+    Kit::gl::FboRef multisampled;
+    Kit::gl::FboRef single;
+    Kit::gl::GlslProgRef program;
+    std::map<const Graphics::Terrain::MeshPool*, Kit::gl::BatchRef> batches;
+};
+
+std::unique_ptr<Reference> reference;
+
+void referenceFrame(benchmark::State& state, bool multisample) {
+    for (auto _ : state)
+        reference->frame(multisample);
+    state.counters["triangles"] = double(reference->triangles());
+}
+BENCHMARK_CAPTURE(referenceFrame, msaa4, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(referenceFrame, single, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The runner with "default" entered over the display tests' scene (a pond in
 // a bowl beside a slope, at the game's cell size); the
 // benchmarks run from its setup, once the first frames have settled.
@@ -78,15 +206,24 @@ public:
         runner = this;
         for (int frame = 0; frame < 30; ++frame)
             wholeFrame();
+        reference = std::make_unique<Reference>();
         benchmark::Initialize(argc, argv);
         RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         const double whole = RatioReporter::timeOf(reporter.seconds, "playFrame");
         const double displayOnly = RatioReporter::timeOf(reporter.seconds, "displayFrame");
+        const double msaa = RatioReporter::timeOf(reporter.seconds, "referenceFrame/msaa4");
+        const double single = RatioReporter::timeOf(reporter.seconds, "referenceFrame/single");
         if (whole > 0 && displayOnly > 0)
             std::cout << "play frame: " << 1000.0 / whole << " fps, display frame: " << 1000.0 / displayOnly
                       << " fps, ratio " << displayOnly / whole << " (goal >= " << goal << ")\n";
+        if (whole > 0 && msaa > 0 && single > 0)
+            std::cout << "reference: " << 1000.0 / msaa << " fps with 4x MSAA, " << 1000.0 / single
+                      << " fps single-sampled, over " << reference->triangles()
+                      << " land triangles; play frame / MSAA reference " << whole / msaa << " (goal <= "
+                      << referenceGoal << ")\n";
         benchmark::Shutdown();
+        reference.reset();
         runner = nullptr;
         quit();
     }

@@ -1,4 +1,5 @@
-// fuzz-link: durnholt_games
+// fuzz-link: durnholt_util
+// fuzz-sources: src/Games/Components/CampaignData/Progress.cpp src/Games/Components/CampaignData/SidebarConfig.cpp src/Games/Components/GameUI/SidebarButton.cpp
 // The campaign progress from arbitrary bytes: a damaged "campaign.sav" is
 // refused with an error (the program's, or the number conversion's of a
 // button name), never a crash or a huge block.

@@ -24,9 +24,9 @@ thread_sanitizer_util() {
 thread_sanitizer_layer_fetch() {
   local build_dir=build-tsan
   echo "extra checks: layer fetches under ThreadSanitizer"
-  cmake --build "$build_dir" --parallel "$(nproc)" --target test_simulation
+  cmake --build "$build_dir" --parallel "$(nproc)" --target tsan_simulation
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    timeout 300 "$build_dir/tests/test_simulation" --gtest_brief=1 \
+    timeout 300 "$build_dir/tests/tsan_simulation" --gtest_brief=1 \
     --gtest_filter='FetchStress.*:FetchServiceTest.*:UpdateService.*:Store.*:StepsCounterTest.*:ExportContext.*'
 }
 
@@ -39,9 +39,9 @@ thread_sanitizer_display() {
   echo "extra checks: the display height cache's worker and depth sorting under ThreadSanitizer"
   cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDURNHOLT_SANITIZE=thread \
     -DDURNHOLT_TESTS=ON -DDURNHOLT_BENCH=OFF >/dev/null
-  cmake --build "$build_dir" --parallel "${DURNHOLT_JOBS:-$(nproc)}" --target test_display
+  cmake --build "$build_dir" --parallel "${DURNHOLT_JOBS:-$(nproc)}" --target tsan_display
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    timeout 300 "$build_dir/tests/test_display" --gtest_brief=1 --gtest_filter='DisplayHeightCacheWorker.*:DepthSorting*'
+    timeout 300 "$build_dir/tests/tsan_display" --gtest_brief=1 --gtest_filter='DisplayHeightCacheWorker.*:DepthSorting*'
 }
 
 # The Minecraft exporter's workers, queue, failures and cancels under
@@ -49,9 +49,9 @@ thread_sanitizer_display() {
 thread_sanitizer_minecraft_export() {
   local build_dir=build-tsan
   echo "extra checks: the Minecraft exporter under ThreadSanitizer"
-  cmake --build "$build_dir" --parallel "$(nproc)" --target test_simulation
+  cmake --build "$build_dir" --parallel "$(nproc)" --target tsan_simulation
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    timeout 600 "$build_dir/tests/test_simulation" --gtest_brief=1 \
+    timeout 600 "$build_dir/tests/tsan_simulation" --gtest_brief=1 \
     --gtest_filter='MinecraftExporter.FailuresEndTheExportWithTheirText:MinecraftExporter.ACancel*:TreeTemplates.*'
 }
 

@@ -2,6 +2,7 @@
 
 #include "Analytics/Service.h"
 #include "Games/Runner.h"
+#include "Simulation/Biomes/ImagePreload.h"
 #include "Util/Assert.h"
 #include "Util/Config.h"
 #include "Util/OS.h"
@@ -165,6 +166,9 @@ int start() {
         // the renderer, then the service, which stops and joins its thread.
         Analytics::Service analytics;
         registerConfigDefaults();
+        // The first world needs the plant atlases; their decoding takes
+        // seconds, so it starts now and runs while the menu is shown.
+        Simulation::Biomes::preloadBiomeImages();
         {
             auto renderer = makeRenderer();
             try {

@@ -124,6 +124,7 @@ void Manager::useLayerCatalogue() {
     Layers::CatalogueContext context;
     context.chunkSize = chunkSize;
     context.provider = this;
+    context.heightResolution = world.resolution;
     context.treeCoordinator = treeDrawCoordinator.get();
     context.shrubCoordinator = shrubDrawCoordinator.get();
     context.grass = Graphics::Textures::TextureSet(3, imageArray({"grass_blank.png", "grass5.png"}));

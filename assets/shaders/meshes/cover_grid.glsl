@@ -19,6 +19,8 @@ uniform bool trianglesOpposite;
 
 in vec4 kitPosition;
 
+#include "meshes/edge_match.glsl"
+
 out vec3 worldPosition;  // cells from the camera's offset, height in y
 out vec2 cellPosition;   // cells from the map's first cell
 
@@ -77,10 +79,31 @@ vec2 coverGridPoint() {
     return vec2(gridPoint) * cellsPerVertex();
 }
 
+// The grid point's offset; halfway along a coarser neighbour's edge, the
+// mean of the two border points beside it, as its height is.
+vec2 shiftAt(vec2 local) {
+    ivec2 gridPoint = ivec2(round(local / cellsPerVertex()));
+    ivec2 before, after;
+    if (!edgeNeighbours(gridPoint, before, after))
+        return offsetAt(vec2(worldOffset.xz) + local).xy;
+    return 0.5 * (offsetAt(vec2(worldOffset.xz) + vec2(before) * cellsPerVertex()).xy +
+                  offsetAt(vec2(worldOffset.xz) + vec2(after) * cellsPerVertex()).xy);
+}
+
+// The grid point's own number and, halfway along a coarser neighbour's
+// edge, the two border points beside it.
+bool coverEdgeNeighbours(vec2 local, out vec2 before, out vec2 after) {
+    ivec2 a, b;
+    bool matched = edgeNeighbours(ivec2(round(local / cellsPerVertex())), a, b);
+    before = vec2(a) * cellsPerVertex();
+    after = vec2(b) * cellsPerVertex();
+    return matched;
+}
+
 // Sets the outputs and the position for a grid point raised to `height`.
 void placeCorner(vec2 local, float height) {
     if (useWaterOffset)
-        local += offsetAt(vec2(worldOffset.xz) + local).xy;
+        local += shiftAt(local);
     cellPosition = vec2(worldOffset.xz) + local;
     worldPosition = vec3(cameraOffset) + vec3(local.x, height, local.y);
     gl_Position = kitModelViewProjection * vec4(worldPosition, 1.0);

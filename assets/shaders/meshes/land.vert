@@ -4,6 +4,7 @@
 // its diagonal by moving two of them.
 
 #include "meshes/land_common.glsl"
+#include "meshes/edge_match.glsl"
 
 uniform mat4 kitModelViewProjection;
 uniform bool useWaterOffset;
@@ -39,9 +40,19 @@ void main() {
     }
 
     vec2 local = vec2(gridPoint) * fResolution;
-    float height = landHeightAt(local);
+    float height;
+    vec2 shift;
+    ivec2 before, after;
+    if (edgeNeighbours(gridPoint, before, after)) {
+        vec2 a = vec2(before) * fResolution, b = vec2(after) * fResolution;
+        height = 0.5 * (landHeightAt(a) + landHeightAt(b));
+        shift = 0.5 * (waterOffsetAt(a).xy + waterOffsetAt(b).xy);
+    } else {
+        height = landHeightAt(local);
+        shift = waterOffsetAt(local).xy;
+    }
     if (useWaterOffset)
-        local += waterOffsetAt(local).xy;
+        local += shift;
 
     localPosition = local;
     worldPosition = vec3(cameraOffset) + vec3(local.x, height, local.y);

@@ -20,6 +20,7 @@ uniform sampler2D perlinNoiseTexture;
 uniform ivec2 data1_size;
 uniform int water_resolution;
 uniform int resolution;
+uniform int landHeight_resolution;
 uniform ivec3 cameraOffset;
 uniform int stepCount;
 
@@ -45,7 +46,7 @@ float landTexel(ivec2 t) {
 }
 
 float landHeightAt(vec2 cells) {
-    vec2 t = toTexels(cells, resolution);
+    vec2 t = toTexels(cells, landHeight_resolution);
     ivec2 base = ivec2(floor(t));
     vec2 f = t - vec2(base);
     return mix(mix(landTexel(base), landTexel(base + ivec2(1, 0)), f.x),

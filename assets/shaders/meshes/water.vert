@@ -21,5 +21,10 @@ vec2 coverCell(ivec2 texel) {
 
 void main() {
     vec2 local = coverGridPoint();
-    placeCorner(local, surfaceAtPoint(vec2(worldOffset.xz) + local));
+    vec2 before, after;
+    vec2 map = vec2(worldOffset.xz);
+    float height = coverEdgeNeighbours(local, before, after)
+                       ? 0.5 * (surfaceAtPoint(map + before) + surfaceAtPoint(map + after))
+                       : surfaceAtPoint(map + local);
+    placeCorner(local, height);
 }

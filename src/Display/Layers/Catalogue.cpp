@@ -52,18 +52,52 @@ void coarseResolution(Layer& layer, int index, const TextureSet& textures, MeshP
     layer.setResolutions({makeResolution(index, 16, layer.chunkSize * 16, textures, pool)});
 }
 
+// The land's or the water's resolutions, one per size in surfaceCodes, all
+// taking their meshes from one pool. Split nodes are hidden under their
+// children, and a quadrant whose child was not chosen is filled at the
+// child's size, so every place is drawn once, at one step.
+std::vector<Resolution> surfaceResolutions(const CatalogueContext& context, int index, const TextureSet& textures,
+                                           MeshPool* pool) {
+    const int cells = context.chunkSize.x / surfaceCellsPerChunkSize;
+    std::vector<Resolution> list;
+    for (const int code : surfaceCodes) {
+        const glm::ivec2 extent = Util::Scale::multiply(context.chunkSize, code);
+        list.push_back(makeResolution(index++, extent.x / cells, extent, textures, pool));
+        list.back().depthOffset = list.front().depthOffset;
+    }
+    return list;
+}
+
+glm::ivec2 surfacePoolSize(const CatalogueContext& context) {
+    return glm::ivec2(context.chunkSize.x / surfaceCellsPerChunkSize + 1);
+}
+
+template <typename Pool>
+Pool* surfacePool(const CatalogueContext& context, Layer& layer) {
+    auto* pool = withPool(layer, std::make_unique<Pool>(surfacePoolSize(context), context.provider), madeAhead);
+    pool->heightResolution = context.heightResolution;
+    pool->matchCoarserEdges = true;
+    layer.fillsUncoveredQuadrants = true;
+    return pool;
+}
+
 std::shared_ptr<Layer> land(const CatalogueContext& context, bool detailed) {
-    const glm::ivec2 size = detailed ? context.chunkSize + 1 : glm::ivec2(context.chunkSize.x + 1);
     auto layer = std::make_shared<Layer>("land", context.chunkSize, context.provider);
-    auto* pool = withPool(*layer, std::make_unique<Graphics::Terrain::LandMeshPool>(size, context.provider), madeAhead);
-    auto resolution = detailed ? makeResolution(0, 1, context.chunkSize, context.grass, pool)
-                               : makeResolution(0, 16, context.chunkSize * 16, context.grass, pool);
     const float lod2 = context.levelOfDetail2 ? context.levelOfDetail2() : 0.0f;
-    resolution.transition = {std::numeric_limits<float>::max(), 1.0f, 0.5f * lod2, 0.33f * lod2};
-    resolution.useTransition = true;
-    // Detailed land lies under nothing coarser of its own, so it never fades.
-    layer->setResolutions({resolution});
-    layer->setUseTransitionOpacity(!detailed);
+    std::vector<Resolution> list;
+    if (detailed) {
+        auto* pool = withPool(*layer, std::make_unique<Graphics::Terrain::LandMeshPool>(context.chunkSize + 1, context.provider), madeAhead);
+        list.push_back(makeResolution(0, 1, context.chunkSize, context.grass, pool));
+    } else {
+        list = surfaceResolutions(context, 0, context.grass, surfacePool<Graphics::Terrain::LandMeshPool>(context, *layer));
+    }
+    for (Resolution& resolution : list) {
+        resolution.transition = {std::numeric_limits<float>::max(), 1.0f, 0.5f * lod2, 0.33f * lod2};
+        resolution.useTransition = true;
+    }
+    layer->setResolutions(list);
+    // Neither kind draws a chunk under another of its own, so neither fades.
+    layer->setUseTransitionOpacity(false);
     return layer;
 }
 
@@ -174,7 +208,15 @@ std::map<std::string, LayerFactory> makeCatalogue(const CatalogueContext& c) {
     table["land_detail"] = [c] { return land(c, true); };
     table["land"] = [c] { return land(c, false); };
     table["chunks"] = [c] { return chunks(c); };
-    table["water"] = [c] { return surface<WaterMeshPool>(c, std::make_shared<Layer>("water", c.chunkSize, c.provider), 0, true); };
+    table["water"] = [c] {
+        auto layer = std::make_shared<Layer>("water", c.chunkSize, c.provider);
+        layer->setResolutions(surfaceResolutions(c, 0, c.nothing1024, surfacePool<WaterMeshPool>(c, *layer)));
+        layer->transparent = true;
+        // Each place is drawn once: a fading parent under its children would
+        // blend the water twice.
+        layer->setUseTransitionOpacity(false);
+        return layer;
+    };
     table["ice"] = [c] {
         auto layer = std::make_shared<Ice>("ice", c.chunkSize, c.provider);
         layer->setActivation(c.iceActivation);

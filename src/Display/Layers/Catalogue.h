@@ -26,6 +26,9 @@ namespace Display::Layers {
 struct CatalogueContext {
     glm::ivec2 chunkSize{128};
     Graphics::Terrain::DataTextureProvider* provider = nullptr;
+    // The world's own resolution: land and water chunks of every step read
+    // the land's heights at it (0: at each chunk's step).
+    int heightResolution = 0;
     const Util::PerformanceSettings* settings = nullptr;
     Graphics::Textures::TextureSet empty{1, nullptr};
     Graphics::Textures::TextureSet nothing1024{1024, nullptr};
@@ -51,6 +54,16 @@ using LayerFactory = std::function<std::shared_ptr<Layer>()>;
 // The display's layers by factory name; each call of a factory builds a new
 // layer with its pools, resolutions and flags.
 std::map<std::string, LayerFactory> makeCatalogue(const CatalogueContext& context);
+
+// The chunk sizes, as codes of the chunk size, at which the land and the
+// water are drawn, coarsest first: every chunk has the same number of cells
+// a side, so a chunk twice as large is twice as coarse. The finest steps one
+// cell of the game's scale; nearer than its switch distance the ground is
+// drawn that fine, and farther out each doubling of the distance halves the
+// grid.
+inline constexpr int surfaceCodes[] = {16, 8, 4};
+// Cells a side of every such chunk, as a share of the chunk size.
+inline constexpr int surfaceCellsPerChunkSize = 4;
 
 // The billboard resolution of trees or shrubs under the given settings.
 Resolution billboardResolution(const CatalogueContext& context, bool trees, Graphics::Terrain::MeshPool* pool);

@@ -93,19 +93,46 @@ void Layer::updateChunks(const ChunkSet& visibleChunks, const std::vector<ChunkN
     drawList.clear();
     drawList.reserve(visibleChunks.size());
     for (const ChunkNode& node : visibleChunks) {
-        Chunk* chunk = findChunk(node);
-        if (!chunk)
-            chunk = createChunk(node);
-        if (!chunk)
-            continue;
-        drawList.push_back(node);
-        chunk->mesh->setKept(true);
-        chunk->distance = node.distance;
-        chunk->mesh->setDetail(node.distance);
-        chunk->visible = !isHidden(node, *chunk);
+        const Chunk* chunk = takeNode(node);
+        if (chunk && !chunk->visible && node.partial && fillsUncoveredQuadrants)
+            fillUncoveredQuadrants(visibleChunks, node);
     }
     std::erase_if(chunks, [](const auto& item) { return !item.second->mesh->isKept(); });
     sortDrawList();
+}
+
+Chunk* Layer::takeNode(const ChunkNode& node) {
+    Chunk* chunk = findChunk(node);
+    if (!chunk)
+        chunk = createChunk(node);
+    if (!chunk)
+        return nullptr;
+    drawList.push_back(node);
+    chunk->mesh->setKept(true);
+    chunk->distance = node.distance;
+    chunk->mesh->setDetail(node.distance);
+    chunk->visible = !isHidden(node, *chunk);
+    return chunk;
+}
+
+// Only a node hidden because it is split comes here; a quadrant the set has
+// no node for gets one of the child's size at the parent's distance. A
+// quadrant outside the view gets one too (the set does not say which were
+// left out for which reason); it costs one coarse chunk the GPU clips away.
+void Layer::fillUncoveredQuadrants(const ChunkSet& visibleChunks, const ChunkNode& node) {
+    if (node.size == finestExtent || useTransitionOpacity)
+        return;
+    const glm::ivec2 half = node.size / 2;
+    for (const glm::ivec2 offset : {glm::ivec2(0, 0), glm::ivec2(half.x, 0), glm::ivec2(0, half.y), half}) {
+        ChunkNode quadrant;
+        quadrant.position = node.position + offset;
+        quadrant.size = half;
+        if (visibleChunks.count(quadrant) != 0)
+            continue;
+        quadrant.distance = node.distance;
+        quadrant.parentPosition = node.position;
+        takeNode(quadrant);
+    }
 }
 
 bool Layer::isHidden(const ChunkNode& node, const Chunk& chunk) const {

@@ -95,6 +95,11 @@ public:
     // Handed to the mesh of every new chunk.
     const Graphics::DrawCoordinator* drawCoordinator = nullptr;
     std::int32_t transparentOrder = 0;
+    // A split node whose children were not all taken (they lay beyond the
+    // distance at which their size is shown) leaves holes under a layer that
+    // hides split nodes; with this set, the layer fills each such quadrant
+    // with a chunk of the child's size itself, so the ground stays whole.
+    bool fillsUncoveredQuadrants = false;
 
 protected:
     Chunk* createChunk(const ChunkNode& node);
@@ -103,6 +108,9 @@ protected:
 private:
     bool isHidden(const ChunkNode& node, const Chunk& chunk) const;
     Chunk* findChunk(const ChunkNode& node) const;
+    // Keeps, or makes, the node's chunk and files it for drawing.
+    Chunk* takeNode(const ChunkNode& node);
+    void fillUncoveredQuadrants(const ChunkSet& visibleChunks, const ChunkNode& node);
 
     bool useTransitionOpacity = false;
     // The destructor hands the chunks back before the pools go.

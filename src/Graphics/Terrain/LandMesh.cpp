@@ -92,7 +92,7 @@ LandMesh::LandMesh(glm::ivec2 size, glm::ivec3 chunkPosition, int32_t resolution
 std::vector<DataTextureRequest> LandMesh::dataTextureRequests() {
     const glm::ivec2 chunk{chunkPosition.x, chunkPosition.z};
     return {
-        {"landHeight", chunk, resolution, 0, false, false},
+        {"landHeight", chunk, heightDataResolution(), 0, false, false},
         {"water", chunk, 0, 2, false, false},
         {"waterOffset", chunk, 0, 0, false, false},
         {"biome", chunk, 0, 0, false, false},
@@ -137,6 +137,7 @@ void LandMesh::setUniforms(const Lighting& lighting) {
 
     setChunkPlacement(p, *this, lighting);
     p.uniform("fResolution", fractionalResolution(resolution));
+    p.uniform("edgeCells", int(edgeCells()));
 
     setPlacement(p, "landHeight", dataTextures[0]);
     setPlacement(p, "water", dataTextures[2]);

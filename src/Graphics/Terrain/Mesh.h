@@ -65,6 +65,17 @@ public:
     float detail = 0.0f;
     std::vector<DataTexture> dataTextures;
     const DrawCoordinator* drawCoordinator = nullptr;
+    // The resolution the land's heights are read at; 0 reads them at the
+    // mesh's own step. Chunks of several steps that read the same heights
+    // agree where their grid points meet.
+    int32_t heightResolution = 0;
+    // Grid points halfway along the border follow the edge of a neighbour
+    // twice as coarse (see edge_match.glsl).
+    bool matchCoarserEdges = false;
+
+    int32_t heightDataResolution() const { return heightResolution != 0 ? heightResolution : resolution; }
+    // What the edge-matching programs are handed: the cells a side, or 0.
+    int32_t edgeCells() const { return matchCoarserEdges ? size.x - 1 : 0; }
 };
 
 } // namespace Graphics::Terrain

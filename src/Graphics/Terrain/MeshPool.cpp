@@ -62,12 +62,16 @@ std::shared_ptr<Mesh> MeshPool::getMesh(glm::ivec2 requested, glm::ivec3 chunkPo
         mesh = create(chunkPosition);
         usedMeshes.push_back(mesh);
         mesh->setResolution(resolution);
+        mesh->heightResolution = heightResolution;
+        mesh->matchCoarserEdges = matchCoarserEdges;
         return mesh;
     }
     mesh = freeMeshes.front();
     freeMeshes.erase(freeMeshes.begin());
     mesh->chunkPosition = chunkPosition;
     mesh->setResolution(resolution);
+    mesh->heightResolution = heightResolution;
+    mesh->matchCoarserEdges = matchCoarserEdges;
     usedMeshes.push_back(mesh);
     return mesh;
 }

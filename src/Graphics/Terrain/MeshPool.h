@@ -40,6 +40,9 @@ public:
     std::string name;
     glm::ivec2 size;
     Textures::TextureSet textureSet;
+    // Handed to every mesh it gives out (see Mesh).
+    int32_t heightResolution = 0;
+    bool matchCoarserEdges = false;
     std::vector<std::shared_ptr<Mesh>> usedMeshes;
     std::vector<std::shared_ptr<Mesh>> freeMeshes;
     Kit::gl::VboMeshRef geometry;

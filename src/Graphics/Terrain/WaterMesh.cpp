@@ -56,7 +56,7 @@ std::vector<DataTextureRequest> WaterMesh::dataTextureRequests() {
     const glm::ivec2 chunk{chunkPosition.x, chunkPosition.z};
     return {
         {"water", chunk, 0, 0, false, false},         {"waterOffset", chunk, 0, 0, false, false},
-        {"landHeight", chunk, resolution, 0, false, false}, {"biome", chunk, 0, 0, false, false},
+        {"landHeight", chunk, heightDataResolution(), 0, false, false}, {"biome", chunk, 0, 0, false, false},
         {"biome", chunk, 0, 1, false, false},         {"currentColour", chunk, 0, 0, false, true},
         {"currentDepth", chunk, 0, 0, false, true},   {"water", chunk, 0, 2, false, false},
     };
@@ -107,6 +107,8 @@ void WaterMesh::setUniforms(const Lighting& lighting) {
     p.uniform("data1_resolution", int(waterData.resolution));
     p.uniform("water_resolution", int(waterData.resolution));
     p.uniform("data1_size", waterData.size);
+    p.uniform("landHeight_resolution", int(dataTextures[landHeight].resolution));
+    p.uniform("edgeCells", int(edgeCells()));
     setDisplaySwitches(p);
 
     const auto& settings = Simulation::Tools::DisplaySettings::instance();

@@ -1,5 +1,7 @@
 #include "Simulation/Biomes/Manager.h"
 
+#include "Simulation/Biomes/ImagePreload.h"
+
 #include "Graphics/Textures/Manager.h"
 #include "Simulation/Biomes/DefinitionFiles.h"
 #include "Simulation/Objects/CurrencyYieldTable.h"
@@ -30,6 +32,10 @@ using Kit::gl::TextureFormat;
 constexpr const char* plantFileName = "plants_processed.nbt";
 constexpr const char* biomeFileName = "biomes.nbt";
 constexpr const char* plantPositionsName = "plant_positions.png";
+constexpr const char* paletteName = "biomes/palette.png";
+// The plant atlases, three layers each: colours and normals.
+const std::vector<std::string> plantColourImages{"plants_colours_0.png", "plants_colours_1.png", "plants_colours_2.png"};
+const std::vector<std::string> plantNormalImages{"plants_normals_0.png", "plants_normals_1.png", "plants_normals_2.png"};
 
 // The image's pixels as RGBA8 at `out`, opaque where the image has no alpha.
 void copyRgba(const Kit::Surface8u& image, std::uint8_t* out) {
@@ -65,7 +71,7 @@ Kit::gl::Texture3dRef loadArray(const Manager::Sources& sources, const std::vect
     glm::ivec2 size{0, 0};
     std::size_t layerBytes = 0;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const Kit::Surface8u image = Kit::loadImage8u(sources.image(names[i]));
+        const Kit::Surface8u image = ImagePreload::take(sources.image(names[i]));
         const glm::ivec2 own{image.getWidth(), image.getHeight()};
         if (i == 0) {
             size = own;
@@ -86,7 +92,7 @@ Kit::gl::Texture3dRef loadArray(const Manager::Sources& sources, const std::vect
 
 Kit::gl::Texture2dRef loadTexture(const Manager::Sources& sources, const std::string& name,
                                   const TextureFormat& format) {
-    const Kit::Surface8u image = Kit::loadImage8u(sources.image(name));
+    const Kit::Surface8u image = ImagePreload::take(sources.image(name));
     const auto pixels = rgbaPixels(image);
     return Kit::gl::Texture2d::create(pixels.data(), GL_RGBA, image.getWidth(), image.getHeight(), format);
 }
@@ -218,6 +224,23 @@ Instance& theInstance() {
 
 } // namespace
 
+void preloadBiomeImages() {
+    {
+        Instance& one = theInstance();
+        std::lock_guard lock(one.mutex);
+        if (one.manager)
+            return;
+    }
+    const Manager::Sources sources = Manager::Sources::standard();
+    std::vector<std::filesystem::path> files;
+    for (const auto* list : {&plantColourImages, &plantNormalImages})
+        for (const auto& name : *list)
+            files.push_back(sources.image(name));
+    files.push_back(sources.image(plantPositionsName));
+    files.push_back(sources.image(paletteName));
+    ImagePreload::start(files);
+}
+
 Manager& Manager::instance() {
     Instance& one = theInstance();
     std::lock_guard lock(one.mutex);
@@ -286,19 +309,17 @@ void Manager::readDefinitions() {
 
 void Manager::loadAtlases() {
     const auto atlas = Graphics::Textures::Manager::tiledSurface(GL_TEXTURE_2D_ARRAY);
-    plantColoursTexture = loadArray(sources, {"plants_colours_0.png", "plants_colours_1.png", "plants_colours_2.png"},
-                                    atlas);
-    plantNormalsTexture = loadArray(sources, {"plants_normals_0.png", "plants_normals_1.png", "plants_normals_2.png"},
-                                    atlas);
+    plantColoursTexture = loadArray(sources, plantColourImages, atlas);
+    plantNormalsTexture = loadArray(sources, plantNormalImages, atlas);
     // The positions come from the same pixels, the first time only.
-    const Kit::Surface8u positionPixels = Kit::loadImage8u(sources.image(plantPositionsName));
+    const Kit::Surface8u positionPixels = ImagePreload::take(sources.image(plantPositionsName));
     const auto rgba = rgbaPixels(positionPixels);
     plantPositionsTexture = Kit::gl::Texture2d::create(
         rgba.data(), GL_RGBA, positionPixels.getWidth(), positionPixels.getHeight(),
         TextureFormat().wrap(GL_REPEAT).minFilter(GL_LINEAR).magFilter(GL_NEAREST).internalFormat(GL_RGB8));
     if (!positions.hasData)
         buildPlantPositions(positionPixels);
-    palette = loadTexture(sources, "biomes/palette.png",
+    palette = loadTexture(sources, paletteName,
                           TextureFormat().wrap(GL_CLAMP_TO_EDGE).minFilter(GL_NEAREST).magFilter(GL_LINEAR)
                               .internalFormat(GL_RGBA8));
 }
@@ -318,7 +339,7 @@ void Manager::loadBiomeImages() {
                             });
 }
 
-void Manager::buildPlantPositions() { buildPlantPositions(Kit::loadImage8u(sources.image(plantPositionsName))); }
+void Manager::buildPlantPositions() { buildPlantPositions(ImagePreload::take(sources.image(plantPositionsName))); }
 
 void Manager::buildPlantPositions(const Kit::Surface8u& pixels) {
     Data::Array2D<glm::vec2> built({pixels.getWidth(), pixels.getHeight()}, 0);

@@ -191,9 +191,11 @@ void Context::mouseDown(Kit::MouseEvent& event) {
     if (event.isLeft()) {
         io.MouseDown[0] = true;
         io.MouseDown[1] = false;
+        pressedSinceFrame = {true, false};
     } else if (event.isRight()) {
         io.MouseDown[0] = false;
         io.MouseDown[1] = true;
+        pressedSinceFrame = {false, true};
     }
     event.setHandled(io.WantCaptureMouse);
 }
@@ -271,7 +273,17 @@ void Context::newFrame() {
     if (!framePending || !imguiContext)
         return;
     makeContextsCurrent();
+    ImGuiIO& io = GetIO();
+    std::array<bool, 2> held{};
+    for (std::size_t button = 0; button < held.size(); ++button) {
+        held[button] = io.MouseDown[button];
+        io.MouseDown[button] = held[button] || pressedSinceFrame[button];
+    }
+    pressedSinceFrame = {};
     NewFrame();
+    // The frame has read the buttons; from here on they are as the mouse left them.
+    for (std::size_t button = 0; button < held.size(); ++button)
+        io.MouseDown[button] = held[button];
     framePending = false;
 }
 

@@ -7,6 +7,7 @@
 #include <glm/vec2.hpp>
 #include <imgui.h>
 
+#include <array>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -89,6 +90,10 @@ private:
     std::vector<Kit::Connection> connections;
     int id;
     int wheelSteps = 0;
+    // Buttons pressed since the last frame began: a press released before
+    // the next frame starts is still seen held for that one frame, so a
+    // click shorter than a slow frame is not lost.
+    std::array<bool, 2> pressedSinceFrame{};
     std::map<std::pair<std::string, int>, ImFont*> fonts;
     std::vector<int> keysPressedWithCtrl;
     Kit::Window* window = nullptr;

@@ -138,6 +138,49 @@ TEST_F(ImGuiContextTest, APressOverAWindowIsTakenAndOneBesideItIsNot) {
     }
 }
 
+// A slow frame lets a whole click (press and release) arrive between two
+// frames; the button still sees it, and a click held across frames counts once.
+TEST_F(ImGuiContextTest, AClickBetweenTwoFramesPressesTheButtonUnderIt) {
+    struct Case {
+        const char* name;
+        bool releasedBeforeTheFrame;
+    };
+    for (const Case& c : {Case{"press and release between frames", true}, Case{"release a frame later", false}}) {
+        auto context = makeTestContext({300, 200});
+        int clicks = 0;
+        auto frame = [&] {
+            ImGui::SetNextWindowPos(ImVec2(10, 10));
+            ImGui::SetNextWindowSize(ImVec2(200, 120));
+            ImGui::Begin("Click target");
+            if (ImGui::Button("Press me", ImVec2(150, 40)))
+                ++clicks;
+            const ImVec2 corner = ImGui::GetItemRectMin();
+            ImGui::End();
+            context->render();
+            return glm::ivec2(int(corner.x) + 20, int(corner.y) + 20);
+        };
+        const glm::ivec2 at = frame();
+        auto move = mouse(0, at);
+        context->mouseMove(move);
+        context->newFrame();
+        frame();
+        auto press = mouse(Kit::MouseEvent::LEFT, at), release = press;
+        context->mouseDown(press);
+        if (c.releasedBeforeTheFrame)
+            context->mouseUp(release);
+        context->newFrame();
+        frame();
+        if (!c.releasedBeforeTheFrame)
+            context->mouseUp(release);
+        for (int i = 0; i < 3; ++i) {
+            context->newFrame();
+            frame();
+        }
+        EXPECT_EQ(clicks, 1) << c.name;
+        EXPECT_FALSE(ImGui::GetIO().MouseDown[0]) << c.name;
+    }
+}
+
 TEST_F(ImGuiContextTest, FontsAreFoundByNameAndSize) {
     auto context = makeTestContext({200, 100}, {13.0f, 18.0f});
     ImFont* small = context->getFont("HelveticaNeueMed", 13);

@@ -1,0 +1,130 @@
+#include "Simulation/Biomes/ImagePreload.h"
+
+#include "Platform/Kit/ImageIo.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace Simulation::Biomes {
+
+namespace {
+
+struct Entry {
+    bool done = false;
+    std::optional<Kit::Surface8u> pixels;
+    std::exception_ptr error;
+};
+
+// One worker for the process, waiting for files while it has none; its
+// destructor (at exit) stops and joins it.
+class Worker {
+public:
+    ~Worker() { stop(); }
+
+    void start(const std::vector<std::filesystem::path>& files) {
+        std::lock_guard lock(mutex);
+        for (const auto& file : files)
+            if (entries.emplace(file, Entry{}).second)
+                queue.push_back(file);
+        if (!thread.joinable()) {
+            stopping = false;
+            thread = std::thread([this] { run(); });
+        }
+        changed.notify_all();
+    }
+
+    Kit::Surface8u take(const std::filesystem::path& file) {
+        std::unique_lock lock(mutex);
+        auto found = entries.find(file);
+        if (found == entries.end()) {
+            lock.unlock();
+            return Kit::loadImage8u(file);
+        }
+        // Not yet reached: read it here rather than wait behind the others.
+        if (const auto queued = std::find(queue.begin(), queue.end(), file); queued != queue.end()) {
+            queue.erase(queued);
+            entries.erase(found);
+            lock.unlock();
+            return Kit::loadImage8u(file);
+        }
+        // Being decoded: wait for it (another taker may have had it meanwhile).
+        changed.wait(lock, [&] {
+            found = entries.find(file);
+            return found == entries.end() || found->second.done;
+        });
+        if (found == entries.end()) {
+            lock.unlock();
+            return Kit::loadImage8u(file);
+        }
+        Entry entry = std::move(found->second);
+        entries.erase(found);
+        if (entry.error)
+            std::rethrow_exception(entry.error);
+        return std::move(*entry.pixels);
+    }
+
+    void stop() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+            queue.clear();
+            changed.notify_all();
+        }
+        if (thread.joinable())
+            thread.join();
+        std::lock_guard lock(mutex);
+        std::erase_if(entries, [](const auto& item) { return !item.second.done; });
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] { return stopping || !queue.empty(); });
+            if (stopping)
+                return;
+            const std::filesystem::path file = queue.front();
+            queue.pop_front();
+            lock.unlock();
+            Entry decoded;
+            try {
+                decoded.pixels = Kit::loadImage8u(file);
+            } catch (...) {
+                decoded.error = std::current_exception();
+            }
+            decoded.done = true;
+            lock.lock();
+            if (auto found = entries.find(file); found != entries.end())
+                found->second = std::move(decoded);
+            changed.notify_all();
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::map<std::filesystem::path, Entry> entries;
+    std::deque<std::filesystem::path> queue;
+    std::thread thread;
+    bool stopping = false;
+};
+
+Worker& worker() {
+    static Worker one;
+    return one;
+}
+
+} // namespace
+
+void ImagePreload::start(const std::vector<std::filesystem::path>& files) { worker().start(files); }
+
+Kit::Surface8u ImagePreload::take(const std::filesystem::path& file) { return worker().take(file); }
+
+void ImagePreload::stop() { worker().stop(); }
+
+} // namespace Simulation::Biomes

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Platform/Kit/Surface.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace Simulation::Biomes {
+
+// Decodes image files on a thread of its own ahead of their use, so that
+// the first world does not wait for the large plant atlases while the menu
+// is shown. What is decoded waits here until it is taken, once; the GL
+// upload stays with whoever takes it, on the main thread.
+class ImagePreload {
+public:
+    // Starts decoding the files, in order, after any already asked for. A
+    // file asked for twice is decoded once.
+    static void start(const std::vector<std::filesystem::path>& files);
+    // The file's pixels: from the preload when it was asked for (waiting for
+    // its decode if need be, and raising the decode's error), else read now.
+    static Kit::Surface8u take(const std::filesystem::path& file);
+    // Stops the thread after the file it is decoding and forgets the rest.
+    static void stop();
+};
+
+// Starts decoding the large images the biome manager's first load reads (the
+// plant atlases, their positions, the palette), so that its first use later
+// only uploads them. Nothing when the manager is already made.
+void preloadBiomeImages();
+
+} // namespace Simulation::Biomes

@@ -1,0 +1,217 @@
+// The land and the water over the chunks the level of detail chooses, on a
+// 512 x 512 map at the game's cell size: how many triangles they draw from
+// the heights a player looks from, and that what they draw covers the view
+// once, with no neighbours more than one step apart (the edge rule in the
+// programs closes a single step).
+#include "Display/DisplaySupport.h"
+#include "Display/HeightCache.h"
+#include "Display/LevelOfDetail.h"
+#include "Display/Layers/Catalogue.h"
+#include "Display/Layers/LayerSupport.h"
+#include "Graphics/Terrain/MeshPool.h"
+#include "Support/GLTest.h"
+#include "Util/PerformanceSettings.h"
+
+#include <glm/common.hpp>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace DisplaySupport;
+using Display::Layers::ChunkNode;
+
+constexpr glm::ivec2 cells{512, 512};
+constexpr int scale = 16;
+constexpr float ground = 10.0f;
+// One quad a cell, two triangles each.
+constexpr long oneQuadPerCell = 2L * cells.x * cells.y;
+
+struct Drawn {
+    glm::ivec2 position;
+    glm::ivec2 size;
+    glm::ivec2 grid;
+};
+
+class SurfaceDetail : public GLTest {
+protected:
+    SurfaceDetail()
+        : cache(fetch.getId(), fetch.getId(), cells, scale, false),
+          levels({128, 128}, cells, scale, cache, settings) {
+        cache.setPendingHeights(flatHeights(cells, ground));
+        cache.setPendingOffsets(noOffsets(cells));
+        cache.processPending();
+        context.chunkSize = glm::ivec2(128);
+        context.provider = &provider;
+        context.settings = &settings;
+        context.heightResolution = scale;
+        context.levelOfDetail2 = [this] { return levels.levelOfDetailDistance(2); };
+    }
+
+    // The chunks the layer draws after a pass from the eye towards the target.
+    std::vector<Drawn> drawnAfterPass(Display::Layers::Layer& layer, glm::vec3 eye, glm::vec3 target) {
+        camera.place(eye, target);
+        levels.updateLevelOfDetail(camera.persp, glm::ivec3(0));
+        layer.updateChunks(levels.visibleChunks, {}, levels.levelOfDetailDistances);
+        std::vector<Drawn> drawn;
+        for (const ChunkNode& node : layer.drawList) {
+            const auto& chunk = *layer.chunks.at(node);
+            if (chunk.visible)
+                drawn.push_back({node.position, node.size, chunk.gridSize});
+        }
+        return drawn;
+    }
+
+    RecordingFetch fetch;
+    Display::HeightCache cache;
+    Util::PerformanceSettings settings;
+    Display::LevelOfDetail levels;
+    TestCamera camera;
+    LayerSupport::EmptyProvider provider;
+    Display::Layers::CatalogueContext context;
+};
+
+long triangles(const std::vector<Drawn>& drawn) {
+    long count = 0;
+    for (const Drawn& chunk : drawn)
+        count += 2L * (chunk.grid.x - 1) * (chunk.grid.y - 1);
+    return count;
+}
+
+bool covers(const Drawn& chunk, glm::vec2 point) {
+    return point.x >= float(chunk.position.x) && point.x < float(chunk.position.x + chunk.size.x) &&
+           point.y >= float(chunk.position.y) && point.y < float(chunk.position.y + chunk.size.y);
+}
+
+// Two chunks meet along an edge when they touch on one side and overlap
+// along it; the coarser may then be at most twice the finer.
+bool tooFarApart(const Drawn& a, const Drawn& b) {
+    const glm::ivec2 aHigh = a.position + a.size, bHigh = b.position + b.size;
+    const bool touchX = aHigh.x == b.position.x || bHigh.x == a.position.x;
+    const bool touchY = aHigh.y == b.position.y || bHigh.y == a.position.y;
+    const bool alongY = a.position.y < bHigh.y && b.position.y < aHigh.y;
+    const bool alongX = a.position.x < bHigh.x && b.position.x < aHigh.x;
+    const bool neighbours = (touchX && alongY) || (touchY && alongX);
+    const int coarse = std::max(a.size.x, b.size.x), fine = std::min(a.size.x, b.size.x);
+    return neighbours && coarse > 2 * fine;
+}
+
+TEST_F(SurfaceDetail, FromEveryHeightFewerTrianglesThanOneQuadACellAndTheViewCoveredOnce) {
+    struct Case {
+        const char* name;
+        glm::vec3 eye;
+        glm::vec3 target;
+        // The most the land may draw, as a share of one quad a cell.
+        double share;
+        // The step under the eye's foot, in world units.
+        int nearStep;
+    };
+    const glm::vec3 centre(4096.0f, ground, 4096.0f);
+    const Case cases[] = {
+        {"play height over the middle, looking across", centre + glm::vec3(0, 400, -600), centre + glm::vec3(0, 0, 900),
+         0.25, 16},
+        {"play height at a corner, looking over the map", {300, 500, 300}, {4000, ground, 4000}, 0.25, 16},
+        {"low over the ground at an edge", {4096, 60, 20}, {4096, ground, 2000}, 0.25, 16},
+        {"high above the middle, looking down at a slant", centre + glm::vec3(0, 3000, -3000), centre, 0.2, 32},
+        {"far above, the whole map in view", centre + glm::vec3(0, 20000, 0), centre, 0.1, 64},
+    };
+    for (const char* factory : {"land", "water"}) {
+        const auto layer = Display::Layers::makeCatalogue(context).at(factory)();
+        for (const Case& c : cases) {
+            const std::string name = std::string(factory) + ": " + c.name;
+            const auto drawn = drawnAfterPass(*layer, c.eye, c.target);
+            ASSERT_FALSE(drawn.empty()) << name;
+            EXPECT_LT(double(triangles(drawn)), c.share * double(oneQuadPerCell)) << name << ": " << triangles(drawn);
+
+            for (std::size_t i = 0; i < drawn.size(); ++i)
+                for (std::size_t j = i + 1; j < drawn.size(); ++j)
+                    EXPECT_FALSE(tooFarApart(drawn[i], drawn[j]))
+                        << name << ": " << drawn[i].size.x << " at " << drawn[i].position.x << ","
+                        << drawn[i].position.y << " beside " << drawn[j].size.x << " at " << drawn[j].position.x
+                        << "," << drawn[j].position.y;
+
+            // Every point of the ground in view lies in exactly one drawn chunk.
+            const Kit::Frustum frustum = camera.persp.getFrustum();
+            int inView = 0;
+            for (int z = 8; z < cells.y * scale; z += 32)
+                for (int x = 8; x < cells.x * scale; x += 32) {
+                    if (!frustum.contains({float(x), ground, float(z)}))
+                        continue;
+                    ++inView;
+                    int covering = 0;
+                    for (const Drawn& chunk : drawn)
+                        covering += covers(chunk, {float(x), float(z)});
+                    ASSERT_EQ(covering, 1) << name << ": the ground at " << x << "," << z;
+                }
+            EXPECT_GT(inView, 0) << name;
+
+            const glm::vec2 foot = glm::clamp(glm::vec2(c.eye.x, c.eye.z), glm::vec2(0.0f), glm::vec2(cells * scale - 1));
+            for (const Drawn& chunk : drawn)
+                if (covers(chunk, foot)) {
+                    EXPECT_EQ(chunk.size.x / (chunk.grid.x - 1), c.nearStep) << name;
+                }
+        }
+    }
+}
+
+// Every size the surfaces are drawn at makes a grid of the same cells a side
+// from one pool; finer nodes than the finest get no chunk, and a split node
+// of the finest size stays drawn for the children it has none for.
+TEST_F(SurfaceDetail, EachSurfaceSizeHasOneStepAndTheFinestStaysUnderItsChildren) {
+    struct Case {
+        int extent;
+        int step;
+    };
+    for (const char* factory : {"land", "water"}) {
+        const auto layer = Display::Layers::makeCatalogue(context).at(factory)();
+        ASSERT_EQ(layer->getMeshPools().size(), 1u) << factory;
+        EXPECT_EQ(layer->getMeshPools()[0]->size, glm::ivec2(33)) << factory;
+        EXPECT_EQ(layer->finestExtent, glm::ivec2(512)) << factory;
+        for (const Case& c : {Case{2048, 64}, Case{1024, 32}, Case{512, 16}}) {
+            const auto* resolution = layer->findResolution(glm::ivec2(c.extent));
+            ASSERT_NE(resolution, nullptr) << factory << " " << c.extent;
+            EXPECT_EQ(resolution->resolution, c.step) << factory << " " << c.extent;
+            EXPECT_EQ(layer->meshGridSize(glm::ivec2(c.extent), c.step), glm::ivec2(33)) << factory;
+        }
+        EXPECT_EQ(layer->findResolution(glm::ivec2(256)), nullptr) << factory;
+
+        ChunkNode finest;
+        finest.size = glm::ivec2(512);
+        finest.split = true;
+        ChunkNode child;
+        child.size = glm::ivec2(256);
+        layer->updateChunks({finest, child}, {}, {});
+        ASSERT_EQ(layer->chunks.size(), 1u) << factory;
+        EXPECT_TRUE(layer->chunks.begin()->second->visible) << factory;
+    }
+}
+
+// A split node whose children were partly left out (too far for their size)
+// is hidden, and the layer fills the missing quadrants at the child's size.
+TEST_F(SurfaceDetail, QuadrantsLeftOutUnderAHiddenSplitNodeAreFilledAtTheChildsSize) {
+    const auto layer = Display::Layers::makeCatalogue(context).at("land")();
+    ChunkNode parent;
+    parent.size = glm::ivec2(2048);
+    parent.split = true;
+    parent.partial = true;
+    parent.distance = 2900.0f;
+    ChunkNode taken;
+    taken.size = glm::ivec2(1024);
+    taken.distance = 2950.0f;
+    layer->updateChunks({parent, taken}, {}, {});
+    std::vector<std::string> drawn;
+    for (const auto& [node, chunk] : layer->chunks)
+        if (chunk->visible)
+            drawn.push_back(std::to_string(node.size.x) + " at " + std::to_string(node.position.x) + "," +
+                            std::to_string(node.position.y));
+    EXPECT_EQ(drawn, (std::vector<std::string>{"1024 at 0,0", "1024 at 0,1024", "1024 at 1024,0", "1024 at 1024,1024"}));
+
+    // A parent whose children in view were all taken has nothing to fill:
+    // the ones missing lie outside the view.
+    parent.partial = false;
+    layer->updateChunks({parent, taken}, {}, {});
+    EXPECT_EQ(layer->chunks.size(), 2u);
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+// Images decoded ahead of their use: what is taken is what a direct read
+// gives, each preload is taken once, and a file that cannot be read fails
+// where it is taken, as a direct read would.
+#include "Simulation/Biomes/ImagePreload.h"
+
+#include "Platform/Kit/ImageIo.h"
+#include "Support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using Simulation::Biomes::ImagePreload;
+
+Kit::Surface8u pattern(int width, int height, int seed) {
+    Kit::Surface8u image(width, height, true);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = image.getData(x, y);
+            p[0] = uint8_t(x * 7 + seed);
+            p[1] = uint8_t(y * 13 + seed);
+            p[2] = uint8_t((x ^ y) + seed);
+            p[3] = uint8_t(255 - seed);
+        }
+    return image;
+}
+
+bool samePixels(const Kit::Surface8u& a, const Kit::Surface8u& b) {
+    return a.getWidth() == b.getWidth() && a.getHeight() == b.getHeight() &&
+           a.getPixelInc() == b.getPixelInc() &&
+           std::memcmp(a.getData(), b.getData(), a.getRowBytes() * std::size_t(a.getHeight())) == 0;
+}
+
+// Whatever a read of the file raises, as text; empty when it reads.
+std::string failureOf(const std::function<Kit::Surface8u()>& read) {
+    try {
+        read();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return {};
+}
+
+TEST(ImagePreload, TakesWhatADirectReadGivesOnceAndFailsWhereADirectReadWould) {
+    TempFolder folder;
+    const auto first = folder.path() / "first.png", second = folder.path() / "second.png";
+    const auto broken = folder.path() / "broken.png", missing = folder.path() / "missing.png";
+    Kit::writeImage(first, pattern(64, 32, 1));
+    Kit::writeImage(second, pattern(48, 48, 9));
+    std::ofstream(broken) << "not an image";
+
+    ImagePreload::start({first, second, broken, missing, first});
+    struct Case {
+        const char* name;
+        std::filesystem::path file;
+    };
+    // The second take of a file reads it again: a preload is handed out once.
+    for (const Case& c : {Case{"second", second}, Case{"first", first}, Case{"first again", first}}) {
+        const Kit::Surface8u taken = ImagePreload::take(c.file);
+        EXPECT_TRUE(samePixels(taken, Kit::loadImage8u(c.file))) << c.name;
+    }
+    for (const Case& c : {Case{"broken", broken}, Case{"missing", missing}}) {
+        const std::string direct = failureOf([&] { return Kit::loadImage8u(c.file); });
+        ASSERT_FALSE(direct.empty()) << c.name;
+        EXPECT_EQ(failureOf([&] { return ImagePreload::take(c.file); }), direct) << c.name;
+    }
+    // Never asked for: read on the spot.
+    const auto other = folder.path() / "other.png";
+    Kit::writeImage(other, pattern(8, 8, 3));
+    EXPECT_TRUE(samePixels(ImagePreload::take(other), pattern(8, 8, 3)));
+    ImagePreload::stop();
+}
+
+} // namespace

@@ -11,6 +11,7 @@
 #include "Graphics/GUI/Interfaces/Debug/Misc.h"
 #include "Graphics/GUI/Interfaces/Debug/Objects.h"
 #include "Graphics/GUI/Interfaces/Debug/Performance.h"
+#include "Graphics/GUI/Interfaces/Debug/Scenario.h"
 #include "Graphics/GUI/Interfaces/Debug/Services.h"
 #include "Graphics/GUI/Interfaces/Debug/SimulationSettings.h"
 #include "Graphics/GUI/Interfaces/Debug/World.h"
@@ -44,8 +45,8 @@ void Interface::buildPages(Util::ObjectRegistry& registry, Games::Components::Co
     if (display && world && world->objects)
         addPage(std::make_unique<Objects>(*this, *world->objects));
     if (world) {
-        // "scenario" joins here with the settlement scenario.
         if (application) {
+            addPage(std::make_unique<Scenario>(*this, *application, registry, *world));
             addPage(std::make_unique<Generator>(*this, *application, *world));
             if (Util::Config::instance().getBool("secret_export_enabled", false))
                 addPage(std::make_unique<Export>(*this, *world, *application));

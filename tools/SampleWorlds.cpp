@@ -5,13 +5,17 @@
 //   island.dhs        islands in the sea;
 //   Appalachia.dhs    old, worn mountain ridges, the developer view's world;
 // and the campaign's scenarios, each a world save with its scenario record:
-//   scenario_first.dhs  shaping the land, the first lesson;
+//   scenario_first.dhs  shaping the land, the first lesson, paid in mana;
 //   settlements.dhs     seven working farms;
 //   town.dhs            a settlement of 300 people.
 // Every world is made from a fixed seed, so a build writes the same worlds.
 //
 // Usage: generate_sample_worlds <samples folder> <scenarios folder>
 #include "Platform/Kit/HeadlessContext.h"
+#include "Simulation/Data/Array2D.h"
+#include "Simulation/Data/Layers/Layer.h"
+#include "Simulation/Objects/Components/Building.h"
+#include "Simulation/Objects/Components/Currency.h"
 #include "Simulation/Worlds/Config/Root.h"
 #include "Simulation/Worlds/Generators/Factory.h"
 #include "Simulation/Worlds/Serialisation/SaveData.h"
@@ -21,8 +25,11 @@
 
 #include "Games/Components/GameUI/SidebarButton.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -59,17 +66,42 @@ struct Scenario {
     const char* tutorial;
     int targetPopulation;
     std::vector<Button> rewards;
-    // Starting wood and stone.
-    double wood, stone;
+    // Starting amounts beyond what a new treasury holds. Mana pays for the
+    // terrain edits, wood and stone for buildings, iron for their upgrades.
+    double mana, wood, stone, iron;
 };
 
+// Every scenario starts with its settlement standing, so its treasury is
+// there from the first frame: the first lesson's edits are paid from it
+// before the player may build anything.
 const Scenario scenarios[] = {
     {{"scenario_first", "slope", 2048, 11, 0, 1}, 1, "", "scenario_first", 0,
-     {Button::BUILD, Button::BUILD_SETTLEMENT, Button::BUILD_FARM, Button::BUILD_LUMBERJACK, Button::BUILD_ROAD}, 0, 0},
+     {Button::BUILD, Button::BUILD_SETTLEMENT, Button::BUILD_FARM, Button::BUILD_LUMBERJACK, Button::BUILD_ROAD},
+     5000, 0, 0, 0},
     {{"settlements", "slope3", 2048, 12, 2, 2}, 2, "scenario_first", "settlements", 0,
-     {Button::BUILD_STABLE, Button::BUILD_MINE, Button::BUILD_QUARRY}, 600, 100},
-    {{"town", "islands", 2048, 13, 1, 0}, 3, "settlements", "", 300, {Button::BUILD_TEMPLE, Button::BUILD_MILL}, 800, 300},
+     {Button::BUILD_STABLE, Button::BUILD_MINE, Button::BUILD_QUARRY}, 2000, 600, 200, 150},
+    {{"town", "islands", 2048, 13, 1, 0}, 3, "settlements", "", 300, {Button::BUILD_TEMPLE, Button::BUILD_MILL},
+     2000, 800, 300, 150},
 };
+
+// The land cell nearest the map's centre that stands clear of the sea, in
+// map units, for the settlement.
+glm::vec3 settlementSite(Simulation::Worlds::World& world, int width) {
+    const Simulation::Data::Array2D<std::array<float, 4>> cells(world.getLayer("water", 0, {0, 0})->readRow(0));
+    const glm::ivec2 centre = cells.size / 2;
+    const float unitsPerCell = float(width) / float(cells.size.x);
+    constexpr float clearOfTheSea = 8.0f;
+    for (int reach = 0; reach < std::max(cells.size.x, cells.size.y) / 2; ++reach)
+        for (int dy = -reach; dy <= reach; ++dy)
+            for (int dx = -reach; dx <= reach; ++dx) {
+                if (std::max(std::abs(dx), std::abs(dy)) != reach)
+                    continue;
+                const glm::ivec2 cell = centre + glm::ivec2(dx, dy);
+                if (cells.at(cell)[0] > clearOfTheSea)
+                    return {float(cell.x) * unitsPerCell, 0.0f, float(cell.y) * unitsPerCell};
+            }
+    throw std::runtime_error(std::string("no land for a settlement in ") + world.config.name);
+}
 
 ScenarioDescription describe(const Scenario& scenario) {
     ScenarioDescription description;
@@ -90,8 +122,11 @@ ScenarioDescription describe(const Scenario& scenario) {
     const float side = float(scenario.world.width);
     description.cameraSettings =
         Controls::TerrainCameraSettings::facing(3, false, glm::vec3(side / 2.0f, 0.0f, side / 2.0f), 0.6f * side);
-    description.currency[2] = scenario.wood;
-    description.currency[5] = scenario.stone;
+    using Currency = Simulation::Objects::Components::Currency;
+    description.currency[Currency::MANA] = scenario.mana;
+    description.currency[Currency::WOOD] = scenario.wood;
+    description.currency[Currency::STONE] = scenario.stone;
+    description.currency[Currency::IRON] = scenario.iron;
     return description;
 }
 
@@ -105,6 +140,9 @@ void writeSample(const Sample& sample, const std::filesystem::path& folder, Util
     config.name = sample.stem;
     Simulation::Worlds::World world(settings);
     Simulation::Worlds::Generators::Factory::create(sample.generator)->createWorld(world, config);
+    if (scenario)
+        scenario->buildings.push_back(
+            {std::int32_t(Simulation::Objects::Components::Building::SETTLEMENT), settlementSite(world, sample.width)});
     auto file = Simulation::Worlds::Serialisation::SaveFile::setData(
         Simulation::Worlds::Serialisation::SaveData::fromWorld(world));
     file.path = folder / (std::string(sample.stem) + ".dhs");

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the menu icons, the sidebar's pictures, the settings' explanation pictures and the key caps
-into assets/ui/images: shapes given as distance
+and the settlement game's pictures into assets/ui/images: shapes given as distance
 functions, sampled 4x4 per pixel for smooth edges, written as RGBA PNGs with
 the standard library only. Run from anywhere; the output is committed."""
 
@@ -11,6 +11,7 @@ import sys
 import zlib
 
 import keycaps
+import scenario_pictures
 import sidebar
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -292,9 +293,12 @@ def main():
     for name, (size, shape) in ICONS.items():
         write_png(os.path.join(OUT, name), size, size, render(size, shape()))
         print("wrote", name, file=sys.stderr)
-    for name, layers in sidebar.icons(sys.modules[__name__]).items():
+    tools = sidebar.icons(sys.modules[__name__])
+    for name, layers in tools.items():
         write_png(os.path.join(OUT, name), 64, 64, render(64, layers))
     print("wrote the sidebar pictures", file=sys.stderr)
+    scenario_pictures.write_all(sys.modules[__name__], OUT, tools)
+    print("wrote the settlement game's pictures", file=sys.stderr)
     keycaps.write_all(write_png, os.path.join(OUT, "settings", "input"))
     print("wrote the key caps", file=sys.stderr)
     for name, extra in EXPLANATIONS.items():

@@ -11,6 +11,7 @@
 #include "Games/DebugPages/Misc.h"
 #include "Games/DebugPages/Objects.h"
 #include "Games/DebugPages/Performance.h"
+#include "Games/DebugPages/Scenario.h"
 #include "Games/DebugPages/Services.h"
 #include "Games/DebugPages/SimulationSettings.h"
 #include "Games/DebugPages/World.h"
@@ -44,8 +45,8 @@ void Interface::buildPages(Util::ObjectRegistry& registry, Games::Components::Co
     if (display && world && world->objects)
         addPage(std::make_unique<Objects>(*this, *world->objects));
     if (world) {
-        // "scenario" joins here with the settlement scenario.
         if (application) {
+            addPage(std::make_unique<Scenario>(*this, *application, registry, *world));
             addPage(std::make_unique<Generator>(*this, *application, *world));
             if (Util::Config::instance().getBool("secret_export_enabled", false))
                 addPage(std::make_unique<Export>(*this, *world, *application));

@@ -119,9 +119,20 @@ void FrameworkElement::OnPropertyChanged(const DependencyProperty& property, con
                                          const Value& newValue) {
     if (&property == &StyleProperty() && styleApplied)
         applyStyle();
-    if (&property == &DataContextProperty())
+    if (&property == &DataContextProperty()) {
+        // The element's other bindings read this data context too, like a
+        // visibility bound beside the data context it takes. Re-reading them
+        // re-reads the data context's own binding, which must not start over.
+        static thread_local const FrameworkElement* refreshing = nullptr;
+        if (refreshing != this) {
+            const FrameworkElement* outer = refreshing;
+            refreshing = this;
+            RefreshOwnBindings();
+            refreshing = outer;
+        }
         for (int i = 0; i < GetVisualChildrenCount(); ++i)
             GetVisualChild(i)->RefreshBindings();
+    }
 }
 
 void FrameworkElement::Measure(Size available) {

@@ -128,6 +128,43 @@ TEST_F(SettlePlayMode, AGameStartsWithoutReportsAndAScenarioOnItsOwnView) {
                 ::testing::ExitedWithCode(0), "");
 }
 
+// What the HUD page shows, element by element: a scenario hides the calendar
+// and the erosion choice and shows its treasury and objectives; a sandbox
+// the other way round. Read from the laid-out page, not the view models.
+TEST_F(SettlePlayMode, TheHudShowsTheScenarioPanelsAndHidesTheTimeControlsOnlyInAScenario) {
+    EXPECT_EXIT(playDefault([](DefaultHarness& runner) {
+                    struct Case {
+                        const char* name;
+                        std::optional<ScenarioDescription> scenario;
+                    };
+                    const Case cases[] = {{"scenario", scenarioWith(false)},
+                                          {"sandbox", std::nullopt},
+                                          {"scenario after a sandbox", scenarioWith(false)}};
+                    for (const Case& c : cases) {
+                        std::fprintf(stderr, "%s\n", c.name);
+                        runner.enter("default", {64, 64}, c.scenario);
+                        runner.frames(3);
+                        auto* page = runner.play().getRegistry().get<GameUI::Component>().getView();
+                        RUNNER_CHECK(page != nullptr);
+                        auto shown = [page](const char* name) {
+                            auto* element = page->FindName<Xaml::FrameworkElement>(name);
+                            RUNNER_CHECK(element != nullptr);
+                            return element->GetIsVisible();
+                        };
+                        const bool scenario = c.scenario.has_value();
+                        RUNNER_CHECK(shown("TimeDisplayGrid") == !scenario);
+                        RUNNER_CHECK(shown("ErosionListBox") == !scenario);
+                        RUNNER_CHECK(shown("SettleCurrencyToolbar") == scenario);
+                        RUNNER_CHECK(shown("ScenarioToolbar") == scenario);
+                        // The speed buttons stay: the lessons ask for them.
+                        RUNNER_CHECK(shown("TimeToolbar"));
+                        if (scenario)
+                            runner.screenshot("settle_play_hud.png");
+                    }
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(SettlePlayMode, LeavingAScenarioGoesToTheCampaignAndASandboxToTheMenu) {
     EXPECT_EXIT(playDefault([](DefaultHarness& runner) {
                     struct Case {

@@ -1,6 +1,9 @@
 // The campaign's scenario files the build writes into the asset folder: each
 // reads back with its record, and they form one chain the player can follow.
 #include "Games/Components/GameUI/SidebarButton.h"
+#include "Simulation/Objects/Settlement/Config.h"
+#include "Simulation/Objects/Components/Building.h"
+#include "Simulation/Objects/Components/Currency.h"
 #include "Simulation/Worlds/Serialisation/SaveFile.h"
 #include "Util/Config.h"
 
@@ -14,6 +17,8 @@ namespace {
 
 using Simulation::Worlds::Serialisation::ReadMode;
 using Button = Games::Components::GameUI::SidebarButton;
+using Simulation::Objects::Components::Building;
+using Simulation::Objects::Components::Currency;
 
 TEST(ShippedScenarios, EachFileHoldsItsScenarioAndEachLeadsToTheNext) {
     const auto folder = Util::Config::assetsPath() / "scenarios";
@@ -61,6 +66,34 @@ TEST(ShippedSamples, TheDeveloperViewsWorldIsASample) {
     ASSERT_TRUE(std::filesystem::exists(file));
     const auto loaded = Simulation::Worlds::Serialisation::load(file, ReadMode::HeaderOnly);
     EXPECT_FALSE(loaded.scenario) << "a sample, not a scenario";
+}
+
+// What a mission starts with must let the player meet its objectives: its
+// treasury stands (the settlement), with mana for the lessons' terrain edits;
+// the farms mission holds the wood for its seven farms and the wood and iron
+// for upgrading one.
+TEST(ShippedScenarios, EachStartsWithItsTreasuryAndWhatItsObjectivesCost) {
+    const auto folder = Util::Config::assetsPath() / "scenarios";
+    int seen = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".dhs")
+            continue;
+        ++seen;
+        const auto scenario = *Simulation::Worlds::Serialisation::load(entry.path(), ReadMode::HeaderOnly).scenario;
+        SCOPED_TRACE(scenario.id);
+        int settlements = 0;
+        for (const auto& building : scenario.buildings)
+            settlements += building.type == Building::SETTLEMENT;
+        EXPECT_EQ(settlements, 1);
+        EXPECT_GE(scenario.currency[Currency::MANA], 1000.0);
+        if (scenario.id != "settlements")
+            continue;
+        const auto& farm = Games::Components::SettleScenario::buildingConfig(Building::FARM, 1).cost;
+        const auto& upgrade = Games::Components::SettleScenario::buildingConfig(Building::FARM, 2).cost;
+        for (const auto type : {Currency::WOOD, Currency::STONE, Currency::IRON})
+            EXPECT_GE(scenario.currency[type], 7 * farm[type] + upgrade[type]) << Currency::typeName(type);
+    }
+    EXPECT_EQ(seen, 3);
 }
 
 } // namespace

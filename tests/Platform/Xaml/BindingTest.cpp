@@ -148,6 +148,22 @@ TEST_F(XamlBinding, ANotificationReReadsTheSourceEvenWhenTheValueIsEqual) {
     EXPECT_EQ(changes, 2);
 }
 
+// A binding beside the data context it takes reads that data context, also
+// when the context arrives or changes after the page is built.
+TEST_F(XamlBinding, ABindingBesideADataContextBindingReadsTheNewContext) {
+    auto view = load(R"(<StackPanel>
+        <TextBlock x:Name="beside" DataContext="{Binding Selected}" Text="{Binding Name}"/>
+      </StackPanel>)");
+    auto* beside = find<TextBlock>(*view, "beside");
+    EXPECT_EQ(beside->GetText(), "");
+    settings->setSelected(new Item("rock"));
+    EXPECT_EQ(beside->GetText(), "rock");
+    settings->setSelected(new Item("lava"));
+    EXPECT_EQ(beside->GetText(), "lava");
+    settings->setSelected(nullptr);
+    EXPECT_EQ(beside->GetText(), "");
+}
+
 TEST_F(XamlBinding, PathsConvertersAndInheritedDataContext) {
     settings->setSelected(new Item("rock"));
     auto view = load(R"(<Grid>

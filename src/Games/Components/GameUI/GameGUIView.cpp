@@ -1,5 +1,6 @@
 #include "Games/Components/GameUI/GameGUIView.h"
 
+#include "Games/Components/GameUI/Toolbar.h"
 #include "Graphics/GUI/DHNoesis/Elements/TutorialNotification.h"
 #include "Graphics/GUI/DHNoesis/Manager.h"
 #include "Graphics/GUI/DHNoesis/ViewInterface.h"
@@ -76,9 +77,11 @@ void GameGUIView::onLoaded() {
     DH_ASSERT(feedback != nullptr, "could not find feedback");
     if (feedback)
         data->getFeedback()->attachView(feedback);
-    // The toolbar takes this element once it is built.
+    // Found only now that the content exists; the toolbar applies the time
+    // controls' visibility a scenario may have set before the page loaded.
     auto* toolbar = FindName<Xaml::ContentControl>("TimeToolbar");
     DH_ASSERT(toolbar != nullptr, "could not find time toolbar GUI element");
+    data->getToolbar()->attachView(toolbar);
 }
 
 void GameGUIView::onHover(const std::string& text, bool show) {

@@ -26,7 +26,9 @@ GameScreenData::GameScreenData(Util::ObjectRegistry& registry, SidebarItem::Hove
 
 void GameScreenData::setView(Xaml::FrameworkElement* view) {
     sidebar->setView(view);
-    toolbar->attachView(view ? view->FindName<Xaml::FrameworkElement>("TimeToolbar") : nullptr);
+    // The page's elements are gone with it; the toolbar drops its element.
+    if (!view)
+        toolbar->attachView(nullptr);
 }
 
 void GameScreenData::update() {

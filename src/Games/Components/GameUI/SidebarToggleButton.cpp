@@ -47,6 +47,12 @@ void SidebarToggleButton::OnClick() {
     }
 }
 
+void SidebarToggleButton::UpdateVisualStates(bool useTransitions) {
+    ToggleButton::UpdateVisualStates(useTransitions);
+    const bool open = Xaml::asBool(GetValue(IsHitTestVisibleProperty()), true);
+    Xaml::VisualStateManager::GoToState(this, open ? "Enabled" : "Disabled", useTransitions);
+}
+
 void SidebarToggleButton::OnRoutedEvent(const Xaml::RoutedEventArgs& args) {
     ToggleButton::OnRoutedEvent(args);
     const bool entered = args.routedEvent == &MouseEnterEvent;
@@ -63,6 +69,8 @@ void SidebarToggleButton::OnRoutedEvent(const Xaml::RoutedEventArgs& args) {
 void SidebarToggleButton::OnPropertyChanged(const Xaml::DependencyProperty& property, const Xaml::Value& oldValue,
                                             const Xaml::Value& newValue) {
     ToggleButton::OnPropertyChanged(property, oldValue, newValue);
+    if (&property == &IsHitTestVisibleProperty() && templated)
+        UpdateVisualStates(false);
     if (&property != &IsCheckedProperty())
         return;
     if (auto* holder = dynamic_cast<Xaml::FrameworkElement*>(GetParent()))

@@ -9,7 +9,9 @@ namespace Games::Components::GameUI {
 // "Collapsed"; a click checks it before its command runs, so the item's click
 // handler already finds the new state, and the command is handed the button
 // itself. A one-shot item's button is never checked. The pointer entering and leaving runs the two bound commands (the
-// hover box's show and hide).
+// hover box's show and hide). A button the scenario has locked takes no
+// clicks (it is not hit-test visible) and shows the visual state "Disabled"
+// so the player sees why nothing happens; an open one shows "Enabled".
 class SidebarToggleButton : public Xaml::ToggleButton {
     XAML_DECLARE_TYPE(SidebarToggleButton)
 public:
@@ -20,6 +22,7 @@ public:
 
 protected:
     void OnClick() override;
+    void UpdateVisualStates(bool useTransitions) override;
     void OnRoutedEvent(const Xaml::RoutedEventArgs& args) override;
     void OnPropertyChanged(const Xaml::DependencyProperty& property, const Xaml::Value& oldValue,
                            const Xaml::Value& newValue) override;

@@ -86,6 +86,13 @@ void Component::makeOverlay() {
 
 GameUI::Sidebar* Component::sidebar() const { return hud.sidebar(); }
 
+// The campaign the play mode was given, as the campaign mode finds it; the
+// game's own otherwise.
+CampaignData::Component& Component::campaign() const {
+    auto* registered = registry.find<CampaignData::Component>();
+    return registered ? *registered : CampaignData::Component::instance();
+}
+
 void Component::connectSidebar() {
     if (GameUI::Sidebar* bar = sidebar()) {
         bar->buildingSelected.connect(*this, [this](const GameUI::SidebarButton& b) { onBuildingButtonSelected(b); });
@@ -149,7 +156,7 @@ void Component::startScenario(const Simulation::Worlds::Serialisation::ScenarioD
         view->getData().getToolbar()->setTimeControlsVisible(false);
     }
     if (GameUI::Sidebar* bar = sidebar())
-        bar->setButtonStates(sidebarStates(CampaignData::Component::instance().buttonStatesFor(scenario)));
+        bar->setButtonStates(sidebarStates(campaign().buttonStatesFor(scenario)));
     scenarioPanel->setVisible(true);
     Analytics::setScenario(scenario.id);
     Analytics::send(Analytics::Event("scenario_started", {{"scenario_id", scenario.id}}));

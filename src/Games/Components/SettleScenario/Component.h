@@ -61,6 +61,10 @@ class Component;
 class Sidebar;
 } // namespace Games::Components::GameUI
 
+namespace Games::Components::CampaignData {
+class Component;
+}
+
 namespace Games::Components::SettleScenario {
 
 class CurrencyToolbarData;
@@ -147,6 +151,7 @@ private:
     void registerMouse();
     void resetInterface();
     GameUI::Sidebar* sidebar() const;
+    CampaignData::Component& campaign() const;
 
     // Every frame while running.
     void updateCurrencies();

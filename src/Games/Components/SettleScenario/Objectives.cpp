@@ -74,7 +74,7 @@ void Component::updateObjectives() {
 bool Component::tutorialCompleted() const { return registry.get<Tutorials::Manager>().isCompleted(); }
 
 void Component::completeScenario() {
-    CampaignData::Component::instance().markCompleted(scenario);
+    campaign().markCompleted(scenario);
     finished = true;
     populationReached = true;
     tutorialDone = true;

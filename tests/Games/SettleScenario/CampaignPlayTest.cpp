@@ -1,0 +1,409 @@
+// The campaign as a player meets it: the shipped missions' records on small
+// worlds, started from the mission screen, their lessons and objectives met
+// through window events alone (camera, brush paid in mana, speed keys,
+// buildings placed and upgraded), left through the scenario panel's exit
+// button, and the next mission open on the mission screen. Screenshots:
+// build/screenshots/campaign_play_*.png. Needs an X display (xvfb-run).
+#include "Games/DefaultHarness.h"
+
+#include "Display/SceneWorld.h"
+#include "Games/Campaign.h"
+#include "Games/Components/Campaign/Component.h"
+#include "Games/Components/Campaign/GUIData.h"
+#include "Games/Components/Campaign/GUIView.h"
+#include "Games/Components/Campaign/Mission.h"
+#include "Games/Components/CampaignData/Component.h"
+#include "Games/Components/GameUI/Sidebar.h"
+#include "Games/Components/GameUI/SidebarButton.h"
+#include "Games/Components/GameUI/SidebarToggleButton.h"
+#include "Games/Components/SettleScenario/Component.h"
+#include "Games/Components/SettleScenario/GUI/Overlay.h"
+#include "Games/Components/Tutorials/Manager.h"
+#include "Games/Components/Tutorials/Tutorial.h"
+#include "Graphics/GUI/DHNoesis/Elements/TutorialNotification.h"
+#include "Platform/Xaml/Selector.h"
+#include "Simulation/Worlds/Serialisation/SaveData.h"
+#include "Simulation/Worlds/Serialisation/SaveFile.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace {
+
+using namespace DefaultTest;
+using Keeper = Games::Components::CampaignData::Component;
+using SettleComponent = Games::Components::SettleScenario::Component;
+using B = Games::Components::GameUI::SidebarButton;
+namespace Serialisation = Simulation::Worlds::Serialisation;
+
+std::unique_ptr<Keeper>& keeper() {
+    static std::unique_ptr<Keeper> kept;
+    return kept;
+}
+
+// Both modes play the test's campaign rather than the game's.
+class TestCampaign : public Games::Campaign {
+public:
+    explicit TestCampaign(Games::Controller& controller) : Campaign(controller) { registry.add(keeper().get()); }
+};
+
+class TestPlay : public Games::Default {
+public:
+    explicit TestPlay(Games::Controller& controller) : Default(controller) { registry.add(keeper().get()); }
+};
+
+// The shipped scenarios' records, each on a world of 128 cells a side that
+// spans as many map units as the shipped ones, so their settlements stand
+// where they were put.
+void writeCampaign(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    auto world = SceneSupport::makeSceneWorld(Util::Config::instance(), {128, 128});
+    for (const auto& entry : std::filesystem::directory_iterator(Util::Config::assetsPath() / "scenarios")) {
+        if (entry.path().extension() != ".dhs")
+            continue;
+        auto shipped = Serialisation::load(entry.path(), Serialisation::ReadMode::HeaderOnly);
+        auto file = Serialisation::SaveFile::setData(Serialisation::SaveData::fromWorld(*world));
+        file.path = folder / entry.path().filename();
+        file.scenario = shipped.scenario;
+        file.write();
+    }
+}
+
+// Land to the right of the lesson's notification, which sits in the middle of
+// the window and takes the pointer's events over it.
+constexpr glm::ivec2 land{850, 400};
+constexpr glm::ivec2 view{860, 260};
+
+class CampaignPlay : public MenuHarness {
+public:
+    CampaignPlay() {
+        addGame<TestCampaign>("campaign");
+        addGame<TestPlay>("default");
+    }
+
+    Games::Game& mode() { return *getGames().front().game; }
+    Games::Campaign* campaign() { return dynamic_cast<Games::Campaign*>(&mode()); }
+    TestPlay* play() { return dynamic_cast<TestPlay*>(&mode()); }
+    Games::Components::Campaign::GUIView& missionPage() { return *campaign()->getScreen()->getPage().page; }
+    SettleComponent& settle() { return *play()->getScenarioComponent(); }
+    GameUI::Component& hud() { return play()->getRegistry().get<GameUI::Component>(); }
+    Games::Components::Tutorials::Manager& lessons() {
+        return play()->getRegistry().get<Games::Components::Tutorials::Manager>();
+    }
+
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            update();
+            draw();
+        }
+    }
+    // Frames until the condition holds, at most `limit`; whether it came.
+    bool until(const std::function<bool()>& condition, int limit = 600) {
+        for (int i = 0; i < limit; ++i) {
+            if (condition())
+                return true;
+            frames(1);
+        }
+        return condition();
+    }
+
+    Xaml::FrameworkElement* hudElement(const char* name) { return hud().getView()->FindName<Xaml::FrameworkElement>(name); }
+    Xaml::FrameworkElement* overlayElement(const char* name) {
+        auto* overlay = settle().getOverlay();
+        return overlay ? overlay->FindName<Xaml::FrameworkElement>(name) : nullptr;
+    }
+    bool clickShown(Xaml::FrameworkElement* element) {
+        if (!element || !element->GetIsVisible())
+            return false;
+        click(centreOf(element));
+        frames(2);
+        return true;
+    }
+
+    GameUI::SidebarToggleButton* buttonOf(B id) {
+        GameUI::SidebarItem* item = hud().sidebar()->findItem(id);
+        return item ? find(hud().getView(), item) : nullptr;
+    }
+    bool clickItem(B id) { return clickShown(buttonOf(id)); }
+
+    void mouse(Kit::EventSignal<Kit::MouseEvent&>& signal, int button, unsigned held, glm::ivec2 at, float wheel = 0.0f) {
+        Kit::MouseEvent event(getWindow().get(), button, at, held, wheel, 0);
+        signal.emitEvent(event);
+    }
+    void moveTo(glm::ivec2 at) { mouse(getWindow()->getSignalMouseMove(), Kit::MouseEvent::NONE, 0, at); }
+    void keyDown(int code) {
+        Kit::KeyEvent down(getWindow().get(), code, 0, 0, 0);
+        getWindow()->getSignalKeyDown().emitEvent(down);
+    }
+    void keyUp(int code) {
+        Kit::KeyEvent up(getWindow().get(), code, 0, 0, 0);
+        getWindow()->getSignalKeyUp().emitEvent(up);
+    }
+    void key(int code) {
+        keyDown(code);
+        frames(1);
+        keyUp(code);
+    }
+    // A button held down at a pixel for some frames, then let go.
+    void hold(int button, unsigned held, glm::ivec2 at, int heldFrames) {
+        moveTo(at);
+        mouse(getWindow()->getSignalMouseDown(), button, held, at);
+        for (int i = 0; i < heldFrames; ++i) {
+            mouse(getWindow()->getSignalMouseDrag(), button, held, at);
+            frames(1);
+        }
+        mouse(getWindow()->getSignalMouseUp(), button, held, at);
+    }
+
+    int step() { return lessons().getTutorial() ? lessons().getTutorial()->getCurrent() : -1; }
+    bool clickNext() {
+        auto& notification = hud().getView()->findTutorialNotification();
+        return clickShown(notification.FindName<Xaml::FrameworkElement>("NextButton"));
+    }
+
+private:
+    GameUI::SidebarToggleButton* find(Xaml::UIElement* element, GameUI::SidebarItem* item) {
+        if (auto* button = dynamic_cast<GameUI::SidebarToggleButton*>(element); button && button->GetDataContext() == item)
+            return button;
+        for (int i = 0; i < element->GetVisualChildrenCount(); ++i)
+            if (auto* found = find(element->GetVisualChild(i), item))
+                return found;
+        return nullptr;
+    }
+};
+
+// Starts the selected mission from the mission screen and waits for its treasury.
+void startSelected(CampaignPlay& runner, const std::string& id) {
+    RUNNER_CHECK(runner.campaign() != nullptr);
+    if (!runner.campaign())
+        return;
+    auto* selected = runner.missionPage().getData().getSelectedMission();
+    RUNNER_CHECK(selected && selected->getId() == id && selected->getPlayable());
+    runner.click(runner.centreOf(runner.missionPage().FindName<Xaml::FrameworkElement>("StartMission")));
+    RUNNER_CHECK(runner.until([&] { return runner.play() != nullptr; }, 10));
+    RUNNER_CHECK(runner.until([&] {
+        return runner.play() && runner.settle().isRunning() &&
+               runner.settle().getCurrency().store[Simulation::Objects::Components::Currency::MANA] > 0.0;
+    }));
+}
+
+// Leaves through the scenario panel's exit button, back to the mission screen.
+void leaveThroughThePanel(CampaignPlay& runner) {
+    RUNNER_CHECK(runner.clickShown(runner.hudElement("ScenarioExitButton")));
+    RUNNER_CHECK(runner.until([&] { return runner.campaign() != nullptr; }, 20));
+    runner.frames(20);
+}
+
+// The first lesson: every step as the player does it.
+void playFirstLesson(CampaignPlay& runner) {
+    const double manaAtStart = runner.settle().getCurrency().store[Simulation::Objects::Components::Currency::MANA];
+    const glm::ivec2 centre = view;
+    bool shotTaken = false;
+    for (int guard = 0; guard < 200 && !runner.lessons().isCompleted(); ++guard) {
+        const int step = runner.step();
+        switch (step) {
+        case 1:
+        case 2:
+            if (!shotTaken) {
+                runner.frames(3);
+                runner.screenshot("campaign_play_lesson.png");
+                shotTaken = true;
+            }
+            runner.moveTo(centre);
+            runner.mouse(runner.getWindow()->getSignalMouseWheel(), Kit::MouseEvent::NONE, 0, centre, step == 1 ? 1.0f : -1.0f);
+            runner.frames(4);
+            break;
+        case 3:
+            runner.keyDown('w');
+            runner.frames(25);
+            runner.keyUp('w');
+            break;
+        case 4: {
+            runner.moveTo(centre);
+            runner.mouse(runner.getWindow()->getSignalMouseDown(), Kit::MouseEvent::LEFT, Kit::LEFT_DOWN, centre);
+            for (int i = 0; i < 90 && runner.step() == 4; ++i) {
+                runner.mouse(runner.getWindow()->getSignalMouseDrag(), Kit::MouseEvent::LEFT, Kit::LEFT_DOWN,
+                             centre + glm::ivec2((i % 30) * 3, 0));
+                runner.frames(1);
+            }
+            runner.mouse(runner.getWindow()->getSignalMouseUp(), Kit::MouseEvent::LEFT, Kit::LEFT_DOWN, centre);
+            break;
+        }
+        case 5: runner.key('q'); runner.frames(30); break;
+        case 6: runner.key('e'); runner.frames(30); break;
+        case 7: RUNNER_CHECK(runner.clickItem(B::EDIT)); break;
+        case 8: runner.hold(Kit::MouseEvent::LEFT, Kit::LEFT_DOWN, land, 60); break;
+        case 9:
+            runner.keyDown(304);
+            runner.moveTo(land);
+            for (int i = 0; i < 25 && runner.step() == 9; ++i) {
+                runner.mouse(runner.getWindow()->getSignalMouseWheel(), Kit::MouseEvent::NONE, 0, land, i % 2 ? 1.0f : -1.0f);
+                runner.frames(1);
+            }
+            runner.keyUp(304);
+            break;
+        case 10: runner.hold(Kit::MouseEvent::RIGHT, Kit::RIGHT_DOWN, land, 60); break;
+        case 11: runner.key('3'); runner.frames(2); break;
+        case 13:
+        case 14: runner.key(' '); runner.frames(2); break;
+        default:
+            // The steps read with a Next button.
+            RUNNER_CHECK(runner.clickNext());
+            runner.frames(2);
+        }
+        runner.frames(2);
+    }
+    RUNNER_CHECK(runner.lessons().isCompleted());
+    // The brush was paid for.
+    RUNNER_CHECK(runner.until([&] {
+        return runner.settle().getCurrency().store[Simulation::Objects::Components::Currency::MANA] < manaAtStart;
+    }, 60));
+}
+
+// Chooses a building on the sidebar and sets it down on the first of the
+// spots left where it may stand (not too close to another); the spot taken
+// is kept in `placed`.
+bool place(CampaignPlay& runner, B button, const std::vector<glm::ivec2>& spots, size_t& next,
+           std::vector<glm::ivec2>& placed) {
+    auto& settle = runner.settle();
+    const size_t before = settle.getBuildings().size();
+    if (!runner.buttonOf(button) || !runner.buttonOf(button)->GetIsVisible())
+        runner.clickItem(B::BUILD);
+    for (int attempt = 0; attempt < 2 && settle.getState() != SettleComponent::Placing; ++attempt)
+        runner.clickItem(button);
+    while (next < spots.size() && settle.getState() == SettleComponent::Placing) {
+        const glm::ivec2 at = spots[next++];
+        const bool previewed = runner.until([&] {
+            runner.moveTo(at);
+            return settle.getCurrentBuilding() && settle.getCurrentBuilding()->entity.has_value();
+        }, 120);
+        if (!previewed)
+            return false;
+        runner.frames(3);
+        runner.mouse(runner.getWindow()->getSignalMouseDown(), Kit::MouseEvent::LEFT, Kit::LEFT_DOWN, at);
+        runner.mouse(runner.getWindow()->getSignalMouseUp(), Kit::MouseEvent::LEFT, Kit::LEFT_DOWN, at);
+        runner.frames(2);
+        if (settle.getState() == SettleComponent::Idle && settle.getBuildings().size() > before) {
+            placed.push_back(at);
+            return true;
+        }
+    }
+    return false;
+}
+
+int farmCount(SettleComponent& settle, int level = 1) {
+    int count = 0;
+    for (const auto& [id, record] : settle.getBuildings())
+        count += record.type == Games::Components::SettleScenario::BuildingType::FARM && record.level >= level;
+    return count;
+}
+
+// The second lesson, seven farms and one farm upgraded.
+void playSettlements(CampaignPlay& runner) {
+    auto& settle = runner.settle();
+    std::vector<glm::ivec2> spots;
+    // Beside the notification, clear of the sidebar and the feedback button.
+    for (int row = 0; row < 4; ++row)
+        for (int x : {150, 240, 760, 850, 940})
+            spots.push_back({x, 200 + 100 * row});
+    size_t next = 0;
+    std::vector<glm::ivec2> farms, others;
+    for (int guard = 0; guard < 60 && !runner.lessons().isCompleted(); ++guard) {
+        switch (runner.step()) {
+        case 1:
+        case 2: RUNNER_CHECK(place(runner, B::BUILD_LUMBERJACK, spots, next, others)); break;
+        case 6:
+        case 7: RUNNER_CHECK(place(runner, B::BUILD_FARM, spots, next, farms)); break;
+        case 9: runner.key('3'); break;
+        case 10:
+            runner.moveTo(runner.centreOf(runner.hudElement("ScenarioToolbar")));
+            runner.frames(3);
+            runner.screenshot("campaign_play_objectives.png");
+            break;
+        default: RUNNER_CHECK(runner.clickNext());
+        }
+        runner.frames(2);
+    }
+    RUNNER_CHECK(runner.lessons().isCompleted());
+    while (farmCount(settle) < 7 && next < spots.size())
+        RUNNER_CHECK(place(runner, B::BUILD_FARM, spots, next, farms));
+    RUNNER_CHECK(farmCount(settle) == 7);
+    if (farms.empty())
+        return;
+
+    // The first farm's details, then its upgrade.
+    RUNNER_CHECK(runner.until([&] {
+        runner.moveTo(farms[0]);
+        return settle.getState() == SettleComponent::Hovering;
+    }, 120));
+    runner.click(farms[0]);
+    runner.frames(3);
+    RUNNER_CHECK(settle.getState() == SettleComponent::ShowingDetails);
+    RUNNER_CHECK(runner.clickShown(runner.overlayElement("UpgradeButton")));
+    RUNNER_CHECK(runner.until([&] { return farmCount(settle, 2) == 1; }, 120));
+    runner.frames(3);
+    runner.screenshot("campaign_play_building.png");
+}
+
+class CampaignPlayTest : public RunnerTest {};
+
+// Not run by default yet: played through the first lesson's brush strokes
+// (paid in mana) on this machine, but the brush-size step does not yet see
+// its Shift and wheel, and the farms mission has not been seen through.
+TEST_F(CampaignPlayTest, DISABLED_TheFirstTwoMissionsAreWonByPlayingThemAndOpenTheNext) {
+    EXPECT_EXIT(
+        {
+            Harness::scenario = [](Harness& base) {
+                auto& runner = static_cast<CampaignPlay&>(base);
+                const std::filesystem::path home = std::getenv("DURNHOLT_RUNNER_TEST_HOME");
+                writeCampaign(home / "scenarios");
+                keeper() = std::make_unique<Keeper>(home / "scenarios", home / "campaign.sav");
+                runner.request(Games::Controller::requestSwitch, {nullptr, "campaign", Util::Time()});
+                runner.frames(20);
+
+                startSelected(runner, "scenario_first");
+                if (runner.play()) {
+                    runner.frames(5);
+                    runner.screenshot("campaign_play_first.png");
+                    playFirstLesson(runner);
+                    RUNNER_CHECK(runner.until([&] { return runner.settle().isFinished(); }, 30));
+                    leaveThroughThePanel(runner);
+                }
+
+                // The second mission is open now; the player picks it.
+                if (runner.campaign()) {
+                    auto* list = runner.missionPage().FindName<Xaml::ListBox>("Missions");
+                    RUNNER_CHECK(list != nullptr);
+                    if (list)
+                        runner.click(runner.centreOf(dynamic_cast<Xaml::FrameworkElement*>(list->ContainerFromIndex(1))));
+                    runner.frames(10);
+                    startSelected(runner, "settlements");
+                }
+                if (runner.play()) {
+                    playSettlements(runner);
+                    RUNNER_CHECK(runner.until([&] { return runner.settle().isFinished(); }, 60));
+                    runner.frames(3);
+                    runner.screenshot("campaign_play_won.png");
+                    RUNNER_CHECK(runner.clickShown(runner.overlayElement("ContinueButton")));
+                    leaveThroughThePanel(runner);
+                }
+
+                // Both won, and the third shown open on the mission screen.
+                if (runner.campaign()) {
+                    auto* missions = runner.missionPage().getData().getMissions();
+                    RUNNER_CHECK(missions->Count() == 3);
+                    RUNNER_CHECK(missions->Get(0)->getCompleted() && missions->Get(1)->getCompleted());
+                    RUNNER_CHECK(missions->Get(2)->getPlayable() && !missions->Get(2)->getCompleted());
+                    runner.screenshot("campaign_play_next.png");
+                }
+                keeper()->waitForSave();
+                keeper().reset();
+            };
+            runGame<CampaignPlay>(playWindow);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace

@@ -105,6 +105,23 @@ bool BlockPalette::firstEntryUnused() const {
     }
 }
 
+void BlockPalette::packAllPositions(int bits, int64_t* out) const {
+    switch (width) {
+    case Width::nibble:
+        // Half a byte a block, lowest first, is already four-bit longs.
+        DH_REQUIRE(bits == 4, "a palette of at most 16 entries packs four bits a block");
+        for (size_t at = 0; at < blockCount / 16; ++at) {
+            uint64_t packed = 0;
+            for (size_t k = 8; k-- > 0;)
+                packed = packed << 8 | small[at * 8 + k];
+            out[at] = int64_t(packed);
+        }
+        return;
+    case Width::byte: return packLongs(small.get(), blockCount, bits, out);
+    default: return packLongs(wide.get(), blockCount, bits, out);
+    }
+}
+
 void BlockPalette::packPositions(int bits, int64_t* out, bool withoutFirst) const {
     if (!withoutFirst)
         return packAllPositions(bits, out);

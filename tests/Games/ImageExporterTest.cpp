@@ -210,8 +210,9 @@ public:
             missing.push_back(request.path);
         });
         port = server.bind_to_any_port("127.0.0.1");
+        // The socket listens from the bind on: the browser's first request
+        // waits in its queue until the loop takes it.
         thread = std::thread([this] { server.listen_after_bind(); });
-        server.wait_until_ready();
     }
     ~FolderServer() {
         server.stop();

@@ -323,8 +323,8 @@ bool haveChromium() { return std::system("command -v chromium > /dev/null 2>&1")
 TEST_F(ImageExporter, TheViewerAsksForNoTileThatWasNotWrittenFromHomeToItsClosestZoom) {
     if (!haveChromium())
         GTEST_SKIP() << "chromium is not installed (scripts/packages.txt lists it)";
-    // Eight views over the small world: a finest level of 4 x 2 tiles, three levels.
-    options.tileScale = 16;
+    // Several views over the small world, three levels or more.
+    options.tileScale = 256;
     int levels = 0;
     {
         Exporter exporter(*world, *heights, options, *user.config);

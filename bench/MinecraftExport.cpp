@@ -6,7 +6,14 @@
 // On a shared machine the wall times swing with the load; "cpu_ratio" is the
 // same comparison in processor time of the whole process, which swings less.
 // Peak memory of a whole export is measured in a child process for the
-// lowest and the highest top level (383 and 2031).
+// lowest and the highest top level (383 and 2031), and for a 2048-block world.
+//
+// "againstReference" compares the export's chunks per second with the
+// independent exporter built on prismarine-chunk and
+// prismarine-provider-anvil (bench/reference/minecraft-export.js, node, in
+// its tuned form: 8 worker threads, solid sections) at 2048 x 2048 blocks,
+// over one height map the benchmark writes, in the same run. The counter
+// "ratio" is ours over the reference's chunks per second (goal >= 5).
 #include "Simulation/Export/Snapshot.h"
 
 #include "Simulation/Export/ExportContext.h"
@@ -24,8 +31,12 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -90,13 +101,135 @@ Spent measure(Work&& work) {
             processSeconds() - processorStart};
 }
 
-Spent exportOnce(const fs::path& folder, int heightLimit) {
+struct Folder {
+    Folder() {
+        std::string pattern = (fs::temp_directory_path() / "durnholt-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            std::abort();
+        path = pattern;
+    }
+    ~Folder() {
+        std::error_code error;
+        fs::remove_all(path, error);
+    }
+    fs::path path;
+};
+
+Spent exportOnce(const fs::path& folder, int heightLimit, int size = 1024) {
     Minecraft::Options options;
     options.folder = folder.string();
     options.worldName = "bench";
     options.heightLimit = heightLimit;
+    options.size = size;
     ExportContext context(snapshot(), &options);
     return measure([&] { Minecraft::Exporter().exportWorld(context); });
+}
+
+// The reference's world: block level of column (x, z) of a side-long square,
+// rolling ground between levels 61 and 131 (Y -3 to 67).
+constexpr int referenceSide = 2048;
+constexpr int referenceCells = 128;
+constexpr float blocksPerCell = float(referenceSide) / float(referenceCells);
+constexpr int seaLevel = 32;
+
+float groundLevel(float x, float z) { return 96.0f + 20.0f * std::sin(x * 0.01f) + 15.0f * std::cos(z * 0.013f); }
+
+// The same ground as a snapshot of 128 cells a side, 16 blocks a cell.
+WorldData referenceSnapshot() {
+    SnapshotArrays arrays({referenceCells, referenceCells}, 1);
+    arrays.setLand([](glm::ivec2 c) {
+        const float level = groundLevel((float(c.x) + 0.5f) * blocksPerCell, (float(c.y) + 0.5f) * blocksPerCell);
+        return (level - float(seaLevel)) / blocksPerCell;
+    });
+    for (int y = 0; y < referenceCells; ++y)
+        for (int x = 0; x < referenceCells; ++x) {
+            arrays.rockProperties.at({x, y}).values[1] = 1.0f;
+            auto& biome = arrays.biome.at({x, y}).values;
+            biome[0] = 4.0f / 255.0f;
+            biome[8] = 1.0f;
+        }
+    return arrays.take();
+}
+
+// The height map the reference reads: 16-bit block levels, row by row along z.
+void writeReferenceHeights(const fs::path& path) {
+    std::vector<uint16_t> levels(size_t(referenceSide) * referenceSide);
+    for (int z = 0; z < referenceSide; ++z)
+        for (int x = 0; x < referenceSide; ++x)
+            levels[size_t(z) * referenceSide + size_t(x)] = uint16_t(groundLevel(float(x), float(z)));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(levels.data()), std::streamsize(levels.size() * sizeof(uint16_t)));
+}
+
+const fs::path sourceRoot = fs::path(__FILE__).parent_path().parent_path();
+
+struct ReferenceRun {
+    double chunks = 0;
+    double seconds = 0;
+};
+
+// The reference in a child process reading nothing from us but its
+// arguments; what it prints comes back through a pipe.
+ReferenceRun runReference(const fs::path& heights, const fs::path& out) {
+    int ends[2];
+    if (pipe(ends) != 0)
+        std::abort();
+    const std::string script = (sourceRoot / "bench" / "reference" / "minecraft-export.js").string();
+    const std::string modules = (sourceRoot / "third_party" / "node_modules").string();
+    const std::string side = std::to_string(referenceSide);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(ends[1], 1);
+        close(ends[0]);
+        close(ends[1]);
+        setenv("NODE_PATH", modules.c_str(), 1);
+        execlp("node", "node", script.c_str(), heights.c_str(), side.c_str(), out.c_str(), "8", nullptr);
+        _exit(127);
+    }
+    close(ends[1]);
+    std::string printed;
+    char block[256];
+    for (ssize_t got; (got = read(ends[0], block, sizeof block)) > 0;)
+        printed.append(block, size_t(got));
+    close(ends[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ReferenceRun run;
+    // {"chunks":16384,"seconds":26.1,"threads":8}
+    if (std::sscanf(printed.c_str(), "{\"chunks\":%lf,\"seconds\":%lf", &run.chunks, &run.seconds) != 2)
+        run = {};
+    return run;
+}
+
+void againstReference(benchmark::State& state) {
+    Folder folder;
+    writeReferenceHeights(folder.path / "heights.bin");
+    double ours = 0, reference = 0;
+    for (auto _ : state) {
+        Minecraft::Options options;
+        options.folder = folder.path.string();
+        options.worldName = "ours";
+        options.heightLimit = 383;
+        options.size = referenceSide;
+        ExportContext context(referenceSnapshot(), &options);
+        const Spent spent = measure([&] { Minecraft::Exporter().exportWorld(context); });
+        const double chunks = double(referenceSide / 16) * double(referenceSide / 16);
+        ours = std::max(ours, chunks / spent.wall);
+        state.SetIterationTime(spent.wall);
+
+        std::error_code ignored;
+        fs::remove_all(folder.path / "theirs", ignored);
+        const ReferenceRun run = runReference(folder.path / "heights.bin", folder.path / "theirs");
+        if (run.seconds > 0)
+            reference = std::max(reference, run.chunks / run.seconds);
+        fs::remove_all(folder.path / "theirs", ignored);
+        fs::remove_all(folder.path / "ours", ignored);
+    }
+    if (reference == 0)
+        state.SkipWithError("the reference exporter did not run (node and the npm packages of scripts/npm-packages.txt)");
+    state.counters["ours_chunks_per_s"] = ours;
+    state.counters["reference_chunks_per_s"] = reference;
+    state.counters["ratio"] = reference > 0 ? ours / reference : 0;
 }
 
 std::vector<std::vector<uint8_t>> writtenTrees(const fs::path& regionFolder) {
@@ -133,20 +266,6 @@ Spent compressAll(const std::vector<std::vector<uint8_t>>& trees, int threadCoun
             thread.join();
     });
 }
-
-struct Folder {
-    Folder() {
-        std::string pattern = (fs::temp_directory_path() / "durnholt-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        path = pattern;
-    }
-    ~Folder() {
-        std::error_code error;
-        fs::remove_all(path, error);
-    }
-    fs::path path;
-};
 
 void exportAgainstZlib(benchmark::State& state) {
     Folder folder;
@@ -187,7 +306,7 @@ void peakMemory(benchmark::State& state) {
         if (child == 0) {
             close(ends[0]);
             Folder folder;
-            exportOnce(folder.path, heightLimit);
+            exportOnce(folder.path, heightLimit, int(state.range(1)));
             rusage usage{};
             getrusage(RUSAGE_SELF, &usage);
             const long kib = usage.ru_maxrss;
@@ -202,12 +321,19 @@ void peakMemory(benchmark::State& state) {
         waitpid(child, &status, 0);
     }
     state.counters["top"] = heightLimit / 16 * 16 + 15;
+    state.counters["size"] = double(state.range(1));
     state.counters["peak_MiB"] = double(peakKiB) / 1024.0;
 }
 
 } // namespace
 
 BENCHMARK(exportAgainstZlib)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(peakMemory)->Arg(383)->Arg(2031)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(peakMemory)
+    ->Args({383, 1024})
+    ->Args({2031, 1024})
+    ->Args({383, 2048})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(againstReference)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
 BENCHMARK_MAIN();

@@ -153,6 +153,17 @@ std::shared_ptr<Kit::gl::Fbo> Manager::drawToFramebuffer(glm::ivec2 size) {
     return framebuffer;
 }
 
+std::shared_ptr<Kit::gl::Fbo> Manager::makeExportFramebuffer(glm::ivec2 size) {
+    return Fbo::create(size.x, size.y, exportFormat());
+}
+
+void Manager::drawPiece(const std::shared_ptr<Kit::gl::Fbo>& framebuffer, glm::ivec4 piece) {
+    Kit::gl::ScopedFramebuffer bound(framebuffer);
+    // Every pass clears, draws, resolves and blits inside the scissor only.
+    Kit::gl::ScopedScissor scissor(piece.x, piece.y, piece.z, piece.w);
+    drawAll(Util::Time(), framebufferSize);
+}
+
 void Manager::drawAll(const Util::Time& time, glm::ivec2 size) {
     DH_REQUIRE(camera != nullptr, "camera not set");
     if (!prepareFrameResources())

@@ -187,6 +187,12 @@ public:
     void setSize(glm::ivec2 size);
     // A new framebuffer of the size holding the scene, drawn at framebufferSize and scaled.
     std::shared_ptr<Kit::gl::Fbo> drawToFramebuffer(glm::ivec2 size);
+    // A framebuffer of the size in the form drawToFramebuffer makes.
+    static std::shared_ptr<Kit::gl::Fbo> makeExportFramebuffer(glm::ivec2 size);
+    // Only the piece (x, y, width, height) of the scene at framebufferSize
+    // into the framebuffer, the rest left as it was: a large render spread
+    // over frames, a piece a frame.
+    void drawPiece(const std::shared_ptr<Kit::gl::Fbo>& framebuffer, glm::ivec4 piece);
     void drawOpaquePass(const Util::Time& time);
     void drawTransparentPass();
     void drawTopographicPass();

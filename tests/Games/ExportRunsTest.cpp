@@ -11,8 +11,11 @@
 #include "Games/Components/Serialisation/Manager.h"
 #include "Games/Components/Serialisation/Save/ImageExport.h"
 #include "Platform/Kit/ImageIo.h"
+#include "Support/SmallDisk.h"
 
 #include <filesystem>
+#include <fstream>
+#include <map>
 
 namespace {
 
@@ -49,7 +52,56 @@ public:
     }
 
     GameUI::ErrorData& error() { return *hud().getView()->getData().getError(); }
+
+    // Frames until the running export has got at least this far; false when
+    // it ended first.
+    bool runUntil(float progress, int limit = 100000) {
+        for (int frame = 0; frame < limit; ++frame) {
+            frames(1);
+            if (manager().getExportMode() == Manager::ExportMode::None)
+                return false;
+            if (pageData().exportProgress().getProgress() >= progress)
+                return true;
+        }
+        return false;
+    }
+
+    void closeError() {
+        error().getCloseCommand()->Execute({});
+        frames(2);
+    }
 };
+
+// Every file under a folder with its size, by path relative to the folder.
+std::map<std::string, std::uintmax_t> filesIn(const fs::path& folder) {
+    std::map<std::string, std::uintmax_t> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).string()] = entry.file_size();
+    return files;
+}
+
+std::vector<std::string> regionNames(const fs::path& world) {
+    std::vector<std::string> names;
+    for (const auto& [path, size] : filesIn(world / "region"))
+        names.push_back(path);
+    return names;
+}
+
+// The independent readers (prismarine's Anvil reader, prismarine-nbt) read
+// every chunk of the four regions of a 1024-block world and its level data.
+bool independentReadersRead(const fs::path& world) {
+    std::ofstream(world / "expected.json")
+        << R"({"regions": [[-1, -1], [-1, 0], [0, -1], [0, 0]], "sectionCount": 24, "levelName": ")"
+        << world.filename().string() << R"(", "blocks": []})" << "\n";
+    const fs::path source = fs::path(DURNHOLT_SOURCE_ASSETS) / "..";
+    setenv("NODE_PATH", (source / "third_party" / "node_modules").c_str(), 1);
+    const auto read = MenuTest::toolOutput(
+        {"node", (source / "tests" / "Simulation" / "Export" / "Minecraft" / "readers" / "check-export.js").string(),
+         world.string()});
+    fs::remove(world / "expected.json");
+    return read.has_value();
+}
 
 // A quick start into "default" over a small save in the fallback's place,
 // renders of one tile a view, with analytics off.
@@ -155,19 +207,110 @@ TEST_F(ExportRuns, OneExportAtATimeAndEscapeCancelsTheRunningOne) {
                     runner.frames(2);
                     RUNNER_CHECK(manager.getScreen() == Manager::Screen::ExportProgress);
 
-                    // Escape stops the run; it ends in a later frame, without an error.
+                    // Escape stops the run; it ends in a later frame, and the
+                    // player is told that nothing was written.
                     runner.pressEscape();
                     RUNNER_CHECK(manager.getScreen() == Manager::Screen::None);
                     RUNNER_CHECK(runner.runExport(10));
                     RUNNER_CHECK(!runner.play().isCapturing());
-                    RUNNER_CHECK(!runner.error().isVisible());
+                    RUNNER_CHECK(runner.error().isVisible());
+                    RUNNER_CHECK(runner.error().getMessage() == Manager::cancelText);
                     RUNNER_CHECK(runner.play().getMode() == 1);
                     RUNNER_CHECK(!fs::exists(userFolder() / "maps" / "heightmap.png"));
                     auto& image = dynamic_cast<Games::Components::Serialisation::Save::ImageExport&>(
                         *manager.exporter("image"));
                     RUNNER_CHECK(!image.isExporting());
-                    RUNNER_CHECK(!fs::exists(Util::Config::exportsPath() / "image export" / "tiles" / "TileGroup0" /
-                                             "0-0-0.jpg"));
+                    RUNNER_CHECK(!fs::exists(Util::Config::exportsPath() / "image export"));
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// The quick start's world has the default geology, whose packed rock words
+// the Minecraft export refuses today ("Invalid layer data"); these two run
+// once it reads them.
+TEST_F(ExportRuns, DISABLED_ACancelledReExportKeepsTheEarlierWorldAndASmallerOneReplacesItWhole) {
+    EXPECT_EXIT(exportQuickStart([this](ExportHarness& runner) {
+                    auto& panel = runner.pageData().minecraft();
+                    const fs::path worlds = userFolder() / "worlds";
+                    auto exportWorld = [&](int sizeIndex) {
+                        runner.open({SidebarButton::EXPORT, SidebarButton::EXPORT_MINECRAFT});
+                        panel.setFolder(worlds);
+                        panel.setFilename("Vale");
+                        panel.sizeIndex = sizeIndex;
+                        panel.setAutoCalculateHeight(false);
+                        panel.heightLimit = 384;
+                        runner.frames(1);
+                        runner.press("MinecraftExportButton");
+                        RUNNER_CHECK(runner.manager().getExportMode() == Manager::ExportMode::Background);
+                    };
+                    const fs::path world = worlds / "Vale";
+
+                    // A 2048-block world.
+                    exportWorld(1);
+                    RUNNER_CHECK(runner.runExport(100000));
+                    RUNNER_CHECK(runner.pageData().exportProgress().isFinished());
+                    RUNNER_CHECK(!runner.pageData().exportProgress().isReplaced());
+                    const auto first = filesIn(world);
+                    RUNNER_CHECK(regionNames(world).size() >= 16);
+                    RUNNER_CHECK(first.contains("level.dat"));
+                    runner.pressEscape();
+                    runner.frames(2);
+
+                    // The same again under its name, cancelled halfway: the
+                    // first world stays as it was and the player is told.
+                    exportWorld(1);
+                    RUNNER_CHECK(runner.runUntil(0.5f));
+                    runner.screenshot("export_minecraft_halfway.png");
+                    runner.pressEscape();
+                    RUNNER_CHECK(runner.runExport(100000));
+                    runner.frames(2);
+                    runner.screenshot("export_minecraft_cancelled.png");
+                    RUNNER_CHECK(runner.error().isVisible());
+                    RUNNER_CHECK(runner.error().getMessage() == Manager::cancelText);
+                    RUNNER_CHECK(filesIn(world) == first);
+                    RUNNER_CHECK(std::distance(fs::directory_iterator(worlds), fs::directory_iterator()) == 1);
+                    runner.closeError();
+
+                    // A 1024-block world under the name replaces the first whole.
+                    exportWorld(0);
+                    RUNNER_CHECK(runner.runExport(100000));
+                    runner.frames(2);
+                    runner.screenshot("export_minecraft_replaced.png");
+                    RUNNER_CHECK(runner.pageData().exportProgress().isFinished());
+                    RUNNER_CHECK(runner.pageData().exportProgress().isReplaced());
+                    RUNNER_CHECK(regionNames(world) ==
+                                 (std::vector<std::string>{"r.-1.-1.mca", "r.-1.0.mca", "r.0.-1.mca", "r.0.0.mca"}));
+                    RUNNER_CHECK(std::distance(fs::directory_iterator(worlds), fs::directory_iterator()) == 1);
+                    RUNNER_CHECK(independentReadersRead(world));
+                    runner.pressEscape();
+                    runner.frames(2);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ExportRuns, DISABLED_AFullDiskLeavesNoPartialExportAndSaysWhatCouldNotBeWritten) {
+    SmallDisk disk(1 << 20);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason;
+    EXPECT_EXIT(exportQuickStart([&disk](ExportHarness& runner) {
+                    auto& panel = runner.pageData().minecraft();
+                    runner.open({SidebarButton::EXPORT, SidebarButton::EXPORT_MINECRAFT});
+                    panel.setFolder(disk.path());
+                    panel.setFilename("Vale");
+                    panel.sizeIndex = 0;
+                    runner.frames(1);
+                    runner.press("MinecraftExportButton");
+                    RUNNER_CHECK(runner.runExport(100000));
+                    runner.frames(2);
+                    runner.screenshot("export_minecraft_disk_full.png");
+                    RUNNER_CHECK(runner.error().isVisible());
+                    const std::string message = runner.error().getMessage();
+                    std::fprintf(stderr, "the pop-up says: %s\n", message.c_str());
+                    RUNNER_CHECK(message.rfind("Could not export:\n Could not write " + (disk.path() / "Vale").string(),
+                                               0) == 0);
+                    RUNNER_CHECK(message.find("No space left on device") != std::string::npos);
+                    RUNNER_CHECK(message.find("Nothing was written.") != std::string::npos);
+                    RUNNER_CHECK(fs::is_empty(disk.path()));
                 }),
                 ::testing::ExitedWithCode(0), "");
 }

@@ -11,6 +11,17 @@
 #include "Support/GLTest.h"
 
 #include <glm/geometric.hpp>
+#include <httplib.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -78,11 +89,15 @@ TEST_F(ImageExporter, TwoViewsMakeTheFinestTilesAndTheCoarseTileIsHalvedFromThem
         EXPECT_EQ(pyramid.levelSizes, (std::vector<glm::ivec2>{{1, 1}, {2, 1}}));
         EXPECT_EQ(displaySettings.refractionAmount.load(), 0.0f);
         EXPECT_EQ(user.config->performanceSettings.grassBoundary.centre, 99999.0f);
-        EXPECT_TRUE(fs::exists(options.exportPath() / "viewer.html"));
-        EXPECT_TRUE(fs::exists(options.exportPath() / "openseadragon" / "openseadragon.min.js"));
+        // The export is made beside its folder, which appears only when whole.
+        EXPECT_FALSE(fs::exists(options.exportPath()));
         progress = run(exporter);
         ASSERT_TRUE(exporter.finished);
+        EXPECT_FALSE(exporter.replacedEarlier);
     }
+    EXPECT_TRUE(fs::exists(options.exportPath() / "viewer.html"));
+    EXPECT_TRUE(fs::exists(options.exportPath() / "openseadragon" / "openseadragon.min.js"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(options.folder), fs::directory_iterator()), 1);
     EXPECT_EQ(displaySettings.refractionAmount.load(), refraction);
     EXPECT_EQ(user.config->performanceSettings.grassBoundary.centre, grassCentre);
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
@@ -117,6 +132,54 @@ TEST_F(ImageExporter, TwoViewsMakeTheFinestTilesAndTheCoarseTileIsHalvedFromThem
     EXPECT_LT(glm::distance(meanColour(coarse, {0, 600}, {1024, 1024}), sky), 6.0f);
 }
 
+TEST_F(ImageExporter, ALargeRenderIsDrawnAPieceAFrameSoTheGameAnswersWhileItRenders) {
+    Exporter::largestRenderSize = 2 * Pyramid::tileSide;
+    std::vector<float> progress;
+    {
+        Exporter exporter(*world, *heights, options, *user.config);
+        ASSERT_EQ(exporter.getRenderSize(), glm::ivec2(2 * Pyramid::tileSide));
+        exporter.setup();
+        progress = run(exporter);
+        ASSERT_TRUE(exporter.finished);
+    }
+    // A view: placed, drawn in four pieces of a tile's side, then its five
+    // tiles cut at most four a frame; seven frames at the least, where one
+    // frame used to draw and cut it whole.
+    const auto firstView = std::find(progress.begin(), progress.end(), 0.375f);
+    ASSERT_NE(firstView, progress.end());
+    EXPECT_GE(std::distance(progress.begin(), firstView) + 1, 7);
+    const fs::path tiles = options.exportPath() / "tiles" / "TileGroup0";
+    for (const char* tile : {"1-0-0.jpg", "1-1-0.jpg", "2-0-0.jpg", "2-1-1.jpg", "2-3-1.jpg"})
+        EXPECT_TRUE(fs::exists(tiles / tile)) << tile;
+}
+
+TEST_F(ImageExporter, AnExportThatEndsEarlyLeavesNothingAndTheEarlierExportAsItWas) {
+    fs::create_directories(options.exportPath() / "tiles");
+    std::ofstream(options.exportPath() / "viewer.html") << "the earlier page";
+    {
+        Exporter exporter(*world, *heights, options, *user.config);
+        exporter.setup();
+        run(exporter, 3);
+        EXPECT_FALSE(exporter.finished);
+    }
+    std::ifstream page(options.exportPath() / "viewer.html");
+    std::string text;
+    std::getline(page, text);
+    EXPECT_EQ(text, "the earlier page");
+    EXPECT_EQ(std::distance(fs::directory_iterator(options.folder), fs::directory_iterator()), 1);
+
+    // Run to its end, it replaces the earlier export whole.
+    {
+        Exporter exporter(*world, *heights, options, *user.config);
+        exporter.setup();
+        run(exporter);
+        ASSERT_TRUE(exporter.finished);
+        EXPECT_TRUE(exporter.replacedEarlier);
+    }
+    EXPECT_TRUE(fs::exists(options.exportPath() / "tiles" / "TileGroup0" / "0-0-0.jpg"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(options.folder), fs::directory_iterator()), 1);
+}
+
 TEST_F(ImageExporter, ANameThatWouldLeaveTheFolderIsRefusedBeforeAnythingIsWritten) {
     for (const char* name : {"..", "../outside", ""}) {
         options.name = name;
@@ -125,6 +188,165 @@ TEST_F(ImageExporter, ANameThatWouldLeaveTheFolderIsRefusedBeforeAnythingIsWritt
     }
     EXPECT_FALSE(fs::exists(user.home / "tiles"));
     EXPECT_FALSE(fs::exists(user.home / "outside"));
+}
+
+// The export folder over HTTP on 127.0.0.1, counting the requests it could
+// not answer; stopped and joined on every path out.
+class FolderServer {
+public:
+    explicit FolderServer(const fs::path& folder) {
+        server.set_mount_point("/", folder.string());
+        server.Get("/done", [this](const httplib::Request& request, httplib::Response& response) {
+            std::lock_guard lock(mutex);
+            report = request.has_param("report") ? request.get_param_value("report") : "";
+            done = true;
+            changed.notify_all();
+            response.set_content("ok", "text/plain");
+        });
+        server.set_logger([this](const httplib::Request& request, const httplib::Response& response) {
+            if (response.status != 404)
+                return;
+            std::lock_guard lock(mutex);
+            missing.push_back(request.path);
+        });
+        port = server.bind_to_any_port("127.0.0.1");
+        // The socket listens from the bind on: the browser's first request
+        // waits in its queue until the loop takes it.
+        thread = std::thread([this] { server.listen_after_bind(); });
+    }
+    ~FolderServer() {
+        server.stop();
+        thread.join();
+    }
+
+    // Waits for the page's report, or for `gone` to say the browser ended.
+    std::optional<std::string> waitForReport(const std::function<bool()>& gone) {
+        std::unique_lock lock(mutex);
+        while (!done) {
+            if (gone())
+                return std::nullopt;
+            changed.wait_for(lock, std::chrono::milliseconds(100));
+        }
+        return report;
+    }
+    std::vector<std::string> missingPaths() {
+        std::lock_guard lock(mutex);
+        return missing;
+    }
+
+    int port = -1;
+
+private:
+    httplib::Server server;
+    std::thread thread;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;
+    std::string report;
+    std::vector<std::string> missing;
+};
+
+// A headless Chromium on a page, in a process group of its own that is
+// killed and reaped on every path out.
+class Browser {
+public:
+    Browser(const std::string& url, const fs::path& profile) {
+        pid = fork();
+        if (pid == 0) {
+            setpgid(0, 0);
+            const std::string userData = "--user-data-dir=" + profile.string();
+            const char* argv[] = {"chromium", "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
+                                  "--no-first-run", "--disable-background-networking", "--disable-component-update",
+                                  "--disable-sync", "--window-size=1100,900", userData.c_str(), url.c_str(), nullptr};
+            execvp(argv[0], const_cast<char* const*>(argv));
+            _exit(127);
+        }
+        if (pid > 0)
+            setpgid(pid, pid);
+    }
+    ~Browser() {
+        if (pid <= 0)
+            return;
+        if (!ended)
+            kill(-pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    bool hasEnded() {
+        if (pid <= 0 || ended)
+            return true;
+        int status = 0;
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        return ended;
+    }
+
+private:
+    pid_t pid = -1;
+    bool ended = false;
+};
+
+// Loads the viewer in a frame, then zooms from its home view to its closest
+// zoom a doubling at a time, waiting at each step until every tile in view has
+// loaded, and reports the levels the viewer counted and the tiles that failed.
+constexpr const char* zoomPage = R"(<!DOCTYPE html>
+<html><body>
+<iframe id="viewer" src="viewer.html" width="1060" height="840"></iframe>
+<script>
+let failed = 0;
+const report = (text) => fetch('/done?report=' + encodeURIComponent(text));
+const settled = (viewer, then) => {
+  const item = viewer.world.getItemAt(0);
+  if (item && item.getFullyLoaded()) then(item); else setTimeout(() => settled(viewer, then), 20);
+};
+document.getElementById('viewer').onload = () => {
+  const viewer = document.getElementById('viewer').contentWindow.viewer;
+  viewer.addHandler('tile-load-failed', () => { failed += 1; });
+  const step = (zoom) => settled(viewer, (item) => {
+    const max = viewer.viewport.getMaxZoom();
+    if (zoom >= max) {
+      report('levels ' + (item.source.maxLevel + 1) + ' failed ' + failed);
+      return;
+    }
+    const next = Math.min(zoom * 2, max);
+    viewer.viewport.zoomTo(next, null, true);
+    step(next);
+  });
+  const start = () => viewer.world.getItemCount() > 0 ? step(viewer.viewport.getHomeZoom()) : setTimeout(start, 20);
+  start();
+};
+</script>
+</body></html>
+)";
+
+bool haveChromium() { return std::system("command -v chromium > /dev/null 2>&1") == 0; }
+
+TEST_F(ImageExporter, TheViewerAsksForNoTileThatWasNotWrittenFromHomeToItsClosestZoom) {
+    if (!haveChromium())
+        GTEST_SKIP() << "chromium is not installed (scripts/packages.txt lists it)";
+    // Several views over the small world, three levels or more.
+    options.tileScale = 256;
+    int levels = 0;
+    {
+        Exporter exporter(*world, *heights, options, *user.config);
+        exporter.setup();
+        levels = exporter.getPyramid().levels + 1;
+        ASSERT_GE(levels, 3);
+        run(exporter, 4000);
+        ASSERT_TRUE(exporter.finished);
+    }
+    std::ofstream(options.exportPath() / "zoom.html") << zoomPage;
+    FolderServer server(options.exportPath());
+    ASSERT_GT(server.port, 0);
+    const TempFolder profile;
+    Browser browser("http://127.0.0.1:" + std::to_string(server.port) + "/zoom.html", profile.path());
+    const auto report = server.waitForReport([&] { return browser.hasEnded(); });
+    ASSERT_TRUE(report.has_value()) << "the browser ended before the viewer reached its closest zoom";
+    std::fprintf(stderr, "the viewer reports: %s\n", report->c_str());
+    EXPECT_EQ(*report, "levels " + std::to_string(levels) + " failed 0");
+    // The browser's own asking for a page icon is no request of the viewer's.
+    auto missing = server.missingPaths();
+    std::erase(missing, "/favicon.ico");
+    EXPECT_EQ(missing, std::vector<std::string>{});
 }
 
 } // namespace

@@ -106,10 +106,10 @@ TEST(ImagePyramid, TileGroupsCountTilesLevelByLevelRowByRow) {
     EXPECT_LT(pyramid.groupOf(8, 191, 127), pyramid.tileGroups);
 }
 
-TEST(ImagePyramid, TheViewerPageIsToldTwiceTheFinestTilesAndWhereToFindThem) {
+TEST(ImagePyramid, TheViewerPageIsToldTheFinestTilesAndWhereToFindThem) {
     const std::string page = viewerPage(Pyramid({1024, 1024}, 128, 8192));
     for (const char* expected :
-         {"var size = 1024;", "var width = 32;", "var height = 16;", "id: \"openseadragon1\"",
+         {"var size = 1024;", "var width = 16;", "var height = 8;", "id: \"openseadragon1\"",
           "openseadragon/openseadragon.min.js", "prefixUrl: \"openseadragon/images/\"", "zoomifytileservice",
           "tilesUrl: \"tiles/\"", "tileSize: size", "fileFormat: 'jpg'"})
         EXPECT_NE(page.find(expected), std::string::npos) << expected;

@@ -184,6 +184,10 @@ void Manager::jobFinished(std::unique_ptr<Util::Services::Job> job) {
     if (isTree(key.type))
         treeChunksReady.insert(origin);
     pendingChunks[key].erase(origin);
+    if (hiddenKinds.contains(key.type)) {
+        typeVisible[key] = false;
+        chunk->setVisible(false);
+    }
     chunks[key][origin] = std::move(chunk);
 }
 
@@ -236,6 +240,22 @@ void Manager::setTypeVisible(ObjectType type, bool value) {
 }
 
 bool Manager::isTypeVisible(ObjectType type) { return typeVisible[type]; }
+
+void Manager::setKindVisible(std::int32_t kind, bool value) {
+    if (value)
+        hiddenKinds.erase(kind);
+    else
+        hiddenKinds.insert(kind);
+    std::vector<ObjectType> types;
+    for (const auto& [type, shown] : typeVisible)
+        if (type.type == kind)
+            types.push_back(type);
+    for (const auto& [type, byOrigin] : chunks)
+        if (type.type == kind)
+            types.push_back(type);
+    for (const ObjectType& type : types)
+        setTypeVisible(type, value);
+}
 
 std::vector<Manager::BatchSet*> Manager::batchesOfType(ObjectType type) const {
     std::vector<BatchSet*> found;

@@ -91,6 +91,9 @@ public:
     void removeObject(ObjectType type, glm::ivec2 origin, std::int32_t remaining);
 
     void setTypeVisible(ObjectType type, bool value);
+    // Every sub-type of an object kind (trees 1, shrubs 2), those built
+    // later included.
+    void setKindVisible(std::int32_t kind, bool value);
     bool isTypeVisible(ObjectType type);
     std::vector<BatchSet*> batchesOfType(ObjectType type) const;
     void setDebugRay(glm::vec3 start, glm::vec3 end);
@@ -134,6 +137,7 @@ private:
     std::map<ObjectType, ChunkMap> chunks;
     std::map<ObjectType, OriginSet> pendingChunks;
     glm::ivec2 chunkSize;
+    std::set<std::int32_t> hiddenKinds;
     std::map<ObjectType, bool> typeVisible;
     std::uint64_t hoveredEntity = 0;
     Util::PerformanceSettings settings;

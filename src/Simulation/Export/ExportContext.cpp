@@ -25,4 +25,20 @@ bool ExportContext::isCancelled() const {
     return cancelled;
 }
 
+void ExportContext::markWritten(bool replacedEarlier) {
+    std::lock_guard lock(mutex);
+    written = true;
+    replaced = replacedEarlier;
+}
+
+bool ExportContext::isWritten() const {
+    std::lock_guard lock(mutex);
+    return written;
+}
+
+bool ExportContext::replacedEarlier() const {
+    std::lock_guard lock(mutex);
+    return replaced;
+}
+
 } // namespace Simulation::Export

@@ -22,6 +22,12 @@ public:
     float getProgress() const;
     void cancel();
     bool isCancelled() const;
+    // Set by an exporter once its output is in place, with whether it took
+    // the place of an earlier export of the same name, so the player can be
+    // told; a cancel that came too late to stop it then wrote all of it.
+    void markWritten(bool replacedEarlier);
+    bool isWritten() const;
+    bool replacedEarlier() const;
 
     WorldData worldData;
     const Options* options;
@@ -30,6 +36,8 @@ private:
     mutable std::mutex mutex;
     float progress = 0.0f;
     bool cancelled = false;
+    bool written = false;
+    bool replaced = false;
 };
 
 } // namespace Simulation::Export

@@ -212,11 +212,41 @@ TEST_F(HeightmapExport, WriterFailuresNameTheWriterAndKeepTheOldFile) {
         EXPECT_EQ(std::string(error.what()).rfind("Failed to write heightmap PNG: ", 0), 0u) << error.what();
     }
 
-    // A folder that cannot be made: the file system's error.
+    // A folder that cannot be made: which one, and why.
     std::ofstream(folder / "plain") << "x";
     options.folder = (folder / "plain" / "heights").string();
     options.filename = "heightmap.png";
-    EXPECT_THROW(exportLand({16, 16}, ramp), std::filesystem::filesystem_error);
+    try {
+        exportLand({16, 16}, ramp);
+        ADD_FAILURE();
+    } catch (const Simulation::Export::ExportFailed& error) {
+        EXPECT_EQ(error.message, "Could not write " + (folder / "plain" / "heights").string() + ": Not a directory");
+    }
+}
+
+TEST_F(HeightmapExport, ASizeThatWouldNotFitInMemoryIsRefusedBeforeAnythingIsMade) {
+    struct Case {
+        int width, height;
+        const char* start;
+    };
+    const std::vector<Case> cases = {
+        {20000, 20000, "A height map of 20000 x 20000 pixels would need about 13.6 GB of memory"},
+        {999999, 999999, "A height map of 999999 x 999999 pixels would need about"},
+        {8193, 8192, "A height map of 8193 x 8192 pixels would need about 2.3 GB of memory"},
+        {0, 16, "A height map of 0 x 16 pixels has no pixels"},
+    };
+    for (const auto& c : cases) {
+        options.width = c.width;
+        options.height = c.height;
+        try {
+            exportLand({16, 16}, ramp);
+            ADD_FAILURE() << c.width << " x " << c.height;
+        } catch (const ExportFailedException& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(c.start, 0), 0u) << error.what();
+        }
+        EXPECT_FALSE(std::filesystem::exists(options.folder)) << c.width;
+        EXPECT_FLOAT_EQ(context->getProgress(), 0.0f);
+    }
 }
 
 TEST_F(HeightmapExport, ACancelledExportLeavesTheOldFile) {

@@ -42,6 +42,8 @@ public:
     float progress = 0.0f;
     bool finished = false;
     bool failed = false;
+    // The export that ended took the place of an earlier one of its name.
+    bool replacedEarlier = false;
     Util::Signal<Simulation::Export::Options> exportRequested;
     Util::Signal<bool> closeRequested;
 

@@ -41,6 +41,12 @@ makePage(Graphics::GUI::DHNoesis::Manager& uiManager, const std::string& xamlPat
     return page;
 }
 
+// Every export is written beside its place and moved in only when whole, so
+// an export that did not finish has written nothing.
+std::string failureText(const std::string& what) {
+    return fmt::format("Could not export:\n {}\nNothing was written.", what);
+}
+
 std::filesystem::path savePath(const std::string& name) {
     return Util::Config::savesPath() / fmt::format("{}.dhs", name);
 }
@@ -204,6 +210,13 @@ void Manager::save(const std::string& name) {
     }
 }
 
+void Manager::showNotice(const std::string& text) {
+    std::lock_guard lock(mutex);
+    GameUI::GameGUIView* hud = registry.get<GameUI::Component>().getView();
+    if (hud)
+        hud->showError(text);
+}
+
 void Manager::showError(const std::string& text) {
     std::lock_guard lock(mutex);
     Util::Sentry::instance().captureException("serialisation_error", text);
@@ -296,23 +309,25 @@ void Manager::exportTriggered(const std::string& name, const Simulation::Export:
         } catch (const std::exception& error) {
             // No snapshot, no export: the slot stays free.
             currentExporter = nullptr;
-            showError(fmt::format("Could not export:\n {}", error.what()));
+            showError(failureText(error.what()));
             return;
         }
         startBackgroundExport();
     } else {
         exportMode = ExportMode::MainThread;
+        exportCancelled = false;
         try {
             currentExporter->startOnMainThread(world);
             exportStarted.emit(true);
         } catch (const std::exception& error) {
             finishExport(true);
-            showError(fmt::format("Could not export:\n {}", error.what()));
+            showError(failureText(error.what()));
         }
     }
     if (exportMode != ExportMode::None) {
         // The panel may still show the end of the last export.
         savePage()->getData().exportProgress().setProgress(0.0f);
+        savePage()->getData().exportProgress().setReplaced(false);
         screen = Screen::ExportProgress;
     }
 }
@@ -325,20 +340,26 @@ void Manager::startBackgroundExport() {
             DH_REQUIRE(made != nullptr, "the export screen made no exporter");
             made->exportWorld(*context);
         } catch (const std::exception& error) {
-            exportError = fmt::format("Could not export:\n {}", error.what());
+            exportError = failureText(error.what());
         }
     });
     exportMode = ExportMode::Background;
+    exportCancelled = false;
 }
 
 void Manager::finishExport(bool failed) {
     std::lock_guard lock(mutex);
+    // A cancel that came after the output was in place stopped nothing.
+    const bool cancelled = exportCancelled && !(exportContext && exportContext->isWritten());
     if (currentExporter) {
-        if (failed) {
+        if (failed || exportCancelled) {
             currentExporter->markFailed();
             screen = Screen::None;
         } else {
+            const bool replaced = currentExporter->replacedEarlier ||
+                                  (exportContext && exportContext->replacedEarlier());
             currentExporter->markFinished();
+            savePage()->getData().exportProgress().setReplaced(replaced);
             savePage()->getData().exportProgress().setProgress(1.0f);
         }
     }
@@ -348,7 +369,10 @@ void Manager::finishExport(bool failed) {
         exportTask.get();
     exportContext.reset();
     exportError.reset();
+    exportCancelled = false;
     exportFinished.emit(true);
+    if (cancelled)
+        showNotice(cancelText);
 }
 
 void Manager::cancelExport() {
@@ -357,6 +381,7 @@ void Manager::cancelExport() {
         return;
     if (exportMode == ExportMode::Background && exportContext)
         exportContext->cancel();
+    exportCancelled = true;
     currentExporter->markFailed();
 }
 
@@ -368,7 +393,7 @@ void Manager::advanceExport(const Simulation::Data::TimeElapsed& time) {
         currentExporter->updateTree(time);
     } catch (const std::exception& error) {
         finishExport(true);
-        showError(fmt::format("Could not export:\n {}", error.what()));
+        showError(failureText(error.what()));
         return;
     }
     if (exportMode == ExportMode::Background) {

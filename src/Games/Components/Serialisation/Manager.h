@@ -61,6 +61,9 @@ public:
     void save(const std::string& name);
     // Tells the player (HUD pop-up) and the crash reporter, and closes the pages.
     void showError(const std::string& text);
+    // A message in the HUD's pop-up that is no fault of the game: no report.
+    void showNotice(const std::string& text);
+    static constexpr const char* cancelText = "The export was cancelled. Nothing was written.";
     // Closes the open screen; true, so Escape stops here.
     bool close();
     void updateTree(const Simulation::Data::TimeElapsed& time) override;
@@ -118,6 +121,8 @@ private:
     std::future<void> exportTask;
     // Written by the task; read once the task is complete.
     std::optional<std::string> exportError;
+    // The player cancelled the running export.
+    bool exportCancelled = false;
     Graphics::Window& window;
     std::recursive_mutex mutex;
     std::unique_ptr<Graphics::GUI::DHNoesis::InterfaceTemplate<Load::GUIView>> loadPageTemplate;

@@ -6,8 +6,11 @@
 #include "Simulation/Export/ExportFailed.h"
 #include "Simulation/Export/Heightmap/Options.h"
 #include "Simulation/Export/Rasteriser.h"
+#include "Simulation/Export/Staging.h"
 
 #include "Platform/Kit/ImageIo.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -28,6 +31,20 @@ void requireBareName(const std::string& filename) {
     const std::filesystem::path name(filename);
     if (filename.empty() || filename == "." || filename == ".." || name.has_parent_path())
         throw ExportFailedException("Invalid heightmap file name: " + filename);
+}
+
+// Refused before the image and the rasteriser's cells are allocated, with the
+// reason, so the player can choose a size that fits.
+void requireSize(const Options& options) {
+    const std::int64_t pixels = std::int64_t(options.width) * std::int64_t(options.height);
+    if (options.width < 1 || options.height < 1)
+        throw ExportFailedException(fmt::format("A height map of {} x {} pixels has no pixels", options.width,
+                                                options.height));
+    if (pixels > Exporter::maxPixels)
+        throw ExportFailedException(fmt::format(
+            "A height map of {} x {} pixels would need about {:.1f} GB of memory while it is written; "
+            "the largest is {} pixels, such as 8192 x 8192",
+            options.width, options.height, double(pixels * Exporter::bytesPerPixel) / 1e9, Exporter::maxPixels));
 }
 
 Kit::Surface16u drawHeights(ExportContext& context, Rasteriser& rasteriser, const Options& options) {
@@ -84,6 +101,7 @@ void Exporter::exportWorld(ExportContext& context) {
         throw std::bad_cast();
     Options options = *given;
     requireBareName(options.filename);
+    requireSize(options);
     if (!options.fixedHeightLimits)
         std::tie(options.lowerLimit, options.upperLimit) = heightRange(context.worldData);
     Rasteriser rasteriser(context.worldData, {options.width, options.height}, {0.0f, 0.0f});
@@ -93,13 +111,18 @@ void Exporter::exportWorld(ExportContext& context) {
     // The player's existing file is kept when they gave up on this one.
     if (context.isCancelled())
         return;
-    const std::filesystem::path folder(options.folder);
-    ensureDirectory(folder);
+    // Written beside the player's file and moved over it only when whole.
+    Staging staging(std::filesystem::u8path(options.folder) / options.filename);
     try {
-        Kit::writeImage(folder / options.filename, surface);
+        Kit::writeImage(staging.path(), surface);
     } catch (const std::exception& failure) {
-        throw ExportFailedException(std::string("Failed to write heightmap PNG: ") + failure.what());
+        try {
+            staging.rethrowAsWriteFailure(failure);
+        } catch (const std::exception& told) {
+            throw ExportFailedException(std::string("Failed to write heightmap PNG: ") + told.what());
+        }
     }
+    context.markWritten(staging.commit());
     context.setProgress(1.0f);
 }
 

@@ -18,9 +18,16 @@ class Options;
 // range between the two limits.
 class Exporter : public Export::Exporter {
 public:
+    // The most pixels an export may have: the image and the rasteriser's
+    // cell records take 34 bytes a pixel while it is written, some 2.3 GB
+    // at this size.
+    static constexpr std::int64_t maxPixels = std::int64_t(8192) * 8192;
+    static constexpr std::int64_t bytesPerPixel = 34;
+
     // Throws ExportFailedException for a file name that is not a bare name
     // and for an image the writer could not store; a cancelled export stops
-    // before it writes, leaving any earlier file as it was.
+    // before it writes, leaving any earlier file as it was. An image of more
+    // than maxPixels is refused before anything is allocated.
     void exportWorld(ExportContext& context) override;
 };
 

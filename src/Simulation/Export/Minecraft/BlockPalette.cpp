@@ -8,6 +8,7 @@
 #include "Util/Assert.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Simulation::Export::Minecraft {
 
@@ -70,21 +71,41 @@ size_t BlockPalette::indexBytes() const {
 
 std::unique_ptr<NBT::TagCompound> BlockPalette::toTag() const {
     auto tag = std::make_unique<NBT::TagCompound>("block_states");
+    const size_t from = writtenFrom();
     std::vector<NBT::TagPtr> states;
-    states.reserve(palette.size());
-    for (const int32_t id : palette)
-        states.push_back(registry->getState(id).toTag());
+    states.reserve(palette.size() - from);
+    for (size_t i = from; i < palette.size(); ++i)
+        states.push_back(registry->getState(palette[i]).toTag());
     tag->children.push_back(std::make_unique<NBT::TagList>(std::move(states), "palette", NBT::TagCompoundId));
-    if (palette.size() > 1) {
-        const int bits = blockBitsFor(palette.size());
+    if (palette.size() - from > 1) {
+        const int bits = blockBitsFor(palette.size() - from);
         std::vector<int64_t> longs(packedLongCount(blockCount, bits));
-        packPositions(bits, longs.data());
+        packPositions(bits, longs.data(), from == 1);
         tag->children.push_back(std::make_unique<NBT::TagLongArray>("data", std::move(longs)));
     }
     return tag;
 }
 
-void BlockPalette::packPositions(int bits, int64_t* out) const {
+bool BlockPalette::firstEntryUnused() const {
+    if (palette.size() <= 1)
+        return false;
+    switch (width) {
+    case Width::none: return false;
+    case Width::nibble:
+        for (size_t at = 0; at < blockCount / 16; ++at) {
+            uint64_t word;
+            std::memcpy(&word, small.get() + at * 8, sizeof word);
+            // A nibble of 0 somewhere in the word.
+            if (((word - 0x1111111111111111ull) & ~word & 0x8888888888888888ull) != 0)
+                return false;
+        }
+        return true;
+    case Width::byte: return std::memchr(small.get(), 0, blockCount) == nullptr;
+    default: return std::find(wide.get(), wide.get() + blockCount, 0) == wide.get() + blockCount;
+    }
+}
+
+void BlockPalette::packAllPositions(int bits, int64_t* out) const {
     switch (width) {
     case Width::nibble:
         // Half a byte a block, lowest first, is already four-bit longs.
@@ -99,6 +120,22 @@ void BlockPalette::packPositions(int bits, int64_t* out) const {
     case Width::byte: return packLongs(small.get(), blockCount, bits, out);
     default: return packLongs(wide.get(), blockCount, bits, out);
     }
+}
+
+void BlockPalette::packPositions(int bits, int64_t* out, bool withoutFirst) const {
+    if (!withoutFirst)
+        return packAllPositions(bits, out);
+    if (width == Width::nibble && bits == 4) {
+        // Every nibble is at least 1: one lower each, without borrows.
+        packAllPositions(bits, out);
+        for (size_t at = 0; at < blockCount / 16; ++at)
+            out[at] = int64_t(uint64_t(out[at]) - 0x1111111111111111ull);
+        return;
+    }
+    std::vector<int32_t> lowered(blockCount);
+    for (int i = 0; i < blockCount; ++i)
+        lowered[size_t(i)] = positionAt(i) - 1;
+    packLongs(lowered.data(), blockCount, bits, out);
 }
 
 BlockPalette BlockPalette::fromTag(const NBT::Tag& tag, BlockRegistry& registry) {

@@ -84,8 +84,15 @@ public:
     int32_t idAt(int index) const { return palette[size_t(positionAt(index))]; }
 
     // The positions of all blocks as longs of the given width; the palette
-    // holds more than one entry.
-    void packPositions(int bits, int64_t* out) const;
+    // holds more than one entry. Without the first entry, every position is
+    // written one lower (no block may use the first).
+    void packPositions(int bits, int64_t* out, bool withoutFirst = false) const;
+    // No block uses the first entry: a section's air once the ground has
+    // filled it. The section is written without it, so a section of one
+    // kind of block is written as that block alone, with no positions.
+    bool firstEntryUnused() const;
+    // The entries the section is written with, from the first used one.
+    size_t writtenFrom() const { return firstEntryUnused() ? 1 : 0; }
 
     size_t indexBytes() const;
 
@@ -103,6 +110,7 @@ private:
     enum class Width : uint8_t { none, nibble, byte, word };
 
     bool hasIndices() const { return width != Width::none; }
+    void packAllPositions(int bits, int64_t* out) const;
     // An array for the palette's present size, holding zeros.
     void allocateIndices();
     // Moves the positions to the array the palette's size now needs.

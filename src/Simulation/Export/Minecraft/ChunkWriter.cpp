@@ -133,16 +133,18 @@ void ChunkWriter::writeSection(const Section& section) {
 
 void ChunkWriter::writeBlocks(const BlockPalette& blocks) {
     named(buffer, NBT::TagCompoundId, "block_states");
-    listHeader(buffer, "palette", NBT::TagCompoundId, blocks.palette.size());
-    for (const int32_t id : blocks.palette) {
-        const std::vector<uint8_t>& state = stateBytes(id);
+    const size_t from = blocks.writtenFrom();
+    const size_t count = blocks.palette.size() - from;
+    listHeader(buffer, "palette", NBT::TagCompoundId, count);
+    for (size_t i = from; i < blocks.palette.size(); ++i) {
+        const std::vector<uint8_t>& state = stateBytes(blocks.palette[i]);
         buffer.writeBytes(state.data(), state.size());
     }
-    if (blocks.palette.size() > 1) {
+    if (count > 1) {
         named(buffer, NBT::TagLongArrayId, "data");
-        const int bits = blockBitsFor(blocks.palette.size());
+        const int bits = blockBitsFor(count);
         longs.resize(packedLongCount(BlockPalette::blockCount, bits));
-        blocks.packPositions(bits, longs.data());
+        blocks.packPositions(bits, longs.data(), from == 1);
         writeLongs(longs.data(), longs.size());
     }
     buffer.writeByte(NBT::TagEndId);

@@ -10,6 +10,7 @@
 #include "Simulation/Export/Minecraft/RegionQueue.h"
 #include "Simulation/Export/Minecraft/Theme.h"
 #include "Simulation/Export/Minecraft/ThemeList.h"
+#include "Simulation/Export/Staging.h"
 #include "Util/OS.h"
 
 #include <algorithm>
@@ -79,7 +80,8 @@ fs::path regionFile(const fs::path& folder, glm::ivec2 region) {
 
 // Saves finished regions as they come until all are saved, a worker fails or
 // the player cancels; true when every region was saved.
-bool collect(ExportContext& context, RegionQueue& queue, int total, const fs::path& regionFolder) {
+bool collect(ExportContext& context, RegionQueue& queue, int total, const fs::path& regionFolder,
+             const Staging& staging) {
     int count = 0;
     while (count < total) {
         queue.waitForNews(std::chrono::milliseconds(50));
@@ -91,7 +93,8 @@ bool collect(ExportContext& context, RegionQueue& queue, int total, const fs::pa
         if (result) {
             ++count;
             context.setProgress(0.1f + 0.88f * float(count) / float(total));
-            result->bytes.save(regionFile(regionFolder, result->region));
+            staging.writeFile(regionFile(regionFolder, result->region), result->bytes.data(),
+                              size_t(result->bytes.getSize()));
         }
         if ((context.isCancelled() && count < total) || (!result && !running))
             return false;
@@ -114,6 +117,40 @@ void buildParameters(BuildParameters& p, const ExportContext& context, const Opt
     p.top = v / 16 * 16 + 15;
 }
 
+// The level of the block the player spawns on: one above the highest block
+// of the spawn column (block column (0, 0)), ground, water or snow, within
+// the world's height.
+int spawnLevel(const BuildParameters& p) {
+    const glm::ivec2 cell(512 * (p.extent.x / 1024), 512 * (p.extent.y / 1024));
+    if (!p.rasteriser->contains(cell))
+        return p.seaLevel + 1;
+    const Rasteriser::Sample s = p.rasteriser->sample(cell);
+    const float ground = blockLevel(s.landHeight, p);
+    float highest = ground;
+    if (s.waterDepth > 0.0f)
+        highest = std::max(highest, std::clamp(s.waterDepth * p.scale + ground, ground, float(p.top)));
+    if (s.landHeight < 0.0f)
+        highest = std::max(highest, float(p.seaLevel));
+    if (s.iceThickness >= 1.0f)
+        highest = std::max(highest, std::clamp(s.iceThickness * p.scale + ground, ground, float(p.top)));
+    return std::clamp(int(highest) + 1, 0, p.top);
+}
+
+// Everything but the regions, once they are all written.
+void writeWorldFiles(const Staging& staging, const fs::path& worldFolder, const Options& options,
+                     const BuildParameters& parameters) {
+    // Level 0 is the world's lowest block, at Y -64.
+    const int32_t spawnY = spawnLevel(parameters) - 64;
+    const auto levelData = writeLevelData(LevelInfo(options.worldName, spawnY));
+    staging.writeFile(worldFolder / "level.dat", levelData.data(), size_t(levelData.getSize()));
+    try {
+        if (parameters.top >= 384)
+            writeHeightsDatapack(worldFolder, parameters.top + 1);
+    } catch (const std::exception& failure) {
+        staging.rethrowAsWriteFailure(failure);
+    }
+}
+
 } // namespace
 
 bool isSafeWorldName(const std::string& name) {
@@ -129,15 +166,21 @@ void Exporter::exportWorld(ExportContext& context) {
         throw ExportFailed("Invalid world name: " + options.worldName);
     WorldData& world = context.worldData;
     const glm::ivec2 extent = outputSize(world.size, options.size);
-    const fs::path worldFolder = fs::u8path(options.folder) / fs::u8path(options.worldName);
+    // The world is made beside its place and moved in whole at the end.
+    Staging staging(fs::u8path(options.folder) / fs::u8path(options.worldName));
+    const fs::path worldFolder = staging.path();
     const fs::path regionFolder = worldFolder / "region";
-    ensureDirectory(worldFolder);
-    ensureDirectory(regionFolder);
+    Theme theme(themeFolder(themesFolder, options.theme));
+    try {
+        ensureDirectory(worldFolder);
+        ensureDirectory(regionFolder);
+        theme.copyDatapacks(worldFolder);
+    } catch (const std::filesystem::filesystem_error& failure) {
+        staging.rethrowAsWriteFailure(failure);
+    }
 
     const Rasteriser rasteriser(world, extent, {0.0f, 0.0f});
     context.setProgress(0.1f);
-    Theme theme(themeFolder(themesFolder, options.theme));
-    theme.copyDatapacks(worldFolder);
 
     auto parameters = std::make_unique<BuildParameters>();
     parameters->rasteriser = &rasteriser;
@@ -156,7 +199,7 @@ void Exporter::exportWorld(ExportContext& context) {
     bool complete;
     {
         Workers workers(queue, *parameters);
-        complete = collect(context, queue, total, regionFolder);
+        complete = collect(context, queue, total, regionFolder, staging);
         workers.join();
     }
     if (const auto failure = queue.failure())
@@ -166,11 +209,10 @@ void Exporter::exportWorld(ExportContext& context) {
     if (!complete)
         throw ExportFailed("the export's workers ended before every region was built");
 
-    const glm::vec2 middle(world.size.x / 2, world.size.y / 2);
-    const auto spawnY = int32_t(parameters->heightProvider->height(middle, 2) + 20.0f);
-    writeLevelData(LevelInfo(options.worldName, spawnY)).save(worldFolder / "level.dat");
-    if (parameters->top >= 384)
-        writeHeightsDatapack(worldFolder, parameters->top + 1);
+    writeWorldFiles(staging, worldFolder, options, *parameters);
+    if (context.isCancelled())
+        return;
+    context.markWritten(staging.commit());
 }
 
 std::thread Exporter::startWorker(RegionQueue& queue, const BuildParameters& parameters) {

@@ -389,6 +389,17 @@ TEST(ChunkWriter, WritesTheTreesBytes) {
                  c.setBlocks({index % 16, index / 16 % 16}, index / 256, index / 256, index % 300);
          }},
         {"no sections", &registry, 383, [](Chunk& c) { c.sections.clear(); }},
+        {"ground filling sections, air left unused", &manyStates, 47,
+         [](Chunk& c) {
+             for (int x = 0; x < 16; ++x)
+                 for (int z = 0; z < 16; ++z) {
+                     c.setBlocks({x, z}, 0, 15, 5);
+                     c.setBlocks({x, z}, 16, 23, 6);
+                     c.setBlocks({x, z}, 24, 31, 7);
+                     for (int level = 32; level < 48; ++level)
+                         c.setBlocks({x, z}, level, level, 8 + (x + level) % 17);
+                 }
+         }},
     };
     ChunkWriter writer;
     for (const auto& c : cases) {
@@ -397,6 +408,49 @@ TEST(ChunkWriter, WritesTheTreesBytes) {
         const auto& written = writer.write(chunk);
         EXPECT_EQ(std::vector<uint8_t>(written.data(), written.data() + written.getPosition()), bytesOf(*chunk.toTag()))
             << c.name;
+    }
+}
+
+// Air no block uses any more is left out of the written palette; the blocks
+// read back as they were.
+TEST(Chunk, ASectionTheGroundFillsIsWrittenWithoutItsAir) {
+    const BlockRegistry registry;
+    const struct {
+        const char* name;
+        std::function<int32_t(int x, int z, int level)> block;
+        std::vector<int32_t> written;
+        bool data;
+    } cases[] = {
+        {"stone throughout", [](int, int, int) { return stone; }, {stone}, false},
+        {"dirt under stone", [](int, int, int level) { return level < 6 ? dirt : stone; }, {dirt, stone}, true},
+        {"one block of air left", [](int x, int z, int level) { return x + z + level == 0 ? air : stone; },
+         {air, stone}, true},
+    };
+    for (const auto& c : cases) {
+        Chunk chunk(registry, 0, -4, 0, 15);
+        for (int x = 0; x < 16; ++x)
+            for (int z = 0; z < 16; ++z)
+                for (int level = 0; level < 16; ++level)
+                    chunk.setBlocks({x, z}, level, level, c.block(x, z, level));
+        const auto tree = parseOne(bytesOf(*chunk.toTag()));
+        const auto& section = NBT::cast<NBT::TagCompound>(
+            *NBT::cast<NBT::TagList>(child(NBT::cast<NBT::TagCompound>(*tree), "sections")).children.front());
+        const auto& states = compoundChild(section, "block_states");
+        const auto& palette = NBT::cast<NBT::TagList>(child(states, "palette"));
+        std::vector<int32_t> written;
+        for (const auto& entry : palette.children)
+            written.push_back(registry.getId(BlockState::fromTag(*entry)));
+        EXPECT_EQ(written, c.written) << c.name;
+        EXPECT_EQ(childNames(states).size() == 2, c.data) << c.name;
+
+        BlockRegistry other;
+        const Chunk read = Chunk::fromTag(*tree, other);
+        for (int x = 0; x < 16; ++x)
+            for (int z = 0; z < 16; ++z)
+                for (int level = 0; level < 16; ++level)
+                    ASSERT_EQ(other.getState(read.blockAt({x, z}, level)),
+                              registry.getState(c.block(x, z, level)))
+                        << c.name << " at " << x << " " << z << " " << level;
     }
 }
 

@@ -126,8 +126,8 @@ TEST(MinecraftExporter, AValleyIsReadByIndependentReaders) {
               (std::vector<std::string>{"r.-1.-1.mca", "r.-1.0.mca", "r.0.-1.mca", "r.0.0.mca"}));
     EXPECT_FLOAT_EQ(context.getProgress(), 0.98f);
     ASSERT_TRUE(fs::exists(world / "level.dat"));
-    // Spawn: 20 above the total height (4) at the middle of the snapshot.
-    std::ofstream(world / "expected.json") << expectedJson(24);
+    // Spawn: on the grass of block column (0, 0), level 96 (Y 32), one above it.
+    std::ofstream(world / "expected.json") << expectedJson(33);
 
     if (const std::string missing = MinecraftSupport::missingReaders(); !missing.empty())
         GTEST_SKIP() << missing;
@@ -198,14 +198,13 @@ TEST(MinecraftExporter, FailuresEndTheExportWithTheirText) {
         std::string worldName;
         std::vector<std::string> leaveOut;
         std::string message;
-        bool regionFolderMade;
     };
     const std::vector<Case> cases = {
-        {"unknown theme", "autumn", "Vale", {}, "Theme autumn not found", true},
-        {"biome missing in a worker", "plain", "Vale", {"marsh"}, "biome definition marsh missing", true},
-        {"empty name", "plain", "", {}, "Invalid world name: ", false},
-        {"parent", "plain", "..", {}, "Invalid world name: ..", false},
-        {"separator", "plain", "a/b", {}, "Invalid world name: a/b", false},
+        {"unknown theme", "autumn", "Vale", {}, "Theme autumn not found"},
+        {"biome missing in a worker", "plain", "Vale", {"marsh"}, "biome definition marsh missing"},
+        {"empty name", "plain", "", {}, "Invalid world name: "},
+        {"parent", "plain", "..", {}, "Invalid world name: .."},
+        {"separator", "plain", "a/b", {}, "Invalid world name: a/b"},
     };
     for (const auto& c : cases) {
         TempFolder folder;
@@ -228,8 +227,8 @@ TEST(MinecraftExporter, FailuresEndTheExportWithTheirText) {
         } catch (const ExportFailed& error) {
             EXPECT_EQ(error.message, c.message) << c.name;
         }
-        EXPECT_EQ(fs::is_directory(folder.path() / "saves" / "Vale" / "region"), c.regionFolderMade) << c.name;
-        EXPECT_FALSE(fs::exists(folder.path() / "saves" / "Vale" / "level.dat")) << c.name;
+        // Nothing of the failed export is left, not even its hidden folder.
+        EXPECT_TRUE(fs::is_empty(folder.path() / "saves")) << c.name;
         EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 2) << c.name;
     }
 }
@@ -244,9 +243,11 @@ TEST(MinecraftExporter, ACancelBeforeTheStartWritesNoRegionAndNoLevelData) {
     EXPECT_FALSE(fs::exists(folder.path() / "Vale" / "level.dat"));
 }
 
-TEST(MinecraftExporter, ACancelDuringCollectionKeepsTheSavedRegionsOnly) {
+TEST(MinecraftExporter, ACancelDuringCollectionLeavesNothingAndTheEarlierWorldAsItWas) {
     TempFolder folder;
     const Options options = optionsIn(ExportWorlds::plainTheme(folder.path() / "themes").parent_path());
+    fs::create_directories(folder.path() / "Vale" / "region");
+    std::ofstream(folder.path() / "Vale" / "level.dat") << "the earlier world";
     ExportContext context(ExportWorlds::snapshot({64, 64}, flat), &options);
     // The player cancels as soon as the first region is saved.
     std::atomic<bool> done = false;
@@ -258,11 +259,28 @@ TEST(MinecraftExporter, ACancelDuringCollectionKeepsTheSavedRegionsOnly) {
     Exporter(folder.path() / "themes").exportWorld(context);
     done = true;
     player.join();
-    const auto saved = regionFiles(folder.path() / "Vale");
-    const float progress = context.getProgress();
-    EXPECT_EQ(int(saved.size()), int(std::lround((progress - 0.1f) / 0.88f * 4.0f)));
-    EXPECT_GE(saved.size(), 1u);
-    EXPECT_FALSE(fs::exists(folder.path() / "Vale" / "level.dat"));
+    EXPECT_GT(context.getProgress(), 0.1f) << "a region was saved before the cancel";
+    EXPECT_FALSE(context.isWritten());
+    EXPECT_TRUE(regionFiles(folder.path() / "Vale").empty());
+    EXPECT_EQ(contents(folder.path() / "Vale" / "level.dat"), "the earlier world");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 2);
+}
+
+TEST(MinecraftExporter, AnotherExportUnderTheSameNameReplacesTheWorldWhole) {
+    TempFolder folder;
+    const fs::path themes = ExportWorlds::plainTheme(folder.path() / "themes").parent_path();
+    // A wider world first (eight regions), then a square one (four).
+    for (const glm::ivec2 cells : {glm::ivec2{64, 32}, glm::ivec2{32, 32}}) {
+        const Options options = optionsIn(themes);
+        ExportContext context(ExportWorlds::snapshot(cells, flat), &options);
+        Exporter(folder.path() / "themes").exportWorld(context);
+        EXPECT_TRUE(context.isWritten());
+        EXPECT_EQ(context.replacedEarlier(), cells.x == 32);
+    }
+    EXPECT_EQ(regionFiles(folder.path() / "Vale"),
+              (std::vector<std::string>{"r.-1.-1.mca", "r.-1.0.mca", "r.0.-1.mca", "r.0.0.mca"}));
+    EXPECT_TRUE(fs::exists(folder.path() / "Vale" / "level.dat"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 2);
 }
 
 } // namespace

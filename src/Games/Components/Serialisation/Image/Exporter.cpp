@@ -7,6 +7,8 @@
 #include "Games/Components/Serialisation/Image/Output.h"
 #include "Platform/Kit/ImageIo.h"
 #include "Platform/Kit/gl/Fbo.h"
+#include "Platform/Kit/gl/Scoped.h"
+#include "Simulation/Objects/Type.h"
 #include "Simulation/Data/Layers/Layer.h"
 #include "Simulation/Tools/DisplaySettings.h"
 #include "Simulation/Worlds/Serialisation/FileStem.h"
@@ -34,6 +36,8 @@ Exporter::Exporter(Simulation::Worlds::World& world, Display::HeightCache& heigh
       savedRefractionAmount(Simulation::Tools::DisplaySettings::instance().refractionAmount) {}
 
 Exporter::~Exporter() {
+    if (display)
+        setPlantObjectsShown(true);
     display.reset();
     config.setPerformanceSettings(savedSettings, false);
     Simulation::Tools::DisplaySettings::instance().refractionAmount = savedRefractionAmount;
@@ -54,6 +58,7 @@ int Exporter::maxRenderSize(int largest) {
 
 void Exporter::setup() {
     Simulation::Worlds::Serialisation::checkFileStem(options.name, "export name");
+    staging.emplace(options.exportPath());
     pyramid.emplace(Util::Scale::multiply(world.size, world.resolution), options.tileScale, renderSize.x);
     if (pyramid->viewLevels > 0)
         blitFramebuffer = Kit::gl::Fbo::create(Pyramid::tileSide, Pyramid::tileSide);
@@ -74,7 +79,11 @@ void Exporter::setup() {
 
     prepareDisplay();
     currentView = 0;
-    prepareOutput(*pyramid, options.exportPath(), Util::Config::assetsPath() / "export");
+    try {
+        prepareOutput(*pyramid, staging->path(), Util::Config::assetsPath() / "export");
+    } catch (const std::filesystem::filesystem_error& failure) {
+        staging->rethrowAsWriteFailure(failure);
+    }
     loadGrassData();
 }
 
@@ -85,6 +94,7 @@ void Exporter::prepareDisplay() {
     // would show as cards.
     display->setLayerVisible("trees", false);
     display->setLayerVisible("shrubs", false);
+    setPlantObjectsShown(false);
     if (options.renderTrees)
         display->levelOfDetail.maxUnsplitCode = 1;
     camera = std::make_unique<Controls::OrthographicCamera>(heightCache);
@@ -110,25 +120,28 @@ void Exporter::update(const Simulation::Data::TimeElapsed&) {
         halveTiles();
 }
 
+void Exporter::setPlantObjectsShown(bool shown) {
+    if (!display->objects)
+        return;
+    for (const auto kind : {Simulation::Objects::TREE, Simulation::Objects::SHRUB}) {
+        display->objects->setKindVisible(kind, shown);
+        display->objects->setDrawCoordinator(
+            shown ? (kind == Simulation::Objects::TREE ? display->treeDrawCoordinator : display->shrubDrawCoordinator)
+                        .get()
+                  : nullptr,
+            kind);
+    }
+}
+
 void Exporter::renderView() {
     const auto& views = pyramid->views;
     if (currentView < views.size()) {
         const View& view = views[currentView];
-        camera->eye = view.eye;
-        camera->target = view.target;
-        camera->halfSize = view.orthoSize;
-        camera->step(renderStep);
-        display->update();
-        display->draw(Util::Time());
-        // Chunks still being built would leave holes; the view waits for them.
-        if (!display->allVisibleLayersReady())
-            return;
-        display->draw(Util::Time());
-        display->draw(Util::Time());
-        const auto render = display->drawToFramebuffer(renderSize);
-        writeViewTiles(*render, view);
-        ++currentView;
-        progress = float(currentView) / float(views.size()) * 0.75f;
+        switch (viewStep) {
+        case ViewStep::Placing: placeView(view); break;
+        case ViewStep::Drawing: drawPiece(); break;
+        case ViewStep::Cutting: cutTiles(view); break;
+        }
     }
     if (currentView >= views.size()) {
         rendering = false;
@@ -136,29 +149,87 @@ void Exporter::renderView() {
     }
 }
 
-void Exporter::writeViewTiles(Kit::gl::Fbo& render, const View& view) {
+void Exporter::placeView(const View& view) {
+    camera->eye = view.eye;
+    camera->target = view.target;
+    camera->halfSize = view.orthoSize;
+    camera->step(renderStep);
+    display->update();
+    // These draws only move the display's chunks along; a pixel of them is
+    // enough, where the whole render would hold the frame for seconds.
+    Kit::gl::ScopedScissor pixel(0, 0, 1, 1);
+    display->draw(Util::Time());
+    // Chunks still being built would leave holes; the view waits for them.
+    if (!display->allVisibleLayersReady())
+        return;
+    display->draw(Util::Time());
+    display->draw(Util::Time());
+    if (!render)
+        render = Display::Manager::makeExportFramebuffer(renderSize);
+    piece = 0;
+    viewStep = ViewStep::Drawing;
+}
+
+void Exporter::drawPiece() {
+    const int side = std::min(pieceSide, renderSize.x);
+    const int across = renderSize.x / side;
+    display->drawPiece(render, {(piece % across) * side, (piece / across) * side, side, side});
+    if (++piece < across * across)
+        return;
+    cuts = cutsOf(pyramid->views[currentView]);
+    nextCut = 0;
+    viewStep = ViewStep::Cutting;
+}
+
+void Exporter::cutTiles(const View&) {
+    for (int done = 0; done < cutsPerFrame && nextCut < cuts.size(); ++done)
+        writeCut(cuts[nextCut++]);
+    if (nextCut < cuts.size())
+        return;
+    viewStep = ViewStep::Placing;
+    ++currentView;
+    progress = float(currentView) / float(pyramid->views.size()) * 0.75f;
+}
+
+// Every rendered level's tiles of the view: the whole render scaled to one
+// tile first, the finest last.
+std::vector<Exporter::Cut> Exporter::cutsOf(const View& view) const {
+    std::vector<Cut> list;
+    if (pyramid->viewLevels < 1) {
+        list.push_back({pyramid->coarseLevels, view.column, view.row});
+        return list;
+    }
+    for (int h = 0; h <= pyramid->viewLevels; ++h) {
+        const int k = 1 << h;
+        for (int a = 0; a < k; ++a)
+            for (int b = 0; b < k; ++b)
+                list.push_back({pyramid->coarseLevels + h, k * view.column + a, k * view.row + b});
+    }
+    return list;
+}
+
+void Exporter::writeCut(const Cut& cut) {
     const int side = renderSize.x;
     if (pyramid->viewLevels < 1) {
-        writeTile(render.readPixels8u(Kit::Area(0, 0, side, side)), pyramid->coarseLevels, view.column, view.row);
+        writeTile(render->readPixels8u(Kit::Area(0, 0, side, side)), cut.level, cut.column, cut.row);
         return;
     }
-    const auto target = blitFramebuffer;
-    for (int h = 0; h <= pyramid->viewLevels; ++h) {
-        const int k = 1 << h, block = side / k;
-        for (int a = 0; a < k; ++a)
-            for (int b = 0; b < k; ++b) {
-                // Rows count from the top of the picture; GL's from the bottom.
-                const int top = side - b * block;
-                render.blitTo(target, Kit::Area(a * block, top - block, (a + 1) * block, top),
-                              Kit::Area(0, 0, Pyramid::tileSide, Pyramid::tileSide), GL_LINEAR);
-                writeTile(target->readPixels8u(target->getBounds()), pyramid->coarseLevels + h, k * view.column + a,
-                          k * view.row + b);
-            }
-    }
+    const int h = cut.level - pyramid->coarseLevels;
+    const int k = 1 << h, block = side / k;
+    const int a = cut.column % k, b = cut.row % k;
+    // Rows count from the top of the picture; GL's from the bottom.
+    const int top = side - b * block;
+    render->blitTo(blitFramebuffer, Kit::Area(a * block, top - block, (a + 1) * block, top),
+                   Kit::Area(0, 0, Pyramid::tileSide, Pyramid::tileSide), GL_LINEAR);
+    writeTile(blitFramebuffer->readPixels8u(blitFramebuffer->getBounds()), cut.level, cut.column, cut.row);
 }
 
 void Exporter::writeTile(const Kit::Surface8u& picture, int level, int column, int row) const {
-    Kit::writeImage(pyramid->tilePath(options.exportPath(), level, column, row), picture, {0.9f});
+    try {
+        Kit::writeImage(pyramid->tilePath(staging->path(), level, column, row), picture, {0.9f});
+    } catch (const std::exception& failure) {
+        staging->rethrowAsWriteFailure(failure);
+    }
 }
 
 void Exporter::halveTiles() {
@@ -169,11 +240,12 @@ void Exporter::halveTiles() {
         std::array<std::optional<Kit::Surface8u>, 4> children;
         const glm::ivec2 offsets[4]{{0, 0}, {1, 0}, {0, 1}, {1, 1}};
         for (int q = 0; q < 4; ++q)
-            children[q] = loadTile(pyramid->tilePath(options.exportPath(), job.level + 1, 2 * job.x + offsets[q].x,
+            children[q] = loadTile(pyramid->tilePath(staging->path(), job.level + 1, 2 * job.x + offsets[q].x,
                                                      2 * job.y + offsets[q].y));
         writeTile(halveChildren(children, glm::ivec2(Pyramid::tileSide)), job.level, job.x, job.y);
     }
     if (currentJob >= jobs.size()) {
+        replacedEarlier = staging->commit();
         progress = 1.0f;
         finished = true;
     }

@@ -4,6 +4,7 @@
 #include "Games/Components/Serialisation/Image/Options.h"
 #include "Games/Components/Serialisation/Image/Pyramid.h"
 #include "Platform/Kit/Surface.h"
+#include "Simulation/Export/Staging.h"
 #include "Util/PerformanceSettings.h"
 
 #include <glm/vec2.hpp>
@@ -11,6 +12,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace Controls {
 class OrthographicCamera;
@@ -38,9 +40,14 @@ namespace Games::Components::Serialisation::Image {
 // The zoomable picture of the live world, made on the main thread a step a
 // frame: first one render of the world from above per view, cut into the
 // finest levels' tiles, then the coarser levels by halving, three tiles a
-// frame. It draws with a display and camera of its own. While it lives the
+// frame. A view's render is drawn a piece a frame and cut a few tiles a
+// frame, so that no frame holds the game for long and Escape is honoured at
+// once. It draws with a display and camera of its own. While it lives the
 // performance settings put trees and grass out to the view's edge (as the
 // options ask) and the water does not refract; its end puts both back.
+// Everything is written beside the export folder and moved into its place
+// only when the last tile is written; an export that ends sooner leaves
+// nothing behind.
 class Exporter : public Component {
 public:
     // The largest render side probed; the game leaves it at 8192.
@@ -62,16 +69,36 @@ public:
     const Pyramid& getPyramid() const { return *pyramid; }
     glm::ivec2 getRenderSize() const { return renderSize; }
 
+    // The side of the pieces a view's render is drawn in, one a frame.
+    static constexpr int pieceSide = 1024;
+    // Tiles cut from a finished render a frame.
+    static constexpr int cutsPerFrame = 4;
+
     float progress = 0.0f;
     bool rendering = true;
     bool finished = false;
+    // Set when the finished export took the place of an earlier one.
+    bool replacedEarlier = false;
 
 private:
+    // Where the view in hand is: the camera placed and the display waited
+    // for, its render drawn piece by piece, then cut into tiles.
+    enum class ViewStep { Placing, Drawing, Cutting };
+    struct Cut {
+        int level, column, row;
+    };
+
     void prepareDisplay();
+    // Trees and shrubs as objects: off while the view is from above.
+    void setPlantObjectsShown(bool shown);
+    void placeView(const View& view);
+    void drawPiece();
+    void cutTiles(const View& view);
+    std::vector<Cut> cutsOf(const View& view) const;
+    void writeCut(const Cut& cut);
     void loadGrassData();
     void renderView();
     // The render cut into its tiles, every rendered level.
-    void writeViewTiles(Kit::gl::Fbo& render, const View& view);
     void writeTile(const Kit::Surface8u& picture, int level, int column, int row) const;
     void halveTiles();
 
@@ -86,6 +113,13 @@ private:
     std::size_t currentView = 0;
     std::size_t currentJob = 0;
     std::shared_ptr<Kit::gl::Fbo> blitFramebuffer;
+    ViewStep viewStep = ViewStep::Placing;
+    // The render of the view in hand, kept from export to view.
+    std::shared_ptr<Kit::gl::Fbo> render;
+    int piece = 0;
+    std::vector<Cut> cuts;
+    std::size_t nextCut = 0;
+    std::optional<Simulation::Export::Staging> staging;
     Util::PerformanceSettings savedSettings;
     float savedRefractionAmount;
 };

@@ -111,11 +111,13 @@ std::filesystem::path Pyramid::tilePath(const std::filesystem::path& exportFolde
 }
 
 std::string viewerPage(const Pyramid& pyramid) {
-    // The viewer is told twice the finest level's tiles each way.
+    // The viewer counts its levels from the picture's size: it is told the
+    // finest level's tiles each way, so it asks for exactly the levels that
+    // were written and never for one finer than the finest.
     std::string page = viewerTemplate;
     replaceFirst(page, "{size}", std::to_string(Pyramid::tileSide));
-    replaceFirst(page, "{width}", std::to_string(2 * pyramid.levelSizes.back().x));
-    replaceFirst(page, "{height}", std::to_string(2 * pyramid.levelSizes.back().y));
+    replaceFirst(page, "{width}", std::to_string(pyramid.levelSizes.back().x));
+    replaceFirst(page, "{height}", std::to_string(pyramid.levelSizes.back().y));
     return page;
 }
 

@@ -9,6 +9,7 @@ ExportData::ExportData() : finishCommand(Xaml::MakePtr<Xaml::DelegateCommand>())
         builder.AddProperty("progress", &ExportData::getProgress);
         builder.AddProperty("finished", &ExportData::isFinished);
         builder.AddProperty("visible", &ExportData::isVisible);
+        builder.AddProperty("replaced", &ExportData::isReplaced);
         builder.AddProperty("finish_command", &ExportData::getFinishCommand);
     });
     finishCommand->SetExecuteFunc([this](const Xaml::Value&) { finishRequested.emit(true); });
@@ -17,6 +18,10 @@ ExportData::ExportData() : finishCommand(Xaml::MakePtr<Xaml::DelegateCommand>())
 void ExportData::setProgress(float value) {
     if (announceChange(*this, progress, value, "progress"))
         announceChange(*this, finished, value == 1.0f, "finished");
+}
+
+void ExportData::setReplaced(bool value) {
+    announceChange(*this, replaced, value, "replaced");
 }
 
 void ExportData::setVisible(bool value) {

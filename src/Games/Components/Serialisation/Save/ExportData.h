@@ -16,10 +16,13 @@ public:
     // while the fraction is 1.
     void setProgress(float value);
     void setVisible(bool value);
+    // The finished export took the place of an earlier one of its name.
+    void setReplaced(bool value);
 
     float getProgress() const { return progress; }
     bool isFinished() const { return finished; }
     bool isVisible() const { return visible; }
+    bool isReplaced() const { return replaced; }
     Xaml::DelegateCommand* getFinishCommand() const { return finishCommand.GetPtr(); }
 
     Util::Signal<bool> finishRequested;
@@ -28,6 +31,7 @@ private:
     float progress = 0;
     bool finished = false;
     bool visible = false;
+    bool replaced = false;
     Xaml::Ptr<Xaml::DelegateCommand> finishCommand;
 };
 

@@ -34,6 +34,7 @@ void ImageExport::startOnMainThread(Simulation::Worlds::World& world) {
     started->setup();
     exporter = std::move(started);
     finished = false;
+    replacedEarlier = false;
 }
 
 void ImageExport::update(const Simulation::Data::TimeElapsed&) {
@@ -43,6 +44,7 @@ void ImageExport::update(const Simulation::Data::TimeElapsed&) {
     progress = exporter->progress;
     if (exporter->finished) {
         finished = true;
+        replacedEarlier = exporter->replacedEarlier;
         exporter.reset();
     }
 }

@@ -1,0 +1,145 @@
+// Exports are written beside their place and moved in whole: what was at the
+// place before stays untouched until the new export is complete, and is then
+// replaced, never merged with it.
+#include "Simulation/Export/ExportFailed.h"
+#include "Simulation/Export/Staging.h"
+#include "Support/SmallDisk.h"
+#include "Support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+using Simulation::Export::ExportFailed;
+using Simulation::Export::Staging;
+namespace fs = std::filesystem;
+
+void writeText(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string readText(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Every entry under the folder, relative to it, sorted.
+std::vector<std::string> entries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        names.push_back(fs::relative(entry.path(), folder).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(Staging, TheExportAppearsOnlyWhenCommittedAndReplacesWhatWasThereWhole) {
+    struct Case {
+        const char* name;
+        // What the place holds before: nothing, a folder of an earlier
+        // export, or a file.
+        std::vector<std::pair<std::string, std::string>> before;
+        bool commit;
+        std::vector<std::string> after;
+        bool replaced;
+    };
+    const std::vector<Case> cases = {
+        {"new place", {}, true, {"world", "world/level.dat", "world/region", "world/region/r.0.0.mca"}, false},
+        {"earlier world", {{"world/region/r.5.5.mca", "old"}, {"world/level.dat", "old"}}, true,
+         {"world", "world/level.dat", "world/region", "world/region/r.0.0.mca"}, true},
+        {"a file in the way", {{"world", "a file"}}, true,
+         {"world", "world/level.dat", "world/region", "world/region/r.0.0.mca"}, true},
+        {"cancelled over an earlier world", {{"world/level.dat", "old"}}, false, {"world", "world/level.dat"}, false},
+        {"cancelled in a new place", {}, false, {}, false},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        for (const auto& [path, text] : c.before)
+            writeText(folder / path, text);
+        bool replaced = false;
+        {
+            Staging staging(folder / "world");
+            fs::create_directories(staging.path() / "region");
+            staging.writeFile(staging.path() / "level.dat", "new", 3);
+            staging.writeFile(staging.path() / "region" / "r.0.0.mca", "new", 3);
+            // Nothing shows at the place while the export is written.
+            if (c.before.empty())
+                EXPECT_FALSE(fs::exists(folder / "world")) << c.name;
+            if (c.commit)
+                replaced = staging.commit();
+        }
+        EXPECT_EQ(entries(folder.path()), c.after) << c.name;
+        EXPECT_EQ(replaced, c.replaced) << c.name;
+        if (c.commit)
+            EXPECT_EQ(readText(folder / "world" / "level.dat"), "new") << c.name;
+        else if (!c.before.empty())
+            EXPECT_EQ(readText(folder / "world" / "level.dat"), "old") << c.name;
+    }
+}
+
+TEST(Staging, AFileExportReplacesTheEarlierFile) {
+    TempFolder folder;
+    writeText(folder / "maps" / "heights.png", "old");
+    {
+        Staging staging(folder / "maps" / "heights.png");
+        staging.writeFile(staging.path(), "new", 3);
+        EXPECT_TRUE(staging.commit());
+    }
+    EXPECT_EQ(entries(folder / "maps"), std::vector<std::string>{"heights.png"});
+    EXPECT_EQ(readText(folder / "maps" / "heights.png"), "new");
+}
+
+TEST(Staging, AWriteFailureNamesTheFileThePlayerKnowsAndWhy) {
+    TempFolder folder;
+    Staging staging(folder / "world");
+    try {
+        staging.writeFile(staging.path() / "region" / "r.0.0.mca", "x", 1);
+        FAIL() << "wrote into a folder that does not exist";
+    } catch (const ExportFailed& failure) {
+        EXPECT_EQ(failure.message,
+                  "Could not write " + (folder / "world" / "region" / "r.0.0.mca").string() +
+                      ": No such file or directory");
+    }
+    try {
+        throw fs::filesystem_error("cannot copy file", staging.path() / "a", staging.path() / "datapacks" / "b",
+                                   std::make_error_code(std::errc::no_space_on_device));
+    } catch (const std::exception& failure) {
+        EXPECT_THROW(
+            {
+                try {
+                    staging.rethrowAsWriteFailure(failure);
+                } catch (const ExportFailed& told) {
+                    EXPECT_EQ(told.message, "Could not write " + (folder / "world" / "datapacks" / "b").string() +
+                                                ": No space left on device");
+                    throw;
+                }
+            },
+            ExportFailed);
+    }
+}
+
+TEST(Staging, AFullDiskFailsTheWriteAndLeavesNothing) {
+    SmallDisk disk(64 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason;
+    const std::vector<char> region(256 * 1024, 'r');
+    {
+        Staging staging(disk.path() / "world");
+        try {
+            staging.writeFile(staging.path(), region.data(), region.size());
+            FAIL() << "a quarter megabyte fitted a 64 KiB disk";
+        } catch (const ExportFailed& failure) {
+            EXPECT_EQ(failure.message,
+                      "Could not write " + (disk.path() / "world").string() + ": No space left on device");
+        }
+    }
+    EXPECT_TRUE(fs::is_empty(disk.path()));
+}
+
+} // namespace

@@ -18,6 +18,7 @@
 #include "Graphics/GLState.h"
 #include "Graphics/GUI/DHNoesis/Manager.h"
 #include "Graphics/Shaders/Manager.h"
+#include "Graphics/Shaders/ProgramList.h"
 #include "Platform/Kit/CameraOrtho.h"
 #include "Platform/Kit/ImageIo.h"
 #include "Platform/Kit/gl/Context.h"
@@ -148,9 +149,12 @@ void Runner::checkOpenGLVersion() {
 
 void Runner::setup() {
     Util::Sentry::instance().addBreadcrumb("checkpoint", "Runner::setup", "default");
-    // The start-up list of shader programs is compiled here once that list
-    // exists (Graphics::Shaders::Manager::precompileAll); until then programs
-    // are built on first use.
+    // Every program is built now, before anything is shown: a broken shader
+    // stops the start with its report rather than in the middle of play, and
+    // no view stalls on its first frame. A failure is not caught here; it
+    // ends the start through the protected runner.
+    if (Graphics::Shaders::precompileAtStart())
+        Graphics::Shaders::Manager::instance().precompileAll();
     Graphics::GUI::DHNoesis::Manager::initialise(Game::uiFolder());
     auto& config = Util::Config::instance();
     std::string first = "startup";

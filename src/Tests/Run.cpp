@@ -2,8 +2,14 @@
 
 #include "Tests/Compression/Buffer1.h"
 #include "Tests/Graphics/FrameBuffer.h"
+#include "Tests/Graphics/Shader.h"
+#include "Tests/SimulationTest/Array.h"
+#include "Tests/SimulationTest/ComputeOperation.h"
+#include "Tests/SimulationTest/Operation.h"
 #include "Tests/SimulationTest/ReadWrite.h"
+#include "Tests/SimulationTest/UnsignedCompute.h"
 #include "Tests/UtilTest/DijkstraMapTest.h"
+#include "Tests/UtilTest/FactoryTest.h"
 #include "Util/Assert.h"
 
 #include <fmt/format.h>
@@ -21,9 +27,15 @@ std::unique_ptr<Test> make() {
 
 const std::vector<CheckMaker>& startupChecks() {
     static const std::vector<CheckMaker> checks{
+        &make<UtilTest::FactoryTest>,
+        &make<SimulationTest::UnsignedCompute>,
+        &make<SimulationTest::ComputeOperation>,
         &make<Compression::Buffer1>,
+        &make<SimulationTest::Array>,
+        &make<Graphics::Shader>,
         &make<Graphics::FrameBuffer>,
         &make<SimulationTest::ReadWrite>,
+        &make<SimulationTest::Operation>,
         &make<UtilTest::DijkstraMapTest>,
     };
     return checks;

@@ -21,7 +21,7 @@ extern char** environ;
 namespace {
 
 // As root the permission cases also need an ordinary user, for whom modes count.
-std::vector<std::string> commandFor(const GameProcess::Options& options) {
+std::vector<std::string> commandFor(const GameProcess::Options& options, const std::filesystem::path& binary) {
     std::vector<std::string> command;
     if (GameProcess::canIsolate())
         command = geteuid() == 0 ? std::vector<std::string>{"unshare", "--net"}
@@ -29,7 +29,7 @@ std::vector<std::string> commandFor(const GameProcess::Options& options) {
     if (options.unprivileged && geteuid() == 0)
         for (const char* word : {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"})
             command.push_back(word);
-    command.push_back(DURNHOLT_GAME_BINARY);
+    command.push_back(binary.empty() ? std::string(DURNHOLT_GAME_BINARY) : binary.string());
     return command;
 }
 
@@ -82,7 +82,10 @@ bool GameProcess::canRunUnprivileged() {
     return works;
 }
 
-GameProcess::GameProcess(Options given) : options(std::move(given)) {
+GameProcess::GameProcess(Options given) : GameProcess(std::move(given), {}) {}
+
+GameProcess::GameProcess(Options given, std::filesystem::path program)
+    : options(std::move(given)), binary(std::move(program)) {
     if (options.dataHome.empty()) {
         options.dataHome = folder.path();
         std::filesystem::create_directories(folder / "Durnholt 2");
@@ -92,7 +95,7 @@ GameProcess::GameProcess(Options given) : options(std::move(given)) {
     if (options.output.empty())
         options.output = folder / "output.txt";
 
-    auto command = commandFor(options);
+    auto command = commandFor(options, binary);
     auto environment = environmentFor(options);
     const auto argv = pointersTo(command);
     const auto envp = pointersTo(environment);

@@ -41,6 +41,8 @@ public:
     static bool canRunUnprivileged();
 
     explicit GameProcess(Options options);
+    // Runs another copy of the game binary (one beside an asset folder of its own).
+    GameProcess(Options options, std::filesystem::path binary);
     ~GameProcess();
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
@@ -60,6 +62,7 @@ private:
 
     TempFolder folder;
     Options options;
+    std::filesystem::path binary;
     pid_t pid = -1;
     std::optional<int> exitCode;
 };

@@ -139,7 +139,9 @@ TEST_F(StartupChecks, EveryCheckPassesOnThisMachineAndNothingIsReported) {
         names.push_back(result->name);
         EXPECT_TRUE(result->passed()) << result->name << ": " << result->message;
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"buffer_test1", "graphics_framebuffer", "simulation_readwrite",
+    EXPECT_EQ(names, (std::vector<std::string>{"buffer_test1", "compute_operation", "graphics_framebuffer",
+                                               "graphics_shader", "simulation_array", "simulation_operation",
+                                               "simulation_readwrite", "unsigned_compute", "util_factory",
                                                "util_signals"}));
     EXPECT_TRUE(errors.notes.empty());
 }

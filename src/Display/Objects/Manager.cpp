@@ -1,6 +1,7 @@
 #include "Display/Objects/Manager.h"
 
 #include "Display/Objects/ConstructChunkJob.h"
+#include "Simulation/Objects/DebugTimings.h"
 #include "Graphics/DrawCoordinator.h"
 #include "Graphics/Models/InstanceDynamicBatch.h"
 #include "Platform/Kit/gl/Draw.h"
@@ -132,6 +133,7 @@ void Manager::addComponentGroups(std::vector<ComponentGroup>&& groups) {
         auto group = std::make_shared<ComponentGroup>(std::move(received));
         bool jobCreated = false;
         const glm::ivec2 origin = group->position;
+        debugTimings().setGroupReceived(origin, Util::Time::sinceStart());
         for (const std::int32_t subType : group->subTypes) {
             const ObjectType key{group->type, subType};
             ChunkMap& byOrigin = chunks[key];
@@ -155,8 +157,10 @@ void Manager::addComponentGroups(std::vector<ComponentGroup>&& groups) {
             jobCreated = true;
             pending.insert(origin);
         }
-        if (!jobCreated && isTree(group->type))
+        if (!jobCreated && isTree(group->type)) {
             treeChunksReady.insert(origin);
+            debugTimings().setTreesReceived(origin, Util::Time::sinceStart());
+        }
     }
 }
 
@@ -181,8 +185,10 @@ void Manager::jobFinished(std::unique_ptr<Util::Services::Job> job) {
     std::unique_ptr<DynamicChunk> chunk = std::move(construct->result);
     const ObjectType key = chunk->getType();
     const glm::ivec2 origin = chunk->getCoord();
-    if (isTree(key.type))
+    if (isTree(key.type)) {
         treeChunksReady.insert(origin);
+        debugTimings().setTreesReceived(origin, Util::Time::sinceStart());
+    }
     pendingChunks[key].erase(origin);
     if (hiddenKinds.contains(key.type)) {
         typeVisible[key] = false;

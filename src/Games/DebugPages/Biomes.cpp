@@ -5,6 +5,9 @@
 #include "Graphics/Terrain/Biomes/PlantTuning.h"
 #include "Simulation/Biomes/Manager.h"
 #include "Simulation/Data/LayerMessages.h"
+#include "Simulation/Objects/DebugTimings.h"
+#include "Simulation/Objects/Manager.h"
+#include "Simulation/Worlds/World.h"
 #include "Util/Assert.h"
 #include "Util/Exception.h"
 #include "Util/Scale.h"
@@ -165,8 +168,20 @@ void Biomes::drawSimulationDebugging() {
     frameCount = (frameCount + 1) % requestPeriod;
     ImGui::DragFloat3("Biome Position", &mousePosition.x, 1.0f, 0.0f, 0.0f, "%.3f");
     ImGui::Text("Press Z to toggle locking");
+    drawTreesChunk();
     drawReceivedData();
     ImGui::TreePop();
+}
+
+// The objects chunk under the mouse, whose trees' way from generation to the
+// screen "Debug" prints.
+void Biomes::drawTreesChunk() {
+    const glm::ivec2 point{int(mousePosition.x), int(mousePosition.z)};
+    const glm::ivec2 chunkSize = world.objects ? world.objects->getObjectChunkSize() : glm::ivec2(128);
+    glm::ivec2 chunk = Util::Scale::alignDown(point, chunkSize);
+    ImGui::DragInt2("Trees Chunk Position", &chunk.x, 1.0f, 0, 0, "%d");
+    if (ImGui::Button("Debug"))
+        ::Display::Objects::debugTimings().print(Util::Scale::alignDown(point, chunkSize));
 }
 
 void Biomes::drawReceivedData() {

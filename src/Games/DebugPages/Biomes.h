@@ -43,6 +43,7 @@ public:
 
 private:
     void drawSimulationDebugging();
+    void drawTreesChunk();
     void drawReceivedData();
     void drawBiomeRows(glm::ivec2 position);
     void drawChannels(glm::ivec2 position);

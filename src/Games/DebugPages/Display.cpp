@@ -223,6 +223,8 @@ void Display::refreshWorld() {
 
 void Display::drawMisc() {
     auto& settings = Simulation::Tools::DisplaySettings::instance();
+    if (ImGui::Button("Debug paths"))
+        displayManager.debugPaths();
     ImGui::DragFloat("Topographic Line Spacing", &::Display::topographicSpacing, 0.01f, 0.01f, 2.0f, "%.3f");
     checkbox("Texture Tiling Enhancements", settings.textureTilingEnhancements);
     if (ImGui::Button("Re-request grass data"))

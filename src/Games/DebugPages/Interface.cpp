@@ -43,7 +43,7 @@ void Interface::buildPages(Util::ObjectRegistry& registry, Games::Components::Co
     if (display && debugGraph)
         addPage(std::make_unique<Display>(*this, *display, *debugGraph));
     if (display && world && world->objects)
-        addPage(std::make_unique<Objects>(*this, *world->objects));
+        addPage(std::make_unique<Objects>(*this, *world->objects, [display] { return display->objects.get(); }));
     if (world) {
         if (application) {
             addPage(std::make_unique<Scenario>(*this, *application, registry, *world));

@@ -8,8 +8,7 @@ void DebugInterface::draw(const glm::ivec2&, const Simulation::Data::TimeElapsed
     ImGui::SetNextWindowSize(ImVec2(300, 300), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowPos(ImVec2(300, 100), ImGuiCond_FirstUseEver, ImVec2(0, 0));
     ImGui::Begin("Debug Information", nullptr, 0);
-    if (ImGui::TreeNode(rootName.c_str()))
-        ImGui::TreePop();
+    root.draw();
     ImGui::End();
 }
 

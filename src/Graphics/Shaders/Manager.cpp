@@ -1,5 +1,7 @@
 #include "Graphics/Shaders/Manager.h"
 
+#include "Graphics/Shaders/ProgramList.h"
+
 #include "Platform/Kit/Assets.h"
 #include "Util/Assert.h"
 #include "Util/Exception.h"
@@ -144,6 +146,23 @@ Kit::gl::GlslProgRef Manager::buildComputeProgram(const std::string& name) {
     } catch (const Kit::gl::GlslProgExc& failure) {
         mapErrorLine(failure, source);
     }
+}
+
+void Manager::precompileAll() {
+    for (const ProgramRequest& request : precompiledPrograms()) {
+        // The compiler's report names files and lines; a player reading the
+        // crash report also needs to know which program stopped the start.
+        try {
+            if (request.kind == ProgramRequest::Kind::Compute)
+                getComputeProgram(request.vertex);
+            else
+                getProgram(request.vertex, request.fragment, request.geometry);
+        } catch (const Exception& failure) {
+            throw Exception(fmt::format("Shader program {} could not be built:\n{}", request.describe(),
+                                        failure.what()));
+        }
+    }
+    precompiled = true;
 }
 
 Source Manager::loadSource(const std::string& path) {

@@ -40,6 +40,12 @@ public:
     // The same, sharing `includedNames` with the caller's load.
     Source loadSource(const std::string& path, std::set<std::string>& includedNames);
 
+    // Builds every program of the start-up list in its order. The first one
+    // that fails ends the call with an Exception naming that program, and
+    // the manager stays in its loading state.
+    void precompileAll();
+    bool isPrecompiled() const { return precompiled; }
+
     static std::vector<ErrorReference> translateErrors(const std::string& log);
     // Reports a failed compute program by the files and lines its log points
     // at, on standard error, and throws it as Exception.

@@ -85,7 +85,15 @@ Util::Time Manager::now() const { return Util::Time::sinceStart(); }
 
 // Messages -------------------------------------------------------------------
 
+std::unique_lock<std::mutex> Manager::holdStill() const { return std::unique_lock(workMutex); }
+
+void Manager::runJobs(float budgetMilliseconds) {
+    const std::lock_guard still(workMutex);
+    Service::runJobs(budgetMilliseconds);
+}
+
 void Manager::handleMessage(std::unique_ptr<Util::Services::MessageWrapper> message) {
+    const std::lock_guard still(workMutex);
     if (enabled.load())
         dispatch(*message);
 }

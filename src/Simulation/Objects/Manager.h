@@ -49,6 +49,10 @@ public:
     void rayCast(const glm::vec3& origin, const glm::vec3& direction);
     // Mean of the latest step durations, in milliseconds.
     double averageStepTime() const;
+    // While the returned lock is held the service neither handles a message
+    // nor runs a job, so its registry stands still for a reader on another
+    // thread (the debug window's save of the objects).
+    std::unique_lock<std::mutex> holdStill() const;
     glm::ivec2 getObjectChunkSize() const { return objectChunkSize; }
 
     Registry registry;
@@ -61,6 +65,7 @@ public:
 protected:
     void jobFinished(std::unique_ptr<Util::Services::Job> job) override;
     void afterJobs() override;
+    void runJobs(float budgetMilliseconds) override;
     void handleMessage(std::unique_ptr<Util::Services::MessageWrapper> message) override;
     // The clock subscriptions are aged by; tests drive it by hand.
     virtual Util::Time now() const;
@@ -114,6 +119,8 @@ private:
     bool threadStarted = false;
     BuildingOperations buildings;
 
+    // Held while a message is handled or the jobs run (see holdStill).
+    mutable std::mutex workMutex;
     // Read by the debug window on its own thread.
     mutable std::mutex stepTimesMutex;
     std::deque<double> stepTimes;

@@ -6,6 +6,7 @@
 
 #include "Games/Game.h"
 #include "Games/Runner.h"
+#include "Graphics/Shaders/ProgramList.h"
 #include "Support/TempFolder.h"
 #include "Util/OS.h"
 
@@ -86,6 +87,10 @@ public:
     static inline std::function<void(Harness&)> scenario;
     static inline bool keepRunning = false;
     static inline bool hangOnShutdown = false;
+    // The game builds every shader program before its first menu; on a software
+    // renderer that is 10 to 40 seconds a start. Window tests build only what
+    // they draw; the game binary's own tests keep the full start.
+    static inline bool precompilePrograms = false;
 
     Harness() {
         addGame("startup", [](Games::Controller& controller) { return make("startup", red, controller); });
@@ -93,6 +98,7 @@ public:
     }
 
     void setup() override {
+        Graphics::Shaders::setPrecompileAtStart(precompilePrograms);
         if (before)
             before();
         Runner::setup();

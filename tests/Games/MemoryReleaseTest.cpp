@@ -26,20 +26,11 @@
 
 namespace {
 
+using CampaignFiles::Keeper;
+using CampaignFiles::TestCampaign;
+using CampaignFiles::keeper;
+
 using namespace MenuTest;
-using Keeper = Games::Components::CampaignData::Component;
-
-std::unique_ptr<Keeper>& keeper() {
-    static std::unique_ptr<Keeper> kept;
-    return kept;
-}
-
-// The campaign mode over a campaign of the test's own: one mission, the
-// game's own test sample with a scenario record.
-class TestCampaign : public Games::Campaign {
-public:
-    explicit TestCampaign(Games::Controller& controller) : Campaign(controller) { registry.add(keeper().get()); }
-};
 
 void makeCampaign(const std::filesystem::path& home) {
     namespace Saves = Simulation::Worlds::Serialisation;

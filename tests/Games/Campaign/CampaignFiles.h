@@ -1,12 +1,15 @@
 #pragma once
 
 // Scenario files and progress files of a campaign in a folder of the test's own.
+#include "Games/Campaign.h"
+#include "Games/Components/CampaignData/Component.h"
 #include "Simulation/Worlds/Serialisation/SaveFile.h"
 #include "Simulation/Worlds/Serialisation/SaveSupport.h"
 #include "Support/TempFolder.h"
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,6 +57,19 @@ struct Campaign {
     }
 
     TempFolder folder;
+};
+
+// The campaign a test plays instead of the game's: whatever the test keeps
+// here is what the campaign mode (and any mode a test registers it in) reads.
+using Keeper = Games::Components::CampaignData::Component;
+inline std::unique_ptr<Keeper>& keeper() {
+    static std::unique_ptr<Keeper> kept;
+    return kept;
+}
+
+class TestCampaign : public Games::Campaign {
+public:
+    explicit TestCampaign(Games::Controller& controller) : Campaign(controller) { registry.add(keeper().get()); }
 };
 
 } // namespace CampaignFiles

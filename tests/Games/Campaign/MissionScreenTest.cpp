@@ -15,23 +15,11 @@
 using namespace RunnerHarness;
 using namespace MenuTest;
 using namespace CampaignFiles;
-using Keeper = Games::Components::CampaignData::Component;
 using B = Games::Components::GameUI::SidebarButton;
 
 namespace {
 
 inline const glm::vec3 green{0, 1, 0};
-
-std::unique_ptr<Keeper>& keeper() {
-    static std::unique_ptr<Keeper> kept;
-    return kept;
-}
-
-// The campaign mode over the test's campaign rather than the game's.
-class TestCampaign : public Games::Campaign {
-public:
-    explicit TestCampaign(Games::Controller& controller) : Campaign(controller) { registry.add(keeper().get()); }
-};
 
 class CampaignHarness : public MenuHarness {
 public:

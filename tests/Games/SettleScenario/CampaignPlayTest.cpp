@@ -5,6 +5,7 @@
 // button, and the next mission open on the mission screen. Screenshots:
 // build/screenshots/campaign_play_*.png. Needs an X display (xvfb-run).
 #include "Games/DefaultHarness.h"
+#include "Games/Campaign/CampaignFiles.h"
 
 #include "Display/SceneWorld.h"
 #include "Games/Campaign.h"
@@ -32,22 +33,14 @@
 
 namespace {
 
+using CampaignFiles::Keeper;
+using CampaignFiles::TestCampaign;
+using CampaignFiles::keeper;
+
 using namespace DefaultTest;
-using Keeper = Games::Components::CampaignData::Component;
 using SettleComponent = Games::Components::SettleScenario::Component;
 using B = Games::Components::GameUI::SidebarButton;
 namespace Serialisation = Simulation::Worlds::Serialisation;
-
-std::unique_ptr<Keeper>& keeper() {
-    static std::unique_ptr<Keeper> kept;
-    return kept;
-}
-
-// Both modes play the test's campaign rather than the game's.
-class TestCampaign : public Games::Campaign {
-public:
-    explicit TestCampaign(Games::Controller& controller) : Campaign(controller) { registry.add(keeper().get()); }
-};
 
 class TestPlay : public Games::Default {
 public:

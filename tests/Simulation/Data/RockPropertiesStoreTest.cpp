@@ -1,6 +1,7 @@
 #include "ClimateWorld.h"
 
 #include "Simulation/Data/DebugMethod.h"
+#include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Data/Layers/RockProperties.h"
 #include "Simulation/Data/SimulationParameters.h"
 #include "Simulation/Data/Stores/RockProperties.h"
@@ -9,6 +10,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 using namespace ClimateWorldSupport;
 using Simulation::Data::Layers::RockLayer;
@@ -45,11 +47,16 @@ std::array<float, 4> wordsOf(const std::array<RockLayer, 8>& layers) {
             std::bit_cast<float>(words[3])};
 }
 
-TEST_F(RockPropertiesStore, ANewLayerReadsZeros) {
+// A new layer holds no rock yet: zeros, and packed words that hold no layer
+// (which an export reads as soil over the column's own rock).
+TEST_F(RockPropertiesStore, ANewLayerReadsZerosAndNoPackedLayers) {
+    const float none = std::bit_cast<float>(Layers::Layout::Rock::noLayers);
+    const std::array<std::array<float, 4>, 2> expected{std::array<float, 4>{}, {none, none, none, none}};
     for (unsigned row : {0u, 1u}) {
         const Row values(rock->readRow(row));
         for (std::size_t i = 0; i < values.elementCount(); ++i)
-            ASSERT_EQ(values.data()[i], (std::array<float, 4>{})) << "row " << row << " cell " << i;
+            ASSERT_EQ(std::memcmp(values.data()[i].data(), expected[row].data(), sizeof(float) * 4), 0)
+                << "row " << row << " cell " << i;
     }
 }
 

@@ -59,6 +59,8 @@ TEST(SaveGeneratorTest, MissingGridsGiveTheirDefaults) {
     SaveData record;
     record.dimensions = {5, 2};
     record.resolution = 16;
+    // The load fills what the file lacked once it knows the world can be made.
+    record.fillMissing();
     Generator generator(std::move(record));
     const Simulation::Worlds::Config::Root config;
     EXPECT_EQ(generator.waterCell(config, {33, 17}).values[0], 32.0f);

@@ -131,7 +131,8 @@ TEST_F(MissionScreen, ListsTheCampaignAndStartsOnlyAnOpenMission) {
                                             : nullptr;
                     RUNNER_CHECK(gameData && gameData->scenario && gameData->scenario->id == "fjords");
                     RUNNER_CHECK(gameData && gameData->world && *gameData->world);
-                    RUNNER_CHECK(gameData && gameData->settings);
+                    // The test's scenario names no start view, so the play mode keeps its own.
+                    RUNNER_CHECK(gameData && !gameData->settings);
                     RUNNER_CHECK(gameData && gameData->scenario &&
                                  gameData->scenario->path.filename() == "fjords.dhs");
                 }),

@@ -70,11 +70,15 @@ void ScenarioData::attachElements(Xaml::FrameworkElement* toolbar, Xaml::Framewo
 }
 
 void ScenarioData::setTitle(const std::string& key) {
+    if (key == title.getKey())
+        return;
     title.setKey(key);
     Graphics::GUI::DHNoesis::notifyPropertyChanged(*this, "title");
 }
 
 void ScenarioData::setDescription(const std::string& key) {
+    if (key == description.getKey())
+        return;
     description.setKey(key);
     Graphics::GUI::DHNoesis::notifyPropertyChanged(*this, "description");
 }

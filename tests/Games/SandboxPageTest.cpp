@@ -381,7 +381,7 @@ TEST_F(SandboxPage, TheHintsPathDragRunPauseMoveTheSquareAndStart) {
 
 // The map size list opens over the geology row below it: every size is drawn
 // above that row and a click on it chooses the size, not the geology.
-TEST_F(SandboxPage, DISABLED_TheMapSizeListOpensAboveTheRowsBelowAndTakesTheirClicks) {
+TEST_F(SandboxPage, TheMapSizeListOpensAboveTheRowsBelowAndTakesTheirClicks) {
     EXPECT_EXIT(playSandbox([](SandboxHarness& runner) {
                     runner.openSandbox();
                     auto* sizes = runner.view().FindName<Xaml::ComboBox>("MapSize");

@@ -229,7 +229,7 @@ namespace {
 // The Minecraft export's size list opens over the rows below it (the theme
 // list among them): it is drawn above them and its entries take the clicks
 // that land on them.
-TEST_F(SaveLoadInPlay, DISABLED_TheExportSizeListOpensAboveTheThemeRowAndTakesItsClicks) {
+TEST_F(SaveLoadInPlay, TheExportSizeListOpensAboveTheThemeRowAndTakesItsClicks) {
     EXPECT_EXIT(playQuickStart([](PlayHarness& runner) {
                     runner.open({SidebarButton::EXPORT, SidebarButton::EXPORT_MINECRAFT});
                     auto* page = runner.manager().savePage();

@@ -306,7 +306,7 @@ class SettingsScroll : public RunnerTest {};
 // within one frame or in following frames), the bar's thumb dragged and its
 // track pressed all move them, through window events as the player's mouse
 // sends them, down to the key bindings and the privacy rows at the end.
-TEST_F(SettingsScroll, DISABLED_TheWheelTheThumbAndTheTrackBringEveryRowIntoView) {
+TEST_F(SettingsScroll, TheWheelTheThumbAndTheTrackBringEveryRowIntoView) {
     EXPECT_EXIT(playMenu([](MenuHarness& runner) {
                     runner.settle();
                     runner.click(runner.itemCentre(2));

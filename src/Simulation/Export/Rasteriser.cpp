@@ -36,10 +36,9 @@ glm::ivec2 nearest(glm::vec2 point) { return {int(std::lround(point.x)), int(std
 
 std::int32_t biomeId(float stored) { return std::int32_t(std::lround(stored * 255.0f)); }
 
-// The water above the land, 0 on a cell the water passes count as dry.
 float standingWater(const std::array<float, 4>& heights) {
-    const float depth = heights[Layout::Water::surfaceHeight.element] - heights[Layout::Water::landHeight.element];
-    return depth > Layout::Water::dryDepth ? depth : 0.0f;
+    return Layout::Water::standingDepth(heights[Layout::Water::surfaceHeight.element],
+                                        heights[Layout::Water::landHeight.element]);
 }
 
 // The flow code as the assertion names it: rounded when it is a number.

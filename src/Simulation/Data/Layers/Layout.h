@@ -41,6 +41,12 @@ inline constexpr Channel groundWater{2, 1, 9};
 inline constexpr Channel sediment{3, 1, 13};
 // Below this depth a cell counts as dry for everything that asks.
 inline constexpr float dryDepth = 0.01f;
+// The water standing over the land: the surface's height above it, 0 on a
+// dry cell (the water passes keep a dry cell's surface under its land).
+constexpr float standingDepth(float surface, float land) {
+    const float depth = surface - land;
+    return depth > dryDepth ? depth : 0.0f;
+}
 } // namespace Water
 
 // "rockProperties": row 0 RGBA32F, row 1 four 32-bit words of packed rock

@@ -137,11 +137,11 @@ void addTree(glm::ivec2 local, glm::ivec2 global, const BiomeDefinition& def, co
     const int d2 = int(work.local.next() % 3u) - 1;
     const glm::vec2 world = region.blockToWorld(glm::vec2(local.x + d2, local.y + d1));
     const float h0 = p.heightProvider->height(world, 0);
-    // Kind 1 is the water mesh's surface, not a depth: trees stand where the
-    // surface is the land itself.
-    const float water = p.heightProvider->height(world, 2) - h0;
+    // Kind 1 is the water mesh's surface, not a depth: trees stand where no
+    // water stands over the land.
+    const float water = Data::Layers::Layout::Water::standingDepth(p.heightProvider->height(world, 2), h0);
     const PlantChoice* choice = firstAbove(def.trees, work.local.unit());
-    if (choice && water <= Data::Layers::Layout::Water::dryDepth)
+    if (choice && water == 0.0f)
         work.trees.push_back({choice->plantId, {local.x + d2, int(blockLevel(h0, p) + 1.0f), local.y + d1}});
 }
 

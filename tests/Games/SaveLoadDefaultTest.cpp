@@ -7,15 +7,22 @@
 #include "DefaultHarness.h"
 #include "LoadSupport.h"
 #include "SaveLoadSupport.h"
+#include "Campaign/CampaignFiles.h"
 
 #include "Games/Components/Serialisation/Manager.h"
 #include "Games/Components/Serialisation/Save/GUIView.h"
 #include "Games/Components/Serialisation/Save/MinecraftData.h"
 #include "Platform/Xaml/Panels.h"
 #include "Platform/Xaml/Selector.h"
+#include "Simulation/Worlds/Serialisation/SaveData.h"
 #include "Simulation/Worlds/World.h"
+#include "Util/Assert.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
 
 namespace {
 
@@ -264,6 +271,106 @@ TEST_F(SaveLoadInPlay, TheExportSizeListOpensAboveTheThemeRowAndTakesItsClicks) 
                     RUNNER_CHECK(!sizes->GetIsDropDownOpen());
                     RUNNER_CHECK(!themes->GetIsDropDownOpen());
                     runner.screenshot("export_minecraft_size_chosen.png");
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// The play mode with the real campaign beside it: the mission screen reads
+// the test's own scenarios folder.
+class StartHarness : public PlayHarness {
+public:
+    StartHarness() { addGame<CampaignFiles::TestCampaign>("campaign"); }
+
+    void openCampaign() {
+        request(requestSwitch, {nullptr, "campaign", Util::Time()});
+        frames(20);
+    }
+    Games::Components::Campaign::GUIView* missionPage() {
+        auto* campaign = dynamic_cast<Games::Campaign*>(getGames().front().game.get());
+        return campaign && campaign->getScreen() ? campaign->getScreen()->getPage().page : nullptr;
+    }
+};
+
+// Play started from a save on the load page and from a mission on the
+// campaign's screen (the camera read from the mission's file) writes no
+// report on the way, as a sandbox and a scenario handed over do.
+TEST_F(SaveLoadInPlay, ALoadedSaveAndACampaignMissionStartWithoutReports) {
+    EXPECT_EXIT(SaveLoadSupport::playQuickStart<StartHarness>([](StartHarness& runner) {
+                    const std::filesystem::path home = std::getenv("DURNHOLT_RUNNER_TEST_HOME");
+                    const auto folder = home / "scenarios";
+                    std::filesystem::create_directories(folder);
+                    auto& world = *runner.play().getWorld();
+                    const glm::vec2 middle = glm::vec2(world.config.setup.dimensions) * 0.5f;
+                    // Looking back over the world toward its first corner, from above its
+                    // highest land (the saved land climbs to about 1000 at the far corner).
+                    const auto view = Controls::TerrainCameraSettings::facing(1, false, {middle.x, 0.0f, middle.y},
+                                                                              2000.0f);
+                    // The mission is the world being played, as the campaign's files are saves,
+                    // under a shipped scenario's id, whose title and description the dictionary holds.
+                    auto mission = CampaignFiles::scenario("scenario_first", 1);
+                    mission.cameraSettings = view;
+                    auto file = Simulation::Worlds::Serialisation::SaveFile::setData(
+                        Simulation::Worlds::Serialisation::SaveData::fromWorld(world));
+                    file.path = folder / "scenario_first.dhs";
+                    file.scenario = mission;
+                    file.write();
+                    CampaignFiles::keeper() = std::make_unique<CampaignFiles::Keeper>(folder, home / "campaign.sav");
+                    runner.manager().save("kept");
+                    runner.frames(2);
+
+                    struct Case {
+                        const char* name;
+                        std::function<void()> start;
+                        std::optional<Controls::TerrainCameraSettings> camera;
+                        const char* screenshot;
+                    };
+                    const Case cases[] = {
+                        {"loaded save",
+                         [&runner] {
+                             RUNNER_CHECK(runner.selectSave("kept") != nullptr);
+                             runner.click(
+                                 runner.centreOf(runner.element(runner.manager().loadPage(), "LoadButton")));
+                         },
+                         std::nullopt, "start_loaded_save.png"},
+                        {"campaign mission",
+                         [&runner] {
+                             runner.openCampaign();
+                             auto* page = runner.missionPage();
+                             RUNNER_CHECK(page != nullptr);
+                             if (!page)
+                                 return;
+                             auto& data = page->getData();
+                             RUNNER_CHECK(data.getMissions()->Count() == 1);
+                             data.setSelectedMission(data.getMissions()->Get(0));
+                             runner.frames(3);
+                             runner.click(runner.centreOf(page->FindName<Xaml::FrameworkElement>("StartMission")));
+                         },
+                         view, "start_campaign_mission.png"},
+                    };
+                    for (const Case& c : cases) {
+                        std::fprintf(stderr, "%s\n", c.name);
+                        const std::set<std::string> before = Util::reportedAssertTexts();
+                        c.start();
+                        runner.frames(30);
+                        auto* play = dynamic_cast<Games::Default*>(runner.getGames().front().game.get());
+                        RUNNER_CHECK(runner.getGames().size() == 1 && play != nullptr);
+                        if (!play)
+                            continue;
+                        RUNNER_CHECK(play->getIsScenario() == c.camera.has_value());
+                        for (const std::string& text : Util::reportedAssertTexts())
+                            if (!before.count(text)) {
+                                std::fprintf(stderr, "reported: %s\n", text.c_str());
+                                RUNNER_CHECK(false);
+                            }
+                        if (c.camera) {
+                            const glm::vec3 eye = play->getCamera()->getEyePosition();
+                            std::fprintf(stderr, "eye %f %f %f\n", eye.x, eye.y, eye.z);
+                            RUNNER_CHECK(std::abs(eye.x - c.camera->eyePosition.x) < 0.5f);
+                            RUNNER_CHECK(std::abs(eye.z - c.camera->eyePosition.z) < 0.5f);
+                        }
+                        runner.screenshot(c.screenshot);
+                    }
+                    CampaignFiles::keeper().reset();
                 }),
                 ::testing::ExitedWithCode(0), "");
 }

@@ -261,6 +261,16 @@ TEST_F(SaveLoadScreens, ADamagedSaveSaysWhyOnThePageAndThePlayGoesOn) {
                         auto* shown = runner.element<Xaml::TextBlock>(page, c.described ? "SelectedError" : "SelectedDescription");
                         RUNNER_CHECK(shown && !shown->GetText().empty());
                         RUNNER_CHECK(shown && shown->GetViewBounds().height > 0);
+                        // The whole reason is in sight, not clipped at the bottom of the
+                        // details or under the buttons: the load's refusal stands above
+                        // the buttons, the list's reason within the scrolled details.
+                        auto* limit = runner.element(page, c.described ? "BackButton" : "DetailsScroller");
+                        const float limitY = limit ? (c.described ? limit->GetViewBounds().y
+                                                                  : limit->GetViewBounds().y +
+                                                                        limit->GetViewBounds().height)
+                                                   : 0.0f;
+                        RUNNER_CHECK(shown && limit &&
+                                     shown->GetViewBounds().y + shown->GetViewBounds().height <= limitY);
                         runner.screenshot(std::string("load_page_") + c.name + ".png");
                         runner.pressEscape();
                         runner.frames(2);

@@ -3,6 +3,7 @@
 // biome ground cover over the soil, all lit by the sun and the sky.
 
 #include "meshes/land_common.glsl"
+#include "generated/layer_layout.glsl"
 #include "operations/rock_depths/texel.glsl"
 
 in vec3 worldPosition;
@@ -289,7 +290,8 @@ void main() {
     vec4 water = texelFetch(water2, texel);
 
     // The layer the eye mostly sees, for parallax and bump shading.
-    int dominant = exposure > 0.5 ? rockLayer : (b1.g > 0.3 ? FOREST : MUD);
+    float coverage1 = b1[BIOME_BIOME1_COVERAGE], coverage2 = b2[BIOME_BIOME2_COVERAGE];
+    int dominant = exposure > 0.5 ? rockLayer : (coverage1 > 0.3 ? FOREST : MUD);
     vec3 view = toEye / max(distanceToEye, 0.001);
     vec2 shift = parallaxShift(p, view, dominant, detail * step(0.6, n.y));
 
@@ -304,12 +306,12 @@ void main() {
         weights[layer] = (layer == rockLayer ? exposure * (1.0 - cliff) : 0.0) + (layer == CLIFF ? exposure * cliff : 0.0);
 
     vec3 coverTint = vec3(1.0);
-    int id1 = int(round(b1.r * 255.0)), id2 = int(round(b2.r * 255.0));
+    int id1 = int(round(b1[BIOME_BIOME1_ID] * 255.0)), id2 = int(round(b2[BIOME_BIOME2_ID] * 255.0));
     if (renderCoverages) {
         float jitter = texture(biomeNoiseTexture, vec3(cells / 64.0, 0.0)).r - 0.5;
-        float share2 = clamp(b2.g / max(b1.g + b2.g, 0.001) + jitter * 0.6, 0.0, 1.0);
+        float share2 = clamp(coverage2 / max(coverage1 + coverage2, 0.001) + jitter * 0.6, 0.0, 1.0);
         vec3 tint = mix(biomeColour(id1, 0), biomeColour(id2, 0), share2);
-        float coverage = clamp(max(b1.g, b2.g) + jitter * 0.4, 0.0, 1.0) * (1.0 - exposure);
+        float coverage = clamp(max(coverage1, coverage2) + jitter * 0.4, 0.0, 1.0) * (1.0 - exposure);
         // The biome images have one level and nearest filtering: from
         // afar they would shimmer, so they fade out once a pixel covers
         // more than a texel of them.
@@ -325,11 +327,11 @@ void main() {
     SurfaceAxes axes = surfaceAxes(p, n, shift);
     vec4 ground = layeredSurface(axes, weights, coverTint);
     if (renderCoverages) {
-        vec3 grassTint = biomeColour(id1, 1) * (0.7 + 0.6 * grass.r);
-        ground.rgb = mix(ground.rgb, ground.rgb * grassTint * 2.2, grass.g * (1.0 - exposure) * 0.6);
+        vec3 grassTint = biomeColour(id1, 1) * (0.7 + 0.6 * grass[BIOME_GRASS_COLOUR]);
+        ground.rgb = mix(ground.rgb, ground.rgb * grassTint * 2.2, grass[BIOME_GRASS_COVERAGE] * (1.0 - exposure) * 0.6);
     }
     // Wet ground is darker.
-    ground.rgb *= 1.0 - 0.3 * clamp(water.g, 0.0, 1.0);
+    ground.rgb *= 1.0 - 0.3 * clamp(water[WATER_GROUND_WATER], 0.0, 1.0);
 
     // Bump shading from the dominant texture's height, where detail shows.
     vec3 bumped = n;

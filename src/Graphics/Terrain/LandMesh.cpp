@@ -8,6 +8,7 @@
 #include "Graphics/Terrain/RockDepthsTexture.h"
 #include "Graphics/Textures/Manager.h"
 #include "Platform/Kit/gl/Scoped.h"
+#include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Tools/DisplaySettings.h"
 #include "Util/Assert.h"
 
@@ -91,13 +92,14 @@ LandMesh::LandMesh(glm::ivec2 size, glm::ivec3 chunkPosition, int32_t resolution
 
 std::vector<DataTextureRequest> LandMesh::dataTextureRequests() {
     const glm::ivec2 chunk{chunkPosition.x, chunkPosition.z};
+    namespace Layout = Simulation::Data::Layers::Layout;
     return {
         {"landHeight", chunk, heightDataResolution(), 0, false, false},
-        {"water", chunk, 0, 2, false, false},
+        {"water", chunk, 0, Layout::Water::groundWater.row, false, false},
         {"waterOffset", chunk, 0, 0, false, false},
-        {"biome", chunk, 0, 0, false, false},
-        {"biome", chunk, 0, 1, false, false},
-        {"biome", chunk, 0, 2, false, false},
+        {"biome", chunk, 0, Layout::Biome::biome1Id.row, false, false},
+        {"biome", chunk, 0, Layout::Biome::biome2Id.row, false, false},
+        {"biome", chunk, 0, Layout::Biome::grassColour.row, false, false},
         {"rockDepths", {0, 0}, 0, 0, true, false},
     };
 }

@@ -8,6 +8,7 @@
 #include "Util/Assert.h"
 #include "Util/Config.h"
 #include "Util/Exception.h"
+#include "Util/FileNotWritable.h"
 #include "Util/Serialisation/Buffer.h"
 
 #include "Platform/Kit/Assets.h"
@@ -409,7 +410,7 @@ std::filesystem::path Manager::saveBiomes() {
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
     if (error)
-        throw FileNotLoadable(path, "could not open file: " + error.message());
+        throw FileNotWritable(path, "could not make its folder: " + error.message());
     writeBiomeConfig(biomes, path);
     return path;
 }
@@ -425,7 +426,7 @@ void Manager::writeBackBiomes() {
     std::error_code error;
     if (std::filesystem::is_regular_file(gameFile, error) && biomeConfigBytes(readBiomeConfig(gameFile)) == ours) {
         if (std::filesystem::exists(userFile, error) && !std::filesystem::remove(userFile, error))
-            throw FileNotLoadable(userFile, "could not remove file: " + error.message());
+            throw FileNotWritable(userFile, "could not remove file: " + error.message());
         return;
     }
     if (std::filesystem::is_regular_file(userFile, error)) {

@@ -1,10 +1,10 @@
 #include "Simulation/Objects/HeightCache.h"
 
+#include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Objects/Components/Location.h"
 #include "Util/Assert.h"
 #include "Util/Scale.h"
 
-#include <algorithm>
 
 namespace Simulation::Objects {
 
@@ -21,11 +21,12 @@ void HeightCache::setWaterOffset(Data::Array2D<Data::Layers::WaterOffsetFormat>&
     grid.setOffsets(std::move(rows));
 }
 
-// The water layer's fourth value is the water mesh's surface, which sits
-// under the land where a cell is dry; the depth is the surface over the land.
+// The depth is the water surface over the land by the one rule every reader
+// of the water layer shares: a film thinner than the dry depth is dry land,
+// so the animals' dry-land check and the exports agree on where water stands.
 glm::vec2 HeightCache::heights(float x, float z) {
     const float land = grid.height({x, z}, 0);
-    return {land, std::max(grid.height({x, z}, 2) - land, 0.0f)};
+    return {land, Data::Layers::Layout::Water::standingDepth(grid.height({x, z}, 2), land)};
 }
 
 glm::vec2 HeightCache::heightsAt(const Components::Location& location) {

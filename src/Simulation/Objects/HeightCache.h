@@ -30,7 +30,8 @@ public:
     void setWater(Data::Array2D<Data::Layers::WaterRow0>&& rows);
     void setWaterOffset(Data::Array2D<Data::Layers::WaterOffsetFormat>&& rows);
 
-    // (terrain height, water depth) at a world position.
+    // (terrain height, water depth) at a world position; the depth is 0
+    // exactly where the cell counts as dry.
     glm::vec2 heights(float x, float z);
     glm::vec2 heightsAt(const Components::Location& location);
 

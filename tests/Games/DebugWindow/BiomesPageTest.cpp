@@ -363,9 +363,12 @@ TEST_F(BiomesPageTest, ASaveThatCannotBeWrittenIsReportedAndLeavesTheEditsUnsave
     driver.click({"Biome Display Configuration", "Save Biomes"});
     driver.frame();
     EXPECT_TRUE(driver.shows("Unsaved changes")) << driver.shown();
+    // A failed write is told as one, never as a failed load.
     bool reported = false;
-    for (const std::string& text : Util::reportedAssertTexts())
-        reported |= text.find("could not be loaded") != std::string::npos;
+    for (const std::string& text : Util::reportedAssertTexts()) {
+        EXPECT_EQ(text.find("could not be loaded"), std::string::npos) << text;
+        reported |= text.find("could not be written") != std::string::npos;
+    }
     EXPECT_TRUE(reported);
 
     // The last good state is still the one a reset returns to.

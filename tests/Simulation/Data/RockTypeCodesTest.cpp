@@ -6,6 +6,7 @@
 #include "Simulation/Data/Layers/Biomes/Trees.h"
 #include "Simulation/Data/Layers/Ice.h"
 #include "Simulation/Data/Layers/LayoutGlsl.h"
+#include "Simulation/Data/Layers/Plants.h"
 #include "Simulation/Data/Layers/RockProperties.h"
 #include "Simulation/Data/Layers/RockType.h"
 #include "Simulation/Data/Layers/Temperature.h"
@@ -90,6 +91,7 @@ void main() {
         ASSERT_GE(indices[i], 0);
         ASSERT_LT(indices[i], 4);
         EXPECT_EQ(rockTypes()[std::size_t(indices[i])].name, codeCases[i].type);
+        EXPECT_EQ(indices[i], rockTypeIndex(codes[i]));
     }
 }
 
@@ -109,6 +111,7 @@ TEST_F(LayerLayoutTest, EveryLaidOutValueIsTheChannelItsLayerNames) {
     const std::shared_ptr<Layer> animals = std::make_shared<Animals>(size, glm::ivec2(0), 1);
     const std::shared_ptr<Layer> biodiversity = std::make_shared<Biodiversity>(size, glm::ivec2(0), 1);
     const std::shared_ptr<Layer> trees = std::make_shared<Biomes::Trees>(size, glm::ivec2(0), 1);
+    const std::shared_ptr<Layer> plants = std::make_shared<Plants>(size, glm::ivec2(0), 1);
     const struct {
         const std::shared_ptr<Layer>& layer;
         L::Channel at;
@@ -148,6 +151,10 @@ TEST_F(LayerLayoutTest, EveryLaidOutValueIsTheChannelItsLayerNames) {
         {trees, L::Plants::rotation, "rotation"},
         {trees, L::Plants::height, "height"},
         {trees, L::Plants::blue, "blue"},
+        {plants, L::PlantGround::groundHeight, "height"},
+        {plants, L::PlantGround::waterSurface, "waterHeight"},
+        {plants, L::PlantGround::offsetX, "randomOffsetX"},
+        {plants, L::PlantGround::offsetZ, "randomOffsetZ"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,6 +195,14 @@ TEST_F(LayerLayoutTest, TheShadersIncludeTheLayoutTheGameReads) {
     for (const auto& named : Layout::namedValues) {
         check += fmt::format("    values[{}] = {};\n", expected.size(), named.name);
         expected.push_back(named.value);
+    }
+    for (const auto& named : Layout::namedWords) {
+        check += fmt::format("    values[{}] = float({});\n", expected.size(), named.name);
+        expected.push_back(float(named.value));
+    }
+    for (std::size_t code = 0; code < Layout::Rock::typeIndexOfCode.size(); ++code) {
+        check += fmt::format("    values[{}] = float(ROCK_TYPE_INDEX_OF_CODE[{}]);\n", expected.size(), code);
+        expected.push_back(float(Layout::Rock::typeIndexOfCode[code]));
     }
     check += "}\n";
     std::ofstream(assets / "shaders/operations/tests/layout_check.glsl") << check;

@@ -54,6 +54,10 @@ TEST(ObjectsHeightCache, WaterDepthIsTheWaterOverTheLand) {
         {{100.0f, 0.0f, 100.0f, 99.0f}, {100.0f, 0.0f}},
         {{-4.0f, 6.0f, 2.0f, 2.0f}, {-4.0f, 6.0f}},
         {{30.0f, 0.5f, 30.5f, 30.5f}, {30.0f, 0.5f}},
+        // A film no thicker than the dry depth is dry land, as the exports
+        // and the animals' dry-land check take it.
+        {{12.0f, 0.005f, 12.005f, 12.005f}, {12.0f, 0.0f}},
+        {{12.0f, 0.25f, 12.25f, 12.25f}, {12.0f, 0.25f}},
     };
     for (const auto& c : cases) {
         DataCache data(-1);

@@ -1,4 +1,5 @@
 #version 450
+#include "generated/layer_layout.glsl"
 // One blade (or cattail) of a grass chunk. Every chunk draws the first n
 // instances of one list scattered over a chunk; the chunk's "plants" and
 // "biome" texels decide whether an instance grows here and how tall.
@@ -60,15 +61,16 @@ void main() {
                              max(biome_size - 1, ivec2(0)));
     vec4 biome = texelFetch(biome_data, biomeTexel);
 
-    float coverage = biome[clamp(BIOME_ATTRIBUTE == 0 ? 1 : BIOME_ATTRIBUTE, 0, 3)];
+    float coverage = biome[clamp(BIOME_ATTRIBUTE == 0 ? BIOME_GRASS_COVERAGE : BIOME_ATTRIBUTE, 0, 3)];
     float noise = noiseAt(cell);
     bool grows = coverage > noise / max(EXISTS_NOISE_DIVISOR, 0.001);
     // Grass drowns; cattails stand in shallow water.
     // "plants" row 0 holds the land and the water surface over it.
-    float waterDepth = max(ground.y - ground.x, 0.0);
+    float groundHeight = ground[PLANT_GROUND_HEIGHT];
+    float waterDepth = max(ground[PLANT_GROUND_WATER_SURFACE] - groundHeight, 0.0);
     grows = grows && waterDepth < (BIOME_ATTRIBUTE == 0 ? 0.05 : 1.5);
 
-    vec3 root = vec3(cameraOffset) + vec3(position.x * cellsPerUnit, ground.x, position.y * cellsPerUnit);
+    vec3 root = vec3(cameraOffset) + vec3(position.x * cellsPerUnit, groundHeight, position.y * cellsPerUnit);
     float distance = length(root - eyePoint);
     float fade = clamp((transitionOutStart - distance) / max(transitionOutLength, 0.001), 0.0, 1.0);
     float scale = GLOBAL_OBJECT_SCALE * (1.0 + heightVariation) * fade * (grows ? 1.0 : 0.0);

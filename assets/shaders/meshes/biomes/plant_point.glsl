@@ -3,6 +3,7 @@
 // cell's centre in cells), data2 and data3 the kind's store (plant index,
 // type, rotation, height in world units; red, green, blue), data4
 // "rockProperties".
+#include "generated/layer_layout.glsl"
 
 uniform sampler2DRect data1;
 uniform ivec2 data1_size;
@@ -70,14 +71,14 @@ void readPlantPoint(bool mirrorOffset) {
     vec4 placed = texelFetch(data2, storeTexel);
     vec4 colour = texelFetch(data3, texelOf(cell, data3_resolution, data3_offset, data3_size));
 
-    vec2 offset = clamp(ground.zw, -0.5, 0.5) + 0.5;
+    vec2 offset = clamp(vec2(ground[PLANT_GROUND_OFFSET_X], ground[PLANT_GROUND_OFFSET_Z]), -0.5, 0.5) + 0.5;
     if (mirrorOffset)
         offset = 1.0 - offset;
     offset *= fResolution;
-    point.base = vec3(cameraOffset) + vec3(local.x + offset.x, ground.x, local.y + offset.y);
-    point.plant = int(placed.x);
-    point.rotation = placed.z;
-    point.tint = colour.rgb;
+    point.base = vec3(cameraOffset) + vec3(local.x + offset.x, ground[PLANT_GROUND_HEIGHT], local.y + offset.y);
+    point.plant = int(placed[PLANTS_PLANT]);
+    point.rotation = placed[PLANTS_ROTATION];
+    point.tint = vec3(colour[PLANTS_RED], colour[PLANTS_GREEN], colour[PLANTS_BLUE]);
     point.seed = fract(sin(dot(cell, vec2(12.9898, 78.233))) * 43758.5453);
 
     // The placement pass sized the plant already (its record's height, the
@@ -85,7 +86,7 @@ void readPlantPoint(bool mirrorOffset) {
     // billboard's width to that height.
     if (point.plant > 0 && point.plant < plants.length())
         point.size = vec2(plants[point.plant].width / max(plants[point.plant].height, 1e-6) * WIDTH_SCALE, 1.0) *
-                     placed.w;
+                     placed[PLANTS_HEIGHT];
     else
         point.size = vec2(0.0);
     if (centreOnGround)

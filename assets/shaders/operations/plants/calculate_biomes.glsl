@@ -38,6 +38,8 @@
 // coverage (the marsh score's share).
 layout(local_size_x = 8, local_size_y = 8) in;
 
+#include "generated/layer_layout.glsl"
+
 uniform int step_count;
 uniform ivec2 DATA_OFFSET;
 uniform ivec2 biome_size;
@@ -85,7 +87,7 @@ const uint LOSS_PER_DAY = 4u;
 // The plant kind of each biome: its channel of the additional layer, or -1.
 const int KIND_OF[16] = int[16](-1, -1, -1, -1, -1, 9, 8, 4, 3, 1, 0, 2, 5, 6, 7, -1);
 
-float celsius(float normalised) { return (normalised * 255.0 - 128.0) * 0.5; }
+float celsius(float normalised) { return (normalised * 255.0 - TEMPERATURE_ZERO_BYTE) * TEMPERATURE_DEGREES_PER_BYTE; }
 
 // 1 above `edge` + `width` / 2, 0 below `edge` - `width` / 2, smooth between.
 float above(float value, float edge, float width) {
@@ -128,16 +130,18 @@ void main() {
     if (any(greaterThanEqual(cell, biome_size)))
         return;
     vec4 height = texelFetch(heights, cell);
-    float groundWater = texelFetch(ground, cell).y;
-    float dirt = texelFetch(rock, cell).y;
+    float land = height[WATER_LAND_HEIGHT];
+    float waterDepth = height[WATER_DEPTH];
+    float groundWater = texelFetch(ground, cell)[WATER_GROUND_WATER];
+    float dirt = texelFetch(rock, cell)[ROCK_DIRT_DEPTH];
     float R = texelFetch(rainfall, cell).x * RAINFALL_NORMALISED_TO_DISPLAY_MM_COVERSION;
-    float T = celsius(texelFetch(temperature, cell).y);
+    float T = celsius(texelFetch(temperature, cell)[TEMPERATURE_YEARLY_AVERAGE]);
     float lavaDepth = max(texelFetch(lava, cell).x, 0.0);
-    float iceShown = texelFetch(iceLook, cell).x;
+    float iceShown = texelFetch(iceLook, cell)[ICE_SHOWN];
     vec4 seasonDates = texelFetch(seasons, cell) * 360.0;
 
     float scores[16];
-    scoreBiomes(T, R, max(height.y, 0.0), height.x, groundWater, dirt, lavaDepth, iceShown, scores);
+    scoreBiomes(T, R, max(waterDepth, 0.0), land, groundWater, dirt, lavaDepth, iceShown, scores);
     int first = 15, second = 15;
     float best = -1.0, next = -1.0;
     for (int i = 0; i < BIOME_COUNT; ++i) {
@@ -168,18 +172,23 @@ void main() {
     float maturity2 = KIND_OF[second] < 0 ? 0.0 : float(counterOf(rows, KIND_OF[second])) / float(GROWTH_DAYS);
 
     float parched = clamp(1.0 - R / 1500.0, 0.0, 1.0);
-    float grass = clamp(R / 500.0, 0.0, 1.0) * above(T, -5.0, 4.0) * below(height.y, MARSH_WATER, 0.02) *
+    float grass = clamp(R / 500.0, 0.0, 1.0) * above(T, -5.0, 4.0) * below(waterDepth, MARSH_WATER, 0.02) *
                   above(dirt, 0.5, 0.5);
     float autumn = mod(DAY_OF_YEAR - seasonDates.x + 360.0, 360.0) < seasonDates.y ? 1.0 : 0.0;
     float marsh = scores[14] / max(best + next, 1e-6);
 
     imageStore(biome1Out, cell, vec4(float(first) / 255.0, share, maturity1, 0.0));
     imageStore(biome2Out, cell, vec4(float(second) / 255.0, 1.0 - share, maturity2, 0.0));
-    imageStore(grassOut, cell, vec4(parched, grass, autumn, clamp(marsh, 0.0, 1.0)));
+    vec4 grassRow;
+    grassRow[BIOME_GRASS_COLOUR] = parched;
+    grassRow[BIOME_GRASS_COVERAGE] = grass;
+    grassRow[BIOME_SHRUBS_COLOUR] = autumn;
+    grassRow[BIOME_MARSH_COVERAGE] = clamp(marsh, 0.0, 1.0);
+    imageStore(grassOut, cell, grassRow);
     imageStore(additional0Out, cell, rows[0]);
     imageStore(additional1Out, cell, rows[1]);
     imageStore(additional2Out, cell, rows[2]);
     imageStore(additional3Out, cell, rows[3]);
     if (WRITE_DEBUG)
-        imageStore(debugOut, cell, vec4(T, R, height.y, best));
+        imageStore(debugOut, cell, vec4(T, R, waterDepth, best));
 }

@@ -32,6 +32,7 @@ layout(rgba32f, binding = 0) writeonly uniform image2DRect plantsOut;
 layout(r32f, binding = 1) writeonly uniform image2DRect dataPositionOut;
 
 #include "operations/plants/surface.glsl"
+#include "generated/layer_layout.glsl"
 
 float scaleOf(int resolution) { return resolution > 0 ? float(resolution) : 1.0 / float(-resolution); }
 
@@ -51,7 +52,13 @@ void main() {
     vec2 world = (vec2(global) + 0.5 + offset) * scaleOf(plants_resolution);
     vec2 q = world / scaleOf(water_resolution);
     SurfaceTriangle triangle = surfaceTriangle(q);
-    imageStore(plantsOut, cell, vec4(heightsAbove(triangle), offset));
+    vec2 heights = heightsAbove(triangle);
+    vec4 ground;
+    ground[PLANT_GROUND_HEIGHT] = heights.x;
+    ground[PLANT_GROUND_WATER_SURFACE] = heights.y;
+    ground[PLANT_GROUND_OFFSET_X] = offset.x;
+    ground[PLANT_GROUND_OFFSET_Z] = offset.y;
+    imageStore(plantsOut, cell, ground);
     ivec2 square = triangle.square;
     float position = square == NO_SQUARE ? -1.0 : float(square.x + square.y * water_size.x);
     imageStore(dataPositionOut, cell, vec4(position, 0.0, 0.0, 0.0));

@@ -49,7 +49,8 @@ vec3 noiseAt(ivec2 cell) {
     return texelFetch(noiseTexture, ivec2(uvec2(cell) % uvec2(size)), 0).rgb;
 }
 
-int biomeId(vec4 biomeTexel) { return clamp(int(round(biomeTexel.x * 255.0)), 0, BIOME_COUNT - 1); }
+// A texel of biome row 0 or 1: both keep the id in the same channel.
+int biomeId(vec4 biomeTexel) { return clamp(int(round(biomeTexel[BIOME_BIOME1_ID] * 255.0)), 0, BIOME_COUNT - 1); }
 
 // The biomes manager's plant and biome buffers, seen as buffer textures
 // (Simulation/Data/Operations/PlantPlacement.cpp checks the numbers below

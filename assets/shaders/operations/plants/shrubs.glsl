@@ -37,26 +37,27 @@ void main() {
         return;
     ivec2 global = shrubs_offset + cell;
     vec4 candidate = texelFetch(candidates, cell);
-    vec2 world = (vec2(global) + 0.5 + candidate.zw) * scaleOf(shrubs_resolution);
+    vec2 candidateOffset = vec2(candidate[PLANT_GROUND_OFFSET_X], candidate[PLANT_GROUND_OFFSET_Z]);
+    vec2 world = (vec2(global) + 0.5 + candidateOffset) * scaleOf(shrubs_resolution);
     ivec2 biomeCell = clamp(ivec2(floor(world / scaleOf(biome_resolution))), ivec2(0), biome_size - 1);
     vec4 first = texelFetch(biome1, biomeCell);
     vec4 second = texelFetch(biome2, biomeCell);
     vec4 cover = texelFetch(grass, biomeCell);
-    vec4 chosen = random(global, 11u) < first.y ? first : second;
+    vec4 chosen = random(global, 11u) < first[BIOME_BIOME1_COVERAGE] ? first : second;
     int id = biomeId(chosen);
 
     int plant = 0;
-    bool treeHere = texelFetch(treesHere, cell).y != 0.0;
-    if (!treeHere && random(global, 12u) < SHRUB_CHANCE * (0.5 + cover.y) * PLANT_DENSITY_MULTIPLIER)
+    bool treeHere = texelFetch(treesHere, cell)[PLANTS_TYPE] != 0.0;
+    if (!treeHere && random(global, 12u) < SHRUB_CHANCE * (0.5 + cover[BIOME_GRASS_COVERAGE]) * PLANT_DENSITY_MULTIPLIER)
         plant = shrubFromSlots(id, random(global, 13u));
-    float waterDepth = candidate.y - candidate.x;
+    float waterDepth = candidate[PLANT_GROUND_WATER_SURFACE] - candidate[PLANT_GROUND_HEIGHT];
     if (plant != 0 && !standsIn(plant, waterDepth))
         plant = 0;
 
     float rotation = noiseAt(global).g * 2.0 * PI;
     float size = 0.8 + 0.4 * random(global, 14u);
     float height = plantHeight(plant) * GLOBAL_OBJECT_SCALE * size;
-    vec3 tint = mix(paletteColour(id, 3), vec3(0.8, 0.45, 0.2), cover.z * 0.5);
+    vec3 tint = mix(paletteColour(id, 3), vec3(0.8, 0.45, 0.2), cover[BIOME_SHRUBS_COLOUR] * 0.5);
     // One store a row whatever stands here: llvmpipe would run the stores
     // of both sides of a branch.
     bool none = plant == 0;

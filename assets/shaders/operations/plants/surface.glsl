@@ -8,6 +8,7 @@
 //
 // Needs: samplers `surfaceHeights` (water row 0) and `surfaceOffsets`
 // (waterOffset row 0), `water_size`, and the three switches.
+#include "generated/layer_layout.glsl"
 
 uniform bool useWaterOffset;
 uniform bool useTriangleSwitching;
@@ -133,9 +134,10 @@ vec4 heightsAt(ivec2 p) {
 
 vec2 heightsAbove(SurfaceTriangle t) {
     vec4 rows[3] = vec4[3](heightsAt(t.corners[0]), heightsAt(t.corners[1]), heightsAt(t.corners[2]));
-    float land = planeHeight(t.q, vec3(t.at[0].x, rows[0].x, t.at[0].y), vec3(t.at[1].x, rows[1].x, t.at[1].y),
-                             vec3(t.at[2].x, rows[2].x, t.at[2].y));
-    float water = planeHeight(t.q, vec3(t.at[0].x, rows[0].w, t.at[0].y), vec3(t.at[1].x, rows[1].w, t.at[1].y),
-                              vec3(t.at[2].x, rows[2].w, t.at[2].y));
+    const int L = WATER_LAND_HEIGHT, W = WATER_DISPLAY_HEIGHT;
+    float land = planeHeight(t.q, vec3(t.at[0].x, rows[0][L], t.at[0].y), vec3(t.at[1].x, rows[1][L], t.at[1].y),
+                             vec3(t.at[2].x, rows[2][L], t.at[2].y));
+    float water = planeHeight(t.q, vec3(t.at[0].x, rows[0][W], t.at[0].y), vec3(t.at[1].x, rows[1][W], t.at[1].y),
+                              vec3(t.at[2].x, rows[2][W], t.at[2].y));
     return vec2(land, water);
 }

@@ -33,18 +33,19 @@ void main() {
         return;
     ivec2 global = trees_offset + cell;
     vec4 candidate = texelFetch(candidates, cell);
-    vec2 world = (vec2(global) + 0.5 + candidate.zw) * scaleOf(trees_resolution);
+    vec2 candidateOffset = vec2(candidate[PLANT_GROUND_OFFSET_X], candidate[PLANT_GROUND_OFFSET_Z]);
+    vec2 world = (vec2(global) + 0.5 + candidateOffset) * scaleOf(trees_resolution);
     ivec2 biomeCell = clamp(ivec2(floor(world / scaleOf(biome_resolution))), ivec2(0), biome_size - 1);
     vec4 first = texelFetch(biome1, biomeCell);
     vec4 second = texelFetch(biome2, biomeCell);
-    bool inFirst = random(global, 1u) < first.y;
+    bool inFirst = random(global, 1u) < first[BIOME_BIOME1_COVERAGE];
     vec4 chosen = inFirst ? first : second;
     int id = biomeId(chosen);
 
     int plant = 0;
     if (random(global, 2u) < normalTreeCoverage(id) * PLANT_DENSITY_MULTIPLIER)
         plant = treeFromSlots(id, random(global, 3u));
-    float waterDepth = candidate.y - candidate.x;
+    float waterDepth = candidate[PLANT_GROUND_WATER_SURFACE] - candidate[PLANT_GROUND_HEIGHT];
     if (plant != 0 && !standsIn(plant, waterDepth))
         plant = 0;
 

@@ -7,6 +7,7 @@
 #include "Graphics/Terrain/Biomes/PlantTuning.h"
 #include "Graphics/Terrain/NoiseTextures.h"
 #include "Graphics/Textures/Manager.h"
+#include "Simulation/Data/Layers/Layout.h"
 #include "Util/Scale.h"
 
 #include <epoxy/gl.h>
@@ -38,7 +39,9 @@ Kit::gl::BatchRef Grass::grassBatch(glm::ivec2 chunkSize, const Kit::gl::GlslPro
 
 std::vector<DataTextureRequest> Grass::dataTextureRequests() {
     const glm::ivec2 chunk{chunkPosition.x, chunkPosition.z};
-    return {{"plants", chunk, -8, 0, false, false}, {"biome", chunk, 0, 2, false, false}};
+    namespace Layout = Simulation::Data::Layers::Layout;
+    return {{"plants", chunk, -8, Layout::PlantGround::groundHeight.row, false, false},
+            {"biome", chunk, 0, Layout::Biome::grassCoverage.row, false, false}};
 }
 
 int Grass::detailCount() const {

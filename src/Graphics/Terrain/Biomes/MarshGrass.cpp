@@ -2,6 +2,7 @@
 
 #include "Graphics/Models/Manager.h"
 #include "Graphics/Terrain/Biomes/GrassBatch.h"
+#include "Simulation/Data/Layers/Layout.h"
 
 namespace Graphics::Terrain::Biomes {
 
@@ -11,7 +12,7 @@ MarshGrass::MarshGrass(glm::ivec2 size, glm::ivec3 chunkPosition, int32_t resolu
     cullFaces = false;
     calculateDiffuse = true;
     scaleSize = false;
-    biomeAttribute = 3;
+    biomeAttribute = Simulation::Data::Layers::Layout::Biome::marshCoverage.channel;
     maximumCount = marshInstances;
     batch = marshBatch(size, program, marshInstances);
 }

@@ -57,10 +57,27 @@ inline constexpr Channel dirtDepth{0, 1, 1};
 inline constexpr Channel rockType{0, 2, 2};
 inline constexpr Channel rockDepth{0, 3, 3};
 inline constexpr Channel packedLayers{1, 0, 4}; // four words, elements 4 to 7
+// A packed layer's 16-bit code: bits 0-9 its depth in steps (the field's top
+// value standing for the full column), bits 10-13 its type, the valid bit set
+// on every code written so that an empty or foreign word is caught, the top
+// bit its flag. Word i holds layer 2i in its high half.
+inline constexpr std::uint16_t validBit = 0x4000;
+inline constexpr std::uint16_t flagBit = 0x8000;
+inline constexpr std::uint16_t depthMask = 0x03FF;
+inline constexpr int typeShift = 10;
+inline constexpr std::uint16_t typeMask = 0x000F;
+inline constexpr int maxType = 14;
+inline constexpr float depthStep = 4.0f;
+inline constexpr float fullDepth = 4096.0f;
 // A half that holds no layer: the valid bit without the flag. A column whose
 // packed words are all this has only its soil and its own rock.
-inline constexpr std::uint16_t noLayer = 0x4000;
+inline constexpr std::uint16_t noLayer = validBit;
 inline constexpr std::uint32_t noLayers = (std::uint32_t(noLayer) << 16) | noLayer;
+// The rock codes that "rockType", the packed layers, the edit materials and
+// the exports hold: 0 dirt, 1 igneous, 2 sandstone, 3 slate. The rock types'
+// erosion values come in the order dirt, sandstone, igneous, slate; this is
+// where each code finds its type in that order.
+inline constexpr std::array<int, 4> typeIndexOfCode{0, 2, 1, 3};
 } // namespace Rock
 
 // "biome": three RGBA8 rows, each value 0 to 1; ids as id / 255.
@@ -119,6 +136,17 @@ inline constexpr Channel boarCount{1, 2, 6};
 inline constexpr Channel wolfCount{1, 3, 7};
 } // namespace Biodiversity
 
+// "plants": the drawn ground under each plant candidate, for the grass and
+// plant meshes. Row 0 RGBA32F: heights in world units on the surface as it
+// is drawn, the offset from the cell's centre in cells.
+namespace PlantGround {
+inline constexpr Channel groundHeight{0, 0, 0};
+// The drawn water surface ("waterDisplayHeight"): under the ground where dry.
+inline constexpr Channel waterSurface{0, 1, 1};
+inline constexpr Channel offsetX{0, 2, 2};
+inline constexpr Channel offsetZ{0, 3, 3};
+} // namespace PlantGround
+
 // "trees" and "shrubs": two RGBA32F rows each, the same layout.
 namespace Plants {
 // The plant's index in the biomes manager's plant list; 0 where none stands.
@@ -141,7 +169,7 @@ struct NamedChannel {
     Channel at;
 };
 
-inline constexpr std::array<NamedChannel, 48> namedChannels{{
+inline constexpr std::array<NamedChannel, 52> namedChannels{{
     {"WATER_LAND_HEIGHT", Water::landHeight},
     {"WATER_DEPTH", Water::waterDepth},
     {"WATER_SURFACE_HEIGHT", Water::surfaceHeight},
@@ -183,6 +211,10 @@ inline constexpr std::array<NamedChannel, 48> namedChannels{{
     {"BIODIVERSITY_BEAR", Biodiversity::bearCount},
     {"BIODIVERSITY_BOAR", Biodiversity::boarCount},
     {"BIODIVERSITY_WOLF", Biodiversity::wolfCount},
+    {"PLANT_GROUND_HEIGHT", PlantGround::groundHeight},
+    {"PLANT_GROUND_WATER_SURFACE", PlantGround::waterSurface},
+    {"PLANT_GROUND_OFFSET_X", PlantGround::offsetX},
+    {"PLANT_GROUND_OFFSET_Z", PlantGround::offsetZ},
     {"PLANTS_PLANT", Plants::plant},
     {"PLANTS_TYPE", Plants::type},
     {"PLANTS_ROTATION", Plants::rotation},
@@ -198,13 +230,31 @@ struct NamedValue {
     float value;
 };
 
-inline constexpr std::array<NamedValue, 6> namedValues{{
+inline constexpr std::array<NamedValue, 8> namedValues{{
     {"WATER_DRY_DEPTH", Water::dryDepth},
+    {"ROCK_DEPTH_STEP", Rock::depthStep},
+    {"ROCK_FULL_DEPTH", Rock::fullDepth},
     {"ICE_SNOW_CUTOFF", Ice::snowCutoff},
     {"TEMPERATURE_ZERO_BYTE", Temperature::zeroByte},
     {"TEMPERATURE_DEGREES_PER_BYTE", Temperature::degreesPerByte},
     {"ANIMALS_FULL_DENSITY", float(Animals::fullDensity)},
     {"PLANTS_OBJECT_SCALE", Plants::objectScale},
+}};
+
+// The whole numbers: bit fields and limits, given to the shaders as uints.
+struct NamedWord {
+    std::string_view name;
+    std::uint32_t value;
+};
+
+inline constexpr std::array<NamedWord, 7> namedWords{{
+    {"ROCK_VALID_BIT", Rock::validBit},
+    {"ROCK_FLAG_BIT", Rock::flagBit},
+    {"ROCK_DEPTH_MASK", Rock::depthMask},
+    {"ROCK_TYPE_SHIFT", std::uint32_t(Rock::typeShift)},
+    {"ROCK_TYPE_MASK", Rock::typeMask},
+    {"ROCK_MAX_TYPE", std::uint32_t(Rock::maxType)},
+    {"ROCK_NO_LAYER", Rock::noLayer},
 }};
 
 } // namespace Simulation::Data::Layers::Layout

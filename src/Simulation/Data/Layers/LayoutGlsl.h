@@ -8,7 +8,8 @@
 namespace Simulation::Data::Layers::Layout {
 
 // The layer layout as GLSL: "#define NAME channel" and "#define NAME_ROW row"
-// for every named channel, and a float constant for every shared value. The
+// for every named channel, a float constant for every shared value, a uint
+// for every bit field and limit, and the rock codes' type table. The
 // build writes it to "shaders/generated/layer_layout.glsl" for the passes,
 // the meshes and the checks to include.
 inline std::string glsl() {
@@ -27,6 +28,13 @@ inline std::string glsl() {
             literal += ".0";
         text += "const float " + std::string(named.name) + " = " + literal + ";\n";
     }
+    for (const NamedWord& named : namedWords)
+        text += "const uint " + std::string(named.name) + " = " + std::to_string(named.value) + "u;\n";
+    text += "const int ROCK_TYPE_INDEX_OF_CODE[" + std::to_string(Rock::typeIndexOfCode.size()) + "] = int[" +
+            std::to_string(Rock::typeIndexOfCode.size()) + "](";
+    for (std::size_t i = 0; i < Rock::typeIndexOfCode.size(); ++i)
+        text += (i ? ", " : "") + std::to_string(Rock::typeIndexOfCode[i]);
+    text += ");\n";
     return text;
 }
 

@@ -47,7 +47,7 @@ RockLayer RockProperties::decodeLayer(std::uint16_t code) {
     if (!(code & validBit))
         throw std::runtime_error("Invalid layer data");
     RockLayer layer;
-    layer.type = (code >> typeShift) & 0xF;
+    layer.type = (code >> typeShift) & Layout::Rock::typeMask;
     layer.depth = depthOfField(code & depthMask);
     layer.flag = (code & flagBit) != 0;
     return layer;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Simulation/Data/Layers/Layer.h"
+#include "Simulation/Data/Layers/Layout.h"
 
 #include <array>
 #include <cstdint>
@@ -33,13 +34,14 @@ public:
 
     const std::vector<std::string>& channelNames() const override;
 
-    static constexpr std::uint16_t validBit = 0x4000;
-    static constexpr std::uint16_t flagBit = 0x8000;
-    static constexpr std::uint16_t depthMask = 0x03FF;
-    static constexpr int typeShift = 10;
-    static constexpr int maxType = 14;
-    static constexpr float depthStep = 4.0f;
-    static constexpr float fullDepth = 4096.0f;
+    // The packing as the shaders receive it too (Layout.h).
+    static constexpr std::uint16_t validBit = Layout::Rock::validBit;
+    static constexpr std::uint16_t flagBit = Layout::Rock::flagBit;
+    static constexpr std::uint16_t depthMask = Layout::Rock::depthMask;
+    static constexpr int typeShift = Layout::Rock::typeShift;
+    static constexpr int maxType = Layout::Rock::maxType;
+    static constexpr float depthStep = Layout::Rock::depthStep;
+    static constexpr float fullDepth = Layout::Rock::fullDepth;
 
     static std::uint16_t encodeLayer(const RockLayer& layer);
     // Throws std::runtime_error "Invalid layer data" for a code without its

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Kit/gl/GlslProg.h"
+#include "Simulation/Data/Layers/Layout.h"
 
 #include <array>
 #include <string>
@@ -33,9 +34,9 @@ std::array<RockType, 4>& rockTypes();
 
 // Where each rock code of the layers ("rockType", the packed rock layers, the
 // edit materials, the exports) finds its type in rockTypes(): code 0 dirt,
-// 1 igneous, 2 sandstone, 3 slate. The shaders keep the same table
-// (operations/rock_types.glsl).
-inline constexpr std::array<int, 4> rockTypeIndexOfCode{0, 2, 1, 3};
+// 1 igneous, 2 sandstone, 3 slate. The shaders receive the same table
+// through the generated layer layout (operations/rock_types.glsl reads it).
+inline constexpr std::array<int, 4> rockTypeIndexOfCode = Layout::Rock::typeIndexOfCode;
 // The index for a code as a layer holds it (a float): codes between two round
 // to the nearer, codes beyond the table to its end.
 int rockTypeIndex(float code);

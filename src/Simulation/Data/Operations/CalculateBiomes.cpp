@@ -2,6 +2,7 @@
 
 #include "Simulation/Data/DebugMethod.h"
 #include "Simulation/Data/Layers/Layer.h"
+#include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Data/Operations/ComputePrograms.h"
 #include "Simulation/Data/SimulationParameters.h"
 #include "Simulation/Worlds/Config/Root.h"
@@ -11,19 +12,26 @@
 
 namespace Simulation::Data::Operations {
 
+namespace {
+namespace Layout = Layers::Layout;
+}
+
 CalculateBiomes::CalculateBiomes(Layers::Layer& biome, Layers::Layer& additional, Layers::Layer& water,
                                  Layers::Layer& rockProperties, Layers::Layer& rainfall, Layers::Layer& lava,
                                  Layers::Layer& temperature, Layers::Layer& ice, Layers::Layer& debugOutput,
                                  const Worlds::Config::Root& config)
     : ComputeOperation(
-          {LayerBinding(biome, {{0, Access::Write}, {1, Access::Write}, {2, Access::Write}}),
-           LayerBinding(water, {{0, Access::Read}, {2, Access::Read}}),
-           LayerBinding(rockProperties, {{0, Access::Read}}),
+          {LayerBinding(biome, {{Layout::Biome::biome1Id.row, Access::Write},
+                                {Layout::Biome::biome2Id.row, Access::Write},
+                                {Layout::Biome::grassColour.row, Access::Write}}),
+           LayerBinding(water, {{Layout::Water::landHeight.row, Access::Read},
+                                {Layout::Water::groundWater.row, Access::Read}}),
+           LayerBinding(rockProperties, {{Layout::Rock::dirtDepth.row, Access::Read}}),
            LayerBinding(additional,
                         {{0, Access::ReadWrite}, {1, Access::ReadWrite}, {2, Access::ReadWrite}, {3, Access::ReadWrite}}),
            LayerBinding(rainfall, {{2, Access::Read}}), LayerBinding(lava, {{0, Access::Read}}),
-           LayerBinding(temperature, {{0, Access::Read}, {1, Access::Read}}),
-           LayerBinding(ice, {{1, Access::Read}, {2, Access::Read}}), LayerBinding(debugOutput, {{0, Access::Write}})},
+           LayerBinding(temperature, {{Layout::Temperature::yearlyAverage.row, Access::Read}, {1, Access::Read}}),
+           LayerBinding(ice, {{Layout::Ice::sediment.row, Access::Read}, {Layout::Ice::shown.row, Access::Read}}), LayerBinding(debugOutput, {{0, Access::Write}})},
           getComputeProgram(programName), workGroupsFor(biome.size)),
       config(config) {}
 

@@ -1,6 +1,7 @@
 #include "Simulation/Data/Operations/GeneratePlants.h"
 
 #include "Simulation/Data/Layers/Layer.h"
+#include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Data/Operations/ComputePrograms.h"
 #include "Simulation/Tools/DisplaySettings.h"
 
@@ -12,8 +13,9 @@ bool& GeneratePlants::useRandomOffset() {
 }
 
 GeneratePlants::GeneratePlants(Layers::Layer& water, Layers::Layer& waterOffset, Layers::Layer& plants)
-    : ComputeOperation({LayerBinding(water, {{0, Access::Read}}), LayerBinding(waterOffset, {{0, Access::Read}}),
-                        LayerBinding(plants, {{0, Access::Write}, {1, Access::Write}})},
+    : ComputeOperation({LayerBinding(water, {{Layers::Layout::Water::landHeight.row, Access::Read}}),
+                        LayerBinding(waterOffset, {{0, Access::Read}}),
+                        LayerBinding(plants, {{Layers::Layout::PlantGround::groundHeight.row, Access::Write}, {1, Access::Write}})},
                        getComputeProgram(programName), workGroupsFor(plants.size)) {}
 
 void GeneratePlants::setUniforms() {

@@ -183,7 +183,7 @@ void AnimalGenerateJob::scatterOverGroup(const Data::Array2DGeneric& chunk) {
         // Both axes scale by the group's width.
         const glm::vec2 sample = float(groupSize.x) * point + glm::vec2(origin);
         const glm::vec2 heights = heightCache.heights(sample.x, sample.y);
-        if (species.dryLandOnly && !(heights.x > 2.0f && heights.y < 0.01f))
+        if (species.dryLandOnly && !(heights.x > 2.0f && heights.y == 0.0f))
             continue;
         spawn(sample, heights.x);
     }

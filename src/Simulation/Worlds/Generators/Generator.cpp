@@ -12,6 +12,8 @@ namespace Simulation::Worlds::Generators {
 
 namespace {
 
+namespace Layout = Data::Layers::Layout;
+
 // Biome ids travel in 8-bit channels as id / 255.
 constexpr float lastBiome = 15.0f / 255.0f;
 constexpr float defaultRainfall = 0.1f;
@@ -22,14 +24,14 @@ Generator::WaterOffsetFormat Generator::waterOffsetCell(glm::ivec2) { return {};
 
 Generator::BiomeFormat Generator::biomeCell(const Config::Root&, glm::ivec2, const WaterFormat&) {
     BiomeFormat cell;
-    cell.values[0] = lastBiome;
-    cell.values[1] = 1.0f;
+    cell.values[Layout::Biome::biome1Id.element] = lastBiome;
+    cell.values[Layout::Biome::biome1Coverage.element] = 1.0f;
     return cell;
 }
 
 Generator::RockPropertiesFormat Generator::rockPropertiesCell(const Config::Root& config, glm::ivec2,
                                                               const WaterFormat& water) {
-    return geologyCell(config, water.values[0], defaultDirtDepth);
+    return geologyCell(config, water.values[Layout::Water::landHeight.element], defaultDirtDepth);
 }
 
 Generator::AdditionalFormat Generator::additionalCell(const Config::Root&, glm::ivec2) { return {}; }
@@ -50,11 +52,11 @@ Generator::RockPropertiesFormat Generator::geologyCell(const Config::Root& confi
                                                        float dirtDepth) {
     using Data::Layers::RockLayer;
     using Data::Layers::RockProperties;
+    namespace Rock = Layout::Rock;
     RockPropertiesFormat cell;
-    cell.values[1] = dirtDepth;
+    cell.values[Rock::dirtDepth.element] = dirtDepth;
     const std::int32_t mode = config.geology.geology;
     if (mode != 2) {
-        using namespace Data::Layers::Layout;
         cell.values[Rock::rockType.element] = static_cast<float>(mode + 1);
         cell.values[Rock::rockDepth.element] = bottomlessRockDepth;
         // One rock all the way down: the packed halves say "no layer", so
@@ -68,30 +70,30 @@ Generator::RockPropertiesFormat Generator::geologyCell(const Config::Root& confi
     const float band = std::floor(height / geologyBandHeight);
     const int type = std::fmod(band, 2.0f) == 0.0f ? 1 : 2;
     const int other = 3 - type;
-    cell.values[2] = static_cast<float>(type);
-    cell.values[3] = std::fmod(height, geologyBandHeight);
+    cell.values[Rock::rockType.element] = static_cast<float>(type);
+    cell.values[Rock::rockDepth.element] = std::fmod(height, geologyBandHeight);
     std::array<RockLayer, 8> layers;
     for (std::size_t i = 0; i < layers.size(); ++i)
         layers[i] = {i % 2 == 0 ? other : type, geologyBandHeight, false};
     const auto words = RockProperties::packLayers(layers);
     for (std::size_t i = 0; i < words.size(); ++i)
-        cell.values[4 + i] = std::bit_cast<float>(words[i]);
+        cell.values[std::size_t(Rock::packedLayers.element) + i] = std::bit_cast<float>(words[i]);
     return cell;
 }
 
 Generator::WaterFormat landCell(float landHeight) {
     Generator::WaterFormat cell;
-    cell.values[0] = landHeight;
+    cell.values[Layout::Water::landHeight.element] = landHeight;
     return cell;
 }
 
 Generator::BiomeFormat singleBiomeCell(int id) {
     Generator::BiomeFormat cell;
-    cell.values[0] = static_cast<float>(id) / 255.0f;
-    cell.values[1] = 1.0f;
-    cell.values[3] = 0.6f;
-    cell.values[4] = lastBiome;
-    cell.values[7] = 0.6f;
+    cell.values[Layout::Biome::biome1Id.element] = static_cast<float>(id) / 255.0f;
+    cell.values[Layout::Biome::biome1Coverage.element] = 1.0f;
+    cell.values[3] = 0.6f; // biome 1's underlay colour
+    cell.values[Layout::Biome::biome2Id.element] = lastBiome;
+    cell.values[7] = 0.6f; // biome 2's underlay colour
     return cell;
 }
 

@@ -3,6 +3,7 @@
 #include "Simulation/Data/Layers/Biomes/Formats.h"
 #include "Simulation/Data/Layers/Formats.h"
 #include "Simulation/Data/Layers/Layer.h"
+#include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Data/UpdateService.h"
 #include "Simulation/Worlds/Serialisation/Exception.h"
 #include "Simulation/Worlds/World.h"
@@ -132,12 +133,11 @@ void spreadCell(const Sources& s, SaveData& d, glm::ivec2 p) {
         d.biomes[slot].treesColour.at(p) = biome[4 * slot + 2];
         d.biomes[slot].underlayColour.at(p) = biome[4 * slot + 3];
     }
-    // Element 8 is the layer's grass colour and 9 its coverage; saves have
-    // always stored them under each other's names, and the loader puts them back.
-    d.grassCoverage.at(p) = biome[8];
-    d.grassColour.at(p) = biome[9];
-    d.shrubsColour.at(p) = biome[10];
-    d.marshCoverage.at(p) = biome[11];
+    namespace Biome = Data::Layers::Layout::Biome;
+    d.grassColour.at(p) = biome[Biome::grassColour.element];
+    d.grassCoverage.at(p) = biome[Biome::grassCoverage.element];
+    d.shrubsColour.at(p) = biome[Biome::shrubsColour.element];
+    d.marshCoverage.at(p) = biome[Biome::marshCoverage.element];
     const auto& additional = s.additional.at(p).values;
     for (int i = 0; i < 16; ++i)
         d.biomeAdditional[i].at(p) = additional[i];

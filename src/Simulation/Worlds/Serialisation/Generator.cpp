@@ -1,5 +1,6 @@
 #include "Simulation/Worlds/Serialisation/Generator.h"
 
+#include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Worlds/World.h"
 #include "Util/Config.h"
 #include "Util/Scale.h"
@@ -98,10 +99,11 @@ Generator::BiomeFormat Generator::biomeCell(const Config::Root&, glm::ivec2 posi
         cell.values[4 * slot + 2] = biome.treesColour.at(c);
         cell.values[4 * slot + 3] = biome.underlayColour.at(c);
     }
-    cell.values[8] = data.grassCoverage.at(c);
-    cell.values[9] = data.grassColour.at(c);
-    cell.values[10] = data.shrubsColour.at(c);
-    cell.values[11] = data.marshCoverage.at(c);
+    namespace Biome = Data::Layers::Layout::Biome;
+    cell.values[Biome::grassColour.element] = data.grassColour.at(c);
+    cell.values[Biome::grassCoverage.element] = data.grassCoverage.at(c);
+    cell.values[Biome::shrubsColour.element] = data.shrubsColour.at(c);
+    cell.values[Biome::marshCoverage.element] = data.marshCoverage.at(c);
     return cell;
 }
 

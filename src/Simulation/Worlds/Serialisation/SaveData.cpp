@@ -20,7 +20,7 @@ void zipArrays(SaveData& target, const SaveData& source, Visit visit) {
                         &SaveData::flow2, &SaveData::flow3, &SaveData::groundWater, &SaveData::sediment,
                         &SaveData::floodSediment, &SaveData::floodHeight, &SaveData::offsetX, &SaveData::offsetY,
                         &SaveData::flipTriangles, &SaveData::dirtDepth, &SaveData::rockType, &SaveData::rockDepth,
-                        &SaveData::grassCoverage, &SaveData::grassColour, &SaveData::shrubsColour,
+                        &SaveData::grassColour, &SaveData::grassCoverage, &SaveData::shrubsColour,
                         &SaveData::marshCoverage, &SaveData::ice, &SaveData::iceSediment, &SaveData::iceDisplayHeight})
         visit(target.*member, source.*member);
     for (int i = 0; i < 4; ++i)

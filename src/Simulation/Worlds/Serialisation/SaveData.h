@@ -71,7 +71,10 @@ public:
         offsetX, offsetY, flipTriangles, dirtDepth, rockType, rockDepth;
     std::array<FloatArray, 4> rockLayers;
     std::array<Biome, 2> biomes;
-    FloatArray grassCoverage, grassColour, shrubsColour, marshCoverage;
+    // The biome layer's row 2 by its own names. Saves keep the grass colour
+    // under the key "grassCoverage" and the coverage under "grassColour" (the
+    // keys are the file format; WorldRecord maps them).
+    FloatArray grassColour, grassCoverage, shrubsColour, marshCoverage;
     std::array<UintArray, 16> biomeAdditional;
     std::array<FloatArray, 8> rainfallArrays;
     FloatArray ice, iceSediment, iceDisplayHeight;
@@ -111,8 +114,10 @@ void SaveData::forEachFloatArray(Visit visit) {
         visit(biomes[i].treesColour, 0.0f);
         visit(biomes[i].underlayColour, 0.0f);
     }
-    visit(grassCoverage, 1.0f);
-    visit(grassColour, 0.0f);
+    // The defaults belong to the saved keys: "grassCoverage" (the colour) 1.0,
+    // "grassColour" (the coverage) 0.
+    visit(grassColour, 1.0f);
+    visit(grassCoverage, 0.0f);
     visit(shrubsColour, 0.0f);
     visit(marshCoverage, 0.0f);
     visit(ice, 0.0f);

@@ -34,7 +34,9 @@ const std::pair<const char*, FloatMember> rockArrays[] = {
     {"rockDepth", &SaveData::rockDepth},
 };
 const std::pair<const char*, FloatMember> trailingArrays[] = {
-    {"grassCoverage", &SaveData::grassCoverage}, {"grassColour", &SaveData::grassColour},
+    // Saves have always kept the biome layer's grass colour under
+    // "grassCoverage" and its coverage under "grassColour"; the keys stay.
+    {"grassCoverage", &SaveData::grassColour},   {"grassColour", &SaveData::grassCoverage},
     {"shrubsColour", &SaveData::shrubsColour},   {"marshCoverage", &SaveData::marshCoverage},
     {"ice", &SaveData::ice},                     {"iceSediment", &SaveData::iceSediment},
     {"iceDisplayHeight", &SaveData::iceDisplayHeight},

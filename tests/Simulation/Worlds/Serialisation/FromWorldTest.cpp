@@ -159,7 +159,7 @@ TEST_F(FromWorldTest, EverySavedQuantityComesFromItsLayerElement) {
                 {data.offsetX, cellValue(p, 0) + 0.5f},  {data.flipTriangles, cellValue(p, 2) + 0.5f},
                 {data.dirtDepth, cellValue(p, 1) + 0.25f}, {data.rockDepth, cellValue(p, 3) + 0.25f},
                 {data.biomes[0].id, 1.0f},               {data.biomes[1].underlayColour, float(7 * 20 + x) / 255.0f},
-                {data.grassCoverage, 0.2f},              {data.grassColour, 0.8f},
+                {data.grassColour, 0.2f},                {data.grassCoverage, 0.8f},
                 {data.rainfallArrays[3], 1.0f},          {data.rainfallArrays[6], float(6 * 4000 + x) / 65535.0f},
                 {data.ice, cellValue(p, 0)},             {data.iceSediment, cellValue(p, 1)},
                 {data.iceDisplayHeight, cellValue(p, 4)},

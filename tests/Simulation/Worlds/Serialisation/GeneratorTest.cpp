@@ -32,8 +32,8 @@ TEST(SaveGeneratorTest, EveryCellComesFromItsSavedGrids) {
     const auto biome = generator.biomeCell(config, position, {}).values;
     EXPECT_EQ(biome[1], d.biomes[0].coverage.at(cell));
     EXPECT_EQ(biome[4], d.biomes[1].id.at(cell));
-    EXPECT_EQ(biome[8], d.grassCoverage.at(cell)) << "grass values go back where they were saved from";
-    EXPECT_EQ(biome[9], d.grassColour.at(cell));
+    EXPECT_EQ(biome[8], d.grassColour.at(cell)) << "grass values go back where they were saved from";
+    EXPECT_EQ(biome[9], d.grassCoverage.at(cell));
     EXPECT_EQ(biome[11], d.marshCoverage.at(cell));
 
     const auto rock = generator.rockPropertiesCell(config, position, {}).values;

@@ -2,10 +2,12 @@
 // road, so the loaded world's layers hold what the record held.
 #include "Simulation/Data/Array2D.h"
 #include "Simulation/Data/Layers/Layer.h"
+#include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Data/UpdateService.h"
 #include "Simulation/Worlds/Serialisation/Generator.h"
 #include "Simulation/Worlds/Serialisation/SaveFile.h"
 #include "Simulation/Worlds/Serialisation/SaveSupport.h"
+#include "Simulation/Worlds/GeneratedWorld.h"
 #include "Simulation/Worlds/World.h"
 #include "Simulation/Worlds/WorldEdit.h"
 #include "Support/GLTest.h"
@@ -14,6 +16,10 @@
 #include "Util/ConfigSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
 
 namespace {
 
@@ -104,6 +110,44 @@ TEST_F(LoadedWorldTest, PouredLavaComesBackFromTheSave) {
     const auto older = Generator(record).createWorld(*settings);
     EXPECT_EQ(lavaOf(*older), before);
     EXPECT_FALSE(older->isLavaFlowing());
+}
+
+// The grass colour and coverage of every cell, as the world's biome layer
+// holds them (bytes).
+std::vector<std::array<unsigned char, 2>> grassOf(World& world) {
+    namespace Biome = Simulation::Data::Layers::Layout::Biome;
+    static_assert(Biome::grassColour.row == Biome::grassCoverage.row);
+    const auto layer = world.updateService->findLayer("biome", world.resolution, {0, 0}).layer;
+    EXPECT_NE(layer, nullptr);
+    std::vector<std::array<unsigned char, 2>> cells;
+    if (!layer)
+        return cells;
+    const Simulation::Data::Array2D<std::array<unsigned char, 4>> row(layer->readRow(Biome::grassColour.row));
+    for (int y = 0; y < world.size.y; ++y)
+        for (int x = 0; x < world.size.x; ++x) {
+            const auto& cell = row.at({x, y});
+            cells.push_back({cell[std::size_t(Biome::grassColour.channel)],
+                             cell[std::size_t(Biome::grassCoverage.channel)]});
+        }
+    return cells;
+}
+
+// A world the game made and stepped keeps its grass through a save and a
+// load: the colour and the coverage each come back to the element they were
+// saved from, whatever keys the file holds them under.
+TEST_F(LoadedWorldTest, AGeneratedWorldsGrassComesBackFromTheSave) {
+    const auto made = GeneratedWorldSupport::makeGeneratedWorld(*settings, {"islands", 0}, {64, 64}, 60);
+    const auto grass = grassOf(*made);
+    const bool distinct = std::any_of(grass.begin(), grass.end(), [](const auto& cell) { return cell[0] != cell[1]; });
+    ASSERT_TRUE(distinct) << "the world's grass colour and coverage must differ somewhere to tell them apart";
+
+    const auto path = home / "grass.dhs";
+    auto file = Serialisation::SaveFile::setData(Serialisation::SaveData::fromWorld(*made));
+    file.path = path;
+    file.write();
+    const auto loaded = Generator(Serialisation::load(path).world).createWorld(*settings);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(grassOf(*loaded), grass);
 }
 
 } // namespace

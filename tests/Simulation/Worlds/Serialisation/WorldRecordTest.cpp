@@ -167,6 +167,10 @@ TEST(WorldRecordTest, IndependentReadersSeeTheTreeAndTheCells) {
     EXPECT_EQ(raw("landHeights"), SaveSupport::bytesOf(data.landHeights));
     EXPECT_EQ(raw("iceDisplayHeight"), SaveSupport::bytesOf(data.iceDisplayHeight));
     EXPECT_EQ(raw("biome_1.underlayColour"), SaveSupport::bytesOf(data.biomes[1].underlayColour));
+    // Saved files keep the grass colour under "grassCoverage" and the
+    // coverage under "grassColour"; files of every build rely on it.
+    EXPECT_EQ(raw("grassCoverage"), SaveSupport::bytesOf(data.grassColour));
+    EXPECT_EQ(raw("grassColour"), SaveSupport::bytesOf(data.grassCoverage));
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(raw("rockLayers." + std::to_string(i)), SaveSupport::bytesOf(data.rockLayers[i]));
     for (int i = 0; i < 16; ++i)
@@ -343,7 +347,7 @@ TEST(WorldRecordTest, AbsentValuesReadAsTheirDefaults) {
     } defaults[] = {
         {data.landHeights, 0.0f}, {data.dirtDepth, 16.0f}, {data.rockType, 2.0f}, {data.rockDepth, 4096.0f},
         {data.biomes[0].id, 4.0f / 255.0f}, {data.biomes[0].coverage, 1.0f}, {data.biomes[1].id, 15.0f / 255.0f},
-        {data.biomes[1].coverage, 0.0f}, {data.grassCoverage, 1.0f}, {data.iceDisplayHeight, -4.0f},
+        {data.biomes[1].coverage, 0.0f}, {data.grassColour, 1.0f}, {data.iceDisplayHeight, -4.0f},
         {data.rainfallArrays[7], 0.1f}, {data.waterHeights, 0.0f}, {data.biomes[1].underlayColour, 0.0f},
     };
     for (const auto& [array, value] : defaults) {

@@ -18,6 +18,7 @@ SavefileGUIData::SavefileGUIData(std::string title, std::string timestamp, std::
             builder.AddProperty("size", &SavefileGUIData::getSize);
             builder.AddProperty("valid", &SavefileGUIData::isValid);
             builder.AddProperty("error_message", &SavefileGUIData::getErrorMessage);
+            builder.AddProperty("error_shown", &SavefileGUIData::hasErrorMessage);
         });
 }
 
@@ -38,6 +39,7 @@ Xaml::Ptr<SavefileGUIData> SavefileGUIData::makeError(const std::string& descrip
 void SavefileGUIData::setErrorMessage(const std::string& text) {
     errorMessage = text;
     OnPropertyChanged("error_message");
+    OnPropertyChanged("error_shown");
 }
 
 } // namespace Games::Components::Serialisation::Load

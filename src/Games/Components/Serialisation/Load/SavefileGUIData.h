@@ -33,6 +33,8 @@ public:
     const std::filesystem::path& getPath() const { return path; }
     bool isValid() const { return valid; }
     const std::string& getErrorMessage() const { return errorMessage; }
+    // The page keeps the line of the reason only while there is one.
+    bool hasErrorMessage() const { return !errorMessage.empty(); }
 
 private:
     std::string title;

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "GameProcess.h"
 
@@ -89,6 +91,12 @@ std::string englishText(const std::string& key) {
     return std::regex_search(text, match, entry) ? match[1].str() : "";
 }
 
+bool sameSurface(const Kit::Surface8u& a, const Kit::Surface8u& b) {
+    if (a.isEmpty() || a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight())
+        return false;
+    return std::equal(a.getData(), a.getData() + a.getRowValues() * size_t(a.getHeight()), b.getData());
+}
+
 int brightPixels(const Kit::Surface8u& shot, int x0, int y0, int x1, int y1) {
     int count = 0;
     for (int y = std::max(0, y0); y < std::min(shot.getHeight(), y1); ++y)
@@ -119,16 +127,33 @@ TEST(MainMenuBinary, OpensOnTheMenuAndExitEndsTheGameWithZeroAndTheSettingsSaved
     ASSERT_TRUE(placement.has_value()) << "no window titled " << Main::windowTitle() << "\n" << game.output();
     const ::Window window = placement->window;
 
-    // The page takes the window's size once the size has held for a few frames.
-    std::vector<Word> words;
-    Kit::Surface8u shot;
+    // The page takes the window's size once the size has held for a few
+    // frames. The menu is read from a settled picture (a grab the same as the
+    // one before it), each settled picture once: how long a loaded machine
+    // takes to start the game and draw its menu does not matter, only that it
+    // does. The game ending first is a failure. The cap is far beyond any
+    // start and only there so that a game that never settles is still ended
+    // by this test (it runs in a process group of its own), not left behind
+    // by a harness that kills the test.
+    Kit::Surface8u shot, previous, read;
     const std::vector<std::string> keys = {"SANDBOX", "CAMPAIGN", "SETTINGS", "CREDITS", "EXIT"};
     std::map<std::string, Word> found;
     std::filesystem::create_directories(screenshots);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
-    while (found.size() < keys.size() && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    std::optional<int> ended;
+    int pictures = 0;
+    const auto cap = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (found.size() < keys.size() && !(ended = game.waitForExit(std::chrono::seconds(0))) &&
+           std::chrono::steady_clock::now() < cap) {
         shot = grabWindow(display, window);
+        const bool settled = sameSurface(shot, previous);
+        previous = shot;
+        if (!settled || sameSurface(shot, read)) {
+            // Between two grabs the game draws a few frames.
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            continue;
+        }
+        read = shot;
+        ++pictures;
         Kit::writeImage(screenshots / "main_menu.png", shot);
         found.clear();
         for (const Word& word : readWords(shot, screenshots))
@@ -136,7 +161,10 @@ TEST(MainMenuBinary, OpensOnTheMenuAndExitEndsTheGameWithZeroAndTheSettingsSaved
                 if (word.text == englishText(key) && !found.count(key))
                     found[key] = word;
     }
-    ASSERT_EQ(found.size(), keys.size()) << "the menu's entries were not all read (see screenshots/main_menu.png)";
+    ASSERT_FALSE(ended.has_value()) << "the game ended with " << *ended << " before its menu was read\n"
+                                    << game.output();
+    ASSERT_EQ(found.size(), keys.size()) << "the menu's entries were not all read from " << pictures
+                                         << " settled pictures (see screenshots/main_menu.png)";
     for (size_t i = 1; i < keys.size(); ++i)
         EXPECT_LT(found[keys[i - 1]].top, found[keys[i]].top) << keys[i - 1] << " is not above " << keys[i];
     // Each entry's icon sits left of its name.

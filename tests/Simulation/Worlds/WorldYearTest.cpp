@@ -25,7 +25,7 @@ protected:
 
 // A year is 8,640 hourly steps whatever the map's size; a small map of the
 // same hills keeps every season's rain, flow and evaporation in the check at
-// a quarter of the cells' cost (the steps' own cost remains).
+// a sixteenth of the cells (the steps' own cost remains).
 TEST_F(WorldYearTest, AWorldStepsAYearOfRainAndItsWaterStaysFinite) {
     const glm::ivec2 size{16, 16};
     auto world = makeRunningWorld(*settings, size);

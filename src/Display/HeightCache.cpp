@@ -1,6 +1,7 @@
 #include "Display/HeightCache.h"
 
 #include "Simulation/Data/LayerMessages.h"
+#include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Objects/ChunkSubscribe.h"
 #include "Simulation/Objects/Components/Building.h"
 #include "Simulation/Objects/Components/Efficiency.h"
@@ -217,9 +218,11 @@ HeightCache::HeightGrid HeightCache::buildGrid(const Heights& source, int blockS
             for (int y = by * blockSize; y < yEnd; ++y) {
                 for (int x = bx * blockSize; x < xEnd; ++x) {
                     const auto& values = source.at({x, y}).values;
-                    minimum = std::min(minimum, values[0]);
-                    if (values[2] > maximum)
-                        maximum = std::max(values[2], 0.0f);
+                    const float land = values[Simulation::Data::Layers::Layout::Water::landHeight.element];
+                    const float surface = values[Simulation::Data::Layers::Layout::Water::surfaceHeight.element];
+                    minimum = std::min(minimum, land);
+                    if (surface > maximum)
+                        maximum = std::max(surface, 0.0f);
                 }
             }
             grid.minimum[index] = minimum;

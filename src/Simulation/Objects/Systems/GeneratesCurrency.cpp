@@ -2,6 +2,7 @@
 
 #include "Simulation/Objects/Settlement/Config.h"
 #include "Platform/Entities/Registry.h"
+#include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Objects/Components/Building.h"
 #include "Simulation/Objects/Components/CurrencyRoot.h"
 #include "Simulation/Objects/Components/Efficiency.h"
@@ -54,8 +55,11 @@ constexpr std::array<double, Currency::typeCount> storeCaps{0, 999, 2000, 9999, 
 // A biome texel: the id stored as id / 255 beside its weight.
 float cellYield(const Data::Array2DGeneric& layer, glm::ivec2 cell, Currency::Type currency) {
     const auto texel = texelAt<std::array<float, 4>>(layer, cell);
-    const int id = int(texel[0] * 255.0f);
-    return id >= 0 && id < 16 ? GeneratesCurrency::yield(currency, id) * texel[1] : 0.0f;
+    // Both biome rows keep the id and the weight in the same channels.
+    namespace Biome = Data::Layers::Layout::Biome;
+    const int id = int(texel[std::size_t(Biome::biome1Id.channel)] * 255.0f);
+    return id >= 0 && id < 16 ? GeneratesCurrency::yield(currency, id) * texel[std::size_t(Biome::biome1Coverage.channel)]
+                              : 0.0f;
 }
 
 void gather(CurrencyRun& run) {

@@ -1,5 +1,6 @@
 #include "Simulation/Worlds/Generators/Cliff.h"
 
+#include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Worlds/Config/Root.h"
 #include "Simulation/Worlds/Generators/SlopeHills.h"
 #include "Simulation/Worlds/Generators/ValueNoise.h"
@@ -33,11 +34,12 @@ Generator::RockPropertiesFormat Cliff::rockPropertiesCell(const Config::Root& co
     const MapPoint p(config, position.x, position.y);
     RockPropertiesFormat cell;
     const bool hard = across(p) > 0.48;
-    cell.values[1] = hard ? 0.0f : 200.0f;
-    cell.values[2] = hard ? 2.0f : 1.0f;
-    cell.values[3] = hard ? 128.0f : bottomlessRockDepth;
-    for (int i = 4; i < 8; ++i)
-        cell.values[i] = std::bit_cast<float>(cliffRockLayers);
+    namespace Rock = Data::Layers::Layout::Rock;
+    cell.values[Rock::dirtDepth.element] = hard ? 0.0f : 200.0f;
+    cell.values[Rock::rockType.element] = hard ? 2.0f : 1.0f;
+    cell.values[Rock::rockDepth.element] = hard ? 128.0f : bottomlessRockDepth;
+    for (int i = 0; i < 4; ++i)
+        cell.values[std::size_t(Rock::packedLayers.element + i)] = std::bit_cast<float>(cliffRockLayers);
     return cell;
 }
 

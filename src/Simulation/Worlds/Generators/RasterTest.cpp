@@ -1,5 +1,6 @@
 #include "Simulation/Worlds/Generators/RasterTest.h"
 
+#include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Worlds/Config/Root.h"
 #include "Simulation/Worlds/Generators/ValueNoise.h"
 #include "Util/Random.h"
@@ -12,12 +13,13 @@ namespace Simulation::Worlds::Generators {
 Generator::WaterFormat RasterTest::waterCell(const Config::Root& config, glm::ivec2 position) {
     const glm::ivec2 c = Util::Scale::divide(position, config.setup.resolution);
     WaterFormat cell = landCell(16.0f);
+    namespace Water = Data::Layers::Layout::Water;
     if (c.x == c.y || c.x == c.y - 1) {
-        cell.values[0] = 8.0f;
-        cell.values[1] = 1.0f;
+        cell.values[Water::landHeight.element] = 8.0f;
+        cell.values[Water::waterDepth.element] = 1.0f;
     }
     if (c == glm::ivec2(6, 1))
-        cell.values[0] = 32.0f;
+        cell.values[Water::landHeight.element] = 32.0f;
     return cell;
 }
 

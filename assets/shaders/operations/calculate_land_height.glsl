@@ -19,6 +19,8 @@
 // At 0.0 each adds exactly nothing.
 layout(local_size_x = 8, local_size_y = 8) in;
 
+#include "generated/layer_layout.glsl"
+
 uniform int step_count;
 uniform ivec2 DATA_OFFSET;
 uniform ivec2 water_size;
@@ -38,7 +40,7 @@ layout(rgba32f, binding = 0) writeonly uniform image2DRect landHeightOut;
 int ratio() { return max(water_resolution / landHeight_resolution, 1); }
 
 float sampleAt(ivec2 point) {
-    return texelFetch(heights, clamp(point * ratio(), ivec2(0), water_size - 1)).x;
+    return texelFetch(heights, clamp(point * ratio(), ivec2(0), water_size - 1))[WATER_LAND_HEIGHT];
 }
 
 float blockMean(ivec2 point) {
@@ -46,7 +48,7 @@ float blockMean(ivec2 point) {
     float sum = 0.0;
     for (int y = 0; y < r; ++y)
         for (int x = 0; x < r; ++x)
-            sum += texelFetch(heights, clamp(point * r + ivec2(x, y), ivec2(0), water_size - 1)).x;
+            sum += texelFetch(heights, clamp(point * r + ivec2(x, y), ivec2(0), water_size - 1))[WATER_LAND_HEIGHT];
     return sum / float(r * r);
 }
 

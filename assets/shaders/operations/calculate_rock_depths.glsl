@@ -66,7 +66,7 @@ void main() {
     if (any(greaterThanEqual(cell, rockProperties_size)))
         return;
     float lavaHeight = max(texelFetch(lava, cell).x, 0.0);
-    surface = texelFetch(heights, cell).x + lavaHeight;
+    surface = texelFetch(heights, cell)[WATER_LAND_HEIGHT] + lavaHeight;
     bool debugging = WRITE_DEBUG && DEBUG_LAYER >= 0 && DEBUG_LAYER < Y_SIZE;
     debugDepth = debugging ? surface - levelMiddle(DEBUG_LAYER) : 0.0;
     debugMaterial = MATERIAL_NONE;
@@ -82,9 +82,9 @@ void main() {
     bandCount = 0;
     bandTop = 0.0;
     addBand(MATERIAL_LAVA, lavaHeight, false);
-    addBand(MATERIAL_DIRT, surfaceRock.y, false);
-    int lastRock = 1 + clamp(int(surfaceRock.z + 0.5), 0, 14);
-    addBand(lastRock, surfaceRock.w, false);
+    addBand(MATERIAL_DIRT, surfaceRock[ROCK_DIRT_DEPTH], false);
+    int lastRock = 1 + clamp(int(surfaceRock[ROCK_TYPE] + 0.5), 0, int(ROCK_MAX_TYPE));
+    addBand(lastRock, surfaceRock[ROCK_DEPTH], false);
     for (int i = 0; i < 8; ++i) {
         RockLayer layer = unpackRockLayer(words, i);
         if (!layer.valid || layer.depth <= 0.0)

@@ -15,8 +15,11 @@ void main() {
         ivec2 cell = cellOf(column, row);
         if (!inside(cell))
             continue;
-        float land = texelFetch(heights, cell).x;
+        float land = texelFetch(heights, cell)[WATER_LAND_HEIGHT];
         float average = yearlyAverageCelsius(column, cell.y, land, perlinNoise(column, cell.y).x);
-        imageStore(temperatureOut, cell, vec4(encodeCelsius(average + wave), encodeCelsius(average), 0.0, 0.0));
+        vec4 temperature = vec4(0.0);
+        temperature[TEMPERATURE_TEMPERATURE] = encodeCelsius(average + wave);
+        temperature[TEMPERATURE_YEARLY_AVERAGE] = encodeCelsius(average);
+        imageStore(temperatureOut, cell, temperature);
     }
 }

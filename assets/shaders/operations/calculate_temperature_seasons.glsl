@@ -54,7 +54,7 @@ void main() {
         if (!inside(cell))
             continue;
         vec2 noise = perlinNoise(column, cell.y);
-        float average = yearlyAverageCelsius(column, cell.y, texelFetch(heights, cell).x, noise.x);
+        float average = yearlyAverageCelsius(column, cell.y, texelFetch(heights, cell)[WATER_LAND_HEIGHT], noise.x);
         imageStore(seasonsOut, cell, seasonDates(average, DATE_NOISE_DAYS * noise.y));
     }
 }

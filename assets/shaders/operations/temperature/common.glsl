@@ -16,6 +16,8 @@
 
 layout(local_size_x = 8, local_size_y = 8) in;
 
+#include "generated/layer_layout.glsl"
+
 // Each invocation works down a column of ROWS_PER_INVOCATION cells, and what
 // the cells of a column share (their place between the corners, their column
 // of the Perlin image, the day's wave) is worked out once for all of them:
@@ -78,7 +80,9 @@ ivec2 cellOf(Column column, int row) { return column.first + ivec2(0, row); }
 
 bool inside(ivec2 cell) { return all(greaterThanEqual(cell, ivec2(0))) && all(lessThan(cell, temperature_size)); }
 
-float encodeCelsius(float degrees) { return clamp((128.0 + 2.0 * degrees) / 255.0, 0.0, 1.0); }
+float encodeCelsius(float degrees) {
+    return clamp((TEMPERATURE_ZERO_BYTE + degrees / TEMPERATURE_DEGREES_PER_BYTE) / 255.0, 0.0, 1.0);
+}
 
 float seaLevelCelsius(Column column, int y) {
     return mix(column.seaLevelEnds.x, column.seaLevelEnds.y, clamp(float(y) / cornerSpan().y, 0.0, 1.0));

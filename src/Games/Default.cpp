@@ -221,6 +221,7 @@ void Default::setMode(std::int32_t value) {
     if (value < 0 || value > 3)
         return;
     gameUI->setVisible(value != 0);
+    gameUI->setTakesInput(value == 1);
     pauseMenu->setVisible(value == 2);
     settingsComponent->setVisible(value == 3);
     cameraComponent->setCameraEnabled(value == 1);

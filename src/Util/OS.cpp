@@ -245,6 +245,12 @@ bool startDetached(const std::filesystem::path& program, std::vector<std::string
         const pid_t grandchild = fork();
         if (grandchild == 0) {
             setsid();
+            // The program may outlive us by hours (a browser): it keeps only
+            // the standard streams. Any other descriptor we hold open without
+            // close-on-exec (a pipe someone reads to its end, a socket) would
+            // otherwise stay open in it, and whoever waits on that end waits
+            // for the browser to close. The report pipe is close-on-exec.
+            close_range(3, ~0u, CLOSE_RANGE_CLOEXEC);
             execve(program.c_str(), argv.data(), environ);
         }
         if (grandchild <= 0) {

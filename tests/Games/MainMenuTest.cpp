@@ -230,7 +230,7 @@ class MainMenuNews : public RunnerTest {};
 
 // "Join now" opens the invitation in a browser; where none can be opened,
 // or the game has no address, the news panel says so and gives the address.
-TEST_F(MainMenuNews, DISABLED_JoinNowOpensTheInvitationOrTellsThePlayerTheAddress) {
+TEST_F(MainMenuNews, JoinNowOpensTheInvitationOrTellsThePlayerTheAddress) {
     struct Case {
         const char* name;
         const char* address;

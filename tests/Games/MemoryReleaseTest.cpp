@@ -64,6 +64,9 @@ int liveTextures() {
 
 class MemoryHarness : public MenuHarness {
 public:
+    std::weak_ptr<Simulation::Worlds::World> lastWorld;
+    std::weak_ptr<Display::Manager> lastDisplay;
+
     MemoryHarness() {
         addGame<Games::Startup>("startup");
         addGame<Games::Sandbox>("sandbox");
@@ -115,6 +118,8 @@ public:
             frames(1);
         frames(10);
         screenshot(shot);
+        lastWorld = play->getWorld();
+        lastDisplay = play->getDisplay();
         return true;
     }
 
@@ -127,7 +132,13 @@ public:
         frames(10);
         auto& pause = getComponent<Games::Components::PauseMenu::Component>(play->getComponents());
         auto* entries = pause.getPage().page->FindName<Xaml::ItemsControl>("MenuItems");
+        // The introduction's box lies under the menu's Exit here: the click
+        // must reach the menu, not the HUD that shows through it.
+        int exits = 0;
+        Util::Listener probe;
+        pause.exitClicked.connect(probe, [&](const bool&) { ++exits; });
         click(centreOf(entries ? dynamic_cast<Xaml::FrameworkElement*>(entries->ContainerFromIndex(2)) : nullptr));
+        RUNNER_CHECK(exits == 1);
         frames(2);
         RUNNER_CHECK(front<Games::Default>() == nullptr);
     }
@@ -143,11 +154,17 @@ public:
         settle();
         frames(20);
         screenshot(shot);
+        // The left game's world and display are gone, not merely idle.
+        RUNNER_CHECK(lastWorld.expired());
+        RUNNER_CHECK(lastDisplay.expired());
         AtTheMenu reading;
         reading.residentBytes = TestSupport::detail::residentBytes();
         reading.liveTextures = liveTextures();
-        std::fprintf(stderr, "at the menu (%s): %" PRIu64 " MB resident, %d textures\n", shot.c_str(),
-                     reading.residentBytes >> 20, reading.liveTextures);
+        // On standard output, which the death test passes through: the
+        // figures are wanted when the test passes too.
+        std::printf("at the menu (%s): %" PRIu64 " MB resident, %d textures\n", shot.c_str(),
+                    reading.residentBytes >> 20, reading.liveTextures);
+        std::fflush(stdout);
         return reading;
     }
 
@@ -208,13 +225,16 @@ public:
 class MemoryRelease : public RunnerTest {};
 
 // The first game leaves what lasts the whole session (compiled shaders, the
-// UI's glyphs and images, the biome definitions); every game after it must
-// leave nothing more. The margin covers the allocator's and the driver's
-// own bookkeeping, a small part of one Tiny game.
-constexpr uint64_t residentMargin = 48ull << 20;
+// UI's glyphs and images, the biome definitions and plant atlases); every
+// game after it must leave nothing more. The margin covers the allocator's
+// and the driver's own bookkeeping and the programs a later kind of game
+// builds for the first time (a sample's layers, a scenario's buildings):
+// readings after the same games vary by up to about 45 MB from run to run,
+// against the 600 MB the first game keeps for the session.
+constexpr uint64_t residentMargin = 64ull << 20;
 constexpr int textureMargin = 4;
 
-TEST_F(MemoryRelease, DISABLED_TheMenuAfterEachGameHoldsNoMoreThanAfterTheFirst) {
+TEST_F(MemoryRelease, TheMenuAfterEachGameHoldsNoMoreThanAfterTheFirst) {
     if (!TestSupport::peakMemoryMeaningful)
         GTEST_SKIP() << "resident sizes mean nothing under a sanitizer";
     EXPECT_EXIT(
@@ -222,6 +242,10 @@ TEST_F(MemoryRelease, DISABLED_TheMenuAfterEachGameHoldsNoMoreThanAfterTheFirst)
             Harness::scenario = [this](Harness& base) {
                 auto& runner = static_cast<MemoryHarness&>(base);
                 makeCampaign(home);
+                // For the record only: what the first game keeps for the
+                // session shows against this.
+                runner.settle();
+                runner.atTheMenu("memory_menu_0.png");
                 runner.playNewTinyMap("memory_tiny_map.png");
                 const AtTheMenu first = runner.atTheMenu("memory_menu_1.png");
                 runner.playSample("memory_sample.png");

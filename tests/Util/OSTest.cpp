@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -109,6 +110,10 @@ TEST(OS, ShellOpenHandsTheTargetOverAsOneArgumentAndLeavesNothingWaiting) {
         {(opener.folder / "saves" / "notes.txt").string(), canonicalFolder + "/saves/notes.txt"},
         {(opener.folder / "saves" / "." ).string(), canonicalFolder + "/saves"},
     };
+    // A pipe of ours without close-on-exec, as a test harness holds to learn
+    // when we end: the openers must not keep its writing end open.
+    int held[2];
+    ASSERT_EQ(pipe2(held, O_NONBLOCK), 0);
     const int threadsBefore = threadCount();
     int run = 0;
     for (const auto& c : cases) {
@@ -120,6 +125,10 @@ TEST(OS, ShellOpenHandsTheTargetOverAsOneArgumentAndLeavesNothingWaiting) {
     // The openers are still running, and none of them is ours to wait for.
     EXPECT_TRUE(childProcesses().empty());
     EXPECT_LE(threadCount(), threadsBefore);
+    close(held[1]);
+    char byte = 0;
+    EXPECT_EQ(read(held[0], &byte, 1), 0) << "a running opener holds the pipe open";
+    close(held[0]);
 
     const auto refused = opener.logFor("refused");
     EXPECT_FALSE(Util::OS::shellOpen("file:///etc/passwd"));

@@ -23,6 +23,9 @@ public:
     ~Component() override;
 
     void setVisible(bool value) override;
+    // The HUD stays drawn under the pause menu and the settings screen but
+    // leaves their clicks and keys to them.
+    void setTakesInput(bool value) { screen->takesInput = value; }
 
     Graphics::GUI::DHNoesis::InterfaceTemplate<GameGUIView>& getInterface() { return *screen; }
     // Null when the page did not load.

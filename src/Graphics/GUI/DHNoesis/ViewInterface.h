@@ -53,7 +53,7 @@ public:
     bool mouseDown(Kit::MouseEvent& event) override;
     bool mouseUp(Kit::MouseEvent& event) override;
     bool mouseWheel(Kit::MouseEvent& event) override;
-    bool isVisible() override { return visible; }
+    bool isVisible() override { return visible && takesInput; }
     // The whole window, as full-screen pages are laid out.
     void coverWindow() {
         relativePosition = {0, 0};
@@ -69,6 +69,9 @@ public:
     glm::ivec2 windowSize{0, 0};
     Manager* manager;
     bool visible = true;
+    // Off while another screen lies over this one: it is still drawn, but a
+    // click meant for the screen on top must not land on what shows through.
+    bool takesInput = true;
     std::string viewName;
     int resizeCountdown = 0;
     glm::ivec2 previousWindowSize{0, 0};

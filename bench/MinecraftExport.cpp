@@ -6,7 +6,8 @@
 // On a shared machine the wall times swing with the load; "cpu_ratio" is the
 // same comparison in processor time of the whole process, which swings less.
 // Peak memory of a whole export is measured in a child process for the
-// lowest and the highest top level (383 and 2031), and for a 2048-block world.
+// lowest and the highest top level (383 and 2031), and for a 2048-block world,
+// with the size of what it wrote.
 //
 // "againstReference" compares the export's chunks per second with the
 // independent exporter built on prismarine-chunk and
@@ -298,6 +299,8 @@ void exportAgainstZlib(benchmark::State& state) {
 void peakMemory(benchmark::State& state) {
     const int heightLimit = int(state.range(0));
     long peakKiB = -1;
+    long writtenKiB = -1;
+    long processorMs = -1;
     for (auto _ : state) {
         int ends[2];
         if (pipe(ends) != 0)
@@ -309,13 +312,20 @@ void peakMemory(benchmark::State& state) {
             exportOnce(folder.path, heightLimit, int(state.range(1)));
             rusage usage{};
             getrusage(RUSAGE_SELF, &usage);
-            const long kib = usage.ru_maxrss;
-            (void)!write(ends[1], &kib, sizeof kib);
+            long measured[3] = {usage.ru_maxrss, 0, long(1000 * processSeconds())};
+            for (const auto& entry : fs::recursive_directory_iterator(folder.path))
+                if (entry.is_regular_file())
+                    measured[1] += long(entry.file_size() / 1024);
+            (void)!write(ends[1], measured, sizeof measured);
             _exit(0);
         }
         close(ends[1]);
-        if (read(ends[0], &peakKiB, sizeof peakKiB) != sizeof peakKiB)
-            peakKiB = -1;
+        long measured[3] = {-1, -1, -1};
+        if (read(ends[0], measured, sizeof measured) != sizeof measured)
+            measured[0] = measured[1] = measured[2] = -1;
+        peakKiB = measured[0];
+        writtenKiB = measured[1];
+        processorMs = measured[2];
         close(ends[0]);
         int status = 0;
         waitpid(child, &status, 0);
@@ -323,6 +333,8 @@ void peakMemory(benchmark::State& state) {
     state.counters["top"] = heightLimit / 16 * 16 + 15;
     state.counters["size"] = double(state.range(1));
     state.counters["peak_MiB"] = double(peakKiB) / 1024.0;
+    state.counters["written_MiB"] = double(writtenKiB) / 1024.0;
+    state.counters["processor_s"] = double(processorMs) / 1000.0;
 }
 
 } // namespace

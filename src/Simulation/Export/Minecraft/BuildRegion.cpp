@@ -6,6 +6,8 @@
 #include "Simulation/Export/Minecraft/Region.h"
 #include "Simulation/Export/Minecraft/StripWrites.h"
 
+#include <glm/common.hpp>
+
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -190,7 +192,8 @@ void placeColumn(StripWrites& writes, glm::ivec2 column, const Rasteriser::Sampl
 void buildColumn(const Region& region, StripWrites& writes, glm::ivec2 local, glm::ivec2 region2,
                  const BuildParameters& p, const BlockIds& ids, RegionWork& work) {
     const glm::ivec2 global = region2 * Region::columnsPerSide + local;
-    const glm::ivec2 cell = (region2 - p.minRegion) * Region::columnsPerSide + local;
+    // The output is centred on block column (0, 0).
+    const glm::ivec2 cell = global + p.extent / 2;
     if (!p.rasteriser->contains(cell))
         return;
     const Rasteriser::Sample s = p.rasteriser->sample(cell);
@@ -208,7 +211,10 @@ void buildColumn(const Region& region, StripWrites& writes, glm::ivec2 local, gl
     const BiomeDefinition& def = definitionOf(work.biome, p, work);
     const bool inside = local.x >= 0 && local.y >= 0 && local.x < Region::columnsPerSide &&
                         local.y < Region::columnsPerSide;
-    if (inside && local.x % 16 == 0 && local.y % 16 == 0)
+    // The chunk takes its corner column's biome, the first of its columns
+    // built; a chunk at the world's edge whose corner lies outside takes its
+    // first column inside.
+    if (inside)
         work.chunkBiomes.set(local, def);
     if (!s.snow) {
         const PlantChoice* shrub = firstAbove(def.shrubs, work.local.unit());
@@ -231,6 +237,26 @@ void coverWithSnow(Region& region, std::vector<glm::ivec2> columns, const BlockI
                 [](glm::ivec2 c) { return size_t(c.y / 16 * Region::chunksPerSide + c.x / 16); });
     for (const glm::ivec2& column : sorted)
         region.replaceLowest(column, ids.air, ids.snow);
+}
+
+// Chunks past the world's edge hold only air but still need a biome: the
+// one of the nearest chunk of the world. The world covers a rectangle of the
+// region's chunks, so the nearest is the chunk clamped into it.
+void setChunkBiomes(Region& region, const ChunkBiomeMap& biomes) {
+    glm::ivec2 low(Region::chunksPerSide), high(-1);
+    for (int cx = 0; cx < Region::chunksPerSide; ++cx)
+        for (int cz = 0; cz < Region::chunksPerSide; ++cz)
+            if (biomes.find({16 * cx, 16 * cz})) {
+                low = glm::min(low, glm::ivec2(cx, cz));
+                high = glm::max(high, glm::ivec2(cx, cz));
+            }
+    for (int cx = 0; cx < Region::chunksPerSide; ++cx)
+        for (int cz = 0; cz < Region::chunksPerSide; ++cz) {
+            glm::ivec2 from(cx, cz);
+            if (!biomes.find(16 * from) && high.x >= 0)
+                from = glm::clamp(from, low, high);
+            region.chunkAt(cx, cz).setBiome(biomes.get(16 * from).minecraftName);
+        }
 }
 
 } // namespace
@@ -290,9 +316,7 @@ Util::Serialisation::Buffer buildRegion(int rx, int rz, const BuildParameters& p
     for (const PlantSpot& tree : work.trees)
         parameters.plants.placePlant(region, tree.plantId, tree.origin, work.soil);
     coverWithSnow(region, work.snowColumns, ids);
-    for (int cx = 0; cx < Region::chunksPerSide; ++cx)
-        for (int cz = 0; cz < Region::chunksPerSide; ++cz)
-            region.chunkAt(cx, cz).setBiome(work.chunkBiomes.get({16 * cx, 16 * cz}).minecraftName);
+    setChunkBiomes(region, work.chunkBiomes);
     return region.write();
 }
 

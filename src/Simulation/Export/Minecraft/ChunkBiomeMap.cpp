@@ -7,14 +7,16 @@
 namespace Simulation::Export::Minecraft {
 
 void ChunkBiomeMap::set(glm::ivec2 block, const BiomeDefinition& definition) {
-    definitions.try_emplace(chunkIndex(block.x, block.y), &definition);
+    const BiomeDefinition*& held = definitions[size_t(chunkIndex(block.x, block.y))];
+    if (!held)
+        held = &definition;
 }
 
 const BiomeDefinition& ChunkBiomeMap::get(glm::ivec2 block) const {
-    const auto found = definitions.find(chunkIndex(block.x, block.y));
-    if (found == definitions.end())
+    const BiomeDefinition* found = find(block);
+    if (!found)
         throw ExportFailed("biome missing");
-    return *found->second;
+    return *found;
 }
 
 int ChunkBiomeMap::chunkIndex(int x, int z) { return std::clamp((z / 16) * 32 + x / 16, 0, 1023); }

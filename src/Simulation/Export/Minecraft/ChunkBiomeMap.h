@@ -3,7 +3,7 @@
 #include "Simulation/Export/Minecraft/PlantConfig.h"
 
 #include <glm/vec2.hpp>
-#include <unordered_map>
+#include <array>
 
 namespace Simulation::Export::Minecraft {
 
@@ -15,11 +15,14 @@ public:
     void set(glm::ivec2 block, const BiomeDefinition& definition);
     // ExportFailed "biome missing" when the chunk has none.
     const BiomeDefinition& get(glm::ivec2 block) const;
+    // The chunk's definition, or none.
+    const BiomeDefinition* find(glm::ivec2 block) const { return definitions[size_t(chunkIndex(block.x, block.y))]; }
     // (z / 16) × 32 + x / 16, held to 0 to 1023.
     static int chunkIndex(int x, int z);
 
 private:
-    std::unordered_map<int, const BiomeDefinition*> definitions;
+    // Set for every column of the world, so a plain array by chunk index.
+    std::array<const BiomeDefinition*, 1024> definitions{};
 };
 
 } // namespace Simulation::Export::Minecraft

@@ -7,6 +7,7 @@
 #include "Simulation/Export/Minecraft/Datapacks.h"
 #include "Simulation/Export/Minecraft/LevelData.h"
 #include "Simulation/Export/Minecraft/Options.h"
+#include "Simulation/Export/Minecraft/Region.h"
 #include "Simulation/Export/Minecraft/RegionQueue.h"
 #include "Simulation/Export/Minecraft/Theme.h"
 #include "Simulation/Export/Minecraft/ThemeList.h"
@@ -25,6 +26,26 @@ namespace {
 
 constexpr int lowestTop = 383;
 constexpr int highestTop = 2031;
+
+// The region holding a block column, along one axis.
+int regionOf(int column) {
+    return column >= 0 ? column / Region::columnsPerSide : -((-column - 1) / Region::columnsPerSide) - 1;
+}
+
+// The output is centred on block column (0, 0): columns -extent/2 to
+// extent - extent/2 - 1 along each axis. Every region holding one of them is
+// written, so a world narrower than two regions, or one that is not a whole
+// number of them, keeps all its columns.
+struct RegionSpan {
+    glm::ivec2 first;
+    glm::ivec2 last;
+};
+
+RegionSpan regionsCovering(glm::ivec2 extent) {
+    const glm::ivec2 low = -(extent / 2);
+    const glm::ivec2 high = extent - extent / 2 - 1;
+    return {{regionOf(low.x), regionOf(low.y)}, {regionOf(high.x), regionOf(high.y)}};
+}
 
 // Output size in blocks: the shorter side gets the asked size.
 glm::ivec2 outputSize(glm::ivec2 arraySize, int size) {
@@ -105,7 +126,7 @@ bool collect(ExportContext& context, RegionQueue& queue, int total, const fs::pa
 void buildParameters(BuildParameters& p, const ExportContext& context, const Options& options, glm::ivec2 extent,
                      Theme& theme) {
     p.scale = float(extent.x) / float(context.worldData.size.x);
-    p.minRegion = {-(extent.x / 1024), -(extent.y / 1024)};
+    p.minRegion = regionsCovering(extent).first;
     p.extent = extent;
     p.resolution = context.worldData.resolution;
     p.seaLevel = options.seaLevel;
@@ -121,7 +142,7 @@ void buildParameters(BuildParameters& p, const ExportContext& context, const Opt
 // of the spawn column (block column (0, 0)), ground, water or snow, within
 // the world's height.
 int spawnLevel(const BuildParameters& p) {
-    const glm::ivec2 cell(512 * (p.extent.x / 1024), 512 * (p.extent.y / 1024));
+    const glm::ivec2 cell = p.extent / 2;
     if (!p.rasteriser->contains(cell))
         return p.seaLevel + 1;
     const Rasteriser::Sample s = p.rasteriser->sample(cell);
@@ -190,8 +211,9 @@ void Exporter::exportWorld(ExportContext& context) {
 
     RegionQueue queue;
     int total = 0;
-    for (int x = parameters->minRegion.x; x < -parameters->minRegion.x; ++x)
-        for (int z = parameters->minRegion.y; z < -parameters->minRegion.y; ++z, ++total)
+    const RegionSpan regions = regionsCovering(extent);
+    for (int x = regions.first.x; x <= regions.last.x; ++x)
+        for (int z = regions.first.y; z <= regions.last.y; ++z, ++total)
             queue.push({x, z});
     if (context.isCancelled())
         return;

@@ -33,9 +33,11 @@ public:
     static constexpr uint64_t maxSectorsPerChunk = 255;
     static constexpr uint64_t maxChunkTreeBytes = 1 << 20;
     static constexpr int32_t timestamp = 1710905388;
-    // zlib's default: the exporter's time goes mostly into deflate, and the
-    // files stay about as small as the game's own.
-    static constexpr int compressionLevel = 6;
+    // zlib's fastest level. The exporter's time went mostly into deflate at
+    // the default level (6). A chunk is padded to whole 4 KiB sectors: in a
+    // world 384 blocks high every chunk takes one sector at either level, so
+    // the files are as large; the tallest worlds' grow by about a twelfth.
+    static constexpr int compressionLevel = 1;
 
     Region(const BlockRegistry& registry, glm::ivec2 position, int32_t top);
     Region(Region&&) noexcept = default;

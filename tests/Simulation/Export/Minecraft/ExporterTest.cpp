@@ -145,14 +145,14 @@ TEST(MinecraftExporter, HeightLimitsRoundToWholeSectionsAndTallWorldsGetTheHeigh
     const std::vector<Case> cases = {{383, 0}, {400, 416}, {5000, 2032}, {100, 0}, {std::nullopt, 0}};
     for (const auto& c : cases) {
         TempFolder folder;
-        // Fewer than 1024 blocks a side export no region, only what depends on the height.
+        // The smallest world: the four regions around the origin.
         Options options = optionsIn(ExportWorlds::plainTheme(folder.path() / "themes").parent_path(), 512);
         options.heightLimit = c.limit;
         ExportContext context(ExportWorlds::snapshot({32, 32}, flat), &options);
         Exporter(folder.path() / "themes").exportWorld(context);
         const fs::path world = folder.path() / "Vale";
         EXPECT_TRUE(fs::exists(world / "level.dat"));
-        EXPECT_TRUE(regionFiles(world).empty());
+        EXPECT_EQ(regionFiles(world).size(), 4u) << c.limit.value_or(-1);
         const fs::path json = world / "datapacks" / "heights" / "data" / "minecraft" / "dimension_type" / "overworld.json";
         if (c.packHeight == 0) {
             EXPECT_FALSE(fs::exists(json)) << c.limit.value_or(-1);
@@ -176,6 +176,69 @@ TEST(MinecraftExporter, LevelsFromHeights) {
     const WorldData world = ExportWorlds::snapshot({8, 8}, [](glm::ivec2 c) { return Cell{float(c.x), 0, 0, false, 0}; });
     parameters.top = 2031;
     EXPECT_EQ(autoHeightLimit(world, parameters), 7 * 16 + 32 + 16);
+}
+
+// Every size writes the regions that hold its columns, centred on block
+// column (0, 0), with the ground reaching its edges and nothing beyond them.
+TEST(MinecraftExporter, EverySizeWritesTheRegionsThatCoverIt) {
+    struct Case {
+        glm::ivec2 cells;
+        int size;
+        std::vector<glm::ivec2> regions;
+        // Block columns with bedrock at the bottom (inside) or air (outside).
+        std::vector<glm::ivec2> inside;
+        std::vector<glm::ivec2> outside;
+        int spawnY;
+    };
+    const std::vector<glm::ivec2> aroundOrigin = {{-1, -1}, {-1, 0}, {0, -1}, {0, 0}};
+    const std::vector<Case> cases = {
+        // Narrower than two regions: a quarter of each of the four.
+        {{32, 32}, 512, aroundOrigin, {{-256, -256}, {255, 255}, {0, 0}}, {{-257, 0}, {256, 0}, {0, -257}, {0, 256}}, 33},
+        // 1536 blocks by 1024: half a region more on either side along x.
+        {{48, 32},
+         1024,
+         {{-2, -1}, {-2, 0}, {-1, -1}, {-1, 0}, {0, -1}, {0, 0}, {1, -1}, {1, 0}},
+         {{-768, -512}, {767, 511}},
+         {{-769, 0}, {768, 0}},
+         97},
+    };
+    const auto missing = MinecraftSupport::missingReaders();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " blocks over " + std::to_string(c.cells.x) + " cells");
+        TempFolder folder;
+        const Options options = optionsIn(ExportWorlds::plainTheme(folder.path() / "themes").parent_path(), c.size);
+        ExportContext context(ExportWorlds::snapshot(c.cells, flat), &options);
+        Exporter(folder.path() / "themes").exportWorld(context);
+        const fs::path world = folder.path() / "Vale";
+        std::vector<std::string> names;
+        for (const glm::ivec2 r : c.regions)
+            names.push_back("r." + std::to_string(r.x) + "." + std::to_string(r.y) + ".mca");
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(regionFiles(world), names);
+
+        std::ostringstream json;
+        json << R"({"regions": [)";
+        for (size_t i = 0; i < c.regions.size(); ++i)
+            json << (i ? ", " : "") << "[" << c.regions[i].x << ", " << c.regions[i].y << "]";
+        json << R"(], "sectionCount": 24, "levelName": "Vale", "spawnY": )" << c.spawnY << R"(, "blocks": [)";
+        const char* separator = "";
+        for (const auto& [columns, name] : {std::pair{c.inside, "minecraft:bedrock"}, std::pair{c.outside, "minecraft:air"}})
+            for (const glm::ivec2 column : columns) {
+                json << separator << R"({"x": )" << column.x << R"(, "y": -64, "z": )" << column.y << R"(, "name": ")"
+                     << name << "\"}";
+                separator = ", ";
+            }
+        json << "]}\n";
+        std::ofstream(world / "expected.json") << json.str();
+        if (!missing.empty())
+            continue;
+        const auto outcome = MinecraftSupport::runNode(*MinecraftSupport::findNode(),
+                                                       MinecraftSupport::readersFolder() / "check-export.js",
+                                                       {world.string()});
+        EXPECT_EQ(outcome.status, 0) << outcome.output;
+    }
+    if (!missing.empty())
+        GTEST_SKIP() << missing;
 }
 
 TEST(MinecraftExporter, AWorldTwiceAsWideExportsEightRegions) {

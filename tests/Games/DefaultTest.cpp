@@ -4,6 +4,7 @@
 #include "DefaultHarness.h"
 
 #include "Games/Components/GameUI/Component.h"
+#include "Graphics/GUI/ImGui/Context.h"
 #include "Games/Components/GameUI/CornerMarker.h"
 #include "Games/Components/Camera/Component.h"
 #include "Games/Components/GameData.h"
@@ -425,17 +426,28 @@ TEST_F(DefaultMode, AFailureWithoutTheHudsPopUpIsToldInTheAlertUntilClosed) {
                     saves.showError("another failure");
                     RUNNER_CHECK(saves.getAlert().message == "Saving world failed:\nthe disk is full");
 
-                    runner.frames(2);
+                    // Frames as the kit runs them, each opening the developer windows' next one.
+                    const auto frame = [&runner] {
+                        auto& window = *runner.getWindow();
+                        runner.update();
+                        window.getSignalDraw().emit();
+                        runner.draw();
+                        window.getSignalPostDraw().emit();
+                        ImGui::Context::instance().newFrame();
+                    };
+                    // The alert centres itself on the size it had last frame: it
+                    // settles once Dear ImGui has fitted it to its text.
+                    for (int i = 0; i < 4; ++i)
+                        frame();
                     runner.screenshot("serialisation_alert.png");
                     const ImGuiWindow* shown = ImGui::FindWindowByName("serialisation_alert");
                     RUNNER_CHECK(shown != nullptr && shown->WasActive);
                     if (!shown)
                         return;
-                    // "Close" sits centred along the window's bottom edge, inside its padding.
-                    const glm::ivec2 close(int(shown->Pos.x + shown->Size.x * 0.5f),
-                                           int(shown->Pos.y + shown->Size.y - 12.0f - 8.0f));
-                    runner.holdMouse(close, 2);
-                    runner.frames(2);
+                    // "Close", pressed as keyboard navigation presses it.
+                    ImGui::ActivateItem(ImHashStr("Close", 0, shown->ID));
+                    frame();
+                    frame();
                     RUNNER_CHECK(!saves.getAlert().isVisible());
                 }),
                 ::testing::ExitedWithCode(0), "");

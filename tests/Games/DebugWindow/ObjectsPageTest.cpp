@@ -172,20 +172,27 @@ protected:
         walker = record.entities.back();
         entities.emplace<Components::Velocity>(walker, glm::vec3(0, 0, 2), 1.0f);
         entities.emplace<Components::Group>(group, record);
-        std::vector<Simulation::Objects::ComponentGroup> answer;
-        answer.emplace_back(Entities::Handle(entities, group),
-                            std::vector{Simulation::Objects::ComponentInfo::get<Components::Location>()});
-        Util::Services::Manager::instance().send(
-            Simulation::Objects::ObjectComponentsResponse::create(objects, scenePage.getId(), std::move(answer)));
-        scenePage.update(DebugPages::frameTime);
+        groupEntity = group;
+        answer();
     }
     void TearDown() override {
         shown.reset();
         ObjectsPageTest::TearDown();
     }
 
+    // The group as it stands now, answered to the page and taken in.
+    void answer() {
+        std::vector<Simulation::Objects::ComponentGroup> groups;
+        groups.emplace_back(Entities::Handle(objects.registry.entities, groupEntity),
+                            std::vector{Simulation::Objects::ComponentInfo::get<Simulation::Objects::Components::Location>()});
+        Util::Services::Manager::instance().send(
+            Simulation::Objects::ObjectComponentsResponse::create(objects, scenePage.getId(), std::move(groups)));
+        scenePage.update(DebugPages::frameTime);
+    }
+
     std::unique_ptr<Display::Objects::Manager> shown;
     Objects scenePage{window, objects, [this] { return shown.get(); }};
+    std::uint64_t groupEntity = 0;
     PageDriver sceneDriver{scenePage};
     std::uint64_t walker = 0;
 };
@@ -208,6 +215,21 @@ TEST_F(ObjectsPageGroupTest, TheChosenObjectsShowButtonMarksItsDirectionInTheSce
     const glm::vec3 start = glm::vec3(64 + 4, 5 + 0.1f, 32 + 6);
     EXPECT_EQ(shown->getDebugRay()->start, start);
     EXPECT_EQ(shown->getDebugRay()->end, start + glm::vec3(0, 0, 2));
+}
+
+TEST_F(ObjectsPageGroupTest, AGroupThatShrankBelowTheChosenObjectLeavesNoneChosenAtTheNextGroupChoice) {
+    sceneDriver.choose({"Group"}, 0, "DEER 64:32");
+    sceneDriver.choose({"Object"}, 1, std::to_string(walker));
+    ASSERT_EQ(scenePage.getObjectIndex(), 1);
+
+    auto& record = objects.registry.entities.get<Simulation::Objects::Components::Group>(groupEntity);
+    record.entities.pop_back();
+    answer();
+    sceneDriver.frame();
+    EXPECT_EQ(scenePage.getSelectedEntity(), walker) << "kept until the group is chosen again";
+    sceneDriver.choose({"Group"}, 0, "DEER 64:32");
+    EXPECT_EQ(scenePage.getObjectIndex(), -1);
+    EXPECT_FALSE(scenePage.hasSelection());
 }
 
 } // namespace

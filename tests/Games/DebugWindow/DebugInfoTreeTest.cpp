@@ -59,7 +59,8 @@ TEST_F(DebugInfoTree, EachKindOfEntryShowsWhatItHolds) {
          {}},
         {"a flag", DebugInfo::group("", {DebugInfo::value("ready", true)}), {"true", "ready"}, {}},
         {"a group without a name shows its children without a node",
-         DebugInfo::group("", {DebugInfo::value("first", std::string("one")), DebugInfo::value("second", std::string("two"))}),
+         DebugInfo::group("", {DebugInfo::value("first", std::string("one")),
+                               DebugInfo::value("second", std::string("two"))}),
          {"one", "two"},
          {}},
         {"a reference is labelled with its own name, not its object's",
@@ -67,7 +68,8 @@ TEST_F(DebugInfoTree, EachKindOfEntryShowsWhatItHolds) {
          {"terrain"},
          {"Layer Information"}},
         {"a reference to an object that is gone shows nothing, not even its name",
-         DebugInfo::group("", {DebugInfo::value("before", std::string("kept")), DebugInfo::reference("lost object", goneHandle)}),
+         DebugInfo::group("", {DebugInfo::value("before", std::string("kept")),
+                               DebugInfo::reference("lost object", goneHandle)}),
          {"kept"},
          {"lost object", "value of a lost object"}},
     };
@@ -99,8 +101,9 @@ TEST_F(DebugInfoTree, AClosedNodeNeitherShowsNorAsksWhatLiesBelowIt) {
 }
 
 TEST_F(DebugInfoTree, SiblingGroupsOfOneNameOpenAndCloseTogether) {
-    window.root = DebugInfo::group("", {DebugInfo::group("twin", {DebugInfo::value("a", std::string("first child"))}),
-                                        DebugInfo::group("twin", {DebugInfo::value("b", std::string("second child"))})});
+    window.root = DebugInfo::group(
+        "", {DebugInfo::group("twin", {DebugInfo::value("a", std::string("first child"))}),
+             DebugInfo::group("twin", {DebugInfo::value("b", std::string("second child"))})});
     driver.frame();
     EXPECT_FALSE(driver.shows("first child"));
     EXPECT_FALSE(driver.shows("second child"));

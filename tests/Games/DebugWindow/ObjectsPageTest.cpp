@@ -182,9 +182,10 @@ protected:
 
     // The group as it stands now, answered to the page and taken in.
     void answer() {
+        using Simulation::Objects::ComponentInfo;
         std::vector<Simulation::Objects::ComponentGroup> groups;
         groups.emplace_back(Entities::Handle(objects.registry.entities, groupEntity),
-                            std::vector{Simulation::Objects::ComponentInfo::get<Simulation::Objects::Components::Location>()});
+                            std::vector{ComponentInfo::get<Simulation::Objects::Components::Location>()});
         Util::Services::Manager::instance().send(
             Simulation::Objects::ObjectComponentsResponse::create(objects, scenePage.getId(), std::move(groups)));
         scenePage.update(DebugPages::frameTime);

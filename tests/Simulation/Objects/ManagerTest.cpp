@@ -440,7 +440,8 @@ public:
 
 TEST(ObjectsManager, WhileAnotherThreadHoldsItStillItNeitherHandlesMessagesNorRunsJobs) {
     Service service;
-    service.manager.addGenerator(placedGenerator(service.manager, record(DEER, 0, true, {128, 128}), jobsOf<WatchedJob>()));
+    service.manager.addGenerator(
+        placedGenerator(service.manager, record(DEER, 0, true, {128, 128}), jobsOf<WatchedJob>()));
     WatchedJob::madeWhileHeld = false;
     const auto before = service.manager.registry.entities.size();
 

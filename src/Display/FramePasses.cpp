@@ -182,7 +182,10 @@ void Manager::drawAll(const Util::Time& time, glm::ivec2 size) {
         clearTo(glm::vec4(0.0f));
         Kit::gl::color(1.0f, 1.0f, 1.0f, 1.0f);
         recordTimestamp("camera setup", renderScope);
-        Kit::gl::setMatrices(camera->getCinderCamera());
+        if (renderShadowCamera)
+            Kit::gl::setMatrices(shadowCamera());
+        else
+            Kit::gl::setMatrices(camera->getCinderCamera());
 
         drawOpaquePass(time);
         drawTransparentPass();
@@ -245,6 +248,13 @@ void Manager::blitMainFramebuffer(glm::ivec2 size) {
     Kit::gl::color(1.0f, 1.0f, 1.0f, 1.0f);
     const auto average = averageColourFramebuffers[1 - averageColourIndex]->getColorTexture();
     average->bind(0);
+    if (renderAverageColour) {
+        Kit::gl::ScopedGlslProg program(Kit::gl::getStockTextureShader());
+        drawFullRect(size, {0.0f, 1.0f}, {1.0f, 0.0f});
+        average->unbind(0);
+        Kit::gl::popMatrices();
+        return;
+    }
     {
         Kit::gl::ScopedGlslProg program(backgroundProgram);
         backgroundProgram->uniform("solidColourMix", solidColourMix);

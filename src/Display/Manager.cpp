@@ -7,6 +7,7 @@
 #include "Display/Layers/DepthSorting/Service.h"
 #include "Graphics/DrawCoordinator.h"
 #include "Graphics/Terrain/MapSide.h"
+#include "Graphics/Terrain/Mesh.h"
 #include "Graphics/Textures/Manager.h"
 #include "Graphics/Textures/TextureSet.h"
 #include "Platform/Kit/App.h"
@@ -34,7 +35,11 @@
 
 #include <epoxy/gl.h>
 
+#include <fmt/format.h>
+#include <glm/geometric.hpp>
+
 #include <cmath>
+#include <iostream>
 #include <numbers>
 
 namespace Display {
@@ -358,6 +363,46 @@ void Manager::handleIndexResponse(Util::Services::MessageWrapper& message) {
 void Manager::setPathTarget(glm::ivec2 cell) { heightCache.setPathTarget(cell); }
 
 void Manager::debugPaths() const { heightCache.printRoads(pathStart); }
+
+void Manager::debugChunks(glm::vec2 point) const {
+    std::cout << fmt::format("chunks at {:.1f} {:.1f}\n", point.x, point.y);
+    for (const auto& [name, layer] : layersByName)
+        for (const Layers::Chunk* chunk : layer->chunksAt(point))
+            std::cout << fmt::format("{}: position {} {} size {} {} resolution {} visible {} mesh {} depth {:.1f}\n",
+                                     name, chunk->key.position.x, chunk->key.position.y, chunk->key.size.x,
+                                     chunk->key.size.y, chunk->resolution, int(chunk->visible),
+                                     !chunk->mesh ? "none" : chunk->mesh->isReady() ? "ready" : "waiting",
+                                     chunkDepth(layer->getId(), chunk->key));
+    std::cout.flush();
+}
+
+float Manager::chunkDepth(std::int64_t layerId, const Layers::ChunkNode& chunk) const {
+    return depthSorting ? depthSorting->chunkDepth(layerId, chunk) : -1.0f;
+}
+
+Kit::CameraPersp Manager::shadowCamera() const {
+    Kit::CameraPersp shadow;
+    if (!camera)
+        return shadow;
+    const Kit::Camera& view = camera->getCinderCamera();
+    if (const auto* lens = dynamic_cast<const Kit::CameraPersp*>(&view))
+        shadow = *lens;
+    // The ground point the view centres on, taking the ground as level with
+    // the render origin; a view that does not look down keeps its distance.
+    const glm::vec3 eye = view.getEyePoint();
+    const glm::vec3 direction = view.getViewDirection();
+    float distance = 256.0f;
+    if (direction.y < -0.05f && eye.y > 0.0f)
+        distance = std::min(eye.y / -direction.y, view.getFarClip() * 0.5f);
+    const glm::vec3 target = eye + direction * distance;
+    const float lightLength = glm::length(lighting.lightDirection);
+    const glm::vec3 towardsLight =
+        lightLength > 1e-6f ? lighting.lightDirection / lightLength : glm::vec3(0.0f, 1.0f, 0.0f);
+    // Straight down there is no "up" to keep; north stands in for it.
+    const glm::vec3 up = std::abs(towardsLight.y) > 0.99f ? glm::vec3(0.0f, 0.0f, -1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
+    shadow.lookAt(target + towardsLight * distance, target, up);
+    return shadow;
+}
 
 Manager::PolePlacement Manager::polePlacement(int corner) const {
     glm::vec2 at(0.0f);

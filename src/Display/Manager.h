@@ -77,6 +77,9 @@ inline bool landDetailedView = false;
 inline int frameCounter = 0;
 // The developer page's "Topographic Line Spacing".
 inline float topographicSpacing = 1.0f;
+// The developer page's "Render Average Colour": the frame shows the running
+// average colour the background is made from, in place of the scene.
+inline bool renderAverageColour = false;
 // The overlays' legend: a value at or above a threshold (and below the next)
 // takes its colour. The pass shader gets both tables as uniforms.
 inline constexpr std::array<float, 12> displayThresholds{
@@ -158,6 +161,15 @@ public:
     void setPathTarget(glm::ivec2 cell);
     // The road cells and the road path from the path start, on standard output.
     void debugPaths() const;
+    // Every layer's chunks over the point (x, z), with their state and depth,
+    // on standard output.
+    void debugChunks(glm::vec2 point) const;
+    // Where the depth sorting last found the layer's chunk, -1 if it has not sorted it.
+    float chunkDepth(std::int64_t layerId, const Layers::ChunkNode& chunk) const;
+    // The camera the sun would see the view with: the player's lens, moved
+    // along the light direction to look back at the ground point the view
+    // centres on. Drawn from while renderShadowCamera is set.
+    Kit::CameraPersp shadowCamera() const;
 
     // Where the pole stands at a map corner (0 to 3; any other at the origin)
     // and how it is turned.
@@ -237,6 +249,8 @@ public:
     LevelOfDetail levelOfDetail;
     // Leaves the chosen chunks and the layers' chunks as they are.
     bool pauseView = false;
+    // The main pass draws from shadowCamera instead of the player's camera.
+    bool renderShadowCamera = false;
     bool objectsVisible = true;
     bool timeOfDayChanges = true;
     // Forces the next lighting computation.

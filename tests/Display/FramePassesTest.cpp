@@ -11,12 +11,15 @@
 #include "Util/Exception.h"
 #include "Util/Services/MessageKind.h"
 
+#include "Platform/Kit/gl/Context.h"
 #include "Platform/Kit/gl/Fbo.h"
 #include "Platform/Kit/gl/Scoped.h"
 
 #include <gtest/gtest.h>
 
 #include <epoxy/gl.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -227,6 +230,68 @@ TEST_F(FramePasses, TheMainPassDrawsTheVisibleExtras) {
         EXPECT_EQ(pixel.r > pixel.g + 40 && pixel.r > pixel.b + 40, visible)
             << visible << ": " << pixel.r << " " << pixel.g << " " << pixel.b;
     }
+}
+
+// The scene paints the whole frame red; with the flag the frame shows the
+// running average the background is made from instead.
+TEST_F(FramePasses, RenderAverageColourShowsTheAverageInPlaceOfTheScene) {
+    manager->drawObjects = [](const Util::Time&, const Graphics::Lighting&) {
+        glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    };
+    drawFrame();
+    EXPECT_EQ(targetPixel(window.x / 2, window.y / 2), glm::ivec3(255, 0, 0));
+
+    Display::renderAverageColour = true;
+    drawFrame();
+    const glm::ivec3 expected = glm::ivec3(glm::round(glm::vec3(average()) * 255.0f));
+    ASSERT_NE(expected, glm::ivec3(255, 0, 0)) << "one frame of red has not yet made the average red";
+    for (const glm::ivec2 at : {glm::ivec2(0, 0), window / 2, window - 1}) {
+        const glm::ivec3 off = glm::abs(targetPixel(at.x, at.y) - expected);
+        EXPECT_LE(std::max({off.r, off.g, off.b}), 1) << at.x << " " << at.y;
+    }
+
+    Display::renderAverageColour = false;
+    drawFrame();
+    EXPECT_EQ(targetPixel(window.x / 2, window.y / 2), glm::ivec3(255, 0, 0)) << "the scene is back";
+}
+
+TEST_F(FramePasses, TheShadowCameraLooksAtTheViewsGroundPointFromTheLight) {
+    // The player looks from (32, 80, 120) at the ground point (32, 0, 32).
+    const glm::vec3 ground{32, 0, 32};
+    const float reach = glm::distance(glm::vec3(32, 80, 120), ground);
+    struct Case {
+        const char* what;
+        glm::vec3 light;
+    };
+    const Case cases[] = {
+        {"a sun overhead looks straight down", {0, 1, 0}},
+        {"a low sun in the east", {0.9f, 0.3f, 0.0f}},
+        {"an afternoon sun", {-0.4f, 0.7f, 0.5f}},
+        {"no light yet counts as overhead", {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        manager->lighting.lightDirection = c.light;
+        const Kit::CameraPersp shadow = manager->shadowCamera();
+        const glm::vec3 towards = glm::length(c.light) > 0 ? glm::normalize(c.light) : glm::vec3(0, 1, 0);
+        EXPECT_LT(glm::distance(shadow.getEyePoint(), ground + towards * reach), 1e-2f) << c.what;
+        EXPECT_LT(glm::distance(shadow.getViewDirection(), -towards), 1e-4f) << c.what;
+        EXPECT_EQ(shadow.getFov(), camera.persp.getFov()) << c.what << ": the player's lens";
+    }
+}
+
+TEST_F(FramePasses, TheMainPassDrawsFromTheShadowCameraWhileItsFlagIsSet) {
+    manager->lighting.lightDirection = glm::vec3(0.6f, 0.8f, 0.0f);
+    glm::mat4 drawnWith{0.0f};
+    manager->drawObjects = [&](const Util::Time&, const Graphics::Lighting&) { drawnWith = Kit::gl::getViewMatrix(); };
+    for (const bool shadow : {false, true, false}) {
+        manager->renderShadowCamera = shadow;
+        drawFrame();
+        const glm::mat4 expected =
+            shadow ? manager->shadowCamera().getViewMatrix() : camera.persp.getViewMatrix();
+        EXPECT_EQ(drawnWith, expected) << shadow;
+    }
+    EXPECT_NE(manager->shadowCamera().getViewMatrix(), camera.persp.getViewMatrix());
 }
 
 } // namespace

@@ -137,4 +137,39 @@ TEST_F(RunnerTest, TheAssetRenderModeShowsPansZoomsAndWritesItsAtlases) {
                 ::testing::ExitedWithCode(0), "");
 }
 
+// Started from the quick start with nothing but the game's own files: the
+// settings generated with the build list the game's plants, and the view
+// shows the first file's atlas.
+TEST_F(RunnerTest, TheQuickStartShowsTheGamesOwnPlantsWithTheGeneratedSettings) {
+    EXPECT_EXIT(([] {
+                    Harness::before = [] {
+                        Util::Config::instance().setBool("quickstart", true);
+                        Util::Config::instance().setString("quickstart_game", "asset_render");
+                    };
+                    Harness::scenario = [](Harness& base) {
+                        auto& runner = static_cast<MenuHarness&>(base);
+                        auto* mode = dynamic_cast<AssetRender::Game*>(runner.getGames().front().game.get());
+                        RUNNER_CHECK(mode != nullptr);
+                        if (!mode)
+                            return;
+                        RUNNER_CHECK(mode->configFileName == "asset_renderer.nbt");
+                        RUNNER_CHECK(mode->config.meshes.size() > 6 && mode->config.files.size() > 1);
+                        RUNNER_CHECK(mode->config.subImageSize == glm::ivec2(256, 256));
+                        RUNNER_CHECK(mode->config.size == glm::ivec2(4096, 4096));
+                        frame(runner);
+                        RUNNER_CHECK(!mode->needsRender && mode->renderedImage);
+                        frame(runner);
+                        runner.screenshot("asset_render_quick_start.png");
+                        // Some of the view is plant, not the grey around the atlas.
+                        int plant = 0;
+                        for (int y = 20; y < 400; y += 20)
+                            for (int x = 20; x < 640; x += 20)
+                                plant += runner.windowPixel(x, y) != glm::ivec3(38, 38, 38);
+                        RUNNER_CHECK(plant > 10);
+                    };
+                    runGame<MenuHarness>({640, 400});
+                }()),
+                ::testing::ExitedWithCode(0), "");
+}
+
 } // namespace

@@ -3,6 +3,8 @@
 // for the menu, and a clean end. Needs an X display (xvfb-run).
 #include "DefaultHarness.h"
 
+#include "Games/Components/GameUI/Component.h"
+#include "Graphics/GUI/ImGui/Context.h"
 #include "Games/Components/GameUI/CornerMarker.h"
 #include "Games/Components/Camera/Component.h"
 #include "Games/Components/GameData.h"
@@ -10,9 +12,15 @@
 #include "Games/Components/Serialisation/SceneSource.h"
 
 #include "Display/HeightCache.h"
+#include "Display/Manager.h"
+#include "Graphics/Shaders/Manager.h"
+#include "Util/Assert.h"
 #include "Simulation/Data/Layers/Layer.h"
 #include "Simulation/Worlds/Serialisation/SaveData.h"
 #include "Simulation/Worlds/Serialisation/SaveFile.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <array>
@@ -395,6 +403,79 @@ TEST_F(DefaultMode, HeightQueriesBeforeSetupAreFlat) {
                     RUNNER_CHECK(play.height({10.0f, 10.0f}, 0) == 0.0f);
                     RUNNER_CHECK(play.normal({10.0f, 10.0f}) == glm::vec3(0.0f, 1.0f, 0.0f));
                 }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// A mode whose HUD page did not load has no pop-up for a failed save; the
+// save manager's own alert tells the player instead, until "Close".
+TEST_F(DefaultMode, AFailureWithoutTheHudsPopUpIsToldInTheAlertUntilClosed) {
+    EXPECT_EXIT(playDefault([](DefaultHarness& runner) {
+                    runner.enter("default", {64, 64});
+                    runner.frames(3);
+                    auto& saves = runner.component<Games::Components::Serialisation::Manager>();
+                    auto& hud = runner.component<Games::Components::GameUI::Component>();
+                    RUNNER_CHECK(!saves.getAlert().isVisible());
+
+                    auto* page = hud.getInterface().page;
+                    hud.getInterface().page = nullptr;
+                    saves.showError("Saving world failed:\nthe disk is full");
+                    hud.getInterface().page = page;
+                    RUNNER_CHECK(saves.getAlert().isVisible());
+                    RUNNER_CHECK(saves.getAlert().message == "Saving world failed:\nthe disk is full");
+                    // With the pop-up there, the alert is left alone.
+                    saves.showError("another failure");
+                    RUNNER_CHECK(saves.getAlert().message == "Saving world failed:\nthe disk is full");
+
+                    // Frames as the kit runs them, each opening the developer windows' next one.
+                    const auto frame = [&runner] {
+                        auto& window = *runner.getWindow();
+                        runner.update();
+                        window.getSignalDraw().emit();
+                        runner.draw();
+                        window.getSignalPostDraw().emit();
+                        ImGui::Context::instance().newFrame();
+                    };
+                    // The alert centres itself on the size it had last frame: it
+                    // settles once Dear ImGui has fitted it to its text.
+                    for (int i = 0; i < 4; ++i)
+                        frame();
+                    runner.screenshot("serialisation_alert.png");
+                    const ImGuiWindow* shown = ImGui::FindWindowByName("serialisation_alert");
+                    RUNNER_CHECK(shown != nullptr && shown->WasActive);
+                    if (!shown)
+                        return;
+                    // "Close", pressed as keyboard navigation presses it.
+                    ImGui::ActivateItem(ImHashStr("Close", 0, shown->ID));
+                    frame();
+                    frame();
+                    RUNNER_CHECK(!saves.getAlert().isVisible());
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// The game builds its whole program list before the first menu; after that
+// the play mode, through each render group, asks only for programs already
+// built, so no frame waits on a compile.
+TEST_F(DefaultMode, AfterTheProgramsAreBuiltAtStartPlayInEveryRenderGroupLoadsNoShader) {
+    EXPECT_EXIT(([] {
+                    Harness::precompilePrograms = true;
+                    playDefault([](DefaultHarness& runner) {
+                        RUNNER_CHECK(Graphics::Shaders::Manager::instance().isPrecompiled());
+                        runner.enter("default", {128, 128});
+                        runner.frames(3);
+                        auto& display = *runner.play().getDisplay();
+                        for (const Display::RenderGroup group : {1, 2, 3, 4, 0}) {
+                            display.setRenderGroup(group);
+                            runner.frames(3);
+                        }
+                        runner.screenshot("precompiled_play.png");
+                        for (const std::string& text : Util::reportedAssertTexts())
+                            if (text.find("shader should not be loaded at runtime") != std::string::npos) {
+                                std::fprintf(stderr, "%s\n", text.c_str());
+                                RUNNER_CHECK(!"a shader was loaded during play");
+                            }
+                    });
+                }()),
                 ::testing::ExitedWithCode(0), "");
 }
 

@@ -83,6 +83,7 @@ const std::vector<std::string> debugMethods{"NONE",  "ROCK_PROPERTIES", "ROCK_DE
                                             "PLANTS", "TREES",           "SHRUBS",      "ICE",
                                             "WATER", "LIGHTING",        "BIOMES"};
 const std::vector<std::string> plantDisplayModes{"REGULAR", "DEBUG"};
+const std::vector<std::string> viewInterpolations{"DYNAMIC", "ONE", "TWO", "THREE"};
 
 std::vector<std::string> keysOf(const auto& map) {
     std::vector<std::string> keys;
@@ -151,6 +152,8 @@ void Display::drawLighting() {
     tooltip("The latitude used to calculate sun positioning during the day");
     ImGui::DragInt("Day of Year", &lighting.dayOfYear, 1.0f, 0, 365, "%d");
     tooltip("The day of the year, where 0 = Jan 1st, used to calculate sun positioning during the day");
+    ImGui::Checkbox("Render Shadow Camera", &displayManager.renderShadowCamera);
+    tooltip("Used to view where the shadow mapping camera is pointed.  Shadow mapping is not currently used");
     ImGui::DragFloat("Light Direction Time of Day Multipler", &lighting.hourScale, 0.01f, 0.0f, 2.0f, "%.3f");
     tooltip("The lighting systems uses a fixed 6am - 6pm day, but the calculations that determine the sun "
             "positioning \nuse accurate real world data so the day could stretch longer than that.  This "
@@ -241,6 +244,7 @@ void Display::drawMisc() {
         graph.setVisible(graphVisible);
     ImGui::DragFloat("Flying Camera control inertia", &Controls::FlyingCamera::controlInertia, 0.01f, 0.0f, 1.0f,
                      "%.2f");
+    ImGui::Checkbox("Render Average Colour", &::Display::renderAverageColour);
 }
 
 void Display::drawBiomes() {
@@ -249,6 +253,7 @@ void Display::drawBiomes() {
     ImGui::Checkbox("Biome Debug Billboards", &plants.debugBillboards);
     ImGui::Combo("Display Mode", &plants.displayMode, plantDisplayModes);
     ImGui::Checkbox("Plants Random Offset", &Simulation::Data::Operations::GeneratePlants::useRandomOffset());
+    ImGui::Combo("View Interpolation", &plants.viewInterpolation, viewInterpolations);
     ImGui::Checkbox("Use draw coordinator", &instanced.useDrawCoordinator);
     ImGui::DragFloat("Width scale", &plants.widthScale, 0.01f, 0.0f, 1.0f, "%.3f");
     ImGui::DragFloat("Tree Leaf random colour variation", &instanced.leafColourVariation, 0.01f, 0.0f, 1.0f, "%.3f");
@@ -309,6 +314,9 @@ void Display::drawDebugging() {
     ImGui::DragFloat3("Mouse position", &mousePosition.x, 1.0f, 0.0f, 0.0f, "%.3f");
     if (ImGui::Checkbox("Pause View", &pauseView))
         displayManager.pauseView = pauseView;
+    ImGui::Text("Chunks");
+    if (ImGui::Button("Debug Chunks"))
+        displayManager.debugChunks({mousePosition.x, mousePosition.z});
     if (auto* camera = dynamic_cast<Controls::TerrainCamera*>(displayManager.getCamera()))
         if (ImGui::Button("Print Camera Settings"))
             camera->printSettings();
@@ -343,7 +351,8 @@ void Display::drawLayerControls(const std::string& layerName) {
         layer->setUseTransitionOpacity(layerTransitionOpacity);
     drawLayerDataEditor(*layer, displayManager.world);
     for (const auto* chunk : layer->chunksAt({mousePosition.x, mousePosition.z}))
-        ImGui::Text("Position: %6d %6d Size: %5d %5d Visible: %d", chunk->key.position.x, chunk->key.position.y,
+        ImGui::Text("Position: %6d %6d Depth: %.1f Size: %5d %5d Visible: %d", chunk->key.position.x,
+                    chunk->key.position.y, double(displayManager.chunkDepth(layer->getId(), chunk->key)),
                     chunk->key.size.x, chunk->key.size.y, int(chunk->visible));
 }
 

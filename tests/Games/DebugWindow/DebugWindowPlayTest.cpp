@@ -6,8 +6,12 @@
 #include "PageDriver.h"
 
 #include "Graphics/GUI/ImGui/Context.h"
+#include "Games/DebugPages/Display.h"
 #include "Games/DebugPages/Interface.h"
 #include "Games/DebugPages/Performance.h"
+#include "Display/Manager.h"
+#include "Simulation/Worlds/World.h"
+#include "Util/Scale.h"
 
 #include <imgui_internal.h>
 
@@ -135,6 +139,47 @@ TEST_F(DebugWindowInPlay, CtrlBackquoteShowsTheWindowWithItsTabsOverTheFrameAndH
                     RUNNER_CHECK(!debug->isVisible());
                     frames->frames(2);
                     RUNNER_CHECK(!debugWindowShown());
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// The display page in play, its debugging and layer sections open, the mouse
+// over the middle of the land: the land chunk there is listed with its depth.
+TEST_F(DebugWindowInPlay, TheDisplayPageListsTheChunksUnderTheMouseWithTheirDepth) {
+    EXPECT_EXIT(playDefault([](DefaultHarness& runner) {
+                    runner.enter("default", {128, 128});
+                    const auto frames = framesOf(runner);
+                    frames->frames(5);
+                    auto* debug = runner.play().getDebugInterface();
+                    pressCtrlBackquote(runner);
+                    frames->frames(3);
+                    openTab(runner, *frames, "display", {"Debugging", "Layers"});
+                    RUNNER_CHECK(tabBar()->SelectedTabId == tabOf("display")->ID);
+                    auto* page = debug->getPage<Graphics::GUI::Interfaces::Debug::Display>("display");
+                    RUNNER_CHECK(page != nullptr);
+                    if (!page)
+                        return;
+                    const auto& world = *runner.play().getWorld();
+                    const glm::vec2 middle = glm::vec2(Util::Scale::multiply(world.size, world.resolution)) * 0.5f;
+                    page->setMousePosition({middle.x, 0.0f, middle.y});
+                    auto& display = *runner.play().getDisplay();
+                    int land = 0;
+                    for (const auto& [name, layer] : display.layersByName) {
+                        if (name == "land")
+                            break;
+                        ++land;
+                    }
+                    frames->choose({"DebugInterfaceTabBar", "display", "Layers", "Layer"}, land, "land");
+                    frames->frames(2);
+                    // Scrolled down to the chunk lines for the picture.
+                    ImGui::SetScrollY(ImGui::FindWindowByName("Debug"), 100000.0f);
+                    frames->frames(2);
+                    frames->frame({}, [&] { runner.screenshot("debug_window_display.png"); });
+                    RUNNER_CHECK(frames->shows("Chunks"));
+                    RUNNER_CHECK(frames->shows("Debug Chunks"));
+                    RUNNER_CHECK(frames->shows("Position:") && frames->shows("Depth: "));
+                    if (!frames->shows("Depth: "))
+                        std::fprintf(stderr, "%s\n", frames->shown().c_str());
                 }),
                 ::testing::ExitedWithCode(0), "");
 }

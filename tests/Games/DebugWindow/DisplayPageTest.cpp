@@ -17,10 +17,15 @@
 #include "Simulation/Data/SimulationParameters.h"
 #include "Simulation/Objects/Manager.h"
 #include "Util/Config.h"
+#include "Util/Services/Manager.h"
 #include "Util/Services/MessageKind.h"
+#include "Display/Layers/Chunk.h"
+#include "Display/Layers/DepthSorting/IndexGenerateRequest.h"
 
 #include <filesystem>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -124,6 +129,8 @@ TEST_F(DisplayPageTest, CheckBoxesFlipWhatTheyStandForAndBack) {
     const Case cases[] = {
         {"Lighting", "Shadows Enabled", [&] { return display->lighting.shadowsEnabled; }},
         {"Lighting", "Time of day changes", [&] { return display->timeOfDayChanges; }},
+        {"Lighting", "Render Shadow Camera", [&] { return display->renderShadowCamera; }},
+        {"Misc", "Render Average Colour", [] { return Display::renderAverageColour; }},
         {"Water", "Wireframe mode", [&] { return settings.wireframe.load(); }},
         {"Water", "Use Water Offset", [&] { return settings.useWaterOffset.load(); }},
         {"Water", "Triangles Opposite", [&] { return settings.trianglesOpposite.load(); }},
@@ -199,6 +206,13 @@ TEST_F(DisplayPageTest, ButtonsAndCombosSendTheirRequests) {
     EXPECT_EQ(Graphics::Terrain::Biomes::plantTuning().displayMode, 1);
     driver->choose(inSection("Biomes", "Display Mode"), 0, "REGULAR");
     EXPECT_EQ(Graphics::Terrain::Biomes::plantTuning().displayMode, 0);
+
+    // How many views a billboard blends: as the settings say, or one to three.
+    for (const auto& [index, text] : {std::pair{2, "TWO"}, std::pair{3, "THREE"}, std::pair{1, "ONE"},
+                                      std::pair{0, "DYNAMIC"}}) {
+        driver->choose(inSection("Biomes", "View Interpolation"), index, text);
+        EXPECT_EQ(Graphics::Terrain::Biomes::plantTuning().viewInterpolation, index) << text;
+    }
 
     world->fetch().take();
     driver->click(inSection("Misc", "Re-request grass data"));
@@ -286,6 +300,87 @@ TEST_F(SceneDisplayPageTest, AWaterThresholdUpdatesAPausedWorldOnceAndLeavesItPa
     objects.handleMessages();
     EXPECT_GT(objects.registry.speed, 0.0);
     parameters.riverThreshold = oldThreshold;
+}
+
+// A chunk of the density layer under the mouse: the layer's line names its
+// depth as the display's depth sorting last found it, and "Debug Chunks"
+// prints every layer's chunks there.
+class ChunkLinesTest : public DisplayPageTest {
+protected:
+    void SetUp() override {
+        DisplayPageTest::SetUp();
+        if (!appWindow)
+            return;
+        display->addLayer("density");
+        layer = display->findLayer("density");
+        node.position = {128, 256};
+        node.size = glm::ivec2(128);
+        layer->chunks.emplace(node, std::make_unique<Display::Layers::Chunk>(
+                                        node, glm::ivec2(8), 1, display.get(), layer->getMeshPools().front(), 0));
+        page->setMousePosition({130.0f, 0.0f, 300.0f});
+        // The catalogue brings the display's depth-sorting service with it.
+        display->useLayerCatalogue();
+    }
+
+    int densityIndex() const {
+        int index = 0;
+        for (const auto& [name, each] : display->layersByName) {
+            if (name == "density")
+                return index;
+            ++index;
+        }
+        return -1;
+    }
+
+    // Asks the display's own depth-sorting service to sort the chunk for an
+    // eye 100 cells east of its centre, as a billboard layer's provider does,
+    // and waits for the sort to land.
+    void sortFromTheEast() {
+        Util::Services::Service* sorting = nullptr;
+        for (Util::Services::Service* service : Util::Services::Manager::instance().getServices())
+            if (service->getName() == "depth_sorting")
+                sorting = service;
+        ASSERT_NE(sorting, nullptr);
+        Kit::CameraPersp eye;
+        eye.lookAt({292.0f, 40.0f, 320.0f}, {192.0f, 0.0f, 320.0f}, {0.0f, 1.0f, 0.0f});
+        Util::Services::Manager::instance().send(std::make_unique<Util::Services::MessageWrapper>(
+            Util::Services::MessageKind::IndexGenerateRequest,
+            std::make_unique<Display::Layers::DepthSorting::IndexGenerateRequest>(glm::ivec2(128), glm::vec2(128, 256),
+                                                                                  eye, 1, layer->getId(), node),
+            *display, sorting->getId()));
+        // The service sorts on its own thread; nothing else announces it.
+        for (int tries = 0; tries < 10000 && display->chunkDepth(layer->getId(), node) < 0.0f; ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    std::shared_ptr<Display::Layers::Layer> layer;
+    Display::Layers::ChunkNode node;
+};
+
+TEST_F(ChunkLinesTest, TheChunkLineShowsTheDepthOfTheLastSortAndMinusOneBefore) {
+    const std::string before = "Position:    128    256 Depth: -1.0 Size:   128   128 Visible: 1";
+    const std::string after = "Position:    128    256 Depth: 100.0 Size:   128   128 Visible: 1";
+    driver->choose(inSection("Layers", "Layer"), densityIndex(), "density");
+    EXPECT_TRUE(driver->shows(before)) << driver->shown();
+    sortFromTheEast();
+    driver->frame();
+    EXPECT_TRUE(driver->shows(after)) << driver->shown();
+}
+
+TEST_F(ChunkLinesTest, DebugChunksPrintsTheChunksUnderTheMouseWithTheirDepth) {
+    sortFromTheEast();
+    testing::internal::CaptureStdout();
+    driver->click(inSection("Debugging", "Debug Chunks"));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("chunks at 130.0 300.0"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("density: position 128 256 size 128 128 resolution 1 visible 1"), std::string::npos)
+        << printed;
+    EXPECT_NE(printed.find("depth 100.0"), std::string::npos) << printed;
+
+    page->setMousePosition({10.0f, 0.0f, 10.0f});
+    testing::internal::CaptureStdout();
+    driver->click(inSection("Debugging", "Debug Chunks"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "chunks at 10.0 10.0\n") << "nothing lies there";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "Graphics/Terrain/Biomes/Grass.h"
 #include "Graphics/Terrain/Biomes/GrassMeshPool.h"
 #include "Graphics/Terrain/Biomes/MarshGrassMeshPool.h"
+#include "Graphics/Terrain/Biomes/PlantTuning.h"
 #include "Graphics/Terrain/LandMeshPool.h"
 #include "Graphics/Support/Canvas.h"
 #include "PlantGLTest.h"
@@ -136,6 +137,45 @@ TEST_F(PlantScreenshots, ARowOfTreesStandsAboveTheGroundAndNothingElse) {
         planted.save(multi ? "plants_trees_multiview" : "plants_trees");
         expectTreesOnlyAt(row, heights, cells, bare, planted);
     }
+    views = 1;
+}
+
+// However many views a billboard blends, from the developer page's "View
+// Interpolation", each tree still shows where it stands and nowhere else.
+TEST_F(PlantScreenshots, EveryViewInterpolationDrawsTheTreesAtTheirPlaces) {
+    constexpr int cells = 128;
+    std::vector<float> heights;
+    for (int z = 0; z <= cells; ++z)
+        for (int x = 0; x <= cells; ++x)
+            heights.push_back(10.0f + 0.08f * float(z));
+    PlantTest::PlantWorld world(glm::ivec2(cells), heights);
+    std::vector<PlantTest::Placed> row;
+    for (int x = 24; x <= 104; x += 16)
+        row.push_back({{x, 48}, 1.0f, 0.3f * float(x), 10.0f, {0.4f, 0.55f, 0.3f}});
+    world.place("trees", row);
+
+    LandMeshPool landPool(glm::ivec2(cells + 1), &world);
+    std::vector<std::shared_ptr<Mesh>> land{landPool.getMesh(glm::ivec2(cells + 1), {0, 0, 0}, 1)};
+    // Looking down at a slant, between the rendered views, where the blend has
+    // four neighbours to choose from.
+    look({40.0f, 45.0f, -20.0f}, {64.0f, 0.0f, 64.0f}, 1.0f);
+    const auto bare = frame([&] { drawLayer(land, world); });
+
+    auto& views = Util::Config::instance().performanceSettings.billboardNumberOfViews;
+    auto& interpolation = plantTuning().viewInterpolation;
+    views = 3;
+    ForestMeshPool forestPool(glm::ivec2(cells), &world, true);
+    std::vector<std::shared_ptr<Mesh>> forest{forestPool.getMesh(glm::ivec2(cells), {0, 0, 0}, 1)};
+    for (const int mode : {0, 1, 2, 3}) {
+        SCOPED_TRACE(mode);
+        interpolation = mode;
+        const auto planted = frame([&] {
+            drawLayer(land, world);
+            drawLayer(forest, world);
+        });
+        expectTreesOnlyAt(row, heights, cells, bare, planted);
+    }
+    interpolation = 0;
     views = 1;
 }
 

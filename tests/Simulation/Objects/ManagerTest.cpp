@@ -17,7 +17,11 @@
 #include <glm/ext/vector_uint4_sized.hpp>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -417,6 +421,51 @@ TEST(ObjectsManager, ALoadedRegistryBringsItsGroupsAndKeepsTheReservedObjectFirs
     const auto& reserved = service.manager.registry.entities.get<Components::Meta>(0);
     EXPECT_EQ(reserved.type, NOTHING);
     EXPECT_EQ(service.members(BUILDING, {0, 0}).size(), 1u) << "no second group was made for the key";
+}
+
+
+// Notes every object it makes while a reader on another thread says it
+// holds the service still.
+class WatchedJob : public PlacedJob {
+public:
+    using PlacedJob::PlacedJob;
+    Entity generateAt(const glm::vec3& place) override {
+        if (readerHolding)
+            madeWhileHeld = true;
+        return PlacedJob::generateAt(place);
+    }
+    static inline std::atomic<bool> readerHolding{false};
+    static inline std::atomic<bool> madeWhileHeld{false};
+};
+
+TEST(ObjectsManager, WhileAnotherThreadHoldsItStillItNeitherHandlesMessagesNorRunsJobs) {
+    Service service;
+    service.manager.addGenerator(
+        placedGenerator(service.manager, record(DEER, 0, true, {128, 128}), jobsOf<WatchedJob>()));
+    WatchedJob::madeWhileHeld = false;
+    const auto before = service.manager.registry.entities.size();
+
+    std::promise<void> started;
+    std::thread serviceLoop;
+    {
+        // As the debug window holds it for the whole of saving the objects.
+        const auto still = service.manager.holdStill();
+        WatchedJob::readerHolding = true;
+        service.send(AddObjectRequest::create(service.requester, service.manager.getId(), DEER, {130, 0, 140}, 1));
+        serviceLoop = std::thread([&] {
+            started.set_value();
+            service.manager.pass();
+        });
+        started.get_future().wait();
+        // Whether the loop waits can only be seen by giving it time not to.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(service.manager.registry.entities.size(), before) << "the registry changed under the reader";
+        WatchedJob::readerHolding = false;
+    }
+    serviceLoop.join();
+    EXPECT_FALSE(WatchedJob::madeWhileHeld);
+    EXPECT_EQ(service.requester.takeKind(Kind::AddObjectResponse).size(), 1u) << "the held message was handled after";
+    EXPECT_GT(service.manager.registry.entities.size(), before);
 }
 
 } // namespace

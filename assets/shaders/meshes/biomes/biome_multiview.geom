@@ -9,6 +9,9 @@ layout(points) in;
 layout(triangle_strip, max_vertices = 4) out;
 
 uniform int INTERPOLATED_VIEWS;
+// 1 to 3: blend that many of the views nearest the viewer; 0: as
+// INTERPOLATED_VIEWS says (one view, or all four around the viewer).
+uniform int VIEW_INTERPOLATION;
 
 in PlantPoint {
     vec3 base;
@@ -57,9 +60,21 @@ void main() {
     vec2 f = grid - vec2(low);
     vec4 weights = vec4((1.0 - f.x) * (1.0 - f.y), f.x * (1.0 - f.y), (1.0 - f.x) * f.y, f.x * f.y);
     ivec4 views = ivec4(low.y * 6 + low.x, low.y * 6 + low.x + 1, (low.y + 1) * 6 + low.x, (low.y + 1) * 6 + low.x + 1);
-    if (INTERPOLATED_VIEWS <= 1) {
+    int blended = VIEW_INTERPOLATION > 0 ? min(VIEW_INTERPOLATION, 4) : (INTERPOLATED_VIEWS <= 1 ? 1 : 4);
+    if (blended == 1) {
         views = ivec4(nearestView(square));
         weights = vec4(1.0, 0.0, 0.0, 0.0);
+    } else {
+        // The lightest views drop out and the rest share their weight.
+        for (int dropped = blended; dropped < 4; ++dropped) {
+            int lightest = -1;
+            for (int i = 0; i < 4; ++i)
+                if (weights[i] >= 0.0 && (lightest < 0 || weights[i] < weights[lightest]))
+                    lightest = i;
+            weights[lightest] = -1.0;
+        }
+        weights = max(weights, vec4(0.0));
+        weights /= max(weights.x + weights.y + weights.z + weights.w, 1e-6);
     }
     for (int i = 0; i < 4; ++i) {
         PlantView v = plants[points[0].plant].views[views[i]];

@@ -8,6 +8,8 @@
 #include "Util/Services/Manager.h"
 #include "Util/Services/MessageKind.h"
 
+#include <glm/geometric.hpp>
+
 namespace Display::Layers::DepthSorting {
 
 namespace Kind = Util::Services::MessageKind;
@@ -72,16 +74,33 @@ void Service::generate(const LayerChunkKey& key) {
         DH_ASSERT(false, error.what());
         return;
     }
+    {
+        const glm::vec2 centre = request.relativePosition + glm::vec2(request.gridSize) * 0.5f;
+        const glm::vec3 eye = request.camera.getEyePoint();
+        const std::lock_guard lock(depthsMutex);
+        depths[key] = glm::distance(centre, glm::vec2(eye.x, eye.z));
+    }
     auto response = std::make_unique<IndexGenerateResponse>(entry.indices, request.layerId, request.chunk);
     Util::Services::Manager::instance().send(std::make_unique<Util::Services::MessageWrapper>(
         Kind::IndexGenerateResponse, std::move(response), *this, entry.request->sender));
 }
 
+float Service::chunkDepth(std::int64_t layerId, const ChunkNode& chunk) const {
+    const std::lock_guard lock(depthsMutex);
+    const auto found = depths.find({layerId, chunk});
+    return found == depths.end() ? -1.0f : found->second;
+}
+
 void Service::purgeIdle() {
     const Util::Time time = now();
+    const std::lock_guard lock(depthsMutex);
     std::erase_if(requests, [&](const auto& item) {
         const RequestEntry& entry = item.second;
-        return !entry.jobQueued && (time - entry.lastRequest).milliseconds > idleMilliseconds;
+        const bool idle = !entry.jobQueued && (time - entry.lastRequest).milliseconds > idleMilliseconds;
+        // A forgotten chunk starts again from nothing, its depth with it.
+        if (idle)
+            depths.erase(item.first);
+        return idle;
     });
 }
 

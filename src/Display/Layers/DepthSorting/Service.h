@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 
 namespace Display::Layers::DepthSorting {
 
@@ -24,6 +25,11 @@ public:
     // Sorts the key's list in place and posts it back to whoever asked.
     void generate(const LayerChunkKey& key);
 
+    // How far the chunk lay from the eye at its last sort, in cells along
+    // the ground to the chunk's centre; -1 for a chunk without a sort. Any
+    // thread: the developer window reads it while the service sorts.
+    float chunkDepth(std::int64_t layerId, const ChunkNode& chunk) const;
+
     std::map<LayerChunkKey, RequestEntry> requests;
 
 protected:
@@ -37,6 +43,9 @@ private:
     void purgeIdle();
 
     bool threadStarted = false;
+    // Kept apart from the request table, which only the service's thread touches.
+    mutable std::mutex depthsMutex;
+    std::map<LayerChunkKey, float> depths;
 };
 
 } // namespace Display::Layers::DepthSorting

@@ -74,6 +74,8 @@ Manager::Manager(const ComponentList&, Games::Controller& controller, Util::Obje
     loadManager = std::make_unique<Load::LoadManager>(registry, loadData, Util::Config::savesPath());
     addChild(loadManager.get());
     makeExporters();
+    alert.setVisible(false);
+    addChild(&alert);
 }
 
 Manager::~Manager() {
@@ -82,6 +84,7 @@ Manager::~Manager() {
         exportTask.wait();
     disconnectAll();
     escapeConnection.reset();
+    removeChild(&alert);
     for (const auto& [name, exportScreen] : exporters)
         removeChild(exportScreen.get());
     removeChild(loadManager.get());
@@ -212,9 +215,7 @@ void Manager::save(const std::string& name) {
 
 void Manager::showNotice(const std::string& text) {
     std::lock_guard lock(mutex);
-    GameUI::GameGUIView* hud = registry.get<GameUI::Component>().getView();
-    if (hud)
-        hud->showError(text);
+    tellPlayer(text);
 }
 
 void Manager::showError(const std::string& text) {
@@ -223,8 +224,17 @@ void Manager::showError(const std::string& text) {
     screen = Screen::None;
     GameUI::GameGUIView* hud = registry.get<GameUI::Component>().getView();
     DH_ASSERT(hud != nullptr, "error data not found");
-    if (hud)
+    tellPlayer(text);
+}
+
+void Manager::tellPlayer(const std::string& text) {
+    if (GameUI::GameGUIView* hud = registry.get<GameUI::Component>().getView()) {
         hud->showError(text);
+        return;
+    }
+    // A failure the player is never told of looks like a success.
+    alert.message = text;
+    alert.setVisible(true);
 }
 
 bool Manager::close() {

@@ -6,6 +6,7 @@
 #include "Games/Components/Serialisation/Load/LoadManager.h"
 #include "Games/Components/Serialisation/Save/GUIView.h"
 #include "Graphics/GUI/DHNoesis/InterfaceTemplate.h"
+#include "Graphics/GUI/Interfaces/Alert.h"
 #include "Simulation/Worlds/Serialisation/Extra.h"
 #include "Util/ObjectRegistry.h"
 #include "Util/Signal.h"
@@ -45,7 +46,8 @@ namespace Games::Components::Serialisation {
 // requested screen, and while one is open Escape closes it. Saves are written
 // here; exports run one at a time, the world exports on a background task
 // over a snapshot, the zoomable image on the main thread a step a frame.
-// Failures reach the HUD's error pop-up and the crash reporter.
+// Failures reach the HUD's error pop-up (or, in a mode without one, an
+// alert window of the manager's own) and the crash reporter.
 class Manager : public Games::Components::Component, public Util::Listener {
 public:
     enum class Screen : std::int32_t { None = 0, Save, Load, Minecraft, Heightmap, Image, ExportProgress };
@@ -87,6 +89,8 @@ public:
     Save::GUIView* savePage() const { return savePageTemplate->page; }
     Load::GUIView* loadPage() const { return loadPageTemplate->page; }
     Load::LoadManager& loadList() { return *loadManager; }
+    // Shows what the HUD's pop-up would when there is no pop-up to show it in.
+    const Graphics::GUI::Interfaces::Alert& getAlert() const { return alert; }
 
     // Around an export: the play mode draws only this component meanwhile.
     Util::Signal<bool> exportStarted;
@@ -106,6 +110,8 @@ private:
     void makeExporters();
     void startBackgroundExport();
     void advanceExport(const Simulation::Data::TimeElapsed& time);
+    // The HUD's pop-up, or the alert where the HUD has none.
+    void tellPlayer(const std::string& text);
 
     Games::Controller& controller;
     Util::ObjectRegistry& registry;
@@ -130,6 +136,8 @@ private:
     std::unique_ptr<Util::Listener> escapeConnection;
     std::unique_ptr<Load::LoadManager> loadManager;
     Screen screen = Screen::None;
+    // Hidden until a message needs it; "Close" hides it again.
+    Graphics::GUI::Interfaces::Alert alert{"serialisation_alert"};
 };
 
 } // namespace Games::Components::Serialisation

@@ -2,6 +2,7 @@
 
 #include "Graphics/GUI/Components/ScopedFont.h"
 #include "Graphics/GUI/Components/ScopedWindow.h"
+#include "Graphics/GUI/ImGui/Helpers.h"
 #include "Graphics/GUI/ImGui/Scoped.h"
 
 #include <cmath>
@@ -16,6 +17,10 @@ ImVec2& Alert::lastAlertSize() {
 }
 
 void Alert::draw(const glm::ivec2& size, const Simulation::Data::TimeElapsed&) {
+    // An owner may draw it from a frame the developer windows have not opened
+    // (an export's capture frames); it waits for the next one that is.
+    if (!ImGui::WithinFrame())
+        return;
     ImVec2& last = lastAlertSize();
     ImGui::SetNextWindowSize(ImVec2(-1, -1), ImGuiCond_Always);
     ImGui::SetNextWindowPos(ImVec2(float(size.x) * 0.5f - std::trunc(last.x * 0.5f),

@@ -102,6 +102,7 @@ void Biome::setSettingUniforms() {
     p.uniform("DISPLAY_MODE", tuning.displayMode);
     p.uniform("WIDTH_SCALE", tuning.widthScale);
     p.uniform("INTERPOLATED_VIEWS", int(performanceSettings().billboardNumberOfViews));
+    p.uniform("VIEW_INTERPOLATION", tuning.viewInterpolation);
     p.uniform("ambientOcclusionEnabled", instanced.ambientOcclusionEnabled);
     p.uniform("AMBIENT_OCCLUSION_AMOUNT", instanced.ambientOcclusionAmount);
     p.uniform("USE_CUSTOM_VERTICES", tuning.useCustomVertices);

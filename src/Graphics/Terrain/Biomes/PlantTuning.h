@@ -12,6 +12,11 @@ struct PlantTuning {
     // Billboards take the outline each rendered view carries instead of its
     // whole rectangle, so fewer empty pixels are blended.
     bool useCustomVertices = true;
+    // How many of the rendered views around the viewer a many-view billboard
+    // blends: 1 to 3 of the nearest, or 0 for as many as the performance
+    // settings' number of views asks (all four around the viewer when more
+    // than one).
+    int viewInterpolation = 0;
 
     // Grass.
     float normalRounding = 1.0f;

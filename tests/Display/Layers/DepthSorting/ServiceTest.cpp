@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -164,6 +165,37 @@ TEST(DepthSortingThread, AnswersFromItsOwnThread) {
     ASSERT_EQ(responses.size(), 1u);
     EXPECT_EQ(responses[0].layerId, 9);
     EXPECT_EQ(responses[0].indices, sortedFor(cameraAt({300.0f, 40.0f, 8.0f})));
+}
+
+
+// The grid's centre is (8, 8); the east eye stands 292 cells from it along
+// the ground, the west one 308.
+TEST_F(DepthSortingService, EachChunksDepthIsKeptFromItsLastSortUntilItIsForgotten) {
+    const ChunkNode node = chunkAt({0, 0});
+    const auto depth = [&](std::int64_t layer) { return service.chunkDepth(layer, node); };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        float layer7, layer8;
+    };
+    const Step steps[] = {
+        {"nothing sorted yet", [] {}, -1.0f, -1.0f},
+        {"asked, not yet sorted", [&] { request(7, node, east); service.handleMessages(); }, -1.0f, -1.0f},
+        {"sorted for the east eye", [&] { service.runJobs(1000.0f); }, 292.0f, -1.0f},
+        {"asked again from the west: the last sort's depth stays",
+         [&] { request(7, node, west); service.handleMessages(); }, 292.0f, -1.0f},
+        {"sorted for the west eye", [&] { service.runJobs(1000.0f); }, 308.0f, -1.0f},
+        {"another layer at the same node",
+         [&] { request(8, node, east); service.process(1000.0f); }, 308.0f, 292.0f},
+        {"both silent for over a second",
+         [&] { service.milliseconds += 1000.5; service.process(1000.0f); }, -1.0f, -1.0f},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_NEAR(depth(7), step.layer7, 1e-3f) << step.what;
+        EXPECT_NEAR(depth(8), step.layer8, 1e-3f) << step.what;
+    }
+    reply.take();
 }
 
 } // namespace

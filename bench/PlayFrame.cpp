@@ -35,6 +35,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -213,12 +214,15 @@ public:
 
     void setup() override {
         Runner::setup();
+        const auto started = std::chrono::steady_clock::now();
         auto data = std::make_shared<Games::Components::GameData>();
         data->world = std::shared_ptr<Simulation::Worlds::World>(
             SceneSupport::makeSceneWorld(Util::Config::instance(), worldCells));
         request(requestSwitch, {std::move(data), "default", Util::Time()});
         runner = this;
-        for (int frame = 0; frame < 30; ++frame)
+        wholeFrame();
+        const std::chrono::duration<double> toFirstFrame = std::chrono::steady_clock::now() - started;
+        for (int frame = 1; frame < 30; ++frame)
             wholeFrame();
         reference = std::make_unique<Reference>();
         benchmark::Initialize(argc, argv);
@@ -242,6 +246,7 @@ public:
                       << " fps; / MSAA reference " << wholeAntialiased / msaa << "\n";
         std::cout << "antialiasing chosen at the first start: "
                   << (Util::Config::instance().getBool("antialiasing", true) ? "on" : "off") << "\n";
+        std::cout << "new world to its first play frame: " << toFirstFrame.count() << " s\n";
         benchmark::Shutdown();
         reference.reset();
         runner = nullptr;

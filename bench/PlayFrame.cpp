@@ -34,6 +34,8 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -42,7 +44,8 @@
 namespace {
 
 constexpr glm::ivec2 windowSize{1280, 720};
-constexpr glm::ivec2 worldCells{512, 512};
+// DURNHOLT_PLAY_SIDE=<cells> plays a world of another side.
+const glm::ivec2 worldCells{std::getenv("DURNHOLT_PLAY_SIDE") ? std::max(std::atoi(std::getenv("DURNHOLT_PLAY_SIDE")), 64) : 512};
 constexpr double goal = 0.5;
 // The whole frame's time over the multisampled reference's, at most.
 constexpr double referenceGoal = 2.0;
@@ -90,11 +93,23 @@ void wholeFrame() {
     glFinish();
 }
 
-void playFrame(benchmark::State& state) {
+// With the antialiasing setting as the first start chose it for this
+// renderer, and with it switched on (four samples, as the references'
+// multisampled frame).
+void playFrame(benchmark::State& state, bool antialiased) {
+    auto& config = Util::Config::instance();
+    const bool chosen = config.getBool("antialiasing", true);
+    if (antialiased)
+        config.setBool("antialiasing", true);
+    // The display remakes its framebuffer at the first frame after a change.
+    wholeFrame();
     for (auto _ : state)
         wholeFrame();
+    config.setBool("antialiasing", chosen);
+    wholeFrame();
 }
-BENCHMARK(playFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(playFrame, defaults, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(playFrame, msaa4, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void displayFrame(benchmark::State& state) {
     Display::Manager& display = *play().getDisplay();
@@ -199,18 +214,22 @@ public:
 
     void setup() override {
         Runner::setup();
+        const auto started = std::chrono::steady_clock::now();
         auto data = std::make_shared<Games::Components::GameData>();
         data->world = std::shared_ptr<Simulation::Worlds::World>(
             SceneSupport::makeSceneWorld(Util::Config::instance(), worldCells));
         request(requestSwitch, {std::move(data), "default", Util::Time()});
         runner = this;
-        for (int frame = 0; frame < 30; ++frame)
+        wholeFrame();
+        const std::chrono::duration<double> toFirstFrame = std::chrono::steady_clock::now() - started;
+        for (int frame = 1; frame < 30; ++frame)
             wholeFrame();
         reference = std::make_unique<Reference>();
         benchmark::Initialize(argc, argv);
         RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
-        const double whole = RatioReporter::timeOf(reporter.seconds, "playFrame");
+        const double whole = RatioReporter::timeOf(reporter.seconds, "playFrame/defaults");
+        const double wholeAntialiased = RatioReporter::timeOf(reporter.seconds, "playFrame/msaa4");
         const double displayOnly = RatioReporter::timeOf(reporter.seconds, "displayFrame");
         const double msaa = RatioReporter::timeOf(reporter.seconds, "referenceFrame/msaa4");
         const double single = RatioReporter::timeOf(reporter.seconds, "referenceFrame/single");
@@ -222,6 +241,12 @@ public:
                       << " fps single-sampled, over " << reference->triangles()
                       << " land triangles; play frame / MSAA reference " << whole / msaa << " (goal <= "
                       << referenceGoal << ")\n";
+        if (wholeAntialiased > 0 && msaa > 0)
+            std::cout << "play frame with antialiasing on: " << 1000.0 / wholeAntialiased
+                      << " fps; / MSAA reference " << wholeAntialiased / msaa << "\n";
+        std::cout << "antialiasing chosen at the first start: "
+                  << (Util::Config::instance().getBool("antialiasing", true) ? "on" : "off") << "\n";
+        std::cout << "new world to its first play frame: " << toFirstFrame.count() << " s\n";
         benchmark::Shutdown();
         reference.reset();
         runner = nullptr;

@@ -47,13 +47,13 @@ Kit::gl::Texture2d::Format colourFormat(GLenum target, GLint internalFormat, GLe
     return format;
 }
 
-Fbo::Format mainFormat() {
+Fbo::Format mainFormat(int samples) {
     Kit::gl::Texture2d::Format depth;
     depth.internalFormat(GL_DEPTH_COMPONENT32F).minFilter(GL_NEAREST).magFilter(GL_NEAREST);
     return Fbo::Format()
         .colorTexture(colourFormat(GL_TEXTURE_2D, GL_RGBA8, GL_LINEAR))
         .depthTexture(depth)
-        .samples(4)
+        .samples(samples)
         .label("main framebuffer");
 }
 
@@ -98,7 +98,7 @@ bool Manager::prepareFrameResources() {
         averageColourProgram = shaders.getProgram("default.vert", "passes/average_colour.frag");
         backgroundProgram = shaders.getProgram("default.vert", "passes/background.frag");
     }
-    if (!mainFramebuffer)
+    if (!mainFramebuffer || mainFramebuffer->getSamples() != sceneSamples())
         setSize(framebufferSize);
     if (!averageColourFramebuffers[0])
         makeAverageColourFramebuffers();
@@ -126,7 +126,9 @@ void Manager::setSize(glm::ivec2 size) {
         passFramebuffer = Fbo::create(size.x, size.y, passFormat());
     }
     Kit::gl::ScopedDebugGroup group("main framebuffer setup");
-    mainFramebuffer = Fbo::create(size.x, size.y, mainFormat());
+    const int samples = sceneSamples();
+    mainFramebuffer = Fbo::create(size.x, size.y, mainFormat(samples));
+    frameCopy = samples == 0 ? Fbo::create(size.x, size.y, mainFormat(0)) : nullptr;
 }
 
 void Manager::draw(const Util::Time& time) {
@@ -188,6 +190,11 @@ void Manager::drawAll(const Util::Time& time, glm::ivec2 size) {
             Kit::gl::setMatrices(camera->getCinderCamera());
 
         drawOpaquePass(time);
+        if (frameCopy) {
+            GpuScope copyScope("copy opaque frame");
+            mainFramebuffer->blitTo(frameCopy, mainFramebuffer->getBounds(), frameCopy->getBounds(), GL_NEAREST,
+                                    GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
         drawTransparentPass();
         if (pathVisible && drawPath) {
             GpuScope pathScope("draw path");

@@ -493,6 +493,21 @@ void Manager::applyVerticalSync() {
         app->getWindow()->setSwapInterval(sync ? 1 : 0);
 }
 
+void Manager::chooseAntialiasingDefault() {
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    auto& config = Util::Config::instance();
+    config.setBool("antialiasing", config.getBool("antialiasing", antialiasingSuits(renderer ? renderer : "")));
+}
+
+bool Manager::antialiasingSuits(std::string_view renderer) {
+    for (const std::string_view shadesOnProcessor : {"llvmpipe", "softpipe", "swrast", "SWR", "lavapipe"})
+        if (renderer.find(shadesOnProcessor) != std::string_view::npos)
+            return false;
+    return true;
+}
+
+int Manager::sceneSamples() { return Util::Config::instance().getBool("antialiasing", true) ? 4 : 0; }
+
 void Manager::prepareLighting() {
     DH_REQUIRE(camera != nullptr, "camera not set");
     if (!lighting.passes)
@@ -538,12 +553,13 @@ Graphics::Terrain::DataTexture Manager::getDataTexture(const Graphics::Terrain::
         return answer;
     }
     if (request.framebuffer) {
-        if (!mainFramebuffer)
+        const auto& frame = frameCopy ? frameCopy : mainFramebuffer;
+        if (!frame)
             return answer;
         if (request.layerName == "currentColour")
-            answer.texture = mainFramebuffer->getColorTexture();
+            answer.texture = frame->getColorTexture();
         else if (request.layerName == "currentDepth")
-            answer.texture = mainFramebuffer->getDepthTexture();
+            answer.texture = frame->getDepthTexture();
         return answer;
     }
     const auto layer = worldLayer(request.layerName, request.resolution, request.chunk);

@@ -184,6 +184,14 @@ public:
     void advanceTimeOfDay();
     // Applies the "vertical_sync" setting to the window's swap interval.
     static void applyVerticalSync();
+    // The "antialiasing" setting (the scene drawn with four samples a pixel,
+    // or one) on the first start: off under a renderer that shades on the
+    // processor, where four samples cost more than the frame can spare; on
+    // elsewhere. A stored choice stays.
+    static void chooseAntialiasingDefault();
+    static bool antialiasingSuits(std::string_view renderer);
+    // Samples a pixel of the scene's frame as the setting asks: 4 or 0.
+    static int sceneSamples();
 
     // Drawing side: the lighting of the frame from the camera and the world's
     // "water" and "debugOutput" layers, and the data textures of the meshes.
@@ -215,8 +223,12 @@ public:
     std::map<std::string, LayerFactory> layerFactories;
     std::map<std::string, std::shared_ptr<Layers::Layer>> layersByName;
     std::map<std::int64_t, std::shared_ptr<Layers::Layer>> layersById;
-    // The scene's frame, multisampled; "currentColour" and "currentDepth" read it.
+    // The scene's frame, multisampled as the setting asks; "currentColour"
+    // and "currentDepth" read it, or its copy when it has one sample.
     std::shared_ptr<Kit::gl::Fbo> mainFramebuffer;
+    // With one sample the frame cannot be read while it is drawn into: the
+    // opaque scene is copied here for the layers that read it.
+    std::shared_ptr<Kit::gl::Fbo> frameCopy;
     // The first half of the overlays: one layer's values, floating point.
     std::shared_ptr<Kit::gl::Fbo> passFramebuffer;
     // 1 x 1 each: the running average colour of the scene, written in turn.

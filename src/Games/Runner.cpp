@@ -86,6 +86,7 @@ Runner::Runner() {
     Graphics::disableDebugOutput();
     frameClock.restart();
     Display::Manager::applyVerticalSync();
+    Display::Manager::chooseAntialiasingDefault();
     checkOpenGLVersion();
     autoplayer = Autoplay::createPlayer(Util::Config::instance().getString("autoplayer").value_or(""));
     getSignalShouldQuit().connect([this](bool& proceed) { proceed = onQuitRequested() && proceed; });
@@ -323,8 +324,9 @@ void Runner::drawGames() {
     if (!active.empty())
         for (const auto& hook : std::vector<std::shared_ptr<PostDrawHook>>(postDrawHooks))
             hook->afterDraw(active);
+    // No wait for the GPU here: the frame's times come from timestamp
+    // queries read a frame late, and the swap waits for what it shows.
     endRenderTiming();
-    glFinish();
 }
 
 void Runner::composite(float texture1Opacity) {

@@ -9,6 +9,7 @@
 #include "Graphics/Terrain/MapSide.h"
 #include "Support/GLTest.h"
 #include "Util/Exception.h"
+#include "Util/Config.h"
 #include "Util/Services/MessageKind.h"
 
 #include "Platform/Kit/gl/Context.h"
@@ -102,6 +103,63 @@ TEST_F(FramePasses, FramebuffersFollowTheWindowSizeAndAMinimisedWindowKeepsThem)
     EXPECT_NE(manager->mainFramebuffer, main);
     EXPECT_EQ(manager->mainFramebuffer->getSize(), glm::ivec2(64, 48));
     EXPECT_EQ(manager->passFramebuffer->getSize(), glm::ivec2(64, 48));
+}
+
+// With the setting off the scene has one sample a pixel and cannot be read
+// while it is drawn into: the layers that read the frame get a copy of the
+// opaque scene instead. A change takes effect at the next frame.
+TEST_F(FramePasses, TheAntialiasingSettingGivesTheSceneFourSamplesOrOneWithACopyForItsReaders) {
+    auto& config = Util::Config::instance();
+    manager->drawObjects = [](const Util::Time&, const Graphics::Lighting&) {
+        glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    };
+    const auto frameTexture = [&](const char* name) {
+        Graphics::Terrain::DataTextureRequest request;
+        request.layerName = name;
+        request.framebuffer = true;
+        return manager->getDataTexture(request).texture;
+    };
+    for (const bool antialiasing : {false, true, false}) {
+        const std::string name = antialiasing ? "on" : "off";
+        config.setBool("antialiasing", antialiasing);
+        drawFrame();
+        const auto& main = manager->mainFramebuffer;
+        ASSERT_NE(main, nullptr) << name;
+        EXPECT_EQ(main->getSamples(), antialiasing ? 4 : 0) << name;
+        EXPECT_EQ(manager->frameCopy != nullptr, !antialiasing) << name;
+        const auto& read = antialiasing ? main : manager->frameCopy;
+        EXPECT_EQ(frameTexture("currentColour"), read->getColorTexture()) << name;
+        EXPECT_EQ(frameTexture("currentDepth"), read->getDepthTexture()) << name;
+        if (!antialiasing) {
+            EXPECT_NE(frameTexture("currentColour"), main->getColorTexture()) << name;
+            EXPECT_EQ(read->getSize(), main->getSize()) << name;
+            const auto copied = read->readPixels8u(read->getBounds());
+            const uint8_t* p = copied.getData(window.x / 2, window.y / 2);
+            EXPECT_EQ(glm::ivec3(p[0], p[1], p[2]), glm::ivec3(255, 0, 0)) << "the copy holds the opaque scene";
+        }
+        EXPECT_EQ(targetPixel(window.x / 2, window.y / 2), glm::ivec3(255, 0, 0)) << name;
+    }
+    config.setBool("antialiasing", true);
+}
+
+// The first start leaves four samples off only under renderers that shade
+// on the processor.
+TEST(SceneSamples, TheFirstStartChoosesFromTheRenderersName) {
+    const struct {
+        const char* renderer;
+        bool antialiasing;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", false},
+        {"softpipe", false},
+        {"Mesa X11 swrast", false},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", true},
+        {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", true},
+        {"AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", true},
+        {"", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Display::Manager::antialiasingSuits(c.renderer), c.antialiasing) << c.renderer;
 }
 
 TEST_F(FramePasses, AWindowMinimisedFromTheStartDrawsNothingUntilItHasASize) {

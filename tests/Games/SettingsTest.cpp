@@ -6,6 +6,7 @@
 
 #include "Util/Config.h"
 #include "Platform/Xaml/Selector.h"
+#include "Platform/Xaml/Controls.h"
 #include "Platform/Xaml/ScrollViewer.h"
 #include "Util/Input/Mappings.h"
 
@@ -74,6 +75,52 @@ TEST_F(Settings, AGraphicsRowWritesThePerformanceSettingsThatAnotherReaderReads)
                         RUNNER_CHECK(json->find("\"biomeTreeBillboardBoundary\":{\"start\":49,\"centre\":1,\"end\":-47") !=
                                      std::string::npos);
                         std::fprintf(stderr, "%s\n", json->c_str());
+                    }
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// The smooth-edges row shows what the first start chose and stored,
+// and a click on its box, as the player's mouse sends it, turns the setting
+// over and back.
+TEST_F(Settings, TheSmoothEdgesRowShowsTheFirstStartsChoiceAndAClickTurnsItOver) {
+    EXPECT_EXIT(playMenu([](MenuHarness& runner) {
+                    auto& config = Util::Config::instance();
+                    // Stored at the start, whichever way it went.
+                    const bool chosen = config.getBool("antialiasing", true);
+                    RUNNER_CHECK(config.getBool("antialiasing", false) == chosen);
+                    runner.settle();
+                    runner.click(runner.itemCentre(2));
+                    runner.settle();
+                    auto& page = *settingsOf(runner).getPage().page;
+                    auto* rows = page.FindName<Xaml::ScrollViewer>("Rows");
+                    auto* box = page.FindName<Xaml::CheckBox>("Antialiasing");
+                    RUNNER_CHECK(rows != nullptr && box != nullptr);
+                    if (!rows || !box)
+                        return;
+                    RUNNER_CHECK(box->GetIsChecked() == chosen);
+                    // Wheeled down until the row lies inside the viewer.
+                    Kit::Window* window = runner.getWindow().get();
+                    const Xaml::Rect area = rows->GetViewBounds();
+                    const glm::ivec2 middle{int(area.x + area.width / 2), int(area.y + area.height / 2)};
+                    const auto inside = [&] {
+                        const Xaml::Rect r = box->GetViewBounds();
+                        return r.y >= area.y && r.y + r.height <= area.y + area.height;
+                    };
+                    for (int notch = 0; notch < 30 && !inside(); ++notch) {
+                        Kit::MouseEvent wheel(window, Kit::MouseEvent::NONE, middle, 0, -1, 0);
+                        window->getSignalMouseMove().emitEvent(wheel);
+                        window->getSignalMouseWheel().emitEvent(wheel);
+                        runner.update();
+                        runner.draw();
+                    }
+                    RUNNER_CHECK(inside());
+                    runner.screenshot("settings_smooth_edges_row.png");
+                    for (const bool expected : {!chosen, chosen}) {
+                        runner.click(runner.centreOf(box));
+                        runner.settle();
+                        RUNNER_CHECK(box->GetIsChecked() == expected);
+                        RUNNER_CHECK(config.getBool("antialiasing", !expected) == expected);
                     }
                 }),
                 ::testing::ExitedWithCode(0), "");

@@ -101,15 +101,6 @@ std::shared_ptr<Layer> land(const CatalogueContext& context, bool detailed) {
     return layer;
 }
 
-template <typename Pool>
-std::shared_ptr<Layer> surface(const CatalogueContext& context, std::shared_ptr<Layer> layer, int index, bool transparent) {
-    auto* pool = withPool(*layer, std::make_unique<Pool>(context.chunkSize + 1, context.provider), madeAhead);
-    coarseResolution(*layer, index, context.nothing1024, pool);
-    layer->transparent = transparent;
-    layer->setUseTransitionOpacity(transparent);
-    return layer;
-}
-
 std::shared_ptr<Layer> billboards(const CatalogueContext& context, bool trees, bool multi) {
     auto layer = std::make_shared<Layer>(trees ? "trees" : "shrubs", context.chunkSize, context.provider);
     MeshPool* pool = nullptr;
@@ -218,9 +209,15 @@ std::map<std::string, LayerFactory> makeCatalogue(const CatalogueContext& c) {
         return layer;
     };
     table["ice"] = [c] {
+        // Over the land's chunks at the land's steps, so that the ice lies on
+        // the ground drawn under it at every distance; drawn once a place,
+        // as the water is, since it blends.
         auto layer = std::make_shared<Ice>("ice", c.chunkSize, c.provider);
         layer->setActivation(c.iceActivation);
-        return surface<IceMeshPool>(c, layer, 0, true);
+        layer->setResolutions(surfaceResolutions(c, 0, c.nothing1024, surfacePool<IceMeshPool>(c, *layer)));
+        layer->transparent = true;
+        layer->setUseTransitionOpacity(false);
+        return std::shared_ptr<Layer>(layer);
     };
     table["lava"] = [c] {
         auto layer = std::make_shared<Layer>("lava", c.chunkSize, c.provider);

@@ -54,7 +54,7 @@ std::vector<DataTextureRequest> IceMesh::dataTextureRequests() {
         {"water", chunk, 0, 0, false, false},
         {"waterOffset", chunk, 0, 0, false, false},
         {"ice", chunk, 0, 1, false, false},
-        {"landHeight", chunk, resolution, 0, false, false},
+        {"landHeight", chunk, heightDataResolution(), 0, false, false},
         {"biome", chunk, 0, 0, false, false},
         {"biome", chunk, 0, 1, false, false},
     };
@@ -89,6 +89,9 @@ void IceMesh::setUniforms(const Lighting& lighting) {
     setChunkPlacement(p, *this, lighting);
     p.uniform("water_resolution", int(dataTextures[water].resolution));
     p.uniform("water_size", dataTextures[water].size);
+    p.uniform("landHeight_resolution", int(dataTextures[landHeight].resolution));
+    p.uniform("landHeight_offset", dataTextures[landHeight].offset);
+    p.uniform("edgeCells", int(edgeCells()));
     setDisplaySwitches(p);
     p.uniform("TEXTURE_SIZE", 32.0f);
     p.uniform("TEXTURE_MIX", 0.75f);

@@ -60,7 +60,7 @@ TEST_F(LayerCatalogue, EveryRowBuildsItsLayer) {
         {"land", "land", 2048, {33, 33}, false, 0, false, O::NearestFirst, 0},
         {"land_detail", "land", 128, {129, 129}, false, 0, false, O::NearestFirst, 0},
         {"water", "water", 2048, {33, 33}, true, 0, false, O::NearestFirst, 0},
-        {"ice", "ice", 2048, {129, 129}, true, 0, true, O::NearestFirst, 0},
+        {"ice", "ice", 2048, {33, 33}, true, 0, false, O::NearestFirst, 0},
         {"lava", "lava", 2048, {129, 129}, false, 0, false, O::NearestFirst, 5},
         {"density", "density", 2048, {129, 129}, false, 0, false, O::NearestFirst, 0},
         {"trees_single_billboard", "trees", 128, {128, 128}, true, 2, true, O::FarthestFirst, 0},

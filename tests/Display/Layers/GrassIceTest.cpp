@@ -26,6 +26,8 @@ struct VisibilityCase {
     std::array<unsigned char, 4> value;
     glm::ivec2 chunk;
     bool shown;
+    // The chunk's side in world units; 0 takes the layer's usual one.
+    int extent = 0;
 };
 
 class GrassAndIce : public GLTest {
@@ -61,6 +63,13 @@ TEST_F(GrassAndIce, ChunksShowWhereTheArraysSay) {
         {"ice reads only the first byte", "ice", {2, 1}, {0, 255}, {256, 128}, false},
         {"ice past the edge reads the clamped element", "ice", {3, 0}, {255, 0}, {1024, 0}, true},
         {"no ice data shows all", "ice", {noData, 0}, {}, {0, 0}, true},
+        {"a chunk over four by four elements shows for ice under its far corner", "ice", {3, 3}, {255, 0}, {0, 0},
+         true, 512},
+        {"a chunk over four by four elements shows for ice inside it", "ice", {2, 1}, {255, 0}, {0, 0}, true, 512},
+        {"a chunk over two by two elements hides with ice only beyond it", "ice", {2, 0}, {255, 0}, {0, 0}, false,
+         256},
+        {"a chunk inside one element reads that element", "ice", {1, 1}, {255, 0}, {192, 192}, true, 64},
+        {"a chunk inside one element hides with ice only beside it", "ice", {2, 1}, {255, 0}, {192, 192}, false, 64},
     };
     for (const auto& c : cases) {
         DiaryPool grassPool(glm::ivec2(4), diary);
@@ -74,7 +83,7 @@ TEST_F(GrassAndIce, ChunksShowWhereTheArraysSay) {
                 ice.at(c.element).values = {c.value[0], c.value[1]};
                 layer.setActivation(&ice);
             }
-            EXPECT_EQ(shownAfterUpdate(layer, icePool, 128, c.chunk), c.shown) << c.name;
+            EXPECT_EQ(shownAfterUpdate(layer, icePool, c.extent ? c.extent : 128, c.chunk), c.shown) << c.name;
         } else {
             Display::Layers::Grass layer(c.layer, chunkSize, &provider, settings);
             layer.marshGrass = c.layer == "marsh_grass";

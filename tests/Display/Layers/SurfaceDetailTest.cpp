@@ -116,7 +116,7 @@ TEST_F(SurfaceDetail, FromEveryHeightFewerTrianglesThanOneQuadACellAndTheViewCov
         {"high above the middle, looking down at a slant", centre + glm::vec3(0, 3000, -3000), centre, 0.2, 32},
         {"far above, the whole map in view", centre + glm::vec3(0, 20000, 0), centre, 0.1, 64},
     };
-    for (const char* factory : {"land", "water"}) {
+    for (const char* factory : {"land", "water", "ice"}) {
         const auto layer = Display::Layers::makeCatalogue(context).at(factory)();
         for (const Case& c : cases) {
             const std::string name = std::string(factory) + ": " + c.name;
@@ -155,6 +155,40 @@ TEST_F(SurfaceDetail, FromEveryHeightFewerTrianglesThanOneQuadACellAndTheViewCov
     }
 }
 
+// The ice lies on the land drawn under it: from every height it is drawn
+// over the land's chunks, each at the land's step and with the land's rule
+// for the points along a coarser neighbour's edge, and reads the land's
+// heights at the same resolution.
+TEST_F(SurfaceDetail, TheIceTakesTheLandsChunksStepsAndEdgeRule) {
+    const glm::vec3 centre(4096.0f, ground, 4096.0f);
+    const struct {
+        const char* name;
+        glm::vec3 eye;
+        glm::vec3 target;
+    } cases[] = {
+        {"play height", centre + glm::vec3(0, 400, -600), centre + glm::vec3(0, 0, 900)},
+        {"a corner", {300, 500, 300}, {4000, ground, 4000}},
+        {"high above", centre + glm::vec3(0, 3000, -3000), centre},
+    };
+    const auto land = Display::Layers::makeCatalogue(context).at("land")();
+    const auto ice = Display::Layers::makeCatalogue(context).at("ice")();
+    for (const auto& c : cases) {
+        const auto under = drawnAfterPass(*land, c.eye, c.target);
+        const auto over = drawnAfterPass(*ice, c.eye, c.target);
+        ASSERT_EQ(over.size(), under.size()) << c.name;
+        for (std::size_t i = 0; i < under.size(); ++i) {
+            EXPECT_EQ(over[i].position, under[i].position) << c.name << " chunk " << i;
+            EXPECT_EQ(over[i].size, under[i].size) << c.name << " chunk " << i;
+            EXPECT_EQ(over[i].grid, under[i].grid) << c.name << " chunk " << i;
+        }
+    }
+    for (const auto* layer : {land.get(), ice.get()})
+        for (const auto* pool : layer->getMeshPools()) {
+            EXPECT_EQ(pool->heightResolution, scale) << layer->getName();
+            EXPECT_TRUE(pool->matchCoarserEdges) << layer->getName();
+        }
+}
+
 // Every size the surfaces are drawn at makes a grid of the same cells a side
 // from one pool; finer nodes than the finest get no chunk, and a split node
 // of the finest size stays drawn for the children it has none for.
@@ -163,7 +197,7 @@ TEST_F(SurfaceDetail, EachSurfaceSizeHasOneStepAndTheFinestStaysUnderItsChildren
         int extent;
         int step;
     };
-    for (const char* factory : {"land", "water"}) {
+    for (const char* factory : {"land", "water", "ice"}) {
         const auto layer = Display::Layers::makeCatalogue(context).at(factory)();
         ASSERT_EQ(layer->getMeshPools().size(), 1u) << factory;
         EXPECT_EQ(layer->getMeshPools()[0]->size, glm::ivec2(33)) << factory;

@@ -79,6 +79,7 @@ GUIData::GUIData(Util::ObjectRegistry& registry, const std::string& titleKey, co
     for (int views = 1; views <= 3; ++views)
         billboardOptions->Add(Xaml::MakePtr<BillboardOption>(views));
     vsync = config.getBool("vertical_sync");
+    antialiasing = config.getBool("antialiasing", true);
     for (const auto& choice : frameDropChoices)
         frameDropOptions->Add(Xaml::MakePtr<FloatOption>(choice.text, choice.value));
     feedbackButton = config.feedbackButtonEnabled();
@@ -105,6 +106,7 @@ void GUIData::registerType() {
         type.AddProperty("selected_display_option", &GUIData::getSelectedDisplayOption,
                          &GUIData::setSelectedDisplayOption);
         type.AddProperty("vsync", &GUIData::getVsync, &GUIData::setVsync);
+        type.AddProperty("antialiasing", &GUIData::getAntialiasing, &GUIData::setAntialiasing);
         type.AddProperty("advanced_graphics_options", &GUIData::getAdvancedGraphicsOptions,
                          &GUIData::setAdvancedGraphicsOptions);
         // The seven sliders, each with its range.
@@ -179,6 +181,12 @@ void GUIData::setVsync(bool value) {
     config.setBool("vertical_sync", value);
     if (auto* window = registry.find<Graphics::Window>())
         window->getAppWindow()->setSwapInterval(value ? 1 : 0);
+}
+
+void GUIData::setAntialiasing(bool value) {
+    antialiasing = value;
+    OnPropertyChanged("antialiasing");
+    config.setBool("antialiasing", value);
 }
 
 void GUIData::setAdvancedGraphicsOptions(bool value) {

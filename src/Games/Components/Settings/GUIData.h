@@ -50,6 +50,10 @@ public:
     void setSelectedDisplayOption(DisplayOption* option);
     bool getVsync() const { return vsync; }
     void setVsync(bool value);
+    // Four samples a pixel for the scene, or one; the display follows at its
+    // next frame.
+    bool getAntialiasing() const { return antialiasing; }
+    void setAntialiasing(bool value);
     bool getAdvancedGraphicsOptions() const { return advanced; }
     void setAdvancedGraphicsOptions(bool value);
     Xaml::ObservableCollection<BillboardOption>* getBillboardOptions() const { return billboardOptions.GetPtr(); }
@@ -98,6 +102,7 @@ private:
     Xaml::Ptr<FloatOption> selectedUiScale;
     Xaml::Ptr<InputData> inputData;
     bool vsync = false;
+    bool antialiasing = true;
     bool advanced = false;
     bool feedbackButton = true;
     // By property name: "render_distance", "tree_render_distance", ...

@@ -25,6 +25,7 @@ const std::vector<std::pair<std::string, std::string>>& imageTable() {
         {"CrashReportingContainer", "images/settings/CrashReporting.png"},
         {"AnalyticsContainer", "images/settings/Analytics.png"},
         {"VSyncContainer", "images/settings/VSync.png"},
+        {"AntialiasingContainer", "images/settings/RenderDistance.png"},
         {"PlantDensityContainer", "images/settings/PlantDensity.png"},
         {"PlantBillboardContainer", "images/settings/PlantBillboard.png"},
         {"RenderDistanceContainer", "images/settings/RenderDistance.png"},

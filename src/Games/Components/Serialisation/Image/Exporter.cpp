@@ -78,6 +78,10 @@ void Exporter::setup() {
     Simulation::Tools::DisplaySettings::instance().refractionAmount = 0.0f;
 
     prepareDisplay();
+    // Made with the export, not in its first frame: the driver fills a
+    // largest render's memory whole (seconds on a software renderer), and a
+    // frame that long would hold a cancel back.
+    render = Display::Manager::makeExportFramebuffer(renderSize);
     currentView = 0;
     try {
         prepareOutput(*pyramid, staging->path(), Util::Config::assetsPath() / "export");
@@ -164,8 +168,6 @@ void Exporter::placeView(const View& view) {
         return;
     display->draw(Util::Time());
     display->draw(Util::Time());
-    if (!render)
-        render = Display::Manager::makeExportFramebuffer(renderSize);
     piece = 0;
     viewStep = ViewStep::Drawing;
 }

@@ -67,6 +67,8 @@ public:
     static int maxRenderSize(int largest = largestRenderSize);
 
     const Pyramid& getPyramid() const { return *pyramid; }
+    // The display the export draws with, its own; made by setup.
+    Display::Manager& getDisplay() const { return *display; }
     glm::ivec2 getRenderSize() const { return renderSize; }
 
     // The side of the pieces a view's render is drawn in, one a frame.

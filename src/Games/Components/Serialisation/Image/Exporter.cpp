@@ -143,6 +143,7 @@ void Exporter::renderView() {
         const View& view = views[currentView];
         switch (viewStep) {
         case ViewStep::Placing: placeView(view); break;
+        case ViewStep::Settling: settleView(); break;
         case ViewStep::Drawing: drawPiece(); break;
         case ViewStep::Cutting: cutTiles(view); break;
         }
@@ -164,8 +165,15 @@ void Exporter::placeView(const View& view) {
     Kit::gl::ScopedScissor pixel(0, 0, 1, 1);
     display->draw(Util::Time());
     // Chunks still being built would leave holes; the view waits for them.
-    if (!display->allVisibleLayersReady())
-        return;
+    if (display->allVisibleLayersReady())
+        viewStep = ViewStep::Settling;
+}
+
+// The two draws that let the display settle before the render, in a frame of
+// their own: on the first view they cost as much as the placing draw, and
+// one frame with all three would hold a cancel back twice as long.
+void Exporter::settleView() {
+    Kit::gl::ScopedScissor pixel(0, 0, 1, 1);
     display->draw(Util::Time());
     display->draw(Util::Time());
     piece = 0;

@@ -84,8 +84,9 @@ public:
 
 private:
     // Where the view in hand is: the camera placed and the display waited
-    // for, its render drawn piece by piece, then cut into tiles.
-    enum class ViewStep { Placing, Drawing, Cutting };
+    // for, the display's settling draws, its render drawn piece by piece,
+    // then cut into tiles.
+    enum class ViewStep { Placing, Settling, Drawing, Cutting };
     struct Cut {
         int level, column, row;
     };
@@ -94,6 +95,7 @@ private:
     // Trees and shrubs as objects: off while the view is from above.
     void setPlantObjectsShown(bool shown);
     void placeView(const View& view);
+    void settleView();
     void drawPiece();
     void cutTiles(const View& view);
     std::vector<Cut> cutsOf(const View& view) const;

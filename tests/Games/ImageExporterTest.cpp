@@ -4,7 +4,12 @@
 // water settings put back at the end.
 #include "LoadSupport.h"
 
+#include "Display/Objects/DynamicChunk.h"
+#include "Display/Objects/Manager.h"
+#include "Display/Objects/ObjectsSupport.h"
 #include "Display/SceneWorld.h"
+#include "Display/Manager.h"
+#include "Simulation/Biomes/Manager.h"
 #include "Games/Components/Serialisation/Image/Exporter.h"
 #include "Platform/Kit/ImageIo.h"
 #include "Simulation/Tools/DisplaySettings.h"
@@ -178,6 +183,38 @@ TEST_F(ImageExporter, AnExportThatEndsEarlyLeavesNothingAndTheEarlierExportAsItW
     }
     EXPECT_TRUE(fs::exists(options.exportPath() / "tiles" / "TileGroup0" / "0-0-0.jpg"));
     EXPECT_EQ(std::distance(fs::directory_iterator(options.folder), fs::directory_iterator()), 1);
+}
+
+// Seen from above, tree and shrub models would stand in the picture as
+// cards: the export's display draws neither kind, whatever chunks of them
+// arrive while it runs, and keeps the other objects.
+TEST_F(ImageExporter, TreesAndShrubsAreLeftOutOfTheRenderWhileOtherObjectsStay) {
+    using namespace Simulation::Objects;
+    // Kept out of view: the chunks stay whichever view is being drawn.
+    for (const Type kind : {TREE, SHRUB, DEER})
+        ObjectsSupport::registerType(kind, 1);
+    Exporter exporter(*world, *heights, options, *user.config);
+    exporter.setup();
+    Display::Objects::Manager& objects = *exporter.getDisplay().objects;
+    const std::int32_t plant = Simulation::Biomes::Manager::instance().plants.at(1).index;
+    ObjectsSupport::GroupMaker maker;
+    const struct {
+        Type kind;
+        std::int32_t subType;
+        bool drawn;
+    } cases[] = {{TREE, plant, false}, {SHRUB, plant, false}, {DEER, 0, true}};
+    for (const auto& c : cases)
+        objects.addComponentGroups(maker.list(maker.make(c.kind, {0, 0}, {{{5, 0, 5}, c.subType}})));
+    run(exporter, 3);
+    for (const auto& c : cases) {
+        const Display::Objects::ObjectType type{c.kind, c.subType};
+        const auto byType = objects.getChunks().find(type);
+        ASSERT_NE(byType, objects.getChunks().end()) << "kind " << c.kind;
+        ASSERT_FALSE(byType->second.empty()) << "kind " << c.kind;
+        EXPECT_EQ(objects.isTypeVisible(type), c.drawn) << "kind " << c.kind;
+        for (const auto& [origin, chunk] : byType->second)
+            EXPECT_EQ(chunk->isVisible(), c.drawn) << "kind " << c.kind;
+    }
 }
 
 TEST_F(ImageExporter, ANameThatWouldLeaveTheFolderIsRefusedBeforeAnythingIsWritten) {

@@ -78,6 +78,10 @@ void Exporter::setup() {
     Simulation::Tools::DisplaySettings::instance().refractionAmount = 0.0f;
 
     prepareDisplay();
+    // Made with the export, not in its first frame: the driver fills a
+    // largest render's memory whole (seconds on a software renderer), and a
+    // frame that long would hold a cancel back.
+    render = Display::Manager::makeExportFramebuffer(renderSize);
     currentView = 0;
     try {
         prepareOutput(*pyramid, staging->path(), Util::Config::assetsPath() / "export");
@@ -139,6 +143,7 @@ void Exporter::renderView() {
         const View& view = views[currentView];
         switch (viewStep) {
         case ViewStep::Placing: placeView(view); break;
+        case ViewStep::Settling: settleView(); break;
         case ViewStep::Drawing: drawPiece(); break;
         case ViewStep::Cutting: cutTiles(view); break;
         }
@@ -160,12 +165,17 @@ void Exporter::placeView(const View& view) {
     Kit::gl::ScopedScissor pixel(0, 0, 1, 1);
     display->draw(Util::Time());
     // Chunks still being built would leave holes; the view waits for them.
-    if (!display->allVisibleLayersReady())
-        return;
+    if (display->allVisibleLayersReady())
+        viewStep = ViewStep::Settling;
+}
+
+// The two draws that let the display settle before the render, in a frame of
+// their own: on the first view they cost as much as the placing draw, and
+// one frame with all three would hold a cancel back twice as long.
+void Exporter::settleView() {
+    Kit::gl::ScopedScissor pixel(0, 0, 1, 1);
     display->draw(Util::Time());
     display->draw(Util::Time());
-    if (!render)
-        render = Display::Manager::makeExportFramebuffer(renderSize);
     piece = 0;
     viewStep = ViewStep::Drawing;
 }

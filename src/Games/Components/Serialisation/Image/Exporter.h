@@ -67,6 +67,8 @@ public:
     static int maxRenderSize(int largest = largestRenderSize);
 
     const Pyramid& getPyramid() const { return *pyramid; }
+    // The display the export draws with, its own; made by setup.
+    Display::Manager& getDisplay() const { return *display; }
     glm::ivec2 getRenderSize() const { return renderSize; }
 
     // The side of the pieces a view's render is drawn in, one a frame.
@@ -82,8 +84,9 @@ public:
 
 private:
     // Where the view in hand is: the camera placed and the display waited
-    // for, its render drawn piece by piece, then cut into tiles.
-    enum class ViewStep { Placing, Drawing, Cutting };
+    // for, the display's settling draws, its render drawn piece by piece,
+    // then cut into tiles.
+    enum class ViewStep { Placing, Settling, Drawing, Cutting };
     struct Cut {
         int level, column, row;
     };
@@ -92,6 +95,7 @@ private:
     // Trees and shrubs as objects: off while the view is from above.
     void setPlantObjectsShown(bool shown);
     void placeView(const View& view);
+    void settleView();
     void drawPiece();
     void cutTiles(const View& view);
     std::vector<Cut> cutsOf(const View& view) const;

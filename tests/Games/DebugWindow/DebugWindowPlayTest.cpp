@@ -15,6 +15,9 @@
 
 #include <imgui_internal.h>
 
+#include <cstdio>
+#include <optional>
+
 namespace {
 
 using namespace DefaultTest;
@@ -143,8 +146,9 @@ TEST_F(DebugWindowInPlay, CtrlBackquoteShowsTheWindowWithItsTabsOverTheFrameAndH
                 ::testing::ExitedWithCode(0), "");
 }
 
-// The display page in play, its debugging and layer sections open, the mouse
-// over the middle of the land: the land chunk there is listed with its depth.
+// The display page in play, its debugging and layer sections open: with the
+// mouse over the middle of the land the land chunks there are listed, and
+// over a tree chunk the line carries the depth its last sort found.
 TEST_F(DebugWindowInPlay, TheDisplayPageListsTheChunksUnderTheMouseWithTheirDepth) {
     EXPECT_EXIT(playDefault([](DefaultHarness& runner) {
                     runner.enter("default", {128, 128});
@@ -180,6 +184,41 @@ TEST_F(DebugWindowInPlay, TheDisplayPageListsTheChunksUnderTheMouseWithTheirDept
                     RUNNER_CHECK(frames->shows("Position:") && frames->shows("Depth: "));
                     if (!frames->shows("Depth: "))
                         std::fprintf(stderr, "%s\n", frames->shown().c_str());
+
+                    // The trees' chunks are sorted back to front off the main
+                    // thread; the line shows where that sort found them.
+                    int trees = 0;
+                    for (const auto& [name, layer] : display.layersByName) {
+                        if (name == "trees")
+                            break;
+                        ++trees;
+                    }
+                    frames->choose({"DebugInterfaceTabBar", "display", "Layers", "Layer"}, trees, "trees");
+                    frames->frames(5);
+                    const auto layer = display.findLayer("trees");
+                    RUNNER_CHECK(layer != nullptr);
+                    if (!layer)
+                        return;
+                    std::optional<Display::Layers::ChunkNode> sorted;
+                    for (const auto& [node, chunk] : layer->chunks)
+                        if (!sorted && display.chunkDepth(layer->getId(), node) >= 0.0f)
+                            sorted = node;
+                    RUNNER_CHECK(sorted.has_value());
+                    if (!sorted)
+                        return;
+                    const glm::ivec2 centre = sorted->position + sorted->size / 2;
+                    page->setMousePosition({float(centre.x), 0.0f, float(centre.y)});
+                    char line[128];
+                    frames->frame();
+                    std::snprintf(line, sizeof line, "Position: %6d %6d Depth: %.1f Size: %5d %5d", sorted->position.x,
+                                  sorted->position.y, double(display.chunkDepth(layer->getId(), *sorted)),
+                                  sorted->size.x, sorted->size.y);
+                    RUNNER_CHECK(frames->shows(line));
+                    if (!frames->shows(line))
+                        std::fprintf(stderr, "%s not in\n%s\n", line, frames->shown().c_str());
+                    ImGui::SetScrollY(ImGui::FindWindowByName("Debug"), 100000.0f);
+                    frames->frames(2);
+                    frames->frame({}, [&] { runner.screenshot("debug_window_display_trees.png"); });
                 }),
                 ::testing::ExitedWithCode(0), "");
 }

@@ -101,7 +101,7 @@ TEST_F(FrameWindow, TopographicContoursDoubleWhenTheirSpacingHalves) {
                     std::fprintf(stderr, "contours %d then %d\n", wide, close);
                     RUNNER_CHECK(wide >= 4);
                     RUNNER_CHECK(close >= wide * 8 / 5 && close <= wide * 12 / 5);
-                }),
+                }, SceneSupport::Cover::bare, FirstView::skipped),
                 ::testing::ExitedWithCode(0), "");
 }
 
@@ -182,7 +182,7 @@ TEST_F(FrameWindow, APlantedWorldsTreesShrubsAndGrassStandOverItsLand) {
                         RUNNER_CHECK(changed > sceneWindow.x * sceneWindow.y / 4);
                         RUNNER_CHECK(skyChanged == 0);
                     },
-                    SceneSupport::Cover::planted),
+                    SceneSupport::Cover::planted, FirstView::skipped),
                 ::testing::ExitedWithCode(0), "");
 }
 

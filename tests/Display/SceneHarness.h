@@ -96,13 +96,17 @@ public:
     }
 };
 
-// The scenario once the scene has settled.
+// The scenario once the scene has settled; a scenario that moves the camera
+// before it looks settles there itself, and the first view need not.
+enum class FirstView { settled, skipped };
 [[noreturn]] inline void playScene(std::function<void(SceneHarness&)> scenario,
-                                   SceneSupport::Cover cover = SceneSupport::Cover::bare) {
+                                   SceneSupport::Cover cover = SceneSupport::Cover::bare,
+                                   FirstView first = FirstView::settled) {
     SceneMode::cover = cover;
-    Harness::scenario = [scenario](Harness& base) {
+    Harness::scenario = [scenario, first](Harness& base) {
         auto& runner = static_cast<SceneHarness&>(base);
-        runner.settle();
+        if (first == FirstView::settled)
+            runner.settle();
         scenario(runner);
     };
     runGame<SceneHarness>(sceneWindow);

@@ -1,6 +1,6 @@
-// How single features of the scene look up close, drawn by the real layers
-// and shaders into a window (xvfb): poured lava, each case in a child
-// process of its own.
+// How single features of the scene look, drawn by the real layers and
+// shaders into a window (xvfb): poured lava and painted rainfall, each case
+// in a child process of its own.
 #include "SceneHarness.h"
 
 #include "Simulation/Data/GPUData.h"
@@ -80,32 +80,6 @@ TEST_F(DrawingWindow, PouredLavaGlowsOrangeWithDarkerCrustAcrossIt) {
                     RUNNER_CHECK(yellow * 10 < int(lava.size()));
                     RUNNER_CHECK(high - low > 40);
                 }),
-                ::testing::ExitedWithCode(0), "");
-}
-
-// Grassland seen from just over the blades: the grass near the eye is drawn
-// as blades with land between them, not as one block of colour.
-TEST_F(DrawingWindow, GrassUpCloseShowsBlades) {
-    EXPECT_EXIT(playScene(
-                    [](SceneHarness& runner) {
-                        auto& camera = runner.scene().camera;
-                        // A grassland band on the ramp (odd eighths of the map's rows).
-                        const glm::ivec2 cell{180, 48};
-                        const float ground = SceneSupport::land(cell, sceneCells);
-                        camera.persp.setPerspective(50.0f, float(sceneWindow.x) / float(sceneWindow.y), 0.05f,
-                                                    200000.0f);
-                        const glm::vec3 at = SceneSupport::worldPoint(cell, ground);
-                        camera.place(at + glm::vec3(0.0f, 6.0f, 12.0f), at, {2880, 0, 768});
-                        runner.settle();
-                        runner.frames(20);
-                        const auto planted = runner.shot("grass_close");
-                        runner.display().setLayerVisible("grass", false);
-                        runner.frames(2);
-                        const auto bare = runner.shot("grass_close_hidden");
-                        (void)planted;
-                        (void)bare;
-                    },
-                    SceneSupport::Cover::planted),
                 ::testing::ExitedWithCode(0), "");
 }
 

@@ -73,7 +73,7 @@ void main() {
     // adding to it, so bright melt stays orange instead of clipping to a flat
     // yellow, and the crust plates stay dark against it.
     float melt = clamp(heat * (1.0 - image.a), 0.0, 1.0);
-    vec3 glow = image.rgb * (0.7 + 0.3 * flicker);
+    vec3 glow = image.rgb * (0.95 + 0.35 * flicker);
     vec3 colour = mix(lit, glow, melt);
     fragColour = vec4(colour, smoothstep(0.0, 0.5, depth));
 }

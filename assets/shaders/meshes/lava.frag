@@ -22,7 +22,10 @@ uniform int water_resolution;
 uniform float lightAdjust;
 uniform bool USE_TEXTURE_TILING_ENHANCEMENTS;
 
-// Cells one lava image spans.
+// Cells of the lava layer one lava image spans. The fragment's position is
+// in world units, so it is taken to the layer's cells first: a span in world
+// units would shrink the plates below a cell, where the mipmaps blur them
+// into one flat colour at any usual distance.
 const float IMAGE_CELLS = 12.0;
 
 vec2 toTexels(vec2 cells, int scale) {
@@ -57,15 +60,20 @@ void main() {
     vec4 state = texelFetch(data5, texel);
     float heat = clamp(state.w, 0.0, 1.0);
     float layer = (1.0 - heat) * 3.0;
-    vec2 uv = cellPosition / IMAGE_CELLS + state.xy;
+    vec2 cells = toTexels(cellPosition, water_resolution);
+    vec2 uv = cells / IMAGE_CELLS + state.xy;
     vec4 image = lavaImage(uv, layer);
     if (USE_TEXTURE_TILING_ENHANCEMENTS)
         image = mix(image, lavaImage(uv * 0.37 + vec2(0.31, 0.17), layer), 0.35);
-    float flicker = texture(noiseTexture, cellPosition / max(noiseTextureSize, vec2(1.0)) * 4.0).r;
+    float flicker = texture(noiseTexture, cells / max(noiseTextureSize, vec2(1.0)) * 4.0).r;
 
     vec3 lit = image.rgb * sunAndSky(faceNormal(worldPosition)) * lightAdjust;
-    // The melt between the plates shines by its own light while it is hot.
-    float glow = heat * (0.85 + 0.3 * flicker) * (1.0 - image.a);
-    vec3 colour = lit * 0.6 + image.rgb * glow * 1.8;
+    // The melt between the plates shines by its own light while it is hot,
+    // in its own colour: it takes the place of the lit colour rather than
+    // adding to it, so bright melt stays orange instead of clipping to a flat
+    // yellow, and the crust plates stay dark against it.
+    float melt = clamp(heat * (1.0 - image.a), 0.0, 1.0);
+    vec3 glow = image.rgb * (0.95 + 0.35 * flicker);
+    vec3 colour = mix(lit, glow, melt);
     fragColour = vec4(colour, smoothstep(0.0, 0.5, depth));
 }

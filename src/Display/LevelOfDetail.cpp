@@ -32,7 +32,11 @@ float distanceToBox(const glm::vec3& point, const Kit::AxisAlignedBox& box) {
 LevelOfDetail::LevelOfDetail(glm::ivec2 chunkSize, glm::ivec2 worldSize, int worldScale, HeightCache& heightCache,
                              const Util::PerformanceSettings& settings)
     : chunkSize(chunkSize), extent(Util::Scale::multiply(worldSize, worldScale)), worldScale(worldScale),
-      heightCache(heightCache), settings(settings) {}
+      largestBlock(1), heightCache(heightCache), settings(settings) {
+    for (const int block : HeightCache::blockSizes)
+        if (block <= std::min(worldSize.x, worldSize.y))
+            largestBlock = std::max(largestBlock, block);
+}
 
 float LevelOfDetail::levelOfDetailDistance(int code) const {
     const float tree = settings.biomeTreeBillboardBoundary.start + 32.0f;
@@ -80,7 +84,15 @@ Kit::AxisAlignedBox LevelOfDetail::boundingBox(glm::ivec2 position, const Level&
     if (size.code >= -4) {
         // Coarse and middle chunks take the range of their block from the
         // reduced grids: one lookup, widened a little for the surface between cells.
-        const glm::vec2 range = size.blocks.at(position);
+        glm::vec2 range = size.blocks.at(position);
+        if (size.gathers) {
+            const glm::ivec2 end = glm::min(position + size.size, extent);
+            for (int x = position.x; x < end.x; x += size.blockStep)
+                for (int y = position.y; y < end.y; y += size.blockStep) {
+                    const glm::vec2 block = size.blocks.at({x, y});
+                    range = {std::min(range.x, block.x), std::max(range.y, block.y)};
+                }
+        }
         const float pad = 0.4f * float(worldScale);
         return {{low.x - pad, range.x - 4.0f - float(origin.y), low.y - pad},
                 {high.x + pad, range.y + 4.0f - float(origin.y), high.y + pad}};
@@ -103,8 +115,12 @@ LevelOfDetail::Level LevelOfDetail::levelOf(glm::ivec2 size) {
     level.code = Util::Scale::ratio(size.x, chunkSize.x);
     level.switchDistance = levelOfDetailDistances[size];
     level.parentSwitchDistance = levelOfDetailDistances[size * 2];
-    if (level.code >= -4)
-        level.blocks = heightCache.blockRanges(std::max(1, Util::Scale::convert(chunkSize, level.code, rootCode).x));
+    if (level.code >= -4) {
+        const int block = std::max(1, Util::Scale::convert(chunkSize, level.code, rootCode).x);
+        level.gathers = block > largestBlock;
+        level.blockStep = largestBlock * worldScale;
+        level.blocks = heightCache.blockRanges(std::min(block, largestBlock));
+    }
     return level;
 }
 
@@ -214,7 +230,9 @@ void LevelOfDetail::queueSplit(glm::ivec2 position, Layers::ChunkSet::const_iter
 // Split nodes come in position order, x first. Their left children share
 // the parent's column and their right children the next one over; the
 // parents' next column lies past both. Children written column by column
-// therefore come out in position order too, with no sorting.
+// therefore come out in position order too, with no sorting. A child
+// wholly past the map's far edges (under a root larger than the map) is
+// left out: there is no land to draw or to take a range from.
 void LevelOfDetail::queueChildren(glm::ivec2 size) {
     const glm::ivec2 half = size / 2;
     finer.resize(splitNodes.size() * 4);
@@ -225,6 +243,8 @@ void LevelOfDetail::queueChildren(glm::ivec2 size) {
         for (const int column : {0, half.x})
             for (std::size_t i = first; i < end; ++i)
                 for (const int row : {0, half.y}) {
+                    if (splitNodes[i].position.x + column >= extent.x || splitNodes[i].position.y + row >= extent.y)
+                        continue;
                     // Field by field: a whole record built aside and copied in stalls the stores.
                     child->position.x = splitNodes[i].position.x + column;
                     child->position.y = splitNodes[i].position.y + row;
@@ -233,6 +253,7 @@ void LevelOfDetail::queueChildren(glm::ivec2 size) {
                     ++child;
                 }
     }
+    finer.resize(std::size_t(child - finer.data()));
     splitNodes.clear();
 }
 

@@ -58,6 +58,11 @@ private:
         float switchDistance = 0.0f;
         float parentSwitchDistance = 0.0f;
         HeightCache::BlockRanges blocks;
+        // Set when the chunk's own block size is larger than the map: the
+        // blocks are then smaller than the chunk, and its range is gathered
+        // from every one of them it covers, blockStep world units apart.
+        bool gathers = false;
+        int blockStep = 0;
     };
     // A node waiting to be decided; all of a round share the round's size.
     struct Candidate {
@@ -84,6 +89,9 @@ private:
     // The map's extent in world units.
     glm::ivec2 extent;
     int worldScale;
+    // The largest block size that fits in the map along both sides: a
+    // larger one has no whole block to hold a range.
+    int largestBlock;
     HeightCache& heightCache;
     const Util::PerformanceSettings& settings;
     // The nodes of the size being decided and their children to decide

@@ -56,8 +56,21 @@ Chosen plainPass(glm::ivec2 chunkSize, glm::ivec2 extent, int worldScale, Displa
         const glm::vec2 high = low + glm::vec2(node.size);
         Kit::AxisAlignedBox box;
         if (code >= -4) {
+            // A block larger than the map has no whole block in it: the
+            // largest that fits is taken, over all of the chunk on the map.
+            int fits = 1;
+            for (const int size : Display::HeightCache::blockSizes)
+                if (size <= std::min(extent.x, extent.y) / worldScale)
+                    fits = std::max(fits, size);
             const int block = std::max(1, Util::Scale::convert(chunkSize, code, 16).x);
-            const glm::vec2 range = heights.chunkMinMax(block, node.position);
+            glm::vec2 range = heights.chunkMinMax(std::min(block, fits), node.position);
+            if (block > fits)
+                for (int x = node.position.x; x < std::min(node.position.x + node.size.x, extent.x); x += fits * worldScale)
+                    for (int y = node.position.y; y < std::min(node.position.y + node.size.y, extent.y);
+                         y += fits * worldScale) {
+                        const glm::vec2 other = heights.chunkMinMax(fits, {x, y});
+                        range = {std::min(range.x, other.x), std::max(range.y, other.y)};
+                    }
             const float pad = 0.4f * float(worldScale);
             box = {{low.x - pad, range.x - 4.0f - float(origin.y), low.y - pad},
                    {high.x + pad, range.y + 4.0f - float(origin.y), high.y + pad}};
@@ -84,7 +97,9 @@ Chosen plainPass(glm::ivec2 chunkSize, glm::ivec2 extent, int worldScale, Displa
                 child.size = h;
                 child.parentPosition = node.position;
                 node.children.push_back(child);
-                work.insert(child);
+                // Past the map's far edges there is nothing to choose.
+                if (child.position.x < extent.x && child.position.y < extent.y)
+                    work.insert(child);
             }
             node.split = true;
         }
@@ -250,8 +265,11 @@ TEST(LevelOfDetailAgainstPlainRules, RandomCamerasSettingsAndLandsChooseTheSameC
         glm::ivec2 cells;
         int scale;
     };
-    // The second map's extent is no multiple of a root: its roots reach past the edge.
-    for (const World world : {World{{512, 512}, 8}, World{{300, 200}, 4}}) {
+    // The second map's extent is no multiple of a root: its roots reach past
+    // the edge. The last two are smaller than a root: the first of them
+    // smaller than the largest block too.
+    for (const World world :
+         {World{{512, 512}, 8}, World{{300, 200}, 4}, World{{64, 64}, 16}, World{{128, 128}, 16}}) {
         RecordingFetch fetch;
         Display::HeightCache cache(fetch.getId(), fetch.getId(), world.cells, world.scale, false);
         std::mt19937 random(17);
@@ -282,6 +300,91 @@ TEST(LevelOfDetailAgainstPlainRules, RandomCamerasSettingsAndLandsChooseTheSameC
             ASSERT_EQ(describe(levels.visibleChunks), describe(plain.chunks)) << "pass " << pass;
             ASSERT_EQ(levels.fineChunksVisible, plain.fine) << "pass " << pass;
         }
+    }
+}
+
+// Maps smaller than a root chunk, as the quick-start sizes are: a pass asks
+// the height cache for no block past the map or of a size the map holds
+// none of, chooses nothing beyond the map, leaves no place of the map in
+// view undrawn, and sees a peak that stands outside the map's first block.
+TEST(LevelOfDetailSmallWorlds, TheMapIsChosenWholeAndNoBlockPastItIsAskedFor) {
+    struct Case {
+        const char* name;
+        glm::ivec2 cells;
+        int scale;
+        // Eye and target as shares of the map's extent; heights in world units.
+        glm::vec3 eye, target;
+        // The whole map lies in view, so every place of it must be drawn.
+        bool whole;
+    };
+    const Case cases[] = {
+        {"64 cells, far above", {64, 64}, 16, {0.5f, 100000.0f, 0.5f}, {0.5f, 0.0f, 0.5f}, true},
+        {"64 cells, above the middle", {64, 64}, 16, {0.5f, 1400.0f, 0.5f}, {0.5f, 0.0f, 0.5f}, true},
+        {"64 cells, near the ground", {64, 64}, 16, {0.3f, 30.0f, 0.3f}, {0.6f, 10.0f, 0.6f}, false},
+        // Only the peak is in view, above the land of the first block.
+        {"64 cells, level with the peak", {64, 64}, 16, {0.5f, 3000.0f, -2.0f}, {0.5f, 3000.0f, 0.0f}, false},
+        {"64 cells of 8", {64, 64}, 8, {0.5f, 900.0f, 0.5f}, {0.5f, 0.0f, 0.5f}, true},
+        {"128 cells, above the middle", {128, 128}, 16, {0.5f, 2600.0f, 0.5f}, {0.5f, 0.0f, 0.5f}, true},
+        {"128 cells, near the ground", {128, 128}, 16, {0.1f, 40.0f, 0.1f}, {0.5f, 10.0f, 0.5f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const glm::ivec2 extent = c.cells * c.scale;
+        // Flat land with one tall peak well inside the map, away from its first corner.
+        const glm::ivec2 peak = c.cells * 7 / 10;
+        RecordingFetch fetch;
+        Display::HeightCache cache(fetch.getId(), fetch.getId(), c.cells, c.scale, false);
+        cache.setPendingHeights(heightsOf(c.cells, [peak](int x, int y) {
+            const float land = std::abs(x - peak.x) <= 1 && std::abs(y - peak.y) <= 1 ? 2500.0f : 10.0f;
+            return glm::vec2(land, land);
+        }));
+        cache.setPendingOffsets(noOffsets(c.cells));
+        cache.processPending();
+        Util::PerformanceSettings settings;
+        settings.grassBoundary.start = 100.0f;
+        settings.biomeTreeBillboardBoundary.start = 400.0f;
+        Display::LevelOfDetail levels({128, 128}, c.cells, c.scale, cache, settings);
+        const glm::vec3 span(extent.x, 1.0f, extent.y);
+        TestCamera camera;
+        camera.place(c.eye * span, c.target * span);
+
+        const auto reportsBefore = Util::reportedAssertTexts();
+        levels.updateLevelOfDetail(camera.persp, glm::ivec3(0));
+        for (const std::string& text : Util::reportedAssertTexts())
+            EXPECT_TRUE(reportsBefore.count(text) != 0 || text.rfind("invalid chunkAt", 0) != 0) << text;
+
+        ASSERT_FALSE(levels.visibleChunks.empty());
+        for (const ChunkNode& node : levels.visibleChunks)
+            EXPECT_TRUE(node.position.x < extent.x && node.position.y < extent.y)
+                << node.position.x << ',' << node.position.y << ' ' << node.size.x;
+
+        // A place is drawn by an unsplit node over it, or by a split node
+        // that the layers fill where it has no child.
+        const auto drawn = [&levels](glm::ivec2 place) {
+            for (const ChunkNode& node : levels.visibleChunks) {
+                const bool over = glm::all(glm::greaterThanEqual(place, node.position)) &&
+                                  glm::all(glm::lessThan(place, node.position + node.size));
+                if (!over)
+                    continue;
+                if (!node.split)
+                    return true;
+                if (node.partial) {
+                    ChunkNode child;
+                    child.size = node.size / 2;
+                    child.position = Util::Scale::alignDown(place, child.size);
+                    if (levels.visibleChunks.count(child) == 0)
+                        return true;
+                }
+            }
+            return false;
+        };
+        if (c.whole)
+            for (int x = 0; x < c.cells.x; ++x)
+                for (int y = 0; y < c.cells.y; ++y) {
+                    const glm::ivec2 place = glm::ivec2(x, y) * c.scale + c.scale / 2;
+                    ASSERT_TRUE(drawn(place)) << "undrawn at " << place.x << ',' << place.y;
+                }
+        EXPECT_TRUE(drawn(peak * c.scale)) << "the peak";
     }
 }
 

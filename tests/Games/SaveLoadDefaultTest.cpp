@@ -299,24 +299,25 @@ TEST_F(SaveLoadInPlay, ALoadedSaveAndACampaignMissionStartWithoutReports) {
                     const std::filesystem::path home = std::getenv("DURNHOLT_RUNNER_TEST_HOME");
                     const auto folder = home / "scenarios";
                     std::filesystem::create_directories(folder);
-                    auto& world = *runner.play().getWorld();
-                    const glm::vec2 middle = glm::vec2(world.config.setup.dimensions) * 0.5f;
-                    // Looking back over the world toward its first corner, from above its
-                    // highest land (the saved land climbs to about 1000 at the far corner).
+                    // A world of the game's own map size, made as the sandbox makes one:
+                    // saved once as the player's save and once as a campaign mission.
+                    const glm::ivec2 cells{256, 256};
+                    const auto made = StartHarness::makeWorld(cells);
+                    const glm::vec2 middle = glm::vec2(made->config.setup.dimensions) * 0.5f;
                     const auto view = Controls::TerrainCameraSettings::facing(1, false, {middle.x, 0.0f, middle.y},
-                                                                              2000.0f);
-                    // The mission is the world being played, as the campaign's files are saves,
-                    // under a shipped scenario's id, whose title and description the dictionary holds.
+                                                                              600.0f);
+                    namespace Saves = Simulation::Worlds::Serialisation;
+                    auto kept = Saves::SaveFile::setData(Saves::SaveData::fromWorld(*made));
+                    kept.path = Util::Config::savesPath() / "kept.dhs";
+                    kept.write();
+                    // Under a shipped scenario's id, whose title and description the dictionary holds.
                     auto mission = CampaignFiles::scenario("scenario_first", 1);
                     mission.cameraSettings = view;
-                    auto file = Simulation::Worlds::Serialisation::SaveFile::setData(
-                        Simulation::Worlds::Serialisation::SaveData::fromWorld(world));
+                    auto file = Saves::SaveFile::setData(Saves::SaveData::fromWorld(*made));
                     file.path = folder / "scenario_first.dhs";
                     file.scenario = mission;
                     file.write();
                     CampaignFiles::keeper() = std::make_unique<CampaignFiles::Keeper>(folder, home / "campaign.sav");
-                    runner.manager().save("kept");
-                    runner.frames(2);
 
                     struct Case {
                         const char* name;
@@ -357,6 +358,7 @@ TEST_F(SaveLoadInPlay, ALoadedSaveAndACampaignMissionStartWithoutReports) {
                         if (!play)
                             continue;
                         RUNNER_CHECK(play->getIsScenario() == c.camera.has_value());
+                        RUNNER_CHECK(play->getWorld()->size == cells);
                         for (const std::string& text : Util::reportedAssertTexts())
                             if (!before.count(text)) {
                                 std::fprintf(stderr, "reported: %s\n", text.c_str());
@@ -371,6 +373,10 @@ TEST_F(SaveLoadInPlay, ALoadedSaveAndACampaignMissionStartWithoutReports) {
                         runner.screenshot(c.screenshot);
                     }
                     CampaignFiles::keeper().reset();
+                },
+                // The play it leaves is on a world of the game's own map size too.
+                [] {
+                    LoadSupport::writeSave(Util::Config::savesPath() / Games::Default::fallbackSaveName, {256, 256});
                 }),
                 ::testing::ExitedWithCode(0), "");
 }

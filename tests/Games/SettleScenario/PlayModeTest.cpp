@@ -97,28 +97,36 @@ TEST_F(SettlePlayMode, AGameStartsWithoutReportsAndAScenarioOnItsOwnView) {
                         const char* name;
                         std::optional<ScenarioDescription> scenario;
                         std::optional<Controls::TerrainCameraSettings> settings;
+                        glm::ivec2 size;
                     };
                     // A shipped scenario's id, whose title and description the dictionary holds.
                     ScenarioDescription shipped = scenarioWith(false);
                     shipped.setId("scenario_first");
                     const Case cases[] = {
-                        {"sandbox", std::nullopt, std::nullopt},
-                        {"scenario", shipped, view},
+                        {"sandbox", std::nullopt, std::nullopt, {256, 256}},
+                        {"scenario", shipped, view, {256, 256}},
+                        // The quick-start size, smaller than the display's largest
+                        // chunk, seen whole: every part of it must be drawn.
+                        {"small sandbox", std::nullopt,
+                         Controls::TerrainCameraSettings::facing(3, false, glm::vec3(512.0f, 700.0f, 512.0f), 1800.0f),
+                         {64, 64}},
                     };
                     for (const Case& c : cases) {
                         std::fprintf(stderr, "%s\n", c.name);
-                        runner.enter("default", {256, 256}, c.scenario, c.settings);
+                        runner.enter("default", c.size, c.scenario, c.settings);
                         runner.frames(30);
                         for (const std::string& text : Util::reportedAssertTexts()) {
                             std::fprintf(stderr, "reported: %s\n", text.c_str());
                             RUNNER_CHECK(text.find("translation key") == std::string::npos);
+                            RUNNER_CHECK(text.find("invalid chunkAt") == std::string::npos);
                         }
                         const glm::vec3 eye = runner.play().getCamera()->getEyePosition();
                         std::fprintf(stderr, "eye %f %f %f\n", eye.x, eye.y, eye.z);
                         if (c.settings) {
-                            RUNNER_CHECK(std::abs(eye.x - view.eyePosition.x) < 0.5f);
-                            RUNNER_CHECK(std::abs(eye.z - view.eyePosition.z) < 0.5f);
-                            runner.screenshot("settle_play_scenario_view.png");
+                            RUNNER_CHECK(std::abs(eye.x - c.settings->eyePosition.x) < 0.5f);
+                            RUNNER_CHECK(std::abs(eye.z - c.settings->eyePosition.z) < 0.5f);
+                            runner.screenshot(c.scenario ? "settle_play_scenario_view.png"
+                                                         : "settle_play_small_world.png");
                         } else {
                             RUNNER_CHECK(std::abs(eye.x - view.eyePosition.x) > 1.0f ||
                                          std::abs(eye.z - view.eyePosition.z) > 1.0f);

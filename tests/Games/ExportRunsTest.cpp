@@ -270,11 +270,15 @@ TEST_F(ExportRuns, ACancelledReExportKeepsTheEarlierWorldAndASmallerOneReplacesI
                     runner.pressEscape();
                     runner.frames(2);
 
-                    // The same again under its name, cancelled halfway: the
-                    // first world stays as it was and the player is told.
-                    exportWorld(1);
-                    RUNNER_CHECK(runner.runUntil(0.5f));
+                    // A larger one under the same name, cancelled halfway:
+                    // the first world stays as it was and the player is told.
+                    // Escape is handled as it is pressed, and half of a
+                    // 4096-block world is seconds of writing, so the run is
+                    // still going when the cancel reaches it.
+                    exportWorld(3);
+                    RUNNER_CHECK(runner.runUntil(0.25f));
                     runner.screenshot("export_minecraft_halfway.png");
+                    RUNNER_CHECK(runner.runUntil(0.5f));
                     runner.pressEscape();
                     RUNNER_CHECK(runner.runExport(100000));
                     runner.frames(2);

@@ -235,6 +235,8 @@ void LevelOfDetail::queueSplit(glm::ivec2 position, Layers::ChunkSet::const_iter
 // left out: there is no land to draw or to take a range from.
 void LevelOfDetail::queueChildren(glm::ivec2 size) {
     const glm::ivec2 half = size / 2;
+    // Only where the map's sides are no multiple of the split size can a child fall past them.
+    const bool clips = extent.x % size.x != 0 || extent.y % size.y != 0;
     finer.resize(splitNodes.size() * 4);
     Candidate* child = finer.data();
     for (std::size_t first = 0, end = 0; first < splitNodes.size(); first = end) {
@@ -243,7 +245,8 @@ void LevelOfDetail::queueChildren(glm::ivec2 size) {
         for (const int column : {0, half.x})
             for (std::size_t i = first; i < end; ++i)
                 for (const int row : {0, half.y}) {
-                    if (splitNodes[i].position.x + column >= extent.x || splitNodes[i].position.y + row >= extent.y)
+                    if (clips && (splitNodes[i].position.x + column >= extent.x ||
+                                  splitNodes[i].position.y + row >= extent.y))
                         continue;
                     // Field by field: a whole record built aside and copied in stalls the stores.
                     child->position.x = splitNodes[i].position.x + column;

@@ -150,6 +150,7 @@ public:
         mouse(getWindow()->getSignalMouseUp(), button, held, at);
     }
 
+    bool closeUp() { return play()->getRegistry().get<Display::Manager>().levelOfDetail.fineChunksVisible; }
     int step() { return lessons().getTutorial() ? lessons().getTutorial()->getCurrent() : -1; }
     bool clickNext() {
         auto& notification = hud().getView()->findTutorialNotification();
@@ -238,7 +239,17 @@ void playFirstLesson(CampaignPlay& runner) {
             runner.keyUp(304);
             break;
         case 10: runner.hold(Kit::MouseEvent::RIGHT, Kit::RIGHT_DOWN, land, 60); break;
-        case 11: runner.key('3'); runner.frames(2); break;
+        case 11:
+            // Land seen close up holds the simulation, and the speed keys with
+            // it: the player draws back first.
+            for (int i = 0; i < 40 && runner.closeUp(); ++i) {
+                runner.moveTo(centre);
+                runner.mouse(runner.getWindow()->getSignalMouseWheel(), Kit::MouseEvent::NONE, 0, centre, -1.0f);
+                runner.frames(2);
+            }
+            runner.key('3');
+            runner.frames(2);
+            break;
         case 13:
         case 14: runner.key(' '); runner.frames(2); break;
         default:

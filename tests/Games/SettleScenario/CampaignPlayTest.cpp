@@ -151,6 +151,17 @@ public:
     }
 
     bool closeUp() { return play()->getRegistry().get<Display::Manager>().levelOfDetail.fineChunksVisible; }
+    // Land seen close up holds the simulation, and the speed keys with it:
+    // the player draws the camera back first.
+    void speedUp() {
+        for (int i = 0; i < 40 && closeUp(); ++i) {
+            moveTo(view);
+            mouse(getWindow()->getSignalMouseWheel(), Kit::MouseEvent::NONE, 0, view, -1.0f);
+            frames(2);
+        }
+        key('3');
+        frames(2);
+    }
     int step() { return lessons().getTutorial() ? lessons().getTutorial()->getCurrent() : -1; }
     bool clickNext() {
         auto& notification = hud().getView()->findTutorialNotification();
@@ -239,17 +250,7 @@ void playFirstLesson(CampaignPlay& runner) {
             runner.keyUp(304);
             break;
         case 10: runner.hold(Kit::MouseEvent::RIGHT, Kit::RIGHT_DOWN, land, 60); break;
-        case 11:
-            // Land seen close up holds the simulation, and the speed keys with
-            // it: the player draws back first.
-            for (int i = 0; i < 40 && runner.closeUp(); ++i) {
-                runner.moveTo(centre);
-                runner.mouse(runner.getWindow()->getSignalMouseWheel(), Kit::MouseEvent::NONE, 0, centre, -1.0f);
-                runner.frames(2);
-            }
-            runner.key('3');
-            runner.frames(2);
-            break;
+        case 11: runner.speedUp(); break;
         case 13:
         case 14: runner.key(' '); runner.frames(2); break;
         default:
@@ -320,7 +321,7 @@ void playSettlements(CampaignPlay& runner) {
         case 2: RUNNER_CHECK(place(runner, B::BUILD_LUMBERJACK, spots, next, others)); break;
         case 6:
         case 7: RUNNER_CHECK(place(runner, B::BUILD_FARM, spots, next, farms)); break;
-        case 9: runner.key('3'); break;
+        case 9: runner.speedUp(); break;
         case 10:
             runner.moveTo(runner.centreOf(runner.hudElement("ScenarioToolbar")));
             runner.frames(3);

@@ -308,11 +308,20 @@ int farmCount(SettleComponent& settle, int level = 1) {
 // The second lesson, seven farms and one farm upgraded.
 void playSettlements(CampaignPlay& runner) {
     auto& settle = runner.settle();
+    // The mission opens close over its settlement: the player draws back
+    // to make room for the buildings, which stand five cells apart at least.
+    for (int i = 0; i < 20; ++i) {
+        runner.moveTo(view);
+        runner.mouse(runner.getWindow()->getSignalMouseWheel(), Kit::MouseEvent::NONE, 0, view, -1.0f);
+        runner.frames(3);
+    }
+    runner.frames(10);
+    runner.screenshot("campaign_play_settlements.png");
     std::vector<glm::ivec2> spots;
-    // Beside the notification, clear of the sidebar and the feedback button.
-    for (int row = 0; row < 4; ++row)
-        for (int x : {150, 240, 760, 850, 940})
-            spots.push_back({x, 200 + 100 * row});
+    // Above the notification, clear of the sidebar and the toolbars.
+    for (int y : {190, 310, 430})
+        for (int x = 170; x < 1000; x += 120)
+            spots.push_back({x, y});
     size_t next = 0;
     std::vector<glm::ivec2> farms, others;
     for (int guard = 0; guard < 60 && !runner.lessons().isCompleted(); ++guard) {

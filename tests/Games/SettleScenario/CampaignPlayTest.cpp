@@ -363,9 +363,12 @@ void playSettlements(CampaignPlay& runner) {
 
 class CampaignPlayTest : public RunnerTest {};
 
-// Not run by default yet: played through the first lesson's brush strokes
-// (paid in mana) on this machine, but the brush-size step does not yet see
-// its Shift and wheel, and the farms mission has not been seen through.
+// Not run by default yet: the first mission is won by its lesson played
+// through (brush strokes paid in mana, Shift and wheel, the speed keys),
+// left through the panel's exit button, and the farms mission opens from the
+// mission screen. There the mission's first view, made for its shipped land,
+// looks along this test world's ramp from close by, so the spots the test
+// clicks lie closer together than buildings may stand and no farm is placed.
 TEST_F(CampaignPlayTest, DISABLED_TheFirstTwoMissionsAreWonByPlayingThemAndOpenTheNext) {
     EXPECT_EXIT(
         {

@@ -66,8 +66,10 @@ struct Scenario {
     const char* tutorial;
     int targetPopulation;
     std::vector<Button> rewards;
-    // Starting amounts beyond what a new treasury holds. Mana pays for the
-    // terrain edits, wood and stone for buildings, iron for their upgrades.
+    // Starting amounts beyond what a new treasury holds (100 mana). Mana pays
+    // for the terrain edits, wood and stone for buildings, iron for their
+    // upgrades. Each with the treasury's own stays within what its store
+    // holds (mana 2500): more is cut away on the economy's first step.
     double mana, wood, stone, iron;
 };
 
@@ -77,7 +79,7 @@ struct Scenario {
 const Scenario scenarios[] = {
     {{"scenario_first", "slope", 2048, 11, 0, 1}, 1, "", "scenario_first", 0,
      {Button::BUILD, Button::BUILD_SETTLEMENT, Button::BUILD_FARM, Button::BUILD_LUMBERJACK, Button::BUILD_ROAD},
-     5000, 0, 0, 0},
+     2400, 0, 0, 0},
     {{"settlements", "slope3", 2048, 12, 2, 2}, 2, "scenario_first", "settlements", 0,
      {Button::BUILD_STABLE, Button::BUILD_MINE, Button::BUILD_QUARRY}, 2000, 600, 200, 150},
     {{"town", "islands", 2048, 13, 1, 0}, 3, "settlements", "", 300, {Button::BUILD_TEMPLE, Button::BUILD_MILL},

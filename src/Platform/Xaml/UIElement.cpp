@@ -129,7 +129,12 @@ UIElement::~UIElement() {
         child->parent = nullptr;
 }
 
+// Shown only inside a view's tree: content a control has not yet taken into
+// its tree (a collapsed panel's controls are never laid out) is not on screen,
+// whatever its own Visibility says.
 bool UIElement::GetIsVisible() const {
+    if (!loaded)
+        return false;
     for (const UIElement* element = this; element; element = element->parent)
         if (element->GetVisibility() != Visibility::Visible)
             return false;

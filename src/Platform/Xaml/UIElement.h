@@ -38,7 +38,7 @@ public:
 
     Visibility GetVisibility() const { return Get<Visibility>(VisibilityProperty()); }
     void SetVisibility(Visibility value) { SetValue(VisibilityProperty(), static_cast<int>(value)); }
-    // Visible, and every ancestor visible too.
+    // Visible, every ancestor visible too, and in a view's tree.
     bool GetIsVisible() const;
 
     UIElement* GetParent() const { return parent; }

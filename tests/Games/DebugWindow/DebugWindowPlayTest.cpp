@@ -9,6 +9,7 @@
 #include "Games/DebugPages/Display.h"
 #include "Games/DebugPages/Interface.h"
 #include "Games/DebugPages/Performance.h"
+#include "Games/DebugPages/Scenario.h"
 #include "Display/Manager.h"
 #include "Simulation/Worlds/World.h"
 #include "Util/Scale.h"
@@ -137,6 +138,18 @@ TEST_F(DebugWindowInPlay, CtrlBackquoteShowsTheWindowWithItsTabsOverTheFrameAndH
                     frames->frame({}, [&] { runner.screenshot("debug_window_performance.png"); });
                     auto* performance = debug->getPage<Graphics::GUI::Interfaces::Debug::Performance>("performance");
                     RUNNER_CHECK(performance && !performance->getFrames().empty());
+
+                    // The scenario page: with no scenario loaded it offers the
+                    // chooser and making one from the world in play
+                    // (build/screenshots/debug_window_scenario.png).
+                    RUNNER_CHECK(tabOf("scenario") != nullptr);
+                    if (tabOf("scenario")) {
+                        openTab(runner, *frames, "scenario", {});
+                        RUNNER_CHECK(tabBar()->SelectedTabId == tabOf("scenario")->ID);
+                        frames->frames(2);
+                        frames->frame({}, [&] { runner.screenshot("debug_window_scenario.png"); });
+                        RUNNER_CHECK(debug->getPage<Graphics::GUI::Interfaces::Debug::Scenario>("scenario") != nullptr);
+                    }
 
                     pressCtrlBackquote(runner);
                     RUNNER_CHECK(!debug->isVisible());

@@ -150,6 +150,18 @@ public:
         mouse(getWindow()->getSignalMouseUp(), button, held, at);
     }
 
+    bool closeUp() { return play()->getRegistry().get<Display::Manager>().levelOfDetail.fineChunksVisible; }
+    // Land seen close up holds the simulation, and the speed keys with it:
+    // the player draws the camera back first.
+    void speedUp() {
+        for (int i = 0; i < 40 && closeUp(); ++i) {
+            moveTo(view);
+            mouse(getWindow()->getSignalMouseWheel(), Kit::MouseEvent::NONE, 0, view, -1.0f);
+            frames(2);
+        }
+        key('3');
+        frames(2);
+    }
     int step() { return lessons().getTutorial() ? lessons().getTutorial()->getCurrent() : -1; }
     bool clickNext() {
         auto& notification = hud().getView()->findTutorialNotification();
@@ -238,7 +250,7 @@ void playFirstLesson(CampaignPlay& runner) {
             runner.keyUp(304);
             break;
         case 10: runner.hold(Kit::MouseEvent::RIGHT, Kit::RIGHT_DOWN, land, 60); break;
-        case 11: runner.key('3'); runner.frames(2); break;
+        case 11: runner.speedUp(); break;
         case 13:
         case 14: runner.key(' '); runner.frames(2); break;
         default:
@@ -296,11 +308,20 @@ int farmCount(SettleComponent& settle, int level = 1) {
 // The second lesson, seven farms and one farm upgraded.
 void playSettlements(CampaignPlay& runner) {
     auto& settle = runner.settle();
+    // The mission opens close over its settlement: the player draws back
+    // to make room for the buildings, which stand five cells apart at least.
+    for (int i = 0; i < 20; ++i) {
+        runner.moveTo(view);
+        runner.mouse(runner.getWindow()->getSignalMouseWheel(), Kit::MouseEvent::NONE, 0, view, -1.0f);
+        runner.frames(3);
+    }
+    runner.frames(10);
+    runner.screenshot("campaign_play_settlements.png");
     std::vector<glm::ivec2> spots;
-    // Beside the notification, clear of the sidebar and the feedback button.
-    for (int row = 0; row < 4; ++row)
-        for (int x : {150, 240, 760, 850, 940})
-            spots.push_back({x, 200 + 100 * row});
+    // Above the notification, clear of the sidebar and the toolbars.
+    for (int y : {190, 310, 430})
+        for (int x = 170; x < 1000; x += 120)
+            spots.push_back({x, y});
     size_t next = 0;
     std::vector<glm::ivec2> farms, others;
     for (int guard = 0; guard < 60 && !runner.lessons().isCompleted(); ++guard) {
@@ -309,7 +330,7 @@ void playSettlements(CampaignPlay& runner) {
         case 2: RUNNER_CHECK(place(runner, B::BUILD_LUMBERJACK, spots, next, others)); break;
         case 6:
         case 7: RUNNER_CHECK(place(runner, B::BUILD_FARM, spots, next, farms)); break;
-        case 9: runner.key('3'); break;
+        case 9: runner.speedUp(); break;
         case 10:
             runner.moveTo(runner.centreOf(runner.hudElement("ScenarioToolbar")));
             runner.frames(3);
@@ -342,9 +363,12 @@ void playSettlements(CampaignPlay& runner) {
 
 class CampaignPlayTest : public RunnerTest {};
 
-// Not run by default yet: played through the first lesson's brush strokes
-// (paid in mana) on this machine, but the brush-size step does not yet see
-// its Shift and wheel, and the farms mission has not been seen through.
+// Not run by default yet: the first mission is won by its lesson played
+// through (brush strokes paid in mana, Shift and wheel, the speed keys),
+// left through the panel's exit button, and the farms mission opens from the
+// mission screen. There the mission's first view, made for its shipped land,
+// looks along this test world's ramp from close by, so the spots the test
+// clicks lie closer together than buildings may stand and no farm is placed.
 TEST_F(CampaignPlayTest, DISABLED_TheFirstTwoMissionsAreWonByPlayingThemAndOpenTheNext) {
     EXPECT_EXIT(
         {

@@ -8,7 +8,9 @@
 #include "Games/Components/GameUI/Sidebar.h"
 #include "Games/Components/SettleScenario/GUI/Currency.h"
 #include "Games/Components/SettleScenario/GUI/Scenario.h"
+#include "Simulation/Worlds/Serialisation/SaveFile.h"
 #include "Simulation/Worlds/WorldEdit.h"
+#include "Util/Config.h"
 #include "Platform/Kit/ImageIo.h"
 #include "Platform/Xaml/Panels.h"
 
@@ -373,6 +375,35 @@ TEST_F(SettleScenario, AScenarioWithoutObjectivesIsWonOnItsFirstUpdate) {
                     RUNNER_CHECK(exits == 2);
                     settle.frame();
                     RUNNER_CHECK(component.isFinished());
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// The shipped town's objective is its people: the mission is won the frame
+// after its treasury holds as many as it asks for, and not one short of them.
+TEST_F(SettleScenario, TheShippedTownIsWonOnceItsTreasuryHoldsItsPeople) {
+    EXPECT_EXIT(playHud([](HudHarness& runner) {
+                    Settle settle(runner);
+                    const auto town = *Simulation::Worlds::Serialisation::load(
+                                           Util::Config::assetsPath() / "scenarios" / "town.dhs",
+                                           Simulation::Worlds::Serialisation::ReadMode::HeaderOnly)
+                                           .scenario;
+                    RUNNER_CHECK(town.targetPopulation == 300);
+                    settle.component->startScenario(town);
+                    struct Case {
+                        double people;
+                        bool won;
+                    };
+                    const double target = town.targetPopulation;
+                    for (const Case& c : {Case{100.0, false}, Case{target - 1.0, false}, Case{target, true}}) {
+                        Objects::Components::Currency store;
+                        store[CurrencyType::PEOPLE] = c.people;
+                        settle.answerTreasury(store);
+                        settle.frame();
+                        settle.frame();
+                        RUNNER_CHECK(settle.component->isFinished() == c.won);
+                        RUNNER_CHECK(settle.component->getScenarioPanel().objectives_achieved == (c.won ? 1 : 0));
+                    }
                 }),
                 ::testing::ExitedWithCode(0), "");
 }

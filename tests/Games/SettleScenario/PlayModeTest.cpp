@@ -164,10 +164,19 @@ TEST_F(SettlePlayMode, TheHudShowsTheScenarioPanelsAndHidesTheTimeControlsOnlyIn
                         RUNNER_CHECK(shown("ErosionListBox") == !scenario);
                         RUNNER_CHECK(shown("SettleCurrencyToolbar") == scenario);
                         RUNNER_CHECK(shown("ScenarioToolbar") == scenario);
+                        // Inside the panel's control, so it hides with the panel.
+                        RUNNER_CHECK(shown("ScenarioExitButton") == scenario);
                         // The speed buttons stay: the lessons ask for them.
                         RUNNER_CHECK(shown("TimeToolbar"));
-                        if (scenario)
+                        if (scenario) {
                             runner.screenshot("settle_play_hud.png");
+                            // A brush's cost rises where the player points: the
+                            // pointer passes through it to the land, whose wheel
+                            // and buttons are the brush's.
+                            page->addOverlayText("-25", {600, 400}, {1.0f, 0.0f, 0.0f, 1.0f});
+                            runner.frames(2);
+                            RUNNER_CHECK(page->HitTest({606.0f, 410.0f}) == nullptr);
+                        }
                     }
                 }),
                 ::testing::ExitedWithCode(0), "");

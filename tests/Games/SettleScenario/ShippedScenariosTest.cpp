@@ -1,9 +1,11 @@
 // The campaign's scenario files the build writes into the asset folder: each
 // reads back with its record, and they form one chain the player can follow.
 #include "Games/Components/GameUI/SidebarButton.h"
+#include "Simulation/Objects/SettlementWorld.h"
 #include "Simulation/Objects/Settlement/Config.h"
 #include "Simulation/Objects/Components/Building.h"
 #include "Simulation/Objects/Components/Currency.h"
+#include "Simulation/Objects/Systems/GeneratesCurrency.h"
 #include "Simulation/Worlds/Serialisation/SaveFile.h"
 #include "Util/Config.h"
 
@@ -94,6 +96,33 @@ TEST(ShippedScenarios, EachStartsWithItsTreasuryAndWhatItsObjectivesCost) {
             EXPECT_GE(scenario.currency[type], 7 * farm[type] + upgrade[type]) << Currency::typeName(type);
     }
     EXPECT_EQ(seen, 3);
+}
+
+// What a mission grants is what the player sees: added to what a new treasury
+// holds (100 people, 100 mana), every amount outlasts the economy's first
+// step, which cuts each store down to what it can hold.
+TEST(ShippedScenarios, WhatEachGrantsFitsTheTreasurysStores) {
+    const auto folder = Util::Config::assetsPath() / "scenarios";
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".dhs")
+            continue;
+        const auto scenario = *Simulation::Worlds::Serialisation::load(entry.path(), ReadMode::HeaderOnly).scenario;
+        SCOPED_TRACE(scenario.id);
+        Simulation::Objects::SettlementWorld world;
+        world.addRoot();
+        world.addBuilding(Building::SETTLEMENT, {8, 8});
+        auto& store = world.treasury().store;
+        store[Currency::PEOPLE] = 100.0;
+        store[Currency::MANA] = 100.0;
+        for (std::size_t c = 0; c < Currency::typeCount; ++c)
+            store.amounts[c] += scenario.currency[c];
+        const auto granted = store;
+        Simulation::Objects::Systems::GeneratesCurrency::run(world.registry);
+        // A step's own flows are a sixtieth of a second's.
+        for (const auto type : {Currency::FOOD, Currency::WOOD, Currency::GOLD, Currency::STONE, Currency::MANA,
+                                Currency::IRON})
+            EXPECT_NEAR(store[type], granted[type], 1.0) << Currency::typeName(type);
+    }
 }
 
 } // namespace

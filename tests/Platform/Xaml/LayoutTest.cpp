@@ -283,6 +283,29 @@ TEST(XamlLayout, VisibilityOfAnElementFollowsItsAncestors) {
     EXPECT_TRUE(label->GetIsVisible());
 }
 
+// A control's content joins the tree only when the control is laid out, which
+// a collapsed panel never is: until then the content is not on screen, though
+// its own Visibility and those of the elements above it say Visible.
+TEST(XamlLayout, ContentOfAControlInACollapsedPanelIsNotVisibleUntilThePanelShows) {
+    auto view = layOut(std::string("<Page ") + XamlTest::header() + R"(>
+  <StackPanel x:Name="panel" Visibility="Collapsed">
+    <ContentControl><Border><Button x:Name="exit" Width="40" Height="20"/></Border></ContentControl>
+  </StackPanel></Page>)",
+                       200, 100);
+    auto* exit = view->GetContent()->FindName<Button>("exit");
+    auto* panel = view->GetContent()->FindName<StackPanel>("panel");
+    ASSERT_TRUE(exit && panel);
+    EXPECT_FALSE(exit->GetIsVisible());
+    EXPECT_FALSE(exit->Focus());
+    panel->SetVisibility(Visibility::Visible);
+    view->Update(0.1);
+    EXPECT_TRUE(exit->GetIsVisible());
+    panel->SetVisibility(Visibility::Collapsed);
+    EXPECT_FALSE(exit->GetIsVisible());
+    // Nor is an element that no view holds.
+    EXPECT_FALSE(MakePtr<Button>()->GetIsVisible());
+}
+
 TEST(XamlLayout, TextBlockMeasuresItsTextWithTheFontAndWraps) {
     GUI::SetFontProvider(MakePtr<XamlTest::DejaVuFontProvider>());
     auto view = layOut(std::string("<Page ") + XamlTest::header() + R"(>

@@ -251,6 +251,16 @@ bool startDetached(const std::filesystem::path& program, std::vector<std::string
             // otherwise stay open in it, and whoever waits on that end waits
             // for the browser to close. The report pipe is close-on-exec.
             close_range(3, ~0u, CLOSE_RANGE_CLOEXEC);
+            // Nor does it write into our standard streams: whoever reads our
+            // output to its end (a launcher, a log collector) would wait for
+            // the browser to close as well.
+            if (const int nothing = open("/dev/null", O_RDWR); nothing >= 0) {
+                dup2(nothing, STDIN_FILENO);
+                dup2(nothing, STDOUT_FILENO);
+                dup2(nothing, STDERR_FILENO);
+                if (nothing > STDERR_FILENO)
+                    close(nothing);
+            }
             execve(program.c_str(), argv.data(), environ);
         }
         if (grandchild <= 0) {

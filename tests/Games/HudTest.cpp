@@ -110,9 +110,14 @@ TEST_F(Hud, TheHoverBoxShowsTheButtonsTextAfterItsDelayAndHidesSoonAfterTheMouse
                     const Kit::Surface8u shot = capture(*runner.getWindow());
                     Kit::writeImage("screenshots/hud_hover.png", shot);
                     const Xaml::Rect box = grid->GetViewBounds();
-                    // Below the pointer, centred on it.
-                    RUNNER_CHECK(static_cast<int>(box.y) == at.y + 30);
-                    RUNNER_CHECK(std::abs(box.x + box.width / 2 - at.x) <= 1 || box.x == 0);
+                    // Over the sidebar: beside it, level with the pointer, and
+                    // clear of every button the player may move to next.
+                    RUNNER_CHECK(std::abs(box.y + box.height / 2 - at.y) <= 1);
+                    for (const auto id : {SidebarButton::IO, SidebarButton::SETTINGS, SidebarButton::EDIT}) {
+                        auto* button = runner.buttonOf(id);
+                        const Xaml::Rect r = button ? button->GetViewBounds() : Xaml::Rect{};
+                        RUNNER_CHECK(button && box.x >= r.x + r.width);
+                    }
                     const auto text = readText(shot, static_cast<int>(box.x), static_cast<int>(box.y),
                                                static_cast<int>(box.width), static_cast<int>(box.height));
                     RUNNER_CHECK(text && text->find("Shape the terrain") != std::string::npos);
@@ -141,6 +146,26 @@ TEST_F(Hud, TheHoverBoxShowsTheButtonsTextAfterItsDelayAndHidesSoonAfterTheMouse
                     const Xaml::Rect low = grid->GetViewBounds();
                     RUNNER_CHECK(shown() && low.x == 0);
                     RUNNER_CHECK(static_cast<int>(low.y) == 700 - static_cast<int>(low.height) - 30);
+                    runner.view().onHover("", false);
+                    runner.frames(2, 0.4);
+
+                    // In an open group the box keeps off the group's next
+                    // button below and off the group's own button.
+                    RUNNER_CHECK(runner.clickItem(SidebarButton::SETTINGS));
+                    const glm::ivec2 rain = runner.centreOfItem(SidebarButton::SETTINGS_RAINFALL);
+                    RUNNER_CHECK(rain.x > 0);
+                    runner.moveMouse(rain);
+                    runner.frames(3, 0.1);
+                    runner.frames(3);
+                    RUNNER_CHECK(shown());
+                    Kit::writeImage("screenshots/hud_hover_in_group.png", capture(*runner.getWindow()));
+                    const Xaml::Rect inGroup = grid->GetViewBounds();
+                    for (const auto id : {SidebarButton::SETTINGS, SidebarButton::SETTINGS_RAINFALL,
+                                          SidebarButton::SETTINGS_LIGHTING, SidebarButton::SETTINGS_TEMPERATURE}) {
+                        auto* button = runner.buttonOf(id);
+                        const Xaml::Rect r = button ? button->GetViewBounds() : Xaml::Rect{};
+                        RUNNER_CHECK(button && inGroup.x >= r.x + r.width);
+                    }
                 }),
                 ::testing::ExitedWithCode(0), "");
 }

@@ -251,7 +251,7 @@ TEST_F(MainMenuNews, JoinNowOpensTheInvitationOrTellsThePlayerTheAddress) {
         TempFolder noPrograms;
         if (!c.browser)
             setenv("PATH", noPrograms.path().c_str(), 1);
-        EXPECT_EXIT(playMenu([&c, log](MenuHarness& runner) {
+        EXPECT_EXIT(playMenu([&c, &opener, log](MenuHarness& runner) {
                         Util::Config::instance().setString("community_invite_url", c.address);
                         runner.settle();
                         auto& view = *runner.menu().getPage().page;
@@ -270,6 +270,9 @@ TEST_F(MainMenuNews, JoinNowOpensTheInvitationOrTellsThePlayerTheAddress) {
                             RUNNER_CHECK(FakeOpener::waitForFile(log));
                             RUNNER_CHECK(FakeOpener::read(log) == std::string(c.address) + "\n");
                         }
+                        // This process ends without its destructors: the
+                        // opener it started is let go here.
+                        opener.release();
                     }),
                     ::testing::ExitedWithCode(0), "");
     }

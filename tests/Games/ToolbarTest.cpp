@@ -198,6 +198,19 @@ TEST_F(Toolbar, CloseUpChunksOnScreenHoldTheWorldUntilTheViewMovesAway) {
                                          {away, "running", false},
                                          {nullptr, "speed 1; running", false},
                                      });
+                    // The speed control says why the world stands still, and
+                    // only while it is held.
+                    auto* held = runner.view().FindName<Xaml::FrameworkElement>("PauseHeldText");
+                    RUNNER_CHECK(held != nullptr);
+                    for (const bool close : {true, false, true}) {
+                        fine = close;
+                        runner.frames(3);
+                        RUNNER_CHECK(held && held->GetIsVisible() == close);
+                        if (close)
+                            runner.screenshot("toolbar_paused_by_the_view.png");
+                    }
+                    fine = false;
+                    runner.frames(2);
                     // The runner quits after the scenario: no frame reads the
                     // registry's entry once the display is gone.
                 }),

@@ -1,5 +1,6 @@
 #include "Games/Components/GameUI/GameGUIView.h"
 
+#include "Games/Components/GameUI/SidebarToggleButton.h"
 #include "Games/Components/GameUI/Toolbar.h"
 #include "Graphics/GUI/DHNoesis/Elements/TutorialNotification.h"
 #include "Graphics/GUI/DHNoesis/Manager.h"
@@ -15,6 +16,27 @@
 namespace Games::Components::GameUI {
 
 namespace {
+
+// The sidebar's shown buttons, every open level: how far right they reach,
+// and whether the point lies on one of them.
+struct SidebarReach {
+    bool over = false;
+    float right = 0.0f;
+};
+
+void reachOf(Xaml::UIElement* element, glm::vec2 point, SidebarReach& reach) {
+    if (!element || !element->GetIsVisible())
+        return;
+    if (auto* button = dynamic_cast<SidebarToggleButton*>(element)) {
+        const Xaml::Rect r = button->GetViewBounds();
+        reach.right = std::max(reach.right, r.x + r.width);
+        reach.over = reach.over ||
+                     (point.x >= r.x && point.x < r.x + r.width && point.y >= r.y && point.y < r.y + r.height);
+    }
+    for (int i = 0; i < element->GetVisualChildrenCount(); ++i)
+        reachOf(element->GetVisualChild(i), point, reach);
+}
+
 
 // A list this long means texts are added faster than they expire.
 constexpr size_t overlayTextLimit = 100000;
@@ -145,7 +167,18 @@ void GameGUIView::placeHoverGrid() {
     // Near the bottom the box goes above the pointer.
     if (overlayCanvas && height + static_cast<float>(top) > overlayCanvas->GetActualHeight())
         top = mouse.y - static_cast<int>(height) - 30;
-    const int left = static_cast<int>(std::max(static_cast<float>(mouse.x) - 0.5f * hoverGrid->GetActualWidth(), 0.0f));
+    int left = static_cast<int>(std::max(static_cast<float>(mouse.x) - 0.5f * hoverGrid->GetActualWidth(), 0.0f));
+    // Below the pointer the box would lie over the next button of the
+    // sidebar, or over the group that has just opened beside it: over a
+    // sidebar button it stands right of every open level instead, level with
+    // the pointer.
+    SidebarReach reach;
+    reachOf(this, glm::vec2(mouse), reach);
+    if (reach.over) {
+        left = static_cast<int>(reach.right) + 12;
+        const float bottom = overlayCanvas ? overlayCanvas->GetActualHeight() - height : static_cast<float>(mouse.y);
+        top = static_cast<int>(std::clamp(static_cast<float>(mouse.y) - 0.5f * height, 0.0f, std::max(bottom, 0.0f)));
+    }
     Xaml::Canvas::SetLeft(hoverGrid, static_cast<float>(left));
     Xaml::Canvas::SetTop(hoverGrid, static_cast<float>(top));
 }

@@ -43,6 +43,7 @@ Toolbar::Toolbar(Util::ObjectRegistry& registry)
         builder.AddProperty("time_display", &Toolbar::getTimeDisplay);
         builder.AddProperty("erosion_selected", &Toolbar::getErosionSelected, &Toolbar::setErosionSpeed);
         builder.AddProperty("speed_selected", &Toolbar::getSpeedSelected, &Toolbar::setSpeed);
+        builder.AddProperty("pause_held", &Toolbar::isHoldActive);
     });
     DH_ASSERT(registry.find<Display::Manager>() != nullptr, "could not get display manager");
     window.getInput().keyDown.connect(*this, [this](const Util::Input::Combination& keys) { return onKeyDown(keys); });
@@ -67,6 +68,9 @@ void Toolbar::update() {
     if (forced == holdActive)
         return;
     holdActive = forced;
+    // The speed control says why the world stands still: a click on a speed
+    // does nothing until the hold ends.
+    OnPropertyChanged("pause_held");
     if (forced) {
         pausedBeforeHold = world.isPaused();
         applyPause(true);

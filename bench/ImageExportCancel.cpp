@@ -12,6 +12,7 @@
 // 1000); "start_ms" the frame the export starts in (the display and the
 // render's framebuffer made, before the progress panel shows), and
 // "render_side" the render's side. Needs an X display (xvfb-run).
+#include "Support/TempFolder.h"
 #include "Display/SceneWorld.h"
 
 #include "Display/HeightCache.h"
@@ -40,29 +41,15 @@ double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-struct Folder {
-    Folder() {
-        std::string pattern = (fs::temp_directory_path() / "durnholt-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        path = pattern;
-    }
-    ~Folder() {
-        std::error_code error;
-        fs::remove_all(path, error);
-    }
-    fs::path path;
-};
-
 void escapeDuringLargestRender(benchmark::State& state) {
     static Kit::HeadlessContext context;
     context.makeCurrent();
     auto world = SceneSupport::makeSceneWorld(Util::Config::instance(), cells, SceneSupport::Cover::planted);
     world->startThreads();
     auto heights = SceneSupport::makeSceneHeights(*world);
-    Folder folder;
+    TempFolder folder;
     Games::Components::Serialisation::Image::Options options;
-    options.folder = folder.path;
+    options.folder = folder.path();
     options.name = "valley";
     options.renderTrees = true;
     options.renderGrass = true;

@@ -15,6 +15,7 @@
 // its tuned form: 8 worker threads, solid sections) at 2048 x 2048 blocks,
 // over one height map the benchmark writes, in the same run. The counter
 // "ratio" is ours over the reference's chunks per second (goal >= 5).
+#include "Support/TempFolder.h"
 #include "Simulation/Export/Snapshot.h"
 
 #include "Simulation/Export/ExportContext.h"
@@ -101,20 +102,6 @@ Spent measure(Work&& work) {
     return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
             processSeconds() - processorStart};
 }
-
-struct Folder {
-    Folder() {
-        std::string pattern = (fs::temp_directory_path() / "durnholt-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        path = pattern;
-    }
-    ~Folder() {
-        std::error_code error;
-        fs::remove_all(path, error);
-    }
-    fs::path path;
-};
 
 Spent exportOnce(const fs::path& folder, int heightLimit, int size = 1024) {
     Minecraft::Options options;
@@ -203,12 +190,12 @@ ReferenceRun runReference(const fs::path& heights, const fs::path& out) {
 }
 
 void againstReference(benchmark::State& state) {
-    Folder folder;
-    writeReferenceHeights(folder.path / "heights.bin");
+    TempFolder folder;
+    writeReferenceHeights(folder.path() / "heights.bin");
     double ours = 0, reference = 0;
     for (auto _ : state) {
         Minecraft::Options options;
-        options.folder = folder.path.string();
+        options.folder = folder.path().string();
         options.worldName = "ours";
         options.heightLimit = 383;
         options.size = referenceSide;
@@ -219,12 +206,12 @@ void againstReference(benchmark::State& state) {
         state.SetIterationTime(spent.wall);
 
         std::error_code ignored;
-        fs::remove_all(folder.path / "theirs", ignored);
-        const ReferenceRun run = runReference(folder.path / "heights.bin", folder.path / "theirs");
+        fs::remove_all(folder.path() / "theirs", ignored);
+        const ReferenceRun run = runReference(folder.path() / "heights.bin", folder.path() / "theirs");
         if (run.seconds > 0)
             reference = std::max(reference, run.chunks / run.seconds);
-        fs::remove_all(folder.path / "theirs", ignored);
-        fs::remove_all(folder.path / "ours", ignored);
+        fs::remove_all(folder.path() / "theirs", ignored);
+        fs::remove_all(folder.path() / "ours", ignored);
     }
     if (reference == 0)
         state.SkipWithError("the reference exporter did not run (node and the npm packages of scripts/npm-packages.txt)");
@@ -269,7 +256,7 @@ Spent compressAll(const std::vector<std::vector<uint8_t>>& trees, int threadCoun
 }
 
 void exportAgainstZlib(benchmark::State& state) {
-    Folder folder;
+    TempFolder folder;
     // The export has four regions, so at most four of its workers build;
     // zlib gets as many threads as that.
     const int threads = std::min(4, std::max(1, Util::OS::processorCount()));
@@ -277,8 +264,8 @@ void exportAgainstZlib(benchmark::State& state) {
     Spent exportSpent, zlibSpent;
     size_t treeBytes = 0;
     for (auto _ : state) {
-        const Spent exported = exportOnce(folder.path, 383);
-        const auto trees = writtenTrees(folder.path / "bench" / "region");
+        const Spent exported = exportOnce(folder.path(), 383);
+        const auto trees = writtenTrees(folder.path() / "bench" / "region");
         treeBytes = 0;
         for (const auto& tree : trees)
             treeBytes += tree.size();
@@ -308,12 +295,12 @@ void peakMemory(benchmark::State& state) {
         const pid_t child = fork();
         if (child == 0) {
             close(ends[0]);
-            Folder folder;
-            exportOnce(folder.path, heightLimit, int(state.range(1)));
+            TempFolder folder;
+            exportOnce(folder.path(), heightLimit, int(state.range(1)));
             rusage usage{};
             getrusage(RUSAGE_SELF, &usage);
             long measured[3] = {usage.ru_maxrss, 0, long(1000 * processSeconds())};
-            for (const auto& entry : fs::recursive_directory_iterator(folder.path))
+            for (const auto& entry : fs::recursive_directory_iterator(folder.path()))
                 if (entry.is_regular_file())
                     measured[1] += long(entry.file_size() / 1024);
             (void)!write(ends[1], measured, sizeof measured);

@@ -4,6 +4,7 @@
 // start at the world's first cell.
 
 #include "meshes/data_texel.glsl"
+#include "generated/layer_layout.glsl"
 
 uniform sampler2DRect data1;  // "water" row 0: landHeight, waterHeight, totalHeight, waterDisplayHeight
 uniform sampler2DRect data2;  // "waterOffset": offsetX, offsetY, flipTriangles, unused

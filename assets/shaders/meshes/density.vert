@@ -13,7 +13,7 @@ out vec2 worldCell;
 void main() {
     vec2 local = switchedCorner(kitPosition.xyz, gl_VertexID);
     vec2 world = vec2(worldOffset.xz) + local;
-    float height = waterAt(world).b;
+    float height = waterAt(world)[WATER_SURFACE_HEIGHT];
     worldCell = world;
     local = offsetPoint(local);
     gl_Position = kitModelViewProjection * vec4(vec3(cameraOffset) + vec3(local.x, height, local.y), 1.0);

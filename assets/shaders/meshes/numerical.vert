@@ -24,6 +24,7 @@ in vec4 kitPosition;
 out float value;
 
 #include "meshes/data_texel.glsl"
+#include "generated/layer_layout.glsl"
 
 vec4 fetchAt(sampler2DRect data, vec2 worldCell, int scale, ivec2 offset) {
     return texelFetch(data, rowTexel(worldCell, scale, offset, textureSize(data)));
@@ -33,7 +34,7 @@ void main() {
     vec2 local = kitPosition.xz * fResolution;
     vec2 world = vec2(worldOffset.xz) + local;
     // Numbers stand on whatever is on top, water or land.
-    float height = fetchAt(data1, world, data1_resolution, data1_offset).b;
+    float height = fetchAt(data1, world, data1_resolution, data1_offset)[WATER_SURFACE_HEIGHT];
     if (useWaterOffset)
         local += fetchAt(data2, world, data2_resolution, data2_offset).xy;
     value = fetchAt(data3, world, data3_resolution, data3_offset)[clamp(dataAttribute, 0, 3)];

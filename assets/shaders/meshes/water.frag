@@ -4,6 +4,7 @@
 // by ripples drifting with the flow, and the sun glinting off it.
 
 #include "meshes/cover_shading.glsl"
+#include "generated/layer_layout.glsl"
 
 in vec3 worldPosition;
 in vec2 cellPosition;
@@ -69,7 +70,7 @@ void main() {
     if (depth <= 0.0)
         discard;
     ivec2 texel = clamp(ivec2(floor(toTexels(cellPosition, water_resolution))), ivec2(0), max(data1_size - 1, ivec2(0)));
-    int code = clamp(int(round(texelFetch(water2, texel).x)), 0, 3);
+    int code = clamp(int(round(texelFetch(water2, texel)[WATER_PRIMARY_FLOW_DIRECTION])), 0, 3);
     vec2 slope = ripples(cellPosition, FLOW_DIRECTIONS[code]);
     vec3 n = normalize(vec3(-slope.x, 4.0, -slope.y));
 

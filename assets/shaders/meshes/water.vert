@@ -3,6 +3,8 @@
 // cells around it (the water pass's display height), or below the land
 // where all of them are dry.
 
+#include "generated/layer_layout.glsl"
+
 uniform sampler2DRect data1;  // water row 0: landHeight, waterHeight, totalHeight, waterDisplayHeight
 uniform sampler2DRect data2;  // waterOffset: offsetX, offsetY, flipTriangles, unused
 uniform ivec2 data1_size;
@@ -12,7 +14,7 @@ const float WET = 1e-3;
 
 vec2 coverCell(ivec2 texel) {
     vec4 heights = texelFetch(data1, texel);
-    return vec2(heights.w, heights.y > WET ? 1.0 : 0.0);
+    return vec2(heights[WATER_DISPLAY_HEIGHT], heights[WATER_DEPTH] > WET ? 1.0 : 0.0);
 }
 
 #define COVER_OFFSETS data2

@@ -20,7 +20,8 @@ void main() {
     vec2 world = vec2(worldOffset.xz) + local;
     vec4 water = waterAt(world);
     float lavaDepth = texelFetch(data3, worldTexel(world, textureSize(data3))).r;
-    float height = heightMode == 1 ? water.r : max(water.b, water.r + max(lavaDepth, 0.0));
+    float height = heightMode == 1 ? water[WATER_LAND_HEIGHT]
+                                  : max(water[WATER_SURFACE_HEIGHT], water[WATER_LAND_HEIGHT] + max(lavaDepth, 0.0));
 
     worldCell = world;
     localCell = local;

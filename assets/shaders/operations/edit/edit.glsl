@@ -23,6 +23,8 @@
 // Water, lava, ice and dirt never go below zero.
 layout(local_size_x = 8, local_size_y = 8) in;
 
+#include "generated/layer_layout.glsl"
+
 uniform ivec2 DATA_OFFSET;
 uniform ivec2 water_size;
 uniform ivec2 water_offset;
@@ -72,12 +74,12 @@ float noise(ivec2 cell) {
 float surfaceOf(ivec2 cell) {
     vec4 w = texelFetch(water0, cell);
     if (OBJECT == WATER)
-        return w.x + max(w.y, 0.0);
+        return w[WATER_LAND_HEIGHT] + max(w[WATER_DEPTH], 0.0);
     if (OBJECT == ICE)
-        return w.x + max(texelFetch(ice0, cell).x, 0.0);
+        return w[WATER_LAND_HEIGHT] + max(texelFetch(ice0, cell).x, 0.0);
     if (OBJECT == LAVA)
-        return w.x + max(texelFetch(lava0, cell).x, 0.0) + max(texelFetch(lava3, cell).y, 0.0);
-    return w.x;
+        return w[WATER_LAND_HEIGHT] + max(texelFetch(lava0, cell).x, 0.0) + max(texelFetch(lava3, cell).y, 0.0);
+    return w[WATER_LAND_HEIGHT];
 }
 
 float towards(float from, float to, float most) { return clamp(to - from, -most, most); }
@@ -132,21 +134,21 @@ void main() {
         } else {
             float change = changeAt(cell, d);
             if (OBJECT == WATER) {
-                w0.y = max(w0.y + change, 0.0);
+                w0[WATER_DEPTH] = max(w0[WATER_DEPTH] + change, 0.0);
             } else if (OBJECT == LAVA) {
                 l3.y = max(l3.y + change, 0.0);
             } else if (OBJECT == ICE) {
                 i0.x = max(i0.x + change, 0.0);
             } else if (OBJECT == DIRT || OBJECT == EXISTING || rock) {
-                w0.x += change;
+                w0[WATER_LAND_HEIGHT] += change;
                 if (OBJECT == DIRT || (OBJECT == EXISTING && r0.y > 0.0) || change < 0.0)
                     r0.y = max(r0.y + change, 0.0);
                 else if (rock)
                     r0.z = float(OBJECT);
             }
-            float oldTotal = texelFetch(water0, cell).z;
-            w0.z = w0.x + max(w0.y, 0.0);
-            w0.w += w0.z - oldTotal;
+            float oldTotal = texelFetch(water0, cell)[WATER_SURFACE_HEIGHT];
+            w0[WATER_SURFACE_HEIGHT] = w0[WATER_LAND_HEIGHT] + max(w0[WATER_DEPTH], 0.0);
+            w0[WATER_DISPLAY_HEIGHT] += w0[WATER_SURFACE_HEIGHT] - oldTotal;
         }
     }
     imageStore(water0Out, cell, w0);

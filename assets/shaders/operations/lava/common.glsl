@@ -19,6 +19,8 @@
 
 layout(local_size_x = 8, local_size_y = 8) in;
 
+#include "generated/layer_layout.glsl"
+
 uniform int step_count;
 uniform ivec2 DATA_OFFSET;
 uniform ivec2 lava_size;

@@ -73,15 +73,15 @@ void main() {
     float next = stayed + inflow + added;
     if (next > LAVA_EPSILON)
         heat = (stayed * heat + inflowHeat + added) / next;
-    float water = max(height.y, 0.0);
+    float water = max(height[WATER_DEPTH], 0.0);
     heat = max(heat - TIMESTEP * COOLING_PER_STEP * (1.0 + WATER_IMPACT * min(water, 1.0)), 0.0);
 
     float landAdd = state.w;
     if (next > 0.0 && (heat <= 0.0 || next <= LAVA_EPSILON)) {
         buryUnder(cell, next, surfaceRock, words);
-        height.x += next;
-        height.z += next;
-        height.w += next;
+        height[WATER_LAND_HEIGHT] += next;
+        height[WATER_SURFACE_HEIGHT] += next;
+        height[WATER_DISPLAY_HEIGHT] += next;
         landAdd += next;
         next = 0.0;
         flows = vec4(0.0);
@@ -90,7 +90,7 @@ void main() {
         heat = 0.0;
 
     vec2 offset = display.xy + push * TEXTURE_FLOW_RATE * TIMESTEP;
-    float shown = next > 0.0 ? height.x + next : height.x - NO_LAVA_DISPLAY_DEPTH;
+    float shown = next > 0.0 ? height[WATER_LAND_HEIGHT] + next : height[WATER_LAND_HEIGHT] - NO_LAVA_DISPLAY_DEPTH;
     imageStore(lava0Out, cell, vec4(next, TIMESTEP > 0.0 ? 0.0 : state.y, state.z, landAdd));
     imageStore(lava1Out, cell, flows);
     imageStore(lava2Out, cell, vec4(fract(offset), shown, heat));

@@ -24,24 +24,24 @@ void main() {
     vec4 height = texelFetch(heights, cell);
     vec4 groundValues = texelFetch(ground, cell);
     vec4 sediment = texelFetch(sediments, cell);
-    float land = height.x;
-    float water = height.y;
+    float land = height[WATER_LAND_HEIGHT];
+    float water = height[WATER_DEPTH];
     float floodHeight = sediment.z;
 
     vec4 drops = vec4(0.0);
     vec4 floodDrops = vec4(0.0);
     bvec4 open = bvec4(false);
-    float groundWater = groundValues.y;
+    float groundWater = groundValues[WATER_GROUND_WATER];
     float groundChange = 0.0;
     for (int i = 0; i < 4; ++i) {
         ivec2 next = cell + NEIGHBOURS[i];
         open[i] = inside(next);
         next = clampToMap(next);
         vec4 nextHeight = texelFetch(heights, next);
-        drops[i] = (land + water) - (nextHeight.x + nextHeight.y);
-        floodDrops[i] = (land + floodHeight) - (nextHeight.x + texelFetch(sediments, next).z);
+        drops[i] = (land + water) - (nextHeight[WATER_LAND_HEIGHT] + nextHeight[WATER_DEPTH]);
+        floodDrops[i] = (land + floodHeight) - (nextHeight[WATER_LAND_HEIGHT] + texelFetch(sediments, next).z);
         // Each pair exchanges the same amount in opposite directions.
-        groundChange += GROUNDWATER_DIFFUSE_RATE * (texelFetch(ground, next).y - groundWater);
+        groundChange += GROUNDWATER_DIFFUSE_RATE * (texelFetch(ground, next)[WATER_GROUND_WATER] - groundWater);
     }
 
     vec4 newFlows = pipeFlows(texelFetch(flows, cell), drops, open, water);
@@ -51,7 +51,7 @@ void main() {
     // The neighbour of the largest outflow. A cell that sends nothing keeps
     // the direction it had (a loaded world starts at 1 everywhere), as a
     // valid code: readers take every value as one of the four.
-    float direction = clamp(floor(groundValues.x + 0.5), 0.0, 3.0);
+    float direction = clamp(floor(groundValues[WATER_PRIMARY_FLOW_DIRECTION] + 0.5), 0.0, 3.0);
     float largest = WATER_EPSILON;
     for (int i = 0; i < 4; ++i) {
         if (newFlows[i] > largest) {
@@ -67,6 +67,9 @@ void main() {
 
     imageStore(heightsOut, cell, heightsRow(land, water, displayHeight(land, water, floodHeight)));
     imageStore(flowsOut, cell, newFlows);
-    imageStore(groundOut, cell, vec4(direction, max(groundWater, 0.0), groundValues.z, groundValues.w));
+    vec4 groundRow = groundValues;
+    groundRow[WATER_PRIMARY_FLOW_DIRECTION] = direction;
+    groundRow[WATER_GROUND_WATER] = max(groundWater, 0.0);
+    imageStore(groundOut, cell, groundRow);
     imageStore(floodFlowsOut, cell, clamp(newFloodFlows / FLOOD_FLOW_SCALE, 0.0, 1.0));
 }

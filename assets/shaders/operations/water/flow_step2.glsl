@@ -48,7 +48,7 @@ void loadTile() {
         vec4 sediment = texelFetch(sediments, cell);
         vec4 outflows = texelFetch(flows, cell);
         vec4 floodOutflows = texelFetch(floodFlows, cell) * FLOOD_FLOW_SCALE;
-        tileColumns[i] = vec4(height.xy, sediment.yz);
+        tileColumns[i] = vec4(height[WATER_LAND_HEIGHT], height[WATER_DEPTH], sediment[WATER_SEDIMENT], sediment.z);
         tileFlows[i] = outflows;
         tileFloodFlows[i] = floodOutflows;
         tileRest[i] = vec4(sediment.x, sediment.w, sum(outflows) * TIMESTEP, sum(floodOutflows) * TIMESTEP);
@@ -146,7 +146,7 @@ void main() {
     float dirt = max(rockValues.y, 0.0);
     RockErosion rockType = rockErosion(rockTypeIndex(rockValues.z));
     float rockDepth = rockValues.w;
-    float groundWater = groundValues.y;
+    float groundWater = groundValues[WATER_GROUND_WATER];
     float geology = SIMULATION_SPEED;
 
     Neighbours around = gather(cell);
@@ -250,7 +250,7 @@ void main() {
     float steepest = steepestDifference(around, land + landChange);
     if (floodHeight > WATER_EPSILON && steepest < FLOOD_SLOPE_DEPOSIT_LIMIT && iceHeight <= 0.0) {
         float flatness = 1.0 - pow(steepest / max(FLOOD_IDEAL_SLOPE, WATER_EPSILON), FLOOD_SLOPE_EXPONENT);
-        float connected = groundValues.x > 0.0 ? 1.0 : OCEAN_DISCONNECTED_FLOOD_DEPOSIT_RATIO;
+        float connected = groundValues[WATER_PRIMARY_FLOW_DIRECTION] > 0.0 ? 1.0 : OCEAN_DISCONNECTED_FLOOD_DEPOSIT_RATIO;
         floodDeposit = floodCarried * clamp(flatness, 0.0, 1.0) * FLOOD_DEPOSIT_AMOUNT *
                        FLOOD_DEPOSITION_MULTIPLIER * geology * connected;
         floodDeposit = min(floodDeposit, floodCarried);
@@ -272,8 +272,12 @@ void main() {
     land = newLand;
 
     imageStore(heightsOut, cell, heightsRow(land, water, displayHeight(land, water, floodHeight)));
-    imageStore(groundOut, cell, vec4(groundValues.x, groundWater, groundValues.z, speed));
-    imageStore(sedimentsOut, cell, vec4(floodCarried, carried, floodHeight, rest.y));
+    vec4 groundRow = vec4(groundValues.xyz, speed);
+    groundRow[WATER_GROUND_WATER] = groundWater;
+    imageStore(groundOut, cell, groundRow);
+    vec4 sedimentRow = vec4(floodCarried, 0.0, floodHeight, rest.y);
+    sedimentRow[WATER_SEDIMENT] = carried;
+    imageStore(sedimentsOut, cell, sedimentRow);
     imageStore(rockOut, cell, vec4(rockValues.x, dirt, rockValues.z, rockDepth));
     if (WRITE_DEBUG) {
         imageStore(debugOut1, cell, vec4(capacity, eroded, deposited, speed));

@@ -35,13 +35,13 @@ void loadTile() {
         ivec2 cell = tileCell(i);
         vec4 height = texelFetch(heights, cell);
         vec4 rockValues = texelFetch(rock, cell);
-        float wetness = clamp(texelFetch(ground, cell).y * GLOBAL_RAINFALL_MODIFIER, 0.0, 1.0);
+        float wetness = clamp(texelFetch(ground, cell)[WATER_GROUND_WATER] * GLOBAL_RAINFALL_MODIFIER, 0.0, 1.0);
         bool held = texelFetch(ice, cell).x > 0.0 || texelFetch(lava, cell).x > 0.0;
         bool loose = rockValues.y > 0.0;
-        float cutoff = loose ? (height.y > WATER_EPSILON ? THERMAL_EROSION_CUTOFF : DIRT_THERMAL_EROSION_CUTOFF)
+        float cutoff = loose ? (height[WATER_DEPTH] > WATER_EPSILON ? THERMAL_EROSION_CUTOFF : DIRT_THERMAL_EROSION_CUTOFF)
                              : rockErosion(rockTypeIndex(rockValues.z)).thermalCutoff;
         float most = loose ? rockValues.y * 0.25 : max(rockValues.w, 0.0) * 0.25;
-        tile[i] = vec4(height.x, cutoff * (1.0 - WET_CUTOFF_REDUCTION * wetness), held ? 0.0 : most, 0.0);
+        tile[i] = vec4(height[WATER_LAND_HEIGHT], cutoff * (1.0 - WET_CUTOFF_REDUCTION * wetness), held ? 0.0 : most, 0.0);
     }
 }
 
@@ -76,12 +76,12 @@ void main() {
         received += slump(there, here);
     }
 
-    float land = height.x + received - sent;
+    float land = height[WATER_LAND_HEIGHT] + received - sent;
     float dirt = rockValues.y + received - (loose ? sent : 0.0);
     float rockDepth = rockValues.w - (loose ? 0.0 : sent);
-    float water = height.y;
+    float water = height[WATER_DEPTH];
     // The surface shown keeps what step 2 chose to show, over the moved land.
-    float display = height.w + (land - height.x);
+    float display = height[WATER_DISPLAY_HEIGHT] + (land - height[WATER_LAND_HEIGHT]);
     imageStore(heightsOut, cell, heightsRow(land, water, display));
     imageStore(rockOut, cell, vec4(rockValues.x, max(dirt, 0.0), rockValues.z, max(rockDepth, 0.0)));
 }

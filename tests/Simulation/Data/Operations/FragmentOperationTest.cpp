@@ -1,6 +1,7 @@
 #include "../LayerTestSupport.h"
 
 #include "Simulation/Data/Array2D.h"
+#include "Simulation/Data/Layers/Animals.h"
 #include "Simulation/Data/Layers/Collision.h"
 #include "Simulation/Data/Layers/Generic.h"
 #include "Simulation/Data/Layers/Layout.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -258,6 +260,28 @@ TEST_F(FragmentOperation, FillAndMaximumPassesWriteEachCell) {
                 for (std::size_t i = 0; i < 4; ++i)
                     EXPECT_FLOAT_EQ(result.at({x, y})[i], c.expected(x, y)[i]) << x << "," << y << " channel " << i;
     }
+}
+
+// The unsigned fill writes its value exactly, where a float on the way would
+// round values above 2^24 (ids and counters).
+TEST_F(FragmentOperation, UnsignedFillKeepsEveryBitOfItsValue) {
+    using UnsignedCell = std::array<std::uint32_t, 4>;
+    const glm::ivec2 size{3, 2};
+    Layers::Animals layer(size, {0, 0}, 1);
+    Array2D<UnsignedCell> before(size, 1);
+    for (std::size_t i = 0; i < before.elementCount(); ++i)
+        before.data()[i] = {5u, 5u, 5u, 5u};
+    layer.write(before);
+    const glm::uvec4 value{16777217u, 4294967295u, 0u, 7u};
+    Operations::Operation pass({}, layer,
+                               Operations::getRenderProgram(Operations::Operation::vertexProgram,
+                                                            "operations/set_unsigned.frag"));
+    pass.program->uniform("value", value);
+    pass.run();
+    const Array2D<UnsignedCell> result(layer.readRow(0));
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x)
+            EXPECT_EQ(result.at({x, y}), (UnsignedCell{value.x, value.y, value.z, value.w})) << x << "," << y;
 }
 
 } // namespace

@@ -162,7 +162,7 @@ void Game::draw() {
 void Game::drawRenderedImage() {
     const glm::ivec2 windowSize = window->getAppWindow()->getSize();
     Kit::gl::ScopedMatrices matrices;
-    auto program = Graphics::Shaders::Manager::instance().getProgram("default.vert", "asset_render/view.frag");
+    auto program = Graphics::Shaders::Manager::instance().getProgram("default.vert", "default.frag");
     program->uniform("mainTexture", 1);
     Kit::gl::ScopedGlslProg shader(program);
     auto texture = renderedImage->getColorTexture();

@@ -30,7 +30,9 @@ std::string ProgramRequest::describe() const {
 }
 
 // The order interleaves compute and render programs the way the game first
-// meets them; a repeated entry is served from the cache.
+// meets them. Two render entries repeat earlier ones on purpose: the passes
+// that ask for them come later in the start-up order, and a repeat is served
+// from the cache without building anything.
 const std::vector<ProgramRequest>& precompiledPrograms() {
     static const std::vector<ProgramRequest> list{
         compute("operations/compute_test.glsl"),
@@ -43,6 +45,7 @@ const std::vector<ProgramRequest>& precompiledPrograms() {
         compute("operations/calculate_lighting.glsl"),
         // The lighting store switches to this one when its debug view is chosen.
         compute("operations/calculate_lighting_debug.glsl"),
+        render("operations/default.vert", "operations/water/max_update.frag"),
         render("operations/default.vert", "operations/plants/calculate_biodiversity.frag"),
         render("operations/default.vert", "operations/water/calculate_coastline.frag"),
         render("operations/default.vert", "operations/collision/calculate.frag"),
@@ -53,11 +56,18 @@ const std::vector<ProgramRequest>& precompiledPrograms() {
         compute("operations/water/calculate_rock_properties.glsl"),
         compute("operations/edit/edit.glsl"),
         render("operations/default.vert", "operations/plants/animals.frag"),
+        render("operations/default.vert", "operations/generate_generic.frag"),
         compute("operations/plants/calculate_plants.glsl"),
         compute("operations/lava/flow_step1.glsl"),
         compute("operations/lava/flow_step2.glsl"),
         compute("operations/ice/flow.glsl"),
         compute("operations/ice/setup.glsl"),
+        render("operations/default.vert", "operations/set_float.frag"),
+        render("operations/default.vert", "operations/set_unsigned.frag"),
+        render("operations/default.vert", "operations/set_float.frag"),
+        render("operations/default.vert", "operations/water/max_reset.frag"),
+        render("operations/default.vert", "operations/water/max_update.frag"),
+        render("operations/default.vert", "operations/water/set_value.frag"),
         render("operations/default.vert", "map_reduce/copy.frag"),
         render("operations/default.vert", "map_reduce/copyx2.frag"),
         render("operations/default.vert", "map_reduce/copyx3.frag"),
@@ -79,19 +89,23 @@ const std::vector<ProgramRequest>& precompiledPrograms() {
         compute("operations/rainfall/edit_rainfall.glsl"),
         compute("operations/rainfall/set_rainfall.glsl"),
         compute("operations/calculate_land_height.glsl"),
+        compute("operations/calculate_land_normals.glsl"),
         compute("operations/calculate_temperature.glsl"),
         compute("operations/calculate_temperature_seasons.glsl"),
         render("models/extra.vert", "models/extra.frag"),
+        render("models/instanced_pillar.vert", "models/instanced_pillar.frag"),
         render("models/instanced_animations.vert", "models/instanced_animations.frag"),
         render("models/instanced.vert", "models/instanced.frag"),
+        render("models/instanced.vert", "models/instanced_alpha.frag"),
         render("models/instanced_biomes.vert", "models/instanced_biomes.frag"),
         render("asset_render/model.vert", "asset_render/model_colour.frag"),
         render("asset_render/model.vert", "asset_render/model_normals.frag"),
         render("default.vert", "asset_render/packer_colour.frag"),
         render("default.vert", "asset_render/packer_normals.frag"),
-        render("default.vert", "asset_render/view.frag"),
+        compute("asset_render/colour_bleeding.glsl"),
         render("meshes/map_side.vert", "meshes/map_side.frag"),
         render("meshes/land.vert", "meshes/land.frag"),
+        render("meshes/land_opt.vert", "meshes/land_opt.frag"),
         render("meshes/biomes/trees.vert", "meshes/biomes/biome.frag", "meshes/biomes/biome.geom"),
         render("meshes/biomes/trees.vert", "meshes/biomes/biome_multiview.frag", "meshes/biomes/biome_multiview.geom"),
         render("meshes/biomes/shrubs.vert", "meshes/biomes/biome.frag", "meshes/biomes/biome.geom"),
@@ -110,6 +124,9 @@ const std::vector<ProgramRequest>& precompiledPrograms() {
         render("meshes/shader_mesh/vert.vert", "meshes/shader_mesh/rainfall.frag"),
         render("meshes/shader_mesh/vert.vert", "meshes/shader_mesh/groundwater.frag"),
         render("meshes/shader_mesh/vert.vert", "meshes/shader_mesh/texture.frag"),
+        render("default.vert", "default.frag"),
+        render("gui/campaign_highlight.vert", "gui/campaign_highlight.frag"),
+        render("gui/temperature_dial.vert", "gui/temperature_dial.frag"),
         render("default.vert", "passes/heightmap_preview.frag"),
         render("default.vert", "passes/heightmap_process.frag"),
         render("default.vert", "passes/average_colour.frag"),

@@ -9,8 +9,11 @@
 
 #include "Support/GLTest.h"
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -58,6 +61,75 @@ TEST_F(ProgramList, EveryListedProgramBuildsAndIsThenServedWithoutReadingAFile) 
     Kit::Assets::addDirectory(DURNHOLT_TEST_FIXTURES);
     EXPECT_TRUE(manager.getComputeProgram("manager_test/twice.comp"));
     EXPECT_TRUE(runtimeLoadReported());
+}
+
+// The requests of one kind, numbered from 1 in list order.
+std::vector<ProgramRequest> ofKind(ProgramRequest::Kind kind) {
+    std::vector<ProgramRequest> found;
+    for (const ProgramRequest& program : Graphics::Shaders::precompiledPrograms())
+        if (program.kind == kind)
+            found.push_back(program);
+    return found;
+}
+
+// The list's shape. Every compute program is built once; the lighting's
+// debug variant is on the list as well, so choosing that view reads no file.
+TEST(ProgramListShape, CountsOfEachKindAndOfDistinctPrograms) {
+    const auto& list = Graphics::Shaders::precompiledPrograms();
+    std::set<std::string> keys;
+    for (const ProgramRequest& program : list)
+        keys.insert(program.key());
+    EXPECT_EQ(ofKind(ProgramRequest::Kind::Render).size(), 70u);
+    EXPECT_EQ(ofKind(ProgramRequest::Kind::Compute).size(), 28u);
+    EXPECT_EQ(list.size(), 98u);
+    // Only the two repeated render entries share a key.
+    EXPECT_EQ(keys.size(), list.size() - 2);
+}
+
+TEST(ProgramListShape, RepeatedRenderEntriesNameTheSameProgram) {
+    const auto render = ofKind(ProgramRequest::Kind::Render);
+    ASSERT_EQ(render.size(), 70u);
+    struct Case {
+        int later, earlier;
+        const char* fragment;
+    };
+    for (const Case& c : {Case{12, 10, "operations/set_float.frag"}, Case{14, 3, "operations/water/max_update.frag"}}) {
+        SCOPED_TRACE(c.later);
+        EXPECT_EQ(render[c.later - 1].key(), render[c.earlier - 1].key());
+        EXPECT_EQ(render[c.earlier - 1].fragment, c.fragment);
+        // Between the two, no other entry builds the same program.
+        for (int other = c.earlier + 1; other < c.later; ++other)
+            EXPECT_NE(render[other - 1].key(), render[c.earlier - 1].key()) << other;
+    }
+}
+
+TEST(ProgramListShape, OnlyTheSevenGeometryProgramsKeyOnTheirGeometryFile) {
+    const std::vector<std::pair<int, std::string>> expected{
+        {1, "shader_test.geom"},
+        {43, "meshes/biomes/biome.geom"},
+        {44, "meshes/biomes/biome_multiview.geom"},
+        {45, "meshes/biomes/biome.geom"},
+        {46, "meshes/biomes/biome_multiview.geom"},
+        {48, "meshes/collision.geom"},
+        {52, "meshes/numerical.geom"},
+    };
+    const auto render = ofKind(ProgramRequest::Kind::Render);
+    ASSERT_EQ(render.size(), 70u);
+    for (int number = 1; number <= int(render.size()); ++number) {
+        const ProgramRequest& program = render[number - 1];
+        const auto wanted = std::find_if(expected.begin(), expected.end(),
+                                         [&](const auto& entry) { return entry.first == number; });
+        const std::string key = program.key();
+        if (wanted == expected.end()) {
+            EXPECT_TRUE(program.geometry.empty()) << number << " " << program.describe();
+            EXPECT_EQ(key.substr(key.size() - 4), "____") << number;
+        } else {
+            EXPECT_EQ(program.geometry, wanted->second) << number;
+            EXPECT_EQ(key.substr(key.size() - wanted->second.size()), wanted->second) << number;
+        }
+    }
+    for (const ProgramRequest& program : ofKind(ProgramRequest::Kind::Compute))
+        EXPECT_EQ(program.key(), program.vertex + "__compute");
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "../LayerTestSupport.h"
 
 #include "Simulation/Data/Array2D.h"
+#include "Simulation/Data/Layers/Animals.h"
 #include "Simulation/Data/Layers/Collision.h"
+#include "Simulation/Data/Layers/Generic.h"
+#include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Data/Operations/CalculateCollision.h"
 #include "Simulation/Data/Operations/Operation.h"
 #include "Simulation/Data/Operations/RenderPrograms.h"
@@ -12,7 +15,10 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 using namespace Simulation::Data;
@@ -185,6 +191,97 @@ TEST_F(FragmentOperation, RefusesAnInputRowTheLayerLacks) {
     pass.run();
     EXPECT_TRUE(LayerTestSupport::reported("fragment pass input layer \"oneRow\" has no row 3"));
     EXPECT_EQ(layer.getGPUData(), front);
+}
+
+// The small passes that fill a layer or keep a running maximum, each run on a
+// 3 x 2 layer whose cells all differ, so a pass that reads or writes the
+// wrong cell or channel shows. "stored" is the output layer's own row before
+// the pass, "water" a water-shaped row with the depth where the layout puts it.
+TEST_F(FragmentOperation, FillAndMaximumPassesWriteEachCell) {
+    const glm::ivec2 size{3, 2};
+    const int depthChannel = Layers::Layout::Water::waterDepth.channel;
+    auto storedAt = [](int x, int y) { return Cell{float(x + 3 * y), 10.0f + float(x), -1.0f, 0.5f * float(y)}; };
+    // Depths both above and below the stored maximum's x: 0 to 5 against 0.5 + 1.5 (x + 3y).
+    auto depthAt = [](int x, int y) { return float(x + 3 * y) * 1.0f + ((x + y) % 2 ? 4.0f : -0.5f); };
+    auto waterAt = [&](int x, int y) {
+        Cell cell{-3.0f, -3.0f, -3.0f, -3.0f};
+        cell[std::size_t(depthChannel)] = depthAt(x, y);
+        return cell;
+    };
+    struct Case {
+        const char* fragment;
+        bool readsStored, readsWater;
+        std::function<void(const Kit::gl::GlslProg&)> uniforms;
+        std::function<Cell(int, int)> expected;
+    };
+    const Case cases[] = {
+        {"operations/set_float.frag", false, false,
+         [](const Kit::gl::GlslProg& program) { program.uniform("value", glm::vec4(1.5f, -2.0f, 3.25f, 400.0f)); },
+         [](int, int) { return Cell{1.5f, -2.0f, 3.25f, 400.0f}; }},
+        {"operations/water/set_value.frag", true, false,
+         [](const Kit::gl::GlslProg& program) {
+             program.uniform("channel", 2);
+             program.uniform("value", 7.0f);
+         },
+         [&](int x, int y) {
+             Cell cell = storedAt(x, y);
+             cell[2] = 7.0f;
+             return cell;
+         }},
+        {"operations/water/max_reset.frag", false, true, [](const Kit::gl::GlslProg&) {},
+         [&](int x, int y) { return Cell{depthAt(x, y), 0.0f, 0.0f, 0.0f}; }},
+        {"operations/water/max_update.frag", true, true, [](const Kit::gl::GlslProg&) {},
+         [&](int x, int y) { return Cell{std::max(storedAt(x, y)[0], depthAt(x, y)), 0.0f, 0.0f, 0.0f}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fragment);
+        Layers::Generic output(1, "stored", size, {0, 0}, 1);
+        Layers::Generic water(1, "water", size, {0, 0}, 1);
+        Grid stored(size, 1), waterRow(size, 1);
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x) {
+                stored.at({x, y}) = storedAt(x, y);
+                waterRow.at({x, y}) = waterAt(x, y);
+            }
+        output.write(stored);
+        water.write(waterRow);
+        std::vector<Operations::Operation::Input> inputs;
+        if (c.readsStored)
+            inputs.push_back({&output, 0});
+        if (c.readsWater)
+            inputs.push_back({&water, 0});
+        Operations::Operation pass(inputs, output,
+                                   Operations::getRenderProgram(Operations::Operation::vertexProgram, c.fragment));
+        c.uniforms(*pass.program);
+        pass.run();
+        const Grid result = read(output, 0);
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x)
+                for (std::size_t i = 0; i < 4; ++i)
+                    EXPECT_FLOAT_EQ(result.at({x, y})[i], c.expected(x, y)[i]) << x << "," << y << " channel " << i;
+    }
+}
+
+// The unsigned fill writes its value exactly, where a float on the way would
+// round values above 2^24 (ids and counters).
+TEST_F(FragmentOperation, UnsignedFillKeepsEveryBitOfItsValue) {
+    using UnsignedCell = std::array<std::uint32_t, 4>;
+    const glm::ivec2 size{3, 2};
+    Layers::Animals layer(size, {0, 0}, 1);
+    Array2D<UnsignedCell> before(size, 1);
+    for (std::size_t i = 0; i < before.elementCount(); ++i)
+        before.data()[i] = {5u, 5u, 5u, 5u};
+    layer.write(before);
+    const glm::uvec4 value{16777217u, 4294967295u, 0u, 7u};
+    Operations::Operation pass({}, layer,
+                               Operations::getRenderProgram(Operations::Operation::vertexProgram,
+                                                            "operations/set_unsigned.frag"));
+    pass.program->uniform("value", value);
+    pass.run();
+    const Array2D<UnsignedCell> result(layer.readRow(0));
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x)
+            EXPECT_EQ(result.at({x, y}), (UnsignedCell{value.x, value.y, value.z, value.w})) << x << "," << y;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #version 450
-// The shown atlas, in the draw colour; transparent where no view was drawn.
+// A textured rectangle of the frame passes and tools, as the texture holds
+// it; transparent where the texture is.
 in vec2 texCoord;
 out vec4 fragColour;
 

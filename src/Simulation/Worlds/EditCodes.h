@@ -6,7 +6,7 @@
 namespace Simulation::Worlds {
 
 // The codes of a brush stroke's method and object, as the edit shader
-// ("operations/edit/edit.glsl") reads them. The edit controls, the autoplayer
+// ("operations/edit.compute") reads them. The edit controls, the autoplayer
 // and the scenario edit costs all name them from here.
 enum class EditMethod : std::int32_t {
     Smooth = 0,   // raised cosine around the centre

@@ -9,7 +9,7 @@ namespace Simulation::Data::Operations {
 // step, into the water layer's "waterAdd", which the water passes rain down.
 class CopyRainfall : public ComputeOperation {
 public:
-    static constexpr const char* programName = "operations/rainfall/copy_rainfall.glsl";
+    static constexpr const char* programName = "operations/water/copy_rainfall.glsl";
 
     // The layers must outlive the operation.
     CopyRainfall(Layers::Layer& rainfall, Layers::Layer& water, int currentAttribute);

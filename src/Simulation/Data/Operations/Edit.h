@@ -9,7 +9,7 @@ namespace Simulation::Data::Operations {
 // object does is the edit shader's; see Worlds::EditMethod and EditObject.
 class Edit : public ComputeOperation {
 public:
-    static constexpr const char* programName = "operations/edit/edit.glsl";
+    static constexpr const char* programName = "operations/edit.compute";
 
     // The layers must outlive the operation.
     Edit(const Worlds::WorldEdit& edit, Layers::Layer& water, Layers::Layer& lava, Layers::Layer& rockProperties,

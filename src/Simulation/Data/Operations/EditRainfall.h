@@ -13,7 +13,7 @@ namespace Simulation::Data::Operations {
 // (pattern) of the rainfall layer around its centre.
 class EditRainfall : public ComputeOperation {
 public:
-    static constexpr const char* programName = "operations/rainfall/edit_rainfall.glsl";
+    static constexpr const char* programName = "operations/water/edit_rainfall.glsl";
 
     // The layer and the rainfall section must outlive the operation; the
     // section's mappings are read when the pass is dispatched.

@@ -16,7 +16,7 @@ namespace Simulation::Data::Operations {
 // attribute onto another.
 class SetRainfall : public ComputeOperation {
 public:
-    static constexpr const char* programName = "operations/rainfall/set_rainfall.glsl";
+    static constexpr const char* programName = "operations/water/set_rainfall.glsl";
     static constexpr int attributeCount = 8;
 
     enum Mode : std::int32_t {

@@ -7,6 +7,8 @@
 
 #include <glm/common.hpp>
 
+#include <bit>
+#include <cstdint>
 #include <new>
 #include <utility>
 
@@ -107,11 +109,24 @@ Generator::BiomeFormat Generator::biomeCell(const Config::Root&, glm::ivec2 posi
     return cell;
 }
 
+namespace {
+
+// Earlier builds saved 0 for a column without packed rock layers. No half of
+// 0 is a layer or an explicit "no layer", so the export would refuse the
+// whole world; it loads as the "no layers" word it stood for.
+float packedRockWord(float stored) {
+    namespace Rock = Data::Layers::Layout::Rock;
+    return std::bit_cast<std::uint32_t>(stored) == 0 ? std::bit_cast<float>(Rock::noLayers) : stored;
+}
+
+} // namespace
+
 Generator::RockPropertiesFormat Generator::rockPropertiesCell(const Config::Root&, glm::ivec2 position,
                                                               const WaterFormat&) {
     const auto c = cellOf(position);
-    return {{1.0f, data.dirtDepth.at(c), data.rockType.at(c), data.rockDepth.at(c), data.rockLayers[0].at(c),
-             data.rockLayers[1].at(c), data.rockLayers[2].at(c), data.rockLayers[3].at(c)}};
+    return {{1.0f, data.dirtDepth.at(c), data.rockType.at(c), data.rockDepth.at(c),
+             packedRockWord(data.rockLayers[0].at(c)), packedRockWord(data.rockLayers[1].at(c)),
+             packedRockWord(data.rockLayers[2].at(c)), packedRockWord(data.rockLayers[3].at(c))}};
 }
 
 // A save may hold no additional channels (they have no default): those cells

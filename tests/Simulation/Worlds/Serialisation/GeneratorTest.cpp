@@ -1,4 +1,6 @@
 #include "Simulation/Worlds/Serialisation/Generator.h"
+#include "Simulation/Data/Layers/Layout.h"
+#include "Simulation/Data/Layers/RockProperties.h"
 #include "Simulation/Worlds/Serialisation/SaveSupport.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +74,26 @@ TEST(SaveGeneratorTest, MissingGridsGiveTheirDefaults) {
     EXPECT_EQ(generator.additionalCell(config, {16, 16}).values, (std::array<unsigned, 16>{}))
         << "no additional channels saved: empty cells";
     EXPECT_EQ(std::bit_cast<uint32_t>(generator.rockPropertiesCell(config, {0, 0}, {}).values[4]), 0xC400C400u);
+}
+
+// A save from a build that wrote 0 for "no packed layers" must still export:
+// 0 decodes as no layer at all, so it loads as the explicit empty word.
+TEST(SaveGeneratorTest, AnEarlierBuildsEmptyRockWordLoadsAsNoLayers) {
+    auto record = sampleRecord({4, 3});
+    for (auto& words : record.rockLayers)
+        words.data()[0] = 0.0f;
+    const float valid = record.rockLayers[1].data()[1];
+    Generator generator(std::move(record));
+    const Simulation::Worlds::Config::Root config;
+    const auto empty = generator.rockPropertiesCell(config, {0, 0}, {}).values;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(std::bit_cast<uint32_t>(empty[4 + i]), Simulation::Data::Layers::Layout::Rock::noLayers);
+        const auto word = std::bit_cast<uint32_t>(empty[4 + i]);
+        EXPECT_NO_THROW(Simulation::Data::Layers::RockProperties::unpackLayers({word, word, word, word}));
+    }
+    EXPECT_EQ(std::bit_cast<uint32_t>(generator.rockPropertiesCell(config, {16, 0}, {}).values[5]),
+              std::bit_cast<uint32_t>(valid))
+        << "other words pass unchanged";
 }
 
 TEST(SaveGeneratorTest, TheConfigurationComesFromTheRecord) {

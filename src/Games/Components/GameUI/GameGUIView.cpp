@@ -37,7 +37,6 @@ void reachOf(Xaml::UIElement* element, glm::vec2 point, SidebarReach& reach) {
         reachOf(element->GetVisualChild(i), point, reach);
 }
 
-
 // A list this long means texts are added faster than they expire.
 constexpr size_t overlayTextLimit = 100000;
 

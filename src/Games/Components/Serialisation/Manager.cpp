@@ -222,19 +222,19 @@ void Manager::showError(const std::string& text) {
     std::lock_guard lock(mutex);
     Util::Sentry::instance().captureException("serialisation_error", text);
     screen = Screen::None;
-    GameUI::GameGUIView* hud = registry.get<GameUI::Component>().getView();
-    DH_ASSERT(hud != nullptr, "error data not found");
-    tellPlayer(text);
+    const bool onTheHud = tellPlayer(text);
+    DH_ASSERT(onTheHud, "error data not found");
 }
 
-void Manager::tellPlayer(const std::string& text) {
+bool Manager::tellPlayer(const std::string& text) {
     if (GameUI::GameGUIView* hud = registry.get<GameUI::Component>().getView()) {
         hud->showError(text);
-        return;
+        return true;
     }
     // A failure the player is never told of looks like a success.
     alert.message = text;
     alert.setVisible(true);
+    return false;
 }
 
 bool Manager::close() {

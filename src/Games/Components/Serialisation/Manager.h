@@ -110,8 +110,9 @@ private:
     void makeExporters();
     void startBackgroundExport();
     void advanceExport(const Simulation::Data::TimeElapsed& time);
-    // The HUD's pop-up, or the alert where the HUD has none.
-    void tellPlayer(const std::string& text);
+    // The HUD's pop-up, or the alert where the HUD has none; true when the
+    // HUD showed it.
+    bool tellPlayer(const std::string& text);
 
     Games::Controller& controller;
     Util::ObjectRegistry& registry;

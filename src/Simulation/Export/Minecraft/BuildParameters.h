@@ -16,7 +16,6 @@ struct BuildParameters {
     Tools::HeightProvider* heightProvider = nullptr;
     // Blocks per world data cell.
     float scale = 1.0f;
-    glm::ivec2 minRegion{0};
     // The output size in blocks.
     glm::ivec2 extent{0};
     const std::filesystem::path* regionFolder = nullptr;

@@ -126,7 +126,6 @@ bool collect(ExportContext& context, RegionQueue& queue, int total, const fs::pa
 void buildParameters(BuildParameters& p, const ExportContext& context, const Options& options, glm::ivec2 extent,
                      Theme& theme) {
     p.scale = float(extent.x) / float(context.worldData.size.x);
-    p.minRegion = regionsCovering(extent).first;
     p.extent = extent;
     p.resolution = context.worldData.resolution;
     p.seaLevel = options.seaLevel;

@@ -21,12 +21,9 @@ struct Entry {
     std::exception_ptr error;
 };
 
-// One worker for the process, waiting for files while it has none; its
-// destructor (at exit) stops and joins it.
+// One worker for the process, waiting for files while it has none.
 class Worker {
 public:
-    ~Worker() { stop(); }
-
     void start(const std::vector<std::filesystem::path>& files) {
         std::lock_guard lock(mutex);
         for (const auto& file : files)
@@ -94,7 +91,7 @@ private:
             lock.unlock();
             Entry decoded;
             try {
-                decoded.pixels = Kit::loadImage8u(file);
+                decoded.pixels = decoder ? decoder(file) : Kit::loadImage8u(file);
             } catch (...) {
                 decoded.error = std::current_exception();
             }
@@ -106,6 +103,10 @@ private:
         }
     }
 
+public:
+    ImagePreload::Decoder decoder;
+
+private:
     std::mutex mutex;
     std::condition_variable changed;
     std::map<std::filesystem::path, Entry> entries;
@@ -114,9 +115,13 @@ private:
     bool stopping = false;
 };
 
+// Never destroyed: a player who quits while an atlas is still decoding must
+// not wait for it (a loaded machine takes seconds for one, and the quit
+// watchdog ends a slow exit as a failure). The process's end stops the
+// thread wherever it is; it touches nothing but this worker and the file.
 Worker& worker() {
-    static Worker one;
-    return one;
+    static Worker* const one = new Worker;
+    return *one;
 }
 
 } // namespace
@@ -126,5 +131,7 @@ void ImagePreload::start(const std::vector<std::filesystem::path>& files) { work
 Kit::Surface8u ImagePreload::take(const std::filesystem::path& file) { return worker().take(file); }
 
 void ImagePreload::stop() { worker().stop(); }
+
+void ImagePreload::setDecoderForTests(Decoder decoder) { worker().decoder = std::move(decoder); }
 
 } // namespace Simulation::Biomes

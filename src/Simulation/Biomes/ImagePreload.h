@@ -3,6 +3,7 @@
 #include "Platform/Kit/Surface.h"
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace Simulation::Biomes {
@@ -21,6 +22,11 @@ public:
     static Kit::Surface8u take(const std::filesystem::path& file);
     // Stops the thread after the file it is decoding and forgets the rest.
     static void stop();
+
+    using Decoder = std::function<Kit::Surface8u(const std::filesystem::path&)>;
+    // What the thread decodes with (the image reader unless a test stands
+    // in for it); set before the thread starts.
+    static void setDecoderForTests(Decoder decoder);
 };
 
 // Starts decoding the large images the biome manager's first load reads (the

@@ -8,11 +8,18 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -75,6 +82,44 @@ TEST(ImagePreload, TakesWhatADirectReadGivesOnceAndFailsWhereADirectReadWould) {
     Kit::writeImage(other, pattern(8, 8, 3));
     EXPECT_TRUE(samePixels(ImagePreload::take(other), pattern(8, 8, 3)));
     ImagePreload::stop();
+}
+
+// A player may quit while an atlas is still being decoded: the process must
+// exit at once instead of waiting for it. The decode here never ends.
+TEST(ImagePreload, TheProcessExitsWhileAFileIsStillBeingDecoded) {
+    int started[2];
+    ASSERT_EQ(::pipe(started), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ImagePreload::setDecoderForTests([&](const std::filesystem::path&) -> Kit::Surface8u {
+            const char byte = 1;
+            (void)!::write(started[1], &byte, 1);
+            for (;;)
+                ::pause();
+        });
+        ImagePreload::start({"atlas.png"});
+        char byte = 0;
+        std::exit(::read(started[0], &byte, 1) == 1 ? 0 : 3);
+    }
+    ::close(started[1]);
+    ::close(started[0]);
+
+    // The bound only keeps a hanging exit from stopping the test run.
+    int status = 0;
+    pid_t ended = 0;
+    for (int waited = 0; ended == 0 && waited < 1200; ++waited) {
+        ended = ::waitpid(child, &status, WNOHANG);
+        if (ended == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (ended == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        FAIL() << "the process waited for the decode at its exit";
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the decode never started";
 }
 
 } // namespace

@@ -252,7 +252,16 @@ void main() {
     float steepest = steepestDifference(around, land + landChange);
     if (floodHeight > WATER_EPSILON && steepest < FLOOD_SLOPE_DEPOSIT_LIMIT && iceHeight <= 0.0) {
         float flatness = 1.0 - pow(steepest / max(FLOOD_IDEAL_SLOPE, WATER_EPSILON), FLOOD_SLOPE_EXPONENT);
-        float connected = groundValues[WATER_PRIMARY_FLOW_DIRECTION] > 0.0 ? 1.0 : OCEAN_DISCONNECTED_FLOOD_DEPOSIT_RATIO;
+        // Water that runs on towards the sea, or is the sea (land below 0),
+        // drops its flood load at the full rate; water with no way out,
+        // standing in a closed basin, at the disconnected ratio. Every flow
+        // direction code, 0 included, names a neighbour, so the code cannot
+        // tell the two apart: the cell's own outflows do, by the test with
+        // which step 1 names a direction.
+        vec4 outflows = tileFlows[at];
+        float largest = max(max(outflows.x, outflows.y), max(outflows.z, outflows.w));
+        bool runsOn = largest > WATER_EPSILON || land < 0.0;
+        float connected = runsOn ? 1.0 : OCEAN_DISCONNECTED_FLOOD_DEPOSIT_RATIO;
         floodDeposit = floodCarried * clamp(flatness, 0.0, 1.0) * FLOOD_DEPOSIT_AMOUNT *
                        FLOOD_DEPOSITION_MULTIPLIER * geology * connected;
         floodDeposit = min(floodDeposit, floodCarried);

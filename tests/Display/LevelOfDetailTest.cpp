@@ -3,6 +3,9 @@
 #include "DisplaySupport.h"
 
 #include "Display/HeightCache.h"
+#include "Display/Layers/Layer.h"
+#include "Display/Layers/LayerSupport.h"
+#include "Support/GLTest.h"
 #include "Display/LevelOfDetail.h"
 #include "Util/PerformanceSettings.h"
 #include "Util/Scale.h"
@@ -307,7 +310,10 @@ TEST(LevelOfDetailAgainstPlainRules, RandomCamerasSettingsAndLandsChooseTheSameC
 // the height cache for no block past the map or of a size the map holds
 // none of, chooses nothing beyond the map, leaves no place of the map in
 // view undrawn, and sees a peak that stands outside the map's first block.
-TEST(LevelOfDetailSmallWorlds, TheMapIsChosenWholeAndNoBlockPastItIsAskedFor) {
+// The chunks the layers build need a GL context for their meshes' textures.
+class LevelOfDetailSmallWorlds : public GLTest {};
+
+TEST_F(LevelOfDetailSmallWorlds, TheMapIsChosenWholeAndNoBlockPastItIsAskedFor) {
     struct Case {
         const char* name;
         glm::ivec2 cells;
@@ -326,6 +332,11 @@ TEST(LevelOfDetailSmallWorlds, TheMapIsChosenWholeAndNoBlockPastItIsAskedFor) {
         {"64 cells of 8", {64, 64}, 8, {0.5f, 900.0f, 0.5f}, {0.5f, 0.0f, 0.5f}, true},
         {"128 cells, above the middle", {128, 128}, 16, {0.5f, 2600.0f, 0.5f}, {0.5f, 0.0f, 0.5f}, true},
         {"128 cells, near the ground", {128, 128}, 16, {0.1f, 40.0f, 0.1f}, {0.5f, 10.0f, 0.5f}, false},
+        // Sides no multiple of a root's half: nodes at the far edges have
+        // quadrants past the map.
+        {"96 cells, above the middle", {96, 96}, 16, {0.5f, 1400.0f, 0.5f}, {0.5f, 0.0f, 0.5f}, true},
+        {"96 cells, low by the far side", {96, 96}, 16, {0.75f, 30.0f, 0.05f}, {0.9f, 10.0f, 0.4f}, false},
+        {"96 cells, above a far corner", {96, 96}, 16, {0.95f, 200.0f, 0.05f}, {0.5f, 0.0f, 0.5f}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -385,6 +396,28 @@ TEST(LevelOfDetailSmallWorlds, TheMapIsChosenWholeAndNoBlockPastItIsAskedFor) {
                     ASSERT_TRUE(drawn(place)) << "undrawn at " << place.x << ',' << place.y;
                 }
         EXPECT_TRUE(drawn(peak * c.scale)) << "the peak";
+
+        // A layer that fills the quadrants a split node has no child for, as
+        // the land and water do: none of its chunks lies wholly past the map
+        // (a node is marked partial only for a child it decided against, and
+        // a child past the map is never decided).
+        LayerSupport::Diary diary;
+        LayerSupport::EmptyProvider provider;
+        Display::Layers::Layer layer("filled", {128, 128}, &provider);
+        std::vector<Display::Layers::Resolution> resolutions;
+        for (int i = 0, extentOfChunk = 128; extentOfChunk <= 8192; ++i, extentOfChunk *= 2) {
+            auto pool = std::make_unique<LayerSupport::DiaryPool>(glm::ivec2(17), diary);
+            resolutions.push_back(LayerSupport::resolution(i, extentOfChunk / 16, extentOfChunk, pool.get()));
+            layer.addMeshPool(std::move(pool));
+        }
+        layer.setResolutions(resolutions);
+        layer.fillsUncoveredQuadrants = true;
+        layer.updateChunks(levels.visibleChunks, {}, {});
+        ASSERT_FALSE(layer.chunks.empty());
+        for (const auto& [node, chunk] : layer.chunks)
+            EXPECT_TRUE(node.position.x < extent.x && node.position.y < extent.y)
+                << "a chunk past the map at " << node.position.x << ',' << node.position.y << " of size "
+                << node.size.x;
     }
 }
 

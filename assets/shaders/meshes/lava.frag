@@ -4,6 +4,7 @@
 // moves along the flow. The glow is its own light; the sun only adds to it.
 
 #include "meshes/cover_shading.glsl"
+#include "generated/layer_layout.glsl"
 
 in vec3 worldPosition;
 in vec2 cellPosition;
@@ -53,12 +54,12 @@ vec4 lavaImage(vec2 uv, float layer) {
 
 void main() {
     ivec2 texel = clamp(ivec2(floor(toTexels(cellPosition, water_resolution))), ivec2(0), max(data1_size - 1, ivec2(0)));
-    float depth = texelFetch(data4, texel).x;
+    float depth = texelFetch(data4, texel)[LAVA_HEIGHT];
     // At the flow's edge the surface slopes down into the land.
     if (depth <= 0.0 || worldPosition.y - float(cameraOffset.y) < landHeightAt(cellPosition))
         discard;
     vec4 state = texelFetch(data5, texel);
-    float heat = clamp(state.w, 0.0, 1.0);
+    float heat = clamp(state[LAVA_TEMPERATURE], 0.0, 1.0);
     float layer = (1.0 - heat) * 3.0;
     vec2 cells = toTexels(cellPosition, water_resolution);
     vec2 uv = cells / IMAGE_CELLS + state.xy;

@@ -3,6 +3,8 @@
 // shows for the cells around it that hold lava, or below the land where
 // none does.
 
+#include "generated/layer_layout.glsl"
+
 uniform sampler2DRect data1;  // water row 0: landHeight, waterHeight, totalHeight, waterDisplayHeight
 uniform sampler2DRect data2;  // waterOffset: offsetX, offsetY, flipTriangles, unused
 uniform sampler2DRect data4;  // lava row 0: lavaHeight, addedLava, unused2, landAdd
@@ -11,7 +13,7 @@ uniform ivec2 data1_size;
 uniform float fResolution;
 
 vec2 coverCell(ivec2 texel) {
-    return vec2(texelFetch(data5, texel).z, texelFetch(data4, texel).x > 0.0 ? 1.0 : 0.0);
+    return vec2(texelFetch(data5, texel)[LAVA_DISPLAY_HEIGHT], texelFetch(data4, texel)[LAVA_HEIGHT] > 0.0 ? 1.0 : 0.0);
 }
 
 #define COVER_OFFSETS data2

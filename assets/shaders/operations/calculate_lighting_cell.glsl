@@ -4,6 +4,8 @@
 
 layout(local_size_x = 8, local_size_y = 8, local_size_z = 1) in;
 
+#include "generated/layer_layout.glsl"
+
 // Water row 0 arrives twice: as the sampler every pass gets, and as a
 // read-only image on the unit after the written rows. The heights are read
 // through the image: 33 loads a cell, and a software rasteriser loads a
@@ -43,7 +45,7 @@ void lightCell(bool writeDebug) {
     ivec2 cell = ivec2(gl_GlobalInvocationID.xy) + DATA_OFFSET;
     if (any(greaterThanEqual(cell, lighting_size)))
         return;
-    float centre = imageLoad(heightImage, cell).z;
+    float centre = imageLoad(heightImage, cell)[WATER_SURFACE_HEIGHT];
     float perHeight = 1.0 / cellSize();
     float occlusion = 0.0;
     int counted = 0;
@@ -60,7 +62,7 @@ void lightCell(bool writeDebug) {
             bool inside = (direction.x == 0 || reaches[direction.x > 0 ? 0 : 2]) &&
                           (direction.y == 0 || reaches[direction.y > 0 ? 1 : 3]) && d * 8 + k < NUM_OCCLUSION_OFFSETS;
             ivec2 offset = distance * direction;
-            float rise = max((imageLoad(heightImage, cell + offset).z - centre) *
+            float rise = max((imageLoad(heightImage, cell + offset)[WATER_SURFACE_HEIGHT] - centre) *
                                  inversesqrt(float(dot(offset, offset))) * perHeight, 0.0);
             // A rise's share of the sky it hides, 0 for level ground, toward 1 for a wall.
             occlusion += inside ? rise / (1.0 + rise) : 0.0;

@@ -65,7 +65,7 @@ void main() {
     cell = ivec2(gl_GlobalInvocationID.xy) + DATA_OFFSET;
     if (any(greaterThanEqual(cell, rockProperties_size)))
         return;
-    float lavaHeight = max(texelFetch(lava, cell).x, 0.0);
+    float lavaHeight = max(texelFetch(lava, cell)[LAVA_HEIGHT], 0.0);
     surface = texelFetch(heights, cell)[WATER_LAND_HEIGHT] + lavaHeight;
     bool debugging = WRITE_DEBUG && DEBUG_LAYER >= 0 && DEBUG_LAYER < Y_SIZE;
     debugDepth = debugging ? surface - levelMiddle(DEBUG_LAYER) : 0.0;

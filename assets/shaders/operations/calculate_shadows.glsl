@@ -6,6 +6,7 @@
 // height it loads a step is the first one's or its neighbour's, already
 // in the cache, and the heights cross memory once rather than twice.
 #include "operations/shadow_scale.glsl"
+#include "generated/layer_layout.glsl"
 
 layout(local_size_x = 8, local_size_y = 8, local_size_z = 1) in;
 
@@ -137,7 +138,7 @@ void sweepLines(bool second, Sweep s, int first, int stride) {
         float horizon = -3.0e38;
         for (int t = steps.x; t <= steps.y; ++t) {
             ivec2 cell = cellAt(s, start, t);
-            float surface = imageLoad(heightImage, cell).z;
+            float surface = imageLoad(heightImage, cell)[WATER_SURFACE_HEIGHT];
             horizon = max(horizon - s.drop, surface);
             store(second, cell, horizon - surface);
         }
@@ -156,13 +157,13 @@ void sweepBoth(Sweep s1, Sweep s2, int line) {
     for (int t = min(steps1.x, steps2.x); t <= max(steps1.y, steps2.y); ++t) {
         if (t >= steps1.x && t <= steps1.y) {
             ivec2 cell = cellAt(s1, start1, t);
-            float surface = imageLoad(heightImage, cell).z;
+            float surface = imageLoad(heightImage, cell)[WATER_SURFACE_HEIGHT];
             horizon1 = max(horizon1 - s1.drop, surface);
             imageStore(shadowMap1, cell, depthValue(horizon1 - surface));
         }
         if (t >= steps2.x && t <= steps2.y) {
             ivec2 cell = cellAt(s2, start2, t);
-            float surface = imageLoad(heightImage, cell).z;
+            float surface = imageLoad(heightImage, cell)[WATER_SURFACE_HEIGHT];
             horizon2 = max(horizon2 - s2.drop, surface);
             imageStore(shadowMap2, cell, depthValue(horizon2 - surface));
         }

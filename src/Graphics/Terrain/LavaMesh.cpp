@@ -7,6 +7,7 @@
 #include "Graphics/Terrain/NoiseTextures.h"
 #include "Graphics/Terrain/TextureBinds.h"
 #include "Graphics/Textures/Manager.h"
+#include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Tools/DisplaySettings.h"
 #include "Util/Assert.h"
 
@@ -47,10 +48,12 @@ LavaMesh::LavaMesh(glm::ivec2 size, glm::ivec3 chunkPosition, int32_t resolution
 }
 
 std::vector<DataTextureRequest> LavaMesh::dataTextureRequests() {
+    namespace Lava = Simulation::Data::Layers::Layout::Lava;
     const glm::ivec2 chunk{chunkPosition.x, chunkPosition.z};
     return {
         {"water", chunk, 0, 0, false, false}, {"waterOffset", chunk, 0, 0, false, false},
-        {"lava", chunk, 0, 0, false, false},  {"lava", chunk, 0, 2, false, false},
+        {"lava", chunk, 0, Lava::lavaHeight.row, false, false},
+        {"lava", chunk, 0, Lava::displayHeight.row, false, false},
         {"biome", chunk, 0, 0, false, false}, {"biome", chunk, 0, 1, false, false},
         {"landHeight", chunk, resolution, 0, false, false},
     };

@@ -75,7 +75,7 @@ const Rasteriser::Cell& Rasteriser::cell(glm::ivec2 position) const {
 
 glm::vec2 Rasteriser::offsetAt(glm::ivec2 point) const {
     const auto& values = worldData.waterOffset.at(point).values;
-    return {values[0], values[1]};
+    return {values[Layout::WaterOffset::offsetX.element], values[Layout::WaterOffset::offsetY.element]};
 }
 
 glm::ivec2 Rasteriser::clampToWorld(glm::ivec2 point) const {

@@ -14,6 +14,16 @@ namespace Simulation::Tools {
 
 namespace {
 
+namespace Water = Data::Layers::Layout::Water;
+namespace Offset = Data::Layers::Layout::WaterOffset;
+constexpr std::size_t offsetX = Offset::offsetX.element;
+constexpr std::size_t offsetY = Offset::offsetY.element;
+constexpr std::size_t flipTriangles = Offset::flipTriangles.element;
+// The offsets' fourth channel has no use in the layer; the cache's own copy
+// keeps each point's land height there, so one read serves both.
+constexpr std::size_t packedLand = 3;
+static_assert(packedLand != offsetX && packedLand != offsetY && packedLand != flipTriangles);
+
 // Outlines of neighbouring squares overlap by this much, so a point on a
 // shared edge belongs to the first square tried.
 constexpr float margin = 0.00025f;
@@ -72,7 +82,7 @@ void HeightCache::setOffsets(Data::Array2D<Data::Layers::WaterOffsetFormat>&& so
     for (int y = 0; offsetsSet && y < offsetsReach.y; ++y) {
         const auto* row = offsets.data() + std::size_t(y) * std::size_t(offsets.size.x);
         for (int x = 0; x < offsetsReach.x; ++x) {
-            const float spread = std::max(std::abs(row[x].values[0]), std::abs(row[x].values[1]));
+            const float spread = std::max(std::abs(row[x].values[offsetX]), std::abs(row[x].values[offsetY]));
             // Not-a-number fails every comparison; it must disable the shortcut, not slip past it.
             offsetSpread = spread <= offsetSpread ? offsetSpread : (std::isfinite(spread) ? spread : INFINITY);
         }
@@ -86,7 +96,7 @@ void HeightCache::packLandHeights() {
         const auto* from = heights.data() + std::size_t(y) * std::size_t(heights.size.x);
         auto* to = offsets.data() + std::size_t(y) * std::size_t(offsets.size.x);
         for (int x = 0; x < packedReach.x; ++x)
-            to[x].values[3] = from[x].values[Data::Layers::Layout::Water::landHeight.element];
+            to[x].values[packedLand] = from[x].values[Water::landHeight.element];
     }
 }
 
@@ -114,7 +124,7 @@ glm::vec2 HeightCache::offsetOf(glm::ivec2 point) const {
     if (!offsetsSet || !inside(point))
         return {0.0f, 0.0f};
     const auto& values = clampedAt(offsets, point).values;
-    return {values[0], values[1]};
+    return {values[offsetX], values[offsetY]};
 }
 
 // Every query reads a square's four corners; away from the edges they are
@@ -125,8 +135,10 @@ inline HeightCache::Corners<glm::vec2> HeightCache::cornerOffsets(glm::ivec2 squ
     if (offsetsSet && within(square, offsetsReach)) {
         const auto* low = offsets.data() + std::size_t(square.y) * std::size_t(offsets.size.x) + std::size_t(square.x);
         const auto* high = low + offsets.size.x;
-        return {glm::vec2(low[0].values[0], low[0].values[1]), glm::vec2(low[1].values[0], low[1].values[1]),
-                glm::vec2(high[0].values[0], high[0].values[1]), glm::vec2(high[1].values[0], high[1].values[1])};
+        return {glm::vec2(low[0].values[offsetX], low[0].values[offsetY]),
+                glm::vec2(low[1].values[offsetX], low[1].values[offsetY]),
+                glm::vec2(high[0].values[offsetX], high[0].values[offsetY]),
+                glm::vec2(high[1].values[offsetX], high[1].values[offsetY])};
     }
     return cornerOffsetsAtEdge(square);
 }
@@ -137,11 +149,13 @@ HeightCache::Corners<glm::vec2> HeightCache::cornerOffsetsAtEdge(glm::ivec2 squa
 }
 
 [[gnu::always_inline]] inline HeightCache::Corners<float> HeightCache::cornerHeights(glm::ivec2 square, std::int32_t kind) const {
-    constexpr std::array<int, 3> channels{0, 3, 2};
+    constexpr std::array<int, 3> channels{Water::landHeight.element, Water::displayHeight.element,
+                                          Water::surfaceHeight.element};
     if (kind == 0 && within(square, packedReach)) {
         const auto* low = offsets.data() + std::size_t(square.y) * std::size_t(offsets.size.x) + std::size_t(square.x);
         const auto* high = low + offsets.size.x;
-        return {low[0].values[3], low[1].values[3], high[0].values[3], high[1].values[3]};
+        return {low[0].values[packedLand], low[1].values[packedLand], high[0].values[packedLand],
+                high[1].values[packedLand]};
     }
     if (heightsSet && within(square, heightsReach) && kind >= 0 && kind < 3) {
         const auto channel = std::size_t(channels[std::size_t(kind)]);
@@ -160,7 +174,7 @@ glm::vec2 HeightCache::waterOffset(glm::ivec2 gridPoint) {
 bool HeightCache::flipAt(glm::ivec2 point) const {
     if (!offsetsSet || !inside(point))
         return false;
-    return clampedAt(offsets, point).values[2] != 0.0f;
+    return clampedAt(offsets, point).values[flipTriangles] != 0.0f;
 }
 
 glm::ivec2 HeightCache::findCell(glm::vec2 position) {
@@ -245,7 +259,7 @@ glm::vec2 HeightCache::clampToGrid(glm::vec2 position) const {
     }};
     const bool flipped =
         offsetsSet && within(square, offsetsReach)
-            ? offsets.data()[std::size_t(square.y) * std::size_t(offsets.size.x) + std::size_t(square.x)].values[2] != 0.0f
+            ? offsets.data()[std::size_t(square.y) * std::size_t(offsets.size.x) + std::size_t(square.x)].values[flipTriangles] != 0.0f
             : flipAt(square);
     const bool rising = DisplaySettings::instance().risingDiagonal(flipped ? 1.0f : 0.0f);
     const bool clockwise =

@@ -1,6 +1,7 @@
 #include "ClimateWorld.h"
 
 #include "Graphics/Shaders/Manager.h"
+#include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Data/Layers/Rainfall.h"
 #include "Simulation/Data/Operations/IceFlow.h"
 #include "Simulation/Data/Operations/PassCounter.h"
@@ -8,6 +9,9 @@
 #include "Support/GLTest.h"
 
 #include <epoxy/gl.h>
+
+#include <array>
+#include <cstdint>
 
 using namespace ClimateWorldSupport;
 using Simulation::Data::Operations::IceFlow;
@@ -48,6 +52,35 @@ TEST_F(IceTest, SnowBuildsIceOnAColdWetPlateau) {
     for (glm::ivec2 p : {glm::ivec2(0, 0), glm::ivec2(31, 20), glm::ivec2(63, 47)}) {
         EXPECT_GT(ice.at(p)[0], 0.05f) << p.x << "," << p.y;
         EXPECT_FLOAT_EQ(shown.at(p)[1], ice.at(p)[0]) << p.x << "," << p.y;
+    }
+}
+
+TEST_F(IceTest, SnowCoverMarksWhereSnowFellApartFromTheIceShown) {
+    // One step from bare ground: snow that fell marks the cover at once,
+    // while the ice shown eases in a little a step. The exports and the
+    // biome colours read the cover where the layout puts it.
+    struct Case {
+        const char* weather;
+        float seaLevel;
+        float rain;
+        bool snowFell;
+    };
+    const Case cases[] = {
+        {"cold and wet", -10.0f, 0.5f, true},
+        {"warm and wet", 25.0f, 0.5f, false},
+        {"cold and dry", -10.0f, 0.0f, false},
+    };
+    namespace Ice = Simulation::Data::Layers::Layout::Ice;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.weather);
+        ClimateWorld world({32, 32});
+        plateau(world, 200.0f, c.seaLevel, 0.0f);
+        world.setRainfall(c.rain);
+        steps(world, 1);
+        const auto look = world.readAs<std::array<std::uint8_t, 2>>("ice", unsigned(Ice::snowCover.row));
+        const auto& cell = look.at({16, 16});
+        EXPECT_EQ(cell[std::size_t(Ice::snowCover.channel)], c.snowFell ? 255 : 0);
+        EXPECT_LT(cell[std::size_t(Ice::shown.channel)], 255) << "the ice shown eases in";
     }
 }
 

@@ -5,12 +5,14 @@
 #include "Simulation/Data/Layers/Biomes/Biome.h"
 #include "Simulation/Data/Layers/Biomes/Trees.h"
 #include "Simulation/Data/Layers/Ice.h"
+#include "Simulation/Data/Layers/Lava.h"
 #include "Simulation/Data/Layers/LayoutGlsl.h"
 #include "Simulation/Data/Layers/Plants.h"
 #include "Simulation/Data/Layers/RockProperties.h"
 #include "Simulation/Data/Layers/RockType.h"
 #include "Simulation/Data/Layers/Temperature.h"
 #include "Simulation/Data/Layers/Water.h"
+#include "Simulation/Data/Layers/WaterOffset.h"
 #include "Support/GLTest.h"
 #include "Support/TempFolder.h"
 
@@ -112,6 +114,8 @@ TEST_F(LayerLayoutTest, EveryLaidOutValueIsTheChannelItsLayerNames) {
     const std::shared_ptr<Layer> biodiversity = std::make_shared<Biodiversity>(size, glm::ivec2(0), 1);
     const std::shared_ptr<Layer> trees = std::make_shared<Biomes::Trees>(size, glm::ivec2(0), 1);
     const std::shared_ptr<Layer> plants = std::make_shared<Plants>(size, glm::ivec2(0), 1);
+    const std::shared_ptr<Layer> lava = std::make_shared<Lava>(size, glm::ivec2(0), 1);
+    const std::shared_ptr<Layer> waterOffset = std::make_shared<WaterOffset>(size, glm::ivec2(0), 1);
     const struct {
         const std::shared_ptr<Layer>& layer;
         L::Channel at;
@@ -125,7 +129,18 @@ TEST_F(LayerLayoutTest, EveryLaidOutValueIsTheChannelItsLayerNames) {
         {water, L::Water::flows3, "flows3"},
         {water, L::Water::primaryFlowDirection, "primaryFlowDirection"},
         {water, L::Water::groundWater, "groundWater"},
+        {water, L::Water::waterAdd, "waterAdd"},
+        {water, L::Water::debugOutput1, "debugOutput1"},
+        {water, L::Water::floodSediment, "floodSediment"},
         {water, L::Water::sediment, "sediment"},
+        {water, L::Water::floodHeight, "floodHeight"},
+        {water, L::Water::unused1, "unused1"},
+        {lava, L::Lava::lavaHeight, "lavaHeight"},
+        {lava, L::Lava::displayHeight, "lavaDisplayHeight"},
+        {lava, L::Lava::temperature, "temperature"},
+        {waterOffset, L::WaterOffset::offsetX, "offsetX"},
+        {waterOffset, L::WaterOffset::offsetY, "offsetY"},
+        {waterOffset, L::WaterOffset::flipTriangles, "flipTriangles"},
         {rock, L::Rock::dirtDepth, "dirtDepth"},
         {rock, L::Rock::rockType, "rockType"},
         {rock, L::Rock::rockDepth, "rockDepth"},

@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include <cmath>
+#include <vector>
 
 using namespace WaterWorldSupport;
 using Simulation::Data::SimulationParameters;
@@ -282,6 +283,51 @@ TEST_F(WaterFlowTest, TheFlowDirectionCodeNamesTheNeighbourTheWaterRunsTo) {
     // The water's front flows on towards +x.
     EXPECT_EQ(directions.at({15, 4})[0], 1.0f);
     EXPECT_EQ(directions.at({15, 28})[0], 1.0f);
+}
+
+TEST_F(WaterFlowTest, FloodWaterThatRunsOnDropsItsLoadFasterThanFloodWaterWithNoWayOut) {
+    // One step over flood water carrying a unit of load: what the middle cell
+    // drops. Rivers running each of the four ways drop alike, whatever code
+    // names their direction; a pool with no outflow drops the disconnected
+    // ratio of what the sea drops on the same flat ground.
+    struct Case {
+        const char* ground;
+        glm::vec2 fall; // the way the land falls, 0.1 a cell; none on flat ground
+        float base;     // the land's height at the origin
+        float startDirection;
+    };
+    const Case cases[] = {
+        {"a river running along -y (code 0)", {0.0f, -1.0f}, 20.0f, 1.0f},
+        {"a river running along +x (code 1)", {1.0f, 0.0f}, 20.0f, 1.0f},
+        {"a river running along +y (code 2)", {0.0f, 1.0f}, 20.0f, 1.0f},
+        {"a river running along -x (code 3)", {-1.0f, 0.0f}, 20.0f, 1.0f},
+        {"a pool on flat land, last code 1", {0.0f, 0.0f}, 10.0f, 1.0f},
+        {"a pool on flat land, last code 0", {0.0f, 0.0f}, 10.0f, 0.0f},
+        {"the sea over a flat floor", {0.0f, 0.0f}, -20.0f, 1.0f},
+    };
+    const glm::ivec2 middle{16, 16};
+    std::vector<float> dropped;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ground);
+        WaterWorld world({32, 32});
+        world.write([&](glm::ivec2 p) {
+            Cell cell;
+            cell.land = c.base + 8.0f - 0.1f * glm::dot(glm::vec2(p - middle), c.fall);
+            cell.water = 0.5f;
+            cell.floodHeight = 0.5f;
+            cell.floodSediment = 1.0f;
+            cell.flowDirection = c.startDirection;
+            return cell;
+        });
+        world.step();
+        dropped.push_back(1.0f - world.readWater(3).at(middle)[0]);
+        EXPECT_GT(dropped.back(), 0.0f);
+    }
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(dropped[std::size_t(i)], dropped[1], 1e-3f * dropped[1]) << cases[i].ground;
+    const float ratio = simulationParameters().oceanDisconnectedFloodDepositRatio;
+    for (int i = 4; i < 6; ++i)
+        EXPECT_NEAR(dropped[std::size_t(i)] / dropped[6], ratio, 1e-3f) << cases[i].ground;
 }
 
 TEST_F(WaterFlowTest, EdgeCellsOfAGridNotMadeOfWholeGroupsMoveLikeTheOthers) {

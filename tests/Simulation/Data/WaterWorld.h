@@ -65,6 +65,9 @@ struct Cell {
     float rain = 0.0f;
     // The primary flow direction, 1 everywhere as a loaded world starts.
     float flowDirection = 1.0f;
+    // Flood water over the cell and the load it carries.
+    float floodHeight = 0.0f;
+    float floodSediment = 0.0f;
     float dirt = 32.0f;
     float rockType = 1.0f;
     float rockDepth = 9999.0f;
@@ -111,7 +114,9 @@ public:
                 w[8] = cell.flowDirection;
                 w[9] = cell.groundWater;
                 w[10] = cell.rain;
+                w[12] = cell.floodSediment;
                 w[13] = cell.sediment;
+                w[14] = cell.floodHeight;
                 rockCells.at({x, y}) = {0.0f, cell.dirt, cell.rockType, cell.rockDepth, 0.0f, 0.0f, 0.0f, 0.0f};
             }
         water->write(waterCells);

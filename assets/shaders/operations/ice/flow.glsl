@@ -95,9 +95,9 @@ void main() {
     vec4 shownAndSnow = texelFetch(ice2, cell);
     vec2 look = vec2(shownAndSnow[ICE_SHOWN], shownAndSnow[ICE_SNOW_COVER]);
     float surface = land + depth;
-    float degrees = celsius(texelFetch(temperature, cell).x);
-    float rain = texelFetch(rainfall, cell).x;
-    float lavaDepth = max(texelFetch(lava, cell).x, 0.0);
+    float degrees = celsius(texelFetch(temperature, cell)[TEMPERATURE_TEMPERATURE]);
+    float rain = texelFetch(rainfall, cell)[RAINFALL_TOTAL];
+    float lavaDepth = max(texelFetch(lava, cell)[LAVA_HEIGHT], 0.0);
 
     // Flow first, from the ice as it was, so neighbours agree on every exchange.
     float outflow = 0.0, inflow = 0.0, sedimentIn = 0.0, slope = 0.0, relief = 0.0;

@@ -1,6 +1,6 @@
-// What the two lava passes share. Lava moves like the water: virtual pipes
-// with inertia between each cell and its four neighbours, driven by the
-// difference of the lava surfaces (land plus lava).
+// What the two lava passes share. Lava moves by virtual pipes with inertia
+// between each cell and its four neighbours, driven by the difference of the
+// lava surfaces (land plus lava).
 //
 // Lava channels the passes give a meaning to (the lava layer's rows):
 //   row 0  x lavaHeight, the lava's depth; y addedLava, lava the brush put
@@ -50,8 +50,10 @@ const float COOLING_PER_STEP = 1.0 / 1200.0;
 const float NO_LAVA_DISPLAY_DEPTH = 16.0;
 const float LAVA_EPSILON = 1e-4;
 
-// Flow channel i goes to neighbour i, as the water's: 0 -x, 1 +x, 2 -y, 3 +y.
-// The neighbour receives it on its own channel i ^ 1.
+// Flow channel i goes to neighbour i: 0 -x, 1 +x, 2 -y, 3 +y. This is the
+// lava layer's own order, not the water's (whose flows run (0, -1), (+1, 0),
+// (0, +1), (-1, 0)); only the lava passes read these flows. The neighbour
+// receives the flow on its own channel i ^ 1.
 const ivec2 NEIGHBOURS[4] = ivec2[4](ivec2(-1, 0), ivec2(1, 0), ivec2(0, -1), ivec2(0, 1));
 
 ivec2 currentCell() { return ivec2(gl_GlobalInvocationID.xy) + DATA_OFFSET; }

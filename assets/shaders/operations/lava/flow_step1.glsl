@@ -16,9 +16,9 @@ void main() {
     vec4 state = texelFetch(lava0, cell);
     vec4 flows = texelFetch(lava1, cell);
     vec4 display = texelFetch(lava2, cell);
-    float depth = max(state.x, 0.0);
+    float depth = max(state[LAVA_HEIGHT], 0.0);
     float surface = texelFetch(heights, cell)[WATER_LAND_HEIGHT] + depth;
-    float heat = clamp(display.w, 0.0, 1.0);
+    float heat = clamp(display[LAVA_TEMPERATURE], 0.0, 1.0);
 
     vec4 next = vec4(0.0);
     float steepest = 0.0;
@@ -26,7 +26,7 @@ void main() {
         ivec2 other = cell + NEIGHBOURS[i];
         if (!inside(other))
             continue;
-        float drop = surface - (texelFetch(heights, other)[WATER_LAND_HEIGHT] + max(texelFetch(lava0, other).x, 0.0));
+        float drop = surface - (texelFetch(heights, other)[WATER_LAND_HEIGHT] + max(texelFetch(lava0, other)[LAVA_HEIGHT], 0.0));
         steepest = max(steepest, drop);
         float drive = max(drop - FLOW_CUTOFF, 0.0) * heat;
         next[i] = max(FLOW_PERCENT * flows[i] + TIMESTEP * drive, 0.0);

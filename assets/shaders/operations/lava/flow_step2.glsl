@@ -22,17 +22,17 @@ const int DIRT = 0;
 // The cell's column with a new layer of igneous rock on top: the dirt and the
 // old surface rock become the first deeper layers, the deepest ones drop off.
 void buryUnder(ivec2 cell, float thickness, inout vec4 surfaceRock, inout vec4 words) {
-    if (surfaceRock.y <= 0.0 && int(surfaceRock.z + 0.5) == IGNEOUS) {
-        surfaceRock.w += thickness;
+    if (surfaceRock[ROCK_DIRT_DEPTH] <= 0.0 && int(surfaceRock[ROCK_TYPE] + 0.5) == IGNEOUS) {
+        surfaceRock[ROCK_DEPTH] += thickness;
         return;
     }
     RockLayer layers[10];
     int count = 0;
-    if (surfaceRock.y > 0.0) {
-        layers[count] = RockLayer(DIRT, surfaceRock.y, false, true);
+    if (surfaceRock[ROCK_DIRT_DEPTH] > 0.0) {
+        layers[count] = RockLayer(DIRT, surfaceRock[ROCK_DIRT_DEPTH], false, true);
         count += 1;
     }
-    layers[count] = RockLayer(int(surfaceRock.z + 0.5), surfaceRock.w, false, true);
+    layers[count] = RockLayer(int(surfaceRock[ROCK_TYPE] + 0.5), surfaceRock[ROCK_DEPTH], false, true);
     count += 1;
     for (int i = 0; i < 8; ++i) {
         layers[count] = unpackRockLayer(words, i);
@@ -40,7 +40,9 @@ void buryUnder(ivec2 cell, float thickness, inout vec4 surfaceRock, inout vec4 w
     }
     for (int i = 0; i < 4; ++i)
         words[i] = packRockLayers(layers[2 * i], layers[2 * i + 1]);
-    surfaceRock = vec4(surfaceRock.x, 0.0, float(IGNEOUS), thickness);
+    surfaceRock[ROCK_DIRT_DEPTH] = 0.0;
+    surfaceRock[ROCK_TYPE] = float(IGNEOUS);
+    surfaceRock[ROCK_DEPTH] = thickness;
 }
 
 void main() {
@@ -54,8 +56,8 @@ void main() {
     vec4 surfaceRock = texelFetch(rock, cell);
     vec4 words = texelFetch(rockLayers, cell);
 
-    float depth = max(state.x, 0.0);
-    float heat = clamp(display.w, 0.0, 1.0);
+    float depth = max(state[LAVA_HEIGHT], 0.0);
+    float heat = clamp(display[LAVA_TEMPERATURE], 0.0, 1.0);
     float outflow = (flows.x + flows.y + flows.z + flows.w) * TIMESTEP;
     float inflow = 0.0, inflowHeat = 0.0;
     vec2 push = vec2(float(flows.y - flows.x), float(flows.w - flows.z));
@@ -65,11 +67,11 @@ void main() {
             continue;
         float amount = texelFetch(lava1, other)[i ^ 1] * TIMESTEP;
         inflow += amount;
-        inflowHeat += amount * clamp(texelFetch(lava2, other).w, 0.0, 1.0);
+        inflowHeat += amount * clamp(texelFetch(lava2, other)[LAVA_TEMPERATURE], 0.0, 1.0);
     }
     float stayed = max(depth - outflow, 0.0);
     vec4 queued = texelFetch(lava3, cell);
-    float added = (max(state.y, 0.0) + max(queued.y, 0.0)) * TIMESTEP;
+    float added = (max(state.y, 0.0) + max(queued[LAVA_ADD], 0.0)) * TIMESTEP;
     float next = stayed + inflow + added;
     if (next > LAVA_EPSILON)
         heat = (stayed * heat + inflowHeat + added) / next;
@@ -91,10 +93,20 @@ void main() {
 
     vec2 offset = display.xy + push * TEXTURE_FLOW_RATE * TIMESTEP;
     float shown = next > 0.0 ? height[WATER_LAND_HEIGHT] + next : height[WATER_LAND_HEIGHT] - NO_LAVA_DISPLAY_DEPTH;
-    imageStore(lava0Out, cell, vec4(next, TIMESTEP > 0.0 ? 0.0 : state.y, state.z, landAdd));
+    // The depth and the display rows' surface and heat are read beyond the
+    // lava passes, so they go where the layout puts them; the rest is the
+    // lava's own.
+    vec4 lavaRow = vec4(0.0, TIMESTEP > 0.0 ? 0.0 : state.y, state.z, landAdd);
+    lavaRow[LAVA_HEIGHT] = next;
+    vec4 displayRow = vec4(fract(offset), 0.0, 0.0);
+    displayRow[LAVA_DISPLAY_HEIGHT] = shown;
+    displayRow[LAVA_TEMPERATURE] = heat;
+    imageStore(lava0Out, cell, lavaRow);
     imageStore(lava1Out, cell, flows);
-    imageStore(lava2Out, cell, vec4(fract(offset), shown, heat));
-    imageStore(lava3Out, cell, vec4(queued.x, TIMESTEP > 0.0 ? 0.0 : queued.y, queued.zw));
+    imageStore(lava2Out, cell, displayRow);
+    vec4 queueRow = queued;
+    queueRow[LAVA_ADD] = TIMESTEP > 0.0 ? 0.0 : queued[LAVA_ADD];
+    imageStore(lava3Out, cell, queueRow);
     imageStore(heightsOut, cell, height);
     imageStore(rockOut, cell, surfaceRock);
     imageStore(rockLayersOut, cell, words);

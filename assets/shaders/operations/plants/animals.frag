@@ -26,7 +26,7 @@ void main() {
     vec4 heights = texelFetch(data1, cell);
     float land = heights[WATER_LAND_HEIGHT];
     float water = heights[WATER_DEPTH];
-    float lava = texelFetch(data2, cell).x;
+    float lava = texelFetch(data2, cell)[LAVA_HEIGHT];
     animals = uvec4(0u);
     if (lava > 0.0)
         return;

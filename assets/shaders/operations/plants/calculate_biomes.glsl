@@ -134,9 +134,9 @@ void main() {
     float waterDepth = height[WATER_DEPTH];
     float groundWater = texelFetch(ground, cell)[WATER_GROUND_WATER];
     float dirt = texelFetch(rock, cell)[ROCK_DIRT_DEPTH];
-    float R = texelFetch(rainfall, cell).x * RAINFALL_NORMALISED_TO_DISPLAY_MM_COVERSION;
+    float R = texelFetch(rainfall, cell)[RAINFALL_TOTAL] * RAINFALL_NORMALISED_TO_DISPLAY_MM_COVERSION;
     float T = celsius(texelFetch(temperature, cell)[TEMPERATURE_YEARLY_AVERAGE]);
-    float lavaDepth = max(texelFetch(lava, cell).x, 0.0);
+    float lavaDepth = max(texelFetch(lava, cell)[LAVA_HEIGHT], 0.0);
     float iceShown = texelFetch(iceLook, cell)[ICE_SHOWN];
     vec4 seasonDates = texelFetch(seasons, cell) * 360.0;
 

@@ -24,6 +24,8 @@
 // the cell's neighbours in world units.
 layout(local_size_x = 8, local_size_y = 8) in;
 
+#include "generated/layer_layout.glsl"
+
 uniform int step_count;
 uniform ivec2 DATA_OFFSET;
 uniform ivec2 waterOffset_size;
@@ -51,7 +53,7 @@ vec4 heightsAt(ivec2 cell) { return texelFetch(heights, clampToMap(cell)); }
 
 // 0 on dry land and below the threshold, 1 from twice the threshold.
 float riverWeight(ivec2 cell) {
-    float depth = heightsAt(cell).y;
+    float depth = heightsAt(cell)[WATER_DEPTH];
     return clamp((depth - RIVER_THRESHOLD) / max(RIVER_THRESHOLD, 1e-6), 0.0, 1.0);
 }
 
@@ -77,7 +79,7 @@ float flipOf(ivec2 cell) {
         return rising > falling ? 1.0 : 0.0;
     // Flows 0 to 3 go to (0, -1), (+1, 0), (0, +1), (-1, 0).
     vec4 out0 = texelFetch(flows, cell);
-    vec2 flow = vec2(out0.y - out0.w, out0.z - out0.x);
+    vec2 flow = vec2(out0[WATER_FLOWS1] - out0[WATER_FLOWS3], out0[WATER_FLOWS2] - out0[WATER_FLOWS0]);
     return flow.x * flow.y > 0.0 ? 1.0 : 0.0;
 }
 
@@ -100,12 +102,16 @@ void main() {
     if (any(greaterThanEqual(cell, waterOffset_size)))
         return;
     vec4 previous = texelFetch(previousOffsets, cell);
-    vec2 offset = mix(previous.xy, targetOffset(cell), TRIANGLE_SPACING_SPEED);
+    vec2 offset = mix(vec2(previous[WATER_OFFSET_X], previous[WATER_OFFSET_Y]), targetOffset(cell), TRIANGLE_SPACING_SPEED);
     float flip = flipOf(cell);
-    imageStore(offsetOut, cell, vec4(offset, flip, 0.0));
+    vec4 offsets = vec4(0.0);
+    offsets[WATER_OFFSET_X] = offset.x;
+    offsets[WATER_OFFSET_Y] = offset.y;
+    offsets[WATER_OFFSET_FLIP_TRIANGLES] = flip;
+    imageStore(offsetOut, cell, offsets);
 
-    imageStore(normalsOut, ivec3(cell, 0), vec4(normalOf(cell, 0) * 0.5 + 0.5, 1.0));
-    imageStore(normalsOut, ivec3(cell, 1), vec4(normalOf(cell, 2) * 0.5 + 0.5, 1.0));
+    imageStore(normalsOut, ivec3(cell, 0), vec4(normalOf(cell, WATER_LAND_HEIGHT) * 0.5 + 0.5, 1.0));
+    imageStore(normalsOut, ivec3(cell, 1), vec4(normalOf(cell, WATER_SURFACE_HEIGHT) * 0.5 + 0.5, 1.0));
     if (WRITE_DEBUG)
         imageStore(debugOut, cell, vec4(offset, flip, riverWeight(cell)));
 }

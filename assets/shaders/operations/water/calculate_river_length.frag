@@ -9,6 +9,7 @@
 // river's full length builds up over as many updates as it has cells. Dry
 // land and the sea read 0.
 #include "operations/fragment_pass.glsl"
+#include "generated/layer_layout.glsl"
 
 uniform sampler2DRect data1; // riverLength row 0: the previous length
 uniform sampler2DRect data2; // water row 0: land, water, total heights
@@ -21,7 +22,7 @@ layout(location = 0) out vec4 riverLength;
 const float RIVER_DEPTH = 0.01;
 const float FLOW_EPSILON = 1e-6;
 
-bool isRiver(vec4 heights) { return heights.y > RIVER_DEPTH && heights.x >= 0.0; }
+bool isRiver(vec4 heights) { return heights[WATER_DEPTH] > RIVER_DEPTH && heights[WATER_LAND_HEIGHT] >= 0.0; }
 
 void main() {
     ivec2 cell = outputCell();
@@ -38,9 +39,9 @@ void main() {
         vec4 otherHeights = texelFetch(data2, other);
         // The neighbour reaches this cell through its own channel i ^ 2.
         int towardsHere = i ^ 2;
-        bool mainFlowHere = int(floor(texelFetch(data4, other).x + 0.5)) == towardsHere;
+        bool mainFlowHere = int(floor(texelFetch(data4, other)[WATER_PRIMARY_FLOW_DIRECTION] + 0.5)) == towardsHere;
         bool flowing = texelFetch(data3, other)[towardsHere] > FLOW_EPSILON;
-        if (isRiver(otherHeights) && mainFlowHere && flowing && otherHeights.z > heights.z)
+        if (isRiver(otherHeights) && mainFlowHere && flowing && otherHeights[WATER_SURFACE_HEIGHT] > heights[WATER_SURFACE_HEIGHT])
             longest = max(longest, texelFetch(data1, other).x);
     }
     riverLength = vec4(longest + 1.0, 0.0, 0.0, 0.0);

@@ -33,9 +33,9 @@ void main() {
         return;
     vec4 surface = texelFetch(rock, cell);
     vec4 words = texelFetch(rockLayers, cell);
-    float water = texelFetch(heights, cell).y;
-    float dirt = max(surface.y, 0.0);
-    float rockDepth = max(surface.w, 0.0);
+    float water = texelFetch(heights, cell)[WATER_DEPTH];
+    float dirt = max(surface[ROCK_DIRT_DEPTH], 0.0);
+    float rockDepth = max(surface[ROCK_DEPTH], 0.0);
 
     float weathered = 0.0;
     if (dirt <= 0.0 && water > WATER_EPSILON && INV_ROCK_EROSION_SPEED > 0.0)
@@ -43,7 +43,7 @@ void main() {
     dirt += weathered;
     rockDepth -= weathered;
 
-    float rockType = surface.z;
+    float rockType = surface[ROCK_TYPE];
     float surfaced = 0.0;
     if (rockDepth <= 0.0) {
         int first = -1;
@@ -72,7 +72,11 @@ void main() {
         }
     }
 
-    imageStore(rockOut, cell, vec4(surface.x, dirt, rockType, rockDepth));
+    vec4 rockRow = surface;
+    rockRow[ROCK_DIRT_DEPTH] = dirt;
+    rockRow[ROCK_TYPE] = rockType;
+    rockRow[ROCK_DEPTH] = rockDepth;
+    imageStore(rockOut, cell, rockRow);
     imageStore(rockLayersOut, cell, words);
     if (WRITE_DEBUG)
         imageStore(debugOut, cell, vec4(weathered, surfaced, rockDepth, dirt));

@@ -3,6 +3,7 @@
 // "totalRainfall" (rainfall row 2, x) and, converted to water per step by
 // RAINFALL_NORMALISED_TO_SIM_CONVERSION, into "waterAdd" (water row 2, z).
 #include "operations/rainfall/common.glsl"
+#include "generated/layer_layout.glsl"
 
 uniform ivec2 water_size;
 uniform int currentAttribute;
@@ -22,7 +23,7 @@ void main() {
         return;
     float rain = attributeOf(texelFetch(rainfall0, cell), texelFetch(rainfall1, cell), clamp(currentAttribute, 0, 7));
     vec4 ground = texelFetch(water2, cell);
-    ground.z = rain * RAINFALL_NORMALISED_TO_SIM_CONVERSION;
+    ground[WATER_ADD] = rain * RAINFALL_NORMALISED_TO_SIM_CONVERSION;
     imageStore(water2Out, cell, ground);
     imageStore(rainfall2Out, cell, vec4(rain, texelFetch(rainfall2, cell).y, 0.0, 0.0));
 }

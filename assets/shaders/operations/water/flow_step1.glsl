@@ -26,7 +26,7 @@ void main() {
     vec4 sediment = texelFetch(sediments, cell);
     float land = height[WATER_LAND_HEIGHT];
     float water = height[WATER_DEPTH];
-    float floodHeight = sediment.z;
+    float floodHeight = sediment[WATER_FLOOD_HEIGHT];
 
     vec4 drops = vec4(0.0);
     vec4 floodDrops = vec4(0.0);
@@ -39,7 +39,7 @@ void main() {
         next = clampToMap(next);
         vec4 nextHeight = texelFetch(heights, next);
         drops[i] = (land + water) - (nextHeight[WATER_LAND_HEIGHT] + nextHeight[WATER_DEPTH]);
-        floodDrops[i] = (land + floodHeight) - (nextHeight[WATER_LAND_HEIGHT] + texelFetch(sediments, next).z);
+        floodDrops[i] = (land + floodHeight) - (nextHeight[WATER_LAND_HEIGHT] + texelFetch(sediments, next)[WATER_FLOOD_HEIGHT]);
         // Each pair exchanges the same amount in opposite directions.
         groundChange += GROUNDWATER_DIFFUSE_RATE * (texelFetch(ground, next)[WATER_GROUND_WATER] - groundWater);
     }
@@ -61,7 +61,7 @@ void main() {
     }
 
     // Groundwater relaxes towards the rainfall it is normalised to.
-    float rainfall = RAINFALL_NORMALISED_TO_SIM_CONVERSION > 0.0 ? groundValues.z / RAINFALL_NORMALISED_TO_SIM_CONVERSION : 0.0;
+    float rainfall = RAINFALL_NORMALISED_TO_SIM_CONVERSION > 0.0 ? groundValues[WATER_ADD] / RAINFALL_NORMALISED_TO_SIM_CONVERSION : 0.0;
     groundWater += groundChange;
     groundWater += (rainfall - groundWater) * GROUNDWATER_DRY_RATE;
 

@@ -48,10 +48,12 @@ void loadTile() {
         vec4 sediment = texelFetch(sediments, cell);
         vec4 outflows = texelFetch(flows, cell);
         vec4 floodOutflows = texelFetch(floodFlows, cell) * FLOOD_FLOW_SCALE;
-        tileColumns[i] = vec4(height[WATER_LAND_HEIGHT], height[WATER_DEPTH], sediment[WATER_SEDIMENT], sediment.z);
+        tileColumns[i] = vec4(height[WATER_LAND_HEIGHT], height[WATER_DEPTH], sediment[WATER_SEDIMENT],
+                              sediment[WATER_FLOOD_HEIGHT]);
         tileFlows[i] = outflows;
         tileFloodFlows[i] = floodOutflows;
-        tileRest[i] = vec4(sediment.x, sediment.w, sum(outflows) * TIMESTEP, sum(floodOutflows) * TIMESTEP);
+        tileRest[i] = vec4(sediment[WATER_FLOOD_SEDIMENT], sediment[WATER_UNUSED1], sum(outflows) * TIMESTEP,
+                           sum(floodOutflows) * TIMESTEP);
     }
 }
 
@@ -137,15 +139,15 @@ void main() {
     vec4 rest = tileRest[at];
     vec4 groundValues = texelFetch(ground, cell);
     vec4 rockValues = texelFetch(rock, cell);
-    float lavaHeight = texelFetch(lava, cell).x;
-    float iceHeight = texelFetch(ice, cell).x;
-    float degrees = celsius(texelFetch(temperature, cell).x);
+    float lavaHeight = texelFetch(lava, cell)[LAVA_HEIGHT];
+    float iceHeight = texelFetch(ice, cell)[ICE_THICKNESS];
+    float degrees = celsius(texelFetch(temperature, cell)[TEMPERATURE_TEMPERATURE]);
 
     float land = column.x;
     float water = column.y;
-    float dirt = max(rockValues.y, 0.0);
-    RockErosion rockType = rockErosion(rockTypeIndex(rockValues.z));
-    float rockDepth = rockValues.w;
+    float dirt = max(rockValues[ROCK_DIRT_DEPTH], 0.0);
+    RockErosion rockType = rockErosion(rockTypeIndex(rockValues[ROCK_TYPE]));
+    float rockDepth = rockValues[ROCK_DEPTH];
     float groundWater = groundValues[WATER_GROUND_WATER];
     float geology = SIMULATION_SPEED;
 
@@ -163,14 +165,14 @@ void main() {
     float floodCarried = flood.load;
 
     // Rain, then evaporation: warm water dries faster, frozen water hardly.
-    water += groundValues.z * RAIN_STRENGTH * GLOBAL_RAINFALL_MODIFIER;
+    water += groundValues[WATER_ADD] * RAIN_STRENGTH * GLOBAL_RAINFALL_MODIFIER;
     float warmth = clamp((degrees + 10.0) / 30.0, 0.1, 2.0);
     float evaporated = min(water, EVAPORATION * RAINFALL_NORMALISED_TO_SIM_CONVERSION * warmth);
     water -= evaporated;
 
     // Soaking: the ground takes water until it holds GROUNDWATER_WATER_SOAK_LIMIT
     // above its rainfall; part of what soaks in leaves the simulation.
-    float rainfall = RAINFALL_NORMALISED_TO_SIM_CONVERSION > 0.0 ? groundValues.z / RAINFALL_NORMALISED_TO_SIM_CONVERSION : 0.0;
+    float rainfall = RAINFALL_NORMALISED_TO_SIM_CONVERSION > 0.0 ? groundValues[WATER_ADD] / RAINFALL_NORMALISED_TO_SIM_CONVERSION : 0.0;
     float room = max(rainfall + GROUNDWATER_WATER_SOAK_LIMIT - groundWater, 0.0);
     float soaked = min(room, GROUNDWATER_WATER_SOAK_RATE * min(water, 1.0));
     groundWater += soaked;
@@ -250,7 +252,16 @@ void main() {
     float steepest = steepestDifference(around, land + landChange);
     if (floodHeight > WATER_EPSILON && steepest < FLOOD_SLOPE_DEPOSIT_LIMIT && iceHeight <= 0.0) {
         float flatness = 1.0 - pow(steepest / max(FLOOD_IDEAL_SLOPE, WATER_EPSILON), FLOOD_SLOPE_EXPONENT);
-        float connected = groundValues[WATER_PRIMARY_FLOW_DIRECTION] > 0.0 ? 1.0 : OCEAN_DISCONNECTED_FLOOD_DEPOSIT_RATIO;
+        // Water that runs on towards the sea, or is the sea (land below 0),
+        // drops its flood load at the full rate; water with no way out,
+        // standing in a closed basin, at the disconnected ratio. Every flow
+        // direction code, 0 included, names a neighbour, so the code cannot
+        // tell the two apart: the cell's own outflows do, by the test with
+        // which step 1 names a direction.
+        vec4 outflows = tileFlows[at];
+        float largest = max(max(outflows.x, outflows.y), max(outflows.z, outflows.w));
+        bool runsOn = largest > WATER_EPSILON || land < 0.0;
+        float connected = runsOn ? 1.0 : OCEAN_DISCONNECTED_FLOOD_DEPOSIT_RATIO;
         floodDeposit = floodCarried * clamp(flatness, 0.0, 1.0) * FLOOD_DEPOSIT_AMOUNT *
                        FLOOD_DEPOSITION_MULTIPLIER * geology * connected;
         floodDeposit = min(floodDeposit, floodCarried);
@@ -272,13 +283,20 @@ void main() {
     land = newLand;
 
     imageStore(heightsOut, cell, heightsRow(land, water, displayHeight(land, water, floodHeight)));
-    vec4 groundRow = vec4(groundValues.xyz, speed);
+    vec4 groundRow = groundValues;
     groundRow[WATER_GROUND_WATER] = groundWater;
+    groundRow[WATER_DEBUG_OUTPUT1] = speed;
     imageStore(groundOut, cell, groundRow);
-    vec4 sedimentRow = vec4(floodCarried, 0.0, floodHeight, rest.y);
+    vec4 sedimentRow;
+    sedimentRow[WATER_FLOOD_SEDIMENT] = floodCarried;
     sedimentRow[WATER_SEDIMENT] = carried;
+    sedimentRow[WATER_FLOOD_HEIGHT] = floodHeight;
+    sedimentRow[WATER_UNUSED1] = rest.y;
     imageStore(sedimentsOut, cell, sedimentRow);
-    imageStore(rockOut, cell, vec4(rockValues.x, dirt, rockValues.z, rockDepth));
+    vec4 rockRow = rockValues;
+    rockRow[ROCK_DIRT_DEPTH] = dirt;
+    rockRow[ROCK_DEPTH] = rockDepth;
+    imageStore(rockOut, cell, rockRow);
     if (WRITE_DEBUG) {
         imageStore(debugOut1, cell, vec4(capacity, eroded, deposited, speed));
         imageStore(debugOut2, cell, vec4(floodDeposit, soaked, evaporated, sine));

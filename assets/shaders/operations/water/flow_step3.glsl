@@ -36,11 +36,11 @@ void loadTile() {
         vec4 height = texelFetch(heights, cell);
         vec4 rockValues = texelFetch(rock, cell);
         float wetness = clamp(texelFetch(ground, cell)[WATER_GROUND_WATER] * GLOBAL_RAINFALL_MODIFIER, 0.0, 1.0);
-        bool held = texelFetch(ice, cell).x > 0.0 || texelFetch(lava, cell).x > 0.0;
-        bool loose = rockValues.y > 0.0;
+        bool held = texelFetch(ice, cell)[ICE_THICKNESS] > 0.0 || texelFetch(lava, cell)[LAVA_HEIGHT] > 0.0;
+        bool loose = rockValues[ROCK_DIRT_DEPTH] > 0.0;
         float cutoff = loose ? (height[WATER_DEPTH] > WATER_EPSILON ? THERMAL_EROSION_CUTOFF : DIRT_THERMAL_EROSION_CUTOFF)
-                             : rockErosion(rockTypeIndex(rockValues.z)).thermalCutoff;
-        float most = loose ? rockValues.y * 0.25 : max(rockValues.w, 0.0) * 0.25;
+                             : rockErosion(rockTypeIndex(rockValues[ROCK_TYPE])).thermalCutoff;
+        float most = loose ? rockValues[ROCK_DIRT_DEPTH] * 0.25 : max(rockValues[ROCK_DEPTH], 0.0) * 0.25;
         tile[i] = vec4(height[WATER_LAND_HEIGHT], cutoff * (1.0 - WET_CUTOFF_REDUCTION * wetness), held ? 0.0 : most, 0.0);
     }
 }
@@ -65,7 +65,7 @@ void main() {
     vec4 here = tile[tileIndex(ivec2(0))];
     vec4 height = texelFetch(heights, cell);
     vec4 rockValues = texelFetch(rock, cell);
-    bool loose = rockValues.y > 0.0;
+    bool loose = rockValues[ROCK_DIRT_DEPTH] > 0.0;
 
     // Beyond the edge the rows clamp to the cell itself, which slumps nothing.
     float sent = 0.0;
@@ -77,11 +77,14 @@ void main() {
     }
 
     float land = height[WATER_LAND_HEIGHT] + received - sent;
-    float dirt = rockValues.y + received - (loose ? sent : 0.0);
-    float rockDepth = rockValues.w - (loose ? 0.0 : sent);
+    float dirt = rockValues[ROCK_DIRT_DEPTH] + received - (loose ? sent : 0.0);
+    float rockDepth = rockValues[ROCK_DEPTH] - (loose ? 0.0 : sent);
     float water = height[WATER_DEPTH];
     // The surface shown keeps what step 2 chose to show, over the moved land.
     float display = height[WATER_DISPLAY_HEIGHT] + (land - height[WATER_LAND_HEIGHT]);
     imageStore(heightsOut, cell, heightsRow(land, water, display));
-    imageStore(rockOut, cell, vec4(rockValues.x, max(dirt, 0.0), rockValues.z, max(rockDepth, 0.0)));
+    vec4 rockRow = rockValues;
+    rockRow[ROCK_DIRT_DEPTH] = max(dirt, 0.0);
+    rockRow[ROCK_DEPTH] = max(rockDepth, 0.0);
+    imageStore(rockOut, cell, rockRow);
 }

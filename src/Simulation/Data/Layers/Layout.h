@@ -38,7 +38,17 @@ inline constexpr Channel flows3{1, 3, 7};
 // The flow direction code 0-3, a float: (0, -1), (+1, 0), (0, +1), (-1, 0).
 inline constexpr Channel primaryFlowDirection{2, 0, 8};
 inline constexpr Channel groundWater{2, 1, 9};
+// The water rain brings each step: the rainfall in force, converted by the
+// rain amount (the rainfall copy writes it, the second step pours it).
+inline constexpr Channel waterAdd{2, 2, 10};
+// The second step keeps the water's speed here, in cells per step.
+inline constexpr Channel debugOutput1{2, 3, 11};
+// The flood water's load and depth over the land.
+inline constexpr Channel floodSediment{3, 0, 12};
 inline constexpr Channel sediment{3, 1, 13};
+inline constexpr Channel floodHeight{3, 2, 14};
+// Carried and saved as it is; no pass gives it a meaning.
+inline constexpr Channel unused1{3, 3, 15};
 // Below this depth a cell counts as dry for everything that asks.
 inline constexpr float dryDepth = 0.01f;
 // The water standing over the land: the surface's height above it, 0 on a
@@ -48,6 +58,32 @@ constexpr float standingDepth(float surface, float land) {
     return depth > dryDepth ? depth : 0.0f;
 }
 } // namespace Water
+
+// "lava": four RGBA32F rows. The depth of lava over the land in world units;
+// the surface the lava mesh draws; its heat, 1 molten to 0 set.
+namespace Lava {
+inline constexpr Channel lavaHeight{0, 0, 0};
+inline constexpr Channel displayHeight{2, 2, 10};
+// Lava a brush stroke put down, which the next lava step takes in.
+inline constexpr Channel lavaAdd{3, 1, 13};
+inline constexpr Channel temperature{2, 3, 11};
+} // namespace Lava
+
+// "waterOffset": one RGBA32F row, written by the water offset pass for the
+// land and water meshes. The pull of each grid point towards a river, in
+// cells, and the diagonal of the square whose first corner the cell is
+// (1 for (x, y)-(x+1, y+1), 0 for the other).
+namespace WaterOffset {
+inline constexpr Channel offsetX{0, 0, 0};
+inline constexpr Channel offsetY{0, 1, 1};
+inline constexpr Channel flipTriangles{0, 2, 2};
+} // namespace WaterOffset
+
+// "rainfall": three RG(BA)16 rows, normalised rainfall 0 to 1 (1 the most);
+// the rainfall in force, which the biomes and the ice read.
+namespace Rainfall {
+inline constexpr Channel totalRainfall{2, 0, 8};
+} // namespace Rainfall
 
 // "rockProperties": row 0 RGBA32F, row 1 four 32-bit words of packed rock
 // layers (RockProperties.h holds the packing of a 16-bit code).
@@ -169,7 +205,8 @@ struct NamedChannel {
     Channel at;
 };
 
-inline constexpr std::array<NamedChannel, 52> namedChannels{{
+// Sized by its entries, so a name added is never a blank one.
+inline constexpr auto namedChannels = std::to_array<NamedChannel>({
     {"WATER_LAND_HEIGHT", Water::landHeight},
     {"WATER_DEPTH", Water::waterDepth},
     {"WATER_SURFACE_HEIGHT", Water::surfaceHeight},
@@ -180,7 +217,20 @@ inline constexpr std::array<NamedChannel, 52> namedChannels{{
     {"WATER_FLOWS3", Water::flows3},
     {"WATER_PRIMARY_FLOW_DIRECTION", Water::primaryFlowDirection},
     {"WATER_GROUND_WATER", Water::groundWater},
+    {"WATER_ADD", Water::waterAdd},
+    {"WATER_DEBUG_OUTPUT1", Water::debugOutput1},
+    {"WATER_FLOOD_SEDIMENT", Water::floodSediment},
     {"WATER_SEDIMENT", Water::sediment},
+    {"WATER_FLOOD_HEIGHT", Water::floodHeight},
+    {"WATER_UNUSED1", Water::unused1},
+    {"LAVA_HEIGHT", Lava::lavaHeight},
+    {"LAVA_DISPLAY_HEIGHT", Lava::displayHeight},
+    {"LAVA_TEMPERATURE", Lava::temperature},
+    {"LAVA_ADD", Lava::lavaAdd},
+    {"WATER_OFFSET_X", WaterOffset::offsetX},
+    {"WATER_OFFSET_Y", WaterOffset::offsetY},
+    {"WATER_OFFSET_FLIP_TRIANGLES", WaterOffset::flipTriangles},
+    {"RAINFALL_TOTAL", Rainfall::totalRainfall},
     {"ROCK_ILLUMINATION", Rock::illumination},
     {"ROCK_DIRT_DEPTH", Rock::dirtDepth},
     {"ROCK_TYPE", Rock::rockType},
@@ -222,7 +272,7 @@ inline constexpr std::array<NamedChannel, 52> namedChannels{{
     {"PLANTS_RED", Plants::red},
     {"PLANTS_GREEN", Plants::green},
     {"PLANTS_BLUE", Plants::blue},
-}};
+});
 
 // The plain numbers the shaders share with the game, by their GLSL names.
 struct NamedValue {

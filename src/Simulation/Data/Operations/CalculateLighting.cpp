@@ -3,6 +3,7 @@
 #include "Graphics/Lighting.h"
 #include "Simulation/Data/DebugMethod.h"
 #include "Simulation/Data/Layers/Layer.h"
+#include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Data/Operations/ComputePrograms.h"
 #include "Simulation/Data/Operations/ReadOnlyImage.h"
 
@@ -39,7 +40,7 @@ float& CalculateLighting::occlusionLightingRatio() {
 
 CalculateLighting::CalculateLighting(Layers::Layer& terrain, Layers::Layer& lighting, Layers::Layer& debugOutput,
                                      Graphics::Lighting& state, bool full, int step)
-    : ComputeOperation({LayerBinding(terrain, {{0, Access::Read}}), LayerBinding(lighting, {{0, Access::Write}}),
+    : ComputeOperation({LayerBinding(terrain, {{Layers::Layout::Water::surfaceHeight.row, Access::Read}}), LayerBinding(lighting, {{0, Access::Write}}),
                         LayerBinding(debugOutput, {{0, Access::Write}, {1, Access::Write}})},
                        getComputeProgram(debugMethod() == DebugMethod::LIGHTING ? debugProgramName : programName),
                        workGroupsFor(terrain.size)),
@@ -49,7 +50,7 @@ CalculateLighting::CalculateLighting(Layers::Layer& terrain, Layers::Layer& ligh
 }
 
 void CalculateLighting::dispatch() {
-    bindReadOnlyImage(*bindings[0].layer, 0, heightsImageUnit);
+    bindReadOnlyImage(*bindings[0].layer, Layers::Layout::Water::surfaceHeight.row, heightsImageUnit);
     ComputeOperation::dispatch();
 }
 

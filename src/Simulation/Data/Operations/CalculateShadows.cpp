@@ -2,6 +2,7 @@
 
 #include "Graphics/Lighting.h"
 #include "Simulation/Data/Layers/Layer.h"
+#include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Data/Operations/ComputePrograms.h"
 #include "Simulation/Data/Operations/ReadOnlyImage.h"
 
@@ -20,13 +21,13 @@ constexpr unsigned heightsImageUnit = 2;
 int CalculateShadows::groupSizeFor(glm::ivec2 size) { return std::max(size.x, size.y) / 64 + 1; }
 
 CalculateShadows::CalculateShadows(Layers::Layer& terrain, Layers::Layer& shadows, Graphics::Lighting& lighting)
-    : ComputeOperation({LayerBinding(terrain, {{0, Access::Read}}),
+    : ComputeOperation({LayerBinding(terrain, {{Layers::Layout::Water::surfaceHeight.row, Access::Read}}),
                         LayerBinding(shadows, {{0, Access::Write, GL_R32UI}, {1, Access::Write, GL_R32UI}})},
                        getComputeProgram(programName), {2 * groupSizeFor(terrain.size), 1, 1}),
       lighting(&lighting), groupSize(groupSizeFor(terrain.size)) {}
 
 void CalculateShadows::dispatch() {
-    bindReadOnlyImage(*bindings[0].layer, 0, heightsImageUnit);
+    bindReadOnlyImage(*bindings[0].layer, Layers::Layout::Water::surfaceHeight.row, heightsImageUnit);
     ComputeOperation::dispatch();
 }
 

@@ -8,6 +8,7 @@
 #include "Simulation/Data/FetchService.h"
 #include "Simulation/Data/GPUData.h"
 #include "Simulation/Data/Layers/Layer.h"
+#include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Data/Operations/CalculateRockDepths.h"
 #include "Simulation/Data/Operations/CopyRainfall.h"
 #include "Simulation/Data/Operations/EditRainfall.h"
@@ -105,7 +106,8 @@ InitialLayers fetchLayers(UpdateService& manager, int r) {
     layers.waterOffset->createReaders();
     layers.lava = fetch("lava");
     Layers::LavaFormat lavaCell;
-    lavaCell.values[10] = -16.0f;
+    // No lava: its drawn surface well under the land.
+    lavaCell.values[Layers::Layout::Lava::displayHeight.element] = -16.0f;
     layers.lava->fill(oneCell(lavaCell));
     layers.rockProperties = fetch("rockProperties");
     layers.biome = fetch("biome");

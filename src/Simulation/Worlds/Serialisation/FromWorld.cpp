@@ -143,9 +143,15 @@ void spreadCell(const Sources& s, SaveData& d, glm::ivec2 p) {
         d.biomeAdditional[i].at(p) = additional[i];
     for (int i = 0; i < 8; ++i)
         d.rainfallArrays[i].at(p) = s.rainfall[i / 4].at(p)[i % 4];
-    d.ice.at(p) = s.ice0.at(p).values[0];
+    // The file's keys stay as files hold them: "ice" is the thickness,
+    // "iceSediment" the second channel of row 0 (carried as it is), and
+    // "iceDisplayHeight" row 1's first channel, where the ice pass keeps the
+    // sediment. Loading writes each back where it was read from, so a world
+    // keeps its ice through a save and a load.
+    namespace Ice = Data::Layers::Layout::Ice;
+    d.ice.at(p) = s.ice0.at(p).values[Ice::thickness.channel];
     d.iceSediment.at(p) = s.ice0.at(p).values[1];
-    d.iceDisplayHeight.at(p) = s.ice1.at(p).values[0];
+    d.iceDisplayHeight.at(p) = s.ice1.at(p).values[Ice::sediment.channel];
     if (s.lava.hasData)
         for (int i = 0; i < 16; ++i)
             d.lava[i].at(p) = s.lava.at(p).values[i];

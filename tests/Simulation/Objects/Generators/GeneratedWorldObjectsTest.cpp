@@ -3,6 +3,7 @@
 // would hand them over, and each species must turn up in its kind of place.
 #include "JobWorld.h"
 
+#include "Simulation/Biomes/Manager.h"
 #include "Simulation/Data/Layers/Layer.h"
 #include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Data/Stores/Store.h"
@@ -145,13 +146,28 @@ TEST_F(GeneratedWorldObjectsTest, TreesCarryTheirPlantAndStandOnTheGround) {
     const glm::ivec2 chunk = treesStore.getSize();
     const auto trees = world->updateService->findOrUpdateSync("trees", scale, {0, 0});
     ASSERT_TRUE(trees);
-    // The plants the pass planted.
+    // The plants the pass planted. Each is a whole index into the biomes
+    // manager's plant list, standing at its own height scaled by the object
+    // scale and a size of 0.8 to 1.2: what the pass writes is where the
+    // layout says, not only read back from there.
     std::set<std::int32_t> planted;
     const Simulation::Data::Array2D<std::array<float, 4>> rows(trees->readRow(0));
+    const auto& plantEntries = Simulation::Biomes::Manager::instance().plantEntries;
     for (int y = 0; y < rows.size.y; ++y)
-        for (int x = 0; x < rows.size.x; ++x)
-            if (const float plant = rows.at({x, y})[std::size_t(Layout::Plants::plant.channel)]; plant != 0.0f)
-                planted.insert(std::int32_t(plant));
+        for (int x = 0; x < rows.size.x; ++x) {
+            const auto& row = rows.at({x, y});
+            const float plant = row[std::size_t(Layout::Plants::plant.channel)];
+            if (plant == 0.0f)
+                continue;
+            ASSERT_EQ(plant, std::floor(plant)) << "a plant index at " << x << ',' << y;
+            ASSERT_GT(plant, 0.0f);
+            ASSERT_LT(plant, float(plantEntries.size()));
+            const float own = plantEntries[std::size_t(plant)].height * Layout::Plants::objectScale;
+            const float height = row[std::size_t(Layout::Plants::height.channel)];
+            EXPECT_GE(height, 0.8f * own * 0.999f) << "plant " << plant << " at " << x << ',' << y;
+            EXPECT_LE(height, 1.2f * own * 1.001f) << "plant " << plant << " at " << x << ',' << y;
+            planted.insert(std::int32_t(plant));
+        }
     ASSERT_FALSE(planted.empty()) << "the islands grow trees";
 
     JobWorld objects(worldSize);

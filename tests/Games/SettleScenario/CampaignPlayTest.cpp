@@ -141,6 +141,12 @@ public:
         auto* overlay = settle().getOverlay();
         return overlay ? overlay->FindName<Xaml::FrameworkElement>(name) : nullptr;
     }
+    // An element of the overlay made from a template (the building panel's
+    // body), found by name among those shown.
+    Xaml::FrameworkElement* shownOverlayElement(const char* name) {
+        auto* overlay = settle().getOverlay();
+        return overlay ? findShown(overlay, name) : nullptr;
+    }
     bool clickShown(Xaml::FrameworkElement* element) {
         if (!element || !element->GetIsVisible())
             return false;
@@ -206,6 +212,15 @@ public:
     }
 
 private:
+    Xaml::FrameworkElement* findShown(Xaml::UIElement* element, const std::string& name) {
+        if (auto* named = dynamic_cast<Xaml::FrameworkElement*>(element);
+            named && named->GetName() == name && named->GetIsVisible())
+            return named;
+        for (int i = 0; i < element->GetVisualChildrenCount(); ++i)
+            if (auto* found = findShown(element->GetVisualChild(i), name))
+                return found;
+        return nullptr;
+    }
     GameUI::SidebarToggleButton* find(Xaml::UIElement* element, GameUI::SidebarItem* item) {
         if (auto* button = dynamic_cast<GameUI::SidebarToggleButton*>(element); button && button->GetDataContext() == item)
             return button;
@@ -306,14 +321,20 @@ void playFirstLesson(CampaignPlay& runner) {
 
 // A pixel over open land, no page in the way, whose land (as the camera
 // finds it under the pointer, the way the game places buildings) lies at
-// least seven cells from every building standing or being placed elsewhere:
-// buildings closer than five cells are refused.
+// least twelve cells from every building standing or being placed
+// elsewhere: buildings closer than five cells are refused.
 std::optional<glm::ivec2> openSpot(CampaignPlay& runner) {
     auto& settle = runner.settle();
     auto& window = runner.play()->getRegistry().get<Graphics::Window>();
     auto* overlay = settle.getOverlay();
     constexpr float apart = 12.0f * float(SceneSupport::sceneScale);
     constexpr float side = 128.0f * float(SceneSupport::sceneScale);
+    // The pointer picks the first building the line of sight crosses, not
+    // the nearest: each building stands in a lane of its own across that
+    // line, so the pointer finds it alone.
+    constexpr float lane = 6.0f * float(SceneSupport::sceneScale);
+    const glm::vec3 looking = runner.play()->getCamera()->getViewDirection();
+    const glm::vec2 sight = glm::normalize(glm::vec2(looking.x, looking.z));
     // The nearest open land to the settlement, as a player builds around it.
     const glm::vec2 home = settle.getSettlement()
                                ? glm::vec2(settle.getSettlement()->position.x, settle.getSettlement()->position.z)
@@ -330,10 +351,13 @@ std::optional<glm::ivec2> openSpot(CampaignPlay& runner) {
             if (std::min(at.x, at.y) < apart || std::max(at.x, at.y) > side - apart)
                 continue;
             bool clear = true;
-            for (const auto& [id, building] : settle.getBuildings())
+            for (const auto& [id, building] : settle.getBuildings()) {
+                const glm::vec2 other(building.position.x, building.position.z);
+                const float across = std::abs(sight.x * (at.y - other.y) - sight.y * (at.x - other.x));
                 clear = clear && (&building == settle.getCurrentBuilding() ||
                                   building.type == Games::Components::SettleScenario::BuildingType::CURRENCY_STORE ||
-                                  glm::distance(at, glm::vec2(building.position.x, building.position.z)) >= apart);
+                                  (glm::distance(at, other) >= apart && across >= lane));
+            }
             if (clear && (!best || glm::distance(at, home) < bestDistance)) {
                 best = glm::ivec2{x, y};
                 bestDistance = glm::distance(at, home);
@@ -417,36 +441,40 @@ void playSettlements(CampaignPlay& runner) {
     RUNNER_CHECK(farmCount(settle) == 6);
     if (farms.empty())
         return;
-    // A farm under the pointer: its sign stands above the spot it was set
-    // down on, and another building's sign may stand in front of that spot.
-    // Between tries the pointer rests on open land, so what it hovers next
-    // is what lies under it.
+    // A farm under the pointer: the pointer finds a building by its sign,
+    // which stands on a pole above the spot the farm was set down on. The
+    // click opens the details of the building hovered then; the hover may
+    // still move to another building before the details open, and then the
+    // player points and clicks again.
+    using Games::Components::SettleScenario::BuildingType;
+    auto hoversAFarm = [&] {
+        return settle.getState() == SettleComponent::Hovering && settle.getCurrentBuilding() &&
+               settle.getCurrentBuilding()->type == BuildingType::FARM;
+    };
     std::optional<glm::ivec2> farmAt;
-    for (size_t i = 0; i < farms.size() && !farmAt; ++i)
-        for (int rise : {0, 20, 40}) {
-            if (const std::optional<glm::ivec2> open = openSpot(runner))
-                runner.until([&] {
-                    runner.moveTo(*open);
-                    return settle.getState() == SettleComponent::Idle;
-                }, 60);
-            const glm::ivec2 at = farms[i] - glm::ivec2(0, rise);
-            const bool hovered = runner.until([&] {
-                runner.moveTo(at);
-                return settle.getState() == SettleComponent::Hovering;
-            }, 30);
-            if (hovered && settle.getCurrentBuilding()->type == Games::Components::SettleScenario::BuildingType::FARM) {
-                farmAt = at;
-                break;
+    for (int attempt = 0; attempt < 4 && settle.getState() != SettleComponent::ShowingDetails; ++attempt) {
+        farmAt.reset();
+        for (size_t i = 0; i < farms.size() && !farmAt; ++i)
+            for (int rise = 0; rise <= 90 && !farmAt; rise += 15) {
+                const glm::ivec2 at = farms[i] - glm::ivec2(0, rise);
+                if (runner.until([&] {
+                        runner.moveTo(at);
+                        return hoversAFarm();
+                    }, 8))
+                    farmAt = at;
             }
-        }
+        if (!farmAt)
+            break;
+        runner.mouse(runner.getWindow()->getSignalMouseDown(), Kit::MouseEvent::LEFT, Kit::LEFT_DOWN, *farmAt);
+        runner.mouse(runner.getWindow()->getSignalMouseUp(), Kit::MouseEvent::LEFT, Kit::LEFT_DOWN, *farmAt);
+        runner.frames(3);
+    }
     RUNNER_CHECK(farmAt.has_value());
     if (!farmAt)
         return;
-    runner.mouse(runner.getWindow()->getSignalMouseDown(), Kit::MouseEvent::LEFT, Kit::LEFT_DOWN, *farmAt);
-    runner.mouse(runner.getWindow()->getSignalMouseUp(), Kit::MouseEvent::LEFT, Kit::LEFT_DOWN, *farmAt);
-    runner.frames(3);
-    RUNNER_CHECK(settle.getState() == SettleComponent::ShowingDetails);
-    RUNNER_CHECK(runner.clickShown(runner.overlayElement("UpgradeButton")));
+    RUNNER_CHECK(settle.getState() == SettleComponent::ShowingDetails &&
+                 settle.getCurrentBuilding()->type == BuildingType::FARM);
+    RUNNER_CHECK(runner.clickShown(runner.shownOverlayElement("UpgradeButton")));
     RUNNER_CHECK(runner.until([&] { return farmCount(settle, 2) == 1; }, 120));
     runner.frames(3);
     runner.screenshot("campaign_play_building.png");
@@ -460,13 +488,7 @@ void playSettlements(CampaignPlay& runner) {
 
 class CampaignPlayTest : public RunnerTest {};
 
-// Not run by default yet: the first mission is won by its lesson, left
-// through the panel's exit button, and in the farms mission the lumberjack
-// and six farms are set down on open land and the lesson is played through;
-// the pointer does not yet find a farm to open its details and upgrade it
-// (other buildings' signs stand in front of the spots the farms were set
-// down on), so the seventh farm and the win are not reached.
-TEST_F(CampaignPlayTest, DISABLED_TheFirstTwoMissionsAreWonByPlayingThemAndOpenTheNext) {
+TEST_F(CampaignPlayTest, TheFirstTwoMissionsAreWonByPlayingThemAndOpenTheNext) {
     EXPECT_EXIT(
         {
             Harness::scenario = [](Harness& base) {

@@ -47,7 +47,18 @@ public:
     Value converterParameter;
     Ptr<BaseObject> source;
     std::string elementName;
+    // Text made from the value for a text property, as "{0:F1} kg" or a bare
+    // "F1"; empty leaves the value as it is.
+    std::string stringFormat;
 };
+
+// A value written by a composite format: "{0}", "{0:spec}" and "{0,width:spec}"
+// take the value, "{{" and "}}" are braces, anything else is kept. A format
+// without a "{" is taken as the spec alone. Numbers know the standard specs
+// F, N, D, P and G (with a digit count) and the custom patterns of 0, #, ",",
+// "." and up to three ";"-sections (positive, negative, zero); a spec a value
+// cannot take writes the value as its plain text.
+std::string FormatString(const std::string& format, const Value& value);
 
 // {TemplateBinding Property}: a property of the control whose template holds the target.
 class TemplateBinding : public BindingBase {

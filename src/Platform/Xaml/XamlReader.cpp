@@ -626,7 +626,10 @@ private:
                 binding.converterParameter = Value(value);
             else if (key == "ElementName")
                 binding.elementName = value;
-            else if (key != "UpdateSourceTrigger" && key != "FallbackValue" && key != "StringFormat")
+            else if (key == "StringFormat")
+                // A leading "{}" only tells the reader the braces after it are text.
+                binding.stringFormat = value.rfind("{}", 0) == 0 ? value.substr(2) : value;
+            else if (key != "UpdateSourceTrigger" && key != "FallbackValue")
                 fail(node, "unknown binding setting " + key);
         }
         return binding;

@@ -22,6 +22,7 @@
 #include "Games/Components/Tutorials/Manager.h"
 #include "Games/Components/Tutorials/Tutorial.h"
 #include "Graphics/GUI/DHNoesis/Elements/TutorialNotification.h"
+#include "Graphics/Window.h"
 #include "Platform/Xaml/Selector.h"
 #include "Simulation/Worlds/Serialisation/SaveData.h"
 #include "Simulation/Worlds/Serialisation/SaveFile.h"
@@ -30,6 +31,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -47,17 +50,48 @@ public:
     explicit TestPlay(Games::Controller& controller) : Default(controller) { registry.add(keeper().get()); }
 };
 
+// Level land a little above the sea, for the missions that build: a player
+// sets buildings down on the open ground the mission's first view shows.
+class LevelLand : public Simulation::Worlds::Generators::Generator {
+public:
+    static constexpr float height = 200.0f;
+
+    WaterFormat waterCell(const Simulation::Worlds::Config::Root&, glm::ivec2) override {
+        WaterFormat water;
+        water.values = {height, 0.0f, height, height};
+        return water;
+    }
+    RockPropertiesFormat rockPropertiesCell(const Simulation::Worlds::Config::Root&, glm::ivec2,
+                                            const WaterFormat&) override {
+        return {{0.0f, 4.0f, 1.0f, 9999.0f, 0.0f, 0.0f, 0.0f, 0.0f}};
+    }
+};
+
+std::unique_ptr<Simulation::Worlds::World> makeLevelWorld(glm::ivec2 size) {
+    auto world = std::make_unique<Simulation::Worlds::World>(Util::Config::instance());
+    Simulation::Worlds::Config::Root config;
+    config.setup.resolution = SceneSupport::sceneScale;
+    config.setup.secondaryResolution = SceneSupport::sceneScale;
+    config.setup.dimensions = size * SceneSupport::sceneScale;
+    LevelLand().createWorld(*world, config);
+    world->setPaused(true);
+    return world;
+}
+
 // The shipped scenarios' records, each on a world of 128 cells a side that
 // spans as many map units as the shipped ones, so their settlements stand
-// where they were put.
+// where they were put: the first lesson on the ramp with its pond, the
+// building missions on level land.
 void writeCampaign(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
-    auto world = SceneSupport::makeSceneWorld(Util::Config::instance(), {128, 128});
+    auto ramp = SceneSupport::makeSceneWorld(Util::Config::instance(), {128, 128});
+    auto level = makeLevelWorld({128, 128});
     for (const auto& entry : std::filesystem::directory_iterator(Util::Config::assetsPath() / "scenarios")) {
         if (entry.path().extension() != ".dhs")
             continue;
         auto shipped = Serialisation::load(entry.path(), Serialisation::ReadMode::HeaderOnly);
-        auto file = Serialisation::SaveFile::setData(Serialisation::SaveData::fromWorld(*world));
+        const bool lesson = shipped.scenario && shipped.scenario->id == "scenario_first";
+        auto file = Serialisation::SaveFile::setData(Serialisation::SaveData::fromWorld(lesson ? *ramp : *level));
         file.path = folder / entry.path().filename();
         file.scenario = shipped.scenario;
         file.write();
@@ -106,6 +140,12 @@ public:
     Xaml::FrameworkElement* overlayElement(const char* name) {
         auto* overlay = settle().getOverlay();
         return overlay ? overlay->FindName<Xaml::FrameworkElement>(name) : nullptr;
+    }
+    // An element of the overlay made from a template (the building panel's
+    // body), found by name among those shown.
+    Xaml::FrameworkElement* shownOverlayElement(const char* name) {
+        auto* overlay = settle().getOverlay();
+        return overlay ? findShown(overlay, name) : nullptr;
     }
     bool clickShown(Xaml::FrameworkElement* element) {
         if (!element || !element->GetIsVisible())
@@ -163,12 +203,24 @@ public:
         frames(2);
     }
     int step() { return lessons().getTutorial() ? lessons().getTutorial()->getCurrent() : -1; }
+    // The step's Next button shows once the notification has taken the step's
+    // content, which may be a frame or two after the step begins.
     bool clickNext() {
         auto& notification = hud().getView()->findTutorialNotification();
-        return clickShown(notification.FindName<Xaml::FrameworkElement>("NextButton"));
+        auto* next = notification.FindName<Xaml::FrameworkElement>("NextButton");
+        return until([&] { return next && next->GetIsVisible(); }, 30) && clickShown(next);
     }
 
 private:
+    Xaml::FrameworkElement* findShown(Xaml::UIElement* element, const std::string& name) {
+        if (auto* named = dynamic_cast<Xaml::FrameworkElement*>(element);
+            named && named->GetName() == name && named->GetIsVisible())
+            return named;
+        for (int i = 0; i < element->GetVisualChildrenCount(); ++i)
+            if (auto* found = findShown(element->GetVisualChild(i), name))
+                return found;
+        return nullptr;
+    }
     GameUI::SidebarToggleButton* find(Xaml::UIElement* element, GameUI::SidebarItem* item) {
         if (auto* button = dynamic_cast<GameUI::SidebarToggleButton*>(element); button && button->GetDataContext() == item)
             return button;
@@ -267,35 +319,82 @@ void playFirstLesson(CampaignPlay& runner) {
     }, 60));
 }
 
-// Chooses a building on the sidebar and sets it down on the first of the
-// spots left where it may stand (not too close to another); the spot taken
-// is kept in `placed`.
-bool place(CampaignPlay& runner, B button, const std::vector<glm::ivec2>& spots, size_t& next,
-           std::vector<glm::ivec2>& placed) {
+// A pixel over open land, no page in the way, whose land (as the camera
+// finds it under the pointer, the way the game places buildings) lies at
+// least twelve cells from every building standing or being placed
+// elsewhere: buildings closer than five cells are refused.
+std::optional<glm::ivec2> openSpot(CampaignPlay& runner) {
+    auto& settle = runner.settle();
+    auto& window = runner.play()->getRegistry().get<Graphics::Window>();
+    auto* overlay = settle.getOverlay();
+    constexpr float apart = 12.0f * float(SceneSupport::sceneScale);
+    constexpr float side = 128.0f * float(SceneSupport::sceneScale);
+    // The pointer picks the first building the line of sight crosses, not
+    // the nearest: each building stands in a lane of its own across that
+    // line, so the pointer finds it alone.
+    constexpr float lane = 6.0f * float(SceneSupport::sceneScale);
+    const glm::vec3 looking = runner.play()->getCamera()->getViewDirection();
+    const glm::vec2 sight = glm::normalize(glm::vec2(looking.x, looking.z));
+    // The nearest open land to the settlement, as a player builds around it.
+    const glm::vec2 home = settle.getSettlement()
+                               ? glm::vec2(settle.getSettlement()->position.x, settle.getSettlement()->position.z)
+                               : glm::vec2(side / 2.0f);
+    std::optional<glm::ivec2> best;
+    float bestDistance = 0.0f;
+    for (int y = 130; y <= 470; y += 10)
+        for (int x = 160; x <= 1000; x += 10) {
+            const Xaml::Point pixel{float(x), float(y)};
+            if (runner.hud().getView()->HitTest(pixel) || (overlay && overlay->HitTest(pixel)))
+                continue;
+            const glm::vec3 land = runner.play()->landPosition(window.toNormalisedPosition({x, y}));
+            const glm::vec2 at(land.x, land.z);
+            if (std::min(at.x, at.y) < apart || std::max(at.x, at.y) > side - apart)
+                continue;
+            bool clear = true;
+            for (const auto& [id, building] : settle.getBuildings()) {
+                const glm::vec2 other(building.position.x, building.position.z);
+                const float across = std::abs(sight.x * (at.y - other.y) - sight.y * (at.x - other.x));
+                clear = clear && (&building == settle.getCurrentBuilding() ||
+                                  building.type == Games::Components::SettleScenario::BuildingType::CURRENCY_STORE ||
+                                  (glm::distance(at, other) >= apart && across >= lane));
+            }
+            if (clear && (!best || glm::distance(at, home) < bestDistance)) {
+                best = glm::ivec2{x, y};
+                bestDistance = glm::distance(at, home);
+            }
+        }
+    return best;
+}
+
+// Chooses a building on the sidebar and sets it down on open land; the
+// pixel it was set down at is kept in `placed`.
+bool place(CampaignPlay& runner, B button, std::vector<glm::ivec2>& placed) {
     auto& settle = runner.settle();
     const size_t before = settle.getBuildings().size();
     if (!runner.buttonOf(button) || !runner.buttonOf(button)->GetIsVisible())
         runner.clickItem(B::BUILD);
     for (int attempt = 0; attempt < 2 && settle.getState() != SettleComponent::Placing; ++attempt)
         runner.clickItem(button);
-    while (next < spots.size() && settle.getState() == SettleComponent::Placing) {
-        const glm::ivec2 at = spots[next++];
-        const bool previewed = runner.until([&] {
-            runner.moveTo(at);
-            return settle.getCurrentBuilding() && settle.getCurrentBuilding()->entity.has_value();
-        }, 120);
-        if (!previewed)
-            return false;
-        runner.frames(3);
-        runner.mouse(runner.getWindow()->getSignalMouseDown(), Kit::MouseEvent::LEFT, Kit::LEFT_DOWN, at);
-        runner.mouse(runner.getWindow()->getSignalMouseUp(), Kit::MouseEvent::LEFT, Kit::LEFT_DOWN, at);
-        runner.frames(2);
-        if (settle.getState() == SettleComponent::Idle && settle.getBuildings().size() > before) {
-            placed.push_back(at);
-            return true;
-        }
-    }
-    return false;
+    if (settle.getState() != SettleComponent::Placing)
+        return false;
+    const std::optional<glm::ivec2> at = openSpot(runner);
+    if (!at)
+        return false;
+    const bool previewed = runner.until([&] {
+        runner.moveTo(*at);
+        return settle.getCurrentBuilding() && settle.getCurrentBuilding()->entity.has_value();
+    }, 120);
+    if (!previewed)
+        return false;
+    runner.frames(3);
+    runner.mouse(runner.getWindow()->getSignalMouseDown(), Kit::MouseEvent::LEFT, Kit::LEFT_DOWN, *at);
+    runner.mouse(runner.getWindow()->getSignalMouseUp(), Kit::MouseEvent::LEFT, Kit::LEFT_DOWN, *at);
+    runner.frames(2);
+    // Set down, the building stands under the pointer, which hovers it.
+    if (settle.getState() == SettleComponent::Placing || settle.getBuildings().size() <= before)
+        return false;
+    placed.push_back(*at);
+    return true;
 }
 
 int farmCount(SettleComponent& settle, int level = 1) {
@@ -310,26 +409,20 @@ void playSettlements(CampaignPlay& runner) {
     auto& settle = runner.settle();
     // The mission opens close over its settlement: the player draws back
     // to make room for the buildings, which stand five cells apart at least.
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 4; ++i) {
         runner.moveTo(view);
         runner.mouse(runner.getWindow()->getSignalMouseWheel(), Kit::MouseEvent::NONE, 0, view, -1.0f);
         runner.frames(3);
     }
     runner.frames(10);
     runner.screenshot("campaign_play_settlements.png");
-    std::vector<glm::ivec2> spots;
-    // Above the notification, clear of the sidebar and the toolbars.
-    for (int y : {190, 310, 430})
-        for (int x = 170; x < 1000; x += 120)
-            spots.push_back({x, y});
-    size_t next = 0;
     std::vector<glm::ivec2> farms, others;
     for (int guard = 0; guard < 60 && !runner.lessons().isCompleted(); ++guard) {
         switch (runner.step()) {
         case 1:
-        case 2: RUNNER_CHECK(place(runner, B::BUILD_LUMBERJACK, spots, next, others)); break;
+        case 2: RUNNER_CHECK(place(runner, B::BUILD_LUMBERJACK, others)); break;
         case 6:
-        case 7: RUNNER_CHECK(place(runner, B::BUILD_FARM, spots, next, farms)); break;
+        case 7: RUNNER_CHECK(place(runner, B::BUILD_FARM, farms)); break;
         case 9: runner.speedUp(); break;
         case 10:
             runner.moveTo(runner.centreOf(runner.hudElement("ScenarioToolbar")));
@@ -341,35 +434,61 @@ void playSettlements(CampaignPlay& runner) {
         runner.frames(2);
     }
     RUNNER_CHECK(runner.lessons().isCompleted());
-    while (farmCount(settle) < 7 && next < spots.size())
-        RUNNER_CHECK(place(runner, B::BUILD_FARM, spots, next, farms));
-    RUNNER_CHECK(farmCount(settle) == 7);
+    // Six farms, then the first one's details and its upgrade: the seventh
+    // wins the mission, whose message then stands over the land.
+    for (int guard = 0; guard < 10 && farmCount(settle) < 6; ++guard)
+        RUNNER_CHECK(place(runner, B::BUILD_FARM, farms));
+    RUNNER_CHECK(farmCount(settle) == 6);
     if (farms.empty())
         return;
-
-    // The first farm's details, then its upgrade.
-    RUNNER_CHECK(runner.until([&] {
-        runner.moveTo(farms[0]);
-        return settle.getState() == SettleComponent::Hovering;
-    }, 120));
-    runner.click(farms[0]);
-    runner.frames(3);
-    RUNNER_CHECK(settle.getState() == SettleComponent::ShowingDetails);
-    RUNNER_CHECK(runner.clickShown(runner.overlayElement("UpgradeButton")));
+    // A farm under the pointer: the pointer finds a building by its sign,
+    // which stands on a pole above the spot the farm was set down on. The
+    // click opens the details of the building hovered then; the hover may
+    // still move to another building before the details open, and then the
+    // player points and clicks again.
+    using Games::Components::SettleScenario::BuildingType;
+    auto hoversAFarm = [&] {
+        return settle.getState() == SettleComponent::Hovering && settle.getCurrentBuilding() &&
+               settle.getCurrentBuilding()->type == BuildingType::FARM;
+    };
+    std::optional<glm::ivec2> farmAt;
+    for (int attempt = 0; attempt < 4 && settle.getState() != SettleComponent::ShowingDetails; ++attempt) {
+        farmAt.reset();
+        for (size_t i = 0; i < farms.size() && !farmAt; ++i)
+            for (int rise = 0; rise <= 90 && !farmAt; rise += 15) {
+                const glm::ivec2 at = farms[i] - glm::ivec2(0, rise);
+                if (runner.until([&] {
+                        runner.moveTo(at);
+                        return hoversAFarm();
+                    }, 8))
+                    farmAt = at;
+            }
+        if (!farmAt)
+            break;
+        runner.mouse(runner.getWindow()->getSignalMouseDown(), Kit::MouseEvent::LEFT, Kit::LEFT_DOWN, *farmAt);
+        runner.mouse(runner.getWindow()->getSignalMouseUp(), Kit::MouseEvent::LEFT, Kit::LEFT_DOWN, *farmAt);
+        runner.frames(3);
+    }
+    RUNNER_CHECK(farmAt.has_value());
+    if (!farmAt)
+        return;
+    RUNNER_CHECK(settle.getState() == SettleComponent::ShowingDetails &&
+                 settle.getCurrentBuilding()->type == BuildingType::FARM);
+    RUNNER_CHECK(runner.clickShown(runner.shownOverlayElement("UpgradeButton")));
     RUNNER_CHECK(runner.until([&] { return farmCount(settle, 2) == 1; }, 120));
     runner.frames(3);
     runner.screenshot("campaign_play_building.png");
+    // A click on the land closes the details.
+    runner.mouse(runner.getWindow()->getSignalMouseDown(), Kit::MouseEvent::LEFT, Kit::LEFT_DOWN, *farmAt);
+    runner.mouse(runner.getWindow()->getSignalMouseUp(), Kit::MouseEvent::LEFT, Kit::LEFT_DOWN, *farmAt);
+    runner.frames(3);
+    RUNNER_CHECK(place(runner, B::BUILD_FARM, farms));
+    RUNNER_CHECK(farmCount(settle) == 7);
 }
 
 class CampaignPlayTest : public RunnerTest {};
 
-// Not run by default yet: the first mission is won by its lesson played
-// through (brush strokes paid in mana, Shift and wheel, the speed keys),
-// left through the panel's exit button, and the farms mission opens from the
-// mission screen. There the mission's first view, made for its shipped land,
-// looks along this test world's ramp from close by, so the spots the test
-// clicks lie closer together than buildings may stand and no farm is placed.
-TEST_F(CampaignPlayTest, DISABLED_TheFirstTwoMissionsAreWonByPlayingThemAndOpenTheNext) {
+TEST_F(CampaignPlayTest, TheFirstTwoMissionsAreWonByPlayingThemAndOpenTheNext) {
     EXPECT_EXIT(
         {
             Harness::scenario = [](Harness& base) {

@@ -99,6 +99,32 @@ TEST_F(SettleOverlay, OnlyTheChosenPanelShowsAndOnlyWhileTheFlagIsSet) {
                     RUNNER_CHECK(std::abs(Xaml::Canvas::GetLeft(mill) + mill->GetActualWidth() / 2.0f - 700.0f) < 1.0f);
                     RUNNER_CHECK(Xaml::Canvas::GetTop(mill) == 200.0f);
 
+                    // Near the window's edges it slides along them and stays
+                    // whole inside the window, its buttons within reach.
+                    struct Edge {
+                        const char* name;
+                        glm::vec2 point;
+                    };
+                    const Edge edges[] = {
+                        {"right edge", {float(hudWindow.x) - 10.0f, 200.0f}},
+                        {"left edge", {5.0f, 200.0f}},
+                        {"bottom edge", {640.0f, float(hudWindow.y) - 20.0f}},
+                        {"bottom right corner", {float(hudWindow.x) - 5.0f, float(hudWindow.y) - 5.0f}},
+                    };
+                    for (const Edge& edge : edges) {
+                        view.setBuildingOverlayPosition(edge.point);
+                        page.frames(2);
+                        const float left = Xaml::Canvas::GetLeft(mill), top = Xaml::Canvas::GetTop(mill);
+                        const bool inside = left >= 0.0f && top >= 0.0f &&
+                                            left + mill->GetActualWidth() <= float(hudWindow.x) + 0.5f &&
+                                            top + mill->GetActualHeight() <= float(hudWindow.y) + 0.5f;
+                        if (!inside)
+                            std::fprintf(stderr, "%s: panel at %.0f,%.0f size %.0fx%.0f\n", edge.name, left, top,
+                                         mill->GetActualWidth(), mill->GetActualHeight());
+                        RUNNER_CHECK(inside);
+                    }
+                    page.screenshot("settle_overlay_mill_corner.png");
+
                     // The mill's choice comes out of the page.
                     std::vector<int> chosen;
                     Util::Listener listener;

@@ -8,11 +8,15 @@
 #include "Games/Components/SettleScenario/Component.h"
 #include "Games/Components/SettleScenario/GUI/Currency.h"
 #include "Games/Components/SettleScenario/GUI/Scenario.h"
+#include "Games/Components/GameUI/SidebarToggleButton.h"
+#include "Platform/Xaml/VisualStateManager.h"
 #include "Simulation/Data/Layers/Layer.h"
 #include "Util/Assert.h"
 
 #include <array>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -25,6 +29,28 @@ class SettlePlayMode : public RunnerTest {};
 float landAt(Simulation::Worlds::World& world, glm::ivec2 cell) {
     const Simulation::Data::Array2D<std::array<float, 4>> cells(world.getLayer("water", 0, {0, 0})->readRow(0));
     return cells.at(cell)[0];
+}
+
+// The sidebar's buttons on a page, wherever they stand in its tree.
+void sidebarButtons(Xaml::UIElement* element, std::vector<GameUI::SidebarToggleButton*>& found) {
+    if (auto* button = dynamic_cast<GameUI::SidebarToggleButton*>(element))
+        found.push_back(button);
+    for (int i = 0; i < element->GetVisualChildrenCount(); ++i)
+        sidebarButtons(element->GetVisualChild(i), found);
+}
+
+// The state a button shows of its "Enabled"/"Disabled" pair, read from the
+// template's groups; empty when it has none.
+std::string lockState(GameUI::SidebarToggleButton* button) {
+    std::vector<Xaml::FrameworkElement*> holders{button};
+    for (int i = 0; i < button->GetVisualChildrenCount(); ++i)
+        holders.push_back(dynamic_cast<Xaml::FrameworkElement*>(button->GetVisualChild(i)));
+    for (Xaml::FrameworkElement* holder : holders)
+        if (holder)
+            for (const auto& group : Xaml::VisualStateManager::GetVisualStateGroups(holder))
+                if (group->FindState("Disabled"))
+                    return group->GetCurrentState() ? group->GetCurrentState()->GetName() : "";
+    return "";
 }
 
 ScenarioDescription scenarioWith(bool unlimitedEditing) {
@@ -168,6 +194,19 @@ TEST_F(SettlePlayMode, TheHudShowsTheScenarioPanelsAndHidesTheTimeControlsOnlyIn
                         RUNNER_CHECK(shown("ScenarioExitButton") == scenario);
                         // The speed buttons stay: the lessons ask for them.
                         RUNNER_CHECK(shown("TimeToolbar"));
+                        // A sidebar button that refuses clicks looks it: greyed,
+                        // by its "Disabled" state; a scenario locks some
+                        // (building waits for the treasury).
+                        std::vector<GameUI::SidebarToggleButton*> buttons;
+                        sidebarButtons(page, buttons);
+                        RUNNER_CHECK(!buttons.empty());
+                        int locked = 0;
+                        for (auto* button : buttons) {
+                            const bool open = Xaml::asBool(button->GetValue(Xaml::UIElement::IsHitTestVisibleProperty()), true);
+                            locked += open ? 0 : 1;
+                            RUNNER_CHECK(lockState(button) == (open ? "Enabled" : "Disabled"));
+                        }
+                        RUNNER_CHECK((locked > 0) == scenario);
                         if (scenario) {
                             runner.screenshot("settle_play_hud.png");
                             // A brush's cost rises where the player points: the

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 using namespace Xaml;
 
@@ -44,6 +45,11 @@ public:
         OnPropertyChanged("Title");
     }
     void touchTitle() { OnPropertyChanged("Title"); }
+    double getAmount() const { return amount; }
+    void setAmount(double value) {
+        amount = value;
+        OnPropertyChanged("Amount");
+    }
     Item* getSelected() const { return selected.GetPtr(); }
     void setSelected(Item* value) {
         selected = Ptr<Item>(value);
@@ -54,6 +60,7 @@ public:
 
     bool enabled = false;
     std::string title = "first";
+    double amount = 0.0;
     Ptr<Item> selected;
     Ptr<ObservableCollection<Item>> items = MakePtr<ObservableCollection<Item>>();
     Ptr<DelegateCommand> play = MakePtr<DelegateCommand>();
@@ -79,6 +86,7 @@ void registerTypes() {
     Reflection::RegisterType<Settings>("Tests.Settings", [](TypeClassBuilder<Settings>& type) {
         type.AddProperty("Enabled", &Settings::getEnabled, &Settings::setEnabled);
         type.AddProperty("Title", &Settings::getTitle, &Settings::setTitle);
+        type.AddProperty("Amount", &Settings::getAmount, &Settings::setAmount);
         type.AddProperty<Item*>("Selected", &Settings::getSelected, &Settings::setSelected);
         type.AddProperty<ObservableCollection<Item>*>("Items", &Settings::getItems);
         type.AddProperty<DelegateCommand*>("Play", &Settings::getPlay);
@@ -162,6 +170,30 @@ TEST_F(XamlBinding, ABindingBesideADataContextBindingReadsTheNewContext) {
     EXPECT_EQ(beside->GetText(), "lava");
     settings->setSelected(nullptr);
     EXPECT_EQ(beside->GetText(), "");
+}
+
+// A text bound to a number with a format shows the number as the format
+// writes it, and again on every change; a number property bound with a
+// format keeps its number.
+TEST_F(XamlBinding, AStringFormatWritesTheBoundNumberIntoTheText) {
+    settings->setAmount(2401.0625);
+    auto view = load(R"(<StackPanel>
+        <TextBlock x:Name="whole" Text="{Binding Amount, StringFormat={}{0:F0}}"/>
+        <TextBlock x:Name="bare" Text="{Binding Amount, StringFormat=N1}"/>
+        <TextBlock x:Name="around" Text="{Binding Amount, StringFormat='{}{0:+0.0;-0.0} a day'}"/>
+        <TextBlock x:Name="plain" Text="{Binding Amount}"/>
+        <Border x:Name="wide" Width="{Binding Amount, StringFormat=F0}"/>
+      </StackPanel>)");
+    auto text = [&](const char* name) { return find<TextBlock>(*view, name)->GetText(); };
+    EXPECT_EQ(text("whole"), "2401");
+    EXPECT_EQ(text("bare"), "2,401.1");
+    EXPECT_EQ(text("around"), "+2401.1 a day");
+    EXPECT_EQ(text("plain"), "2401.06");
+    EXPECT_DOUBLE_EQ(asDouble(find<Border>(*view, "wide")->GetValue(FrameworkElement::WidthProperty())), 2401.0625);
+    settings->setAmount(-0.148976);
+    EXPECT_EQ(text("whole"), "0");
+    EXPECT_EQ(text("bare"), "-0.1");
+    EXPECT_EQ(text("around"), "-0.1 a day");
 }
 
 TEST_F(XamlBinding, PathsConvertersAndInheritedDataContext) {
@@ -331,3 +363,51 @@ TEST(XamlBindingLifetime, ABindingToANamedAncestorStillReadsAndWrites) {
 }
 
 } // namespace
+
+namespace {
+
+struct FormatCase {
+    const char* format;
+    Value value;
+    const char* expected;
+};
+
+} // namespace
+
+// The formats a page may give a binding, written as the framework writes them.
+TEST(XamlStringFormat, EachFormatWritesTheValueAsTheFrameworkDoes) {
+    const FormatCase cases[] = {
+        {"F0", Value(2401.0625), "2401"},
+        {"F2", Value(0.148976), "0.15"},
+        {"F", Value(3.0), "3.00"},
+        {"f1", Value(-2.26), "-2.3"},
+        {"F1", Value(-0.04), "0.0"},
+        {"N0", Value(1234567.5), "1,234,568"},
+        {"N2", Value(-1234.5), "-1,234.50"},
+        {"D4", Value(42), "0042"},
+        {"D", Value(2.5), "2.5"},
+        {"P0", Value(0.256), "26 %"},
+        {"P1", Value(1.5), "150.0 %"},
+        {"G", Value(0.1), "0.1"},
+        {"0", Value(2401.5), "2402"},
+        {"0.00", Value(3.14159), "3.14"},
+        {"#,##0", Value(1234567.0), "1,234,567"},
+        {"0.##", Value(2.5), "2.5"},
+        {"0.##", Value(2.0), "2"},
+        {"+0;-0;0", Value(5.0), "+5"},
+        {"+0;-0;0", Value(-5.0), "-5"},
+        {"+0;-0;zero", Value(0.2), "zero"},
+        {"0", Value(-7.0), "-7"},
+        {"{0:F1} kg", Value(12.345), "12.3 kg"},
+        {"{0} of {0}", Value(3), "3 of 3"},
+        {"{{{0}}}", Value(3), "{3}"},
+        {"[{0,5}]", Value(42), "[   42]"},
+        {"[{0,-5}]", Value(42), "[42   ]"},
+        {"{0:F2}", Value(std::string("text")), "text"},
+        {"Level {0}", Value(std::string("two")), "Level two"},
+        {"{0:F1}", Value(std::numeric_limits<double>::infinity()), "inf"},
+        {"{0:F1", Value(1.0), "{0:F1"},
+    };
+    for (const FormatCase& c : cases)
+        EXPECT_EQ(FormatString(c.format, c.value), c.expected) << c.format << " of " << asString(c.value);
+}

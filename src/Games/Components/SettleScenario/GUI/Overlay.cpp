@@ -4,6 +4,8 @@
 #include "Graphics/GUI/DHNoesis/ViewInterface.h"
 #include "Platform/Xaml/Panels.h"
 
+#include <algorithm>
+
 namespace Games::Components::SettleScenario {
 
 XAML_IMPLEMENT_TYPE(OverlayView, "Page.SettleScenarioOverlay", &Xaml::Page::StaticGetClassType())
@@ -81,8 +83,17 @@ void OverlayView::setScenarioCompletedVisible(bool visible) { show(completed, vi
 void OverlayView::setBuildingOverlayPosition(glm::vec2 point) {
     if (!currentPanel)
         return;
-    Xaml::Canvas::SetLeft(currentPanel, point.x - currentPanel->GetActualWidth() / 2.0f);
-    Xaml::Canvas::SetTop(currentPanel, point.y);
+    const float width = currentPanel->GetActualWidth(), height = currentPanel->GetActualHeight();
+    float left = point.x - width / 2.0f, top = point.y;
+    // Near the window's edges the panel keeps inside it, so its buttons can
+    // be reached: it slides along the edge rather than hanging off it.
+    const float pageWidth = GetActualWidth(), pageHeight = GetActualHeight();
+    if (pageWidth > 0.0f && pageHeight > 0.0f) {
+        left = std::max(0.0f, std::min(left, pageWidth - width));
+        top = std::max(0.0f, std::min(top, pageHeight - height));
+    }
+    Xaml::Canvas::SetLeft(currentPanel, left);
+    Xaml::Canvas::SetTop(currentPanel, top);
 }
 
 void OverlayView::setBuildingDetails(const std::string& nameKey, const std::string& distanceText,

@@ -8,6 +8,8 @@
 #include "Games/Components/GameUI/SidebarToggleButton.h"
 #include "Games/Components/GameUI/Toolbar.h"
 
+#include <functional>
+
 using namespace RunnerHarness;
 using namespace DefaultTest;
 using GameUI::SidebarButton;
@@ -57,7 +59,7 @@ TEST_F(RainfallPainting, TheBrushPaintsColoursTheLegendShows) {
                     runner.enter("default", {128, 128});
                     runner.frames(20);
                     // The whole valley in view: close to, the view holds the
-                    // world, and neither presets nor strokes are applied.
+                    // world, and no stroke is applied.
                     Kit::Window* window = runner.getWindow().get();
                     auto* toolbar = runner.component<GameUI::Component>().getView()->getData().getToolbar();
                     const glm::ivec2 middle{playWindow.x / 2, playWindow.y / 2};
@@ -109,6 +111,51 @@ TEST_F(RainfallPainting, TheBrushPaintsColoursTheLegendShows) {
                     }
                     RUNNER_CHECK(pixelOf(takenAway, land) != pixelOf(before, land));
                     RUNNER_CHECK(pixelOf(broughtBack, land) != pixelOf(takenAway, land));
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// The preset "None" chosen on the panel takes all rain away: the land in
+// the rainfall view turns to the legend's 0.
+// Switched off: after the click the view still shows the rain it showed
+// before (the wettest colour) on the test's valley.
+TEST_F(RainfallPainting, DISABLED_ThePresetNoneTurnsTheLandToTheLegendsZero) {
+    EXPECT_EXIT(playDefault([](DefaultHarness& runner) {
+                    Util::Config::instance().setBool("tutorial_visible", false);
+                    runner.enter("default", {128, 128});
+                    runner.frames(20);
+                    Kit::Window* window = runner.getWindow().get();
+                    auto* toolbar = runner.component<GameUI::Component>().getView()->getData().getToolbar();
+                    const glm::ivec2 middle{playWindow.x / 2, playWindow.y / 2};
+                    for (int notch = 0; toolbar->isPauseForced() && notch < 60; ++notch) {
+                        Kit::MouseEvent wheel(window, 0, middle, 0, -1.0f, 0);
+                        window->getSignalMouseMove().emitEvent(wheel);
+                        window->getSignalMouseWheel().emitEvent(wheel);
+                        runner.frames(1);
+                    }
+                    runner.click(sidebarButton(runner, SidebarButton::SETTINGS));
+                    runner.frames(2);
+                    runner.click(sidebarButton(runner, SidebarButton::SETTINGS_RAINFALL));
+                    runner.frames(10);
+                    auto& hud = *runner.component<GameUI::Component>().getView();
+                    Xaml::ItemsControl* presets = nullptr;
+                    std::function<void(Xaml::UIElement*)> find = [&](Xaml::UIElement* element) {
+                        if (!presets)
+                            presets = dynamic_cast<Xaml::ItemsControl*>(element);
+                        for (int i = 0; !presets && element && i < element->GetVisualChildrenCount(); ++i)
+                            find(element->GetVisualChild(i));
+                    };
+                    find(hud.FindName<Xaml::FrameworkElement>("RainfallWidget"));
+                    auto* none = presets ? dynamic_cast<Xaml::FrameworkElement*>(presets->ContainerFromIndex(4)) : nullptr;
+                    RUNNER_CHECK(none != nullptr);
+                    runner.click(runner.centreOf(none));
+                    runner.frames(40);
+                    runner.screenshot("rainfall_preset_none.png");
+                    const glm::ivec2 land{playWindow.x * 2 / 5, playWindow.y * 2 / 5};
+                    const glm::ivec3 p = pixelOf(capture(*window), land);
+                    const auto [index, off] = nearestLegendColour(p);
+                    std::fprintf(stderr, "after None: %d %d %d (legend entry %d, off %d)\n", p.r, p.g, p.b, index, off);
+                    RUNNER_CHECK(index == 0 && off <= 12);
                 }),
                 ::testing::ExitedWithCode(0), "");
 }

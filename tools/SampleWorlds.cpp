@@ -12,6 +12,9 @@
 //
 // Usage: generate_sample_worlds <samples folder> <scenarios folder>
 #include "Platform/Kit/HeadlessContext.h"
+#include "Platform/Kit/ImageIo.h"
+#include "Platform/Kit/Surface.h"
+#include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Data/Array2D.h"
 #include "Simulation/Data/Layers/Layer.h"
 #include "Simulation/Objects/Components/Building.h"
@@ -25,8 +28,12 @@
 
 #include "Games/Components/GameUI/SidebarButton.h"
 
+#include <glm/glm.hpp>
+#include <glm/gtc/type_precision.hpp>
+
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -132,6 +139,101 @@ ScenarioDescription describe(const Scenario& scenario) {
     return description;
 }
 
+// The picture the sandbox and load pages show for a sample, as they show a
+// player's save: an 800-pixel-wide JPEG of the land. The build machine may
+// have no screen, so it is drawn here from the world's heights rather than
+// by the display: the land looked at from the south-east corner at 40
+// degrees, lit from the north-west, water in blues by its depth.
+std::vector<std::uint8_t> thumbnailOf(Simulation::Worlds::World& world, int width) {
+    namespace Water = Simulation::Data::Layers::Layout::Water;
+    const Simulation::Data::Array2D<std::array<float, 4>> cells(
+        world.getLayer("water", 0, {0, 0})->readRow(Water::landHeight.row));
+    const glm::ivec2 n = cells.size;
+    const float unitsPerCell = float(width) / float(n.x);
+    const auto at = [&](int x, int y) -> const std::array<float, 4>& {
+        return cells.at({std::clamp(x, 0, n.x - 1), std::clamp(y, 0, n.y - 1)});
+    };
+    float lowest = at(0, 0)[Water::landHeight.channel], highest = lowest;
+    for (int y = 0; y < n.y; ++y)
+        for (int x = 0; x < n.x; ++x) {
+            lowest = std::min(lowest, at(x, y)[Water::landHeight.channel]);
+            highest = std::max(highest, at(x, y)[Water::landHeight.channel]);
+        }
+    const float rise = std::max(highest - lowest, 1.0f);
+
+    constexpr int pictureWidth = 800, pictureHeight = 450;
+    Kit::Surface8u picture(pictureWidth, pictureHeight, false);
+    const float pitch = 40.0f * 3.14159265f / 180.0f;
+    // Screen axes: across runs along the map's falling diagonal, into the
+    // picture along its rising one; both in cells.
+    const float diagonal = std::sqrt(float(n.x) * float(n.x) + float(n.y) * float(n.y));
+    const float heightInCells = rise / unitsPerCell;
+    const float scale = std::min(float(pictureWidth) / diagonal,
+                                 float(pictureHeight) * 0.92f /
+                                     (diagonal * std::sin(pitch) + heightInCells * std::cos(pitch)));
+    const glm::vec2 centre(float(n.x) / 2.0f, float(n.y) / 2.0f);
+    const glm::vec3 sun = glm::normalize(glm::vec3(-0.6f, 0.7f, -0.4f));
+
+    for (int row = 0; row < pictureHeight; ++row) {
+        const float t = float(row) / float(pictureHeight - 1);
+        const std::uint8_t sky[3] = {std::uint8_t(150 + 60 * t), std::uint8_t(185 + 45 * t), std::uint8_t(220 + 25 * t)};
+        for (int column = 0; column < pictureWidth; ++column)
+            std::copy_n(sky, 3, picture.getData(column, row));
+    }
+    const float baseline = float(pictureHeight) * 0.04f;
+    for (int column = 0; column < pictureWidth; ++column) {
+        const float across = (float(column) + 0.5f - float(pictureWidth) / 2.0f) / scale;
+        int filled = 0; // rows filled from the bottom
+        bool started = false;
+        const float step = 0.5f / scale;
+        for (float into = -diagonal / 2.0f; into <= diagonal / 2.0f; into += step) {
+            // From the south-east corner: into the picture is towards (0, 0).
+            const glm::vec2 cell = centre - glm::vec2(into + across, into - across) * 0.70710678f;
+            if (cell.x < 0.0f || cell.y < 0.0f || cell.x > float(n.x - 1) || cell.y > float(n.y - 1))
+                continue;
+            const int x = int(cell.x), y = int(cell.y);
+            const auto& here = at(x, y);
+            const float land = here[Water::landHeight.channel];
+            // A new world's water is its depth; the surface follows at the first step.
+            const float depth = std::max(here[Water::waterDepth.channel] > Water::dryDepth ? here[Water::waterDepth.channel] : 0.0f,
+                                         Water::standingDepth(here[Water::surfaceHeight.channel], land));
+            const float top = (land + depth - lowest) / unitsPerCell;
+            const int screen = int(baseline + ((into + diagonal / 2.0f) * std::sin(pitch) + top * std::cos(pitch)) *
+                                                  scale);
+            // The map's near edges stand over the sky, without walls below.
+            if (!started) {
+                started = true;
+                filled = std::clamp(screen - 1, 0, pictureHeight);
+            }
+            if (screen <= filled)
+                continue;
+            glm::vec3 colour;
+            if (depth > 0.0f) {
+                const float deep = std::clamp(depth / 40.0f, 0.0f, 1.0f);
+                colour = glm::mix(glm::vec3(70, 150, 170), glm::vec3(20, 55, 105), deep);
+            } else {
+                const float h = (land - lowest) / rise;
+                colour = h < 0.5f ? glm::mix(glm::vec3(95, 135, 60), glm::vec3(130, 115, 80), h / 0.5f)
+                       : h < 0.85f ? glm::mix(glm::vec3(130, 115, 80), glm::vec3(140, 138, 135), (h - 0.5f) / 0.35f)
+                                   : glm::mix(glm::vec3(140, 138, 135), glm::vec3(240, 240, 245), (h - 0.85f) / 0.15f);
+                const float dx = (at(x + 1, y)[Water::landHeight.channel] - at(x - 1, y)[Water::landHeight.channel]);
+                const float dy = (at(x, y + 1)[Water::landHeight.channel] - at(x, y - 1)[Water::landHeight.channel]);
+                const glm::vec3 normal = glm::normalize(glm::vec3(-dx, 2.0f * unitsPerCell, -dy));
+                colour *= 0.45f + 0.75f * std::max(glm::dot(normal, sun), 0.0f);
+            }
+            const glm::u8vec3 pixel(glm::clamp(colour, 0.0f, 255.0f));
+            for (int up = filled; up < std::min(screen, pictureHeight); ++up) {
+                std::uint8_t* p = picture.getData(column, pictureHeight - 1 - up);
+                p[0] = pixel.r;
+                p[1] = pixel.g;
+                p[2] = pixel.b;
+            }
+            filled = std::min(screen, pictureHeight);
+        }
+    }
+    return Kit::encodeJpeg(picture, 0.9f);
+}
+
 void writeSample(const Sample& sample, const std::filesystem::path& folder, Util::Config& settings,
                  std::optional<ScenarioDescription> scenario = {}) {
     Simulation::Worlds::Config::Root config;
@@ -149,6 +251,7 @@ void writeSample(const Sample& sample, const std::filesystem::path& folder, Util
         Simulation::Worlds::Serialisation::SaveData::fromWorld(world));
     file.path = folder / (std::string(sample.stem) + ".dhs");
     file.scenario = std::move(scenario);
+    file.extra.imageData = thumbnailOf(world, sample.width);
     file.write();
 }
 

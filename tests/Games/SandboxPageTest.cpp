@@ -9,6 +9,8 @@
 #include "Games/Components/Sandbox/Component.h"
 #include "Display/Manager.h"
 #include "Games/Components/PauseMenu/Component.h"
+#include "Games/Components/Serialisation/Load/SavefileGUIData.h"
+#include "Platform/Xaml/Media.h"
 #include "Games/Components/Serialisation/Manager.h"
 #include "Games/Default.h"
 #include "Games/Sandbox.h"
@@ -20,6 +22,7 @@
 #include "Simulation/Worlds/World.h"
 
 #include <fstream>
+#include <set>
 #include <iterator>
 
 using namespace RunnerHarness;
@@ -523,6 +526,42 @@ TEST_F(SandboxPage, TheSamplesAndSavesTabsListTheirWorldsAndASampleStartsPlay) {
                 }),
                 ::testing::ExitedWithCode(0), "");
     Harness::before = nullptr;
+}
+
+// Every shipped sample carries a picture of its land, as a player's save
+// does, and the page shows it in place of the empty placeholder.
+TEST_F(SandboxPage, EverySampleShowsAPictureOfItsLand) {
+    EXPECT_EXIT(playSandbox([](SandboxHarness& runner) {
+                    runner.openSandbox();
+                    auto& samples = *runner.view().getData().getSampleData();
+                    RUNNER_CHECK(samples.getSavefiles()->Count() >= 4);
+                    for (const char* stem : {"test_world", "river_valley", "island", "Appalachia"}) {
+                        RUNNER_CHECK(chooseWorld(runner, 0, "SampleList", samples, stem) >= 0);
+                        runner.frames(2);
+                        auto* chosen = samples.getSelectedSave();
+                        // Listed under a title of its own, never a blank row.
+                        RUNNER_CHECK(chosen && !chosen->getTitle().empty());
+                        auto* image = chosen ? chosen->getImage() : nullptr;
+                        // The placeholder is an image file; a save's own picture is decoded pixels.
+                        const bool drawn = dynamic_cast<Xaml::BitmapSource*>(image) != nullptr;
+                        if (!drawn)
+                            std::fprintf(stderr, "%s shows no picture\n", stem);
+                        RUNNER_CHECK(drawn);
+                        if (!drawn)
+                            continue;
+                        RUNNER_CHECK(image->GetPixelWidth() == 800 && image->GetPixelHeight() > 0);
+                        // Not one flat colour: land, water and sky.
+                        const auto& pixels = image->GetData();
+                        std::set<std::uint32_t> colours;
+                        const int step = int(pixels.pixels.size() / std::max<size_t>(size_t(pixels.width) * size_t(pixels.height), 1));
+                        for (size_t i = 0; i + 2 < pixels.pixels.size(); i += size_t(step) * 97)
+                            colours.insert(std::uint32_t(pixels.pixels[i]) << 16 | std::uint32_t(pixels.pixels[i + 1]) << 8 |
+                                           pixels.pixels[i + 2]);
+                        RUNNER_CHECK(colours.size() > 50);
+                        runner.screenshot(std::string("sandbox_sample_picture_") + stem + ".png");
+                    }
+                }),
+                ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -149,8 +149,10 @@ TEST_F(Toolbar, TheSettingsScreenHoldsARunningWorldAndReleasesItFrameByFrame) {
                                          {settings, "paused", true},
                                          {nullptr, "speed 0; paused", true},
                                          {nullptr, "", true},
-                                         // Choosing a speed under the hold runs nothing.
-                                         {chooseTwo, "speed 2; running; speed 0; paused", true},
+                                         // Choosing a speed under the hold runs nothing,
+                                         // and the next frame raises no pause of its own.
+                                         {chooseTwo, "speed 2; running", true},
+                                         {nullptr, "", true},
                                          {playing, "running", false},
                                          {nullptr, "speed 2; running", false},
                                          {nullptr, "", false},

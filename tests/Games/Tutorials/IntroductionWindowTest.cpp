@@ -278,3 +278,52 @@ TEST_F(IntroductionInPlay, TheBoxLeavesTheRainfallLegendClear) {
                 }),
                 ::testing::ExitedWithCode(0), "");
 }
+
+// Close to the land the view holds the world ("Paused by the view"), and a
+// click on a speed is refused. Each click, through the real toolbar, ends at
+// most the one step it answers: the refused run must not come back the next
+// frame as a pause the player never asked for.
+TEST_F(IntroductionInPlay, ASpeedClickedWhileTheViewHoldsTheWorldEndsNoMoreThanItsOwnStep) {
+    EXPECT_EXIT(playDefault([](DefaultHarness& runner) {
+                    Util::Config::instance().setBool("tutorial_visible", true);
+                    runner.enter("default", {128, 128});
+                    runner.frames(20);
+                    Player player(runner);
+                    auto* toolbar = player.hud().getData().getToolbar();
+                    for (int notch = 0; !toolbar->isPauseForced() && notch < 60; ++notch)
+                        player.act({"", Input::wheelUp});
+                    RUNNER_CHECK(toolbar->isPauseForced());
+                    auto* tutorial = player.tutorial();
+                    RUNNER_CHECK(tutorial != nullptr);
+                    if (!tutorial)
+                        return;
+                    while (tutorial->getCurrent() < 18)
+                        tutorial->advance();
+                    runner.frames(2);
+                    struct Case {
+                        const char* step;
+                        int entry;
+                        int after;
+                    };
+                    const Case cases[] = {
+                        {"tutorial_intro_fast_forward", 3, 19},
+                        {"tutorial_intro_speed_hotkeys", 2, 20},
+                        // The pause step asks for a pause: a refused run is not one.
+                        {"tutorial_intro_pause", 1, 20},
+                    };
+                    const auto& world = *runner.play().getWorld();
+                    for (const Case& c : cases) {
+                        RUNNER_CHECK(tutorial->getSteps()[tutorial->getCurrent()].textKey == c.step);
+                        player.act({"", Input::speed, 0, {}, c.entry});
+                        runner.frames(3);
+                        if (tutorial->getCurrent() != c.after)
+                            std::fprintf(stderr, "%s: a click on speed %d left the tutorial at step %d, not %d\n",
+                                         c.step, c.entry, tutorial->getCurrent(), c.after);
+                        RUNNER_CHECK(tutorial->getCurrent() == c.after);
+                        RUNNER_CHECK(world.isPaused() && toolbar->isPauseForced());
+                        RUNNER_CHECK(toolbar->getSpeedSelected() == 0);
+                    }
+                    runner.screenshot("introduction_speed_refused_while_held.png");
+                }),
+                ::testing::ExitedWithCode(0), "");
+}

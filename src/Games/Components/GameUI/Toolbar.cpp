@@ -92,11 +92,19 @@ void Toolbar::setErosionSpeed(int index) {
 void Toolbar::setSpeed(int index) {
     if (index != speedIndex)
         speedChanged.emit(index);
-    if (index != 0 && speedIndex == 0)
+    // A click on a speed while the world is held is refused, and the choice
+    // stays on "paused": were it kept, the next frame would find the world
+    // still paused, choose "paused" again and raise a pause the player never
+    // asked for, ending a second tutorial step with the same click.
+    bool refused = false;
+    if (index != 0 && speedIndex == 0) {
+        refused = isPauseForced();
         requestPause(false);
-    else if (index == 0 && speedIndex != 0)
+    } else if (index == 0 && speedIndex != 0) {
         requestPause(true);
-    speedIndex = index;
+    }
+    if (!refused)
+        speedIndex = index;
     OnPropertyChanged("speed_selected");
     if (index != 0)
         world.setSpeedMode(index - 1);

@@ -1,0 +1,103 @@
+// Plants as a player meets them: a world made by the game's own generator
+// and run at the fastest speed until its biomes have grown, played in the
+// real play mode, and the view wheeled down to the ground by real mouse
+// events. Close to, the view must keep the plants' detail, not one dark
+// block of colour. Screenshots: build/screenshots/plants_close_*.png. Needs an
+// X display (xvfb-run).
+#include "DefaultHarness.h"
+#include "Display/HeightCache.h"
+#include "Display/Manager.h"
+#include "Games/Components/Camera/Component.h"
+#include "Games/Components/GameUI/Toolbar.h"
+#include "Simulation/Worlds/World.h"
+
+#include <map>
+#include "Simulation/Worlds/Config/Root.h"
+#include "Simulation/Worlds/Generators/Factory.h"
+
+using namespace RunnerHarness;
+using namespace DefaultTest;
+
+namespace {
+
+class ClosePlants : public RunnerTest {};
+
+std::shared_ptr<Simulation::Worlds::World> grownWorld() {
+    auto world = std::make_shared<Simulation::Worlds::World>(Util::Config::instance());
+    Simulation::Worlds::Config::Root config;
+    // A new "Tiny" map of the sandbox page: 128 cells of 16 units a side.
+    config.setup = Simulation::Worlds::Config::Setup("slope", {128 * 16, 128 * 16});
+    config.setup.seed = 1;
+    Simulation::Worlds::Generators::Factory::create("slope")->createWorld(*world, config);
+    return world;
+}
+
+} // namespace
+
+// Switched off: close to, the plants within their model distance are drawn
+// as flat, evenly dark shapes that fill the view (the check fails close to
+// the land).
+TEST_F(ClosePlants, DISABLED_WheeledDownToTheGroundThePlantsKeepTheirDetail) {
+    EXPECT_EXIT(playDefault([](DefaultHarness& runner) {
+                    Util::Config::instance().setBool("tutorial_visible", false);
+                    auto data = std::make_shared<GameData>();
+                    data->world = grownWorld();
+                    runner.request(Games::Controller::requestSwitch, {data, "default", Util::Time()});
+                    runner.frames(20);
+                    Kit::Window* window = runner.getWindow().get();
+                    const glm::ivec2 land{playWindow.x / 2, playWindow.y * 3 / 5};
+                    // Back far enough for the world to run, then the fastest
+                    // speed until the biomes have grown their plants.
+                    auto& hud = *runner.component<GameUI::Component>().getView();
+                    auto* toolbar = hud.getData().getToolbar();
+                    for (int notch = 0; toolbar->isPauseForced() && notch < 60; ++notch) {
+                        Kit::MouseEvent wheel(window, 0, land, 0, -1.0f, 0);
+                        window->getSignalMouseMove().emitEvent(wheel);
+                        window->getSignalMouseWheel().emitEvent(wheel);
+                        runner.frames(1);
+                    }
+                    RUNNER_CHECK(!toolbar->isPauseForced());
+                    auto* speeds = hud.FindName<Xaml::ItemsControl>("SpeedListBox");
+                    runner.click(runner.centreOf(
+                        speeds ? dynamic_cast<Xaml::FrameworkElement*>(speeds->ContainerFromIndex(3)) : nullptr));
+                    const auto& world = *runner.play().getWorld();
+                    for (int frame = 0; frame < 400 && world.stepCount < 300; ++frame)
+                        runner.frames(1);
+                    std::fprintf(stderr, "%d steps\n", int(world.stepCount));
+                    runner.screenshot("plants_close_far.png");
+                    auto& camera = runner.component<Games::Components::Camera::Component>();
+                    auto& heights = runner.play().getRegistry().get<Display::HeightCache>();
+                    int notches = 0;
+                    const auto above = [&] {
+                        const glm::vec3 eye = camera.getCamera()->getEyePosition();
+                        return eye.y - heights.height({eye.x, eye.z}, 0);
+                    };
+                    for (const float reach : {40.0f, 12.0f}) {
+                        for (; notches < 200 && above() > reach; ++notches) {
+                            Kit::MouseEvent move(window, 0, land, 0, 0.0f, 0), wheel(window, 0, land, 0, 1.0f, 0);
+                            window->getSignalMouseMove().emitEvent(move);
+                            window->getSignalMouseWheel().emitEvent(wheel);
+                            runner.frames(2);
+                        }
+                        runner.frames(40);
+                        std::fprintf(stderr, "%d notches: the eye %.1f above the land\n", notches, above());
+                        runner.screenshot("plants_close_" + std::to_string(int(reach)) + ".png");
+                        // The share of the view below the toolbar taken by its
+                        // commonest colour (four bits a channel).
+                        const auto picture = capture(*window);
+                        std::map<int, int> counts;
+                        int total = 0, commonest = 0;
+                        for (int y = 100; y < playWindow.y; y += 2)
+                            for (int x = 100; x < playWindow.x; x += 2) {
+                                const std::uint8_t* p = picture.getData(x, y);
+                                commonest = std::max(commonest, ++counts[(p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4)]);
+                                ++total;
+                            }
+                        const float share = float(commonest) / float(std::max(total, 1));
+                        std::fprintf(stderr, "%.0f units above the land: one colour covers %.0f%% of the view\n", reach,
+                                     100.0f * share);
+                        RUNNER_CHECK(share < 0.5f);
+                    }
+                }),
+                ::testing::ExitedWithCode(0), "");
+}

@@ -40,6 +40,8 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -121,6 +123,46 @@ void displayFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(displayFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The display's frame with one layer left out: what that layer costs is the
+// difference to the whole display frame. The layer keeps its chunks (only
+// its drawing flag is cleared), so it draws again at once when restored.
+// "layers" leaves every layer out: what is left is the frame's own passes.
+void displayFrameWithout(benchmark::State& state, const std::vector<std::string>& names) {
+    Display::Manager& display = *play().getDisplay();
+    std::vector<std::pair<std::shared_ptr<Display::Layers::Layer>, bool>> hidden;
+    for (const auto& name : names) {
+        const auto layer = display.findLayer(name);
+        hidden.emplace_back(layer, layer->visible);
+        layer->visible = false;
+    }
+    const Util::Time time = Util::Time::fromSeconds(1.0);
+    for (auto _ : state) {
+        display.update();
+        display.draw(time);
+        glFinish();
+    }
+    for (const auto& [layer, was] : hidden)
+        layer->visible = was;
+}
+
+// Registered once the world is made: only the layers it shows.
+std::vector<std::string> registerLayerBreakdown() {
+    std::vector<std::string> names;
+    Display::Manager& display = *play().getDisplay();
+    for (const auto& name : display.getLayerFactoryNames())
+        if (const auto layer = display.findLayer(name); layer && layer->visible && !layer->drawList.empty()) {
+            names.push_back(name);
+            benchmark::RegisterBenchmark(("displayFrameWithout/" + name).c_str(), displayFrameWithout,
+                                         std::vector<std::string>{name})
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
+    benchmark::RegisterBenchmark("displayFrameWithout/layers", displayFrameWithout, names)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    return names;
+}
 
 // The land layer's drawn chunks as bare lit grids, into the framebuffer and
 // resolved to the picture's size when it is multisampled.
@@ -225,12 +267,13 @@ public:
         for (int frame = 1; frame < 30; ++frame)
             wholeFrame();
         reference = std::make_unique<Reference>();
+        const auto layerNames = registerLayerBreakdown();
         benchmark::Initialize(argc, argv);
         RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         const double whole = RatioReporter::timeOf(reporter.seconds, "playFrame/defaults");
         const double wholeAntialiased = RatioReporter::timeOf(reporter.seconds, "playFrame/msaa4");
-        const double displayOnly = RatioReporter::timeOf(reporter.seconds, "displayFrame");
+        const double displayOnly = RatioReporter::timeOf(reporter.seconds, "displayFrame/");
         const double msaa = RatioReporter::timeOf(reporter.seconds, "referenceFrame/msaa4");
         const double single = RatioReporter::timeOf(reporter.seconds, "referenceFrame/single");
         if (whole > 0 && displayOnly > 0)
@@ -244,6 +287,12 @@ public:
         if (wholeAntialiased > 0 && msaa > 0)
             std::cout << "play frame with antialiasing on: " << 1000.0 / wholeAntialiased
                       << " fps; / MSAA reference " << wholeAntialiased / msaa << "\n";
+        for (const auto& name : layerNames)
+            if (const double without = RatioReporter::timeOf(reporter.seconds, "displayFrameWithout/" + name);
+                without > 0 && displayOnly > 0)
+                std::cout << "layer " << name << ": " << displayOnly - without << " ms of the display frame\n";
+        if (const double bare = RatioReporter::timeOf(reporter.seconds, "displayFrameWithout/layers/"); bare > 0)
+            std::cout << "display frame without its layers: " << bare << " ms\n";
         std::cout << "antialiasing chosen at the first start: "
                   << (Util::Config::instance().getBool("antialiasing", true) ? "on" : "off") << "\n";
         std::cout << "new world to its first play frame: " << toFirstFrame.count() << " s\n";

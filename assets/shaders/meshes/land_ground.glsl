@@ -4,9 +4,10 @@
 // Two programs are built from this file. A chunk whose nearest point lies
 // beyond the distance where the fine surface detail has faded out is drawn
 // with DISTANT_GROUND defined: parallax and bump shading are left out (there
-// they add nothing), and each surface layer is one sample seen from above,
-// as at that distance the mipmaps have averaged the texture to its colour
-// and the side projections and the second, wide sample only cost time.
+// they add nothing), each surface layer is one sample seen from above, as at
+// that distance the mipmaps have averaged the texture to its colour and the
+// side projections and the second, wide sample only cost time, and the
+// surface's height and normal come from four texels instead of twelve.
 
 #include "meshes/land_common.glsl"
 #include "generated/layer_layout.glsl"
@@ -275,7 +276,24 @@ void main() {
     vec2 cells = vec2(worldOffset.xz) + localPosition;
     float height;
     vec3 n;
+#ifdef DISTANT_GROUND
+    // Far off, the stored normals of the four texels around the point,
+    // blended, stand in for normals worked out from their neighbours.
+    {
+        vec2 t = cellsToTexels(vec2(worldOffset.xz) + localPosition, landHeight_resolution) - vec2(landHeight_offset);
+        ivec2 b = ivec2(floor(t));
+        vec2 f = t - vec2(b);
+        vec4 a = texelFetch(landHeight1, clamp(b, ivec2(0), landHeight_size - 1));
+        vec4 c = texelFetch(landHeight1, clamp(b + ivec2(1, 0), ivec2(0), landHeight_size - 1));
+        vec4 d = texelFetch(landHeight1, clamp(b + ivec2(0, 1), ivec2(0), landHeight_size - 1));
+        vec4 e = texelFetch(landHeight1, clamp(b + ivec2(1, 1), ivec2(0), landHeight_size - 1));
+        vec4 m = mix(mix(a, c, f.x), mix(d, e, f.x), f.y);
+        height = m.x;
+        n = normalize(vec3(m.y, sqrt(max(1.0 - dot(m.yz, m.yz), 0.0)), m.z));
+    }
+#else
     terrainSurface(localPosition, height, n);
+#endif
     vec3 p = vec3(cells.x, height, cells.y);
 #ifndef DISTANT_GROUND
     if (USE_TEXTURE_TILING_ENHANCEMENTS)

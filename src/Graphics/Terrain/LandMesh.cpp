@@ -218,6 +218,9 @@ void LandMesh::drawGeometry(bool distant) {
     {
         // The land's triangles wind clockwise seen from above.
         Kit::gl::ScopedFaceCulling culling(true, GL_FRONT);
+        // The ground is opaque (alpha 1), so blending would give the same
+        // pixels; without it the rasteriser need not read the frame back.
+        Kit::gl::ScopedBlend blend(false);
         drawn->draw();
     }
     glCullFace(GL_BACK);

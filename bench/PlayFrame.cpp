@@ -40,6 +40,8 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -121,6 +123,53 @@ void displayFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(displayFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The display's frame with only some of its layers drawn. Each layer's cost
+// is measured over what it is drawn over: the land against the frame with no
+// layers, every other layer against the land alone (the land hides most of
+// what lies under it). A layer left out keeps its chunks (only its drawing
+// flag is cleared), so it draws again at once when restored.
+void displayFrameWith(benchmark::State& state, const std::vector<std::string>& all,
+                      const std::vector<std::string>& shown) {
+    Display::Manager& display = *play().getDisplay();
+    std::vector<std::pair<std::shared_ptr<Display::Layers::Layer>, bool>> hidden;
+    for (const auto& name : all)
+        if (std::find(shown.begin(), shown.end(), name) == shown.end()) {
+            const auto layer = display.findLayer(name);
+            hidden.emplace_back(layer, layer->visible);
+            layer->visible = false;
+        }
+    const Util::Time time = Util::Time::fromSeconds(1.0);
+    for (auto _ : state) {
+        display.update();
+        display.draw(time);
+        glFinish();
+    }
+    for (const auto& [layer, was] : hidden)
+        layer->visible = was;
+}
+
+// Registered once the world is made: only the layers it draws.
+std::vector<std::string> registerLayerBreakdown() {
+    std::vector<std::string> names;
+    Display::Manager& display = *play().getDisplay();
+    for (const auto& name : display.getLayerFactoryNames())
+        if (const auto layer = display.findLayer(name); layer && layer->visible && !layer->drawList.empty())
+            names.push_back(name);
+    const auto add = [&](const std::string& label, std::vector<std::string> shown) {
+        benchmark::RegisterBenchmark(("displayFrameWith/" + label).c_str(), displayFrameWith, names, shown)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    };
+    add("nothing", {});
+    if (std::find(names.begin(), names.end(), "land") == names.end())
+        return {};
+    add("land", {"land"});
+    for (const auto& name : names)
+        if (name != "land")
+            add("land+" + name, {"land", name});
+    return names;
+}
 
 // The land layer's drawn chunks as bare lit grids, into the framebuffer and
 // resolved to the picture's size when it is multisampled.
@@ -225,12 +274,13 @@ public:
         for (int frame = 1; frame < 30; ++frame)
             wholeFrame();
         reference = std::make_unique<Reference>();
+        const auto layerNames = registerLayerBreakdown();
         benchmark::Initialize(argc, argv);
         RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         const double whole = RatioReporter::timeOf(reporter.seconds, "playFrame/defaults");
         const double wholeAntialiased = RatioReporter::timeOf(reporter.seconds, "playFrame/msaa4");
-        const double displayOnly = RatioReporter::timeOf(reporter.seconds, "displayFrame");
+        const double displayOnly = RatioReporter::timeOf(reporter.seconds, "displayFrame/");
         const double msaa = RatioReporter::timeOf(reporter.seconds, "referenceFrame/msaa4");
         const double single = RatioReporter::timeOf(reporter.seconds, "referenceFrame/single");
         if (whole > 0 && displayOnly > 0)
@@ -244,6 +294,16 @@ public:
         if (wholeAntialiased > 0 && msaa > 0)
             std::cout << "play frame with antialiasing on: " << 1000.0 / wholeAntialiased
                       << " fps; / MSAA reference " << wholeAntialiased / msaa << "\n";
+        const double bare = RatioReporter::timeOf(reporter.seconds, "displayFrameWith/nothing/");
+        const double landOnly = RatioReporter::timeOf(reporter.seconds, "displayFrameWith/land/");
+        if (bare > 0)
+            std::cout << "display frame without its layers: " << bare << " ms\n";
+        if (bare > 0 && landOnly > 0)
+            std::cout << "land: " << landOnly - bare << " ms\n";
+        for (const auto& name : layerNames)
+            if (const double over = RatioReporter::timeOf(reporter.seconds, "displayFrameWith/land+" + name + "/");
+                name != "land" && over > 0 && landOnly > 0)
+                std::cout << name << " over the land: " << over - landOnly << " ms\n";
         std::cout << "antialiasing chosen at the first start: "
                   << (Util::Config::instance().getBool("antialiasing", true) ? "on" : "off") << "\n";
         std::cout << "new world to its first play frame: " << toFirstFrame.count() << " s\n";

@@ -16,7 +16,7 @@ struct ProgramFiles {
 };
 
 // Every program that draws terrain the overlay can lie on, in push order.
-constexpr std::array<ProgramFiles, 7> terrainPrograms{{
+constexpr std::array<ProgramFiles, 8> terrainPrograms{{
     {"meshes/land.vert", "meshes/land.frag"},
     {"meshes/water.vert", "meshes/water.frag"},
     {"meshes/lava.vert", "meshes/lava.frag"},
@@ -24,6 +24,8 @@ constexpr std::array<ProgramFiles, 7> terrainPrograms{{
     {"meshes/shader_mesh/vert.vert", "meshes/shader_mesh/highlight_area.frag"},
     {"meshes/ice.vert", "meshes/ice.frag"},
     {"meshes/shader_mesh/vert.vert", "meshes/shader_mesh/rainfall.frag"},
+    // The land's distant chunks show the brush as the near ones do.
+    {"meshes/land_opt.vert", "meshes/land_opt.frag"},
 }};
 
 // Fetched on the first push and kept for the process, as the shader

@@ -37,6 +37,7 @@ const Files terrainPrograms[] = {
     {"meshes/shader_mesh/vert.vert", "meshes/shader_mesh/highlight_area.frag"},
     {"meshes/ice.vert", "meshes/ice.frag"},
     {"meshes/shader_mesh/vert.vert", "meshes/shader_mesh/rainfall.frag"},
+    {"meshes/land_opt.vert", "meshes/land_opt.frag"},
 };
 
 Kit::gl::GlslProgRef program(const Files& files) {

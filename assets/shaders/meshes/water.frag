@@ -6,6 +6,14 @@
 #include "meshes/cover_shading.glsl"
 #include "generated/layer_layout.glsl"
 
+// The surface runs on under the land where there is no water. Tested against
+// the depth first, the fragments the land hides are never shaded: without
+// this, a shader that can discard is run for every one of them. A fragment
+// in front of the land that is then discarded (where the drawn ground lies
+// a little below the heights between its points) still writes its depth,
+// which sits on the ground and hides nothing drawn later.
+layout(early_fragment_tests) in;
+
 in vec3 worldPosition;
 in vec2 cellPosition;
 out vec4 fragColour;

@@ -14,6 +14,8 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,6 +80,7 @@ LandMesh::LandMesh(glm::ivec2 size, glm::ivec3 chunkPosition, int32_t resolution
                    DataTextureProvider* displayManager, Textures::TextureSet textureSet)
     : Mesh(size, chunkPosition, resolution, std::move(textureSet)), geometry(std::move(geometry)),
       program(Shaders::Manager::instance().getProgram("meshes/land.vert", "meshes/land.frag")),
+      distantProgram(Shaders::Manager::instance().getProgram("meshes/land_opt.vert", "meshes/land_opt.frag")),
       displayManager(displayManager), performanceSettings(&defaultPerformanceSettings()) {
     auto& textures = Textures::Manager::instance();
     const auto single = Textures::Manager::tiledSurface(GL_TEXTURE_2D);
@@ -104,6 +107,23 @@ std::vector<DataTextureRequest> LandMesh::dataTextureRequests() {
     };
 }
 
+float LandMesh::detailFadeEnd(const Util::PerformanceSettings& settings) {
+    const auto& transition = settings.biomeTreeBillboardBoundary;
+    // As the land program fades it: from the transition's end, over at
+    // least one unit.
+    return transition.centre + transition.length / 2.0f + std::max(transition.length, 1.0f);
+}
+
+bool LandMesh::drawsDistantGround(float chunkDistance, const Util::PerformanceSettings& settings) {
+    return chunkDistance >= detailFadeEnd(settings);
+}
+
+const Kit::gl::GlslProgRef& LandMesh::programForDistance() const {
+    // The chunk's nearest point is its distance, so beyond the fade every
+    // fragment of it would have shown no fine detail.
+    return distantProgram && drawsDistantGround(getDetail(), *performanceSettings) ? distantProgram : program;
+}
+
 void LandMesh::draw(const Lighting& lighting) {
     if (!geometry || !ready)
         return;
@@ -113,20 +133,22 @@ void LandMesh::draw(const Lighting& lighting) {
     WireframeScope wireframe;
     auto* biomes = BiomeTextures::current();
     overlayTextures = biomes ? biomes->overlayTextures() : nullptr;
-    lighting.setUniforms(program);
-    setUniforms(lighting);
+    const Kit::gl::GlslProgRef& used = programForDistance();
+    const bool distant = used == distantProgram;
+    lighting.setUniforms(used);
+    setUniforms(used, lighting);
     if (biomes)
         biomes->bindBuffers();
     if (!hasDrawableTextures())
         return;
-    drawGeometry();
+    drawGeometry(distant);
 }
 
-void LandMesh::setUniforms(const Lighting& lighting) {
-    const auto& p = *program;
+void LandMesh::setUniforms(const Kit::gl::GlslProgRef& used, const Lighting& lighting) {
+    const auto& p = *used;
     p.uniform("biomePalette", int(paletteUnit));
     p.uniform("surfaceTextures", int(surfaceUnit));
-    bindLandNoiseTexture(program);
+    bindLandNoiseTexture(used);
     p.uniform("biomeNoiseTexture", int(biomeNoiseUnit));
     p.uniform("landHeight1", int(landHeightUnit));
     p.uniform("data2", int(waterOffsetUnit));
@@ -172,7 +194,7 @@ bool LandMesh::hasDrawableTextures() const {
     return true;
 }
 
-void LandMesh::drawGeometry() {
+void LandMesh::drawGeometry(bool distant) {
     auto* biomes = BiomeTextures::current();
     std::vector<std::pair<std::shared_ptr<Kit::gl::TextureBase>, uint8_t>> bound{
         {biomes ? biomes->paletteTexture() : nullptr, paletteUnit},
@@ -190,12 +212,16 @@ void LandMesh::drawGeometry() {
     for (const auto& [texture, unit] : bound)
         if (texture)
             texture->bind(unit);
-    if (!batch)
-        batch = Kit::gl::Batch::create(geometry, program);
+    auto& drawn = distant ? distantBatch : batch;
+    if (!drawn)
+        drawn = Kit::gl::Batch::create(geometry, distant ? distantProgram : program);
     {
         // The land's triangles wind clockwise seen from above.
         Kit::gl::ScopedFaceCulling culling(true, GL_FRONT);
-        batch->draw();
+        // The ground is opaque (alpha 1), so blending would give the same
+        // pixels; without it the rasteriser need not read the frame back.
+        Kit::gl::ScopedBlend blend(false);
+        drawn->draw();
     }
     glCullFace(GL_BACK);
     for (const auto& [texture, unit] : bound)

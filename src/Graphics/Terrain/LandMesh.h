@@ -27,8 +27,19 @@ public:
 
     static constexpr size_t dataTextureCount = 7;
 
+    // How far from the eye the land's fine surface detail (parallax and bump
+    // shading) has faded out entirely.
+    static float detailFadeEnd(const Util::PerformanceSettings& settings);
+    // Whether a chunk whose nearest point is that far from the eye is drawn
+    // with the distant ground's program, which leaves that detail out.
+    static bool drawsDistantGround(float chunkDistance, const Util::PerformanceSettings& settings);
+    // The program this chunk is drawn with at its distance of this frame.
+    const Kit::gl::GlslProgRef& programForDistance() const;
+
     Kit::gl::VboMeshRef geometry;
     Kit::gl::GlslProgRef program;
+    // The same ground for chunks wholly beyond the fine detail.
+    Kit::gl::GlslProgRef distantProgram;
     DataTextureProvider* displayManager;
     Kit::gl::Texture3dRef surfaceTextures;
     Kit::gl::Texture3dRef biomeNoise;
@@ -39,11 +50,12 @@ public:
     const Util::PerformanceSettings* performanceSettings;
 
 private:
-    void setUniforms(const Lighting& lighting);
+    void setUniforms(const Kit::gl::GlslProgRef& used, const Lighting& lighting);
     bool hasDrawableTextures() const;
-    void drawGeometry();
+    void drawGeometry(bool distant);
 
     Kit::gl::BatchRef batch;
+    Kit::gl::BatchRef distantBatch;
 };
 
 } // namespace Graphics::Terrain

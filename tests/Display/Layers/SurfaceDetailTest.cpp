@@ -8,11 +8,17 @@
 #include "Display/LevelOfDetail.h"
 #include "Display/Layers/Catalogue.h"
 #include "Display/Layers/LayerSupport.h"
+#include "Graphics/Shaders/Manager.h"
+#include "Graphics/Shaders/ProgramList.h"
+#include "Graphics/Terrain/LandMesh.h"
 #include "Graphics/Terrain/MeshPool.h"
 #include "Support/GLTest.h"
 #include "Util/PerformanceSettings.h"
 
 #include <glm/common.hpp>
+#include <glm/geometric.hpp>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -249,3 +255,83 @@ TEST_F(SurfaceDetail, QuadrantsLeftOutUnderAHiddenSplitNodeAreFilledAtTheChildsS
 }
 
 } // namespace
+
+// A land chunk whose nearest ground lies beyond the distance where the fine
+// surface detail (parallax, bump shading) has faded out is drawn with the
+// distant ground's program, every other one with the full program: no ground
+// the detail still shows on may lose it, and ground too far for it costs
+// only what it shows. The distance checked is the eye's to the chunk's own
+// ground, worked out here, not the level of detail's.
+TEST_F(SurfaceDetail, ChunksBeyondTheFadedDetailTakeTheDistantGroundAndTheOthersTheFullOne) {
+    struct Case {
+        const char* name;
+        glm::vec3 eye;
+        glm::vec3 target;
+        bool fullDrawn;
+        bool distantDrawn;
+    };
+    const glm::vec3 centre(4096.0f, ground, 4096.0f);
+    const Case cases[] = {
+        {"close over the ground, looking across", centre + glm::vec3(0, 40, -600), centre + glm::vec3(0, 0, 900),
+         true, true},
+        {"play height over the middle", centre + glm::vec3(0, 400, -600), centre + glm::vec3(0, 0, 900), true, true},
+        {"high above, the whole map in view", centre + glm::vec3(0, 6000, -3000), centre, false, true},
+    };
+    const auto land = Display::Layers::makeCatalogue(context).at("land")();
+    for (const Case& c : cases) {
+        drawnAfterPass(*land, c.eye, c.target);
+        int full = 0, distant = 0;
+        for (const ChunkNode& node : land->drawList) {
+            const auto& chunk = *land->chunks.at(node);
+            if (!chunk.visible)
+                continue;
+            const auto* mesh = dynamic_cast<const Graphics::Terrain::LandMesh*>(chunk.mesh.get());
+            ASSERT_NE(mesh, nullptr) << c.name;
+            const float fadeEnd = Graphics::Terrain::LandMesh::detailFadeEnd(*mesh->performanceSettings);
+            const glm::vec3 low(node.position.x, ground, node.position.y);
+            const glm::vec3 high(node.position.x + node.size.x, ground, node.position.y + node.size.y);
+            const float nearest = glm::length(c.eye - glm::clamp(c.eye, low, high));
+            const bool usesDistant = mesh->programForDistance() == mesh->distantProgram;
+            // The level of detail measures to the chunk's height bounds,
+            // which may reach a little nearer than the flat ground.
+            if (std::abs(nearest - fadeEnd) > 16.0f) {
+                EXPECT_EQ(usesDistant, nearest >= fadeEnd)
+                    << c.name << ": chunk " << node.size.x << " at " << node.position.x << "," << node.position.y
+                    << ", nearest ground " << nearest << ", detail gone from " << fadeEnd;
+            }
+            (usesDistant ? distant : full) += 1;
+        }
+        EXPECT_EQ(full > 0, c.fullDrawn) << c.name << ": " << full << " chunks with the full program";
+        EXPECT_EQ(distant > 0, c.distantDrawn) << c.name << ": " << distant << " distant chunks";
+    }
+}
+
+// Both land programs come from the start-up list, built once and shared by
+// every chunk; the distant one is built without the fine detail's stages.
+TEST_F(SurfaceDetail, TheDistantGroundIsItsOwnProgramFromTheStartUpListWithoutTheFineDetail) {
+    const auto& list = Graphics::Shaders::precompiledPrograms();
+    for (const char* fragment : {"meshes/land.frag", "meshes/land_opt.frag"})
+        EXPECT_TRUE(std::any_of(list.begin(), list.end(),
+                                [&](const auto& request) { return request.fragment == fragment; }))
+            << fragment;
+    const auto land = Display::Layers::makeCatalogue(context).at("land")();
+    drawnAfterPass(*land, glm::vec3(4096.0f, 400.0f, 3500.0f), glm::vec3(4096.0f, ground, 5000.0f));
+    ASSERT_FALSE(land->drawList.empty());
+    auto& shaders = Graphics::Shaders::Manager::instance();
+    for (const ChunkNode& node : land->drawList) {
+        const auto* mesh = dynamic_cast<const Graphics::Terrain::LandMesh*>(land->chunks.at(node)->mesh.get());
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_EQ(mesh->program, shaders.getProgram("meshes/land.vert", "meshes/land.frag"));
+        EXPECT_EQ(mesh->distantProgram, shaders.getProgram("meshes/land_opt.vert", "meshes/land_opt.frag"));
+    }
+    const auto* mesh = dynamic_cast<const Graphics::Terrain::LandMesh*>(land->chunks.begin()->second->mesh.get());
+    // Uniforms only the parallax and bump stages read, and ones both read.
+    for (const char* detailOnly : {"BUMP_MAPPING_ITERATIONS", "BUMP_MAPPING_NORMAL_AMOUNT"}) {
+        EXPECT_TRUE(mesh->program->hasUniform(detailOnly)) << detailOnly;
+        EXPECT_FALSE(mesh->distantProgram->hasUniform(detailOnly)) << detailOnly;
+    }
+    for (const char* shared : {"landHeight1", "biomes1", "surfaceTextures", "overlayMode", "mouseRadius"}) {
+        EXPECT_TRUE(mesh->program->hasUniform(shared)) << shared;
+        EXPECT_TRUE(mesh->distantProgram->hasUniform(shared)) << shared;
+    }
+}

@@ -1,0 +1,395 @@
+// The ground's colour: soil, sand and the rock beneath where slopes expose it,
+// biome ground cover over the soil, all lit by the sun and the sky.
+//
+// Two programs are built from this file. A chunk whose nearest point lies
+// beyond the distance where the fine surface detail has faded out is drawn
+// with DISTANT_GROUND defined: parallax and bump shading are left out (there
+// they add nothing), each surface layer is one sample seen from above, as at
+// that distance the mipmaps have averaged the texture to its colour and the
+// side projections and the second, wide sample only cost time, and the
+// surface's height and normal come from four texels instead of twelve.
+
+#include "meshes/land_common.glsl"
+#include "generated/layer_layout.glsl"
+#include "operations/rock_depths/texel.glsl"
+
+in vec3 worldPosition;
+in vec2 localPosition;
+flat in int corner;
+out vec4 fragColour;
+
+// Layers: 0 mud, 1 sand, 2 sandstone, 3 hardened lava, 4 sandstone cliff, 5 forest floor.
+uniform sampler2DArray surfaceTextures;
+uniform sampler2D biomePalette;          // x: biome id; row 0 ground colour, row 1 grass colour
+uniform sampler2D noiseTexture;
+uniform vec2 noiseTextureSize;
+uniform sampler2DArray biomeNoiseTexture;
+uniform sampler2DRect water2;            // primaryFlowDirection, groundWater, waterAdd, debugOutput1
+uniform sampler2DRect biomes1;           // biome 1 id, coverage, tree colour, underlay colour
+uniform sampler2DRect biomes2;           // the same for biome 2
+uniform sampler2DRect grassData;         // grassColour, grassCoverage, shrubsColour, marshCoverage
+// The rock-depths pass's volume: levels of rockDepthsResolution height units
+// up the y axis, each texel as operations/rock_depths/texel.glsl lays it out.
+uniform sampler3D rockDepths;
+uniform int rockDepthsResolution;
+uniform sampler2DArray overlayTextures;  // one layer per biome id
+
+uniform vec3 lightDirection;             // the way sunlight travels
+uniform vec3 diffuseColour;
+uniform vec3 ambientColour;
+uniform float diffuseAmount;
+uniform float ambientAmount;
+uniform vec3 eyePoint;
+
+uniform int topDownMode;
+uniform float lightAdjust;
+uniform float transitionStart;
+uniform float transitionLength;
+uniform bool renderCoverages;
+uniform bool USE_TEXTURE_TILING_ENHANCEMENTS;
+uniform float BUMP_MAPPING_AMBIENT_OCCLUSION;
+uniform float BUMP_MAPPING_NORMAL_AMOUNT;
+uniform float BUMP_MAPPING_DISPLACEMENT_HEIGHT;
+uniform float BUMP_MAPPING_ITERATIONS;
+uniform bool TRIPLANAR_TEXTURING;
+uniform float TEXTURE_SIZE;
+
+// The display's terrain overlay; mode 1 is the brush, a ring around the
+// cursor's land point (x and z in world units) with the brush radius.
+uniform int overlayMode = 0;
+uniform vec2 mousePosition;
+uniform float mouseRadius = 0.0;
+uniform int intensityCurrency = 0;
+uniform vec4 buildingColour;
+
+const int MUD = 0, SAND = 1, SANDSTONE = 2, LAVA_ROCK = 3, CLIFF = 4, FOREST = 5;
+// Rock codes of the layers (a rock's material code is 1 + its code).
+const int ROCK_IGNEOUS = 1, ROCK_SANDSTONE = 2;
+
+// The material just under the surface drawn: the first level at or below the
+// height that the pass filled. Codes are fetched, never blended between
+// levels or cells, as a blend of two codes names a third material.
+RockDepthTexel rockBeneath(vec2 cells, float height) {
+    ivec3 size = textureSize(rockDepths, 0);
+    ivec2 cell = ivec2(floor(cells));
+    RockDepthTexel texel = decodeRockDepthTexel(vec4(0.0));
+    if (any(lessThan(cell, ivec2(0))) || any(greaterThanEqual(cell, size.xz)))
+        return texel;
+    int level = min(int(floor(rockDepthLevelOf(height, max(rockDepthsResolution, 1)))), size.y - 1);
+    // On a steep cell the surface drawn rises some levels above the one the
+    // pass took for the cell's whole column.
+    for (int steps = 0; steps < 8 && level >= 0 && !texel.belowSurface; ++steps, --level)
+        texel = decodeRockDepthTexel(texelFetch(rockDepths, ivec3(cell.x, level, cell.y), 0));
+    return texel;
+}
+
+// The surface texture a material shows where a slope exposes it.
+int rockLayerOf(int material) {
+    if (material == 1 + ROCK_SANDSTONE)
+        return SANDSTONE;
+    if (material == 1 + ROCK_IGNEOUS || material == MATERIAL_LAVA)
+        return LAVA_ROCK;
+    return CLIFF;
+}
+
+// Height and normal at a point, from the twelve texels around it: each of
+// the four nearest texels gets a normal from its neighbours' heights, and
+// both are blended bilinearly.
+void terrainSurface(vec2 local, out float height, out vec3 normal) {
+    vec2 t = cellsToTexels(vec2(worldOffset.xz) + local, landHeight_resolution) - vec2(landHeight_offset);
+    ivec2 b = ivec2(floor(t));
+    vec2 f = t - vec2(b);
+    float h[16];
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i)
+            if ((i == 0 || i == 3) && (j == 0 || j == 3))
+                h[j * 4 + i] = 0.0;
+            else
+                h[j * 4 + i] = heightTexel(b + ivec2(i - 1, j - 1));
+    // Texel spacing in cells.
+    float spacing = landHeight_resolution > 0 ? float(landHeight_resolution) : 1.0 / float(max(-landHeight_resolution, 1));
+    vec3 n[4];
+    for (int k = 0; k < 4; ++k) {
+        int i = 1 + (k & 1), j = 1 + (k >> 1);
+        float dx = h[j * 4 + i + 1] - h[j * 4 + i - 1];
+        float dz = h[(j + 1) * 4 + i] - h[(j - 1) * 4 + i];
+        n[k] = vec3(-dx, 2.0 * spacing, -dz);
+    }
+    height = mix(mix(h[5], h[6], f.x), mix(h[9], h[10], f.x), f.y);
+    normal = normalize(mix(mix(n[0], n[1], f.x), mix(n[2], n[3], f.x), f.y));
+}
+
+ivec2 dataTexel(vec2 cells) {
+    return clamp(ivec2(floor(cellsToTexels(cells, water_resolution))) - water_offset, ivec2(0), max(water_size - 1, ivec2(0)));
+}
+
+// Smooth value noise from the nearest-filtered noise image.
+float smoothNoise(vec2 p) {
+    vec2 t = p * noiseTextureSize - 0.5;
+    vec2 f = fract(t);
+    f = f * f * (3.0 - 2.0 * f);
+    // Wrapped once: an integer remainder is a division a fragment.
+    ivec2 m = ivec2(noiseTextureSize);
+    ivec2 b = (ivec2(floor(t)) % m + m) % m;
+    ivec2 b1 = mix(b + 1, ivec2(0), equal(b + 1, m));
+    float a = texelFetch(noiseTexture, b, 0).r;
+    float c = texelFetch(noiseTexture, ivec2(b1.x, b.y), 0).r;
+    float e = texelFetch(noiseTexture, ivec2(b.x, b1.y), 0).r;
+    float g = texelFetch(noiseTexture, b1, 0).r;
+    return mix(mix(a, c, f.x), mix(e, g, f.x), f.y);
+}
+
+// How much of the wide, rotated second sample the tiling enhancement blends
+// in; low-frequency noise, worked out once per fragment.
+float tilingMix = 0.0;
+
+// The ground is a weighted sum of surface layers seen along up to three
+// axes. Every (layer, axis) pair with weight is one planar sample (two with
+// the tiling enhancement, a second rotated and larger so repeats do not line
+// up). The shader rasteriser runs a block of fragments in lockstep and pays
+// for both sides of every branch, but a loop only runs as often as the
+// busiest fragment of the block needs: so the pairs with weight are walked in
+// one loop instead of sampling every layer that might show. Gradients come
+// from outside the loop, where every fragment of a quad takes the same path.
+struct SurfaceAxes {
+    vec3 weights;     // top, x side, z side; zero where a side shows too little
+    vec2 uv[3];
+    vec2 dx[3];
+    vec2 dy[3];
+};
+
+SurfaceAxes surfaceAxes(vec3 p, vec3 n, vec2 shift) {
+    SurfaceAxes axes;
+    float scale = 1.0 / max(TEXTURE_SIZE, 0.001);
+    axes.uv[0] = p.xz * scale + shift;
+    axes.uv[1] = p.zy * scale;
+    axes.uv[2] = p.xy * scale;
+    for (int a = 0; a < 3; ++a) {
+        axes.dx[a] = dFdx(axes.uv[a]);
+        axes.dy[a] = dFdy(axes.uv[a]);
+    }
+    axes.weights = vec3(1.0, 0.0, 0.0);
+#ifndef DISTANT_GROUND
+    if (TRIPLANAR_TEXTURING && topDownMode == 0) {
+        vec3 w = pow(abs(n), vec3(6.0));
+        w /= (w.x + w.y + w.z);
+        // Faces seen at a grazing angle contribute too little to be worth a sample.
+        vec3 kept = vec3(w.y, w.x > 0.03 ? w.x : 0.0, w.z > 0.03 ? w.z : 0.0);
+        axes.weights = kept / (kept.x + kept.y + kept.z);
+    }
+#endif
+    return axes;
+}
+
+// Picks among the three axes by selects: indexing a local array by a value
+// that differs between fragments costs one scalar read a fragment.
+vec2 ofAxis(vec2 values[3], int axis) {
+    return axis == 0 ? values[0] : (axis == 1 ? values[1] : values[2]);
+}
+
+float ofLayer(float values[6], int layer) {
+    float value = values[0];
+    for (int i = 1; i < 6; ++i)
+        value = layer == i ? values[i] : value;
+    return value;
+}
+
+vec4 planarSample(SurfaceAxes axes, int axis, int layer) {
+    vec2 uv = ofAxis(axes.uv, axis), dx = ofAxis(axes.dx, axis), dy = ofAxis(axes.dy, axis);
+    vec4 colour = textureGrad(surfaceTextures, vec3(uv, layer), dx, dy);
+#ifndef DISTANT_GROUND
+    if (USE_TEXTURE_TILING_ENHANCEMENTS) {
+        const mat2 turn = mat2(0.8, 0.6, -0.6, 0.8);
+        const mat2 wide = turn * 0.37;
+        vec4 far = textureGrad(surfaceTextures, vec3(wide * uv + 0.21, layer), wide * dx, wide * dy);
+        colour = mix(colour, far, tilingMix);
+    }
+#endif
+    return colour;
+}
+
+// Sum of the layers' samples by their weights; `coverTint` scales the
+// colour of the forest floor layer.
+vec4 layeredSurface(SurfaceAxes axes, float weights[6], vec3 coverTint) {
+    uint pairs = 0u;
+    for (int layer = 0; layer < 6; ++layer)
+        if (weights[layer] > 0.0)
+            for (int axis = 0; axis < 3; ++axis)
+                if (axes.weights[axis] > 0.0)
+                    pairs |= 1u << uint(layer * 4 + axis);
+    vec4 sum = vec4(0.0);
+    for (; pairs != 0u; pairs &= pairs - 1u) {
+        int bit = findLSB(pairs);
+        int layer = bit >> 2, axis = bit & 3;
+        vec4 colour = planarSample(axes, axis, layer);
+        if (layer == FOREST)
+            colour.rgb *= coverTint;
+        float axisWeight = axis == 0 ? axes.weights.x : (axis == 1 ? axes.weights.y : axes.weights.z);
+        sum += colour * (ofLayer(weights, layer) * axisWeight);
+    }
+    return sum;
+}
+
+// Steep parallax over the dominant texture's height (alpha): how far the
+// view ray travels into the surface before it meets it.
+vec2 parallaxShift(vec3 p, vec3 view, int layer, float strength) {
+    // Looking straight down needs few steps; grazing views need them all.
+    int steps = int(BUMP_MAPPING_ITERATIONS * strength * mix(0.25, 1.0, 1.0 - abs(view.y)));
+    if (steps < 2 || BUMP_MAPPING_DISPLACEMENT_HEIGHT <= 0.0)
+        return vec2(0.0);
+    float scale = 1.0 / max(TEXTURE_SIZE, 0.001);
+    vec2 uv = p.xz * scale;
+    vec2 travel = view.xz / max(view.y, 0.2) * BUMP_MAPPING_DISPLACEMENT_HEIGHT * scale;
+    float layerDepth = 1.0 / float(steps);
+    float depth = 0.0;
+    vec2 shift = vec2(0.0);
+    for (int i = 0; i < steps; ++i) {
+        float surface = 1.0 - textureLod(surfaceTextures, vec3(uv - shift, layer), 0.0).a;
+        if (depth >= surface)
+            break;
+        depth += layerDepth;
+        shift += travel * layerDepth;
+    }
+    return -shift;
+}
+
+vec3 biomeColour(int id, int row) {
+    int width = textureSize(biomePalette, 0).x;
+    return texelFetch(biomePalette, ivec2(clamp(id, 0, max(width - 1, 0)), row), 0).rgb;
+}
+
+// A light ring at the brush's edge, crisp at any distance (at least a pixel
+// and a half wide), and a faint lift inside so the covered ground shows. A
+// chosen building's catchment (mode 3) is the same ring in its colour.
+vec3 withBrush(vec3 colour, vec2 at) {
+    if ((overlayMode != 1 && overlayMode != 3) || mouseRadius <= 0.0)
+        return colour;
+    float d = distance(at, mousePosition);
+    float width = max(1.5 * fwidth(d), 0.02 * mouseRadius);
+    float ring = 1.0 - smoothstep(0.5 * width, width, abs(d - mouseRadius));
+    float inside = d < mouseRadius ? (overlayMode == 3 ? 0.25 : 0.1) : 0.0;
+    vec3 tint = overlayMode == 3 ? buildingColour.rgb : vec3(1.0);
+    return mix(colour, tint, max(0.85 * ring, inside));
+}
+
+void main() {
+    vec2 cells = vec2(worldOffset.xz) + localPosition;
+    float height;
+    vec3 n;
+#ifdef DISTANT_GROUND
+    // Far off, the stored normals of the four texels around the point,
+    // blended, stand in for normals worked out from their neighbours.
+    {
+        vec2 t = cellsToTexels(vec2(worldOffset.xz) + localPosition, landHeight_resolution) - vec2(landHeight_offset);
+        ivec2 b = ivec2(floor(t));
+        vec2 f = t - vec2(b);
+        vec4 a = texelFetch(landHeight1, clamp(b, ivec2(0), landHeight_size - 1));
+        vec4 c = texelFetch(landHeight1, clamp(b + ivec2(1, 0), ivec2(0), landHeight_size - 1));
+        vec4 d = texelFetch(landHeight1, clamp(b + ivec2(0, 1), ivec2(0), landHeight_size - 1));
+        vec4 e = texelFetch(landHeight1, clamp(b + ivec2(1, 1), ivec2(0), landHeight_size - 1));
+        vec4 m = mix(mix(a, c, f.x), mix(d, e, f.x), f.y);
+        height = m.x;
+        n = normalize(vec3(m.y, sqrt(max(1.0 - dot(m.yz, m.yz), 0.0)), m.z));
+    }
+#else
+    terrainSurface(localPosition, height, n);
+#endif
+    vec3 p = vec3(cells.x, height, cells.y);
+#ifndef DISTANT_GROUND
+    if (USE_TEXTURE_TILING_ENHANCEMENTS)
+        tilingMix = 0.25 + 0.5 * smoothNoise(p.xz / max(TEXTURE_SIZE, 0.001) * 0.031);
+#endif
+    vec3 toEye = eyePoint - worldPosition;
+    float distanceToEye = length(toEye);
+    // Fine surface detail fades out where the tree billboards take over.
+    float detail = 1.0 - clamp((distanceToEye - transitionStart) / max(transitionLength, 1.0), 0.0, 1.0);
+
+    // What lies just under the surface, and how much the slope shows of it.
+    float slope = 1.0 - n.y;
+    float exposure = smoothstep(0.12, 0.35, slope);
+    RockDepthTexel rock = exposure > 0.0 ? rockBeneath(cells, height) : decodeRockDepthTexel(vec4(0.0));
+    // Dirt under the soil shows as soil.
+    if (!rock.belowSurface || rock.material == MATERIAL_DIRT)
+        exposure = 0.0;
+    int rockLayer = rockLayerOf(rock.material);
+
+    ivec2 texel = dataTexel(cells);
+    vec4 b1 = texelFetch(biomes1, texel);
+    vec4 b2 = texelFetch(biomes2, texel);
+    vec4 grass = texelFetch(grassData, texel);
+    vec4 water = texelFetch(water2, texel);
+
+    // The layer the eye mostly sees, for parallax and bump shading.
+    float coverage1 = b1[BIOME_BIOME1_COVERAGE], coverage2 = b2[BIOME_BIOME2_COVERAGE];
+    int dominant = exposure > 0.5 ? rockLayer : (coverage1 > 0.3 ? FOREST : MUD);
+    vec3 view = toEye / max(distanceToEye, 0.001);
+#ifdef DISTANT_GROUND
+    vec2 shift = vec2(0.0);
+#else
+    vec2 shift = parallaxShift(p, view, dominant, detail * step(0.6, n.y));
+#endif
+
+    // Low ground near the sea is sand; slopes show the rock beneath, and
+    // sandstone breaks into cliff faces where it stands steep.
+    float sandWeight = clamp(1.0 - height / 6.0, 0.0, 1.0);
+    float cliff = rockLayer == SANDSTONE ? smoothstep(0.4, 0.7, slope) : 0.0;
+    float weights[6] = float[6](0.0, 0.0, 0.0, 0.0, 0.0, 0.0);
+    weights[MUD] = (1.0 - sandWeight) * (1.0 - exposure);
+    weights[SAND] = sandWeight * (1.0 - exposure);
+    for (int layer = SANDSTONE; layer <= CLIFF; ++layer)
+        weights[layer] = (layer == rockLayer ? exposure * (1.0 - cliff) : 0.0) + (layer == CLIFF ? exposure * cliff : 0.0);
+
+    vec3 coverTint = vec3(1.0);
+    int id1 = int(round(b1[BIOME_BIOME1_ID] * 255.0)), id2 = int(round(b2[BIOME_BIOME2_ID] * 255.0));
+    if (renderCoverages) {
+        float jitter = texture(biomeNoiseTexture, vec3(cells / 64.0, 0.0)).r - 0.5;
+        float share2 = clamp(coverage2 / max(coverage1 + coverage2, 0.001) + jitter * 0.6, 0.0, 1.0);
+        vec3 tint = mix(biomeColour(id1, 0), biomeColour(id2, 0), share2);
+        float coverage = clamp(max(coverage1, coverage2) + jitter * 0.4, 0.0, 1.0) * (1.0 - exposure);
+        // The biome images have one level and nearest filtering: from
+        // afar they would shimmer, so they fade out once a pixel covers
+        // more than a texel of them.
+        vec2 overlayUv = cells / 16.0;
+        vec2 footprint = fwidth(overlayUv) * vec2(textureSize(overlayTextures, 0).xy);
+        float overlayFade = 1.0 - smoothstep(0.5, 1.0, max(footprint.x, footprint.y));
+        vec4 overlay = texture(overlayTextures, vec3(overlayUv, float(share2 > 0.5 ? id2 : id1)));
+        coverTint = tint * 2.2 * mix(vec3(1.0), overlay.rgb * 1.6, overlay.a * 0.35 * overlayFade);
+        for (int layer = 0; layer < FOREST; ++layer)
+            weights[layer] *= 1.0 - coverage;
+        weights[FOREST] = coverage;
+    }
+    SurfaceAxes axes = surfaceAxes(p, n, shift);
+    vec4 ground = layeredSurface(axes, weights, coverTint);
+    if (renderCoverages) {
+        vec3 grassTint = biomeColour(id1, 1) * (0.7 + 0.6 * grass[BIOME_GRASS_COLOUR]);
+        ground.rgb = mix(ground.rgb, ground.rgb * grassTint * 2.2, grass[BIOME_GRASS_COVERAGE] * (1.0 - exposure) * 0.6);
+    }
+    // Wet ground is darker.
+    ground.rgb *= 1.0 - 0.3 * clamp(water[WATER_GROUND_WATER], 0.0, 1.0);
+
+    // Bump shading from the dominant texture's height, where detail shows.
+    vec3 bumped = n;
+    float occlusion = 1.0;
+#ifndef DISTANT_GROUND
+    // Heights left, right, below and above the point on the top texture; a
+    // loop, so that a block of far fragments takes one sample, not four.
+    vec4 around = vec4(0.0);
+    for (int k = 0; k < (detail > 0.0 ? 4 : 0); ++k) {
+        const float e = 0.02;
+        vec2 offset = k < 2 ? vec2(k == 0 ? -e : e, 0.0) : vec2(0.0, k == 2 ? -e : e);
+        float h = textureGrad(surfaceTextures, vec3(axes.uv[0] + offset, dominant), axes.dx[0], axes.dy[0]).a;
+        around = mix(around, vec4(h), equal(ivec4(k), ivec4(0, 1, 2, 3)));
+    }
+    if (detail > 0.0)
+        bumped = normalize(n + BUMP_MAPPING_NORMAL_AMOUNT * detail * 0.35 * vec3(around.x - around.y, 0.0, around.z - around.w));
+    occlusion = mix(1.0, 0.6 + 0.4 * ground.a, BUMP_MAPPING_AMBIENT_OCCLUSION * detail);
+#endif
+
+    vec3 toSun = normalize(-lightDirection);
+    float sun = max(dot(bumped, toSun), 0.0) * smoothstep(-0.05, 0.1, toSun.y);
+    float sky = 0.6 + 0.4 * bumped.y;
+    vec3 light = ambientColour * (0.3 + 0.3 * ambientAmount) * sky * occlusion
+               + diffuseColour * sun * (1.0 + diffuseAmount);
+    vec3 colour = ground.rgb * light * lightAdjust;
+    fragColour = vec4(withBrush(colour, cells), 1.0);
+}

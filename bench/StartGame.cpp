@@ -76,8 +76,11 @@ private:
 
     void openPage() {
         request(requestSwitch, {nullptr, "sandbox", Util::Time()});
-        while (!dynamic_cast<Games::Sandbox*>(&front()) || getGames().size() > 1)
+        while (!dynamic_cast<Games::Sandbox*>(&front()) || getGames().size() > 1) {
+            const auto start = Clock::now();
             frame();
+            longestPageFrame = std::max(longestPageFrame, secondsSince(start));
+        }
         // The page stays up for as long as a player takes to choose a map,
         // which is longer than the start-up's decoding of the plant atlases;
         // a bounded wait, so a failed decode cannot hang the run.
@@ -86,6 +89,7 @@ private:
             const auto start = Clock::now();
             frame();
             pageFrame = secondsSince(start);
+            longestPageFrame = std::max(longestPageFrame, pageFrame);
         }
     }
 
@@ -132,7 +136,8 @@ private:
 
     void report(int side, const std::vector<std::map<std::string, double>>& results) {
         std::cout << "new " << side << " x " << side << " map, Start Game to its first play frame"
-                  << " (sandbox page frame " << pageFrame * 1000.0 << " ms):\n";
+                  << " (sandbox page frame " << pageFrame * 1000.0 << " ms, the longest of the menus before Start "
+                  << longestPageFrame * 1000.0 << " ms):\n";
         for (const char* part :
              {"world made", "play mode set up and first update", "first draw", "whole", "second frame"}) {
             std::cout << "  " << part << ":";
@@ -149,6 +154,8 @@ private:
 
     static constexpr double pageSeconds = 8.0;
     double pageFrame = 0.0;
+    // Where the atlases' upload went when it was done before Start Game.
+    double longestPageFrame = 0.0;
 };
 
 } // namespace

@@ -29,6 +29,7 @@ public:
 
     void start(const std::vector<std::filesystem::path>& files) {
         std::lock_guard lock(mutex);
+        asked = asked || !files.empty();
         for (const auto& file : files)
             if (entries.emplace(file, Entry{}).second)
                 queue.push_back(file);
@@ -67,6 +68,14 @@ public:
         if (entry.error)
             std::rethrow_exception(entry.error);
         return std::move(*entry.pixels);
+    }
+
+    bool finished() {
+        std::lock_guard lock(mutex);
+        if (!asked || stopping)
+            return false;
+        return queue.empty() &&
+               std::all_of(entries.begin(), entries.end(), [](const auto& item) { return item.second.done; });
     }
 
     void stop() {
@@ -112,6 +121,7 @@ private:
     std::deque<std::filesystem::path> queue;
     std::thread thread;
     bool stopping = false;
+    bool asked = false;
 };
 
 Worker& worker() {
@@ -126,5 +136,7 @@ void ImagePreload::start(const std::vector<std::filesystem::path>& files) { work
 Kit::Surface8u ImagePreload::take(const std::filesystem::path& file) { return worker().take(file); }
 
 void ImagePreload::stop() { worker().stop(); }
+
+bool ImagePreload::finished() { return worker().finished(); }
 
 } // namespace Simulation::Biomes

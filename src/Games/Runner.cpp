@@ -24,6 +24,7 @@
 #include "Platform/Kit/gl/Context.h"
 #include "Platform/Kit/gl/Draw.h"
 #include "Platform/Kit/gl/Scoped.h"
+#include "Simulation/Biomes/ImagePreload.h"
 #include "Util/Assert.h"
 #include "Util/Config.h"
 #include "Util/Memory.h"
@@ -204,6 +205,10 @@ void Runner::update() {
     }
     servePathRequest(folderRequest, &Util::OS::chooseFolder);
     servePathRequest(fileRequest, &Util::OS::chooseFile);
+    // The plant atlases decode on a thread from start-up; their upload is
+    // done in a frame of the menus, so that Start Game does not wait for it.
+    if (!biomesReady)
+        biomesReady = Simulation::Biomes::makeBiomeManagerWhenDecoded();
     glFlush();
     endUpdateTiming();
 }

@@ -135,6 +135,8 @@ private:
     std::atomic<bool> quitRequested{false};
     // Set by a switch to no mode: the frame loop ends and nothing more is drawn.
     bool ending = false;
+    // The biome manager is made (its atlases uploaded) while the menus show.
+    bool biomesReady = false;
     std::unique_ptr<Autoplay::Player> autoplayer;
 };
 

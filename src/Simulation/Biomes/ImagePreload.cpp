@@ -26,6 +26,7 @@ class Worker {
 public:
     void start(const std::vector<std::filesystem::path>& files) {
         std::lock_guard lock(mutex);
+        asked = asked || !files.empty();
         for (const auto& file : files)
             if (entries.emplace(file, Entry{}).second)
                 queue.push_back(file);
@@ -64,6 +65,14 @@ public:
         if (entry.error)
             std::rethrow_exception(entry.error);
         return std::move(*entry.pixels);
+    }
+
+    bool finished() {
+        std::lock_guard lock(mutex);
+        if (!asked || stopping)
+            return false;
+        return queue.empty() &&
+               std::all_of(entries.begin(), entries.end(), [](const auto& item) { return item.second.done; });
     }
 
     void stop() {
@@ -113,6 +122,7 @@ private:
     std::deque<std::filesystem::path> queue;
     std::thread thread;
     bool stopping = false;
+    bool asked = false;
 };
 
 // Never destroyed: a player who quits while an atlas is still decoding must
@@ -133,5 +143,7 @@ Kit::Surface8u ImagePreload::take(const std::filesystem::path& file) { return wo
 void ImagePreload::stop() { worker().stop(); }
 
 void ImagePreload::setDecoderForTests(Decoder decoder) { worker().decoder = std::move(decoder); }
+
+bool ImagePreload::finished() { return worker().finished(); }
 
 } // namespace Simulation::Biomes

@@ -27,11 +27,21 @@ public:
     // What the thread decodes with (the image reader unless a test stands
     // in for it); set before the thread starts.
     static void setDecoderForTests(Decoder decoder);
+    // Whether files were asked for and every one not yet taken is decoded:
+    // a take now waits for nothing.
+    static bool finished();
 };
 
 // Starts decoding the large images the biome manager's first load reads (the
 // plant atlases, their positions, the palette), so that its first use later
 // only uploads them. Nothing when the manager is already made.
 void preloadBiomeImages();
+
+// Makes the biome manager (its GL uploads on the calling thread) once the
+// preload has decoded its images, so that the first world does not wait for
+// them. True once the manager exists; false while the decoding goes on or
+// when no preload was asked for (the manager is then made on first use). A
+// failed load is reported and left to the first use to raise.
+bool makeBiomeManagerWhenDecoded();
 
 } // namespace Simulation::Biomes

@@ -242,6 +242,29 @@ void preloadBiomeImages() {
     ImagePreload::start(files);
 }
 
+bool makeBiomeManagerWhenDecoded() {
+    {
+        Instance& one = theInstance();
+        std::lock_guard lock(one.mutex);
+        if (one.manager)
+            return true;
+    }
+    // Tried once: a load that failed would fail again, every frame.
+    static bool tried = false;
+    if (tried || !ImagePreload::finished())
+        return false;
+    tried = true;
+    try {
+        Manager::instance();
+    } catch (const std::exception& error) {
+        // The first world asks again, and shows the player what failed.
+        Util::reportError(std::string("the biome definitions and plant atlases could not be loaded: ") +
+                          error.what());
+        return false;
+    }
+    return true;
+}
+
 Manager& Manager::instance() {
     Instance& one = theInstance();
     std::lock_guard lock(one.mutex);

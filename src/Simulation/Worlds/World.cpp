@@ -17,6 +17,7 @@
 #include "Util/Assert.h"
 #include "Util/Config.h"
 #include "Util/Exception.h"
+#include "Util/Performance/ProgramClock.h"
 #include "Util/Performance/Repository.h"
 #include "Util/Performance/TimestampRing.h"
 #include "Util/Random.h"
@@ -173,9 +174,16 @@ Data::TimeElapsed World::update() {
         if (!frames.empty())
             stepsCounter.recordFrame(stepsLastFrame, frames.back().get().dropped != 0);
     }
+    measurePreviousFrame();
     std::int32_t n = 0;
     if (!paused && water.isUpdated()) {
-        n = singleStep ? 1 : stepsCounter.stepsThisFrame();
+        // The step after an edit shows the edit at once, whatever the budget.
+        if (singleStep) {
+            n = 1;
+            stepBudget.charge(n);
+        } else {
+            n = stepBudget.allow(stepsCounter.stepsThisFrame());
+        }
         singleStep = false;
         Util::Performance::Repository::instance().addMisc("Count Updates", double(n));
     }
@@ -192,6 +200,27 @@ Data::TimeElapsed World::update() {
     if (n > 0)
         afterSteps();
     return {!paused, paused, false, stepsCounter.getMode() != 0, frame, gameTime};
+}
+
+void World::measurePreviousFrame() {
+    const double now = double(Util::Performance::elapsedMicroseconds()) / 1000.0;
+    const double previous = lastUpdateAt;
+    const double beforeThat = updateBeforeLastAt;
+    updateBeforeLastAt = lastUpdateAt;
+    lastUpdateAt = now;
+    if (beforeThat < 0.0)
+        return;
+    // The newest record is that of the previous update's frame only when
+    // that frame began between the two updates before this one; anything
+    // else is a record of some other frame (an older one, or none was made:
+    // a world stepped outside the runner) and says nothing of these steps.
+    const auto frames = Util::Performance::Repository::instance().recentFrames(1);
+    if (frames.empty())
+        return;
+    const Util::Performance::Frame& record = frames.back().get();
+    if (record.startTime <= beforeThat || record.startTime > previous)
+        return;
+    stepBudget.recordFrame({std::max(record.frameCpu, record.frameGpu), record.worldGpu, stepsLastFrame});
 }
 
 void World::takeStep(bool last, Util::Time& frame) {

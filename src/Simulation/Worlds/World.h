@@ -3,6 +3,7 @@
 #include "Simulation/Data/Operations/SetRainfall.h"
 #include "Simulation/Data/TimeElapsed.h"
 #include "Simulation/Worlds/Config/Root.h"
+#include "Simulation/Worlds/StepBudget.h"
 #include "Simulation/Worlds/StepsCounter.h"
 #include "Simulation/Worlds/WorldEdit.h"
 #include "Util/Clock.h"
@@ -128,11 +129,16 @@ public:
     Util::Clock clock;
     std::vector<std::string> optionalStores;
     StepsCounter stepsCounter;
+    // Holds the counter's steps to what the frame can afford.
+    StepBudget stepBudget;
     std::int32_t stepsLastFrame = 0;
     float treeDensity = 1.0f;
 
 private:
     void requireStores() const;
+    // Hands the budget the record of the frame of the previous update, when
+    // the runner has made one.
+    void measurePreviousFrame();
     void takeStep(bool last, Util::Time& frame);
     void afterSteps();
     void request(const std::string& name, int level);
@@ -144,6 +150,10 @@ private:
     static constexpr std::int32_t counterWrap = 1'200'000'000;
 
     bool storesChecked = false;
+    // When the last two updates began, in milliseconds of the program clock
+    // (below zero: not yet).
+    double lastUpdateAt = -1.0;
+    double updateBeforeLastAt = -1.0;
 };
 
 } // namespace Simulation::Worlds

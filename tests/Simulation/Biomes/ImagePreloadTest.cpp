@@ -122,4 +122,25 @@ TEST(ImagePreload, TheProcessExitsWhileAFileIsStillBeingDecoded) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the decode never started";
 }
 
+// The menus make the biome manager only when taking its images waits for
+// nothing: every file asked for decoded, none left in the queue.
+TEST(ImagePreload, IsFinishedOnlyWhileEveryFileAskedForIsDecoded) {
+    TempFolder folder;
+    const auto first = folder.path() / "first.png", second = folder.path() / "second.png";
+    Kit::writeImage(first, pattern(16, 16, 1));
+    Kit::writeImage(second, pattern(16, 16, 2));
+    ImagePreload::start({first, second});
+    // A take waits for the file's decode; once both are taken nothing is left.
+    ImagePreload::take(second);
+    ImagePreload::take(first);
+    EXPECT_TRUE(ImagePreload::finished());
+    ImagePreload::stop();
+    EXPECT_FALSE(ImagePreload::finished()) << "a stopped preload decodes nothing more";
+    // Asked again after a stop: finished once its file is taken.
+    ImagePreload::start({first});
+    ImagePreload::take(first);
+    EXPECT_TRUE(ImagePreload::finished());
+    ImagePreload::stop();
+}
+
 } // namespace

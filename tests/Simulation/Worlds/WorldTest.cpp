@@ -4,6 +4,8 @@
 #include "Support/GLTest.h"
 #include "Util/Assert.h"
 #include "Util/Exception.h"
+#include "Util/Performance/ProgramClock.h"
+#include "Util/Performance/Repository.h"
 #include "Util/Services/MessageKind.h"
 
 #include <algorithm>
@@ -164,6 +166,43 @@ TEST_F(WorldTest, AnEditMakesTheNextFrameTakeOneStep) {
     const auto messages = schedule.objectMessages();
     EXPECT_TRUE(std::any_of(messages.begin(), messages.end(),
                             [](const auto& m) { return m.kind == Kind::ClearTransientObjectsRequest; }));
+}
+
+// The runner's frame records (a frame late) hold the steps to what the frame
+// affords; where the steps fit, the world keeps its speed of one a frame.
+TEST_F(WorldTest, FrameRecordsHoldTheStepsToTheFramesBudget) {
+    struct Case {
+        const char* name;
+        double rest, step; // milliseconds of a frame besides the world, of a step
+        int fewest, most;  // steps over 60 frames
+    };
+    const Case cases[] = {
+        {"cheap steps keep the set speed", 5.0, 2.0, 60, 60},
+        {"a slow frame whose share holds the step", 340.0, 59.0, 60, 60},
+        // The first two frames have no record of their own yet.
+        {"a slow frame and a step twice its share", 400.0, 200.0, 2 + 28, 2 + 30},
+    };
+    auto& repository = Util::Performance::Repository::instance();
+    for (const Case& c : cases) {
+        repository.clear();
+        ScheduleWorld schedule;
+        World& world = *schedule.world;
+        for (int frame = 0; frame < 60; ++frame) {
+            const double start = double(Util::Performance::elapsedMicroseconds()) / 1000.0;
+            const std::int32_t before = world.stepCount;
+            const auto elapsed = world.update();
+            const int steps = world.stepCount - before;
+            ASSERT_LE(steps, 1) << c.name;
+            EXPECT_NEAR(elapsed.frame.days, steps / 24.0, 1e-12) << c.name;
+            const double spent = steps * c.step;
+            repository.addFrame(start, c.rest + spent, spent, c.rest, spent, c.rest + spent, spent, c.rest, false,
+                                {}, {});
+        }
+        EXPECT_GE(world.stepCount, c.fewest) << c.name;
+        EXPECT_LE(world.stepCount, c.most) << c.name;
+        EXPECT_NEAR(world.config.time.gameTime.days, world.stepCount / 24.0, 1e-9) << c.name;
+    }
+    repository.clear();
 }
 
 TEST_F(WorldTest, LavaAndRainfallStrokesTakeTheirOwnRoads) {

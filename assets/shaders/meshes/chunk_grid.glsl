@@ -44,7 +44,7 @@ vec2 switchedCorner(vec3 position, int vertexId) {
     ivec2 gridPoint = ivec2(position.xz);
     ivec2 cell = gridPoint - cornerOffsets[corner];
     float spacing = gridSpacing();
-    float flip = waterOffsetAt(vec2(worldOffset.xz) + (vec2(cell) + 0.5) * spacing).z;
+    float flip = waterOffsetAt(vec2(worldOffset.xz) + (vec2(cell) + 0.5) * spacing)[WATER_OFFSET_FLIP_TRIANGLES];
     if ((useTriangleSwitching && flip != 0.0) != trianglesOpposite) {
         if (corner == 2) gridPoint = cell + ivec2(1, 1);
         if (corner == 3) gridPoint = cell;
@@ -54,5 +54,8 @@ vec2 switchedCorner(vec3 position, int vertexId) {
 
 // A grid point moved sideways by its water offset, as the land moves it.
 vec2 offsetPoint(vec2 local) {
-    return useWaterOffset ? local + waterOffsetAt(vec2(worldOffset.xz) + local).xy : local;
+    if (!useWaterOffset)
+        return local;
+    vec4 offset = waterOffsetAt(vec2(worldOffset.xz) + local);
+    return local + vec2(offset[WATER_OFFSET_X], offset[WATER_OFFSET_Y]);
 }

@@ -20,6 +20,7 @@ uniform bool trianglesOpposite;
 in vec4 kitPosition;
 
 #include "meshes/edge_match.glsl"
+#include "generated/layer_layout.glsl"
 
 out vec3 worldPosition;  // cells from the camera's offset, height in y
 out vec2 cellPosition;   // cells from the map's first cell
@@ -65,13 +66,18 @@ float surfaceAtPoint(vec2 point) {
     return count > 0.0 ? sum / count : lowest;
 }
 
+// The pull towards a river an offset texel holds, in cells.
+vec2 offsetOf(vec4 texel) {
+    return vec2(texel[WATER_OFFSET_X], texel[WATER_OFFSET_Y]);
+}
+
 // This vertex's grid point in cells from the chunk's first cell, after the
 // cell's diagonal switch and before the water offset.
 vec2 coverGridPoint() {
     int corner = gl_VertexID % 6;
     ivec2 gridPoint = ivec2(kitPosition.xz);
     ivec2 cell = gridPoint - cornerOffsets[corner];
-    float flip = offsetAt(vec2(worldOffset.xz) + (vec2(cell) + 0.5) * cellsPerVertex()).z;
+    float flip = offsetAt(vec2(worldOffset.xz) + (vec2(cell) + 0.5) * cellsPerVertex())[WATER_OFFSET_FLIP_TRIANGLES];
     if ((useTriangleSwitching && flip != 0.0) != trianglesOpposite) {
         if (corner == 2) gridPoint = cell + ivec2(1, 1);
         if (corner == 3) gridPoint = cell;
@@ -85,9 +91,9 @@ vec2 shiftAt(vec2 local) {
     ivec2 gridPoint = ivec2(round(local / cellsPerVertex()));
     ivec2 before, after;
     if (!edgeNeighbours(gridPoint, before, after))
-        return offsetAt(vec2(worldOffset.xz) + local).xy;
-    return 0.5 * (offsetAt(vec2(worldOffset.xz) + vec2(before) * cellsPerVertex()).xy +
-                  offsetAt(vec2(worldOffset.xz) + vec2(after) * cellsPerVertex()).xy);
+        return offsetOf(offsetAt(vec2(worldOffset.xz) + local));
+    return 0.5 * (offsetOf(offsetAt(vec2(worldOffset.xz) + vec2(before) * cellsPerVertex())) +
+                  offsetOf(offsetAt(vec2(worldOffset.xz) + vec2(after) * cellsPerVertex())));
 }
 
 // The grid point's own number and, halfway along a coarser neighbour's

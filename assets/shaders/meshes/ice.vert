@@ -35,10 +35,10 @@ float landAt(vec2 point) {
     ivec2 base = ivec2(floor(t));
     vec2 f = t - vec2(base);
     ivec2 top = textureSize(landHeight0) - 1;
-    float h00 = texelFetch(landHeight0, clamp(base, ivec2(0), top)).r;
-    float h10 = texelFetch(landHeight0, clamp(base + ivec2(1, 0), ivec2(0), top)).r;
-    float h01 = texelFetch(landHeight0, clamp(base + ivec2(0, 1), ivec2(0), top)).r;
-    float h11 = texelFetch(landHeight0, clamp(base + ivec2(1, 1), ivec2(0), top)).r;
+    float h00 = texelFetch(landHeight0, clamp(base, ivec2(0), top))[LAND_HEIGHT];
+    float h10 = texelFetch(landHeight0, clamp(base + ivec2(1, 0), ivec2(0), top))[LAND_HEIGHT];
+    float h01 = texelFetch(landHeight0, clamp(base + ivec2(0, 1), ivec2(0), top))[LAND_HEIGHT];
+    float h11 = texelFetch(landHeight0, clamp(base + ivec2(1, 1), ivec2(0), top))[LAND_HEIGHT];
     return mix(mix(h00, h10, f.x), mix(h01, h11, f.x), f.y);
 }
 

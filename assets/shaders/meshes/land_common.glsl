@@ -1,5 +1,7 @@
 // What the land's two stages share: where a grid point's data lives.
 
+#include "generated/layer_layout.glsl"
+
 uniform sampler2DRect landHeight1;  // height, normalX, normalZ, unused
 uniform sampler2DRect data2;        // the "waterOffset" row: offsetX, offsetY, flipTriangles, unused
 uniform ivec2 landHeight_offset;
@@ -21,7 +23,7 @@ vec2 cellsToTexels(vec2 cells, int scale) {
 }
 
 float heightTexel(ivec2 texel) {
-    return texelFetch(landHeight1, clamp(texel, ivec2(0), landHeight_size - 1)).r;
+    return texelFetch(landHeight1, clamp(texel, ivec2(0), landHeight_size - 1))[LAND_HEIGHT];
 }
 
 // Land height at a point given in cells from the chunk's first cell, read
@@ -40,4 +42,9 @@ vec4 waterOffsetAt(vec2 local) {
     if (any(lessThan(t, ivec2(0))) || any(greaterThanEqual(t, water_size)))
         return vec4(0.0);
     return texelFetch(data2, t);
+}
+
+// The pull towards a river an offset texel holds, in cells.
+vec2 offsetOf(vec4 texel) {
+    return vec2(texel[WATER_OFFSET_X], texel[WATER_OFFSET_Y]);
 }

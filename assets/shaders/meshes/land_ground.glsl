@@ -288,8 +288,9 @@ void main() {
         vec4 d = texelFetch(landHeight1, clamp(b + ivec2(0, 1), ivec2(0), landHeight_size - 1));
         vec4 e = texelFetch(landHeight1, clamp(b + ivec2(1, 1), ivec2(0), landHeight_size - 1));
         vec4 m = mix(mix(a, c, f.x), mix(d, e, f.x), f.y);
-        height = m.x;
-        n = normalize(vec3(m.y, sqrt(max(1.0 - dot(m.yz, m.yz), 0.0)), m.z));
+        height = m[LAND_HEIGHT];
+        vec2 flat_ = vec2(m[LAND_HEIGHT_NORMAL_X], m[LAND_HEIGHT_NORMAL_Z]);
+        n = normalize(vec3(flat_.x, sqrt(max(1.0 - dot(flat_, flat_), 0.0)), flat_.y));
     }
 #else
     terrainSurface(localPosition, height, n);

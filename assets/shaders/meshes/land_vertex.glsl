@@ -31,7 +31,7 @@ void main() {
 
     // The same rule as the display's height sampling: what is picked is what
     // is drawn.
-    float flip = waterOffsetAt((vec2(cell) + 0.5) * fResolution).z;
+    float flip = waterOffsetAt((vec2(cell) + 0.5) * fResolution)[WATER_OFFSET_FLIP_TRIANGLES];
     bool rising = (useTriangleSwitching && flip != 0.0) != trianglesOpposite;
     if (rising) {
         // Triangles (x, z)-(x+1, z)-(x+1, z+1) and (x, z)-(x+1, z+1)-(x, z+1).
@@ -46,10 +46,10 @@ void main() {
     if (edgeNeighbours(gridPoint, before, after)) {
         vec2 a = vec2(before) * fResolution, b = vec2(after) * fResolution;
         height = 0.5 * (landHeightAt(a) + landHeightAt(b));
-        shift = 0.5 * (waterOffsetAt(a).xy + waterOffsetAt(b).xy);
+        shift = 0.5 * (offsetOf(waterOffsetAt(a)) + offsetOf(waterOffsetAt(b)));
     } else {
         height = landHeightAt(local);
-        shift = waterOffsetAt(local).xy;
+        shift = offsetOf(waterOffsetAt(local));
     }
     if (useWaterOffset)
         local += shift;

@@ -51,7 +51,7 @@ vec2 toTexels(vec2 cells, int scale) {
 }
 
 float landTexel(ivec2 t) {
-    return texelFetch(landHeight0, clamp(t, ivec2(0), textureSize(landHeight0) - 1)).r;
+    return texelFetch(landHeight0, clamp(t, ivec2(0), textureSize(landHeight0) - 1))[LAND_HEIGHT];
 }
 
 float landHeightAt(vec2 cells) {

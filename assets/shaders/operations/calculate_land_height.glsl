@@ -86,5 +86,9 @@ void main() {
         return;
     float height = heightAt(point);
     vec3 normal = landNormalAt(point);
-    imageStore(landHeightOut, point, vec4(height, normal.x, normal.z, 0.0));
+    vec4 texel = vec4(0.0);
+    texel[LAND_HEIGHT] = height;
+    texel[LAND_HEIGHT_NORMAL_X] = normal.x;
+    texel[LAND_HEIGHT_NORMAL_Z] = normal.z;
+    imageStore(landHeightOut, point, texel);
 }

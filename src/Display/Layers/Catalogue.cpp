@@ -14,6 +14,7 @@
 #include "Graphics/Terrain/NumericalMeshPool.h"
 #include "Graphics/Terrain/ShaderMeshPool.h"
 #include "Graphics/Terrain/WaterMeshPool.h"
+#include "Simulation/Data/Layers/Layout.h"
 #include "Util/Scale.h"
 
 namespace Display::Layers {
@@ -195,6 +196,7 @@ Resolution billboardResolution(const CatalogueContext& context, bool trees, Mesh
 
 std::map<std::string, LayerFactory> makeCatalogue(const CatalogueContext& c) {
     using namespace Graphics::Terrain;
+    namespace Layout = Simulation::Data::Layers::Layout;
     std::map<std::string, LayerFactory> table;
     table["land_detail"] = [c] { return land(c, true); };
     table["land"] = [c] { return land(c, false); };
@@ -252,9 +254,15 @@ std::map<std::string, LayerFactory> makeCatalogue(const CatalogueContext& c) {
     table["targets"] = [c] { return overlay(c, "targets", {}, "highlight_area.frag", c.highlight, 0); };
     table["topographic"] = [c] { return overlay(c, "topographic", {}, "topo.frag", c.highlight, 0); };
     table["rainfall"] = [c] {
-        return overlay(c, "rainfall", {row("rainfall", 0), row("rainfall", 1), row("rainfall", 2)}, "rainfall.frag", {}, 1);
+        // The eight patterns the player paints, four to a row, before the
+        // rainfall in force.
+        return overlay(c, "rainfall",
+                       {row("rainfall", 0), row("rainfall", 1), row("rainfall", Layout::Rainfall::totalRainfall.row)},
+                       "rainfall.frag", {}, 1);
     };
-    table["groundwater"] = [c] { return overlay(c, "groundwater", {row("water", 2)}, "groundwater.frag", {}, 1); };
+    table["groundwater"] = [c] {
+        return overlay(c, "groundwater", {row("water", Layout::Water::groundWater.row)}, "groundwater.frag", {}, 1);
+    };
     return table;
 }
 

@@ -5,6 +5,7 @@
 #include "Graphics/Terrain/Biomes/PlantTuning.h"
 #include "Simulation/Biomes/Manager.h"
 #include "Simulation/Data/LayerMessages.h"
+#include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Objects/DebugTimings.h"
 #include "Simulation/Objects/Manager.h"
 #include "Simulation/Worlds/World.h"
@@ -208,10 +209,18 @@ void Biomes::drawBiomeRows(glm::ivec2 position) {
         ImGui::PushID(b);
         ImGui::Text("Biome %d", b);
         BiomePoint& cell = row.at(position);
-        showInt("ID", int(cell.values[0] * 255.0f));
-        ImGui::DragFloat("Coverage", &cell.values[1], 1.0f, 0.0f, 0.0f, "%.3f");
-        ImGui::DragFloat("Trees Colour", &cell.values[2], 1.0f, 0.0f, 0.0f, "%.3f");
-        ImGui::DragFloat("UnderlayColour", &cell.values[3], 1.0f, 0.0f, 0.0f, "%.3f");
+        // Both biome rows hold their values at the same channels.
+        namespace Layout = Simulation::Data::Layers::Layout;
+        static_assert(Layout::Biome::biome1Id.channel == Layout::Biome::biome2Id.channel &&
+                      Layout::Biome::biome1Coverage.channel == Layout::Biome::biome2Coverage.channel &&
+                      Layout::Biome::biome1TreeColour.channel == Layout::Biome::biome2TreeColour.channel &&
+                      Layout::Biome::biome1UnderlayColour.channel == Layout::Biome::biome2UnderlayColour.channel);
+        showInt("ID", int(cell.values[Layout::Biome::biome1Id.channel] * 255.0f));
+        ImGui::DragFloat("Coverage", &cell.values[Layout::Biome::biome1Coverage.channel], 1.0f, 0.0f, 0.0f, "%.3f");
+        ImGui::DragFloat("Trees Colour", &cell.values[Layout::Biome::biome1TreeColour.channel], 1.0f, 0.0f, 0.0f,
+                         "%.3f");
+        ImGui::DragFloat("UnderlayColour", &cell.values[Layout::Biome::biome1UnderlayColour.channel], 1.0f, 0.0f,
+                         0.0f, "%.3f");
         ImGui::PopID();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "Graphics/Shaders/Manager.h"
 #include "Graphics/Terrain/ChunkPlacement.h"
+#include "Simulation/Data/Layers/Layout.h"
 #include "Util/Assert.h"
 
 #include <epoxy/gl.h>
@@ -33,9 +34,10 @@ DensityMesh::DensityMesh(glm::ivec2 size, glm::ivec3 chunkPosition, int32_t reso
 
 std::vector<DataTextureRequest> DensityMesh::dataTextureRequests() {
     const glm::ivec2 chunk{chunkPosition.x, chunkPosition.z};
+    namespace Layout = Simulation::Data::Layers::Layout;
     return {
-        {"water", chunk, 0, 0, false, false},
-        {"waterOffset", chunk, 0, 0, false, false},
+        {"water", chunk, 0, Layout::Water::surfaceHeight.row, false, false},
+        {"waterOffset", chunk, 0, Layout::WaterOffset::offsetX.row, false, false},
         {settings.layerName, chunk, 0, settings.index, false, false},
     };
 }

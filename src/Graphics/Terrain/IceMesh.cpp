@@ -7,6 +7,7 @@
 #include "Graphics/Terrain/NoiseTextures.h"
 #include "Graphics/Terrain/TextureBinds.h"
 #include "Graphics/Textures/Manager.h"
+#include "Simulation/Data/Layers/Layout.h"
 #include "Util/Assert.h"
 
 #include <epoxy/gl.h>
@@ -50,13 +51,14 @@ IceMesh::IceMesh(glm::ivec2 size, glm::ivec3 chunkPosition, int32_t resolution, 
 
 std::vector<DataTextureRequest> IceMesh::dataTextureRequests() {
     const glm::ivec2 chunk{chunkPosition.x, chunkPosition.z};
+    namespace Layout = Simulation::Data::Layers::Layout;
     return {
-        {"water", chunk, 0, 0, false, false},
-        {"waterOffset", chunk, 0, 0, false, false},
-        {"ice", chunk, 0, 1, false, false},
-        {"landHeight", chunk, heightDataResolution(), 0, false, false},
-        {"biome", chunk, 0, 0, false, false},
-        {"biome", chunk, 0, 1, false, false},
+        {"water", chunk, 0, Layout::Water::waterDepth.row, false, false},
+        {"waterOffset", chunk, 0, Layout::WaterOffset::offsetX.row, false, false},
+        {"ice", chunk, 0, Layout::Ice::displayThickness.row, false, false},
+        {"landHeight", chunk, heightDataResolution(), Layout::LandHeight::height.row, false, false},
+        {"biome", chunk, 0, Layout::Biome::biome1Id.row, false, false},
+        {"biome", chunk, 0, Layout::Biome::biome2Id.row, false, false},
     };
 }
 

@@ -7,6 +7,7 @@
 #include "Graphics/Terrain/WaterSetPoints.h"
 #include "Graphics/Textures/Manager.h"
 #include "Platform/Kit/gl/Scoped.h"
+#include "Simulation/Data/Layers/Layout.h"
 #include "Util/Assert.h"
 
 #include <epoxy/gl.h>
@@ -89,7 +90,8 @@ std::vector<std::pair<glm::vec3, glm::vec3>> MapSide::displayWalls(glm::ivec2 ma
 }
 
 void MapSide::fetchDataTextures(DataTextureProvider& provider) {
-    dataTextures = {provider.getDataTexture({"water", {0, 0}, 0, 0, false, false})};
+    namespace Layout = Simulation::Data::Layers::Layout;
+    dataTextures = {provider.getDataTexture({"water", {0, 0}, 0, Layout::Water::landHeight.row, false, false})};
 }
 
 void MapSide::setColourOverride(bool enabled, glm::vec4 colour) {

@@ -3,6 +3,7 @@
 #include "Graphics/Lighting.h"
 #include "Graphics/Shaders/Manager.h"
 #include "Graphics/Terrain/ChunkPlacement.h"
+#include "Simulation/Data/Layers/Layout.h"
 #include "Util/Assert.h"
 
 #include <cstdio>
@@ -27,10 +28,11 @@ ShaderMesh::ShaderMesh(glm::ivec2 size, glm::ivec3 chunkPosition, int32_t resolu
       program(Shaders::Manager::instance().getProgram("meshes/shader_mesh/vert.vert", fragmentShader)),
       uniformSetter(std::move(uniformSetter)) {
     const glm::ivec2 chunk{chunkPosition.x, chunkPosition.z};
+    namespace Layout = Simulation::Data::Layers::Layout;
     requests = {
-        {"water", chunk, 0, 0, false, false},
-        {"waterOffset", chunk, 0, 0, false, false},
-        {"lava", chunk, 0, 0, false, false},
+        {"water", chunk, 0, Layout::Water::surfaceHeight.row, false, false},
+        {"waterOffset", chunk, 0, Layout::WaterOffset::offsetX.row, false, false},
+        {"lava", chunk, 0, Layout::Lava::lavaHeight.row, false, false},
     };
     requests.insert(requests.end(), extraRequests.begin(), extraRequests.end());
 }

@@ -13,6 +13,7 @@ uniform ivec2 data4_offset;
 uniform int data4_resolution;
 
 #include "meshes/data_texel.glsl"
+#include "generated/layer_layout.glsl"
 
 out vec4 fragColour;
 
@@ -20,5 +21,5 @@ void main() {
     if (numCustomRows < 1)
         discard;
     ivec2 texel = rowTexel(worldCell, data4_resolution, data4_offset, textureSize(data4));
-    fragColour = vec4(texelFetch(data4, texel).g, 1.0, 0.0, 1.0);
+    fragColour = vec4(texelFetch(data4, texel)[WATER_GROUND_WATER], 1.0, 0.0, 1.0);
 }

@@ -22,6 +22,7 @@ uniform int data6_resolution;
 uniform int displayedAttribute = 0;
 
 #include "meshes/data_texel.glsl"
+#include "generated/layer_layout.glsl"
 
 out vec4 fragColour;
 
@@ -34,6 +35,6 @@ void main() {
     else if (displayedAttribute >= 4 && displayedAttribute < 8)
         value = texelFetch(data5, rowTexel(worldCell, data5_resolution, data5_offset, textureSize(data5)))[displayedAttribute - 4];
     else
-        value = texelFetch(data6, rowTexel(worldCell, data6_resolution, data6_offset, textureSize(data6))).r;
+        value = texelFetch(data6, rowTexel(worldCell, data6_resolution, data6_offset, textureSize(data6)))[RAINFALL_TOTAL];
     fragColour = vec4(value, 1.0, 0.0, 1.0);
 }

@@ -19,7 +19,7 @@ void main() {
     vec2 local = switchedCorner(kitPosition.xyz, gl_VertexID);
     vec2 world = vec2(worldOffset.xz) + local;
     vec4 water = waterAt(world);
-    float lavaDepth = texelFetch(data3, worldTexel(world, textureSize(data3))).r;
+    float lavaDepth = texelFetch(data3, worldTexel(world, textureSize(data3)))[LAVA_HEIGHT];
     float height = heightMode == 1 ? water[WATER_LAND_HEIGHT]
                                   : max(water[WATER_SURFACE_HEIGHT], water[WATER_LAND_HEIGHT] + max(lavaDepth, 0.0));
 

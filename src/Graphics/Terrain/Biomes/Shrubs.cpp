@@ -1,5 +1,7 @@
 #include "Graphics/Terrain/Biomes/Shrubs.h"
 
+#include "Simulation/Data/Layers/Layout.h"
+
 namespace Graphics::Terrain::Biomes {
 
 namespace {
@@ -17,11 +19,12 @@ Shrubs::Shrubs(glm::ivec2 size, glm::ivec3 chunkPosition, int32_t resolution, Ki
 
 std::vector<DataTextureRequest> Shrubs::dataTextureRequests() {
     const glm::ivec2 chunk{chunkPosition.x, chunkPosition.z};
+    namespace Layout = Simulation::Data::Layers::Layout;
     return {
-        {"plants", chunk, resolution, 0, false, false},
-        {"shrubs", chunk, resolution, 0, false, false},
-        {"shrubs", chunk, resolution, 1, false, false},
-        {"rockProperties", chunk, 0, 0, false, false},
+        {"plants", chunk, resolution, Layout::PlantGround::groundHeight.row, false, false},
+        {"shrubs", chunk, resolution, Layout::Plants::plant.row, false, false},
+        {"shrubs", chunk, resolution, Layout::Plants::red.row, false, false},
+        {"rockProperties", chunk, 0, Layout::Rock::illumination.row, false, false},
     };
 }
 

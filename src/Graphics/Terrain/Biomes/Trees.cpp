@@ -1,5 +1,7 @@
 #include "Graphics/Terrain/Biomes/Trees.h"
 
+#include "Simulation/Data/Layers/Layout.h"
+
 namespace Graphics::Terrain::Biomes {
 
 namespace {
@@ -17,11 +19,12 @@ Trees::Trees(glm::ivec2 size, glm::ivec3 chunkPosition, int32_t resolution, Kit:
 
 std::vector<DataTextureRequest> Trees::dataTextureRequests() {
     const glm::ivec2 chunk{chunkPosition.x, chunkPosition.z};
+    namespace Layout = Simulation::Data::Layers::Layout;
     return {
-        {"plants", chunk, resolution, 0, false, false},
-        {"trees", chunk, 0, 0, false, false},
-        {"trees", chunk, 0, 1, false, false},
-        {"rockProperties", chunk, 0, 0, false, false},
+        {"plants", chunk, resolution, Layout::PlantGround::groundHeight.row, false, false},
+        {"trees", chunk, 0, Layout::Plants::plant.row, false, false},
+        {"trees", chunk, 0, Layout::Plants::red.row, false, false},
+        {"rockProperties", chunk, 0, Layout::Rock::illumination.row, false, false},
     };
 }
 

@@ -120,8 +120,12 @@ inline constexpr std::array<int, 4> typeIndexOfCode{0, 2, 1, 3};
 namespace Biome {
 inline constexpr Channel biome1Id{0, 0, 0};
 inline constexpr Channel biome1Coverage{0, 1, 1};
+inline constexpr Channel biome1TreeColour{0, 2, 2};
+inline constexpr Channel biome1UnderlayColour{0, 3, 3};
 inline constexpr Channel biome2Id{1, 0, 4};
 inline constexpr Channel biome2Coverage{1, 1, 5};
+inline constexpr Channel biome2TreeColour{1, 2, 6};
+inline constexpr Channel biome2UnderlayColour{1, 3, 7};
 inline constexpr Channel grassColour{2, 0, 8};
 inline constexpr Channel grassCoverage{2, 1, 9};
 inline constexpr Channel shrubsColour{2, 2, 10};
@@ -138,6 +142,14 @@ inline constexpr Channel snowCover{2, 1, 7}; // 1 where snow fell, fading day by
 // Snow lies where the cover is above this.
 inline constexpr float snowCutoff = 0.5f;
 } // namespace Ice
+
+// "landHeight": one RGBA32F row, the land's height in world units and its
+// normal's x and z (y follows from them), for the land mesh to draw from.
+namespace LandHeight {
+inline constexpr Channel height{0, 0, 0};
+inline constexpr Channel normalX{0, 1, 1};
+inline constexpr Channel normalZ{0, 2, 2};
+} // namespace LandHeight
 
 // "temperature": row 0 RG8, row 1 RGBA16. Degrees are held as
 // 128 + 2 x celsius in the byte.
@@ -238,8 +250,12 @@ inline constexpr auto namedChannels = std::to_array<NamedChannel>({
     {"ROCK_PACKED_LAYERS", Rock::packedLayers},
     {"BIOME_BIOME1_ID", Biome::biome1Id},
     {"BIOME_BIOME1_COVERAGE", Biome::biome1Coverage},
+    {"BIOME_BIOME1_TREE_COLOUR", Biome::biome1TreeColour},
+    {"BIOME_BIOME1_UNDERLAY_COLOUR", Biome::biome1UnderlayColour},
     {"BIOME_BIOME2_ID", Biome::biome2Id},
     {"BIOME_BIOME2_COVERAGE", Biome::biome2Coverage},
+    {"BIOME_BIOME2_TREE_COLOUR", Biome::biome2TreeColour},
+    {"BIOME_BIOME2_UNDERLAY_COLOUR", Biome::biome2UnderlayColour},
     {"BIOME_GRASS_COLOUR", Biome::grassColour},
     {"BIOME_GRASS_COVERAGE", Biome::grassCoverage},
     {"BIOME_SHRUBS_COLOUR", Biome::shrubsColour},
@@ -249,6 +265,9 @@ inline constexpr auto namedChannels = std::to_array<NamedChannel>({
     {"ICE_DISPLAY_THICKNESS", Ice::displayThickness},
     {"ICE_SHOWN", Ice::shown},
     {"ICE_SNOW_COVER", Ice::snowCover},
+    {"LAND_HEIGHT", LandHeight::height},
+    {"LAND_HEIGHT_NORMAL_X", LandHeight::normalX},
+    {"LAND_HEIGHT_NORMAL_Z", LandHeight::normalZ},
     {"TEMPERATURE_TEMPERATURE", Temperature::temperature},
     {"TEMPERATURE_YEARLY_AVERAGE", Temperature::yearlyAverage},
     {"ANIMALS_DEER_DENSITY", Animals::deerDensity},

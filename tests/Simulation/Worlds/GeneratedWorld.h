@@ -1,10 +1,14 @@
 #pragma once
 
+#include "Simulation/Data/UpdateService.h"
 #include "Simulation/Worlds/Config/Root.h"
 #include "Simulation/Worlds/Generators/Factory.h"
 #include "Simulation/Worlds/World.h"
 #include "Util/Config.h"
 
+#include <epoxy/gl.h>
+
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -29,8 +33,18 @@ inline std::unique_ptr<Simulation::Worlds::World> makeGeneratedWorld(Util::Confi
     config.geology.geology = recipe.geology;
     Simulation::Worlds::Generators::Factory::create(recipe.generator)->createWorld(*world, config);
     world->startThreads();
-    for (int frame = 0; frame < 4 * steps && world->stepCount < steps; ++frame)
+    for (int frame = 0; frame < 4 * steps && world->stepCount < steps; ++frame) {
         world->update();
+        // A frame's updates get what is left of its time budget, so on a
+        // loaded machine the layers a step asks for (biomes, animals,
+        // biodiversity, temperature) would be worked out steps later, over
+        // other water, and one seed would make different worlds. Each frame's
+        // work is finished before the next frame, as on an idle machine.
+        for (int round = 0; round < 100000 && world->updateService->jobCount() > 0; ++round) {
+            world->updateService->process(std::numeric_limits<float>::max());
+            glFinish();
+        }
+    }
     return world;
 }
 

@@ -5,6 +5,7 @@
 #include "Simulation/Data/Layers/Biomes/Biome.h"
 #include "Simulation/Data/Layers/Biomes/Trees.h"
 #include "Simulation/Data/Layers/Ice.h"
+#include "Simulation/Data/Layers/LandHeight.h"
 #include "Simulation/Data/Layers/Lava.h"
 #include "Simulation/Data/Layers/LayoutGlsl.h"
 #include "Simulation/Data/Layers/Plants.h"
@@ -116,6 +117,7 @@ TEST_F(LayerLayoutTest, EveryLaidOutValueIsTheChannelItsLayerNames) {
     const std::shared_ptr<Layer> plants = std::make_shared<Plants>(size, glm::ivec2(0), 1);
     const std::shared_ptr<Layer> lava = std::make_shared<Lava>(size, glm::ivec2(0), 1);
     const std::shared_ptr<Layer> waterOffset = std::make_shared<WaterOffset>(size, glm::ivec2(0), 1);
+    const std::shared_ptr<Layer> landHeight = std::make_shared<LandHeight>(size, glm::ivec2(0), 1);
     const struct {
         const std::shared_ptr<Layer>& layer;
         L::Channel at;
@@ -145,8 +147,12 @@ TEST_F(LayerLayoutTest, EveryLaidOutValueIsTheChannelItsLayerNames) {
         {rock, L::Rock::rockType, "rockType"},
         {rock, L::Rock::rockDepth, "rockDepth"},
         {biome, L::Biome::biome1Id, "biome1 id"},
+        {biome, L::Biome::biome1TreeColour, "biome1 tree colour"},
+        {biome, L::Biome::biome1UnderlayColour, "biome1 underlay colour"},
         {biome, L::Biome::biome2Id, "biome2 id"},
         {biome, L::Biome::biome2Coverage, "biome2 coverage"},
+        {biome, L::Biome::biome2TreeColour, "biome2 tree colour"},
+        {biome, L::Biome::biome2UnderlayColour, "biome2 underlay colour"},
         {biome, L::Biome::grassColour, "grassColour"},
         {biome, L::Biome::grassCoverage, "grassCoverage"},
         {biome, L::Biome::shrubsColour, "shrubsColour"},
@@ -170,6 +176,9 @@ TEST_F(LayerLayoutTest, EveryLaidOutValueIsTheChannelItsLayerNames) {
         {plants, L::PlantGround::waterSurface, "waterHeight"},
         {plants, L::PlantGround::offsetX, "randomOffsetX"},
         {plants, L::PlantGround::offsetZ, "randomOffsetZ"},
+        {landHeight, L::LandHeight::height, "height"},
+        {landHeight, L::LandHeight::normalX, "normalX"},
+        {landHeight, L::LandHeight::normalZ, "normalZ"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

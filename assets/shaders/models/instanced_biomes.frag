@@ -19,9 +19,14 @@ uniform float transitionInStart;
 uniform float transitionInEnd;
 uniform float transitionInHalfLength;
 
-// Model units are four to a world unit; a leaf is about half a world unit.
-const float LEAF_SCALE = 0.55;
+// Cells a model unit: clumps of leaves, leaves, and the speckle within a leaf.
 const float CLUMP_SCALE = 0.18;
+const float LEAF_SCALE = 0.55;
+const float SPECKLE_SCALE = 3.0;
+// A crown the eye is in or brushing would hide all else behind one leaf: it
+// thins out nearer than the end and is gone nearer than the start.
+const float NEAR_FADE_START = 1.5;
+const float NEAR_FADE_END = 4.0;
 
 // A fixed 4 x 4 threshold pattern over the screen.
 float dither() {
@@ -59,6 +64,9 @@ void main() {
     float shown = clamp((transitionInStart - distance) / span, 0.0, 1.0);
     if (distance > transitionInEnd && shown < dither())
         discard;
+    if (distance < NEAR_FADE_END &&
+        clamp((distance - NEAR_FADE_START) / (NEAR_FADE_END - NEAR_FADE_START), 0.0, 1.0) < dither())
+        discard;
 
     vec4 surface = texture(displayTexture, vTexCoord);
     vec3 normal = normalize(gl_FrontFacing ? vNormal : -vNormal);
@@ -72,7 +80,8 @@ void main() {
         normal = normalize(normal + 0.8 * (hash3(leaf) - 0.5));
         float clumps = valueNoise(p * CLUMP_SCALE);
         float leaves = valueNoise(p * LEAF_SCALE * 2.0);
-        rgb *= mix(0.75, 1.2, leaves) * mix(0.8, 1.15, clumps);
+        float speckle = valueNoise(p * SPECKLE_SCALE);
+        rgb *= mix(0.75, 1.2, leaves) * mix(0.8, 1.15, clumps) * mix(0.8, 1.15, speckle);
         // The crown's underside and the gaps between clumps get less sky.
         occlusion = mix(0.55, 1.0, clamp(0.5 + 0.5 * normal.y, 0.0, 1.0)) * mix(0.7, 1.0, clumps);
         // The plant's own colour, as its billboard takes it.

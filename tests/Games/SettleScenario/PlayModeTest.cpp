@@ -194,6 +194,18 @@ TEST_F(SettlePlayMode, TheHudShowsTheScenarioPanelsAndHidesTheTimeControlsOnlyIn
                         RUNNER_CHECK(shown("ScenarioExitButton") == scenario);
                         // The speed buttons stay: the lessons ask for them.
                         RUNNER_CHECK(shown("TimeToolbar"));
+                        // Both toolbars share the top of the page: the speed
+                        // list, with its note that the view holds the world,
+                        // ends left of the scenario's title.
+                        if (scenario) {
+                            const Xaml::Rect speeds =
+                                page->FindName<Xaml::FrameworkElement>("TimeToolbar")->GetViewBounds();
+                            const Xaml::Rect title =
+                                page->FindName<Xaml::FrameworkElement>("ScenarioToolbar")->GetViewBounds();
+                            std::fprintf(stderr, "speeds %g..%g, title from %g, held note %s\n", speeds.x,
+                                         speeds.x + speeds.width, title.x, shown("PauseHeldText") ? "shown" : "hidden");
+                            RUNNER_CHECK(speeds.x + speeds.width <= title.x);
+                        }
                         // A sidebar button that refuses clicks looks it: greyed,
                         // by its "Disabled" state; a scenario locks some
                         // (building waits for the treasury).

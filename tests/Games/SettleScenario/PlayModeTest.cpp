@@ -198,12 +198,17 @@ TEST_F(SettlePlayMode, TheHudShowsTheScenarioPanelsAndHidesTheTimeControlsOnlyIn
                         // list, with its note that the view holds the world,
                         // ends left of the scenario's title.
                         if (scenario) {
+                            // The scenario opens close over the land, which
+                            // holds the world and shows the note.
+                            for (int frame = 0; frame < 120 && !shown("PauseHeldText"); ++frame)
+                                runner.frames(1);
+                            RUNNER_CHECK(shown("PauseHeldText"));
                             const Xaml::Rect speeds =
                                 page->FindName<Xaml::FrameworkElement>("TimeToolbar")->GetViewBounds();
                             const Xaml::Rect title =
                                 page->FindName<Xaml::FrameworkElement>("ScenarioToolbar")->GetViewBounds();
-                            std::fprintf(stderr, "speeds %g..%g, title from %g, held note %s\n", speeds.x,
-                                         speeds.x + speeds.width, title.x, shown("PauseHeldText") ? "shown" : "hidden");
+                            std::fprintf(stderr, "speeds %g..%g, title from %g\n", speeds.x, speeds.x + speeds.width,
+                                         title.x);
                             RUNNER_CHECK(speeds.x + speeds.width <= title.x);
                         }
                         // A sidebar button that refuses clicks looks it: greyed,

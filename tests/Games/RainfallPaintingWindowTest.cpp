@@ -116,10 +116,11 @@ TEST_F(RainfallPainting, TheBrushPaintsColoursTheLegendShows) {
 }
 
 // The preset "None" chosen on the panel takes all rain away: the land in
-// the rainfall view turns to the legend's 0.
-// Switched off: after the click the view still shows the rain it showed
-// before (the wettest colour) on the test's valley.
-TEST_F(RainfallPainting, DISABLED_ThePresetNoneTurnsTheLandToTheLegendsZero) {
+// the rainfall view turns to the legend's 0. The preset buttons reach the
+// panel's command through the panel's name from inside the list's item
+// template; when that name went unfound the click did nothing and the view
+// kept its rain.
+TEST_F(RainfallPainting, ThePresetNoneTurnsTheLandToTheLegendsZero) {
     EXPECT_EXIT(playDefault([](DefaultHarness& runner) {
                     Util::Config::instance().setBool("tutorial_visible", false);
                     runner.enter("default", {128, 128});

@@ -1,7 +1,8 @@
 // Rainfall painted as a player does it: the rainfall panel opened from the
 // sidebar, then the left button held over the land. The painted land must
-// take a colour the legend beside the panel shows.
-// Screenshots: build/screenshots/rainfall_brush_*.png. Needs an X display
+// take a colour the legend beside the panel shows. A preset chosen on the
+// panel repaints the whole land.
+// Screenshots: build/screenshots/rainfall_brush_*.png, rainfall_preset_none.png. Needs an X display
 // (xvfb-run).
 #include "DefaultHarness.h"
 #include "Display/Manager.h"

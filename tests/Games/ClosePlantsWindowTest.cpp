@@ -34,10 +34,7 @@ std::shared_ptr<Simulation::Worlds::World> grownWorld() {
 
 } // namespace
 
-// Switched off: close to, the plants within their model distance are drawn
-// as flat, evenly dark shapes that fill the view (the check fails close to
-// the land).
-TEST_F(ClosePlants, DISABLED_WheeledDownToTheGroundThePlantsKeepTheirDetail) {
+TEST_F(ClosePlants, WheeledDownToTheGroundThePlantsKeepTheirDetail) {
     EXPECT_EXIT(playDefault([](DefaultHarness& runner) {
                     Util::Config::instance().setBool("tutorial_visible", false);
                     auto data = std::make_shared<GameData>();

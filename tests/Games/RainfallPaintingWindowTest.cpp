@@ -1,7 +1,8 @@
 // Rainfall painted as a player does it: the rainfall panel opened from the
 // sidebar, then the left button held over the land. The painted land must
-// take a colour the legend beside the panel shows.
-// Screenshots: build/screenshots/rainfall_brush_*.png. Needs an X display
+// take a colour the legend beside the panel shows. A preset chosen on the
+// panel repaints the whole land.
+// Screenshots: build/screenshots/rainfall_brush_*.png, rainfall_preset_none.png. Needs an X display
 // (xvfb-run).
 #include "DefaultHarness.h"
 #include "Display/Manager.h"
@@ -116,10 +117,11 @@ TEST_F(RainfallPainting, TheBrushPaintsColoursTheLegendShows) {
 }
 
 // The preset "None" chosen on the panel takes all rain away: the land in
-// the rainfall view turns to the legend's 0.
-// Switched off: after the click the view still shows the rain it showed
-// before (the wettest colour) on the test's valley.
-TEST_F(RainfallPainting, DISABLED_ThePresetNoneTurnsTheLandToTheLegendsZero) {
+// the rainfall view turns to the legend's 0. The preset buttons reach the
+// panel's command through the panel's name from inside the list's item
+// template; when that name went unfound the click did nothing and the view
+// kept its rain.
+TEST_F(RainfallPainting, ThePresetNoneTurnsTheLandToTheLegendsZero) {
     EXPECT_EXIT(playDefault([](DefaultHarness& runner) {
                     Util::Config::instance().setBool("tutorial_visible", false);
                     runner.enter("default", {128, 128});

@@ -255,8 +255,16 @@ BaseObject* BindingExpression::resolveRoot() const {
     auto* b = static_cast<const Binding*>(binding.get());
     if (b->source)
         return b->source.GetPtr();
-    if (!b->elementName.empty())
-        return element ? element->FindName(b->elementName) : nullptr;
+    if (!b->elementName.empty()) {
+        // An element made from a template names its own scope first; a name
+        // the template lacks is the page's around it, as an item's button
+        // reaching its list's owner needs.
+        for (const UIElement* at = element; at; at = at->GetParent())
+            if (auto* framework = dynamic_cast<const FrameworkElement*>(at); framework && framework->GetNameScope())
+                if (BaseObject* found = framework->GetNameScope()->Find(b->elementName))
+                    return found;
+        return nullptr;
+    }
     // A binding of the data context itself reads the parent's.
     if (&property == &FrameworkElement::DataContextProperty()) {
         DependencyObject* parent = target.GetInheritanceParent();

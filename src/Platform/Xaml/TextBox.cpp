@@ -128,7 +128,11 @@ void TextBox::OnRoutedEvent(const RoutedEventArgs& args) {
             args.handled = true;
             return;
         }
-        dropSelection();
+        // A letter's key comes before the character it types, which replaces
+        // the selection; only a key that moves the caret drops it here.
+        if (key == Key_Back || key == Key_Delete || key == Key_Left || key == Key_Right || key == Key_Home ||
+            key == Key_End)
+            dropSelection();
         switch (key) {
         case Key_Back:
             if (!readOnly && caret > 0) {

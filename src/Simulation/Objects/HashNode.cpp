@@ -43,6 +43,22 @@ bool HashRay::crosses(glm::vec3 low, glm::vec3 high) const {
     return far >= near;
 }
 
+std::optional<float> HashRay::entersAt(glm::vec3 low, glm::vec3 high) const {
+    if (!usable())
+        return std::nullopt;
+    float near = -std::numeric_limits<float>::infinity();
+    float far = std::numeric_limits<float>::infinity();
+    for (int axis = 0; axis < 3; ++axis) {
+        const float t1 = (high[axis] - origin[axis]) / direction[axis];
+        const float t2 = (low[axis] - origin[axis]) / direction[axis];
+        near = std::max(near, std::min(t1, t2));
+        far = std::min(far, std::max(t1, t2));
+    }
+    if (!(far >= near) || far < 0.0f)
+        return std::nullopt;
+    return std::max(near, 0.0f);
+}
+
 void HashNode::setVerticalRange(float bottom, float top) {
     // Halved apart so that ranges near the float limit do not overflow.
     centre.y = bottom * 0.5f + top * 0.5f;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <unordered_set>
 
 namespace Simulation::Objects {
@@ -18,6 +19,10 @@ struct HashRay {
     bool usable() const;
     // The slab test on the whole line, behind the origin too.
     bool crosses(glm::vec3 low, glm::vec3 high) const;
+    // How far along the direction, in its own lengths, the ray first meets
+    // the box going forward: 0 when the origin is inside, nothing when the
+    // box lies wholly behind the origin or off the line.
+    std::optional<float> entersAt(glm::vec3 low, glm::vec3 high) const;
 };
 
 namespace Components {

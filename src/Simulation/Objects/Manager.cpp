@@ -9,6 +9,7 @@
 #include "Simulation/Objects/DataCache.h"
 #include "Simulation/Objects/DataCachePrerequisite.h"
 #include "Simulation/Objects/Generators/BuildingJob.h"
+#include "Simulation/Objects/HashNode.h"
 #include "Simulation/Objects/HeightCache.h"
 #include "Simulation/Objects/Messages.h"
 #include "Simulation/Objects/ObjectCache.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <tuple>
 
 namespace Simulation::Objects {
@@ -478,11 +480,25 @@ void Manager::rayCast(const glm::vec3& origin, const glm::vec3& direction) {
     auto& entities = registry.entities;
     std::vector<Entities::Handle> hits;
     registry.objectCache->queryRay(hits, origin, direction);
+    // The index reports every object on the whole line in no set order; the
+    // pointer means the one it meets first in front of the eye. Ties go to
+    // the lower entity so that a still pointer keeps naming the same object.
+    const HashRay ray{origin, direction};
+    std::optional<std::pair<float, Entity>> nearest;
+    for (const Entities::Handle& object : hits) {
+        const auto* location = entities.try_get<Components::Location>(object.entity());
+        if (!location)
+            continue;
+        const ObjectBox box = ObjectBox::of(*location);
+        const std::optional<float> along = ray.entersAt(box.low, box.high);
+        if (along && (!nearest || std::pair(*along, object.entity()) < *nearest))
+            nearest = std::pair(*along, object.entity());
+    }
     Entity entity = 0;
     Components::Meta meta{};
-    const bool hit = !hits.empty();
+    const bool hit = nearest.has_value();
     if (hit) {
-        entity = hits.front().entity();
+        entity = nearest->second;
         if (const auto* found = entities.try_get<Components::Meta>(entity))
             meta = *found;
     }

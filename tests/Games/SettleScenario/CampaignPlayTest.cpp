@@ -329,9 +329,9 @@ std::optional<glm::ivec2> openSpot(CampaignPlay& runner) {
     auto* overlay = settle.getOverlay();
     constexpr float apart = 12.0f * float(SceneSupport::sceneScale);
     constexpr float side = 128.0f * float(SceneSupport::sceneScale);
-    // The pointer picks the first building the line of sight crosses, not
-    // the nearest: each building stands in a lane of its own across that
-    // line, so the pointer finds it alone.
+    // The pointer picks the nearest building on the line of sight, so none
+    // may stand in the lane across that line between the eye and the spot;
+    // beyond the spot is out of the way.
     constexpr float lane = 6.0f * float(SceneSupport::sceneScale);
     const glm::vec3 looking = runner.play()->getCamera()->getViewDirection();
     const glm::vec2 sight = glm::normalize(glm::vec2(looking.x, looking.z));
@@ -354,9 +354,10 @@ std::optional<glm::ivec2> openSpot(CampaignPlay& runner) {
             for (const auto& [id, building] : settle.getBuildings()) {
                 const glm::vec2 other(building.position.x, building.position.z);
                 const float across = std::abs(sight.x * (at.y - other.y) - sight.y * (at.x - other.x));
+                const bool beyond = glm::dot(sight, other - at) > 0.0f;
                 clear = clear && (&building == settle.getCurrentBuilding() ||
                                   building.type == Games::Components::SettleScenario::BuildingType::CURRENCY_STORE ||
-                                  (glm::distance(at, other) >= apart && across >= lane));
+                                  (glm::distance(at, other) >= apart && (beyond || across >= lane)));
             }
             if (clear && (!best || glm::distance(at, home) < bestDistance)) {
                 best = glm::ivec2{x, y};

@@ -194,6 +194,23 @@ TEST_F(SettlePlayMode, TheHudShowsTheScenarioPanelsAndHidesTheTimeControlsOnlyIn
                         RUNNER_CHECK(shown("ScenarioExitButton") == scenario);
                         // The speed buttons stay: the lessons ask for them.
                         RUNNER_CHECK(shown("TimeToolbar"));
+                        // Both toolbars share the top of the page: the speed
+                        // list, with its note that the view holds the world,
+                        // ends left of the scenario's title.
+                        if (scenario) {
+                            // The scenario opens close over the land, which
+                            // holds the world and shows the note.
+                            for (int frame = 0; frame < 120 && !shown("PauseHeldText"); ++frame)
+                                runner.frames(1);
+                            RUNNER_CHECK(shown("PauseHeldText"));
+                            const Xaml::Rect speeds =
+                                page->FindName<Xaml::FrameworkElement>("TimeToolbar")->GetViewBounds();
+                            const Xaml::Rect title =
+                                page->FindName<Xaml::FrameworkElement>("ScenarioToolbar")->GetViewBounds();
+                            std::fprintf(stderr, "speeds %g..%g, title from %g\n", speeds.x, speeds.x + speeds.width,
+                                         title.x);
+                            RUNNER_CHECK(speeds.x + speeds.width <= title.x);
+                        }
                         // A sidebar button that refuses clicks looks it: greyed,
                         // by its "Disabled" state; a scenario locks some
                         // (building waits for the treasury).

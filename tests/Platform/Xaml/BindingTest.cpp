@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 
 using namespace Xaml;
@@ -256,6 +257,43 @@ TEST_F(XamlBinding, CollectionChangesAddAndRemoveItemContainers) {
     b->setName("changed after removal");
     settings->getItems()->Clear();
     EXPECT_EQ(list->GetContainerCount(), 0);
+}
+
+// An item's element reaches a named element by name: its template's own
+// names first, then the page's around the list (an item's button reaching
+// its list owner's command needs the second).
+TEST_F(XamlBinding, AnItemTemplatesElementNameFindsItsOwnNamesThenThePages) {
+    settings->getItems()->Add(MakePtr<Item>("a"));
+    auto view = load(R"(<StackPanel x:Name="outer" Tag="page">
+        <Border x:Name="twin" Tag="page twin"/>
+        <ItemsControl x:Name="list" ItemsSource="{Binding Items}">
+          <ItemsControl.ItemTemplate>
+            <DataTemplate>
+              <StackPanel x:Name="twin" Tag="item twin">
+                <TextBlock Text="{Binding Tag, ElementName=outer}" Height="10"/>
+                <TextBlock Text="{Binding Tag, ElementName=twin}" Height="10"/>
+                <TextBlock Text="{Binding Tag, ElementName=nowhere}" Height="10"/>
+              </StackPanel>
+            </DataTemplate>
+          </ItemsControl.ItemTemplate>
+        </ItemsControl>
+      </StackPanel>)");
+    auto* list = find<ItemsControl>(*view, "list");
+    ASSERT_EQ(list->GetContainerCount(), 1);
+    auto* container = dynamic_cast<FrameworkElement*>(list->ContainerFromIndex(0));
+    ASSERT_NE(container, nullptr);
+    auto* panel = dynamic_cast<StackPanel*>(container->GetVisualChild(0));
+    ASSERT_NE(panel, nullptr);
+    const struct {
+        const char* name;
+        const char* expected;
+    } cases[] = {{"outer", "page"}, {"twin", "item twin"}, {"nowhere", ""}};
+    ASSERT_EQ(panel->GetVisualChildrenCount(), int(std::size(cases)));
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        auto* text = dynamic_cast<TextBlock*>(panel->GetVisualChild(i));
+        ASSERT_NE(text, nullptr) << cases[i].name;
+        EXPECT_EQ(text->GetText(), cases[i].expected) << cases[i].name;
+    }
 }
 
 TEST_F(XamlBinding, TemplateBindingShowsTheControlsOwnValues) {

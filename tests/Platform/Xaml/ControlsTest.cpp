@@ -197,6 +197,10 @@ TEST(XamlControls, CtrlASelectsTheTextAndTheNextKeyActsOnIt) {
     };
     const Case cases[] = {
         {"typing replaces it", [](View& v) { v.Char('x'); }, "x", 1},
+        // The window sends a letter's key before the character it types.
+        {"a letter's key and character replace it", [](View& v) { v.KeyDown(Key(Key_A + 23)); v.Char('x'); }, "x", 1},
+        {"Shift, then a capital, replaces it",
+         [](View& v) { v.KeyDown(Key_LeftShift); v.KeyDown(Key(Key_A + 23)); v.Char('X'); }, "X", 1},
         {"backspace removes it", [](View& v) { v.KeyDown(Key_Back); }, "", 0},
         {"delete removes it", [](View& v) { v.KeyDown(Key_Delete); }, "", 0},
         {"a caret key drops it", [](View& v) { v.KeyDown(Key_Left); v.Char('x'); }, "abcxd", 4},

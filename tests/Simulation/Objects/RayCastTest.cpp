@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using namespace ObjectsServiceTest;
@@ -51,8 +53,8 @@ TEST(ObjectRayCast, AHitNamesTheObjectWithACopyOfItsMetaAndAMissNamesNothing) {
     };
     const Case cases[] = {
         {{130, 50, 130}, {0, -1, 0}, true},
-        // The whole line counts, behind the origin too.
-        {{130, -50, 130}, {0, -1, 0}, true},
+        // Beneath the deer looking down: it stands behind the eye, out of sight.
+        {{130, -50, 130}, {0, -1, 0}, false},
         {{120, 0.5f, 130}, {1, 0, 0}, true},
         {{600, 50, 600}, {0, -1, 0}, false},
         {{130, 50, 130}, {0, 1e-4f, 0}, false},
@@ -87,6 +89,53 @@ TEST(ObjectRayCast, AnObjectWithoutMetaIsAHitWithAnEmptyMeta) {
     EXPECT_EQ(answer.entity, bare);
     EXPECT_EQ(answer.meta.type, NOTHING);
     EXPECT_EQ(answer.meta.group, 0u);
+}
+
+// The pointer names the object it meets first in front of the eye, whatever
+// order the index keeps its objects in; what stands behind the eye is unseen.
+TEST(ObjectRayCast, TheNearestObjectInFrontOfTheEyeIsNamed) {
+    RayCasts rays;
+    auto& entities = rays.manager.registry.entities;
+    // Two buildings in a row along x, with a gap between them.
+    const auto stand = [&](float x) {
+        const Entity entity = entities.create();
+        auto& location = entities.emplace<Components::Location>(entity);
+        location.position.local = {x, 0, 300};
+        location.size = {4, 6, 4};
+        entities.emplace<Components::Meta>(entity).type = BUILDING;
+        rays.manager.registry.objectCache->add({entities, entity});
+        return entity;
+    };
+    const Entity west = stand(300), east = stand(320);
+    struct Case {
+        const char* what;
+        glm::vec3 origin, direction;
+        std::optional<Entity> named;
+    };
+    const Case cases[] = {
+        {"from the west along the row", {280, 3, 300}, {1, 0, 0}, west},
+        {"from the east along the row", {340, 3, 300}, {-1, 0, 0}, east},
+        {"from the west, a long direction", {280, 3, 300}, {40, 0, 0}, west},
+        {"down onto the row from the west", {250, 53, 300}, {1, -1, 0}, west},
+        {"down onto the row from the east", {370, 53, 300}, {-1, -1, 0}, east},
+        {"between them looking east", {310, 3, 300}, {1, 0, 0}, east},
+        {"between them looking west", {310, 3, 300}, {-1, 0, 0}, west},
+        {"inside the west one looking east", {300, 3, 300}, {1, 0, 0}, west},
+        {"past the row looking further east", {340, 3, 300}, {1, 0, 0}, std::nullopt},
+        {"over the roofs", {280, 10, 300}, {1, 0, 0}, std::nullopt},
+        {"beside the row", {280, 3, 310}, {1, 0, 0}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const RayCastResponse& answer = rays.cast(c.origin, c.direction);
+        EXPECT_EQ(answer.hit, c.named.has_value()) << c.what;
+        if (c.named && answer.hit) {
+            EXPECT_EQ(answer.entity, *c.named) << c.what;
+            EXPECT_EQ(answer.meta.type, BUILDING) << c.what;
+        }
+    }
+    // The same ray asked again names the same object.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(rays.cast({250, 53, 300}, {1, -1, 0}).entity, west);
 }
 
 } // namespace

@@ -52,29 +52,35 @@ std::pair<int, int> nearestLegendColour(glm::ivec3 pixel) {
     return best;
 }
 
+// A 128² valley with the tutorial off, drawn back until the whole valley is
+// in view (close to, the view holds the world and no stroke is applied), and
+// the rainfall panel opened from the sidebar.
+void openTheRainfallPanelOverTheWholeValley(DefaultHarness& runner) {
+    Util::Config::instance().setBool("tutorial_visible", false);
+    runner.enter("default", {128, 128});
+    runner.frames(20);
+    Kit::Window* window = runner.getWindow().get();
+    auto* toolbar = runner.component<GameUI::Component>().getView()->getData().getToolbar();
+    const glm::ivec2 middle{playWindow.x / 2, playWindow.y / 2};
+    for (int notch = 0; toolbar->isPauseForced() && notch < 60; ++notch) {
+        Kit::MouseEvent wheel(window, 0, middle, 0, -1.0f, 0);
+        window->getSignalMouseMove().emitEvent(wheel);
+        window->getSignalMouseWheel().emitEvent(wheel);
+        runner.frames(1);
+    }
+    RUNNER_CHECK(!toolbar->isPauseForced());
+    runner.click(sidebarButton(runner, SidebarButton::SETTINGS));
+    runner.frames(2);
+    runner.click(sidebarButton(runner, SidebarButton::SETTINGS_RAINFALL));
+    runner.frames(10);
+}
+
 } // namespace
 
 TEST_F(RainfallPainting, TheBrushPaintsColoursTheLegendShows) {
     EXPECT_EXIT(playDefault([](DefaultHarness& runner) {
-                    Util::Config::instance().setBool("tutorial_visible", false);
-                    runner.enter("default", {128, 128});
-                    runner.frames(20);
-                    // The whole valley in view: close to, the view holds the
-                    // world, and no stroke is applied.
+                    openTheRainfallPanelOverTheWholeValley(runner);
                     Kit::Window* window = runner.getWindow().get();
-                    auto* toolbar = runner.component<GameUI::Component>().getView()->getData().getToolbar();
-                    const glm::ivec2 middle{playWindow.x / 2, playWindow.y / 2};
-                    for (int notch = 0; toolbar->isPauseForced() && notch < 60; ++notch) {
-                        Kit::MouseEvent wheel(window, 0, middle, 0, -1.0f, 0);
-                        window->getSignalMouseMove().emitEvent(wheel);
-                        window->getSignalMouseWheel().emitEvent(wheel);
-                        runner.frames(1);
-                    }
-                    RUNNER_CHECK(!toolbar->isPauseForced());
-                    runner.click(sidebarButton(runner, SidebarButton::SETTINGS));
-                    runner.frames(2);
-                    runner.click(sidebarButton(runner, SidebarButton::SETTINGS_RAINFALL));
-                    runner.frames(10);
                     runner.frames(30);
                     runner.screenshot("rainfall_brush_before.png");
                     const glm::ivec2 land{playWindow.x * 2 / 5, playWindow.y * 2 / 5};
@@ -123,22 +129,8 @@ TEST_F(RainfallPainting, TheBrushPaintsColoursTheLegendShows) {
 // kept its rain.
 TEST_F(RainfallPainting, ThePresetNoneTurnsTheLandToTheLegendsZero) {
     EXPECT_EXIT(playDefault([](DefaultHarness& runner) {
-                    Util::Config::instance().setBool("tutorial_visible", false);
-                    runner.enter("default", {128, 128});
-                    runner.frames(20);
+                    openTheRainfallPanelOverTheWholeValley(runner);
                     Kit::Window* window = runner.getWindow().get();
-                    auto* toolbar = runner.component<GameUI::Component>().getView()->getData().getToolbar();
-                    const glm::ivec2 middle{playWindow.x / 2, playWindow.y / 2};
-                    for (int notch = 0; toolbar->isPauseForced() && notch < 60; ++notch) {
-                        Kit::MouseEvent wheel(window, 0, middle, 0, -1.0f, 0);
-                        window->getSignalMouseMove().emitEvent(wheel);
-                        window->getSignalMouseWheel().emitEvent(wheel);
-                        runner.frames(1);
-                    }
-                    runner.click(sidebarButton(runner, SidebarButton::SETTINGS));
-                    runner.frames(2);
-                    runner.click(sidebarButton(runner, SidebarButton::SETTINGS_RAINFALL));
-                    runner.frames(10);
                     auto& hud = *runner.component<GameUI::Component>().getView();
                     Xaml::ItemsControl* presets = nullptr;
                     std::function<void(Xaml::UIElement*)> find = [&](Xaml::UIElement* element) {

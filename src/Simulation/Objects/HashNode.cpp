@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace Simulation::Objects {
 
@@ -31,29 +32,33 @@ bool HashRay::usable() const {
     return direction.x * direction.x + direction.y * direction.y + direction.z * direction.z >= smallestDirection;
 }
 
-bool HashRay::crosses(glm::vec3 low, glm::vec3 high) const {
+namespace {
+
+// Where the whole line through the ray enters and leaves the box, in ray
+// lengths (the slab test); the line misses it when the two cross.
+std::pair<float, float> lineSpan(const HashRay& ray, glm::vec3 low, glm::vec3 high) {
     float near = -std::numeric_limits<float>::infinity();
     float far = std::numeric_limits<float>::infinity();
     for (int axis = 0; axis < 3; ++axis) {
-        const float t1 = (high[axis] - origin[axis]) / direction[axis];
-        const float t2 = (low[axis] - origin[axis]) / direction[axis];
+        const float t1 = (high[axis] - ray.origin[axis]) / ray.direction[axis];
+        const float t2 = (low[axis] - ray.origin[axis]) / ray.direction[axis];
         near = std::max(near, std::min(t1, t2));
         far = std::min(far, std::max(t1, t2));
     }
+    return {near, far};
+}
+
+} // namespace
+
+bool HashRay::crosses(glm::vec3 low, glm::vec3 high) const {
+    const auto [near, far] = lineSpan(*this, low, high);
     return far >= near;
 }
 
 std::optional<float> HashRay::entersAt(glm::vec3 low, glm::vec3 high) const {
     if (!usable())
         return std::nullopt;
-    float near = -std::numeric_limits<float>::infinity();
-    float far = std::numeric_limits<float>::infinity();
-    for (int axis = 0; axis < 3; ++axis) {
-        const float t1 = (high[axis] - origin[axis]) / direction[axis];
-        const float t2 = (low[axis] - origin[axis]) / direction[axis];
-        near = std::max(near, std::min(t1, t2));
-        far = std::min(far, std::max(t1, t2));
-    }
+    const auto [near, far] = lineSpan(*this, low, high);
     if (!(far >= near) || far < 0.0f)
         return std::nullopt;
     return std::max(near, 0.0f);

@@ -11,9 +11,9 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/checkout/scripts" "$work/bin"
 cp "$root/scripts/setup.sh" "$root/scripts/packages.txt" "$root/scripts/npm-packages.txt" "$work/checkout/scripts/"
 # Every npm package already in third_party.
-while read -r spec; do
-    name=${spec%@*}
-    [ -n "$name" ] || name=$spec
+while read -r package; do
+    name=${package%@*}
+    [ -n "$name" ] || name=$package
     mkdir -p "$work/checkout/third_party/node_modules/$name"
 done < <(grep -vE '^\s*(#|$)' "$root/scripts/npm-packages.txt")
 

@@ -59,16 +59,16 @@ std::pair<std::string, std::string> fixedDigits(double magnitude, int decimals, 
     return {whole, fraction};
 }
 
-std::optional<std::string> standardNumber(const std::string& spec, double number, bool integral) {
-    if (spec.empty() || !std::isalpha(static_cast<unsigned char>(spec[0])))
+std::optional<std::string> standardNumber(const std::string& pattern, double number, bool integral) {
+    if (pattern.empty() || !std::isalpha(static_cast<unsigned char>(pattern[0])))
         return std::nullopt;
     int count = -1;
-    if (spec.size() > 1) {
-        if (spec.size() > 3 || !std::all_of(spec.begin() + 1, spec.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+    if (pattern.size() > 1) {
+        if (pattern.size() > 3 || !std::all_of(pattern.begin() + 1, pattern.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
             return std::nullopt;
-        count = std::stoi(spec.substr(1));
+        count = std::stoi(pattern.substr(1));
     }
-    const char kind = char(std::toupper(static_cast<unsigned char>(spec[0])));
+    const char kind = char(std::toupper(static_cast<unsigned char>(pattern[0])));
     const bool negative = std::signbit(number) && number != 0.0;
     const double magnitude = std::fabs(number);
     std::string body;
@@ -132,10 +132,10 @@ std::string customSection(const std::string& section, double magnitude) {
     return section.substr(0, start) + whole + (fraction.empty() ? "" : "." + fraction) + section.substr(end);
 }
 
-std::string customNumber(const std::string& spec, double number) {
+std::string customNumber(const std::string& pattern, double number) {
     std::vector<std::string> sections;
     std::string part;
-    for (char c : spec) {
+    for (char c : pattern) {
         if (c == ';') {
             sections.push_back(part);
             part.clear();
@@ -155,19 +155,19 @@ std::string customNumber(const std::string& spec, double number) {
     return (number < 0.0 && !zero ? "-" : "") + text;
 }
 
-std::string formatItem(const std::string& spec, const Value& value) {
+std::string formatItem(const std::string& pattern, const Value& value) {
     const Value plain = unbox(value);
     const int* whole = std::get_if<int>(&plain);
     const double* real = std::get_if<double>(&plain);
-    if (spec.empty() || (!whole && !real))
+    if (pattern.empty() || (!whole && !real))
         return asString(plain);
     const double number = whole ? double(*whole) : *real;
     if (!std::isfinite(number))
         return asString(plain);
-    if (auto standard = standardNumber(spec, number, whole != nullptr))
+    if (auto standard = standardNumber(pattern, number, whole != nullptr))
         return *standard;
-    if (spec.find_first_of("0#") != std::string::npos)
-        return customNumber(spec, number);
+    if (pattern.find_first_of("0#") != std::string::npos)
+        return customNumber(pattern, number);
     return asString(plain);
 }
 
@@ -195,9 +195,9 @@ std::string FormatString(const std::string& format, const Value& value) {
         }
         const std::string item = format.substr(i + 1, close - i - 1);
         const size_t colon = item.find(':');
-        const std::string head = item.substr(0, colon), spec = colon == std::string::npos ? "" : item.substr(colon + 1);
+        const std::string head = item.substr(0, colon), pattern = colon == std::string::npos ? "" : item.substr(colon + 1);
         const size_t comma = head.find(',');
-        std::string text = formatItem(spec, value);
+        std::string text = formatItem(pattern, value);
         if (comma != std::string::npos) {
             const std::optional<int> width = parseInteger(head.substr(comma + 1));
             if (width && std::abs(*width) > int(text.size()) && std::abs(*width) < 1000) {

@@ -52,12 +52,12 @@ public:
     std::string stringFormat;
 };
 
-// A value written by a composite format: "{0}", "{0:spec}" and "{0,width:spec}"
-// take the value, "{{" and "}}" are braces, anything else is kept. A format
-// without a "{" is taken as the spec alone. Numbers know the standard specs
-// F, N, D, P and G (with a digit count) and the custom patterns of 0, #, ",",
-// "." and up to three ";"-sections (positive, negative, zero); a spec a value
-// cannot take writes the value as its plain text.
+// A value written by a composite format: "{0}", "{0:pattern}" and
+// "{0,width:pattern}" take the value, "{{" and "}}" are braces, anything else
+// is kept. A format without a "{" is taken as the pattern alone. Numbers know
+// the standard patterns F, N, D, P and G (with a digit count) and the custom
+// patterns of 0, #, ",", "." and up to three ";"-sections (positive, negative,
+// zero); a pattern a value cannot take writes the value as its plain text.
 std::string FormatString(const std::string& format, const Value& value);
 
 // {TemplateBinding Property}: a property of the control whose template holds the target.

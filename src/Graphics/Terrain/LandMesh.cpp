@@ -107,11 +107,14 @@ std::vector<DataTextureRequest> LandMesh::dataTextureRequests() {
     };
 }
 
-float LandMesh::detailFadeEnd(const Util::PerformanceSettings& settings) {
+float LandMesh::detailFadeStart(const Util::PerformanceSettings& settings) {
     const auto& transition = settings.biomeTreeBillboardBoundary;
-    // As the land program fades it: from the transition's end, over at
-    // least one unit.
-    return transition.centre + transition.length / 2.0f + std::max(transition.length, 1.0f);
+    return transition.centre + transition.length / 2.0f;
+}
+
+float LandMesh::detailFadeEnd(const Util::PerformanceSettings& settings) {
+    // As the land program fades it: from its start, over at least one unit.
+    return detailFadeStart(settings) + std::max(settings.biomeTreeBillboardBoundary.length, 1.0f);
 }
 
 bool LandMesh::drawsDistantGround(float chunkDistance, const Util::PerformanceSettings& settings) {
@@ -167,14 +170,13 @@ void LandMesh::setUniforms(const Kit::gl::GlslProgRef& used, const Lighting& lig
     setPlacement(p, "water", dataTextures[2]);
 
     const auto& settings = Simulation::Tools::DisplaySettings::instance();
-    const auto& transition = performanceSettings->biomeTreeBillboardBoundary;
     p.uniform("circumference", 0.0f);
     setDisplaySwitches(p);
     p.uniform("textureSize", int(textureSet.textureSize));
     p.uniform("topDownMode", int(textureSet.topDownMode));
     p.uniform("lightAdjust", textureSet.lightAdjust);
-    p.uniform("transitionStart", transition.centre + transition.length / 2.0f);
-    p.uniform("transitionLength", transition.length);
+    p.uniform("transitionStart", detailFadeStart(*performanceSettings));
+    p.uniform("transitionLength", performanceSettings->biomeTreeBillboardBoundary.length);
     p.uniform("renderCoverages", renderCoverages);
     p.uniform("rockDepthsResolution", rockDepthResolution);
     p.uniform("USE_TEXTURE_TILING_ENHANCEMENTS", settings.textureTilingEnhancements.load());

@@ -28,7 +28,8 @@ public:
     static constexpr size_t dataTextureCount = 7;
 
     // How far from the eye the land's fine surface detail (parallax and bump
-    // shading) has faded out entirely.
+    // shading) starts to fade, and where it has faded out entirely.
+    static float detailFadeStart(const Util::PerformanceSettings& settings);
     static float detailFadeEnd(const Util::PerformanceSettings& settings);
     // Whether a chunk whose nearest point is that far from the eye is drawn
     // with the distant ground's program, which leaves that detail out.

@@ -169,12 +169,11 @@ Data::TimeElapsed World::update() {
     gameTime.milliseconds = elapsed.milliseconds;
 
     Data::Stores::Store& water = updateService->getStore("water");
-    if (stepsLastFrame > 0) {
-        const auto frames = Util::Performance::Repository::instance().recentFrames(1);
-        if (!frames.empty())
-            stepsCounter.recordFrame(stepsLastFrame, frames.back().get().dropped != 0);
-    }
-    measurePreviousFrame();
+    const auto frames = Util::Performance::Repository::instance().recentFrames(1);
+    const Util::Performance::Frame* newest = frames.empty() ? nullptr : &frames.back().get();
+    if (stepsLastFrame > 0 && newest)
+        stepsCounter.recordFrame(stepsLastFrame, newest->dropped != 0);
+    measurePreviousFrame(newest);
     std::int32_t n = 0;
     if (!paused && water.isUpdated()) {
         // The step after an edit shows the edit at once, whatever the budget.
@@ -202,7 +201,7 @@ Data::TimeElapsed World::update() {
     return {!paused, paused, false, stepsCounter.getMode() != 0, frame, gameTime};
 }
 
-void World::measurePreviousFrame() {
+void World::measurePreviousFrame(const Util::Performance::Frame* newest) {
     const double now = double(Util::Performance::elapsedMicroseconds()) / 1000.0;
     const double previous = lastUpdateAt;
     const double beforeThat = updateBeforeLastAt;
@@ -214,13 +213,9 @@ void World::measurePreviousFrame() {
     // that frame began between the two updates before this one; anything
     // else is a record of some other frame (an older one, or none was made:
     // a world stepped outside the runner) and says nothing of these steps.
-    const auto frames = Util::Performance::Repository::instance().recentFrames(1);
-    if (frames.empty())
+    if (!newest || newest->startTime <= beforeThat || newest->startTime > previous)
         return;
-    const Util::Performance::Frame& record = frames.back().get();
-    if (record.startTime <= beforeThat || record.startTime > previous)
-        return;
-    stepBudget.recordFrame({std::max(record.frameCpu, record.frameGpu), record.worldGpu, stepsLastFrame});
+    stepBudget.recordFrame({std::max(newest->frameCpu, newest->frameGpu), newest->worldGpu, stepsLastFrame});
 }
 
 void World::takeStep(bool last, Util::Time& frame) {

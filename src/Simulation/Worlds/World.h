@@ -23,6 +23,9 @@
 namespace Util {
 class Config;
 struct PerformanceSettings;
+namespace Performance {
+struct Frame;
+} // namespace Performance
 } // namespace Util
 
 namespace Kit::gl {
@@ -137,8 +140,8 @@ public:
 private:
     void requireStores() const;
     // Hands the budget the record of the frame of the previous update, when
-    // the runner has made one.
-    void measurePreviousFrame();
+    // the newest record (if any) is that one.
+    void measurePreviousFrame(const Util::Performance::Frame* newest);
     void takeStep(bool last, Util::Time& frame);
     void afterSteps();
     void request(const std::string& name, int level);

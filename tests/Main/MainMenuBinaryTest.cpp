@@ -195,7 +195,14 @@ TEST(MainMenuBinary, OpensOnTheMenuAndExitEndsTheGameWithZeroAndTheSettingsSaved
         ASSERT_EQ(runTool({"xdotool", "click", "1"}), 0);
         code = game.waitForExit(std::chrono::seconds(15));
     }
-    ASSERT_TRUE(code.has_value()) << "the game did not end after Exit was clicked";
+    if (!code) {
+        // What the window showed when the clicks went unanswered, and what the
+        // game said, so that a failure on a loaded machine can be read later.
+        Kit::writeImage(screenshots / "main_menu_exit_unanswered.png", grabWindow(display, window));
+        FAIL() << "the game did not end after Exit was clicked at (" << x << ", " << y
+               << "); see screenshots/main_menu_exit_unanswered.png\n"
+               << game.output();
+    }
     EXPECT_EQ(*code, 0);
     EXPECT_GT(std::filesystem::last_write_time(game.configPath()), savedBefore) << "config.json was not saved";
     std::ifstream config(game.configPath());

@@ -99,13 +99,17 @@ void terrainSurface(vec2 local, out float height, out vec3 normal) {
     vec2 t = cellsToTexels(vec2(worldOffset.xz) + local, landHeight_resolution) - vec2(landHeight_offset);
     ivec2 b = ivec2(floor(t));
     vec2 f = t - vec2(b);
+    // The four-by-four block around the point as four gathered quads (its
+    // corners are not used).
     float h[16];
-    for (int j = 0; j < 4; ++j)
-        for (int i = 0; i < 4; ++i)
-            if ((i == 0 || i == 3) && (j == 0 || j == 3))
-                h[j * 4 + i] = 0.0;
-            else
-                h[j * 4 + i] = heightTexel(b + ivec2(i - 1, j - 1));
+    for (int j = 0; j < 4; j += 2)
+        for (int i = 0; i < 4; i += 2) {
+            vec4 q = heightQuad(b + ivec2(i - 1, j - 1));
+            h[j * 4 + i] = q.x;
+            h[j * 4 + i + 1] = q.y;
+            h[(j + 1) * 4 + i] = q.z;
+            h[(j + 1) * 4 + i + 1] = q.w;
+        }
     // Texel spacing in cells.
     float spacing = landHeight_resolution > 0 ? float(landHeight_resolution) : 1.0 / float(max(-landHeight_resolution, 1));
     vec3 n[4];
@@ -235,11 +239,20 @@ vec4 layeredSurface(SurfaceAxes axes, float weights[6], vec3 coverTint) {
 vec2 parallaxShift(vec3 p, vec3 view, int layer, float strength) {
     // Looking straight down needs few steps; grazing views need them all.
     int steps = int(BUMP_MAPPING_ITERATIONS * strength * mix(0.25, 1.0, 1.0 - abs(view.y)));
+    // The shift is at most the whole travel below. Where that is under a
+    // quarter of the ground one pixel covers, the texture filtered for the
+    // pixel moves by too little to see, and every step would be a sample
+    // spent on nothing: the loop runs as often as the busiest fragment of a
+    // block needs, so a block beyond that distance takes none.
+    vec2 travelCells = view.xz / max(view.y, 0.2) * BUMP_MAPPING_DISPLACEMENT_HEIGHT;
+    vec2 footprint = fwidth(p.xz);
+    if (length(travelCells) < 0.25 * max(footprint.x, footprint.y))
+        steps = 0;
     if (steps < 2 || BUMP_MAPPING_DISPLACEMENT_HEIGHT <= 0.0)
         return vec2(0.0);
     float scale = 1.0 / max(TEXTURE_SIZE, 0.001);
     vec2 uv = p.xz * scale;
-    vec2 travel = view.xz / max(view.y, 0.2) * BUMP_MAPPING_DISPLACEMENT_HEIGHT * scale;
+    vec2 travel = travelCells * scale;
     float layerDepth = 1.0 / float(steps);
     float depth = 0.0;
     vec2 shift = vec2(0.0);

@@ -99,17 +99,13 @@ void terrainSurface(vec2 local, out float height, out vec3 normal) {
     vec2 t = cellsToTexels(vec2(worldOffset.xz) + local, landHeight_resolution) - vec2(landHeight_offset);
     ivec2 b = ivec2(floor(t));
     vec2 f = t - vec2(b);
-    // The four-by-four block around the point as four gathered quads (its
-    // corners are not used).
     float h[16];
-    for (int j = 0; j < 4; j += 2)
-        for (int i = 0; i < 4; i += 2) {
-            vec4 q = heightQuad(b + ivec2(i - 1, j - 1));
-            h[j * 4 + i] = q.x;
-            h[j * 4 + i + 1] = q.y;
-            h[(j + 1) * 4 + i] = q.z;
-            h[(j + 1) * 4 + i + 1] = q.w;
-        }
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i)
+            if ((i == 0 || i == 3) && (j == 0 || j == 3))
+                h[j * 4 + i] = 0.0;
+            else
+                h[j * 4 + i] = heightTexel(b + ivec2(i - 1, j - 1));
     // Texel spacing in cells.
     float spacing = landHeight_resolution > 0 ? float(landHeight_resolution) : 1.0 / float(max(-landHeight_resolution, 1));
     vec3 n[4];

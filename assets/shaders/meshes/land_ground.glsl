@@ -235,11 +235,21 @@ vec4 layeredSurface(SurfaceAxes axes, float weights[6], vec3 coverTint) {
 vec2 parallaxShift(vec3 p, vec3 view, int layer, float strength) {
     // Looking straight down needs few steps; grazing views need them all.
     int steps = int(BUMP_MAPPING_ITERATIONS * strength * mix(0.25, 1.0, 1.0 - abs(view.y)));
+    // The shift is at most the whole travel below, and each step moves it by
+    // a step's share. Steps finer than a quarter of the ground one pixel
+    // covers move the filtered texture by too little to see, so no more are
+    // taken than resolve the travel to that; where the whole travel is under
+    // it, none. The loop runs as often as the busiest fragment of a block
+    // needs, so distant blocks take few samples or none.
+    vec2 travelCells = view.xz / max(view.y, 0.2) * BUMP_MAPPING_DISPLACEMENT_HEIGHT;
+    vec2 footprint = fwidth(p.xz);
+    float quarterPixel = 0.25 * max(footprint.x, footprint.y);
+    steps = min(steps, int(ceil(length(travelCells) / max(quarterPixel, 1e-6))));
     if (steps < 2 || BUMP_MAPPING_DISPLACEMENT_HEIGHT <= 0.0)
         return vec2(0.0);
     float scale = 1.0 / max(TEXTURE_SIZE, 0.001);
     vec2 uv = p.xz * scale;
-    vec2 travel = view.xz / max(view.y, 0.2) * BUMP_MAPPING_DISPLACEMENT_HEIGHT * scale;
+    vec2 travel = travelCells * scale;
     float layerDepth = 1.0 / float(steps);
     float depth = 0.0;
     vec2 shift = vec2(0.0);

@@ -14,6 +14,7 @@
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -253,6 +254,75 @@ TEST_F(CellDiagonal, CreaseFollowsTheSwitchingRule) {
             const float expected = c.rising ? risingDiagonalHeight(centre) : builtDiagonalHeight(centre);
             EXPECT_NEAR(height, expected, 0.02f) << "at (" << p.x << ", " << p.y << ")";
         }
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// Every grid point of a small world at its own height, seen from straight
+// above: the depth across each cell is the plane through its three corners.
+// The heights are read a block of four texels at a time, the blocks kept
+// inside the store at its last row and column, so a texel taken from the
+// wrong place in its block or a block read past the edge shows here.
+TEST_F(CellDiagonal, EachCornerStandsAtItsOwnTexelsHeightUpToTheStoresEdges) {
+    SwitchesGuard guard;
+    struct Case {
+        const char* name;
+        glm::ivec2 cells;
+        float (*height)(int x, int z);
+    };
+    const std::vector<Case> cases{
+        {"rising to the east", {3, 2}, [](int x, int) { return 0.5f * float(x); }},
+        {"rising to the south", {2, 3}, [](int, int z) { return 0.5f * float(z); }},
+        {"every point its own", {4, 3}, [](int x, int z) { return 0.25f * float((x * 7 + z * 3) % 5) + 0.1f * float(z); }},
+        {"one texel wide", {1, 1}, [](int x, int z) { return float(x + 2 * z) * 0.4f; }},
+    };
+    constexpr int pixelsPerCell = 24;
+    constexpr float eyeHeight = 10.0f, nearPlane = 1.0f, farPlane = 20.0f;
+    Graphics::Lighting lighting;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> heights;
+        for (int z = 0; z <= c.cells.y; ++z)
+            for (int x = 0; x <= c.cells.x; ++x)
+                heights.push_back(c.height(x, z));
+        LandWorld world(c.cells, heights, {});
+        LandMeshPool pool(c.cells + 1, &world);
+        auto mesh = pool.getMesh(c.cells + 1, {0, 0, 0}, 1);
+        mesh->fetchDataTextures(world);
+        const glm::ivec2 pixels = c.cells * pixelsPerCell;
+        auto target = Kit::gl::Fbo::create(pixels.x, pixels.y);
+        Kit::gl::ScopedFramebuffer scoped(target);
+        glViewport(0, 0, pixels.x, pixels.y);
+        glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+        glClearDepth(1.0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        Kit::gl::ScopedDepth depth(true);
+        Kit::gl::pushMatrices();
+        Kit::gl::setViewMatrix(glm::lookAt(glm::vec3(0, eyeHeight, 0), glm::vec3(0), glm::vec3(0, 0, -1)));
+        Kit::gl::setProjectionMatrix(
+            glm::ortho(0.0f, float(c.cells.x), -float(c.cells.y), 0.0f, nearPlane, farPlane));
+        Kit::gl::setModelMatrix(glm::mat4(1.0f));
+        mesh->draw(lighting);
+        Kit::gl::popMatrices();
+        std::vector<float> depths(size_t(pixels.x * pixels.y));
+        glReadPixels(0, 0, pixels.x, pixels.y, GL_DEPTH_COMPONENT, GL_FLOAT, depths.data());
+
+        int wrong = 0;
+        for (int py = 1; py < pixels.y; py += 3)
+            for (int px = 1; px < pixels.x; px += 3) {
+                const glm::vec2 at{(float(px) + 0.5f) / pixelsPerCell, float(c.cells.y) - (float(py) + 0.5f) / pixelsPerCell};
+                const glm::ivec2 cell = glm::ivec2(at);
+                const glm::vec2 f = at - glm::vec2(cell);
+                const auto h = [&](int dx, int dz) { return c.height(cell.x + dx, cell.y + dz); };
+                // Unswitched cells: (0, 0)-(1, 0)-(0, 1) and (1, 0)-(1, 1)-(0, 1).
+                const float expected = f.x + f.y <= 1.0f
+                                           ? h(0, 0) + (h(1, 0) - h(0, 0)) * f.x + (h(0, 1) - h(0, 0)) * f.y
+                                           : h(1, 1) + (h(0, 1) - h(1, 1)) * (1.0f - f.x) + (h(1, 0) - h(1, 1)) * (1.0f - f.y);
+                const float drawn = eyeHeight - (nearPlane + depths[size_t(py * pixels.x + px)] * (farPlane - nearPlane));
+                if (std::abs(drawn - expected) > 0.02f && ++wrong <= 3)
+                    ADD_FAILURE() << "at (" << at.x << ", " << at.y << ") drawn " << drawn << ", expected " << expected;
+            }
+        EXPECT_EQ(wrong, 0);
     }
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }

@@ -262,21 +262,21 @@ void Manager::blitMainFramebuffer(glm::ivec2 size) {
         Kit::gl::popMatrices();
         return;
     }
+    // One opaque draw writes every pixel: nothing of what the target held
+    // before shows through, and nothing of it is read.
+    Kit::gl::ScopedBlend blend(false);
+    const auto scene = mainFramebuffer->getColorTexture();
+    scene->bind(1);
     {
         Kit::gl::ScopedGlslProg program(backgroundProgram);
+        backgroundProgram->uniform("averageColour", 0);
+        backgroundProgram->uniform("scene", 1);
         backgroundProgram->uniform("solidColourMix", solidColourMix);
         backgroundProgram->uniform("solidColour", glm::vec4(solidColour) / 255.0f);
         drawFullRect(size, {0.0f, 1.0f}, {1.0f, 0.0f});
     }
-    // The scene's colours are already weighted by their coverage.
-    Kit::gl::ScopedBlend blend(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    const auto scene = mainFramebuffer->getColorTexture();
-    scene->bind(0);
-    {
-        Kit::gl::ScopedGlslProg program(Kit::gl::getStockTextureShader());
-        drawFullRect(size, {0.0f, 1.0f}, {1.0f, 0.0f});
-    }
-    scene->unbind(0);
+    scene->unbind(1);
+    average->unbind(0);
     Kit::gl::popMatrices();
 }
 

@@ -314,6 +314,46 @@ TEST_F(FramePasses, RenderAverageColourShowsTheAverageInPlaceOfTheScene) {
     EXPECT_EQ(targetPixel(window.x / 2, window.y / 2), glm::ivec3(255, 0, 0)) << "the scene is back";
 }
 
+// The scene holds colour times coverage; where it covers a pixel partly or
+// not at all the background (here the plain sky colour) shows through by
+// what is left, and nothing the window held before the frame survives.
+TEST_F(FramePasses, TheSceneGoesOverTheBackgroundByItsCoverageAndHidesWhatTheWindowHeld) {
+    struct Case {
+        const char* what;
+        glm::vec4 scene; // colour times coverage, and the coverage
+        glm::ivec3 expected;
+    };
+    const glm::vec3 sky = glm::vec3(136, 231, 247);
+    const auto over = [&](glm::vec3 colour, float coverage) {
+        return glm::ivec3(glm::round(colour * 255.0f + (1.0f - coverage) * sky));
+    };
+    const Case cases[] = {
+        {"covered wholly", {1.0f, 0.0f, 0.0f, 1.0f}, {255, 0, 0}},
+        {"half covered", {0.4f, 0.0f, 0.2f, 0.5f}, over({0.4f, 0.0f, 0.2f}, 0.5f)},
+        {"a quarter covered", {0.0f, 0.2f, 0.0f, 0.25f}, over({0.0f, 0.2f, 0.0f}, 0.25f)},
+        {"nothing drawn", {0.0f, 0.0f, 0.0f, 0.0f}, {136, 231, 247}},
+    };
+    for (const Case& c : cases) {
+        manager->drawObjects = [&](const Util::Time&, const Graphics::Lighting&) {
+            glClearColor(c.scene.r, c.scene.g, c.scene.b, c.scene.a);
+            glClear(GL_COLOR_BUFFER_BIT);
+        };
+        {
+            // What an earlier frame or another screen left in the window.
+            Kit::gl::ScopedFramebuffer bound(target);
+            glClearColor(0.0f, 1.0f, 0.0f, 0.5f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        drawFrame();
+        for (const glm::ivec2 at : {glm::ivec2(0, 0), window / 2, window - 1}) {
+            const glm::ivec3 off = glm::abs(targetPixel(at.x, at.y) - c.expected);
+            EXPECT_LE(std::max({off.r, off.g, off.b}), 1) << c.what << " at " << at.x << " " << at.y;
+        }
+        const auto picture = target->readPixels8u(target->getBounds());
+        EXPECT_EQ(picture.getData(window.x / 2, window.y / 2)[3], 255) << c.what << ": the window is left opaque";
+    }
+}
+
 TEST_F(FramePasses, TheShadowCameraLooksAtTheViewsGroundPointFromTheLight) {
     // The player looks from (32, 80, 120) at the ground point (32, 0, 32).
     const glm::vec3 ground{32, 0, 32};

@@ -134,6 +134,23 @@ void displayFrame(benchmark::State& state) {
 }
 BENCHMARK(displayFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The draw half of the play frame alone (the mode's clear, the display's
+// draw, the HUD and the screens) and the display's draw within it: their
+// difference is what the interface layers cost over the scene.
+void drawOnly(benchmark::State& state, bool displayAlone) {
+    Display::Manager& display = *play().getDisplay();
+    const Util::Time time = Util::Time::fromSeconds(1.0);
+    for (auto _ : state) {
+        if (displayAlone)
+            display.draw(time);
+        else
+            runner->draw();
+        glFinish();
+    }
+}
+BENCHMARK_CAPTURE(drawOnly, runner, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(drawOnly, display, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The display's frame with only some of its layers drawn. Each layer's cost
 // is measured over what it is drawn over: the land against the frame with no
 // layers, every other layer against the land alone (the land hides most of
@@ -324,6 +341,12 @@ public:
                 if (task.perFrame >= 0.05f)
                     std::cout << "  render scope " << task.name << ": " << task.perFrame << "\n";
         }
+        const double runnerDraw = RatioReporter::timeOf(reporter.seconds, "drawOnly/runner");
+        const double displayDraw = RatioReporter::timeOf(reporter.seconds, "drawOnly/display");
+        if (whole > 0 && runnerDraw > 0 && displayDraw > 0)
+            std::cout << "outside the draw: the update (world, display, controls) and the developer windows "
+                      << whole - runnerDraw << " ms, the clear, HUD and screens " << runnerDraw - displayDraw
+                      << " ms\n";
         std::cout << "antialiasing chosen at the first start: "
                   << (Util::Config::instance().getBool("antialiasing", true) ? "on" : "off") << "\n";
         std::cout << "new world to its first play frame: " << toFirstFrame.count() << " s\n";

@@ -30,6 +30,7 @@
 #include "Display/SceneWorld.h"
 #include "Support/TempFolder.h"
 #include "Util/Config.h"
+#include "Util/Performance/Repository.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -40,6 +41,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,10 @@ void wholeFrame() {
     glFinish();
 }
 
+// The runner's own records of the default frames (CPU times of its update
+// and draw, the world's GPU time, the render scopes), for the breakdown.
+std::optional<Util::Performance::Summary> defaultFrames;
+
 // With the antialiasing setting as the first start chose it for this
 // renderer, and with it switched on (four samples, as the references'
 // multisampled frame).
@@ -107,6 +113,10 @@ void playFrame(benchmark::State& state, bool antialiased) {
     wholeFrame();
     for (auto _ : state)
         wholeFrame();
+    // Each update reports the frame before it: the frames timed above are
+    // all on record once the next one has begun.
+    if (!antialiased)
+        defaultFrames = Util::Performance::Repository::instance().summary(int(state.iterations()) - 1);
     config.setBool("antialiasing", chosen);
     wholeFrame();
 }
@@ -123,6 +133,23 @@ void displayFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(displayFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The draw half of the play frame alone (the mode's clear, the display's
+// draw, the HUD and the screens) and the display's draw within it: their
+// difference is what the interface layers cost over the scene.
+void drawOnly(benchmark::State& state, bool displayAlone) {
+    Display::Manager& display = *play().getDisplay();
+    const Util::Time time = Util::Time::fromSeconds(1.0);
+    for (auto _ : state) {
+        if (displayAlone)
+            display.draw(time);
+        else
+            runner->draw();
+        glFinish();
+    }
+}
+BENCHMARK_CAPTURE(drawOnly, runner, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(drawOnly, display, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The display's frame with only some of its layers drawn. Each layer's cost
 // is measured over what it is drawn over: the land against the frame with no
@@ -304,6 +331,22 @@ public:
             if (const double over = RatioReporter::timeOf(reporter.seconds, "displayFrameWith/land+" + name + "/");
                 name != "land" && over > 0 && landOnly > 0)
                 std::cout << name << " over the land: " << over - landOnly << " ms\n";
+        if (defaultFrames && defaultFrames->frameCount > 0) {
+            const auto& frames = *defaultFrames;
+            std::cout << "the runner's records of " << frames.frameCount << " default frames (averages, ms): update "
+                      << frames.updateCpu.average << " (of it the world's steps on the GPU "
+                      << frames.worldGpu.average << ", " << frames.updatesEachFrame
+                      << " steps a frame), draw " << frames.renderCpu.average << "\n";
+            for (const auto& task : frames.renderTaskStatistics)
+                if (task.perFrame >= 0.05f)
+                    std::cout << "  render scope " << task.name << ": " << task.perFrame << "\n";
+        }
+        const double runnerDraw = RatioReporter::timeOf(reporter.seconds, "drawOnly/runner");
+        const double displayDraw = RatioReporter::timeOf(reporter.seconds, "drawOnly/display");
+        if (whole > 0 && runnerDraw > 0 && displayDraw > 0)
+            std::cout << "outside the draw: the update (world, display, controls) and the developer windows "
+                      << whole - runnerDraw << " ms, the clear, HUD and screens " << runnerDraw - displayDraw
+                      << " ms\n";
         std::cout << "antialiasing chosen at the first start: "
                   << (Util::Config::instance().getBool("antialiasing", true) ? "on" : "off") << "\n";
         std::cout << "new world to its first play frame: " << toFirstFrame.count() << " s\n";

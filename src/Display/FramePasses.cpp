@@ -3,10 +3,12 @@
 #include "Display/Manager.h"
 
 #include "Controls/Camera.h"
+#include "Display/Layers/Chunk.h"
 #include "Graphics/DrawCoordinator.h"
 #include "Graphics/GLState.h"
 #include "Graphics/Shaders/Manager.h"
 #include "Graphics/Terrain/MapSide.h"
+#include "Graphics/Terrain/Mesh.h"
 #include "Platform/Kit/CameraOrtho.h"
 #include "Platform/Kit/gl/Context.h"
 #include "Platform/Kit/gl/Draw.h"
@@ -190,7 +192,7 @@ void Manager::drawAll(const Util::Time& time, glm::ivec2 size) {
             Kit::gl::setMatrices(camera->getCinderCamera());
 
         drawOpaquePass(time);
-        if (frameCopy) {
+        if (frameCopy && lateLayersReadTheFrame()) {
             GpuScope copyScope("copy opaque frame");
             mainFramebuffer->blitTo(frameCopy, mainFramebuffer->getBounds(), frameCopy->getBounds(), GL_NEAREST,
                                     GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -218,6 +220,24 @@ void Manager::drawAll(const Util::Time& time, glm::ivec2 size) {
     blitMainFramebuffer(size);
     Util::Services::Manager::instance().broadcast(
         Util::Services::MessageKind::FrameDrawn, [] { return std::make_unique<Util::Services::Message>(); }, *this);
+}
+
+// The copy is a full-screen pass of colour and depth: worth making only when
+// a chunk of the late pass that will be drawn asks for the frame.
+bool Manager::lateLayersReadTheFrame() const {
+    for (const auto& [name, layer] : layersByName) {
+        if (!layer->transparent || !layer->visible)
+            continue;
+        for (const Layers::ChunkNode& node : layer->drawList) {
+            const auto found = layer->chunks.find(node);
+            if (found == layer->chunks.end() || !found->second->mesh)
+                continue;
+            for (const auto& request : found->second->mesh->dataTextureRequests())
+                if (request.framebuffer)
+                    return true;
+        }
+    }
+    return false;
 }
 
 void Manager::updateAverageColour() {
@@ -262,21 +282,21 @@ void Manager::blitMainFramebuffer(glm::ivec2 size) {
         Kit::gl::popMatrices();
         return;
     }
+    // One opaque draw writes every pixel: nothing of what the target held
+    // before shows through, and nothing of it is read.
+    Kit::gl::ScopedBlend blend(false);
+    const auto scene = mainFramebuffer->getColorTexture();
+    scene->bind(1);
     {
         Kit::gl::ScopedGlslProg program(backgroundProgram);
+        backgroundProgram->uniform("averageColour", 0);
+        backgroundProgram->uniform("scene", 1);
         backgroundProgram->uniform("solidColourMix", solidColourMix);
         backgroundProgram->uniform("solidColour", glm::vec4(solidColour) / 255.0f);
         drawFullRect(size, {0.0f, 1.0f}, {1.0f, 0.0f});
     }
-    // The scene's colours are already weighted by their coverage.
-    Kit::gl::ScopedBlend blend(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    const auto scene = mainFramebuffer->getColorTexture();
-    scene->bind(0);
-    {
-        Kit::gl::ScopedGlslProg program(Kit::gl::getStockTextureShader());
-        drawFullRect(size, {0.0f, 1.0f}, {1.0f, 0.0f});
-    }
-    scene->unbind(0);
+    scene->unbind(1);
+    average->unbind(0);
     Kit::gl::popMatrices();
 }
 

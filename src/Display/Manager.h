@@ -215,6 +215,8 @@ public:
     void drawPiece(const std::shared_ptr<Kit::gl::Fbo>& framebuffer, glm::ivec4 piece);
     void drawOpaquePass(const Util::Time& time);
     void drawTransparentPass();
+    // Whether a chunk the late pass draws reads the opaque frame.
+    bool lateLayersReadTheFrame() const;
     void drawTopographicPass();
     void drawOverlayPass(const std::string& layerName);
 

@@ -4,9 +4,14 @@
 #include "DisplaySupport.h"
 
 #include "Display/HeightCache.h"
+#include "Display/Layers/Chunk.h"
+#include "Display/Layers/Layer.h"
 #include "Display/Manager.h"
 #include "Graphics/DrawCoordinator.h"
 #include "Graphics/Terrain/MapSide.h"
+#include "Graphics/Terrain/Mesh.h"
+#include "Graphics/Terrain/MeshPool.h"
+#include "Graphics/Textures/TextureSet.h"
 #include "Support/GLTest.h"
 #include "Util/Exception.h"
 #include "Util/Config.h"
@@ -21,11 +26,36 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
 using namespace DisplaySupport;
 namespace Kind = Util::Services::MessageKind;
+
+// Meshes that draw nothing and ask for the display's frame, or only for a
+// store, as the water and the other late layers do.
+class FrameReaderMesh : public Graphics::Terrain::Mesh {
+public:
+    FrameReaderMesh(glm::ivec2 size, glm::ivec3 position, bool readsFrame)
+        : Mesh(size, position, 1, Graphics::Textures::TextureSet::makeDefault()), readsFrame(readsFrame) {}
+    std::vector<Graphics::Terrain::DataTextureRequest> dataTextureRequests() override {
+        if (!readsFrame)
+            return {{"water", {0, 0}, 0, 0, false, false}};
+        return {{"currentColour", {0, 0}, 0, 0, false, true}, {"currentDepth", {0, 0}, 0, 0, false, true}};
+    }
+    bool readsFrame;
+};
+
+class FrameReaderPool : public Graphics::Terrain::MeshPool {
+public:
+    explicit FrameReaderPool(bool readsFrame)
+        : MeshPool("frame readers", glm::ivec2(2), Graphics::Terrain::MeshType::Points), readsFrame(readsFrame) {}
+    std::shared_ptr<Graphics::Terrain::Mesh> create(glm::ivec3 position) override {
+        return std::make_shared<FrameReaderMesh>(size, position, readsFrame);
+    }
+    bool readsFrame;
+};
 
 class FramePasses : public GLTest {
 protected:
@@ -52,6 +82,25 @@ protected:
         for (const auto& message : world->fetch().take())
             frameMessages += message->kind == Kind::FrameDrawn && message->sender == manager->getId();
         return frameMessages;
+    }
+
+    // A layer filed under `name` with one chunk to draw, of meshes that read
+    // the frame or not.
+    std::shared_ptr<Display::Layers::Layer> addChunkLayer(const std::string& name, bool transparent, bool readsFrame) {
+        manager->setLayerFactory(name, [this, name, transparent, readsFrame] {
+            auto layer = std::make_shared<Display::Layers::Layer>(name, glm::ivec2(32), manager.get());
+            layer->transparent = transparent;
+            auto pool = std::make_unique<FrameReaderPool>(readsFrame);
+            Display::Layers::ChunkNode node;
+            node.size = glm::ivec2(32);
+            layer->chunks[node] =
+                std::make_unique<Display::Layers::Chunk>(node, glm::ivec2(2), 1, manager.get(), pool.get(), 0);
+            layer->drawList.push_back(node);
+            layer->addMeshPool(std::move(pool));
+            return layer;
+        });
+        manager->addLayer(name);
+        return manager->findLayer(name);
     }
 
     // The average colour the background reads now.
@@ -120,6 +169,8 @@ TEST_F(FramePasses, TheAntialiasingSettingGivesTheSceneFourSamplesOrOneWithACopy
         request.framebuffer = true;
         return manager->getDataTexture(request).texture;
     };
+    // A late layer reads the frame, so the single-sampled frame is copied.
+    addChunkLayer("reader", true, true);
     for (const bool antialiasing : {false, true, false}) {
         const std::string name = antialiasing ? "on" : "off";
         config.setBool("antialiasing", antialiasing);
@@ -139,6 +190,52 @@ TEST_F(FramePasses, TheAntialiasingSettingGivesTheSceneFourSamplesOrOneWithACopy
             EXPECT_EQ(glm::ivec3(p[0], p[1], p[2]), glm::ivec3(255, 0, 0)) << "the copy holds the opaque scene";
         }
         EXPECT_EQ(targetPixel(window.x / 2, window.y / 2), glm::ivec3(255, 0, 0)) << name;
+    }
+    config.setBool("antialiasing", true);
+}
+
+// With one sample the opaque scene is copied for the late layers that read
+// it; a frame in which no chunk drawn late asks for it goes without the copy.
+// Each frame's opaque scene has a colour of its own, so the copy shows
+// whether it was made in that frame.
+TEST_F(FramePasses, TheOpaqueFrameIsCopiedOnlyWhenALateChunkThatReadsItIsDrawn) {
+    auto& config = Util::Config::instance();
+    config.setBool("antialiasing", false);
+    int frame = 0;
+    const auto sceneColour = [](int k) { return glm::ivec3(40 + 20 * k, 200 - 20 * k, 10 * k); };
+    manager->drawObjects = [&](const Util::Time&, const Graphics::Lighting&) {
+        const glm::vec3 colour = glm::vec3(sceneColour(frame)) / 255.0f;
+        glClearColor(colour.r, colour.g, colour.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        bool copied;
+    };
+    std::shared_ptr<Display::Layers::Layer> reader;
+    const Case cases[] = {
+        {"no layers", [] {}, false},
+        {"a late layer that reads only stores", [&] { addChunkLayer("store reader", true, false); }, false},
+        {"an opaque layer that asks for the frame", [&] { addChunkLayer("opaque reader", false, true); }, false},
+        {"a late layer that reads the frame", [&] { reader = addChunkLayer("reader", true, true); }, true},
+        {"that layer hidden", [&] { reader->visible = false; }, false},
+        {"shown again with nothing in view", [&] {
+             reader->visible = true;
+             reader->drawList.clear();
+         }, false},
+        {"a chunk of it in view again", [&] { reader->drawList.push_back(reader->chunks.begin()->first); }, true},
+    };
+    drawFrame();
+    for (const Case& c : cases) {
+        ++frame;
+        c.arrange();
+        drawFrame();
+        ASSERT_NE(manager->frameCopy, nullptr) << c.what;
+        const auto copy = manager->frameCopy->readPixels8u(manager->frameCopy->getBounds());
+        const uint8_t* p = copy.getData(window.x / 2, window.y / 2);
+        EXPECT_EQ(glm::ivec3(p[0], p[1], p[2]) == sceneColour(frame), c.copied) << c.what;
+        EXPECT_EQ(targetPixel(window.x / 2, window.y / 2), sceneColour(frame)) << c.what << ": the frame is drawn";
     }
     config.setBool("antialiasing", true);
 }
@@ -312,6 +409,46 @@ TEST_F(FramePasses, RenderAverageColourShowsTheAverageInPlaceOfTheScene) {
     Display::renderAverageColour = false;
     drawFrame();
     EXPECT_EQ(targetPixel(window.x / 2, window.y / 2), glm::ivec3(255, 0, 0)) << "the scene is back";
+}
+
+// The scene holds colour times coverage; where it covers a pixel partly or
+// not at all the background (here the plain sky colour) shows through by
+// what is left, and nothing the window held before the frame survives.
+TEST_F(FramePasses, TheSceneGoesOverTheBackgroundByItsCoverageAndHidesWhatTheWindowHeld) {
+    struct Case {
+        const char* what;
+        glm::vec4 scene; // colour times coverage, and the coverage
+        glm::ivec3 expected;
+    };
+    const glm::vec3 sky = glm::vec3(136, 231, 247);
+    const auto over = [&](glm::vec3 colour, float coverage) {
+        return glm::ivec3(glm::round(colour * 255.0f + (1.0f - coverage) * sky));
+    };
+    const Case cases[] = {
+        {"covered wholly", {1.0f, 0.0f, 0.0f, 1.0f}, {255, 0, 0}},
+        {"half covered", {0.4f, 0.0f, 0.2f, 0.5f}, over({0.4f, 0.0f, 0.2f}, 0.5f)},
+        {"a quarter covered", {0.0f, 0.2f, 0.0f, 0.25f}, over({0.0f, 0.2f, 0.0f}, 0.25f)},
+        {"nothing drawn", {0.0f, 0.0f, 0.0f, 0.0f}, {136, 231, 247}},
+    };
+    for (const Case& c : cases) {
+        manager->drawObjects = [&](const Util::Time&, const Graphics::Lighting&) {
+            glClearColor(c.scene.r, c.scene.g, c.scene.b, c.scene.a);
+            glClear(GL_COLOR_BUFFER_BIT);
+        };
+        {
+            // What an earlier frame or another screen left in the window.
+            Kit::gl::ScopedFramebuffer bound(target);
+            glClearColor(0.0f, 1.0f, 0.0f, 0.5f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        drawFrame();
+        for (const glm::ivec2 at : {glm::ivec2(0, 0), window / 2, window - 1}) {
+            const glm::ivec3 off = glm::abs(targetPixel(at.x, at.y) - c.expected);
+            EXPECT_LE(std::max({off.r, off.g, off.b}), 1) << c.what << " at " << at.x << " " << at.y;
+        }
+        const auto picture = target->readPixels8u(target->getBounds());
+        EXPECT_EQ(picture.getData(window.x / 2, window.y / 2)[3], 255) << c.what << ": the window is left opaque";
+    }
 }
 
 TEST_F(FramePasses, TheShadowCameraLooksAtTheViewsGroundPointFromTheLight) {

@@ -95,11 +95,10 @@ TEST_F(CoverSceneDraw, IceOverHalfTheMapTurnsThatHalfTowardsSnow) {
 }
 
 // One cell of ice, seen from above: the cell turns white, and the edges
-// sloping from its corners into the cells around it show too, though their
-// other corners hold no ice (triangles with no ice at any corner are left
-// out; one with ice at a single corner must not be). Beside a chunk's border
-// and at the corner of four chunks too, and with each cell's diagonal
-// turned the other way.
+// sloping from its corners into the cells around it show too, though no
+// other corner of theirs holds ice; two cells away the ground is as it was.
+// Beside a chunk's border and at the corner of four chunks too, and with
+// each cell's diagonal turned the other way.
 TEST_F(CoverSceneDraw, ASingleCellOfIceShowsWithTheEdgesAroundIt) {
     struct Case {
         std::string name;

@@ -7,6 +7,7 @@
 #include "Simulation/Data/ClimateWorld.h"
 #include "Support/GLTest.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <set>
@@ -104,7 +105,7 @@ TEST_F(GrassAndIce, ChunksShowWhereTheArraysSay) {
 // display manager reads it and handed to the real ice layer, it decides
 // which chunks are drawn. A 256 x 256 map of four chunks, too cold to melt
 // and too dry to snow, so only the ice written moves the marks.
-TEST_F(GrassAndIce, TheIcePassesMarksDecideWhichIceChunksAreDrawn) {
+TEST_F(GrassAndIce, TheMarksOfTheIcePassDecideWhichIceChunksAreDrawn) {
     using Cells = ClimateWorldSupport::Array2D<std::array<float, 8>>;
     struct Step {
         std::string name;
@@ -120,8 +121,8 @@ TEST_F(GrassAndIce, TheIcePassesMarksDecideWhichIceChunksAreDrawn) {
     };
     const auto eastPatch = patch({140, 0}, {150, 20});
     const std::vector<Step> steps{
-        {"ice in the north-east chunk only", eastPatch, 1, {"draw 128,0"}},
-        {"the south-west chunk gains ice: drawn after one pass",
+        {"ice in the chunk at 128,0 only", eastPatch, 1, {"draw 128,0"}},
+        {"the chunk at 0,128 gains ice: drawn after one pass",
          [&](glm::ivec2 p) { return std::max(eastPatch(p), patch({10, 200}, {13, 203})(p)); }, 1,
          {"draw 128,0", "draw 0,128"}},
         {"all the ice gone: its chunks stay while the last of it fades", [](glm::ivec2) { return 0.0f; }, 1,

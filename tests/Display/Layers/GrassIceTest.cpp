@@ -3,9 +3,14 @@
 #include "Display/Layers/Grass.h"
 #include "Display/Layers/Ice.h"
 #include "Display/Layers/LayerSupport.h"
+#include "Graphics/Lighting.h"
+#include "Simulation/Data/ClimateWorld.h"
 #include "Support/GLTest.h"
 
+#include <algorithm>
+#include <array>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -93,6 +98,75 @@ TEST_F(GrassAndIce, ChunksShowWhereTheArraysSay) {
             }
             EXPECT_EQ(shownAfterUpdate(layer, grassPool, 4, c.chunk), c.shown) << c.name;
         }
+    }
+}
+
+// The ice pass marks the display chunks that hold ice; read back as the
+// display manager reads it and handed to the real ice layer, it decides
+// which chunks are drawn. A 256 x 256 map of four chunks, too cold to melt
+// and too dry to snow, so only the ice written moves the marks.
+TEST_F(GrassAndIce, TheMarksOfTheIcePassDecideWhichIceChunksAreDrawn) {
+    using Cells = ClimateWorldSupport::Array2D<std::array<float, 8>>;
+    struct Step {
+        std::string name;
+        // Ice written into the map's cells before the passes; empty keeps it.
+        std::function<float(glm::ivec2)> ice;
+        int passes;
+        std::set<std::string> drawn;
+    };
+    const auto patch = [](glm::ivec2 first, glm::ivec2 end) {
+        return [=](glm::ivec2 p) {
+            return glm::all(glm::greaterThanEqual(p, first)) && glm::all(glm::lessThan(p, end)) ? 3.0f : 0.0f;
+        };
+    };
+    const auto eastPatch = patch({140, 0}, {150, 20});
+    const std::vector<Step> steps{
+        {"ice in the chunk at 128,0 only", eastPatch, 1, {"draw 128,0"}},
+        {"the chunk at 0,128 gains ice: drawn after one pass",
+         [&](glm::ivec2 p) { return std::max(eastPatch(p), patch({10, 200}, {13, 203})(p)); }, 1,
+         {"draw 128,0", "draw 0,128"}},
+        {"all the ice gone: its chunks stay while the last of it fades", [](glm::ivec2) { return 0.0f; }, 1,
+         {"draw 128,0", "draw 0,128"}},
+        {"and then are no longer drawn", {}, 30, {}},
+        {"one cell of ice in the last chunk", patch({255, 255}, {256, 256}), 1, {"draw 128,128"}},
+    };
+
+    ClimateWorldSupport::ClimateWorld world({256, 256});
+    world.config.sealevelMeanTemperatureCelsiusPoints = {-30.0f, -30.0f, -30.0f, -30.0f};
+    world.config.annualTemperatureVariationCelsius = 0.0f;
+    world.writeLand([](glm::ivec2) { return 0.0f; });
+    world.run("temperature", 2);
+    world.setRainfall(0.0f);
+
+    DiaryPool pool(glm::ivec2(4), diary);
+    Display::Layers::Ice layer("ice", chunkSize, &provider);
+    layer.edgeVertices = 0;
+    layer.setResolutions({resolution(0, 32, 128, &pool)});
+    Display::Layers::ChunkSet visible;
+    for (const glm::ivec2 position : {glm::ivec2(0, 0), glm::ivec2(128, 0), glm::ivec2(0, 128), glm::ivec2(128, 128)})
+        visible.insert(node(position, 128, 1.0f));
+    const Graphics::Lighting lighting;
+    Display::Layers::Ice::Activation marks;
+    for (const auto& step : steps) {
+        if (step.ice) {
+            Cells cells(world.size, 1);
+            for (int y = 0; y < world.size.y; ++y)
+                for (int x = 0; x < world.size.x; ++x)
+                    cells.at({x, y})[0] = step.ice({x, y});
+            world.layer("ice").write(cells);
+        }
+        for (int i = 0; i < step.passes; ++i)
+            world.run("ice");
+        marks = Display::Layers::Ice::Activation(world.layer("iceActivation").readRow(0));
+        layer.setActivation(&marks);
+        layer.updateChunks(visible, {}, {});
+        diary.calls.clear();
+        layer.draw(lighting);
+        std::set<std::string> drawn;
+        for (const auto& call : diary.calls)
+            if (call.rfind("draw ", 0) == 0)
+                drawn.insert(call);
+        EXPECT_EQ(drawn, step.drawn) << step.name;
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -91,6 +92,75 @@ TEST_F(CoverSceneDraw, IceOverHalfTheMapTurnsThatHalfTowardsSnow) {
         }
     EXPECT_GE(whiter, iced * 9 / 10) << "of " << iced << " points under the ice";
     EXPECT_GE(unchanged, open * 9 / 10) << "of " << open << " points without ice";
+}
+
+// One cell of ice, seen from above: the cell turns white, and the edges
+// sloping from its corners into the cells around it show too, though no
+// other corner of theirs holds ice; two cells away the ground is as it was.
+// Beside a chunk's border and at the corner of four chunks too, and with
+// each cell's diagonal turned the other way.
+TEST_F(CoverSceneDraw, ASingleCellOfIceShowsWithTheEdgesAroundIt) {
+    struct Case {
+        std::string name;
+        glm::ivec2 cell;
+        bool opposite;
+    };
+    const std::vector<Case> cases{
+        {"inside a chunk", {60, 70}, false},
+        {"inside a chunk, diagonals turned", {60, 70}, true},
+        {"last cell before a chunk border", {127, 70}, false},
+        {"first cell after a chunk border", {128, 70}, true},
+        {"at the corner of four chunks", {127, 127}, false},
+        {"at the corner of four chunks, diagonals turned", {128, 128}, true},
+    };
+    auto& settings = Simulation::Tools::DisplaySettings::instance();
+    const bool wasOpposite = settings.trianglesOpposite.load();
+    IceMeshPool pool(glm::ivec2(chunkCells + 1), world.get());
+    const auto ice = CoverScene::chunksOf(pool, chunkCells);
+    for (const auto& c : cases) {
+        settings.trianglesOpposite = c.opposite;
+        cover([&](glm::ivec2 cell, float) {
+            CellCover cover;
+            cover.ice = cell == c.cell ? 1.5f : 0.0f;
+            return cover;
+        });
+        // Eight cells across, about 50 pixels a cell.
+        const glm::vec2 middle = glm::vec2(c.cell) + 0.5f;
+        CoverScene scene(400, 400);
+        scene.lookDown(middle - 4.0f, middle + 4.0f, 2000.0f);
+        scene.begin();
+        scene.drawLayer(land, *world);
+        const auto bare = scene.end();
+        scene.begin();
+        scene.drawLayer(land, *world);
+        scene.drawLayer(ice, *world);
+        const auto covered = scene.end();
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << c.name;
+        // The slopes facing away from the sun are greyer than the ground
+        // rather than brighter: ice shown is told by a clear change.
+        const auto changed = [&](glm::vec2 cell) {
+            const auto at = scene.project(ground(cell));
+            return glm::distance(glm::vec3(scene.at(covered, at)), glm::vec3(scene.at(bare, at))) > 30.0f;
+        };
+        const auto at = scene.project(ground(middle));
+        EXPECT_GT(brightness(scene.at(covered, at)), brightness(scene.at(bare, at)) + 30.0f)
+            << c.name << ": the cell itself";
+        // A fifth of a cell out from each corner and from the middle of each
+        // side, in the cells around it.
+        for (const glm::vec2 out : {glm::vec2(-0.7f, -0.7f), glm::vec2(0.7f, -0.7f), glm::vec2(-0.7f, 0.7f),
+                                    glm::vec2(0.7f, 0.7f), glm::vec2(0.0f, -0.7f), glm::vec2(0.0f, 0.7f),
+                                    glm::vec2(-0.7f, 0.0f), glm::vec2(0.7f, 0.0f)})
+            EXPECT_TRUE(changed(middle + out)) << c.name << ": " << out.x << ", " << out.y << " from the middle";
+        // Two cells away nothing changes.
+        for (const glm::vec2 away : {glm::vec2(-2.5f, 0.0f), glm::vec2(2.5f, 0.0f), glm::vec2(0.0f, 2.5f)}) {
+            const auto at = scene.project(ground(middle + away));
+            EXPECT_NEAR(brightness(scene.at(covered, at)), brightness(scene.at(bare, at)), 2.0f)
+                << c.name << ": " << away.x << ", " << away.y << " from the middle";
+        }
+        if (c.name == cases.front().name)
+            scene.save(covered, "ice_one_cell.png");
+    }
+    settings.trianglesOpposite = wasOpposite;
 }
 
 TEST_F(CoverSceneDraw, LavaInAChannelIsBrighterThanTheLandBesideIt) {

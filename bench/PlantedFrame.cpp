@@ -16,6 +16,7 @@
 #include "RatioReporter.h"
 
 #include "Controls/Camera.h"
+#include "Display/FirstStartDefaults.h"
 #include "Display/Manager.h"
 #include "Games/Components/Sandbox/CollisionGUIData.h"
 #include "Games/Components/Sandbox/Component.h"
@@ -187,9 +188,15 @@ struct SettingCase {
 
 std::vector<SettingCase> settingCases() {
     using Record = Util::PerformanceSettings;
+    const Display::GraphicsDefaults hardware = Display::graphicsDefaultsFor("");
     std::vector<SettingCase> cases{
         {"chosen", [](Record&) {}},
+        {"chosen_for_a_graphics_card",
+         [hardware](Record& r) { r.singleConfig = hardware.renderDistance; }},
         {"render_distance_minimum", [](Record& r) { r.singleConfig = 0.0f; }},
+        {"render_distance_10", [](Record& r) { r.singleConfig = 0.1f; }},
+        {"render_distance_25", [](Record& r) { r.singleConfig = 0.25f; }},
+        {"render_distance_35", [](Record& r) { r.singleConfig = 0.35f; }},
         {"plant_density_minimum", [](Record& r) { r.globalTreeDensity = 0.5f; }},
         {"everything_minimum",
          [](Record& r) {

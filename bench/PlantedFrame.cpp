@@ -3,8 +3,10 @@
 // made as a player makes one (the sandbox page's Start Game with the page's
 // default options), played until its plants stand (the world's own steps
 // grow them, the display's plant layers and models show them), at
-// 1280 x 720 from the height play starts at, with the graphics settings a
-// first start chooses. Against, in the same run: the same frame with every
+// 1280 x 720, with the graphics settings a first start chooses. The view the
+// game starts with lies beyond every plant's render distance, so its frame is
+// printed once and the rest is measured where a player comes down to see the
+// land (45 degrees, 256 units from the ground). Against, in the same run: the same frame with every
 // plant hidden (trees, shrubs, grass, marsh grass and the plant models), and
 // this machine's limit for the land alone (the bare lit land grids of
 // LandReference.h, with and without 4x MSAA). Printed: the cost of each plant
@@ -94,9 +96,10 @@ int drawnPlantChunks() {
 }
 
 // Frames until the world's queued work is done and the plant chunks drawn
-// have stopped changing: what a settings change or a new map leaves to grow.
-// Bounded, so a world that never plants cannot hang the run.
-int settle(int minimumFrames, int maximumFrames) {
+// have stopped changing (and, when asked, some are drawn): what a settings
+// change or a new map leaves to grow. Bounded, so a world that never plants
+// cannot hang the run.
+int settle(int minimumFrames, int maximumFrames, bool untilPlantsShow = false) {
     auto& world = *play().getWorld();
     int frames = 0, steady = 0, last = -1;
     while (frames < maximumFrames) {
@@ -105,7 +108,7 @@ int settle(int minimumFrames, int maximumFrames) {
         const int now = drawnPlantChunks();
         steady = now == last && world.updateService->jobCount() == 0 ? steady + 1 : 0;
         last = now;
-        if (frames >= minimumFrames && now > 0 && steady >= 5)
+        if (frames >= minimumFrames && (now > 0 || !untilPlantsShow) && steady >= 5)
             break;
     }
     return frames;
@@ -260,7 +263,7 @@ public:
         }
         // The world grows its plants in the view the game starts with.
         const auto grown = std::chrono::steady_clock::now();
-        const int frames = settle(60, 600);
+        const int frames = settle(60, 600, true);
         const std::chrono::duration<double> growing = std::chrono::steady_clock::now() - grown;
         std::cout << "grown for " << frames << " frames (" << growing.count() << " s, "
                   << play().getWorld()->stepCount << " world steps)\n";

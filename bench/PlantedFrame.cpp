@@ -16,6 +16,7 @@
 // makes a map of another of the page's sizes (128 to 2048).
 #include "LandReference.h"
 #include "RatioReporter.h"
+#include "Support/BackBuffer.h"
 
 #include "Controls/Camera.h"
 #include "Display/FirstStartDefaults.h"
@@ -28,6 +29,7 @@
 #include "Games/Runner.h"
 #include "Games/Sandbox.h"
 #include "Graphics/GUI/ImGui/Context.h"
+#include "Platform/Kit/ImageIo.h"
 #include "Simulation/Biomes/ImagePreload.h"
 #include "Simulation/Data/UpdateService.h"
 #include "Simulation/Worlds/World.h"
@@ -40,6 +42,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -146,8 +149,10 @@ void playFrame(benchmark::State& state, bool plantsShown) {
         wholeFrame();
     state.counters["plant chunks"] = double(drawnPlantChunks());
 }
-BENCHMARK_CAPTURE(playFrame, defaults, true)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(playFrame, plantsHidden, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Frames of a second or more: a few seconds each, so one slow frame on a
+// shared machine does not make the figure.
+BENCHMARK_CAPTURE(playFrame, defaults, true)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK_CAPTURE(playFrame, plantsHidden, false)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // The display's own frame (update, draw, finished) with the plants hidden
 // but `shown` (a plant layer, or "models" for the plant models).
@@ -170,7 +175,8 @@ void registerLayerBreakdown() {
     for (const std::string shown : {"none", "trees", "shrubs", "grass", "marsh_grass", "models"})
         benchmark::RegisterBenchmark(("displayFrameWith/" + shown).c_str(), displayFrameWith, shown)
             ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+            ->UseRealTime()
+            ->MinTime(2.0);
 }
 
 void referenceFrame(benchmark::State& state, bool multisample) {
@@ -235,6 +241,12 @@ void settingFrame(benchmark::State& state, const SettingCase& c) {
     for (auto _ : state)
         wholeFrame();
     state.counters["plant chunks"] = double(drawnPlantChunks());
+    // DURNHOLT_PLANTED_SHOTS=1: the picture of each case, to see what a
+    // setting takes away.
+    if (std::getenv("DURNHOLT_PLANTED_SHOTS")) {
+        std::filesystem::create_directories("screenshots");
+        Kit::writeImage("screenshots/planted_" + c.name + ".png", readBackBuffer(windowSize));
+    }
     config.setPerformanceSettings(chosen, false);
     settle(10, 300);
 }

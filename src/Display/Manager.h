@@ -185,7 +185,7 @@ public:
     // Applies the "vertical_sync" setting to the window's swap interval.
     static void applyVerticalSync();
     // The graphics settings a first start chooses from the renderer (the
-    // "antialiasing" setting, the render distance and the plant density; see
+    // "antialiasing" setting and the render distance; see
     // FirstStartDefaults.h): lighter under a renderer that shades on the
     // processor, where four samples and far plants cost more than the frame
     // can spare. A stored choice stays.

@@ -1,6 +1,7 @@
 #include "Display/Manager.h"
 
 #include "Controls/Camera.h"
+#include "Display/FirstStartDefaults.h"
 #include "Display/HeightCache.h"
 #include "Display/Layers/Catalogue.h"
 #include "Display/Layers/DepthSorting/IndexGenerateResponse.h"
@@ -495,16 +496,10 @@ void Manager::applyVerticalSync() {
 
 void Manager::chooseAntialiasingDefault() {
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    auto& config = Util::Config::instance();
-    config.setBool("antialiasing", config.getBool("antialiasing", antialiasingSuits(renderer ? renderer : "")));
+    chooseFirstStartDefaults(Util::Config::instance(), renderer ? renderer : "");
 }
 
-bool Manager::antialiasingSuits(std::string_view renderer) {
-    for (const std::string_view shadesOnProcessor : {"llvmpipe", "softpipe", "swrast", "SWR", "lavapipe"})
-        if (renderer.find(shadesOnProcessor) != std::string_view::npos)
-            return false;
-    return true;
-}
+bool Manager::antialiasingSuits(std::string_view renderer) { return graphicsDefaultsFor(renderer).antialiasing; }
 
 int Manager::sceneSamples() { return Util::Config::instance().getBool("antialiasing", true) ? 4 : 0; }
 

@@ -184,10 +184,11 @@ public:
     void advanceTimeOfDay();
     // Applies the "vertical_sync" setting to the window's swap interval.
     static void applyVerticalSync();
-    // The "antialiasing" setting (the scene drawn with four samples a pixel,
-    // or one) on the first start: off under a renderer that shades on the
-    // processor, where four samples cost more than the frame can spare; on
-    // elsewhere. A stored choice stays.
+    // The graphics settings a first start chooses from the renderer (the
+    // "antialiasing" setting and the render distance; see
+    // FirstStartDefaults.h): lighter under a renderer that shades on the
+    // processor, where four samples and far plants cost more than the frame
+    // can spare. A stored choice stays.
     static void chooseAntialiasingDefault();
     static bool antialiasingSuits(std::string_view renderer);
     // Samples a pixel of the scene's frame as the setting asks: 4 or 0.

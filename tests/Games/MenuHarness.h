@@ -9,6 +9,7 @@
 #include "Games/Startup.h"
 #include "Platform/Kit/ImageIo.h"
 #include "Platform/Xaml/Controls.h"
+#include "Platform/Xaml/ScrollViewer.h"
 #include "Support/BackBuffer.h"
 
 #include <cmath>
@@ -63,6 +64,26 @@ public:
             return {-1, -1};
         const Xaml::Rect r = element->GetViewBounds();
         return {static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height / 2)};
+    }
+
+    // Wheels the rows down, as the player's mouse does, until the element
+    // lies inside the viewer; false when it never does.
+    bool wheelIntoView(Xaml::ScrollViewer& rows, Xaml::FrameworkElement& element) {
+        Kit::Window* window = getWindow().get();
+        const Xaml::Rect area = rows.GetViewBounds();
+        const glm::ivec2 middle{int(area.x + area.width / 2), int(area.y + area.height / 2)};
+        const auto inside = [&] {
+            const Xaml::Rect r = element.GetViewBounds();
+            return r.y >= area.y && r.y + r.height <= area.y + area.height;
+        };
+        for (int notch = 0; notch < 30 && !inside(); ++notch) {
+            Kit::MouseEvent wheel(window, Kit::MouseEvent::NONE, middle, 0, -1, 0);
+            window->getSignalMouseMove().emitEvent(wheel);
+            window->getSignalMouseWheel().emitEvent(wheel);
+            update();
+            draw();
+        }
+        return inside();
     }
 
     // Escape as the window delivers it; true when something below the kit took it.

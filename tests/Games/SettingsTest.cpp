@@ -99,22 +99,7 @@ TEST_F(Settings, TheSmoothEdgesRowShowsTheFirstStartsChoiceAndAClickTurnsItOver)
                     if (!rows || !box)
                         return;
                     RUNNER_CHECK(box->GetIsChecked() == chosen);
-                    // Wheeled down until the row lies inside the viewer.
-                    Kit::Window* window = runner.getWindow().get();
-                    const Xaml::Rect area = rows->GetViewBounds();
-                    const glm::ivec2 middle{int(area.x + area.width / 2), int(area.y + area.height / 2)};
-                    const auto inside = [&] {
-                        const Xaml::Rect r = box->GetViewBounds();
-                        return r.y >= area.y && r.y + r.height <= area.y + area.height;
-                    };
-                    for (int notch = 0; notch < 30 && !inside(); ++notch) {
-                        Kit::MouseEvent wheel(window, Kit::MouseEvent::NONE, middle, 0, -1, 0);
-                        window->getSignalMouseMove().emitEvent(wheel);
-                        window->getSignalMouseWheel().emitEvent(wheel);
-                        runner.update();
-                        runner.draw();
-                    }
-                    RUNNER_CHECK(inside());
+                    RUNNER_CHECK(runner.wheelIntoView(*rows, *box));
                     runner.screenshot("settings_smooth_edges_row.png");
                     for (const bool expected : {!chosen, chosen}) {
                         runner.click(runner.centreOf(box));

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string_view>
+
+namespace Util {
+class Config;
+}
+
+namespace Display {
+
+// The graphics settings whose cost depends most on how fast the renderer
+// shades: what a first start stores for them.
+struct GraphicsDefaults {
+    // Four samples a pixel for the scene, or one.
+    bool antialiasing = true;
+    // The single render-distance value, 0 to 1: where every plant layer fades
+    // out, and the land's finer levels of detail with the trees. The plant
+    // density stays the player's: halved, it was measured to leave the
+    // frame's time as it was.
+    float renderDistance = 0.5f;
+};
+
+// True for a renderer that runs its shaders on the processor (Mesa's
+// software rasterisers and their kind), named as GL_RENDERER names it. The
+// one rule every renderer-dependent default follows.
+bool shadesOnProcessor(std::string_view renderer);
+
+// The defaults for a renderer of this name.
+GraphicsDefaults graphicsDefaultsFor(std::string_view renderer);
+
+// At a first start, stores the defaults for the renderer into what the
+// settings do not hold yet: "antialiasing" when config.json lacks it, the
+// render distance when performance_settings.nbt does not
+// exist (it is written only by a player's change on the settings page, or
+// here). A stored choice is never overwritten.
+void chooseFirstStartDefaults(Util::Config& config, std::string_view renderer);
+
+} // namespace Display

@@ -1,0 +1,126 @@
+// The graphics settings a first start chooses from the renderer's name, and
+// what a later start does with them: the settings files in a user folder of
+// the test's own.
+#include "Display/FirstStartDefaults.h"
+#include "Support/TempFolder.h"
+#include "Util/Config.h"
+#include "Util/ConfigSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+const char* const software = "llvmpipe (LLVM 15.0.6, 256 bits)";
+const char* const hardware = "NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2";
+
+TEST(FirstStartDefaults, TheRenderersNameChoosesEveryLighterDefaultTogether) {
+    const Display::GraphicsDefaults lighter = Display::graphicsDefaultsFor(software);
+    const Display::GraphicsDefaults full;
+    const struct {
+        const char* renderer;
+        bool onProcessor;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Mesa X11 swrast", true},
+        {"Gallium 0.4 on SWR", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+        {"AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+        // No name read (no context yet): as a hardware renderer.
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.renderer);
+        EXPECT_EQ(Display::shadesOnProcessor(c.renderer), c.onProcessor);
+        const Display::GraphicsDefaults chosen = Display::graphicsDefaultsFor(c.renderer);
+        const Display::GraphicsDefaults& expected = c.onProcessor ? lighter : full;
+        EXPECT_EQ(chosen.antialiasing, expected.antialiasing);
+        EXPECT_EQ(chosen.renderDistance, expected.renderDistance);
+    }
+    // A hardware renderer keeps the record's own defaults.
+    const Util::PerformanceSettings record;
+    EXPECT_TRUE(full.antialiasing);
+    EXPECT_EQ(full.renderDistance, record.singleConfig);
+    // The lighter ones are lighter in each setting, and within what the
+    // settings page can show.
+    EXPECT_FALSE(lighter.antialiasing);
+    EXPECT_LT(lighter.renderDistance, full.renderDistance);
+    EXPECT_GE(lighter.renderDistance, 0.0f);
+}
+
+class FirstStart : public ::testing::Test {
+protected:
+    FirstStart() : xdg("XDG_DATA_HOME", home.path().string()) {}
+
+    // A start of the game: the settings read from the user folder, then the
+    // first-start choice for the renderer.
+    std::unique_ptr<Util::Config> start(const char* renderer) {
+        auto config = std::make_unique<Util::Config>();
+        Display::chooseFirstStartDefaults(*config, renderer);
+        return config;
+    }
+
+    TempFolder home;
+    ConfigSupport::ScopedEnv xdg;
+};
+
+TEST_F(FirstStart, TheChoiceIsStoredOnceAndAPlayersChoiceIsNeverOverwritten) {
+    const Display::GraphicsDefaults lighter = Display::graphicsDefaultsFor(software);
+    const Display::GraphicsDefaults full = Display::graphicsDefaultsFor(hardware);
+    const struct {
+        const char* name;
+        const char* firstRenderer;
+        const char* laterRenderer;
+        // What the player set between the starts, if anything.
+        bool playerChanges;
+    } cases[] = {
+        {"software, then the same", software, software, false},
+        {"software, then a graphics card", software, hardware, false},
+        {"graphics card, then software", hardware, software, false},
+        {"software, the player raises everything", software, software, true},
+        {"graphics card, the player lowers everything", hardware, software, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(Util::Config::configPath());
+        std::filesystem::remove(Util::Config::performanceSettingsPath());
+        const Display::GraphicsDefaults first = Display::graphicsDefaultsFor(c.firstRenderer);
+        Display::GraphicsDefaults kept = first;
+        float keptDensity = Util::PerformanceSettings().globalTreeDensity;
+        {
+            auto config = start(c.firstRenderer);
+            EXPECT_EQ(config->getBool("antialiasing", !first.antialiasing), first.antialiasing);
+            EXPECT_EQ(config->performanceSettings.singleConfig, first.renderDistance);
+            EXPECT_EQ(config->performanceSettings.globalTreeDensity, Util::PerformanceSettings().globalTreeDensity);
+            ASSERT_TRUE(std::filesystem::exists(Util::Config::performanceSettingsPath()));
+            if (c.playerChanges) {
+                // As the settings page writes them.
+                kept = first.antialiasing ? lighter : full;
+                kept.renderDistance = first.renderDistance < 0.5f ? 1.0f : 0.0f;
+                config->setBool("antialiasing", kept.antialiasing);
+                Util::PerformanceSettings record = config->performanceSettings;
+                record.singleConfig = kept.renderDistance;
+                keptDensity = 0.6f;
+                record.globalTreeDensity = keptDensity;
+                config->setPerformanceSettings(record, true);
+            }
+        }
+        auto later = start(c.laterRenderer);
+        EXPECT_EQ(later->getBool("antialiasing", !kept.antialiasing), kept.antialiasing);
+        EXPECT_EQ(later->performanceSettings.singleConfig, kept.renderDistance);
+        EXPECT_EQ(later->performanceSettings.globalTreeDensity, keptDensity);
+        // The distances follow the render distance as the record computes them.
+        Util::PerformanceSettings expected;
+        expected.singleConfig = kept.renderDistance;
+        expected.recompute();
+        EXPECT_EQ(later->performanceSettings.biomeTreeBillboardBoundary.centre,
+                  expected.biomeTreeBillboardBoundary.centre);
+        EXPECT_EQ(later->performanceSettings.grassBoundary.centre, expected.grassBoundary.centre);
+    }
+}
+
+} // namespace

@@ -11,18 +11,11 @@
 // less than half the display-only frame rate, and at no more than twice the
 // multisampled reference's time. Needs an X display (xvfb-run), as the game
 // does.
+#include "LandReference.h"
 #include "RatioReporter.h"
 
-#include "Controls/Camera.h"
-#include "Display/Layers/Chunk.h"
 #include "Display/Manager.h"
-#include "Graphics/GLState.h"
-#include "Graphics/Terrain/Mesh.h"
-#include "Graphics/Terrain/MeshPool.h"
-#include "Platform/Kit/gl/Batch.h"
 #include "Platform/Kit/gl/Context.h"
-#include "Platform/Kit/gl/Fbo.h"
-#include "Platform/Kit/gl/Scoped.h"
 #include "Games/Components/GameData.h"
 #include "Games/Default.h"
 #include "Games/Runner.h"
@@ -39,7 +32,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,33 +46,6 @@ constexpr double goal = 0.5;
 // The whole frame's time over the multisampled reference's, at most.
 constexpr double referenceGoal = 2.0;
 
-const char* referenceVertex = R"(#version 450
-uniform mat4 kitModelViewProjection;
-uniform sampler2DRect landHeight1;
-uniform ivec3 worldOffset;
-uniform ivec3 cameraOffset;
-uniform float fResolution;
-uniform int landHeightResolution;
-uniform ivec2 landHeightOffset;
-in vec4 kitPosition;
-out vec3 normal;
-float heightAt(vec2 local) {
-    vec2 texel = (vec2(worldOffset.xz) + local) / float(landHeightResolution) - vec2(landHeightOffset);
-    return texelFetch(landHeight1, ivec2(texel)).r;
-}
-void main() {
-    vec2 local = kitPosition.xz * fResolution;
-    float h = heightAt(local);
-    normal = vec3(h - heightAt(local + vec2(fResolution, 0.0)), fResolution, h - heightAt(local + vec2(0.0, fResolution)));
-    gl_Position = kitModelViewProjection * vec4(vec3(cameraOffset) + vec3(local.x, h, local.y), 1.0);
-})";
-const char* referenceFragment = R"(#version 450
-in vec3 normal;
-out vec4 colour;
-void main() {
-    float light = 0.3 + 0.7 * max(dot(normalize(normal), normalize(vec3(0.4, 0.8, 0.3))), 0.0);
-    colour = vec4(vec3(0.4, 0.5, 0.3) * light, 1.0);
-})";
 
 Games::Runner* runner = nullptr;
 
@@ -198,79 +163,7 @@ std::vector<std::string> registerLayerBreakdown() {
     return names;
 }
 
-// The land layer's drawn chunks as bare lit grids, into the framebuffer and
-// resolved to the picture's size when it is multisampled.
-class Reference {
-public:
-    Reference()
-        : multisampled(Kit::gl::Fbo::create(windowSize.x, windowSize.y, Kit::gl::Fbo::Format().samples(4))),
-          single(Kit::gl::Fbo::create(windowSize.x, windowSize.y)),
-          program(Kit::gl::GlslProg::create(referenceVertex, referenceFragment)) {}
-
-    void frame(bool multisample) {
-        const Kit::gl::FboRef& target = multisample ? multisampled : single;
-        {
-            Kit::gl::ScopedFramebuffer bound(target);
-            Kit::gl::ScopedViewport viewport(0, 0, windowSize.x, windowSize.y);
-            Kit::gl::ScopedDepth depth(true);
-            Graphics::setReversedDepth(true);
-            glClearColor(0.5f, 0.6f, 0.8f, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            drawChunks();
-            Graphics::setReversedDepth(false);
-        }
-        if (multisample)
-            multisampled->blitTo(single, multisampled->getBounds(), single->getBounds());
-        glFinish();
-    }
-
-    // Triangles of the last frame's drawn land chunks.
-    long triangles() const {
-        long count = 0;
-        const auto land = play().getDisplay()->findLayer("land");
-        for (const auto& node : land->drawList)
-            if (const auto& chunk = *land->chunks.at(node); chunk.visible)
-                count += 2L * (chunk.gridSize.x - 1) * (chunk.gridSize.y - 1);
-        return count;
-    }
-
-private:
-    void drawChunks() {
-        Display::Manager& display = *play().getDisplay();
-        const Controls::Camera& camera = *display.getCamera();
-        Kit::gl::setMatrices(camera.getCinderCamera());
-        const glm::ivec3 origin = camera.getCameraOffset();
-        const auto land = display.findLayer("land");
-        Kit::gl::ScopedGlslProg use(program);
-        for (const auto& node : land->drawList) {
-            const auto& chunk = *land->chunks.at(node);
-            if (!chunk.visible)
-                continue;
-            const auto heights =
-                display.getDataTexture({"landHeight", node.position, chunk.mesh->heightDataResolution(), 0});
-            if (!heights.texture)
-                continue;
-            auto& batch = batches[chunk.pool];
-            if (!batch)
-                batch = Kit::gl::Batch::create(chunk.pool->geometry, program);
-            heights.texture->bind(5);
-            program->uniform("landHeight1", 5);
-            program->uniform("landHeightResolution", heights.resolution);
-            program->uniform("landHeightOffset", heights.offset);
-            program->uniform("worldOffset", glm::ivec3(node.position.x, 0, node.position.y));
-            program->uniform("cameraOffset", glm::ivec3(node.position.x, 0, node.position.y) - origin);
-            program->uniform("fResolution", float(chunk.resolution));
-            batch->draw();
-        }
-    }
-
-    Kit::gl::FboRef multisampled;
-    Kit::gl::FboRef single;
-    Kit::gl::GlslProgRef program;
-    std::map<const Graphics::Terrain::MeshPool*, Kit::gl::BatchRef> batches;
-};
-
-std::unique_ptr<Reference> reference;
+std::unique_ptr<LandReference::Reference> reference;
 
 void referenceFrame(benchmark::State& state, bool multisample) {
     for (auto _ : state)
@@ -300,7 +193,7 @@ public:
         const std::chrono::duration<double> toFirstFrame = std::chrono::steady_clock::now() - started;
         for (int frame = 1; frame < 30; ++frame)
             wholeFrame();
-        reference = std::make_unique<Reference>();
+        reference = std::make_unique<LandReference::Reference>(*play().getDisplay(), windowSize);
         const auto layerNames = registerLayerBreakdown();
         benchmark::Initialize(argc, argv);
         RatioReporter reporter;

@@ -9,8 +9,7 @@ uniform sampler2DRect data1;  // water row 0: landHeight, waterHeight, totalHeig
 uniform sampler2DRect data2;  // waterOffset: offsetX, offsetY, flipTriangles, unused
 uniform ivec2 data1_size;
 
-// Water too shallow to see counts as dry.
-const float WET = 1e-3;
+#include "meshes/water_wet.glsl"
 
 vec2 coverCell(ivec2 texel) {
     vec4 heights = texelFetch(data1, texel);

@@ -6,8 +6,7 @@
 #include <epoxy/gl.h>
 #include <glm/common.hpp>
 
-#include <algorithm>
-#include <cstring>
+#include <cstddef>
 
 namespace Graphics::Terrain {
 

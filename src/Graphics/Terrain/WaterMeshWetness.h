@@ -34,8 +34,6 @@ public:
     // (inclusive, the world's own cells) may hold water.
     bool mayHoldWater(glm::ivec2 first, glm::ivec2 last) const;
     bool hasAnswer() const { return answered; }
-    // Blocks along each side of the newest answer.
-    glm::ivec2 blockCount() const { return answerBlocks; }
 
 private:
     void takeAnswer();

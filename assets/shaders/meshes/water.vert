@@ -11,14 +11,14 @@ uniform ivec2 data1_size;
 
 #include "meshes/water_wet.glsl"
 
-// The wet cells this corner's surface was taken from, counted as they are read.
+// The cells with water to show this corner's surface was taken from,
+// counted as they are read.
 float wetCellsRead = 0.0;
 
 vec2 coverCell(ivec2 texel) {
     vec4 heights = texelFetch(data1, texel);
-    float wet = heights[WATER_DEPTH] > WET ? 1.0 : 0.0;
-    wetCellsRead += wet;
-    return vec2(heights[WATER_DISPLAY_HEIGHT], wet);
+    wetCellsRead += showsWater(heights) ? 1.0 : 0.0;
+    return vec2(heights[WATER_DISPLAY_HEIGHT], heights[WATER_DEPTH] > WET ? 1.0 : 0.0);
 }
 
 #define COVER_OFFSETS data2
@@ -35,8 +35,8 @@ void main() {
                        ? 0.5 * (surfaceAtPoint(map + before) + surfaceAtPoint(map + after))
                        : surfaceAtPoint(map + local);
     placeCorner(local, height);
-    // A corner that read no wet cell lies at the lowest land around it, under
-    // the ground: a triangle of three such corners would only be rasterised
+    // A corner that read no cell with water to show lies at the lowest land
+    // around it, under the ground: a triangle of three such corners would only be rasterised
     // to fail the depth test, and is dropped before it. A triangle with a wet
     // corner loses only a sliver by its dry corners, far thinner than a pixel.
     gl_ClipDistance[0] = wetCellsRead > 0.0 ? 1.0 : -1.0 / 65536.0;

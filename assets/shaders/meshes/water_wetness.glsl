@@ -1,6 +1,6 @@
 #version 450
-// Marks each block of water texels that holds water deep enough to show: one
-// invocation a block, one word a block, 1 for wet and 0 for dry. The display
+// Marks each block of water texels that has water to show: one invocation a
+// block, one word a block, 1 for wet and 0 for dry. The display
 // reads the marks a frame later and leaves out the water chunks over dry
 // blocks only.
 layout(local_size_x = 8, local_size_y = 8) in;
@@ -23,9 +23,9 @@ void main() {
         return;
     ivec2 first = block * blockTexels;
     ivec2 end = min(first + blockTexels, water_size);
-    float deepest = 0.0;
+    uint found = 0u;
     for (int y = first.y; y < end.y; ++y)
         for (int x = first.x; x < end.x; ++x)
-            deepest = max(deepest, texelFetch(water, ivec2(x, y))[WATER_DEPTH]);
-    wet[block.y * blocks.x + block.x] = deepest > WET ? 1u : 0u;
+            found |= showsWater(texelFetch(water, ivec2(x, y))) ? 1u : 0u;
+    wet[block.y * blocks.x + block.x] = found;
 }

@@ -94,10 +94,14 @@ void WaterMeshWetness::ask(const DataTexture& water) {
     if (!program)
         return;
 
-    GLint previousTexture = 0, previousUnit = 0, previousStorage = 0;
+    GLint previousTexture = 0, previousUnit = 0, previousStorage = 0, previousSampler = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &previousUnit);
     glActiveTexture(GL_TEXTURE0 + waterUnit);
     glGetIntegerv(GL_TEXTURE_BINDING_RECTANGLE, &previousTexture);
+    // A sampler object left on the unit (the reductions bind their own)
+    // would stand in for the texture's state; the marks read it bare.
+    glGetIntegerv(GL_SAMPLER_BINDING, &previousSampler);
+    glBindSampler(waterUnit, 0);
     glGetIntegeri_v(GL_SHADER_STORAGE_BUFFER_BINDING, storageBinding, &previousStorage);
 
     program->uniform("water", int(waterUnit));
@@ -114,6 +118,7 @@ void WaterMeshWetness::ask(const DataTexture& water) {
     }
     glBindBufferBase(GL_SHADER_STORAGE_BUFFER, storageBinding, GLuint(previousStorage));
     glBindTexture(GL_TEXTURE_RECTANGLE, GLuint(previousTexture));
+    glBindSampler(waterUnit, GLuint(previousSampler));
     glActiveTexture(GLenum(previousUnit));
 
     fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);

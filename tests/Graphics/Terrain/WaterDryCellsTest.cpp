@@ -24,7 +24,9 @@ constexpr float groundHeight = 4.0f;
 
 struct Case {
     std::string name;
+    // The cells holding water, and how deep it stands.
     std::function<bool(glm::ivec2)> wet;
+    float depth = 2.0f;
 };
 
 // Whether a corner of the grid reads a wet cell: a grid point's surface is
@@ -59,6 +61,9 @@ TEST_F(WaterDryCells, OnlyCellsWithAWetCornerReachTheRasteriserAndEveryWetCellSh
         {"a wet strip along the west edge", [](glm::ivec2 cell) { return cell.x < 2; }},
         {"wet corners of the chunk", [](glm::ivec2 cell) { return (cell.x == 0 || cell.x == cells - 1) &&
                                                                   (cell.y == 0 || cell.y == cells - 1); }},
+        // Shallower than the mesh's surface rule counts as wet, yet laid over
+        // the land by the water pass, as flood water shown is too.
+        {"a film of water in one cell", [](glm::ivec2 cell) { return cell == glm::ivec2(4, 11); }, 5e-4f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -66,7 +71,7 @@ TEST_F(WaterDryCells, OnlyCellsWithAWetCornerReachTheRasteriserAndEveryWetCellSh
         LandTest::LandWorld world(glm::ivec2(cells), flat, std::vector<float>{});
         CoverTest::addCover(world, flat, [&](glm::ivec2 cell, float) {
             CellCover cover;
-            cover.water = c.wet(cell) ? 2.0f : 0.0f;
+            cover.water = c.wet(cell) ? c.depth : 0.0f;
             return cover;
         });
         LandMeshPool landPool(glm::ivec2(cells + 1), &world);
@@ -110,8 +115,9 @@ TEST_F(WaterDryCells, OnlyCellsWithAWetCornerReachTheRasteriserAndEveryWetCellSh
         EXPECT_GE(drawn, GLuint64(2 * allWet));
         EXPECT_LE(drawn, GLuint64(4 * anyWet));
 
-        // Over each wet cell's middle the water tints the ground; over a cell
-        // with no wet corner the ground is as it was drawn.
+        // Over each wet cell's middle the water tints the ground (a film too
+        // thin to see aside); over a cell with no wet corner the ground is as
+        // it was drawn.
         for (int y = 0; y < cells; ++y)
             for (int x = 0; x < cells; ++x) {
                 const glm::ivec2 at = scene.project({x + 0.5f, groundHeight, y + 0.5f});
@@ -119,7 +125,7 @@ TEST_F(WaterDryCells, OnlyCellsWithAWetCornerReachTheRasteriserAndEveryWetCellSh
                 bool cornerWet = false;
                 for (const glm::ivec2 corner : {glm::ivec2(0, 0), glm::ivec2(1, 0), glm::ivec2(0, 1), glm::ivec2(1, 1)})
                     cornerWet = cornerWet || cornerReadsWater(c, glm::ivec2(x, y) + corner);
-                if (c.wet({x, y}))
+                if (c.wet({x, y}) && c.depth >= 1.0f)
                     EXPECT_TRUE(changed) << "water over cell " << x << ", " << y;
                 else if (!cornerWet)
                     EXPECT_FALSE(changed) << "bare ground at cell " << x << ", " << y;

@@ -26,17 +26,15 @@ using Display::Layers::ChunkNode;
 using namespace SceneSupport;
 
 constexpr glm::ivec2 cells{128, 128};
-// Water too shallow to see counts as dry, for the mesh and the layer alike.
-constexpr float wet = 1e-3f;
-
 // Whether any cell from `first` to `last` (inclusive, clamped to the map)
-// holds water in the scene as it was made.
+// holds water in the scene as it was made: the scene lays any water, however
+// shallow, above its land.
 bool sceneHoldsWater(glm::ivec2 first, glm::ivec2 last) {
     first = glm::max(first, glm::ivec2(0));
     last = glm::min(last, cells - 1);
     for (int y = first.y; y <= last.y; ++y)
         for (int x = first.x; x <= last.x; ++x)
-            if (waterDepth({x, y}, cells) > wet)
+            if (waterDepth({x, y}, cells) > 0.0f)
                 return true;
     return false;
 }

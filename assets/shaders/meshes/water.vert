@@ -9,17 +9,23 @@ uniform sampler2DRect data1;  // water row 0: landHeight, waterHeight, totalHeig
 uniform sampler2DRect data2;  // waterOffset: offsetX, offsetY, flipTriangles, unused
 uniform ivec2 data1_size;
 
-// Water too shallow to see counts as dry.
-const float WET = 1e-3;
+#include "meshes/water_wet.glsl"
+
+// The cells with water to show this corner's surface was taken from,
+// counted as they are read.
+float wetCellsRead = 0.0;
 
 vec2 coverCell(ivec2 texel) {
     vec4 heights = texelFetch(data1, texel);
+    wetCellsRead += showsWater(heights) ? 1.0 : 0.0;
     return vec2(heights[WATER_DISPLAY_HEIGHT], heights[WATER_DEPTH] > WET ? 1.0 : 0.0);
 }
 
 #define COVER_OFFSETS data2
 #define COVER_SIZE data1_size
 #include "meshes/cover_grid.glsl"
+
+out float gl_ClipDistance[1];
 
 void main() {
     vec2 local = coverGridPoint();
@@ -29,4 +35,9 @@ void main() {
                        ? 0.5 * (surfaceAtPoint(map + before) + surfaceAtPoint(map + after))
                        : surfaceAtPoint(map + local);
     placeCorner(local, height);
+    // A corner that read no cell with water to show lies at the lowest land
+    // around it, under the ground: a triangle of three such corners would only be rasterised
+    // to fail the depth test, and is dropped before it. A triangle with a wet
+    // corner loses only a sliver by its dry corners, far thinner than a pixel.
+    gl_ClipDistance[0] = wetCellsRead > 0.0 ? 1.0 : -1.0 / 65536.0;
 }

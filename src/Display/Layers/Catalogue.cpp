@@ -3,6 +3,7 @@
 #include "Display/Layers/DepthSorting/AsyncIndicesProvider.h"
 #include "Display/Layers/Grass.h"
 #include "Display/Layers/Ice.h"
+#include "Display/Layers/Water.h"
 #include "Graphics/Terrain/Biomes/ForestMeshPool.h"
 #include "Graphics/Terrain/Biomes/GrassMeshPool.h"
 #include "Graphics/Terrain/Biomes/MarshGrassMeshPool.h"
@@ -202,13 +203,14 @@ std::map<std::string, LayerFactory> makeCatalogue(const CatalogueContext& c) {
     table["land"] = [c] { return land(c, false); };
     table["chunks"] = [c] { return chunks(c); };
     table["water"] = [c] {
-        auto layer = std::make_shared<Layer>("water", c.chunkSize, c.provider);
+        // Chunks over dry land only are left out (see Water).
+        auto layer = std::make_shared<Water>("water", c.chunkSize, c.provider);
         layer->setResolutions(surfaceResolutions(c, 0, c.nothing1024, surfacePool<WaterMeshPool>(c, *layer)));
         layer->transparent = true;
         // Each place is drawn once: a fading parent under its children would
         // blend the water twice.
         layer->setUseTransitionOpacity(false);
-        return layer;
+        return std::shared_ptr<Layer>(layer);
     };
     table["ice"] = [c] {
         // Over the land's chunks at the land's steps, so that the ice lies on

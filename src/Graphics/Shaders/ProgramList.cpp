@@ -117,6 +117,7 @@ const std::vector<ProgramRequest>& precompiledPrograms() {
         render("meshes/lava.vert", "meshes/lava.frag"),
         render("meshes/numerical.vert", "meshes/numerical.frag", "meshes/numerical.geom"),
         render("meshes/water.vert", "meshes/water.frag"),
+        compute("meshes/water_wetness.glsl"),
         render("meshes/ice.vert", "meshes/ice.frag"),
         render("meshes/path.vert", "meshes/path.frag"),
         render("meshes/shader_mesh/vert.vert", "meshes/shader_mesh/topo.frag"),

@@ -131,7 +131,12 @@ void WaterMesh::drawGeometry() {
     if (!batch)
         batch = Kit::gl::Batch::create(geometry, program);
     Kit::gl::ScopedBlend blend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // The program drops the triangles of dry cells through this distance.
+    const bool clipping = glIsEnabled(GL_CLIP_DISTANCE0);
+    glEnable(GL_CLIP_DISTANCE0);
     batch->draw();
+    if (!clipping)
+        glDisable(GL_CLIP_DISTANCE0);
 }
 
 } // namespace Graphics::Terrain

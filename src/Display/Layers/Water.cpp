@@ -1,0 +1,24 @@
+#include "Display/Layers/Water.h"
+
+#include "Display/Layers/Chunk.h"
+#include "Graphics/Terrain/DataTextureProvider.h"
+#include "Graphics/Terrain/DataTextureRequest.h"
+
+#include <glm/common.hpp>
+
+namespace Display::Layers {
+
+void Water::updateChunks(const ChunkSet& visibleChunks, const std::vector<ChunkNode>& additional,
+                         const DistanceTable& distances) {
+    // The same row 0 every water chunk draws from.
+    if (visible && provider)
+        wetness.update(provider->getDataTexture({"water", {0, 0}, 0, 0, false, false}));
+    Layer::updateChunks(visibleChunks, additional, distances);
+}
+
+bool Water::isChunkVisible(const Chunk& chunk) const {
+    const glm::ivec2 size = glm::max(chunk.key.size, glm::ivec2(1));
+    return wetness.mayHoldWater(chunk.key.position - 1, chunk.key.position + size);
+}
+
+} // namespace Display::Layers

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Display/Layers/Layer.h"
+#include "Graphics/Terrain/WaterMeshWetness.h"
+
+namespace Display::Layers {
+
+// Water, drawn only over chunks under which the newest marks of the water
+// row show water deep enough to see; a chunk reaches one cell past its
+// sides, where its border corners take their surface from. The marks are
+// asked for as the chunks are updated and answer a frame late; until the
+// first answer every chunk passes.
+class Water : public Layer {
+public:
+    using Layer::Layer;
+
+    void updateChunks(const ChunkSet& visibleChunks, const std::vector<ChunkNode>& additional,
+                      const DistanceTable& distances) override;
+    bool isChunkVisible(const Chunk& chunk) const override;
+
+    const Graphics::Terrain::WaterMeshWetness& getWetness() const { return wetness; }
+
+private:
+    Graphics::Terrain::WaterMeshWetness wetness;
+};
+
+} // namespace Display::Layers

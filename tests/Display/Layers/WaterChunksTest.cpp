@@ -1,0 +1,171 @@
+// The water layer over the scene world (a pond in a bowl beside a dry ramp),
+// with the real display manager on a headless context: it draws the chunks
+// that hold water, leaves out those over dry land only, and draws a dry
+// chunk again once a stroke of water lands in it and the game's water step
+// has carried it into the water row.
+#include "Display/Layers/Chunk.h"
+#include "Display/Layers/Water.h"
+#include "Display/DisplaySupport.h"
+#include "Display/Manager.h"
+#include "Display/SceneWorld.h"
+#include "Simulation/Worlds/EditCodes.h"
+#include "Simulation/Worlds/WorldEdit.h"
+#include "Support/GLTest.h"
+#include "Util/Config.h"
+
+#include <epoxy/gl.h>
+#include <glm/common.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Display::Layers::ChunkNode;
+using namespace SceneSupport;
+
+constexpr glm::ivec2 cells{128, 128};
+// Whether any cell from `first` to `last` (inclusive, clamped to the map)
+// holds water in the scene as it was made: the scene lays any water, however
+// shallow, above its land.
+bool sceneHoldsWater(glm::ivec2 first, glm::ivec2 last) {
+    first = glm::max(first, glm::ivec2(0));
+    last = glm::min(last, cells - 1);
+    for (int y = first.y; y <= last.y; ++y)
+        for (int x = first.x; x <= last.x; ++x)
+            if (waterDepth({x, y}, cells) > 0.0f)
+                return true;
+    return false;
+}
+
+class WaterChunks : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        world = makeSceneWorld(Util::Config::instance(), cells);
+        world->startThreads();
+        heights = makeSceneHeights(*world);
+        display = std::make_unique<Display::Manager>(*world, *heights, glm::ivec2(320, 200));
+        display->useLayerCatalogue();
+        // The whole map from above its middle, close enough for fine chunks.
+        camera.persp.setPerspective(50.0f, 320.0f / 200.0f, 10.0f, 200000.0f);
+        camera.place({1024.0f, 2800.0f, 2000.0f}, {1024.0f, 300.0f, 1000.0f});
+        display->setCamera(&camera);
+        water = dynamic_cast<Display::Layers::Water*>(display->findLayer("water").get());
+    }
+    void TearDown() override {
+        display.reset();
+        heights.reset();
+        world.reset();
+    }
+
+    // One display update, then the GPU brought level as a frame's end does.
+    void frame() {
+        display->update();
+        glFinish();
+    }
+
+    // Frames until the layer holds an answer of its own (a bounded number).
+    bool answered() {
+        for (int i = 0; i < 20 && !water->getWetness().hasAnswer(); ++i)
+            frame();
+        frame();
+        return water->getWetness().hasAnswer();
+    }
+
+    // The drawn chunks that stand for their place (not a split node under
+    // children the layer shows), and whether each is shown.
+    std::vector<std::pair<ChunkNode, bool>> drawn() const {
+        std::vector<std::pair<ChunkNode, bool>> list;
+        for (const ChunkNode& node : water->drawList)
+            if (!node.split || node.size == water->finestExtent)
+                list.emplace_back(node, water->chunks.at(node)->visible);
+        return list;
+    }
+
+    bool shown(const ChunkNode& node) const {
+        const auto found = water->chunks.find(node);
+        return found != water->chunks.end() && found->second->visible;
+    }
+
+    static glm::ivec2 firstCell(const ChunkNode& node) { return node.position / sceneScale; }
+    static glm::ivec2 lastCell(const ChunkNode& node) {
+        return (node.position + glm::max(node.size, glm::ivec2(1))) / sceneScale - 1;
+    }
+
+    std::unique_ptr<Simulation::Worlds::World> world;
+    std::unique_ptr<Display::HeightCache> heights;
+    std::unique_ptr<Display::Manager> display;
+    DisplaySupport::TestCamera camera;
+    Display::Layers::Water* water = nullptr;
+};
+
+// Every chunk in view against the scene's own water: one whose cells, or the
+// cells beside it its border corners read, hold water is drawn; one with no
+// water within a block of marks (and a cell) is not. Between the two the
+// marks' blocks may round either way.
+TEST_F(WaterChunks, ChunksHoldingWaterAreDrawnAndThoseOverDryLandOnlyAreNot) {
+    ASSERT_NE(water, nullptr) << "the catalogue's water layer";
+    ASSERT_TRUE(answered());
+    ASSERT_FALSE(water->drawList.empty()) << "the map is in view";
+    const int reach = Graphics::Terrain::WaterMeshWetness::blockTexels + 1;
+    int wetChunks = 0, dryChunks = 0;
+    for (const auto& [node, isShown] : drawn()) {
+        const std::string where = "chunk at " + std::to_string(node.position.x) + ", " +
+                                  std::to_string(node.position.y) + " of side " + std::to_string(node.size.x);
+        if (sceneHoldsWater(firstCell(node) - 1, lastCell(node) + 1)) {
+            ++wetChunks;
+            EXPECT_TRUE(isShown) << where << " holds water";
+        } else if (!sceneHoldsWater(firstCell(node) - reach, lastCell(node) + reach)) {
+            ++dryChunks;
+            EXPECT_FALSE(isShown) << where << " lies over dry land only";
+        }
+    }
+    EXPECT_GT(wetChunks, 0) << "the pond is in view";
+    EXPECT_GT(dryChunks, 0) << "the ramp is in view";
+}
+
+// A dry chunk on the ramp, left out, gains water from a stroke and the step
+// after it; within two frames of that step it is drawn again.
+TEST_F(WaterChunks, ADryChunkThatGainsWaterIsDrawnWithinTwoFrames) {
+    ASSERT_NE(water, nullptr);
+    ASSERT_TRUE(answered());
+    // The finest drawn chunk on the ramp farthest from the pond.
+    const int reach = Graphics::Terrain::WaterMeshWetness::blockTexels + 1;
+    const ChunkNode* target = nullptr;
+    const auto list = drawn();
+    for (const auto& [node, isShown] : list) {
+        if (sceneHoldsWater(firstCell(node) - reach, lastCell(node) + reach))
+            continue;
+        if (!target || node.size.x < target->size.x ||
+            (node.size.x == target->size.x && node.position.x > target->position.x))
+            target = &node;
+    }
+    ASSERT_NE(target, nullptr) << "a dry chunk in view";
+    const ChunkNode node = *target;
+    ASSERT_FALSE(shown(node));
+
+    const glm::vec2 centre = glm::vec2(node.position) + 0.5f * glm::vec2(node.size);
+    Simulation::Worlds::WorldEdit stroke;
+    stroke.method = std::int32_t(Simulation::Worlds::EditMethod::Flat);
+    stroke.object = std::int32_t(Simulation::Worlds::EditObject::Water);
+    stroke.magnitude = 40.0f;
+    stroke.size = 0.25f * float(node.size.x);
+    stroke.position = {centre.x, ramp(glm::ivec2(centre) / sceneScale, cells), centre.y};
+    world->applyEdit(stroke);
+    // The step after the stroke, as a running game takes it.
+    world->setPaused(false);
+    world->update();
+    world->setPaused(true);
+    glFinish();
+
+    int framesToShow = 0;
+    while (framesToShow < 2 && !shown(node)) {
+        frame();
+        ++framesToShow;
+    }
+    EXPECT_TRUE(shown(node)) << "drawn again " << framesToShow << " frames after the step";
+}
+
+} // namespace

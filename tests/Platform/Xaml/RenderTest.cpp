@@ -224,6 +224,50 @@ TEST_F(XamlRender, AnEffectDrawsItsElementThroughTheContextsShader) {
     EXPECT_GT(at(pixels, 120, 30)[2], 250);
 }
 
+// What has no opacity is left out of the drawing; the part of a text that
+// does show (its outline, or its fill) must still be drawn, and a wholly
+// clear text leaves the page as it was.
+TEST_F(XamlRender, OnlyTheVisiblePartsOfATextAreDrawn) {
+    struct Case {
+        const char* name;
+        const char* element;
+        // The page under the text; the text is drawn in the other of black and white.
+        bool whitePage;
+        // Where the visible part lies (empty: nothing is to be seen).
+        Rect shown;
+    };
+    const std::vector<Case> cases = {
+        {"a clear fill with a white outline",
+         R"(<TextBlock Canvas.Left="20" Canvas.Top="30" Text="HHHH" FontSize="32" Foreground="#00FFFFFF" Stroke="White"
+                       StrokeThickness="2"/>)",
+         false, {10, 20, 140, 60}},
+        {"a white fill with a clear outline",
+         R"(<TextBlock Canvas.Left="20" Canvas.Top="30" Text="HHHH" FontSize="32" Foreground="White" Stroke="#00FFFFFF"
+                       StrokeThickness="2"/>)",
+         false, {10, 20, 140, 60}},
+        {"a clear text on a white page",
+         R"(<TextBlock Canvas.Left="20" Canvas.Top="30" Text="HHHH" FontSize="32" Foreground="Transparent"/>)", true,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto device = GLFactory::CreateDevice(false);
+        render(std::string("<Canvas Background=\"") + (c.whitePage ? "White" : "Black") + "\">" + c.element + "</Canvas>",
+               nullptr, device);
+        const auto pixels = readBack();
+        const auto marked = [&](Rect r) {
+            int count = 0;
+            for (int y = static_cast<int>(r.y); y < r.y + r.height; ++y)
+                for (int x = static_cast<int>(r.x); x < r.x + r.width; ++x)
+                    count += (at(pixels, x, y)[0] > 128) != c.whitePage;
+            return count;
+        };
+        if (!c.shown.IsEmpty())
+            EXPECT_GT(marked(c.shown), 50) << "the visible part is missing";
+        EXPECT_EQ(marked({0, 0, width, height}), c.shown.IsEmpty() ? 0 : marked(c.shown)) << "marks elsewhere";
+    }
+}
+
 // Offscreen pictures are kept from frame to frame. Each case changes the
 // page between two frames; the second frame must show the page as it is now
 // and keep pictures of exactly its effects' current sizes.

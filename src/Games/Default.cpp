@@ -260,7 +260,11 @@ void Default::updateTrees(const Simulation::Data::TimeElapsed& time) {
 
 void Default::draw() {
     glClearColor(skyRed, skyGreen, skyBlue, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The stencil is cleared with the depth although nothing reads it: depth
+    // and stencil share one buffer, and clearing the depth alone makes the
+    // driver keep every stencil value of every sample (on the software
+    // rasteriser that is twice the time of clearing both).
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     const auto size = window->getAppWindow()->getSize();
     // An export renders through the save manager's own drawing: the scene
     // and the other screens stay out of its frames.

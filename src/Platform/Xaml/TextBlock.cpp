@@ -2,6 +2,7 @@
 
 #include "Platform/Xaml/Controls.h"
 #include "Platform/Xaml/DrawingContext.h"
+#include "Platform/Xaml/Media.h"
 #include "Platform/Xaml/Panels.h"
 
 #include <cmath>
@@ -84,7 +85,10 @@ bool TextBlock::HitTestCore(Point) const { return !layout.glyphs.empty(); }
 
 void TextBlock::Render(DrawingContext& context) {
     Color color{0, 0, 0, 1}, stroke{0, 0, 0, 0};
-    brushColor(GetValue(TextElement::ForegroundProperty()), color);
+    // A clear solid foreground is a clear text (its outline alone may show),
+    // not the default black.
+    if (auto* solid = dynamic_cast<SolidColorBrush*>(asObject(GetValue(TextElement::ForegroundProperty()))))
+        color = solid->GetColor();
     brushColor(GetValue(StrokeProperty()), stroke);
     const Thickness padding = Get<Thickness>(PaddingProperty());
     context.DrawText(layout, {padding.left, padding.top}, color, stroke, Get<float>(StrokeThicknessProperty()));

@@ -1,3 +1,5 @@
+#include "Platform/Xaml/Panels.h"
+#include "Platform/Xaml/Media.h"
 #include "Platform/Xaml/Render/RenderDevice.h"
 #include "Platform/Xaml/Render/ViewRenderer.h"
 #include "Platform/Xaml/ShaderEffect.h"
@@ -8,6 +10,8 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdio>
+#include <functional>
 #include <vector>
 
 using namespace Xaml;
@@ -218,6 +222,137 @@ TEST_F(XamlRender, AnEffectDrawsItsElementThroughTheContextsShader) {
     EXPECT_GT(at(pixels, 30, 30)[0], 250);
     EXPECT_NEAR(at(pixels, 120, 30)[0], 128, 3);
     EXPECT_GT(at(pixels, 120, 30)[2], 250);
+}
+
+// What has no opacity is left out of the drawing; the part of a text that
+// does show (its outline, or its fill) must still be drawn, and a wholly
+// clear text leaves the page as it was.
+TEST_F(XamlRender, OnlyTheVisiblePartsOfATextAreDrawn) {
+    struct Case {
+        const char* name;
+        const char* element;
+        // The page under the text; the text is drawn in the other of black and white.
+        bool whitePage;
+        // Where the visible part lies (empty: nothing is to be seen).
+        Rect shown;
+    };
+    const std::vector<Case> cases = {
+        {"a clear fill with a white outline",
+         R"(<TextBlock Canvas.Left="20" Canvas.Top="30" Text="HHHH" FontSize="32" Foreground="#00FFFFFF" Stroke="White"
+                       StrokeThickness="2"/>)",
+         false, {10, 20, 140, 60}},
+        {"a white fill with a clear outline",
+         R"(<TextBlock Canvas.Left="20" Canvas.Top="30" Text="HHHH" FontSize="32" Foreground="White" Stroke="#00FFFFFF"
+                       StrokeThickness="2"/>)",
+         false, {10, 20, 140, 60}},
+        {"a clear text on a white page",
+         R"(<TextBlock Canvas.Left="20" Canvas.Top="30" Text="HHHH" FontSize="32" Foreground="Transparent"/>)", true,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto device = GLFactory::CreateDevice(false);
+        render(std::string("<Canvas Background=\"") + (c.whitePage ? "White" : "Black") + "\">" + c.element + "</Canvas>",
+               nullptr, device);
+        const auto pixels = readBack();
+        const auto marked = [&](Rect r) {
+            int count = 0;
+            for (int y = static_cast<int>(r.y); y < r.y + r.height; ++y)
+                for (int x = static_cast<int>(r.x); x < r.x + r.width; ++x)
+                    count += (at(pixels, x, y)[0] > 128) != c.whitePage;
+            return count;
+        };
+        if (!c.shown.IsEmpty())
+            EXPECT_GT(marked(c.shown), 50) << "the visible part is missing";
+        EXPECT_EQ(marked({0, 0, width, height}), c.shown.IsEmpty() ? 0 : marked(c.shown)) << "marks elsewhere";
+    }
+}
+
+// Offscreen pictures are kept from frame to frame. Each case changes the
+// page between two frames; the second frame must show the page as it is now
+// and keep pictures of exactly its effects' current sizes.
+TEST_F(XamlRender, KeptEffectPicturesFollowThePageFromFrameToFrame) {
+    struct Case {
+        const char* name;
+        // Done to the element "tinted" (40 x 40, with an effect) between the frames.
+        std::function<void(FrameworkElement&)> change;
+        std::vector<std::pair<int, int>> pictures;
+        // A pixel of the second frame and its red and blue.
+        int x, y, red, blue;
+    };
+    const std::vector<Case> cases = {
+        {"unchanged", [](FrameworkElement&) {}, {{40, 40}}, 120, 30, 128, 255},
+        {"grown: the picture is remade at the new size and the effect covers all of it",
+         [](FrameworkElement& e) { e.SetValue(FrameworkElement::WidthProperty(), 70.0f); }, {{70, 40}}, 165, 30, 128, 255},
+        {"shrunk: nothing of the old picture is left beyond the element",
+         [](FrameworkElement& e) { e.SetValue(FrameworkElement::WidthProperty(), 20.0f); }, {{20, 40}}, 130, 30, 0, 0},
+        {"the effect goes: its picture is freed and the element is drawn plain",
+         [](FrameworkElement& e) { e.SetValue(UIElement::EffectProperty(), Ptr<BaseObject>()); }, {}, 120, 30, 255, 255},
+        {"the content changes at the same size: the kept picture shows the new content",
+         [](FrameworkElement& e) {
+             e.SetValue(Border::BackgroundProperty(), Ptr<BaseObject>(new SolidColorBrush(Color{1, 1, 0, 1})));
+         },
+         {{40, 40}}, 120, 30, 128, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto device = GLFactory::CreateDevice(false);
+        Effects effects(device.GetPtr());
+        auto view = render(R"(<Canvas>
+            <Border x:Name="tinted" Canvas.Left="100" Canvas.Top="10" Width="40" Height="40" Background="#ff00ff"/>
+          </Canvas>)",
+                           &effects, device);
+        auto& tinted = *view->GetContent()->FindName<FrameworkElement>("tinted");
+        tinted.SetValue(UIElement::EffectProperty(), Ptr<BaseObject>(new HalfRed()));
+        const auto frame = [&] {
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            view->Update(0);
+            view->GetRenderer()->UpdateRenderTree();
+            view->GetRenderer()->RenderOffscreen();
+            view->GetRenderer()->Render();
+            return readBack();
+        };
+        frame();
+        ASSERT_EQ(device->PictureSizes(view->GetRenderer()->GetRenderTree()), (std::vector<std::pair<int, int>>{{40, 40}}));
+        c.change(tinted);
+        const auto pixels = frame();
+        EXPECT_EQ(device->PictureSizes(view->GetRenderer()->GetRenderTree()), c.pictures);
+        EXPECT_NEAR(at(pixels, c.x, c.y)[0], c.red, 3);
+        EXPECT_NEAR(at(pixels, c.x, c.y)[2], c.blue, 3);
+    }
+}
+
+// Pages share one device: each keeps its own pictures, and a page that goes
+// frees them.
+TEST_F(XamlRender, EachPageKeepsItsOwnPicturesUntilItGoes) {
+    auto device = GLFactory::CreateDevice(false);
+    Effects effects(device.GetPtr());
+    const char* page = R"(<Canvas>
+        <Border x:Name="tinted" Canvas.Left="10" Canvas.Top="10" Width="%d" Height="20" Background="#ff00ff"/>
+      </Canvas>)";
+    char first[512], second[512];
+    std::snprintf(first, sizeof first, page, 30);
+    std::snprintf(second, sizeof second, page, 50);
+    auto one = render(first, &effects, device);
+    auto two = render(second, &effects, device);
+    for (View* view : {one.GetPtr(), two.GetPtr()}) {
+        view->GetContent()->FindName<FrameworkElement>("tinted")->SetValue(UIElement::EffectProperty(),
+                                                                            Ptr<BaseObject>(new HalfRed()));
+        view->GetRenderer()->UpdateRenderTree();
+    }
+    for (int frame = 0; frame < 2; ++frame)
+        for (View* view : {one.GetPtr(), two.GetPtr()}) {
+            view->GetRenderer()->RenderOffscreen();
+            view->GetRenderer()->Render();
+        }
+    EXPECT_EQ(device->PictureSizes(one->GetRenderer()->GetRenderTree()), (std::vector<std::pair<int, int>>{{30, 20}}));
+    EXPECT_EQ(device->PictureSizes(two->GetRenderer()->GetRenderTree()), (std::vector<std::pair<int, int>>{{50, 20}}));
+
+    const DrawingContext& tree = one->GetRenderer()->GetRenderTree();
+    one->GetRenderer()->Shutdown();
+    EXPECT_TRUE(device->PictureSizes(tree).empty());
+    EXPECT_EQ(device->PictureSizes(two->GetRenderer()->GetRenderTree()).size(), 1u);
 }
 
 } // namespace

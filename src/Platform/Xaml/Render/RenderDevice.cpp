@@ -124,7 +124,16 @@ struct RenderDevice::Impl {
         unsigned framebuffer = 0, texture = 0;
         int width = 0, height = 0;
     };
-    std::map<size_t, Picture> pictures;
+    using Pictures = std::map<size_t, Picture>;
+    // Each page's pictures, kept from frame to frame: making a texture and
+    // its framebuffer costs more than drawing into one, and a page's effects
+    // rarely change size. A page's pictures go with the page.
+    std::map<const DrawingContext*, Pictures> pictures;
+    // Where each program's uniforms are, asked once.
+    struct Uniforms {
+        GLint viewSize = -1, flip = -1, pattern = -1, mode = -1;
+    };
+    std::map<unsigned, Uniforms> uniforms;
 
     Impl() {
         std::string log;
@@ -145,18 +154,60 @@ struct RenderDevice::Impl {
         ImageSource::TextureReleaser() = [](unsigned name) { glDeleteTextures(1, &name); };
     }
     ~Impl() {
-        dropPictures();
+        for (auto& [tree, kept] : pictures)
+            drop(kept);
         glDeleteProgram(program);
         glDeleteVertexArrays(1, &vertexArray);
         glDeleteBuffers(1, &buffer);
         glDeleteBuffers(1, &constants);
     }
-    void dropPictures() {
-        for (auto& [index, picture] : pictures) {
-            glDeleteFramebuffers(1, &picture.framebuffer);
-            glDeleteTextures(1, &picture.texture);
+    static void drop(Picture& picture) {
+        glDeleteFramebuffers(1, &picture.framebuffer);
+        glDeleteTextures(1, &picture.texture);
+        picture = {};
+    }
+    static void drop(Pictures& kept) {
+        for (auto& [index, picture] : kept)
+            drop(picture);
+        kept.clear();
+    }
+
+    // A picture of the size from the last frame's (which gives it up), or a new one.
+    static Picture take(std::vector<Picture>& spare, int width, int height) {
+        for (auto it = spare.begin(); it != spare.end(); ++it)
+            if (it->width == width && it->height == height) {
+                const Picture found = *it;
+                spare.erase(it);
+                return found;
+            }
+        Picture made;
+        made.width = width;
+        made.height = height;
+        glGenTextures(1, &made.texture);
+        glBindTexture(GL_TEXTURE_2D, made.texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glGenFramebuffers(1, &made.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, made.framebuffer);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, made.texture, 0);
+        return made;
+    }
+
+    const Uniforms& uniformsOf(unsigned used) {
+        auto found = uniforms.find(used);
+        if (found == uniforms.end()) {
+            Uniforms u;
+            u.viewSize = glGetUniformLocation(used, "viewSize");
+            u.flip = glGetUniformLocation(used, "flip");
+            u.pattern = glGetUniformLocation(used, "pattern");
+            u.mode = glGetUniformLocation(used, "mode");
+            const GLuint block = glGetUniformBlockIndex(used, "Buffer1_ps");
+            if (block != GL_INVALID_INDEX)
+                glUniformBlockBinding(used, block, 1);
+            found = uniforms.emplace(used, u).first;
         }
-        pictures.clear();
+        return found->second;
     }
 
     static unsigned upload(ImageSource& image) {
@@ -222,6 +273,8 @@ struct RenderDevice::Impl {
         const int pixelSize = std::max(1, static_cast<int>(std::lround(command.text.fontSize * k * scale)));
         const int stroke = static_cast<int>(std::lround(command.strokeThickness * k * scale));
         for (int pass = stroke > 0 && command.strokeColor.a > 0 ? 0 : 1; pass < 2; ++pass) {
+            if (pass == 1 && command.color.a <= 0)
+                break;
             const size_t before = vertices.size();
             for (const auto& placement : command.text.glyphs) {
                 const GlyphAtlas::Glyph* glyph =
@@ -249,9 +302,13 @@ struct RenderDevice::Impl {
     // Turns commands [first, last) into vertices and batches, in pixels of a
     // target whose top-left is `shift` (view units).
     void build(const std::vector<DrawCommand>& commands, size_t first, size_t last, float scale, Point shift,
-               std::vector<Vertex>& vertices, std::vector<Batch>& batches, RenderContext* context, bool useEffects) {
+               std::vector<Vertex>& vertices, std::vector<Batch>& batches, RenderContext* context, const Pictures& kept) {
         for (size_t i = first; i < last; ++i) {
             const DrawCommand& c = commands[i];
+            // A shape, picture or triangle fan of no opacity blends to nothing.
+            if (c.color.a <= 0 && (c.kind == DrawCommand::Kind::Rectangle || c.kind == DrawCommand::Kind::Image ||
+                                   c.kind == DrawCommand::Kind::Triangles))
+                continue;
             const float x0 = (c.rect.x - shift.x) * scale, y0 = (c.rect.y - shift.y) * scale;
             const float x1 = x0 + c.rect.width * scale, y1 = y0 + c.rect.height * scale;
             const size_t before = vertices.size();
@@ -288,9 +345,9 @@ struct RenderDevice::Impl {
                 break;
             case DrawCommand::Kind::BeginEffect: {
                 const size_t end = matchingEnd(commands, i, last);
-                auto picture = pictures.find(i);
-                Ptr<PixelShader> shader = useEffects ? effectShader(context, *c.effect) : nullptr;
-                if (useEffects && shader && shader->GetProgram() && picture != pictures.end()) {
+                auto picture = kept.find(i);
+                Ptr<PixelShader> shader = effectShader(context, *c.effect);
+                if (shader && shader->GetProgram() && picture != kept.end()) {
                     quad(vertices, x0, y0, x0 + picture->second.width, y0 + picture->second.height, 0, 1, 1, 0, c.color,
                          clip);
                     auto constants = c.effect->GetConstants();
@@ -352,26 +409,37 @@ struct RenderDevice::Impl {
         glBlendEquation(GL_FUNC_ADD);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glActiveTexture(GL_TEXTURE0);
+        // Each change of program, uniform or texture makes the driver check
+        // its state again before the next draw: only what differs is set.
+        unsigned current = 0, bound = 0;
+        int currentMode = -1;
+        bool first = true;
         for (const Batch& batch : batches) {
             const unsigned used = batch.program ? batch.program : program;
-            glUseProgram(used);
-            glUniform2f(glGetUniformLocation(used, "viewSize"), width, height);
-            glUniform1f(glGetUniformLocation(used, "flip"), flip ? -1.0f : 1.0f);
-            glUniform1i(glGetUniformLocation(used, "pattern"), 0);
-            if (!batch.program)
-                glUniform1i(glGetUniformLocation(used, "mode"), batch.mode);
-            else {
+            const Uniforms& at = uniformsOf(used);
+            if (first || used != current) {
+                glUseProgram(used);
+                glUniform2f(at.viewSize, width, height);
+                glUniform1f(at.flip, flip ? -1.0f : 1.0f);
+                glUniform1i(at.pattern, 0);
+                current = used;
+                currentMode = -1;
+            }
+            if (!batch.program) {
+                if (batch.mode != currentMode)
+                    glUniform1i(at.mode, batch.mode);
+                currentMode = batch.mode;
+            } else {
                 std::vector<float> block = batch.constants;
                 block.resize((block.size() + 3) / 4 * 4, 0.0f);
                 glBindBuffer(GL_UNIFORM_BUFFER, constants);
                 glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(block.size() * sizeof(float)), block.data(), GL_STREAM_DRAW);
-                const GLuint index = glGetUniformBlockIndex(used, "Buffer1_ps");
-                if (index != GL_INVALID_INDEX) {
-                    glUniformBlockBinding(used, index, 1);
-                    glBindBufferBase(GL_UNIFORM_BUFFER, 1, constants);
-                }
+                glBindBufferBase(GL_UNIFORM_BUFFER, 1, constants);
             }
-            glBindTexture(GL_TEXTURE_2D, batch.texture);
+            if (first || batch.texture != bound)
+                glBindTexture(GL_TEXTURE_2D, batch.texture);
+            bound = batch.texture;
+            first = false;
             glDrawArrays(GL_TRIANGLES, batch.first, batch.count);
         }
     }
@@ -381,13 +449,23 @@ RenderDevice::RenderDevice(bool) : impl(std::make_unique<Impl>()) {}
 RenderDevice::~RenderDevice() = default;
 
 void RenderDevice::RenderOffscreen(const DrawingContext& tree, float scale) {
-    impl->dropPictures();
     const auto& commands = tree.GetCommands();
     bool any = false;
     for (const auto& command : commands)
         any = any || command.kind == DrawCommand::Kind::BeginEffect;
-    if (!any || !renderContext)
+    if (!any || !renderContext) {
+        ForgetPictures(tree);
         return;
+    }
+    // Last frame's pictures are given out again by size; what is not wanted
+    // this frame (an effect gone, or one that changed size) is freed below.
+    std::vector<Impl::Picture> spare;
+    if (auto found = impl->pictures.find(&tree); found != impl->pictures.end()) {
+        for (const auto& [index, picture] : found->second)
+            spare.push_back(picture);
+        found->second.clear();
+    }
+    Impl::Pictures& kept = impl->pictures[&tree];
     Kit::gl::ScopedDrawState saved;
     // Inner effects first: an outer effect's picture shows them already drawn
     // through their own shaders.
@@ -403,29 +481,39 @@ void RenderDevice::RenderOffscreen(const DrawingContext& tree, float scale) {
     for (const auto& [level, i] : segments) {
         const size_t end = Impl::matchingEnd(commands, i, commands.size());
         const Rect bounds = commands[i].rect;
-        Impl::Picture picture;
-        picture.width = std::max(1, static_cast<int>(std::ceil(bounds.width * scale)));
-        picture.height = std::max(1, static_cast<int>(std::ceil(bounds.height * scale)));
-        if (picture.width > 8192 || picture.height > 8192)
+        const int width = std::max(1, static_cast<int>(std::ceil(bounds.width * scale)));
+        const int height = std::max(1, static_cast<int>(std::ceil(bounds.height * scale)));
+        if (width > 8192 || height > 8192)
             continue;
-        glGenTextures(1, &picture.texture);
-        glBindTexture(GL_TEXTURE_2D, picture.texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width, picture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glGenFramebuffers(1, &picture.framebuffer);
+        const Impl::Picture picture = Impl::take(spare, width, height);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, picture.framebuffer);
-        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture.texture, 0);
         glViewport(0, 0, picture.width, picture.height);
         glDisable(GL_SCISSOR_TEST);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
         std::vector<Vertex> vertices;
         std::vector<Batch> batches;
-        impl->build(commands, i + 1, end, scale, {bounds.x, bounds.y}, vertices, batches, renderContext, true);
+        impl->build(commands, i + 1, end, scale, {bounds.x, bounds.y}, vertices, batches, renderContext, kept);
         impl->draw(vertices, batches, static_cast<float>(picture.width), static_cast<float>(picture.height), false);
-        impl->pictures[i] = picture;
+        kept[i] = picture;
     }
+    for (auto& unused : spare)
+        Impl::drop(unused);
+}
+
+void RenderDevice::ForgetPictures(const DrawingContext& tree) {
+    if (auto found = impl->pictures.find(&tree); found != impl->pictures.end()) {
+        Impl::drop(found->second);
+        impl->pictures.erase(found);
+    }
+}
+
+std::vector<std::pair<int, int>> RenderDevice::PictureSizes(const DrawingContext& tree) const {
+    std::vector<std::pair<int, int>> sizes;
+    if (auto found = impl->pictures.find(&tree); found != impl->pictures.end())
+        for (const auto& [index, picture] : found->second)
+            sizes.emplace_back(picture.width, picture.height);
+    return sizes;
 }
 
 void RenderDevice::Render(const DrawingContext& tree, float scale, bool flipY, bool clear) {
@@ -438,7 +526,10 @@ void RenderDevice::Render(const DrawingContext& tree, float scale, bool flipY, b
     }
     std::vector<Vertex> vertices;
     std::vector<Batch> batches;
-    impl->build(tree.GetCommands(), 0, tree.GetCommands().size(), scale, {0, 0}, vertices, batches, renderContext, true);
+    static const Impl::Pictures none;
+    const auto found = impl->pictures.find(&tree);
+    impl->build(tree.GetCommands(), 0, tree.GetCommands().size(), scale, {0, 0}, vertices, batches, renderContext,
+                found == impl->pictures.end() ? none : found->second);
     impl->draw(vertices, batches, static_cast<float>(viewport[2]), static_cast<float>(viewport[3]), flipY);
 }
 

@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Xaml {
 
@@ -33,8 +35,14 @@ public:
     // Where effect shaders come from (by label); without one, effects are skipped.
     void SetRenderContext(RenderContext* context) { renderContext = context; }
 
+    // Draws the tree's effect segments into offscreen pictures, kept for the
+    // tree from frame to frame while their sizes hold.
     void RenderOffscreen(const DrawingContext& tree, float scale);
     void Render(const DrawingContext& tree, float scale, bool flipY, bool clear);
+    // Frees the pictures kept for a tree (its page goes).
+    void ForgetPictures(const DrawingContext& tree);
+    // The sizes in pixels of the pictures kept for a tree.
+    std::vector<std::pair<int, int>> PictureSizes(const DrawingContext& tree) const;
 
     // Compiles a pixel shader of the effect interface (sampler "pattern",
     // inputs "color" and "uv0", uniform block "Buffer1_ps"); null on failure.

@@ -9,10 +9,18 @@
 namespace Xaml {
 
 ViewRenderer::ViewRenderer(View& view) : view(view) {}
-ViewRenderer::~ViewRenderer() = default;
+ViewRenderer::~ViewRenderer() { Shutdown(); }
 
-void ViewRenderer::Init(RenderDevice* value) { device = Ptr<RenderDevice>(value); }
-void ViewRenderer::Shutdown() { device.Reset(); }
+void ViewRenderer::Init(RenderDevice* value) {
+    Shutdown();
+    device = Ptr<RenderDevice>(value);
+}
+
+void ViewRenderer::Shutdown() {
+    if (device)
+        device->ForgetPictures(tree);
+    device.Reset();
+}
 
 void ViewRenderer::record(UIElement& element) {
     if (element.GetVisibility() != Visibility::Visible)

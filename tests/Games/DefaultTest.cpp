@@ -4,6 +4,8 @@
 #include "DefaultHarness.h"
 
 #include "Games/Components/GameUI/Component.h"
+#include "Games/Components/PauseMenu/Component.h"
+#include "Games/Components/Settings/Component.h"
 #include "Graphics/GUI/ImGui/Context.h"
 #include "Games/Components/GameUI/CornerMarker.h"
 #include "Games/Components/Camera/Component.h"
@@ -223,9 +225,16 @@ TEST_F(DefaultMode, AHeldKeyPansTheViewOnlyWhilePlaying) {
                         bool pans;
                     };
                     // Playing last: a pan coasts on for a while after the key is let go.
+                    auto& pauseMenu = runner.component<Games::Components::PauseMenu::Component>();
+                    auto& settings = runner.component<Games::Components::Settings::Component>();
                     for (const Case c : {Case{2, false}, Case{3, false}, Case{1, true}}) {
                         play.setMode(c.mode);
                         runner.frames(2);
+                        // A screen fading out still takes every key: the key
+                        // is held once the screens left are gone, however
+                        // quickly this machine draws the frames of the fade.
+                        for (int frame = 0; frame < 600 && (pauseMenu.hidePending() || settings.hidePending()); ++frame)
+                            runner.frames(1);
                         const glm::vec3 before = play.getCamera()->getEyePosition();
                         const auto shotBefore = capture(*runner.getWindow());
                         runner.holdKey('d', 5);

@@ -1,0 +1,215 @@
+// The lava layer over the scene world (a pond in a bowl beside a dry ramp),
+// with the real display manager on a headless context: after the game's own
+// lava pour and steps it draws the chunks the flow covers, leaves out those
+// with no lava near them, and draws a chunk again within two frames once a
+// pour and the step after it carry lava into it.
+#include "Display/Layers/Chunk.h"
+#include "Display/Layers/Lava.h"
+#include "Display/DisplaySupport.h"
+#include "Display/Manager.h"
+#include "Display/SceneWorld.h"
+#include "Simulation/Data/Layers/Layout.h"
+#include "Simulation/Worlds/EditCodes.h"
+#include "Simulation/Worlds/WorldEdit.h"
+#include "Support/GLTest.h"
+#include "Util/Config.h"
+
+#include <epoxy/gl.h>
+#include <glm/common.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Display::Layers::ChunkNode;
+using namespace SceneSupport;
+
+// Two lava chunks a side.
+constexpr glm::ivec2 cells{256, 256};
+
+// A stroke of lava on the ramp around a cell, as the brush pours it.
+Simulation::Worlds::WorldEdit pourAt(glm::ivec2 cell) {
+    Simulation::Worlds::WorldEdit pour;
+    pour.method = std::int32_t(Simulation::Worlds::EditMethod::Smooth);
+    pour.object = std::int32_t(Simulation::Worlds::EditObject::Lava);
+    pour.size = 8.0f * float(sceneScale);
+    pour.magnitude = 4.0f;
+    pour.position = worldPoint(cell, land(cell, cells));
+    return pour;
+}
+
+std::string describe(const ChunkNode& node) {
+    return "chunk at " + std::to_string(node.position.x) + ", " + std::to_string(node.position.y);
+}
+
+class LavaChunks : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        makeScene();
+    }
+    void TearDown() override { dropScene(); }
+
+    // A fresh scene, with no lava on it.
+    void makeScene() {
+        world = makeSceneWorld(Util::Config::instance(), cells);
+        world->startThreads();
+        heights = makeSceneHeights(*world);
+        display = std::make_unique<Display::Manager>(*world, *heights, glm::ivec2(320, 200));
+        display->useLayerCatalogue();
+        // The whole map from high above its middle.
+        camera.persp.setPerspective(50.0f, 320.0f / 200.0f, 10.0f, 200000.0f);
+        camera.place({2048.0f, 7000.0f, 5000.0f}, {2048.0f, 300.0f, 2048.0f});
+        display->setCamera(&camera);
+        lava = dynamic_cast<Display::Layers::Lava*>(display->findLayer("lava").get());
+    }
+    void dropScene() {
+        lava = nullptr;
+        display.reset();
+        heights.reset();
+        world.reset();
+    }
+
+    // The world's steps after a pour, as a running game takes them.
+    void step(int steps) {
+        world->setPaused(false);
+        for (int i = 0; i < steps; ++i)
+            world->update();
+        world->setPaused(true);
+        glFinish();
+    }
+
+    void pour(glm::ivec2 cell) {
+        world->applyEdit(pourAt(cell));
+        step(1);
+    }
+
+    // One display update, then the GPU brought level as a frame's end does.
+    void frame() {
+        display->update();
+        glFinish();
+    }
+
+    // Frames until the layer holds an answer of its own (a bounded number).
+    bool answered() {
+        for (int i = 0; i < 20 && !lava->getMarks().hasAnswer(); ++i)
+            frame();
+        frame();
+        return lava->getMarks().hasAnswer();
+    }
+
+    bool shown(const ChunkNode& node) const {
+        const auto found = lava->chunks.find(node);
+        return found != lava->chunks.end() && found->second->visible;
+    }
+
+    // The lava depth of every cell, as the lava row holds it now.
+    void readLava() {
+        namespace Layout = Simulation::Data::Layers::Layout::Lava;
+        const auto row = display->getDataTexture({"lava", {0, 0}, 0, Layout::lavaHeight.row, false, false});
+        ASSERT_TRUE(row.texture) << "the lava row";
+        rowSize = row.size;
+        texels.assign(std::size_t(rowSize.x) * std::size_t(rowSize.y) * 4, 0.0f);
+        glGetTextureImage(row.texture->getId(), 0, GL_RGBA, GL_FLOAT, GLsizei(texels.size() * sizeof(float)),
+                          texels.data());
+        ASSERT_EQ(rowSize, cells) << "one texel a cell";
+    }
+
+    // Whether any cell from `first` to `last` (inclusive, clamped to the map)
+    // holds lava in the row last read.
+    bool holdsLava(glm::ivec2 first, glm::ivec2 last) const {
+        first = glm::max(first, glm::ivec2(0));
+        last = glm::min(last, rowSize - 1);
+        namespace Layout = Simulation::Data::Layers::Layout::Lava;
+        for (int y = first.y; y <= last.y; ++y)
+            for (int x = first.x; x <= last.x; ++x)
+                if (texels[(std::size_t(y) * std::size_t(rowSize.x) + std::size_t(x)) * 4 +
+                           std::size_t(Layout::lavaHeight.channel)] > 0.0f)
+                    return true;
+        return false;
+    }
+
+    static glm::ivec2 firstCell(const ChunkNode& node) { return node.position / sceneScale; }
+    static glm::ivec2 lastCell(const ChunkNode& node) {
+        return (node.position + glm::max(node.size, glm::ivec2(1))) / sceneScale - 1;
+    }
+
+    std::unique_ptr<Simulation::Worlds::World> world;
+    std::unique_ptr<Display::HeightCache> heights;
+    std::unique_ptr<Display::Manager> display;
+    DisplaySupport::TestCamera camera;
+    Display::Layers::Lava* lava = nullptr;
+    glm::ivec2 rowSize{0};
+    std::vector<float> texels;
+};
+
+// Every chunk in view against the lava row after pours and a flow's steps:
+// one whose cells, or the cells beside it its border corners read, hold lava
+// is drawn; one with no lava within a block of marks (and a cell) is not.
+// Between the two the marks' blocks may round either way.
+TEST_F(LavaChunks, ChunksHoldingLavaAreDrawnAndThoseWithoutAreNot) {
+    ASSERT_NE(lava, nullptr) << "the catalogue's lava layer";
+    struct Case {
+        const char* name;
+        std::vector<glm::ivec2> pours;  // cells
+        int steps;                      // after the pours
+    };
+    const std::vector<Case> cases = {
+        {"a pour in the middle of one chunk, fresh", {{192, 64}}, 0},
+        {"the same pour after the flow's steps", {{192, 64}}, 20},
+        {"pours in two chunks across a diagonal", {{192, 64}, {64, 192}}, 5},
+        {"a pour astride the border of two chunks", {{192, 128}}, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dropScene();
+        makeScene();
+        ASSERT_NE(lava, nullptr);
+        for (const glm::ivec2 cell : c.pours)
+            pour(cell);
+        step(c.steps);
+        ASSERT_TRUE(answered());
+        ASSERT_NO_FATAL_FAILURE(readLava());
+        ASSERT_EQ(lava->drawList.size(), 4u) << "every chunk of the map in view";
+        const int reach = Graphics::Terrain::BlockMarks::blockTexels + 1;
+        int withLava = 0, without = 0;
+        for (const ChunkNode& node : lava->drawList) {
+            if (holdsLava(firstCell(node) - 1, lastCell(node) + 1)) {
+                ++withLava;
+                EXPECT_TRUE(shown(node)) << describe(node) << " holds lava";
+            } else if (!holdsLava(firstCell(node) - reach, lastCell(node) + reach)) {
+                ++without;
+                EXPECT_FALSE(shown(node)) << describe(node) << " holds none";
+            }
+        }
+        EXPECT_GT(withLava, 0) << "the pour is in view";
+        EXPECT_GT(without, 0) << "a chunk far from the pour is in view";
+    }
+}
+
+// A chunk left out while lava flows elsewhere gains lava from a pour and the
+// step after it; within two frames of that step it is drawn again.
+TEST_F(LavaChunks, AChunkTheLavaReachesIsDrawnWithinTwoFrames) {
+    ASSERT_NE(lava, nullptr);
+    pour({64, 64});
+    ASSERT_TRUE(answered());
+    const ChunkNode* target = nullptr;
+    for (const ChunkNode& node : lava->drawList)
+        if (firstCell(node) == glm::ivec2(128, 128))
+            target = &node;
+    ASSERT_NE(target, nullptr) << "the far chunk in view";
+    const ChunkNode node = *target;
+    ASSERT_FALSE(shown(node)) << "no lava there yet";
+
+    pour(glm::ivec2(192, 192));
+    int framesToShow = 0;
+    while (framesToShow < 2 && !shown(node)) {
+        frame();
+        ++framesToShow;
+    }
+    EXPECT_TRUE(shown(node)) << "drawn again " << framesToShow << " frames after the step";
+}
+
+} // namespace

@@ -190,7 +190,8 @@ TEST_F(LavaChunks, ChunksHoldingLavaAreDrawnAndThoseWithoutAreNot) {
 }
 
 // A chunk left out while lava flows elsewhere gains lava from a pour and the
-// step after it; within two frames of that step it is drawn again.
+// steps after it; within two frames of the step that brought lava into the
+// lava row there it is drawn again.
 TEST_F(LavaChunks, AChunkTheLavaReachesIsDrawnWithinTwoFrames) {
     ASSERT_NE(lava, nullptr);
     pour({64, 64});
@@ -203,7 +204,15 @@ TEST_F(LavaChunks, AChunkTheLavaReachesIsDrawnWithinTwoFrames) {
     const ChunkNode node = *target;
     ASSERT_FALSE(shown(node)) << "no lava there yet";
 
+    // The flow's steps until the lava row holds lava in the chunk (a bounded
+    // number); the frames are counted from the step that brought it.
     pour(glm::ivec2(192, 192));
+    ASSERT_NO_FATAL_FAILURE(readLava());
+    for (int i = 0; i < 20 && !holdsLava(firstCell(node), lastCell(node)); ++i) {
+        step(1);
+        ASSERT_NO_FATAL_FAILURE(readLava());
+    }
+    ASSERT_TRUE(holdsLava(firstCell(node), lastCell(node))) << "the pour reached the chunk";
     int framesToShow = 0;
     while (framesToShow < 2 && !shown(node)) {
         frame();

@@ -191,34 +191,57 @@ TEST_F(LavaChunks, ChunksHoldingLavaAreDrawnAndThoseWithoutAreNot) {
 
 // A chunk left out while lava flows elsewhere gains lava from a pour and the
 // steps after it; within two frames of the step that brought lava into the
-// lava row there it is drawn again.
+// lava row there it is drawn again. Once a flow has stopped its marks are
+// dropped: a pour that starts the next flow is drawn from the first frame,
+// never hidden behind the marks of the last one.
 TEST_F(LavaChunks, AChunkTheLavaReachesIsDrawnWithinTwoFrames) {
-    ASSERT_NE(lava, nullptr);
-    pour({64, 64});
-    ASSERT_TRUE(answered());
-    const ChunkNode* target = nullptr;
-    for (const ChunkNode& node : lava->drawList)
-        if (firstCell(node) == glm::ivec2(128, 128))
-            target = &node;
-    ASSERT_NE(target, nullptr) << "the far chunk in view";
-    const ChunkNode node = *target;
-    ASSERT_FALSE(shown(node)) << "no lava there yet";
+    struct Case {
+        const char* name;
+        bool flowStoppedFirst;
+        int frames;  // at most, from the step
+    };
+    const std::vector<Case> cases = {
+        {"while the first flow goes on", false, 2},
+        {"a new flow after the first one stopped", true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dropScene();
+        makeScene();
+        ASSERT_NE(lava, nullptr);
+        pour({64, 64});
+        ASSERT_TRUE(answered());
+        const ChunkNode* target = nullptr;
+        for (const ChunkNode& node : lava->drawList)
+            if (firstCell(node) == glm::ivec2(128, 128))
+                target = &node;
+        ASSERT_NE(target, nullptr) << "the far chunk in view";
+        const ChunkNode node = *target;
+        ASSERT_FALSE(shown(node)) << "no lava there yet";
+        if (c.flowStoppedFirst) {
+            world->lavaSteps = 0;
+            frame();
+            frame();
+        }
 
-    // The flow's steps until the lava row holds lava in the chunk (a bounded
-    // number); the frames are counted from the step that brought it.
-    pour(glm::ivec2(192, 192));
-    ASSERT_NO_FATAL_FAILURE(readLava());
-    for (int i = 0; i < 20 && !holdsLava(firstCell(node), lastCell(node)); ++i) {
-        step(1);
+        // The flow's steps until the lava row holds lava in the chunk (a
+        // bounded number); the frames are counted from the step that brought
+        // it.
+        pour(glm::ivec2(192, 192));
+        ASSERT_TRUE(world->isLavaFlowing());
         ASSERT_NO_FATAL_FAILURE(readLava());
+        for (int i = 0; i < 20 && !holdsLava(firstCell(node), lastCell(node)); ++i) {
+            step(1);
+            ASSERT_NO_FATAL_FAILURE(readLava());
+        }
+        ASSERT_TRUE(holdsLava(firstCell(node), lastCell(node))) << "the pour reached the chunk";
+        int framesToShow = 0;
+        do {
+            frame();
+            ++framesToShow;
+        } while (framesToShow < c.frames && !shown(node));
+        EXPECT_TRUE(shown(node)) << "drawn " << framesToShow << " frames after the step";
     }
-    ASSERT_TRUE(holdsLava(firstCell(node), lastCell(node))) << "the pour reached the chunk";
-    int framesToShow = 0;
-    while (framesToShow < 2 && !shown(node)) {
-        frame();
-        ++framesToShow;
-    }
-    EXPECT_TRUE(shown(node)) << "drawn again " << framesToShow << " frames after the step";
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "Display/DisplaySupport.h"
 #include "Display/Manager.h"
 #include "Display/SceneWorld.h"
+#include "Graphics/Terrain/LavaMesh.h"
 #include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Worlds/EditCodes.h"
 #include "Simulation/Worlds/WorldEdit.h"
@@ -131,6 +132,31 @@ protected:
         return false;
     }
 
+    // The rows of cells a shown chunk draws, as the layer prepares it for its
+    // draw: every row whose cells (or the cells beside them) hold lava is in
+    // the span, and the span ends within a block of marks (and a cell) of
+    // the first and the last such row.
+    void checkRows(const ChunkNode& node, int reach) {
+        Display::Layers::Chunk& chunk = *lava->chunks.at(node);
+        auto* mesh = dynamic_cast<Graphics::Terrain::LavaMesh*>(chunk.mesh.get());
+        ASSERT_NE(mesh, nullptr);
+        lava->prepareChunk(chunk, display->lighting);
+        const glm::ivec2 first = firstCell(node), last = lastCell(node);
+        int lowest = -1, highest = -1;
+        for (int row = 0; first.y + row <= last.y; ++row)
+            if (holdsLava({first.x - 1, first.y + row - 1}, {last.x + 1, first.y + row + 1})) {
+                lowest = lowest < 0 ? row : lowest;
+                highest = row;
+            }
+        ASSERT_GE(lowest, 0);
+        ASSERT_GE(mesh->rowCount, 0) << describe(node) << " draws a span of its rows";
+        EXPECT_LE(mesh->firstRow, lowest) << describe(node);
+        EXPECT_GE(mesh->firstRow + mesh->rowCount - 1, highest) << describe(node);
+        EXPECT_GE(mesh->firstRow, lowest - reach) << describe(node) << " leaves out the rows before its lava";
+        EXPECT_LE(mesh->firstRow + mesh->rowCount - 1, highest + reach)
+            << describe(node) << " leaves out the rows after its lava";
+    }
+
     static glm::ivec2 firstCell(const ChunkNode& node) { return node.position / sceneScale; }
     static glm::ivec2 lastCell(const ChunkNode& node) {
         return (node.position + glm::max(node.size, glm::ivec2(1))) / sceneScale - 1;
@@ -147,8 +173,9 @@ protected:
 
 // Every chunk in view against the lava row after pours and a flow's steps:
 // one whose cells, or the cells beside it its border corners read, hold lava
-// is drawn; one with no lava within a block of marks (and a cell) is not.
-// Between the two the marks' blocks may round either way.
+// is drawn, over the span of its rows that hold lava; one with no lava within
+// a block of marks (and a cell) is not. Between the two the marks' blocks may
+// round either way.
 TEST_F(LavaChunks, ChunksHoldingLavaAreDrawnAndThoseWithoutAreNot) {
     ASSERT_NE(lava, nullptr) << "the catalogue's lava layer";
     struct Case {
@@ -179,6 +206,7 @@ TEST_F(LavaChunks, ChunksHoldingLavaAreDrawnAndThoseWithoutAreNot) {
             if (holdsLava(firstCell(node) - 1, lastCell(node) + 1)) {
                 ++withLava;
                 EXPECT_TRUE(shown(node)) << describe(node) << " holds lava";
+                checkRows(node, reach);
             } else if (!holdsLava(firstCell(node) - reach, lastCell(node) + reach)) {
                 ++without;
                 EXPECT_FALSE(shown(node)) << describe(node) << " holds none";

@@ -8,12 +8,17 @@
 #include "Display/DisplaySupport.h"
 #include "Display/Manager.h"
 #include "Display/SceneWorld.h"
+#include "Graphics/GLState.h"
 #include "Graphics/Terrain/LavaMesh.h"
+#include "Platform/Kit/gl/Context.h"
+#include "Platform/Kit/gl/Fbo.h"
+#include "Platform/Kit/gl/Scoped.h"
 #include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Worlds/EditCodes.h"
 #include "Simulation/Worlds/WorldEdit.h"
 #include "Support/GLTest.h"
 #include "Util/Config.h"
+#include "Util/Time.h"
 
 #include <epoxy/gl.h>
 #include <glm/common.hpp>
@@ -270,6 +275,63 @@ TEST_F(LavaChunks, AChunkTheLavaReachesIsDrawnWithinTwoFrames) {
         } while (framesToShow < c.frames && !shown(node));
         EXPECT_TRUE(shown(node)) << "drawn " << framesToShow << " frames after the step";
     }
+}
+
+// The lava layer's own picture over the flow, drawn as the frame draws it
+// (chunks without lava left out, the rest over the span of their rows with
+// lava), against the same layer drawn before it has any marks (every chunk,
+// every row): the same pixels, and the flow on them.
+TEST_F(LavaChunks, LeavingOutChunksAndRowsKeepsTheLavasPicture) {
+    ASSERT_NE(lava, nullptr);
+    for (const glm::ivec2 cell : {glm::ivec2(192, 128), glm::ivec2(200, 116), glm::ivec2(184, 140), glm::ivec2(60, 40)})
+        pour(cell);
+    step(5);
+    ASSERT_TRUE(answered());
+    const glm::ivec2 size{640, 400};
+    const auto target = Kit::gl::Fbo::create(size.x, size.y);
+    // A whole frame first, for the lighting the layers draw with.
+    {
+        Kit::gl::ScopedFramebuffer bound(target);
+        Graphics::resetGLState(size.x, size.y);
+        display->draw(Util::Time::sinceStart());
+        glFinish();
+    }
+    auto picture = [&] {
+        Kit::gl::ScopedFramebuffer bound(target);
+        Kit::gl::ScopedViewport viewport(0, 0, size.x, size.y);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        Kit::gl::setMatrices(camera.getCinderCamera());
+        lava->draw(display->lighting);
+        glFinish();
+        return target->readPixels8u(target->getBounds());
+    };
+    int drawn = 0;
+    for (const ChunkNode& node : lava->drawList)
+        drawn += shown(node);
+    ASSERT_LT(drawn, int(lava->drawList.size())) << "a chunk left out";
+    const auto leftOut = picture();
+
+    // Marks dropped as a stopped flow drops them; the flow then goes on.
+    const auto steps = world->lavaSteps;
+    world->lavaSteps = 0;
+    display->update();
+    world->lavaSteps = steps;
+    ASSERT_FALSE(lava->getMarks().hasAnswer());
+    for (const ChunkNode& node : lava->drawList)
+        ASSERT_TRUE(shown(node)) << describe(node) << " drawn with no marks";
+    const auto everything = picture();
+
+    int lavaPixels = 0, differing = 0;
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x) {
+            const uint8_t* a = leftOut.getData(x, y);
+            const uint8_t* b = everything.getData(x, y);
+            lavaPixels += b[0] + b[1] + b[2] > 0;
+            differing += a[0] != b[0] || a[1] != b[1] || a[2] != b[2];
+        }
+    EXPECT_GT(lavaPixels, 100) << "the flow in view";
+    EXPECT_EQ(differing, 0) << "of " << lavaPixels << " lava pixels";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // none does.
 
 #include "generated/layer_layout.glsl"
+#include "meshes/lava_shows.glsl"
 
 uniform sampler2DRect data1;  // water row 0: landHeight, waterHeight, totalHeight, waterDisplayHeight
 uniform sampler2DRect data2;  // waterOffset: offsetX, offsetY, flipTriangles, unused
@@ -13,7 +14,7 @@ uniform ivec2 data1_size;
 uniform float fResolution;
 
 vec2 coverCell(ivec2 texel) {
-    return vec2(texelFetch(data5, texel)[LAVA_DISPLAY_HEIGHT], texelFetch(data4, texel)[LAVA_HEIGHT] > 0.0 ? 1.0 : 0.0);
+    return vec2(texelFetch(data5, texel)[LAVA_DISPLAY_HEIGHT], showsLava(texelFetch(data4, texel)) ? 1.0 : 0.0);
 }
 
 #define COVER_OFFSETS data2

@@ -3,6 +3,7 @@
 #include "Display/Layers/DepthSorting/AsyncIndicesProvider.h"
 #include "Display/Layers/Grass.h"
 #include "Display/Layers/Ice.h"
+#include "Display/Layers/Lava.h"
 #include "Display/Layers/Water.h"
 #include "Graphics/Terrain/Biomes/ForestMeshPool.h"
 #include "Graphics/Terrain/Biomes/GrassMeshPool.h"
@@ -224,12 +225,13 @@ std::map<std::string, LayerFactory> makeCatalogue(const CatalogueContext& c) {
         return std::shared_ptr<Layer>(layer);
     };
     table["lava"] = [c] {
-        auto layer = std::make_shared<Layer>("lava", c.chunkSize, c.provider);
+        // Chunks without lava are left out (see Lava).
+        auto layer = std::make_shared<Lava>("lava", c.chunkSize, c.provider);
         auto* pool = withPool(*layer, std::make_unique<LavaMeshPool>(c.chunkSize + 1), madeAhead);
         coarseResolution(*layer, 5, c.nothing1024, pool);
         if (c.lavaFlowing)
             layer->setVisibilityController(std::make_unique<VisibilityController>(c.lavaFlowing));
-        return layer;
+        return std::shared_ptr<Layer>(layer);
     };
     table["density"] = [c] {
         auto layer = std::make_shared<Layer>("density", c.chunkSize, c.provider);

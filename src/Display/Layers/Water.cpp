@@ -18,7 +18,7 @@ void Water::updateChunks(const ChunkSet& visibleChunks, const std::vector<ChunkN
 
 bool Water::isChunkVisible(const Chunk& chunk) const {
     const glm::ivec2 size = glm::max(chunk.key.size, glm::ivec2(1));
-    return wetness.mayHoldWater(chunk.key.position - 1, chunk.key.position + size);
+    return wetness.mayShow(chunk.key.position - 1, chunk.key.position + size);
 }
 
 } // namespace Display::Layers

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Display/Layers/Layer.h"
-#include "Graphics/Terrain/WaterMeshWetness.h"
+#include "Graphics/Terrain/BlockMarks.h"
 
 namespace Display::Layers {
 
@@ -18,10 +18,10 @@ public:
                       const DistanceTable& distances) override;
     bool isChunkVisible(const Chunk& chunk) const override;
 
-    const Graphics::Terrain::WaterMeshWetness& getWetness() const { return wetness; }
+    const Graphics::Terrain::BlockMarks& getWetness() const { return wetness; }
 
 private:
-    Graphics::Terrain::WaterMeshWetness wetness;
+    Graphics::Terrain::BlockMarks wetness{"meshes/water_wetness.glsl"};
 };
 
 } // namespace Display::Layers

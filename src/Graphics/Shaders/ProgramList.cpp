@@ -115,6 +115,7 @@ const std::vector<ProgramRequest>& precompiledPrograms() {
         render("meshes/collision_water.vert", "meshes/collision_water.frag"),
         render("meshes/density.vert", "meshes/density.frag"),
         render("meshes/lava.vert", "meshes/lava.frag"),
+        compute("meshes/lava_marks.glsl"),
         render("meshes/numerical.vert", "meshes/numerical.frag", "meshes/numerical.geom"),
         render("meshes/water.vert", "meshes/water.frag"),
         compute("meshes/water_wetness.glsl"),

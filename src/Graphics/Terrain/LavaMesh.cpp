@@ -13,6 +13,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace Graphics::Terrain {
@@ -121,7 +122,17 @@ void LavaMesh::drawGeometry() {
         batch = Kit::gl::Batch::create(geometry, program);
     Kit::gl::ScopedGlslProg use(program);
     Kit::gl::ScopedBlend blend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    batch->draw();
+    if (rowCount < 0) {
+        batch->draw();
+        return;
+    }
+    // The grid's cells run row by row, six corners a cell.
+    const int rowVertices = 6 * std::max(size.x - 1, 0);
+    const int rows = std::max(size.y - 1, 0);
+    const int first = std::clamp(firstRow, 0, rows);
+    const int count = std::clamp(rowCount, 0, rows - first);
+    if (count > 0)
+        batch->draw(first * rowVertices, count * rowVertices);
 }
 
 } // namespace Graphics::Terrain

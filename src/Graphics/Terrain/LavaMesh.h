@@ -22,6 +22,12 @@ public:
 
     static constexpr size_t dataTextureCount = 7;
 
+    // The rows of cells drawn, from the chunk's first: rows with no lava near
+    // them draw nothing, and are left out before any vertex runs. A negative
+    // count draws every row.
+    int firstRow = 0;
+    int rowCount = -1;
+
     Kit::gl::VboMeshRef geometry;
     Kit::gl::GlslProgRef program;
     Kit::gl::Texture3dRef lavaTextures;

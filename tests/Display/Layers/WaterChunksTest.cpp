@@ -109,7 +109,7 @@ TEST_F(WaterChunks, ChunksHoldingWaterAreDrawnAndThoseOverDryLandOnlyAreNot) {
     ASSERT_NE(water, nullptr) << "the catalogue's water layer";
     ASSERT_TRUE(answered());
     ASSERT_FALSE(water->drawList.empty()) << "the map is in view";
-    const int reach = Graphics::Terrain::WaterMeshWetness::blockTexels + 1;
+    const int reach = Graphics::Terrain::BlockMarks::blockTexels + 1;
     int wetChunks = 0, dryChunks = 0;
     for (const auto& [node, isShown] : drawn()) {
         const std::string where = "chunk at " + std::to_string(node.position.x) + ", " +
@@ -132,7 +132,7 @@ TEST_F(WaterChunks, ADryChunkThatGainsWaterIsDrawnWithinTwoFrames) {
     ASSERT_NE(water, nullptr);
     ASSERT_TRUE(answered());
     // The finest drawn chunk on the ramp farthest from the pond.
-    const int reach = Graphics::Terrain::WaterMeshWetness::blockTexels + 1;
+    const int reach = Graphics::Terrain::BlockMarks::blockTexels + 1;
     const ChunkNode* target = nullptr;
     const auto list = drawn();
     for (const auto& [node, isShown] : list) {

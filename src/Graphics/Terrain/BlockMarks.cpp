@@ -6,6 +6,7 @@
 #include <epoxy/gl.h>
 #include <glm/common.hpp>
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 
@@ -53,6 +54,7 @@ void BlockMarks::forget() {
         glDeleteSync(fence);
     fence = nullptr;
     answered = false;
+    restingFrames = 0;
 }
 
 void BlockMarks::update(const DataTexture& row) {
@@ -62,6 +64,15 @@ void BlockMarks::update(const DataTexture& row) {
         if (state != GL_ALREADY_SIGNALED && state != GL_CONDITION_SATISFIED)
             return;
         takeAnswer();
+        // Marks on every block leave nothing out, so a later answer can only
+        // leave out more: on a world wet all over, marking every frame would
+        // cost a pass over the whole row for nothing.
+        if (std::all_of(marks.begin(), marks.end(), [](std::uint8_t mark) { return mark != 0; }))
+            restingFrames = restAfterFullAnswer;
+    }
+    if (restingFrames > 0) {
+        --restingFrames;
+        return;
     }
     if (row.texture)
         ask(row);

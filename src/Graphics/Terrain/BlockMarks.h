@@ -27,6 +27,8 @@ class BlockMarks {
 public:
     // Row texels a block side.
     static constexpr int blockTexels = 8;
+    // Frames without a new request after an answer that marked every block.
+    static constexpr int restAfterFullAnswer = 30;
 
     explicit BlockMarks(std::string program);
     ~BlockMarks();
@@ -62,6 +64,7 @@ private:
     int askedResolution = 1;
 
     bool answered = false;
+    int restingFrames = 0;
     std::vector<std::uint8_t> marks;
     glm::ivec2 answerBlocks{0};
     int answerResolution = 1;

@@ -16,6 +16,7 @@
 // makes a map of another of the page's sizes (128 to 2048).
 #include "LandReference.h"
 #include "RatioReporter.h"
+#include "WholeFrame.h"
 #include "Support/BackBuffer.h"
 
 #include "Controls/Camera.h"
@@ -69,15 +70,7 @@ std::unique_ptr<LandReference::Reference> reference;
 Games::Default& play() { return dynamic_cast<Games::Default&>(*runner->getGames().front().game); }
 Display::Manager& display() { return *play().getDisplay(); }
 
-// As the kit's frame loop runs it.
-void wholeFrame() {
-    auto& developerWindows = ImGui::Context::instance();
-    developerWindows.newFrame();
-    runner->update();
-    runner->draw();
-    developerWindows.render();
-    glFinish();
-}
+void wholeFrame() { ::wholeFrame(*runner); }
 
 // Drawn chunks of a layer, 0 when the display has no such layer.
 int drawnChunks(const std::string& name) {

@@ -13,6 +13,7 @@
 // does.
 #include "LandReference.h"
 #include "RatioReporter.h"
+#include "WholeFrame.h"
 
 #include "Display/Manager.h"
 #include "Platform/Kit/gl/Context.h"
@@ -51,16 +52,7 @@ Games::Runner* runner = nullptr;
 
 Games::Default& play() { return dynamic_cast<Games::Default&>(*runner->getGames().front().game); }
 
-// As the kit's frame loop runs it: the developer-window frame is open while
-// the modes draw, and is rendered after them.
-void wholeFrame() {
-    auto& developerWindows = ImGui::Context::instance();
-    developerWindows.newFrame();
-    runner->update();
-    runner->draw();
-    developerWindows.render();
-    glFinish();
-}
+void wholeFrame() { ::wholeFrame(*runner); }
 
 // The runner's own records of the default frames (CPU times of its update
 // and draw, the world's GPU time, the render scopes), for the breakdown.

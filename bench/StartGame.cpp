@@ -10,6 +10,7 @@
 // sandbox page in the same run. Goal: the whole start within 4 s on a quiet
 // machine. DURNHOLT_START_SIDE=<cells> starts a map of another side (one of
 // the page's sizes: 128 to 2048); DURNHOLT_START_RUNS=<n> starts it n times.
+#include "WholeFrame.h"
 #include "Games/Components/Sandbox/Component.h"
 #include "Games/Default.h"
 #include "Games/Runner.h"
@@ -62,15 +63,7 @@ public:
     }
 
 private:
-    // As the kit's frame loop runs it.
-    void frame() {
-        auto& developerWindows = ImGui::Context::instance();
-        developerWindows.newFrame();
-        update();
-        draw();
-        developerWindows.render();
-        glFinish();
-    }
+    void frame() { wholeFrame(*this); }
 
     Games::Game& front() { return *getGames().front().game; }
 

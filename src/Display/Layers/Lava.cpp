@@ -27,8 +27,7 @@ void Lava::updateChunks(const ChunkSet& visibleChunks, const std::vector<ChunkNo
 }
 
 bool Lava::isChunkVisible(const Chunk& chunk) const {
-    const glm::ivec2 size = glm::max(chunk.key.size, glm::ivec2(1));
-    return marks.mayShow(chunk.key.position - 1, chunk.key.position + size);
+    return marks.mayShowAround(chunk.key.position, chunk.key.size);
 }
 
 void Lava::prepareChunk(Chunk& chunk, const Graphics::Lighting&) {
@@ -49,8 +48,7 @@ void Lava::prepareChunk(Chunk& chunk, const Graphics::Lighting&) {
     // chunk's border corners do.
     int first = rows, last = -1;
     for (int row = 0; row < rows; ++row) {
-        const int y = position.y + row * step;
-        if (marks.mayShow({position.x - 1, y - 1}, {position.x + size.x, y + step})) {
+        if (marks.mayShowAround({position.x, position.y + row * step}, {size.x, step})) {
             first = std::min(first, row);
             last = row;
         }

@@ -4,8 +4,6 @@
 #include "Graphics/Terrain/DataTextureProvider.h"
 #include "Graphics/Terrain/DataTextureRequest.h"
 
-#include <glm/common.hpp>
-
 namespace Display::Layers {
 
 void Water::updateChunks(const ChunkSet& visibleChunks, const std::vector<ChunkNode>& additional,
@@ -17,8 +15,7 @@ void Water::updateChunks(const ChunkSet& visibleChunks, const std::vector<ChunkN
 }
 
 bool Water::isChunkVisible(const Chunk& chunk) const {
-    const glm::ivec2 size = glm::max(chunk.key.size, glm::ivec2(1));
-    return wetness.mayShow(chunk.key.position - 1, chunk.key.position + size);
+    return wetness.mayShowAround(chunk.key.position, chunk.key.size);
 }
 
 } // namespace Display::Layers

@@ -149,6 +149,10 @@ void BlockMarks::ask(const DataTexture& row) {
     askedResolution = row.resolution == 0 ? 1 : row.resolution;
 }
 
+bool BlockMarks::mayShowAround(glm::ivec2 position, glm::ivec2 size) const {
+    return mayShow(position - 1, position + glm::max(size, glm::ivec2(1)));
+}
+
 bool BlockMarks::mayShow(glm::ivec2 first, glm::ivec2 last) const {
     if (!answered || answerBlocks.x <= 0 || answerBlocks.y <= 0)
         return true;

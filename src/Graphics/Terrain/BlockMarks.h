@@ -41,6 +41,10 @@ public:
     // Whether any block under the world cells from `first` to `last`
     // (inclusive, the world's own cells) may show something.
     bool mayShow(glm::ivec2 first, glm::ivec2 last) const;
+    // Whether the area of world cells from `position` (`size` cells, at least
+    // one each way) and the cells one past each of its sides may show
+    // something: a mesh's border corners take their surface from those.
+    bool mayShowAround(glm::ivec2 position, glm::ivec2 size) const;
     bool hasAnswer() const { return answered; }
     // Drops the answer and any request still out, so that marks taken before
     // a pause never hide what came after it: every place may show something

@@ -494,12 +494,10 @@ void Manager::applyVerticalSync() {
         app->getWindow()->setSwapInterval(sync ? 1 : 0);
 }
 
-void Manager::chooseAntialiasingDefault() {
+void Manager::chooseGraphicsDefaults() {
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     chooseFirstStartDefaults(Util::Config::instance(), renderer ? renderer : "");
 }
-
-bool Manager::antialiasingSuits(std::string_view renderer) { return graphicsDefaultsFor(renderer).antialiasing; }
 
 int Manager::sceneSamples() { return Util::Config::instance().getBool("antialiasing", true) ? 4 : 0; }
 

@@ -189,8 +189,7 @@ public:
     // FirstStartDefaults.h): lighter under a renderer that shades on the
     // processor, where four samples and far plants cost more than the frame
     // can spare. A stored choice stays.
-    static void chooseAntialiasingDefault();
-    static bool antialiasingSuits(std::string_view renderer);
+    static void chooseGraphicsDefaults();
     // Samples a pixel of the scene's frame as the setting asks: 4 or 0.
     static int sceneSamples();
 

@@ -87,7 +87,7 @@ Runner::Runner() {
     Graphics::disableDebugOutput();
     frameClock.restart();
     Display::Manager::applyVerticalSync();
-    Display::Manager::chooseAntialiasingDefault();
+    Display::Manager::chooseGraphicsDefaults();
     checkOpenGLVersion();
     autoplayer = Autoplay::createPlayer(Util::Config::instance().getString("autoplayer").value_or(""));
     getSignalShouldQuit().connect([this](bool& proceed) { proceed = onQuitRequested() && proceed; });

@@ -3,6 +3,7 @@
 // group tells the other services.
 #include "DisplaySupport.h"
 
+#include "Display/FirstStartDefaults.h"
 #include "Display/HeightCache.h"
 #include "Display/Layers/Chunk.h"
 #include "Display/Layers/Layer.h"
@@ -256,7 +257,7 @@ TEST(SceneSamples, TheFirstStartChoosesFromTheRenderersName) {
         {"", true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Display::Manager::antialiasingSuits(c.renderer), c.antialiasing) << c.renderer;
+        EXPECT_EQ(Display::graphicsDefaultsFor(c.renderer).antialiasing, c.antialiasing) << c.renderer;
 }
 
 TEST_F(FramePasses, AWindowMinimisedFromTheStartDrawsNothingUntilItHasASize) {

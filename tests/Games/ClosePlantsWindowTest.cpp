@@ -1,6 +1,6 @@
 // Plants as a player meets them: a world made by the game's own generator
-// and run at the fastest speed until its biomes have grown, played in the
-// real play mode, and the view wheeled down to the ground by real mouse
+// and stepped until its biomes have grown, played in the real play mode at
+// the fastest speed, and the view wheeled down to the ground by real mouse
 // events. Close to, the view must keep the plants' detail, not one dark
 // block of colour. Screenshots: build/screenshots/plants_close_*.png. Needs an
 // X display (xvfb-run).
@@ -22,6 +22,10 @@ namespace {
 
 class ClosePlants : public RunnerTest {};
 
+// Steps enough for the biomes to have grown their plants (a biome pass every
+// 24 steps).
+constexpr int grownSteps = 300;
+
 std::shared_ptr<Simulation::Worlds::World> grownWorld() {
     auto world = std::make_shared<Simulation::Worlds::World>(Util::Config::instance());
     Simulation::Worlds::Config::Root config;
@@ -29,6 +33,11 @@ std::shared_ptr<Simulation::Worlds::World> grownWorld() {
     config.setup = Simulation::Worlds::Config::Setup("slope", {128 * 16, 128 * 16});
     config.setup.seed = 1;
     Simulation::Worlds::Generators::Factory::create("slope")->createWorld(*world, config);
+    // The world's own update, one step a call, before play begins: growing
+    // it through the play frames would tie the test's length to the frame
+    // rate, where the world gets only a share of each frame.
+    for (int update = 0; update < 20 * grownSteps && world->stepCount < grownSteps; ++update)
+        world->update();
     return world;
 }
 
@@ -57,10 +66,14 @@ TEST_F(ClosePlants, WheeledDownToTheGroundThePlantsKeepTheirDetail) {
                     auto* speeds = hud.FindName<Xaml::ItemsControl>("SpeedListBox");
                     runner.click(runner.centreOf(
                         speeds ? dynamic_cast<Xaml::FrameworkElement*>(speeds->ContainerFromIndex(3)) : nullptr));
+                    // The world runs on in play, through a biome pass.
                     const auto& world = *runner.play().getWorld();
-                    for (int frame = 0; frame < 400 && world.stepCount < 300; ++frame)
+                    RUNNER_CHECK(world.stepCount >= grownSteps);
+                    const std::int32_t before = world.stepCount;
+                    for (int frame = 0; frame < 400 && world.stepCount < before + 24; ++frame)
                         runner.frames(1);
                     std::fprintf(stderr, "%d steps\n", int(world.stepCount));
+                    RUNNER_CHECK(world.stepCount >= before + 24);
                     runner.screenshot("plants_close_far.png");
                     auto& camera = runner.component<Games::Components::Camera::Component>();
                     auto& heights = runner.play().getRegistry().get<Display::HeightCache>();

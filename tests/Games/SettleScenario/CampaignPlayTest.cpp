@@ -179,11 +179,13 @@ public:
         frames(1);
         keyUp(code);
     }
-    // A button held down at a pixel for some frames, then let go.
-    void hold(int button, unsigned held, glm::ivec2 at, int heldFrames) {
+    // A button held down at a pixel for some frames, then let go; let go
+    // sooner once `holding` turns false.
+    void hold(int button, unsigned held, glm::ivec2 at, int heldFrames,
+              const std::function<bool()>& holding = [] { return true; }) {
         moveTo(at);
         mouse(getWindow()->getSignalMouseDown(), button, held, at);
-        for (int i = 0; i < heldFrames; ++i) {
+        for (int i = 0; i < heldFrames && holding(); ++i) {
             mouse(getWindow()->getSignalMouseDrag(), button, held, at);
             frames(1);
         }
@@ -274,7 +276,7 @@ void playFirstLesson(CampaignPlay& runner) {
             break;
         case 3:
             runner.keyDown('w');
-            runner.frames(25);
+            runner.until([&] { return runner.step() != 3; }, 25);
             runner.keyUp('w');
             break;
         case 4: {
@@ -288,10 +290,17 @@ void playFirstLesson(CampaignPlay& runner) {
             runner.mouse(runner.getWindow()->getSignalMouseUp(), Kit::MouseEvent::LEFT, Kit::LEFT_DOWN, centre);
             break;
         }
-        case 5: runner.key('q'); runner.frames(30); break;
-        case 6: runner.key('e'); runner.frames(30); break;
+        // The turn and the held buttons end with their step; a step that
+        // does not end leaves the lesson to the guard.
+        case 5:
+        case 6:
+            runner.key(step == 5 ? 'q' : 'e');
+            runner.until([&] { return runner.step() != step; }, 30);
+            break;
         case 7: RUNNER_CHECK(runner.clickItem(B::EDIT)); break;
-        case 8: runner.hold(Kit::MouseEvent::LEFT, Kit::LEFT_DOWN, land, 60); break;
+        case 8:
+            runner.hold(Kit::MouseEvent::LEFT, Kit::LEFT_DOWN, land, 60, [&] { return runner.step() == 8; });
+            break;
         case 9:
             runner.keyDown(304);
             runner.moveTo(land);
@@ -301,7 +310,9 @@ void playFirstLesson(CampaignPlay& runner) {
             }
             runner.keyUp(304);
             break;
-        case 10: runner.hold(Kit::MouseEvent::RIGHT, Kit::RIGHT_DOWN, land, 60); break;
+        case 10:
+            runner.hold(Kit::MouseEvent::RIGHT, Kit::RIGHT_DOWN, land, 60, [&] { return runner.step() == 10; });
+            break;
         case 11: runner.speedUp(); break;
         case 13:
         case 14: runner.key(' '); runner.frames(2); break;
@@ -487,16 +498,31 @@ void playSettlements(CampaignPlay& runner) {
     RUNNER_CHECK(farmCount(settle) == 7);
 }
 
+// The campaign's folder of the test's own, kept by a fresh keeper that reads
+// it as the game does at a start.
+void keepCampaign(const std::filesystem::path& home) {
+    keeper() = std::make_unique<Keeper>(home / "scenarios", home / "campaign.sav");
+}
+
+// On the mission screen the player picks the second mission from the list.
+void pickSecondMission(CampaignPlay& runner) {
+    auto* list = runner.missionPage().FindName<Xaml::ListBox>("Missions");
+    RUNNER_CHECK(list != nullptr);
+    if (list)
+        runner.click(runner.centreOf(dynamic_cast<Xaml::FrameworkElement*>(list->ContainerFromIndex(1))));
+    runner.frames(10);
+}
+
 class CampaignPlayTest : public RunnerTest {};
 
-TEST_F(CampaignPlayTest, TheFirstTwoMissionsAreWonByPlayingThemAndOpenTheNext) {
+TEST_F(CampaignPlayTest, TheFirstMissionIsWonByPlayingItAndOpensTheSecond) {
     EXPECT_EXIT(
         {
             Harness::scenario = [](Harness& base) {
                 auto& runner = static_cast<CampaignPlay&>(base);
                 const std::filesystem::path home = std::getenv("DURNHOLT_RUNNER_TEST_HOME");
                 writeCampaign(home / "scenarios");
-                keeper() = std::make_unique<Keeper>(home / "scenarios", home / "campaign.sav");
+                keepCampaign(home);
                 runner.request(Games::Controller::requestSwitch, {nullptr, "campaign", Util::Time()});
                 runner.frames(20);
 
@@ -509,13 +535,46 @@ TEST_F(CampaignPlayTest, TheFirstTwoMissionsAreWonByPlayingThemAndOpenTheNext) {
                     leaveThroughThePanel(runner);
                 }
 
-                // The second mission is open now; the player picks it.
+                // The second mission is open now; the player picks it and
+                // may start it.
                 if (runner.campaign()) {
-                    auto* list = runner.missionPage().FindName<Xaml::ListBox>("Missions");
-                    RUNNER_CHECK(list != nullptr);
-                    if (list)
-                        runner.click(runner.centreOf(dynamic_cast<Xaml::FrameworkElement*>(list->ContainerFromIndex(1))));
-                    runner.frames(10);
+                    pickSecondMission(runner);
+                    auto* selected = runner.missionPage().getData().getSelectedMission();
+                    RUNNER_CHECK(selected && selected->getId() == "settlements" && selected->getPlayable());
+                    auto* missions = runner.missionPage().getData().getMissions();
+                    RUNNER_CHECK(missions->Count() == 3);
+                    RUNNER_CHECK(missions->Get(0)->getCompleted() && !missions->Get(1)->getCompleted());
+                }
+                keeper()->waitForSave();
+                keeper().reset();
+            };
+            runGame<CampaignPlay>(playWindow);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// The second mission begins where the first one's win leaves the campaign:
+// the progress file the game writes for that win is made at the test's start
+// and read by a fresh keeper, as at the next start of the game.
+TEST_F(CampaignPlayTest, TheSecondMissionIsWonByPlayingItAndOpensTheThird) {
+    EXPECT_EXIT(
+        {
+            Harness::scenario = [](Harness& base) {
+                auto& runner = static_cast<CampaignPlay&>(base);
+                const std::filesystem::path home = std::getenv("DURNHOLT_RUNNER_TEST_HOME");
+                writeCampaign(home / "scenarios");
+                keepCampaign(home);
+                for (const auto& scenario : keeper()->getScenarios())
+                    if (scenario.id == "scenario_first")
+                        keeper()->markCompleted(scenario);
+                keeper()->waitForSave();
+                keepCampaign(home);
+                RUNNER_CHECK(keeper()->getProgress().scenariosCompleted.count("scenario_first") == 1);
+                runner.request(Games::Controller::requestSwitch, {nullptr, "campaign", Util::Time()});
+                runner.frames(20);
+
+                if (runner.campaign()) {
+                    pickSecondMission(runner);
                     startSelected(runner, "settlements");
                 }
                 if (runner.play()) {

@@ -158,92 +158,123 @@ bool overlaps(const Xaml::Rect& a, const Xaml::Rect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
+// The introduction's steps in order, each with the input its text names.
+const std::vector<Step>& introductionSteps() {
+    static const std::vector<Step> steps = {
+        {"tutorial_intro_welcome", Input::next},
+        {"tutorial_intro_zoom_in", Input::wheelUp, 0, {}, 0, "wheel forward"},
+        {"tutorial_intro_zoom_out", Input::wheelDown, 0, {}, 0, "wheel back"},
+        {"tutorial_intro_pan_w", Input::holdKey, 'w', {}, 0, "W"},
+        {"tutorial_intro_pan_s", Input::holdKey, 's', {}, 0, "S"},
+        {"tutorial_intro_pan_a", Input::holdKey, 'a', {}, 0, "A"},
+        {"tutorial_intro_pan_d", Input::holdKey, 'd', {}, 0, "D"},
+        {"tutorial_intro_mouse_pan", Input::leftDrag, 0, {}, 0, "left mouse button and drag"},
+        {"tutorial_intro_rotate_left", Input::holdKey, 'q', {}, 0, "Q"},
+        {"tutorial_intro_rotate_right", Input::holdKey, 'e', {}, 0, "E"},
+        {"tutorial_intro_add_land", Input::sidebar, 0, SidebarButton::EDIT, 0, "edit tools"},
+        {"tutorial_intro_add_dirt", Input::holdLeft, 0, {}, 0, "left mouse button"},
+        {"tutorial_intro_change_size", Input::shiftWheel, 0, {}, 0, "Shift and roll the mouse wheel"},
+        {"tutorial_intro_remove_dirt", Input::holdRight, 0, {}, 0, "right mouse button"},
+        {"tutorial_intro_switch_material", Input::sidebar, 0, SidebarButton::EDIT_MATERIAL, 0, "materials"},
+        {"tutorial_intro_material_properties", Input::sidebar, 0, SidebarButton::EDIT_IGNEOUS, 0, "igneous"},
+        {"tutorial_intro_add_igneous", Input::holdLeft, 0, {}, 0, "Raise"},
+        {"tutorial_intro_erosion_speed", Input::erosion, 0, {}, 3, "speed"},
+        {"tutorial_intro_fast_forward", Input::speed, 0, {}, 3, "Speed the simulation up"},
+        {"tutorial_intro_speed_hotkeys", Input::next},
+        {"tutorial_intro_pause", Input::speed, 0, {}, 0, "Pause"},
+        {"tutorial_intro_unpause", Input::speed, 0, {}, 1, "run"},
+        {"tutorial_intro_auto_pause", Input::next},
+        {"tutorial_intro_conclusion", Input::next},
+    };
+    return steps;
+}
+
+// The first of the steps that use the edit tools: the camera's steps before
+// it and the tools' and speeds' steps from it are played in tests of their
+// own, each a few minutes of frames on a loaded machine.
+constexpr size_t firstToolStep = 10;
+
+// A new sandbox world with the introduction shown, at step `from` (the
+// tutorial's own advance over the steps before it), then steps [from, to)
+// played through their inputs; true when each ended by its input.
+bool playSteps(DefaultHarness& runner, size_t from, size_t to) {
+    Util::Config::instance().setBool("tutorial_visible", true);
+    runner.enter("default", {128, 128});
+    runner.frames(20);
+    Player player(runner);
+    const std::vector<Step>& steps = introductionSteps();
+    auto& words = Graphics::GUI::DHNoesis::Localisation::instance();
+    auto* first = player.tutorial();
+    RUNNER_CHECK(dynamic_cast<const Tutorials::Introduction*>(first) != nullptr);
+    if (!first)
+        return false;
+    RUNNER_CHECK(first->getSteps().size() == steps.size());
+    while (first->getCurrent() < static_cast<int>(from) && !first->isFinished())
+        first->advance();
+    if (from > 0)
+        runner.frames(3);
+    // The manager ends a finished tutorial and lets it go:
+    // it is looked up afresh after every round.
+    const auto at = [&](size_t index) {
+        const auto* tutorial = player.tutorial();
+        return tutorial && !tutorial->isFinished() && tutorial->getCurrent() == static_cast<int>(index);
+    };
+    for (size_t index = from; index < to && index < steps.size() && index < first->getSteps().size(); ++index) {
+        const Step& step = steps[index];
+        RUNNER_CHECK(player.tutorial()->getSteps()[index].textKey == step.text);
+        const std::string text = words.translate(step.text);
+        if (text.find(step.names) == std::string::npos)
+            std::fprintf(stderr, "%s says \"%s\", not \"%s\"\n", step.text, text.c_str(), step.names);
+        RUNNER_CHECK(text.find(step.names) != std::string::npos);
+        if (!at(index))
+            std::fprintf(stderr, "%s is not shown: the tutorial is at step %d\n", step.text,
+                         player.tutorial() ? player.tutorial()->getCurrent() : -1);
+        RUNNER_CHECK(at(index));
+        if (index == 1)
+            runner.screenshot("introduction_zoom.png");
+        // The speed steps are played with the whole valley in
+        // view: close up the game holds still (and says so),
+        // which is not what these steps teach.
+        auto* toolbar = player.hud().getData().getToolbar();
+        for (int notch = 0; step.input == Input::speed && toolbar->isPauseForced() && notch < 60; ++notch)
+            player.act({"", Input::wheelDown});
+        if (step.input == Input::speed)
+            RUNNER_CHECK(!toolbar->isPauseForced());
+        // Progress steps fill over many rounds; a step that the
+        // input does not reach stays where it is.
+        int rounds = 0;
+        while (at(index) && rounds < 120) {
+            player.act(step);
+            ++rounds;
+        }
+        if (at(index)) {
+            std::fprintf(stderr, "%s did not end after %d rounds of its input\n", step.text, rounds);
+            RUNNER_CHECK(!at(index));
+            return false;
+        }
+        runner.frames(3);
+    }
+    return true;
+}
+
 } // namespace
 
-TEST_F(IntroductionInPlay, EveryStepEndsByTheInputItsTextNames) {
+TEST_F(IntroductionInPlay, EveryCameraStepEndsByTheInputItsTextNames) {
     EXPECT_EXIT(playDefault([](DefaultHarness& runner) {
-                    Util::Config::instance().setBool("tutorial_visible", true);
-                    runner.enter("default", {128, 128});
-                    runner.frames(20);
-                    Player player(runner);
-                    const std::vector<Step> steps = {
-                        {"tutorial_intro_welcome", Input::next},
-                        {"tutorial_intro_zoom_in", Input::wheelUp, 0, {}, 0, "wheel forward"},
-                        {"tutorial_intro_zoom_out", Input::wheelDown, 0, {}, 0, "wheel back"},
-                        {"tutorial_intro_pan_w", Input::holdKey, 'w', {}, 0, "W"},
-                        {"tutorial_intro_pan_s", Input::holdKey, 's', {}, 0, "S"},
-                        {"tutorial_intro_pan_a", Input::holdKey, 'a', {}, 0, "A"},
-                        {"tutorial_intro_pan_d", Input::holdKey, 'd', {}, 0, "D"},
-                        {"tutorial_intro_mouse_pan", Input::leftDrag, 0, {}, 0, "left mouse button and drag"},
-                        {"tutorial_intro_rotate_left", Input::holdKey, 'q', {}, 0, "Q"},
-                        {"tutorial_intro_rotate_right", Input::holdKey, 'e', {}, 0, "E"},
-                        {"tutorial_intro_add_land", Input::sidebar, 0, SidebarButton::EDIT, 0, "edit tools"},
-                        {"tutorial_intro_add_dirt", Input::holdLeft, 0, {}, 0, "left mouse button"},
-                        {"tutorial_intro_change_size", Input::shiftWheel, 0, {}, 0, "Shift and roll the mouse wheel"},
-                        {"tutorial_intro_remove_dirt", Input::holdRight, 0, {}, 0, "right mouse button"},
-                        {"tutorial_intro_switch_material", Input::sidebar, 0, SidebarButton::EDIT_MATERIAL, 0,
-                         "materials"},
-                        {"tutorial_intro_material_properties", Input::sidebar, 0, SidebarButton::EDIT_IGNEOUS, 0,
-                         "igneous"},
-                        {"tutorial_intro_add_igneous", Input::holdLeft, 0, {}, 0, "Raise"},
-                        {"tutorial_intro_erosion_speed", Input::erosion, 0, {}, 3, "speed"},
-                        {"tutorial_intro_fast_forward", Input::speed, 0, {}, 3, "Speed the simulation up"},
-                        {"tutorial_intro_speed_hotkeys", Input::next},
-                        {"tutorial_intro_pause", Input::speed, 0, {}, 0, "Pause"},
-                        {"tutorial_intro_unpause", Input::speed, 0, {}, 1, "run"},
-                        {"tutorial_intro_auto_pause", Input::next},
-                        {"tutorial_intro_conclusion", Input::next},
-                    };
-                    auto& words = Graphics::GUI::DHNoesis::Localisation::instance();
-                    const auto* first = player.tutorial();
-                    RUNNER_CHECK(dynamic_cast<const Tutorials::Introduction*>(first) != nullptr);
-                    if (!first)
+                    if (!playSteps(runner, 0, firstToolStep))
                         return;
-                    RUNNER_CHECK(first->getSteps().size() == steps.size());
-                    // The manager ends a finished tutorial and lets it go:
-                    // it is looked up afresh after every round.
-                    const auto at = [&](size_t index) {
-                        const auto* tutorial = player.tutorial();
-                        return tutorial && !tutorial->isFinished() &&
-                               tutorial->getCurrent() == static_cast<int>(index);
-                    };
-                    for (size_t index = 0; index < steps.size() && index < first->getSteps().size(); ++index) {
-                        const Step& step = steps[index];
-                        RUNNER_CHECK(player.tutorial()->getSteps()[index].textKey == step.text);
-                        const std::string text = words.translate(step.text);
-                        if (text.find(step.names) == std::string::npos)
-                            std::fprintf(stderr, "%s says \"%s\", not \"%s\"\n", step.text, text.c_str(), step.names);
-                        RUNNER_CHECK(text.find(step.names) != std::string::npos);
-                        if (!at(index))
-                            std::fprintf(stderr, "%s is not shown: the tutorial is at step %d\n", step.text,
-                                         player.tutorial() ? player.tutorial()->getCurrent() : -1);
-                        RUNNER_CHECK(at(index));
-                        if (index == 1)
-                            runner.screenshot("introduction_zoom.png");
-                        // The speed steps are played with the whole valley in
-                        // view: close up the game holds still (and says so),
-                        // which is not what these steps teach.
-                        auto* toolbar = player.hud().getData().getToolbar();
-                        for (int notch = 0; step.input == Input::speed && toolbar->isPauseForced() && notch < 60;
-                             ++notch)
-                            player.act({"", Input::wheelDown});
-                        if (step.input == Input::speed)
-                            RUNNER_CHECK(!toolbar->isPauseForced());
-                        // Progress steps fill over many rounds; a step that the
-                        // input does not reach stays where it is.
-                        int rounds = 0;
-                        while (at(index) && rounds < 120) {
-                            player.act(step);
-                            ++rounds;
-                        }
-                        if (at(index)) {
-                            std::fprintf(stderr, "%s did not end after %d rounds of its input\n", step.text, rounds);
-                            RUNNER_CHECK(!at(index));
-                            return;
-                        }
-                        runner.frames(3);
-                    }
-                    RUNNER_CHECK(player.tutorial() == nullptr);
+                    auto& tutorials = runner.play().getRegistry().get<Tutorials::Manager>();
+                    RUNNER_CHECK(tutorials.getTutorial() &&
+                                 tutorials.getTutorial()->getCurrent() == static_cast<int>(firstToolStep));
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(IntroductionInPlay, EveryToolAndSpeedStepEndsByTheInputItsTextNamesAndTheLastEndsTheIntroduction) {
+    EXPECT_EXIT(playDefault([](DefaultHarness& runner) {
+                    if (!playSteps(runner, firstToolStep, introductionSteps().size()))
+                        return;
+                    RUNNER_CHECK(runner.play().getRegistry().get<Tutorials::Manager>().getTutorial() == nullptr);
                     RUNNER_CHECK(!Util::Config::instance().getBool("tutorial_visible", true));
                 }),
                 ::testing::ExitedWithCode(0), "");

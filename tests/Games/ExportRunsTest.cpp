@@ -273,9 +273,9 @@ TEST_F(ExportRuns, ACancelledReExportKeepsTheEarlierWorldAndASmallerOneReplacesI
                     // A larger one under the same name, cancelled halfway:
                     // the first world stays as it was and the player is told.
                     // Escape is handled as it is pressed, and half of a
-                    // 4096-block world is seconds of writing, so the run is
+                    // 3072-block world is seconds of writing, so the run is
                     // still going when the cancel reaches it.
-                    exportWorld(3);
+                    exportWorld(2);
                     RUNNER_CHECK(runner.runUntil(0.25f));
                     runner.screenshot("export_minecraft_halfway.png");
                     RUNNER_CHECK(runner.runUntil(0.5f));

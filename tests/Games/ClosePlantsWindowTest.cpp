@@ -12,6 +12,7 @@
 #include "Simulation/Worlds/World.h"
 
 #include <map>
+#include <vector>
 #include "Simulation/Worlds/Config/Root.h"
 #include "Simulation/Worlds/Generators/Factory.h"
 
@@ -39,6 +40,23 @@ std::shared_ptr<Simulation::Worlds::World> grownWorld() {
     for (int update = 0; update < 20 * grownSteps && world->stepCount < grownSteps; ++update)
         world->update();
     return world;
+}
+
+// Frames until the view holds still: the wheel's zoom spent and the close
+// detail in place, three frames in a row drawing the same picture. At most
+// `limit` frames (a view that keeps moving, water's waves say); how many ran.
+int settle(DefaultHarness& runner, Kit::Window& window, int limit) {
+    std::vector<std::uint8_t> previous;
+    int same = 0, frame = 0;
+    for (; frame < limit && same < 3; ++frame) {
+        runner.frames(1);
+        const auto picture = capture(window);
+        const std::uint8_t* bytes = picture.getData();
+        std::vector<std::uint8_t> now(bytes, bytes + picture.getRowBytes() * std::size_t(picture.getHeight()));
+        same = now == previous ? same + 1 : 0;
+        previous = std::move(now);
+    }
+    return frame;
 }
 
 } // namespace
@@ -89,8 +107,9 @@ TEST_F(ClosePlants, WheeledDownToTheGroundThePlantsKeepTheirDetail) {
                             window->getSignalMouseWheel().emitEvent(wheel);
                             runner.frames(2);
                         }
-                        runner.frames(40);
-                        std::fprintf(stderr, "%d notches: the eye %.1f above the land\n", notches, above());
+                        const int settled = settle(runner, *window, 40);
+                        std::fprintf(stderr, "%d notches, settled in %d frames: the eye %.1f above the land\n",
+                                     notches, settled, above());
                         runner.screenshot("plants_close_" + std::to_string(int(reach)) + ".png");
                         // The share of the view below the toolbar taken by its
                         // commonest colour (four bits a channel).

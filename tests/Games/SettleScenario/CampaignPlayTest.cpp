@@ -256,11 +256,20 @@ void leaveThroughThePanel(CampaignPlay& runner) {
 }
 
 // The first lesson: every step as the player does it.
-void playFirstLesson(CampaignPlay& runner) {
+// Steps from `from` up to `to` (none: to the lesson's end); the steps before
+// `from` are passed by the tutorial's own advance, as their inputs would.
+void playFirstLesson(CampaignPlay& runner, int from, std::optional<int> to) {
+    if (from > 0) {
+        auto* lesson = runner.lessons().getTutorial();
+        RUNNER_CHECK(lesson != nullptr);
+        while (lesson && lesson->getCurrent() < from && !lesson->isFinished())
+            lesson->advance();
+        runner.frames(3);
+    }
     const double manaAtStart = runner.settle().getCurrency().store[Simulation::Objects::Components::Currency::MANA];
     const glm::ivec2 centre = view;
     bool shotTaken = false;
-    for (int guard = 0; guard < 200 && !runner.lessons().isCompleted(); ++guard) {
+    for (int guard = 0; guard < 200 && !runner.lessons().isCompleted() && (!to || runner.step() < *to); ++guard) {
         const int step = runner.step();
         switch (step) {
         case 1:
@@ -323,12 +332,21 @@ void playFirstLesson(CampaignPlay& runner) {
         }
         runner.frames(2);
     }
+    if (to) {
+        RUNNER_CHECK(!runner.lessons().isCompleted() && runner.step() == *to);
+        return;
+    }
     RUNNER_CHECK(runner.lessons().isCompleted());
     // The brush was paid for.
     RUNNER_CHECK(runner.until([&] {
         return runner.settle().getCurrency().store[Simulation::Objects::Components::Currency::MANA] < manaAtStart;
     }, 60));
 }
+
+// The first of the lesson's steps that use the brush: the camera's steps
+// before it and the rest from it are played in tests of their own, each a
+// few minutes of frames on a loaded machine.
+constexpr int firstBrushStep = 7;
 
 // A pixel over open land, no page in the way, whose land (as the camera
 // finds it under the pointer, the way the game places buildings) lies at
@@ -515,7 +533,7 @@ void pickSecondMission(CampaignPlay& runner) {
 
 class CampaignPlayTest : public RunnerTest {};
 
-TEST_F(CampaignPlayTest, TheFirstMissionIsWonByPlayingItAndOpensTheSecond) {
+TEST_F(CampaignPlayTest, TheFirstMissionsCameraStepsEndByThePlayersInput) {
     EXPECT_EXIT(
         {
             Harness::scenario = [](Harness& base) {
@@ -530,7 +548,30 @@ TEST_F(CampaignPlayTest, TheFirstMissionIsWonByPlayingItAndOpensTheSecond) {
                 if (runner.play()) {
                     runner.frames(5);
                     runner.screenshot("campaign_play_first.png");
-                    playFirstLesson(runner);
+                    playFirstLesson(runner, 0, firstBrushStep);
+                }
+                keeper()->waitForSave();
+                keeper().reset();
+            };
+            runGame<CampaignPlay>(playWindow);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(CampaignPlayTest, TheFirstMissionIsWonByPlayingItAndOpensTheSecond) {
+    EXPECT_EXIT(
+        {
+            Harness::scenario = [](Harness& base) {
+                auto& runner = static_cast<CampaignPlay&>(base);
+                const std::filesystem::path home = std::getenv("DURNHOLT_RUNNER_TEST_HOME");
+                writeCampaign(home / "scenarios");
+                keepCampaign(home);
+                runner.request(Games::Controller::requestSwitch, {nullptr, "campaign", Util::Time()});
+                runner.frames(20);
+
+                startSelected(runner, "scenario_first");
+                if (runner.play()) {
+                    playFirstLesson(runner, firstBrushStep, std::nullopt);
                     RUNNER_CHECK(runner.until([&] { return runner.settle().isFinished(); }, 30));
                     leaveThroughThePanel(runner);
                 }

@@ -34,15 +34,17 @@ uniform sampler3D rockDepths;
 uniform int rockDepthsResolution;
 uniform sampler2DArray overlayTextures;  // one layer per biome id
 
-uniform vec3 lightDirection;             // the way sunlight travels
-uniform vec3 diffuseColour;
-uniform vec3 ambientColour;
-uniform float diffuseAmount;
-uniform float ambientAmount;
 uniform vec3 eyePoint;
+// The sun's and the sky's light, the same for every fragment of a draw, so
+// the land mesh works them out once from the scene's lighting: the unit
+// vector towards the sun; the sun's colour on ground square to it, with its
+// strength, its fade at the horizon and the view's light adjustment; the
+// sky's colour on level open ground, with its strength and the adjustment.
+uniform vec3 towardsSun;
+uniform vec3 sunLight;
+uniform vec3 skyLight;
 
 uniform int topDownMode;
-uniform float lightAdjust;
 uniform float transitionStart;
 uniform float transitionLength;
 uniform bool renderCoverages;
@@ -220,12 +222,22 @@ vec4 layeredSurface(SurfaceAxes axes, float weights[6], vec3 coverTint) {
     vec4 sum = vec4(0.0);
     for (; pairs != 0u; pairs &= pairs - 1u) {
         int bit = findLSB(pairs);
-        int layer = bit >> 2, axis = bit & 3;
+        int layer = bit >> 2;
+#ifdef DISTANT_GROUND
+        // Only the view from above has weight, and it is 1: no picking of
+        // axes and no weighing by them.
+        vec4 colour = planarSample(axes, 0, layer);
+        float weight = ofLayer(weights, layer);
+#else
+        int axis = bit & 3;
         vec4 colour = planarSample(axes, axis, layer);
-        if (layer == FOREST)
-            colour.rgb *= coverTint;
         float axisWeight = axis == 0 ? axes.weights.x : (axis == 1 ? axes.weights.y : axes.weights.z);
-        sum += colour * (ofLayer(weights, layer) * axisWeight);
+        float weight = ofLayer(weights, layer) * axisWeight;
+#endif
+        // A select, not a branch: the rasteriser would pay for the masked
+        // branch as well as the product.
+        colour.rgb *= layer == FOREST ? coverTint : vec3(1.0);
+        sum += colour * weight;
     }
     return sum;
 }
@@ -271,15 +283,18 @@ vec3 biomeColour(int id, int row) {
 // A light ring at the brush's edge, crisp at any distance (at least a pixel
 // and a half wide), and a faint lift inside so the covered ground shows. A
 // chosen building's catchment (mode 3) is the same ring in its colour.
+// Worked out without a branch: the rasteriser runs both sides of a branch
+// even when the whole draw takes one, and the masked side costs more than the
+// few sums it would skip. Without a brush the blend weight is 0, which keeps
+// the colour exactly.
 vec3 withBrush(vec3 colour, vec2 at) {
-    if ((overlayMode != 1 && overlayMode != 3) || mouseRadius <= 0.0)
-        return colour;
+    bool shown = (overlayMode == 1 || overlayMode == 3) && mouseRadius > 0.0;
     float d = distance(at, mousePosition);
     float width = max(1.5 * fwidth(d), 0.02 * mouseRadius);
     float ring = 1.0 - smoothstep(0.5 * width, width, abs(d - mouseRadius));
     float inside = d < mouseRadius ? (overlayMode == 3 ? 0.25 : 0.1) : 0.0;
     vec3 tint = overlayMode == 3 ? buildingColour.rgb : vec3(1.0);
-    return mix(colour, tint, max(0.85 * ring, inside));
+    return mix(colour, tint, shown ? max(0.85 * ring, inside) : 0.0);
 }
 
 void main() {
@@ -396,11 +411,8 @@ void main() {
     occlusion = mix(1.0, 0.6 + 0.4 * ground.a, BUMP_MAPPING_AMBIENT_OCCLUSION * detail);
 #endif
 
-    vec3 toSun = normalize(-lightDirection);
-    float sun = max(dot(bumped, toSun), 0.0) * smoothstep(-0.05, 0.1, toSun.y);
+    float sun = max(dot(bumped, towardsSun), 0.0);
     float sky = 0.6 + 0.4 * bumped.y;
-    vec3 light = ambientColour * (0.3 + 0.3 * ambientAmount) * sky * occlusion
-               + diffuseColour * sun * (1.0 + diffuseAmount);
-    vec3 colour = ground.rgb * light * lightAdjust;
+    vec3 colour = ground.rgb * (skyLight * (sky * occlusion) + sunLight * sun);
     fragColour = vec4(withBrush(colour, cells), 1.0);
 }

@@ -308,10 +308,12 @@ void main() {
         vec2 t = cellsToTexels(vec2(worldOffset.xz) + localPosition, landHeight_resolution) - vec2(landHeight_offset);
         ivec2 b = ivec2(floor(t));
         vec2 f = t - vec2(b);
-        vec4 a = texelFetch(landHeight1, clamp(b, ivec2(0), landHeight_size - 1));
-        vec4 c = texelFetch(landHeight1, clamp(b + ivec2(1, 0), ivec2(0), landHeight_size - 1));
-        vec4 d = texelFetch(landHeight1, clamp(b + ivec2(0, 1), ivec2(0), landHeight_size - 1));
-        vec4 e = texelFetch(landHeight1, clamp(b + ivec2(1, 1), ivec2(0), landHeight_size - 1));
+        // The block's two columns and two rows, each kept inside the store.
+        ivec2 low = clamp(b, ivec2(0), landHeight_size - 1), high = clamp(b + 1, ivec2(0), landHeight_size - 1);
+        vec4 a = texelFetch(landHeight1, low);
+        vec4 c = texelFetch(landHeight1, ivec2(high.x, low.y));
+        vec4 d = texelFetch(landHeight1, ivec2(low.x, high.y));
+        vec4 e = texelFetch(landHeight1, high);
         vec4 m = mix(mix(a, c, f.x), mix(d, e, f.x), f.y);
         height = m[LAND_HEIGHT];
         vec2 flat_ = vec2(m[LAND_HEIGHT_NORMAL_X], m[LAND_HEIGHT_NORMAL_Z]);
@@ -365,13 +367,17 @@ void main() {
     for (int layer = SANDSTONE; layer <= CLIFF; ++layer)
         weights[layer] = (layer == rockLayer ? exposure * (1.0 - cliff) : 0.0) + (layer == CLIFF ? exposure * cliff : 0.0);
 
-    vec3 coverTint = vec3(1.0);
+    // The biomes' cover, worked out whether it is shown or not and then
+    // taken or left by selects: the rasteriser runs a branch's body even when
+    // the whole draw skips it, and masking what the body writes costs more.
     int id1 = int(round(b1[BIOME_BIOME1_ID] * 255.0)), id2 = int(round(b2[BIOME_BIOME2_ID] * 255.0));
-    if (renderCoverages) {
+    vec3 coverTint;
+    float coverage;
+    {
         float jitter = texture(biomeNoiseTexture, vec3(cells / 64.0, 0.0)).r - 0.5;
         float share2 = clamp(coverage2 / max(coverage1 + coverage2, 0.001) + jitter * 0.6, 0.0, 1.0);
         vec3 tint = mix(biomeColour(id1, 0), biomeColour(id2, 0), share2);
-        float coverage = clamp(max(coverage1, coverage2) + jitter * 0.4, 0.0, 1.0) * (1.0 - exposure);
+        coverage = clamp(max(coverage1, coverage2) + jitter * 0.4, 0.0, 1.0) * (1.0 - exposure);
         // The biome images have one level and nearest filtering: from
         // afar they would shimmer, so they fade out once a pixel covers
         // more than a texel of them.
@@ -380,15 +386,18 @@ void main() {
         float overlayFade = 1.0 - smoothstep(0.5, 1.0, max(footprint.x, footprint.y));
         vec4 overlay = texture(overlayTextures, vec3(overlayUv, float(share2 > 0.5 ? id2 : id1)));
         coverTint = tint * 2.2 * mix(vec3(1.0), overlay.rgb * 1.6, overlay.a * 0.35 * overlayFade);
-        for (int layer = 0; layer < FOREST; ++layer)
-            weights[layer] *= 1.0 - coverage;
-        weights[FOREST] = coverage;
     }
+    coverTint = renderCoverages ? coverTint : vec3(1.0);
+    float uncovered = renderCoverages ? 1.0 - coverage : 1.0;
+    for (int layer = 0; layer < FOREST; ++layer)
+        weights[layer] *= uncovered;
+    weights[FOREST] = renderCoverages ? coverage : 0.0;
     SurfaceAxes axes = surfaceAxes(p, n, shift);
     vec4 ground = layeredSurface(axes, weights, coverTint);
-    if (renderCoverages) {
+    {
         vec3 grassTint = biomeColour(id1, 1) * (0.7 + 0.6 * grass[BIOME_GRASS_COLOUR]);
-        ground.rgb = mix(ground.rgb, ground.rgb * grassTint * 2.2, grass[BIOME_GRASS_COVERAGE] * (1.0 - exposure) * 0.6);
+        float grassShown = renderCoverages ? grass[BIOME_GRASS_COVERAGE] * (1.0 - exposure) * 0.6 : 0.0;
+        ground.rgb = mix(ground.rgb, ground.rgb * grassTint * 2.2, grassShown);
     }
     // Wet ground is darker.
     ground.rgb *= 1.0 - 0.3 * clamp(water[WATER_GROUND_WATER], 0.0, 1.0);

@@ -347,8 +347,9 @@ protected:
     void TearDown() override { BiomeTextures::install(nullptr); }
 
     std::vector<glm::u8vec4> draw(LandWorld& world, bool distant, const Graphics::Lighting& lighting,
-                                  float lightAdjust = 1.0f) {
+                                  float lightAdjust = 1.0f, bool coverages = true) {
         LandMeshPool pool(glm::ivec2(cells + 1), &world);
+        pool.renderCoverages = coverages;
         auto mesh = std::static_pointer_cast<LandMesh>(pool.getMesh(glm::ivec2(cells + 1), {0, 0, 0}, 1));
         mesh->fetchDataTextures(world);
         // The chunk's distance alone picks the program.
@@ -377,6 +378,13 @@ protected:
     static glm::vec2 groundOf(int index) {
         const int row = index / pixels, column = index % pixels;
         return {(float(column) + 0.5f) * cells / pixels, cells - (float(row) + 0.5f) * cells / pixels};
+    }
+
+    static glm::vec3 meanColour(const std::vector<glm::u8vec4>& image) {
+        glm::dvec3 sum(0.0);
+        for (const auto& p : image)
+            sum += glm::dvec3(p.r, p.g, p.b);
+        return glm::vec3(sum / double(image.size()));
     }
 
     static float meanBrightness(const std::vector<glm::u8vec4>& image) {
@@ -494,6 +502,26 @@ TEST_F(GroundFromAbove, EachProgramLightsTheGroundBySunSkyAndTheViewsAdjustment)
         const float risen = meanBrightness(draw(slope, program.distant, lit({1.0f, -0.5f, 0.0f})));
         EXPECT_NEAR(atHorizon, slopeSky, 1.0f) << "a set sun lights nothing";
         EXPECT_GT(risen, slopeSky * 1.5f) << "a risen sun lights the slope facing it";
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// The biomes' ground cover (their palette's ground and grass colours over
+// the soil) shows in each program where the world holds cover, and only when
+// the land draws its cover: the test world's low ground is mostly covered by
+// a biome whose palette colour is green.
+TEST_F(GroundFromAbove, EachProgramShowsTheBiomeCoverWhenTheLandDrawsIt) {
+    LandWorld flat(glm::ivec2(cells), std::vector<float>((cells + 1) * (cells + 1), 2.0f), {});
+    Graphics::Lighting lighting;
+    const auto greenShare = [](glm::vec3 c) { return c.g / std::max(c.r + c.g + c.b, 1.0f); };
+    for (const Program& program : programs) {
+        SCOPED_TRACE(program.name);
+        const glm::vec3 covered = meanColour(draw(flat, program.distant, lighting, 1.0f, true));
+        const glm::vec3 bare = meanColour(draw(flat, program.distant, lighting, 1.0f, false));
+        ASSERT_GT(bare.r + bare.g + bare.b, 30.0f) << "the ground was not drawn";
+        EXPECT_GT(greenShare(covered), greenShare(bare) + 0.03f)
+            << "covered " << covered.r << "," << covered.g << "," << covered.b << "; bare " << bare.r << ","
+            << bare.g << "," << bare.b;
     }
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }

@@ -38,13 +38,14 @@ uniform vec3 eyePoint;
 // The sun's and the sky's light, the same for every fragment of a draw, so
 // the land mesh works them out once from the scene's lighting: the unit
 // vector towards the sun; the sun's colour on ground square to it, with its
-// strength, its fade at the horizon and the view's light adjustment; the
-// sky's colour on level open ground, with its strength and the adjustment.
+// strength and its fade at the horizon; the sky's colour on level open
+// ground, with its strength.
 uniform vec3 towardsSun;
 uniform vec3 sunLight;
 uniform vec3 skyLight;
 
 uniform int topDownMode;
+uniform float lightAdjust;
 uniform float transitionStart;
 uniform float transitionLength;
 uniform bool renderCoverages;
@@ -422,6 +423,6 @@ void main() {
 
     float sun = max(dot(bumped, towardsSun), 0.0);
     float sky = 0.6 + 0.4 * bumped.y;
-    vec3 colour = ground.rgb * (skyLight * (sky * occlusion) + sunLight * sun);
+    vec3 colour = ground.rgb * (skyLight * (sky * occlusion) + sunLight * sun) * lightAdjust;
     fragColour = vec4(withBrush(colour, cells), 1.0);
 }

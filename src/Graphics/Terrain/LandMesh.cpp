@@ -67,16 +67,15 @@ void setPlacement(const Kit::gl::GlslProg& program, const std::string& prefix, c
 // The ground's sun and sky light for a draw (the land program's "towardsSun",
 // "sunLight" and "skyLight"): the terms of its lighting that are the same for
 // every fragment, so that the rasteriser does not work them out again for
-// each one. The sun fades out as it sinks to the horizon; the view's light
-// adjustment scales both. Lighting with no sun direction set lights by the
-// sky alone.
-void setGroundLight(const Kit::gl::GlslProg& program, const Lighting& lighting, float lightAdjust) {
+// each one. The sun fades out as it sinks to the horizon. Lighting with no
+// sun direction set lights by the sky alone.
+void setGroundLight(const Kit::gl::GlslProg& program, const Lighting& lighting) {
     const float length = glm::length(lighting.lightDirection);
     const glm::vec3 towardsSun = length > 0.0f ? -lighting.lightDirection / length : glm::vec3(0.0f);
     const float elevation = glm::smoothstep(-0.05f, 0.1f, towardsSun.y);
     program.uniform("towardsSun", towardsSun);
-    program.uniform("sunLight", lighting.diffuseColour * (elevation * (1.0f + lighting.diffuseAmount) * lightAdjust));
-    program.uniform("skyLight", lighting.ambientColour * ((0.3f + 0.3f * lighting.ambientAmount) * lightAdjust));
+    program.uniform("sunLight", lighting.diffuseColour * (elevation * (1.0f + lighting.diffuseAmount)));
+    program.uniform("skyLight", lighting.ambientColour * (0.3f + 0.3f * lighting.ambientAmount));
 }
 
 // Restores fill mode on every way out of a draw.
@@ -191,7 +190,8 @@ void LandMesh::setUniforms(const Kit::gl::GlslProgRef& used, const Lighting& lig
     setDisplaySwitches(p);
     p.uniform("textureSize", int(textureSet.textureSize));
     p.uniform("topDownMode", int(textureSet.topDownMode));
-    setGroundLight(p, lighting, textureSet.lightAdjust);
+    p.uniform("lightAdjust", textureSet.lightAdjust);
+    setGroundLight(p, lighting);
     p.uniform("transitionStart", detailFadeStart(*performanceSettings));
     p.uniform("transitionLength", performanceSettings->biomeTreeBillboardBoundary.length);
     p.uniform("renderCoverages", renderCoverages);

@@ -1,7 +1,10 @@
 // bench-link: durnholt_graphics
 // Frames per second of sixteen 129² land chunks with the full land program,
 // against the same geometry drawn by a minimal program that reads only the
-// heights, in the same run. Goal: ratio >= 0.2.
+// heights, in the same run. Goal: ratio >= 0.2. The processor time of each
+// frame (every thread of the process: the software rasteriser shades pixels
+// on threads of its own) is reported beside it, as it swings less than the
+// wall-clock time on a shared machine.
 #include "Graphics/Lighting.h"
 #include "Graphics/Terrain/LandMesh.h"
 #include "Graphics/Terrain/LandMeshPool.h"
@@ -17,6 +20,7 @@
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -25,6 +29,22 @@
 namespace {
 
 using namespace Graphics::Terrain;
+
+double processSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// Runs a frame, adding the processor time it took to `total`.
+template <typename Frame>
+auto timedOnProcessor(double& total, Frame frame) {
+    return [&total, frame] {
+        const double start = processSeconds();
+        frame();
+        total += processSeconds() - start;
+    };
+}
 
 constexpr int chunkCells = 128, chunksPerSide = 4, worldSize = chunkCells * chunksPerSide;
 
@@ -96,7 +116,12 @@ void landDraw(benchmark::State& state) {
         }
         glFinish();
     };
-    timeAgainstReference(state, "land", landFrame, "minimal", minimalFrame);
+    double landProcessor = 0.0, minimalProcessor = 0.0;
+    timeAgainstReference(state, "land", timedOnProcessor(landProcessor, landFrame), "minimal",
+                         timedOnProcessor(minimalProcessor, minimalFrame));
+    const double frames = double(state.iterations());
+    state.counters["land_cpu_ms"] = landProcessor * 1000.0 / frames;
+    state.counters["minimal_cpu_ms"] = minimalProcessor * 1000.0 / frames;
     BiomeTextures::install(nullptr);
 }
 BENCHMARK(landDraw)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -34,12 +34,15 @@ uniform sampler3D rockDepths;
 uniform int rockDepthsResolution;
 uniform sampler2DArray overlayTextures;  // one layer per biome id
 
-uniform vec3 lightDirection;             // the way sunlight travels
-uniform vec3 diffuseColour;
-uniform vec3 ambientColour;
-uniform float diffuseAmount;
-uniform float ambientAmount;
 uniform vec3 eyePoint;
+// The sun's and the sky's light, the same for every fragment of a draw, so
+// the land mesh works them out once from the scene's lighting: the unit
+// vector towards the sun; the sun's colour on ground square to it, with its
+// strength and its fade at the horizon; the sky's colour on level open
+// ground, with its strength.
+uniform vec3 towardsSun;
+uniform vec3 sunLight;
+uniform vec3 skyLight;
 
 uniform int topDownMode;
 uniform float lightAdjust;
@@ -220,12 +223,22 @@ vec4 layeredSurface(SurfaceAxes axes, float weights[6], vec3 coverTint) {
     vec4 sum = vec4(0.0);
     for (; pairs != 0u; pairs &= pairs - 1u) {
         int bit = findLSB(pairs);
-        int layer = bit >> 2, axis = bit & 3;
+        int layer = bit >> 2;
+#ifdef DISTANT_GROUND
+        // Only the view from above has weight, and it is 1: no picking of
+        // axes and no weighing by them.
+        vec4 colour = planarSample(axes, 0, layer);
+        float weight = ofLayer(weights, layer);
+#else
+        int axis = bit & 3;
         vec4 colour = planarSample(axes, axis, layer);
-        if (layer == FOREST)
-            colour.rgb *= coverTint;
         float axisWeight = axis == 0 ? axes.weights.x : (axis == 1 ? axes.weights.y : axes.weights.z);
-        sum += colour * (ofLayer(weights, layer) * axisWeight);
+        float weight = ofLayer(weights, layer) * axisWeight;
+#endif
+        // A select, not a branch: the rasteriser would pay for the masked
+        // branch as well as the product.
+        colour.rgb *= layer == FOREST ? coverTint : vec3(1.0);
+        sum += colour * weight;
     }
     return sum;
 }
@@ -271,15 +284,18 @@ vec3 biomeColour(int id, int row) {
 // A light ring at the brush's edge, crisp at any distance (at least a pixel
 // and a half wide), and a faint lift inside so the covered ground shows. A
 // chosen building's catchment (mode 3) is the same ring in its colour.
+// Worked out without a branch: the rasteriser runs both sides of a branch
+// even when the whole draw takes one, and the masked side costs more than the
+// few sums it would skip. Without a brush the blend weight is 0, which keeps
+// the colour exactly.
 vec3 withBrush(vec3 colour, vec2 at) {
-    if ((overlayMode != 1 && overlayMode != 3) || mouseRadius <= 0.0)
-        return colour;
+    bool shown = (overlayMode == 1 || overlayMode == 3) && mouseRadius > 0.0;
     float d = distance(at, mousePosition);
     float width = max(1.5 * fwidth(d), 0.02 * mouseRadius);
     float ring = 1.0 - smoothstep(0.5 * width, width, abs(d - mouseRadius));
     float inside = d < mouseRadius ? (overlayMode == 3 ? 0.25 : 0.1) : 0.0;
     vec3 tint = overlayMode == 3 ? buildingColour.rgb : vec3(1.0);
-    return mix(colour, tint, max(0.85 * ring, inside));
+    return mix(colour, tint, shown ? max(0.85 * ring, inside) : 0.0);
 }
 
 void main() {
@@ -293,10 +309,12 @@ void main() {
         vec2 t = cellsToTexels(vec2(worldOffset.xz) + localPosition, landHeight_resolution) - vec2(landHeight_offset);
         ivec2 b = ivec2(floor(t));
         vec2 f = t - vec2(b);
-        vec4 a = texelFetch(landHeight1, clamp(b, ivec2(0), landHeight_size - 1));
-        vec4 c = texelFetch(landHeight1, clamp(b + ivec2(1, 0), ivec2(0), landHeight_size - 1));
-        vec4 d = texelFetch(landHeight1, clamp(b + ivec2(0, 1), ivec2(0), landHeight_size - 1));
-        vec4 e = texelFetch(landHeight1, clamp(b + ivec2(1, 1), ivec2(0), landHeight_size - 1));
+        // The block's two columns and two rows, each kept inside the store.
+        ivec2 low = clamp(b, ivec2(0), landHeight_size - 1), high = clamp(b + 1, ivec2(0), landHeight_size - 1);
+        vec4 a = texelFetch(landHeight1, low);
+        vec4 c = texelFetch(landHeight1, ivec2(high.x, low.y));
+        vec4 d = texelFetch(landHeight1, ivec2(low.x, high.y));
+        vec4 e = texelFetch(landHeight1, high);
         vec4 m = mix(mix(a, c, f.x), mix(d, e, f.x), f.y);
         height = m[LAND_HEIGHT];
         vec2 flat_ = vec2(m[LAND_HEIGHT_NORMAL_X], m[LAND_HEIGHT_NORMAL_Z]);
@@ -350,13 +368,17 @@ void main() {
     for (int layer = SANDSTONE; layer <= CLIFF; ++layer)
         weights[layer] = (layer == rockLayer ? exposure * (1.0 - cliff) : 0.0) + (layer == CLIFF ? exposure * cliff : 0.0);
 
-    vec3 coverTint = vec3(1.0);
+    // The biomes' cover, worked out whether it is shown or not and then
+    // taken or left by selects: the rasteriser runs a branch's body even when
+    // the whole draw skips it, and masking what the body writes costs more.
     int id1 = int(round(b1[BIOME_BIOME1_ID] * 255.0)), id2 = int(round(b2[BIOME_BIOME2_ID] * 255.0));
-    if (renderCoverages) {
+    vec3 coverTint;
+    float coverage;
+    {
         float jitter = texture(biomeNoiseTexture, vec3(cells / 64.0, 0.0)).r - 0.5;
         float share2 = clamp(coverage2 / max(coverage1 + coverage2, 0.001) + jitter * 0.6, 0.0, 1.0);
         vec3 tint = mix(biomeColour(id1, 0), biomeColour(id2, 0), share2);
-        float coverage = clamp(max(coverage1, coverage2) + jitter * 0.4, 0.0, 1.0) * (1.0 - exposure);
+        coverage = clamp(max(coverage1, coverage2) + jitter * 0.4, 0.0, 1.0) * (1.0 - exposure);
         // The biome images have one level and nearest filtering: from
         // afar they would shimmer, so they fade out once a pixel covers
         // more than a texel of them.
@@ -365,15 +387,18 @@ void main() {
         float overlayFade = 1.0 - smoothstep(0.5, 1.0, max(footprint.x, footprint.y));
         vec4 overlay = texture(overlayTextures, vec3(overlayUv, float(share2 > 0.5 ? id2 : id1)));
         coverTint = tint * 2.2 * mix(vec3(1.0), overlay.rgb * 1.6, overlay.a * 0.35 * overlayFade);
-        for (int layer = 0; layer < FOREST; ++layer)
-            weights[layer] *= 1.0 - coverage;
-        weights[FOREST] = coverage;
     }
+    coverTint = renderCoverages ? coverTint : vec3(1.0);
+    float uncovered = renderCoverages ? 1.0 - coverage : 1.0;
+    for (int layer = 0; layer < FOREST; ++layer)
+        weights[layer] *= uncovered;
+    weights[FOREST] = renderCoverages ? coverage : 0.0;
     SurfaceAxes axes = surfaceAxes(p, n, shift);
     vec4 ground = layeredSurface(axes, weights, coverTint);
-    if (renderCoverages) {
+    {
         vec3 grassTint = biomeColour(id1, 1) * (0.7 + 0.6 * grass[BIOME_GRASS_COLOUR]);
-        ground.rgb = mix(ground.rgb, ground.rgb * grassTint * 2.2, grass[BIOME_GRASS_COVERAGE] * (1.0 - exposure) * 0.6);
+        float grassShown = renderCoverages ? grass[BIOME_GRASS_COVERAGE] * (1.0 - exposure) * 0.6 : 0.0;
+        ground.rgb = mix(ground.rgb, ground.rgb * grassTint * 2.2, grassShown);
     }
     // Wet ground is darker.
     ground.rgb *= 1.0 - 0.3 * clamp(water[WATER_GROUND_WATER], 0.0, 1.0);
@@ -396,11 +421,8 @@ void main() {
     occlusion = mix(1.0, 0.6 + 0.4 * ground.a, BUMP_MAPPING_AMBIENT_OCCLUSION * detail);
 #endif
 
-    vec3 toSun = normalize(-lightDirection);
-    float sun = max(dot(bumped, toSun), 0.0) * smoothstep(-0.05, 0.1, toSun.y);
+    float sun = max(dot(bumped, towardsSun), 0.0);
     float sky = 0.6 + 0.4 * bumped.y;
-    vec3 light = ambientColour * (0.3 + 0.3 * ambientAmount) * sky * occlusion
-               + diffuseColour * sun * (1.0 + diffuseAmount);
-    vec3 colour = ground.rgb * light * lightAdjust;
+    vec3 colour = ground.rgb * (skyLight * (sky * occlusion) + sunLight * sun) * lightAdjust;
     fragColour = vec4(withBrush(colour, cells), 1.0);
 }

@@ -13,6 +13,8 @@
 #include "Util/Assert.h"
 
 #include <epoxy/gl.h>
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
 
 #include <algorithm>
 
@@ -60,6 +62,20 @@ void setPlacement(const Kit::gl::GlslProg& program, const std::string& prefix, c
     program.uniform(prefix + "_resolution", int(texture.resolution));
     program.uniform(prefix + "_offset", texture.offset);
     program.uniform(prefix + "_size", texture.size);
+}
+
+// The ground's sun and sky light for a draw (the land program's "towardsSun",
+// "sunLight" and "skyLight"): the terms of its lighting that are the same for
+// every fragment, so that the rasteriser does not work them out again for
+// each one. The sun fades out as it sinks to the horizon. Lighting with no
+// sun direction set lights by the sky alone.
+void setGroundLight(const Kit::gl::GlslProg& program, const Lighting& lighting) {
+    const float length = glm::length(lighting.lightDirection);
+    const glm::vec3 towardsSun = length > 0.0f ? -lighting.lightDirection / length : glm::vec3(0.0f);
+    const float elevation = glm::smoothstep(-0.05f, 0.1f, towardsSun.y);
+    program.uniform("towardsSun", towardsSun);
+    program.uniform("sunLight", lighting.diffuseColour * (elevation * (1.0f + lighting.diffuseAmount)));
+    program.uniform("skyLight", lighting.ambientColour * (0.3f + 0.3f * lighting.ambientAmount));
 }
 
 // Restores fill mode on every way out of a draw.
@@ -175,6 +191,7 @@ void LandMesh::setUniforms(const Kit::gl::GlslProgRef& used, const Lighting& lig
     p.uniform("textureSize", int(textureSet.textureSize));
     p.uniform("topDownMode", int(textureSet.topDownMode));
     p.uniform("lightAdjust", textureSet.lightAdjust);
+    setGroundLight(p, lighting);
     p.uniform("transitionStart", detailFadeStart(*performanceSettings));
     p.uniform("transitionLength", performanceSettings->biomeTreeBillboardBoundary.length);
     p.uniform("renderCoverages", renderCoverages);

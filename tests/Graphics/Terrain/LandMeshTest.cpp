@@ -327,4 +327,203 @@ TEST_F(CellDiagonal, EachCornerStandsAtItsOwnTexelsHeightUpToTheStoresEdges) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+// The ground of a small world seen from straight above through either land
+// program: the full one (a chunk close by) or the distant one (a chunk beyond
+// the faded detail). Both must shade what they share alike.
+class GroundFromAbove : public GLTest {
+protected:
+    static constexpr int cells = 16, pixels = 128;
+
+    struct Program {
+        const char* name;
+        bool distant;
+    };
+    static constexpr Program programs[] = {{"full", false}, {"distant", true}};
+
+    void SetUp() override {
+        GLTest::SetUp();
+        BiomeTextures::install(std::make_shared<LandTest::TestBiomes>());
+    }
+    void TearDown() override { BiomeTextures::install(nullptr); }
+
+    std::vector<glm::u8vec4> draw(LandWorld& world, bool distant, const Graphics::Lighting& lighting,
+                                  float lightAdjust = 1.0f, bool coverages = true) {
+        LandMeshPool pool(glm::ivec2(cells + 1), &world);
+        pool.renderCoverages = coverages;
+        auto mesh = std::static_pointer_cast<LandMesh>(pool.getMesh(glm::ivec2(cells + 1), {0, 0, 0}, 1));
+        mesh->fetchDataTextures(world);
+        // The chunk's distance alone picks the program.
+        mesh->setDetail(distant ? 1.0e6f : 0.0f);
+        EXPECT_EQ(mesh->programForDistance() == mesh->distantProgram, distant);
+        auto textures = mesh->textureSet;
+        textures.lightAdjust = lightAdjust;
+        mesh->setTextureSet(textures);
+        auto target = Kit::gl::Fbo::create(pixels, pixels);
+        Kit::gl::ScopedFramebuffer scoped(target);
+        glViewport(0, 0, pixels, pixels);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        Kit::gl::pushMatrices();
+        Kit::gl::setViewMatrix(glm::lookAt(glm::vec3(0, 400, 0), glm::vec3(0), glm::vec3(0, 0, -1)));
+        Kit::gl::setProjectionMatrix(glm::ortho(0.0f, float(cells), -float(cells), 0.0f, 1.0f, 800.0f));
+        Kit::gl::setModelMatrix(glm::mat4(1.0f));
+        mesh->draw(lighting);
+        Kit::gl::popMatrices();
+        std::vector<glm::u8vec4> image(pixels * pixels);
+        glReadPixels(0, 0, pixels, pixels, GL_RGBA, GL_UNSIGNED_BYTE, image.data());
+        return image;
+    }
+
+    // Where a pixel's middle lies on the ground, in cells.
+    static glm::vec2 groundOf(int index) {
+        const int row = index / pixels, column = index % pixels;
+        return {(float(column) + 0.5f) * cells / pixels, cells - (float(row) + 0.5f) * cells / pixels};
+    }
+
+    static glm::vec3 meanColour(const std::vector<glm::u8vec4>& image) {
+        glm::dvec3 sum(0.0);
+        for (const auto& p : image)
+            sum += glm::dvec3(p.r, p.g, p.b);
+        return glm::vec3(sum / double(image.size()));
+    }
+
+    static float meanBrightness(const std::vector<glm::u8vec4>& image) {
+        double sum = 0.0;
+        for (const auto& p : image)
+            sum += (p.r + p.g + p.b) / 3.0;
+        return float(sum / double(image.size()));
+    }
+
+    // The overlay's uniforms, as the display's terrain overlay pushes them.
+    static void setBrush(LandWorld& world, int mode, glm::vec2 centre, float radius, glm::vec4 colour) {
+        LandMeshPool pool(glm::ivec2(cells + 1), &world);
+        auto mesh = std::static_pointer_cast<LandMesh>(pool.getMesh(glm::ivec2(cells + 1), {0, 0, 0}, 1));
+        for (const auto& program : {mesh->program, mesh->distantProgram}) {
+            program->uniform("overlayMode", mode);
+            program->uniform("mousePosition", centre);
+            program->uniform("mouseRadius", radius);
+            program->uniform("buildingColour", colour);
+        }
+    }
+
+    SwitchesGuard guard;
+};
+
+// The brush ring is drawn by each program while the overlay shows it (the
+// brush, mode 1, in light; a building's catchment, mode 3, in the building's
+// colour) and nowhere else; with no ring shown the ground is exactly as
+// without one.
+TEST_F(GroundFromAbove, EachProgramRingsTheBrushOnlyWhileTheOverlayShowsIt) {
+    constexpr glm::vec2 centre{8.0f, 8.0f};
+    const glm::vec4 red{1.0f, 0.0f, 0.0f, 1.0f};
+    enum class Ring { none, light, red };
+    struct Case {
+        const char* name;
+        int mode;
+        float radius;
+        Ring ring;
+    };
+    const Case cases[] = {
+        {"no overlay", 0, 5.0f, Ring::none},
+        {"the brush", 1, 5.0f, Ring::light},
+        {"another overlay", 2, 5.0f, Ring::none},
+        {"a building's catchment", 3, 5.0f, Ring::red},
+        {"the brush with no radius", 1, 0.0f, Ring::none},
+    };
+    LandWorld flat(glm::ivec2(cells), std::vector<float>((cells + 1) * (cells + 1), 2.0f), {});
+    Graphics::Lighting lighting;
+    for (const Program& program : programs) {
+        setBrush(flat, 0, centre, 0.0f, red);
+        const auto plain = draw(flat, program.distant, lighting);
+        ASSERT_GT(meanBrightness(plain), 3.0f) << program.name << ": the ground was not drawn";
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(program.name) + ", " + c.name);
+            setBrush(flat, c.mode, centre, c.radius, red);
+            const auto drawn = draw(flat, program.distant, lighting);
+            int ringPixels = 0, ringShown = 0, outsideChanged = 0, changed = 0;
+            for (size_t i = 0; i < drawn.size(); ++i) {
+                const float d = glm::distance(groundOf(int(i)), centre);
+                const auto& p = drawn[i];
+                const auto& q = plain[i];
+                const bool same = p == q;
+                changed += !same;
+                if (std::abs(d - c.radius) < 0.03f) {
+                    ++ringPixels;
+                    const int lift = int(p.r + p.g + p.b) - int(q.r + q.g + q.b);
+                    ringShown += c.ring == Ring::red ? (p.r > p.g + 60 && p.r > p.b + 60) : lift > 60;
+                } else if (d > c.radius + 0.5f) {
+                    outsideChanged += !same;
+                }
+            }
+            if (c.ring == Ring::none) {
+                EXPECT_EQ(changed, 0);
+                continue;
+            }
+            ASSERT_GT(ringPixels, 0);
+            EXPECT_EQ(ringShown, ringPixels) << "the ring shows all the way round";
+            EXPECT_EQ(outsideChanged, 0);
+        }
+    }
+    setBrush(flat, 0, centre, 0.0f, red);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// The sun and the sky light the ground in each program as the scene's
+// lighting says: a sun overhead adds to the sky's light, a sun on the
+// horizon lights even a slope facing it no more than the sky does, and the
+// view's light adjustment scales the whole.
+TEST_F(GroundFromAbove, EachProgramLightsTheGroundBySunSkyAndTheViewsAdjustment) {
+    // Level ground, and a slope rising to the east (facing the western sky).
+    LandWorld flat(glm::ivec2(cells), std::vector<float>((cells + 1) * (cells + 1), 2.0f), {});
+    std::vector<float> rising;
+    for (int z = 0; z <= cells; ++z)
+        for (int x = 0; x <= cells; ++x)
+            rising.push_back(40.0f + 3.0f * float(x));
+    LandWorld slope(glm::ivec2(cells), rising, {});
+    const auto lit = [](glm::vec3 sunTravels) {
+        Graphics::Lighting lighting;
+        lighting.lightDirection = glm::normalize(sunTravels);
+        return lighting;
+    };
+    // The sun far under the horizon: its light travels upwards.
+    const Graphics::Lighting skyOnly = lit({0.0f, 1.0f, 0.0f});
+    for (const Program& program : programs) {
+        SCOPED_TRACE(program.name);
+        const float sky = meanBrightness(draw(flat, program.distant, skyOnly));
+        ASSERT_GT(sky, 3.0f) << "the ground was not drawn";
+        const float overhead = meanBrightness(draw(flat, program.distant, lit({0.0f, -1.0f, 0.0f})));
+        EXPECT_GT(overhead, sky * 1.5f) << "a sun overhead lights level ground";
+        const float halved = meanBrightness(draw(flat, program.distant, lit({0.0f, -1.0f, 0.0f}), 0.5f));
+        EXPECT_NEAR(halved, overhead * 0.5f, overhead * 0.02f) << "the view's adjustment scales the light";
+
+        const float slopeSky = meanBrightness(draw(slope, program.distant, skyOnly));
+        // Travelling east, straight at the slope, from just under the horizon.
+        const float atHorizon = meanBrightness(draw(slope, program.distant, lit({1.0f, 0.06f, 0.0f})));
+        const float risen = meanBrightness(draw(slope, program.distant, lit({1.0f, -0.5f, 0.0f})));
+        EXPECT_NEAR(atHorizon, slopeSky, 1.0f) << "a set sun lights nothing";
+        EXPECT_GT(risen, slopeSky * 1.5f) << "a risen sun lights the slope facing it";
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// The biomes' ground cover (their palette's ground and grass colours over
+// the soil) shows in each program where the world holds cover, and only when
+// the land draws its cover: the test world's low ground is mostly covered by
+// a biome whose palette colour is green.
+TEST_F(GroundFromAbove, EachProgramShowsTheBiomeCoverWhenTheLandDrawsIt) {
+    LandWorld flat(glm::ivec2(cells), std::vector<float>((cells + 1) * (cells + 1), 2.0f), {});
+    Graphics::Lighting lighting;
+    const auto greenShare = [](glm::vec3 c) { return c.g / std::max(c.r + c.g + c.b, 1.0f); };
+    for (const Program& program : programs) {
+        SCOPED_TRACE(program.name);
+        const glm::vec3 covered = meanColour(draw(flat, program.distant, lighting, 1.0f, true));
+        const glm::vec3 bare = meanColour(draw(flat, program.distant, lighting, 1.0f, false));
+        ASSERT_GT(bare.r + bare.g + bare.b, 30.0f) << "the ground was not drawn";
+        EXPECT_GT(greenShare(covered), greenShare(bare) + 0.03f)
+            << "covered " << covered.r << "," << covered.g << "," << covered.b << "; bare " << bare.r << ","
+            << bare.g << "," << bare.b;
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 } // namespace

@@ -97,6 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                       glm::normalize(glm::vec3(-0.1f, 0, -0.2f))},
         NeighbourCase{"FarNeighboursCountForNeither", {1, 0, 0}, 0.3f, {{1, 0, 0.1f}, {0, 0, -1.5f}}, {0, 0, 0},
                       {0, 0, 0}},
+        // Pushes of equal size from opposite sides cancel: no push, not NaN.
+        NeighbourCase{"OppositeNeighboursCancel", {1, 0, 0}, 0.3f, {{0, 0, 0.2f}, {0, 0, -0.2f}}, {0, 0, 0}, {0, 0, 0}},
         NeighbourCase{"BehindTheStartUsesTheStart", {0, 0, 1}, 0.5f, {{0.3f, 0, -0.2f}},
                       glm::normalize(glm::vec3(-0.3f, 0, 0.2f)), glm::normalize(glm::vec3(-0.3f, 0, 0.2f))}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -22,7 +22,6 @@ glm::vec3 avoidance(glm::vec3 start, glm::vec3 heading, float speed, const std::
     if (length == 0.0f)
         return force;
     const glm::vec3 along = (end - start) / length;
-    bool hit = false;
     for (const auto& neighbour : neighbours) {
         const glm::vec3 toNeighbour = neighbour - start;
         const float d2 = glm::dot(toNeighbour, toNeighbour);
@@ -31,12 +30,10 @@ glm::vec3 avoidance(glm::vec3 start, glm::vec3 heading, float speed, const std::
         const float t = glm::dot(toNeighbour, along);
         const glm::vec3 closest = t <= 0.0f ? start : t >= length ? end : start + t * along;
         const glm::vec3 away = closest - neighbour;
-        if (glm::dot(away, away) < 0.25f && closest != neighbour) {
+        if (glm::dot(away, away) < 0.25f && closest != neighbour)
             force += glm::normalize(away) * (1.0f - d2);
-            hit = true;
-        }
     }
-    return hit ? glm::normalize(force) : force;
+    return steeringDirection(force);
 }
 
 } // namespace

@@ -21,18 +21,15 @@ void Separation::run(Entities::Registry& entities, ObjectCache& objectCache) {
         const glm::vec3 self = location.position.world();
         const float reach = separation.radius * separation.radius;
         glm::vec3 force(0.0f);
-        bool hit = false;
         for (const auto& handle : found) {
             if (handle.entity() == entity)
                 continue;
             const glm::vec3 away = self - entities.get<Components::Location>(handle.entity()).position.world();
             const float d2 = glm::dot(away, away);
-            if (d2 != 0.0f && d2 < reach) {
+            if (d2 != 0.0f && d2 < reach)
                 force += glm::normalize(away) * (reach - d2);
-                hit = true;
-            }
         }
-        separation.force = hit ? glm::normalize(force) : force;
+        separation.force = steeringDirection(force);
     }
 }
 

@@ -67,6 +67,51 @@ protected:
         return canvas.painted();
     }
 
+    // What one draw of the mesh from `eye` (towards `target`, relative to
+    // the camera's global offset) left: the pixels, the points handed to
+    // the GPU and the triangles the geometry stage emitted.
+    struct Drawn {
+        int pixels = 0;
+        uint64_t points = 0, triangles = 0;
+    };
+    Drawn drawFrom(Biome& mesh, glm::vec3 eye, glm::vec3 target, glm::ivec3 globalOffset = glm::ivec3(0)) {
+        Drawn drawn;
+        GLuint queries[2];
+        glGenQueries(2, queries);
+        canvas.paint(
+            [&] {
+                Kit::gl::ScopedMatrices matrices;
+                lighting.eyePoint = eye;
+                lighting.cameraGlobalOffset = globalOffset;
+                Kit::gl::setViewMatrix(glm::lookAt(eye, target, glm::vec3(0, 1, 0)));
+                Kit::gl::setProjectionMatrix(glm::perspective(glm::radians(50.0f), 1.0f, 0.5f, 200.0f));
+                Kit::gl::setModelMatrix(glm::mat4(1.0f));
+                glBeginQuery(GL_VERTICES_SUBMITTED, queries[0]);
+                glBeginQuery(GL_GEOMETRY_SHADER_PRIMITIVES_EMITTED, queries[1]);
+                mesh.draw(lighting);
+                glEndQuery(GL_GEOMETRY_SHADER_PRIMITIVES_EMITTED);
+                glEndQuery(GL_VERTICES_SUBMITTED);
+            },
+            glm::vec4(0.0f));
+        GLuint64 points = 0, triangles = 0;
+        glGetQueryObjectui64v(queries[0], GL_QUERY_RESULT, &points);
+        glGetQueryObjectui64v(queries[1], GL_QUERY_RESULT, &triangles);
+        glDeleteQueries(2, queries);
+        lighting.cameraGlobalOffset = glm::ivec3(0);
+        drawn.pixels = canvas.painted();
+        drawn.points = points;
+        drawn.triangles = triangles;
+        return drawn;
+    }
+
+    // The first `count` indices of the mesh's index buffer.
+    static std::vector<uint16_t> storedIndices(Biome& mesh, int count) {
+        std::vector<uint16_t> stored(size_t(std::max(count, 0)));
+        if (count > 0)
+            mesh.geometry->getIndexVbo()->getBufferSubData(0, stored.size() * 2, stored.data());
+        return stored;
+    }
+
     std::unique_ptr<PlantTest::PlantWorld> world;
     std::shared_ptr<PlantTest::PlantBiomes> biomes;
     std::unique_ptr<ForestMeshPool> pool;
@@ -261,6 +306,163 @@ TEST_F(Billboards, SortedIndicesReplaceThePointOrderOfThatMeshOnly) {
     other->geometry->getIndexVbo()->getBufferSubData(0, untouched.size() * 2, untouched.data());
     EXPECT_EQ(stored, indices);
     EXPECT_EQ(untouched, sequentialIndices(glm::ivec2(cells)));
+}
+
+// The draw leaves out the points too far from the eye to show: a point whose
+// cell comes within the fade's end of the eye in three dimensions is always
+// handed on, in the order the depth sort gave, wherever the camera's global
+// offset puts the chunk, with no measure of the chunk's distance (as a mesh
+// outside the display), with the display's measure of its box, and with the
+// display's mark for none. A tree inside the fade shows, one beyond it does not.
+TEST_F(Billboards, PointsBeyondTheFadeAreLeftOutAndEveryPointThatMayShowIsKeptInOrder) {
+    constexpr float ground = 2.0f;
+    struct Case {
+        glm::vec3 eye; // in world cells
+        glm::ivec3 globalOffset;
+        float fadeEnd;
+        bool treeShows; // the tree at (4, 4), its foot at the cell's middle
+    };
+    const Case cases[] = {
+        {{8, 14, -20}, {0, 0, 0}, 200.0f, true},
+        {{8, 14, -20}, {0, 0, 0}, 28.0f, true},
+        {{8, 14, -20}, {0, 0, 0}, 24.0f, false},
+        {{8, 14, -20}, {5, 0, -7}, 28.0f, true},
+        {{8, 14, -20}, {40, 0, -40}, 28.0f, true},
+        // At the ground's height the distance across the ground is all of it.
+        {{4.5f, 2, -20}, {0, 0, 0}, 25.0f, true},
+        {{4.5f, 2, -20}, {-3, 0, 9}, 24.0f, false},
+        {{-30, 30, 4}, {-16, 0, 16}, 48.0f, true},
+        {{-30, 30, 4}, {-16, 0, 16}, 44.0f, false},
+        {{40, 6, 40}, {0, 0, 0}, 30.0f, false},
+        {{4.5f, 40, 3.5f}, {0, 0, 0}, 39.0f, true},
+        {{4.5f, 40, 3.5f}, {0, 0, 0}, 37.0f, false},
+        // High above a fade that ends short of the ground: nothing can show.
+        {{4.5f, 40, -4}, {0, 0, 0}, 20.0f, false},
+        {{20, 60, 20}, {7, 0, 7}, 45.0f, false},
+    };
+    trees->fetchDataTextures(*world);
+    auto& settings = Util::Config::instance().performanceSettings;
+    const auto saved = settings.biomeTreeBillboardBoundary;
+    // A reversed order: what is kept must keep it.
+    auto order = sequentialIndices(glm::ivec2(cells));
+    std::reverse(order.begin(), order.end());
+    trees->bufferIndices(order);
+    bool someLeftOut = false;
+    size_t keptWithoutMeasure = 0, keptWithMeasure = 0;
+    for (const Case& c : cases)
+      for (const int measure : {0, 1, 2}) {
+        // The distance from the eye to the chunk's box, as the display
+        // measures it: the chunk's 16 x 16 square at the ground's height.
+        const glm::vec3 inBox(std::clamp(c.eye.x, 0.0f, float(cells)), ground, std::clamp(c.eye.z, 0.0f, float(cells)));
+        trees->setDetail(measure == 0 ? 0.0f : measure == 1 ? glm::distance(c.eye, inBox) : 99999.0f);
+        SCOPED_TRACE(fmt::format("eye ({}, {}, {}) offset ({}, {}) fade end {} chunk distance {}", c.eye.x, c.eye.y,
+                                 c.eye.z, c.globalOffset.x, c.globalOffset.z, c.fadeEnd, trees->getDetail()));
+        settings.biomeTreeBillboardBoundary.start = c.fadeEnd;
+        settings.biomeTreeBillboardBoundary.length = 1.0f;
+        const glm::vec3 relative = c.eye - glm::vec3(c.globalOffset);
+        const Drawn drawn = drawFrom(*trees, relative, glm::vec3(4.5f, ground, 4.5f) - glm::vec3(c.globalOffset),
+                                     c.globalOffset);
+        EXPECT_EQ(drawn.points, uint64_t(trees->drawnPoints()));
+        const auto kept = storedIndices(*trees, trees->drawnPoints());
+        // In the sort's order: each kept index comes later in it than the last.
+        auto from = order.begin();
+        for (const uint16_t index : kept) {
+            from = std::find(from, order.end(), index);
+            ASSERT_NE(from, order.end()) << "index " << index << " out of the sort's order";
+        }
+        for (int z = 0; z < cells; ++z)
+            for (int x = 0; x < cells; ++x) {
+                // The nearest place in the cell a plant's foot could stand.
+                const glm::vec3 nearest(std::clamp(c.eye.x, float(x), float(x + 1)), ground,
+                                        std::clamp(c.eye.z, float(z), float(z + 1)));
+                const bool kept_ = std::find(kept.begin(), kept.end(), uint16_t(z * cells + x)) != kept.end();
+                if (glm::distance(c.eye, nearest) < c.fadeEnd)
+                    EXPECT_TRUE(kept_) << "cell (" << x << ", " << z << ") may show but was left out";
+            }
+        someLeftOut = someLeftOut || kept.size() < order.size();
+        (measure == 1 ? keptWithMeasure : keptWithoutMeasure) += measure == 2 ? 0 : kept.size();
+        if (c.treeShows)
+            EXPECT_GT(drawn.pixels, 20);
+        else
+            EXPECT_EQ(drawn.pixels, 0);
+      }
+    EXPECT_TRUE(someLeftOut) << "no case left any point out";
+    EXPECT_LT(keptWithMeasure, keptWithoutMeasure) << "the height above the chunk left nothing more out";
+    settings.biomeTreeBillboardBoundary = saved;
+}
+
+// The kept points follow the eye once it has moved far enough to bring
+// points into reach, and follow a new depth order at once; an unchanged
+// order is not written again.
+TEST_F(Billboards, TheKeptPointsFollowTheEyeAndEachNewOrder) {
+    trees->fetchDataTextures(*world);
+    auto& settings = Util::Config::instance().performanceSettings;
+    const auto saved = settings.biomeTreeBillboardBoundary;
+    settings.biomeTreeBillboardBoundary.start = 10.0f;
+    const glm::vec3 target(8.0f, 2.0f, 8.0f);
+    // From beyond the chunk's far corner, nothing is in reach.
+    EXPECT_EQ(drawFrom(*trees, {40, 3, 40}, target).points, 0u);
+    EXPECT_EQ(trees->drawnPoints(), 0);
+    // Over the chunk's middle everything is.
+    EXPECT_EQ(drawFrom(*trees, {8, 3, 8}, target).points, uint64_t(cells * cells));
+    // Back beside the tree at (4, 4): a part, the tree among it, drawn.
+    const Drawn near = drawFrom(*trees, {-4, 3, 4}, {4.5f, 2.0f, 4.5f});
+    EXPECT_GT(near.points, 0u);
+    EXPECT_LT(near.points, uint64_t(cells * cells));
+    EXPECT_GT(near.pixels, 20);
+
+    // A new order is kept in its own order at once.
+    auto order = sequentialIndices(glm::ivec2(cells));
+    std::rotate(order.begin(), order.begin() + 37, order.end());
+    trees->bufferIndices(order);
+    const auto kept = storedIndices(*trees, trees->drawnPoints());
+    ASSERT_EQ(kept.size(), size_t(near.points));
+    auto from = order.begin();
+    for (const uint16_t index : kept) {
+        from = std::find(from, order.end(), index);
+        ASSERT_NE(from, order.end()) << "index " << index << " out of the new order";
+    }
+    // The same order again leaves the buffer as it is: a mark written over
+    // it stays.
+    const std::vector<uint16_t> mark{uint16_t(cells * cells - 1)};
+    trees->geometry->getIndexVbo()->bufferSubData(0, 2, mark.data());
+    trees->bufferIndices(order);
+    EXPECT_EQ(storedIndices(*trees, 1), mark);
+    settings.biomeTreeBillboardBoundary = saved;
+}
+
+// A billboard wholly beside the window emits nothing from the geometry
+// stage, and one with any part in the window still draws: turning the view
+// away from the tree at (4, 4) step by step, on both programs.
+TEST_F(Billboards, OnlyBillboardsWhollyBesideTheWindowAreLeftBeforeTheRasteriser) {
+    trees->fetchDataTextures(*world);
+    ForestMeshPool multiPool(glm::ivec2(cells), world.get(), true);
+    const auto multi = std::static_pointer_cast<Trees>(multiPool.getMesh(glm::ivec2(cells), {0, 0, 0}, 1));
+    multi->fetchDataTextures(*world);
+    const glm::vec3 eye(4.5f, 8.0f, -16.0f);
+    for (const auto& mesh : {trees, multi})
+        // Sideways and upwards, from looking at the tree to looking well past it.
+        for (const glm::vec3 turn : {glm::vec3(1, 0, 0), glm::vec3(-1, 0, 0), glm::vec3(0, 1, 0), glm::vec3(0, -1, 0)}) {
+            int whole = 0;
+            bool sawEdge = false;
+            for (int step = 0; step <= 12; ++step) {
+                const glm::vec3 target = glm::vec3(4.5f, 6.0f, 4.5f) + turn * (2.0f * float(step));
+                SCOPED_TRACE(fmt::format("looking at ({}, {}, {})", target.x, target.y, target.z));
+                const Drawn drawn = drawFrom(*mesh, eye, target);
+                if (step == 0)
+                    whole = drawn.pixels;
+                if (drawn.pixels > 0)
+                    EXPECT_GT(drawn.triangles, 0u);
+                // The window's edge cuts the tree: less than half of it shows.
+                sawEdge = sawEdge || (drawn.pixels > 0 && drawn.pixels < whole / 2);
+                if (step == 12) {
+                    EXPECT_EQ(drawn.pixels, 0);
+                    EXPECT_EQ(drawn.triangles, 0u) << "a tree out of view reached the rasteriser";
+                }
+            }
+            EXPECT_GT(whole, 100);
+            EXPECT_TRUE(sawEdge) << "no view cut the tree at the window's edge";
+        }
 }
 
 } // namespace

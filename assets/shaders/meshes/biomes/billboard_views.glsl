@@ -31,3 +31,14 @@ int nearestView(vec2 square) {
     vec2 grid = texture(coordinatesTexture, square).rg * 5.0 + 0.5;
     return int(grid.y) * 6 + int(grid.x);
 }
+
+// True when every given corner lies beyond one side of the window, so the
+// billboard they span leaves no pixel: the rasteriser would clip all of it,
+// after shading and emitting every corner.
+bool besideTheWindow(vec4 clip[6], int count) {
+    // How far the nearest corner lies beyond the left, right, bottom and top.
+    vec4 beyond = vec4(1e30);
+    for (int i = 0; i < count; ++i)
+        beyond = min(beyond, vec4(-clip[i].x, clip[i].x, -clip[i].y, clip[i].y) - clip[i].w);
+    return any(greaterThan(beyond, vec4(0.0)));
+}

@@ -33,13 +33,16 @@ out Billboard {
     flat int view;
 } billboard;
 
-void emitCorner(vec3 base, vec2 size, vec3 right, vec3 up, PlantView v, vec2 corner) {
-    vec3 position = base + right * (corner.x - 0.5) * size.x + up * corner.y * size.y;
+vec3 cornerAt(vec3 base, vec2 size, vec3 right, vec3 up, vec2 corner) {
+    return base + right * (corner.x - 0.5) * size.x + up * corner.y * size.y;
+}
+
+void emitCorner(vec3 position, vec4 clip, PlantView v, vec2 corner) {
     // Rectangles in the atlas run from their top row down.
     billboard.atlas = vec3(v.coordinate + vec2(corner.x, 1.0 - corner.y) * v.extent, float(v.layer));
     billboard.corner = corner;
     billboard.worldPosition = position;
-    gl_Position = kitModelViewProjection * vec4(position, 1.0);
+    gl_Position = clip;
     EmitVertex();
 }
 
@@ -54,6 +57,24 @@ void main() {
     vec3 right = turnAboutY(PLANE_RIGHTS[k], rotation);
     vec3 up = turnAboutY(PLANE_UPS[k], rotation);
 
+    // The view's own outline (two triangles), or its whole rectangle.
+    bool outline = false;
+    if (USE_CUSTOM_VERTICES)
+        for (int i = 0; i < 6; ++i)
+            outline = outline || v.vertices[i] != vec2(0.0);
+    vec2 corners[6];
+    int count = outline ? 6 : 4;
+    for (int i = 0; i < 6; ++i)
+        corners[i] = outline ? v.vertices[i] : vec2(i & 1, i >> 1);
+    vec3 positions[6];
+    vec4 clip[6];
+    for (int i = 0; i < count; ++i) {
+        positions[i] = cornerAt(base, size, right, up, corners[i]);
+        clip[i] = kitModelViewProjection * vec4(positions[i], 1.0);
+    }
+    if (besideTheWindow(clip, count))
+        return;
+
     billboard.right = right;
     billboard.up = up;
     billboard.facing = turnAboutY(PLANE_NORMALS[k], rotation);
@@ -61,22 +82,10 @@ void main() {
     billboard.opacity = points[0].opacity;
     billboard.seed = points[0].seed;
     billboard.view = k;
-
-    bool outline = false;
-    if (USE_CUSTOM_VERTICES)
-        for (int i = 0; i < 6; ++i)
-            outline = outline || v.vertices[i] != vec2(0.0);
-    if (outline) {
-        for (int i = 0; i < 6; ++i) {
-            emitCorner(base, size, right, up, v, v.vertices[i]);
-            if (i == 2)
-                EndPrimitive();
-        }
-    } else {
-        emitCorner(base, size, right, up, v, vec2(0.0, 0.0));
-        emitCorner(base, size, right, up, v, vec2(1.0, 0.0));
-        emitCorner(base, size, right, up, v, vec2(0.0, 1.0));
-        emitCorner(base, size, right, up, v, vec2(1.0, 1.0));
+    for (int i = 0; i < count; ++i) {
+        emitCorner(positions[i], clip[i], v, corners[i]);
+        if (outline && i == 2)
+            EndPrimitive();
     }
     EndPrimitive();
 }

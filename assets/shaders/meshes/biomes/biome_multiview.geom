@@ -54,6 +54,20 @@ void main() {
     vec3 d = viewerDirection(base + vec3(0.0, size.y * 0.5, 0.0), rotation);
     vec2 square = octahedralSquare(d);
 
+    float horizontal = max(length(d.xz), 1e-4);
+    vec3 right = turnAboutY(vec3(d.z, 0.0, -d.x) / horizontal, rotation);
+    vec3 up = turnAboutY(normalize(vec3(-d.y * d.x / horizontal, horizontal, -d.y * d.z / horizontal)), rotation);
+    // A billboard wholly beside the window is left before its views are read.
+    vec3 positions[6];
+    vec4 clip[6];
+    for (int i = 0; i < 4; ++i) {
+        vec2 corner = vec2(i & 1, i >> 1);
+        positions[i] = base + right * (corner.x - 0.5) * size.x + up * corner.y * size.y;
+        clip[i] = kitModelViewProjection * vec4(positions[i], 1.0);
+    }
+    if (besideTheWindow(clip, 4))
+        return;
+
     // Bilinear weights over the 6 x 6 grid of views.
     vec2 grid = square * 5.0;
     ivec2 low = min(ivec2(floor(grid)), ivec2(4));
@@ -85,9 +99,6 @@ void main() {
     blend.views = views;
     blend.rotation = rotation;
 
-    float horizontal = max(length(d.xz), 1e-4);
-    vec3 right = turnAboutY(vec3(d.z, 0.0, -d.x) / horizontal, rotation);
-    vec3 up = turnAboutY(normalize(vec3(-d.y * d.x / horizontal, horizontal, -d.y * d.z / horizontal)), rotation);
     billboard.right = right;
     billboard.up = up;
     billboard.facing = turnAboutY(d, rotation);
@@ -98,11 +109,10 @@ void main() {
 
     for (int i = 0; i < 4; ++i) {
         vec2 corner = vec2(i & 1, i >> 1);
-        vec3 position = base + right * (corner.x - 0.5) * size.x + up * corner.y * size.y;
         billboard.atlas = vec3(corner, 0.0);
         billboard.corner = corner;
-        billboard.worldPosition = position;
-        gl_Position = kitModelViewProjection * vec4(position, 1.0);
+        billboard.worldPosition = positions[i];
+        gl_Position = clip[i];
         EmitVertex();
     }
     EndPrimitive();

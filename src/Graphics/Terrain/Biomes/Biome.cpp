@@ -5,6 +5,7 @@
 #include "Graphics/Models/InstancedDrawing.h"
 #include "Graphics/Terrain/BiomeTextures.h"
 #include "Graphics/Terrain/ChunkPlacement.h"
+#include "Graphics/Terrain/IndexOrdering.h"
 #include "Graphics/Terrain/Biomes/PlantAtlases.h"
 #include "Graphics/Terrain/Biomes/PlantTuning.h"
 #include "Graphics/Terrain/Biomes/ViewPlanes.h"
@@ -15,6 +16,11 @@
 
 #include <epoxy/gl.h>
 #include <fmt/format.h>
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <cmath>
 
 namespace Graphics::Terrain::Biomes {
 
@@ -50,18 +56,77 @@ void Biome::setViewPlanesOnce(bool& done, const std::string& vertex) {
 }
 
 void Biome::bufferIndices(const std::vector<uint16_t>& indices) {
-    if (!geometry)
+    if (!geometry || indices == order)
         return;
-    geometry->bufferIndices(indices.size() * sizeof(uint16_t), indices.data());
+    order = indices;
+    orderChanged = true;
+    // Before the first draw nothing is known of the eye, and every point is
+    // written; after it, the points out of reach of the last eye are left out.
+    keepPointsInReach(glm::vec3(keptEye.x, 0.0f, keptEye.y), keptFadeEnd);
+}
+
+void Biome::keepPointsInReach(glm::vec3 chunkEye, float fadeEnd) {
+    const glm::vec2 eye(chunkEye.x, chunkEye.z);
+    const float cell = fractionalResolution(resolution);
+    // The height between the eye and the chunk's ground, from how far the
+    // display measured the chunk's box (heights included) and how far its
+    // square lies across the ground; less the slack, for ground the box may
+    // not hold (a surface above the land). A distance past any the display
+    // measures tells nothing.
+    float above = 0.0f;
+    if (const float box = getDetail(); box > 0.0f && box < unmeasuredDistance) {
+        const glm::vec2 extent = glm::vec2(size) * cell;
+        const glm::vec2 across = eye - glm::clamp(eye, glm::vec2(0.0f), extent);
+        above = std::max(std::sqrt(std::max(box * box - glm::dot(across, across), 0.0f)) - slack, 0.0f);
+    }
+    const bool moved = std::abs(eye.x - keptEye.x) > slack * 0.5f || std::abs(eye.y - keptEye.y) > slack * 0.5f ||
+                       std::abs(above - keptAbove) > slack * 0.5f;
+    if (!orderChanged && !moved && fadeEnd == keptFadeEnd && resolution == keptResolution)
+        return;
+    const int32_t points = size.x * size.y;
+    if (order.size() != size_t(points))
+        order = sequentialIndices(size);
+    kept.clear();
+    if (fadeEnd < 0.0f) {
+        kept = order;
+    } else {
+        // A point stands somewhere in its cell (the biomes' offset moves it
+        // at most to the cell's edges), and its fade counts the distance in
+        // three dimensions: across the ground and up to the eye. The slack
+        // keeps the list good while the eye moves less than half of it on
+        // every axis.
+        const float reach = fadeEnd + slack;
+        const float reachAcross = reach * reach - above * above;
+        if (reachAcross > 0.0f)
+            for (const uint16_t index : order) {
+                const glm::vec2 low = glm::vec2(float(index % size.x), float(index / size.x)) * cell;
+                const glm::vec2 d = eye - glm::clamp(eye, low, low + cell);
+                if (glm::dot(d, d) < reachAcross)
+                    kept.push_back(index);
+            }
+    }
+    keptEye = eye;
+    keptFadeEnd = fadeEnd;
+    keptAbove = above;
+    keptResolution = resolution;
+    orderChanged = false;
+    if (!kept.empty())
+        geometry->bufferIndices(kept.size() * sizeof(uint16_t), kept.data());
+    drawnCount = int32_t(kept.size());
 }
 
 void Biome::draw(const Lighting& lighting) {
     if (!geometry || !ready || !program)
         return;
+    const glm::vec3 cameraOffset = glm::vec3(chunkPosition - lighting.cameraGlobalOffset);
+    keepPointsInReach(lighting.eyePoint - cameraOffset, billboardTransition().start);
     lighting.setUniforms(program);
     setChunkUniforms(lighting);
-    program->uniform("step", int(step++));
     setSettingUniforms();
+    // A chunk wholly beyond the fade has nothing to hand the GPU.
+    if (drawnCount == 0)
+        return;
+    program->uniform("step", int(step++));
     const auto bound = bindTextures();
     if (auto* biomes = BiomeTextures::current())
         biomes->bindBuffers();
@@ -75,7 +140,7 @@ void Biome::draw(const Lighting& lighting) {
         glPointSize(1.0f);
         if (!batch)
             batch = Kit::gl::Batch::create(geometry, program);
-        batch->draw();
+        batch->draw(0, drawnCount);
         glPointSize(pointSize);
     }
     for (const auto& [texture, unit] : bound)

@@ -23,8 +23,12 @@ public:
           DataTextureProvider* displayManager);
 
     void draw(const Lighting& lighting) override;
-    // Writes the depth-ordered indices over the points' index buffer.
+    // Takes the depth-ordered indices for the next draws. Only the points
+    // that may show from where the eye stands reach the index buffer, in
+    // the same order; an unchanged list is not written again.
     void bufferIndices(const std::vector<uint16_t>& indices) override;
+    // How many points the last draw handed the GPU.
+    int32_t drawnPoints() const { return drawnCount; }
 
     // Where the billboards fade out, and where models take over from them.
     virtual const Util::Transition& billboardTransition() const = 0;
@@ -50,13 +54,35 @@ public:
     // Raised by every draw that reaches the GPU.
     uint32_t step = 0;
 
+    // A plant's billboard is faded out completely from `fadeEnd` cells of
+    // the eye on, so the draw can leave out every point whose cell lies that
+    // far from the eye, across the ground and up to the eye (the height from
+    // the chunk's measured distance, its detail). The list is worked out
+    // with `slack` cells to spare and kept until the eye has moved that far.
+    static constexpr float slack = 8.0f;
+    // The display's mark for a chunk whose box it has not measured.
+    static constexpr float unmeasuredDistance = 99999.0f;
+
 private:
     void setChunkUniforms(const Lighting& lighting);
+    // Writes the points of `order` whose cells come nearer the eye than the
+    // fade's end (plus the slack), when the eye, the fade or the order
+    // changed enough to matter.
+    void keepPointsInReach(glm::vec3 chunkEye, float fadeEnd);
     void setSettingUniforms();
     // Binds what the program reads and returns the bindings to undo.
     std::vector<std::pair<std::shared_ptr<Kit::gl::TextureBase>, uint8_t>> bindTextures();
 
     Kit::gl::BatchRef batch;
+    // The latest depth order of every point, and what of it was written.
+    std::vector<uint16_t> order;
+    bool orderChanged = true;
+    glm::vec2 keptEye{0.0f};
+    float keptFadeEnd = -1.0f;
+    float keptAbove = 0.0f;
+    int32_t keptResolution = 0;
+    int32_t drawnCount = -1;
+    std::vector<uint16_t> kept;
 };
 
 } // namespace Graphics::Terrain::Biomes

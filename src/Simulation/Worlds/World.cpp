@@ -273,7 +273,12 @@ void World::afterSteps() {
     process();
     Data::Operations::CalculateRockDepths::calculate(*updateService, resolution, false, rockDepthRuns);
     rockDepthRuns = nextCount(rockDepthRuns, counterWrap);
-    Util::Performance::TimestampRing::instance().record("rockDepths", 2);
+    auto& stamps = Util::Performance::TimestampRing::instance();
+    stamps.record("rockDepths", Util::Performance::Tag::updateTask);
+    // The tile of rock depths is work the steps bring with them: the step
+    // budget sees the steps' time up to here. Left out, it counted as the
+    // rest of the frame, and the steps took a quarter of it on top.
+    stamps.record("steps finished", Util::Performance::Tag::worldStep);
 }
 
 void World::updateWaterGlobals() {

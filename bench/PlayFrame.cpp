@@ -20,6 +20,7 @@
 #include "Games/Components/GameData.h"
 #include "Games/Default.h"
 #include "Games/Runner.h"
+#include "Simulation/Worlds/World.h"
 #include "Graphics/GUI/ImGui/Context.h"
 #include "Display/SceneWorld.h"
 #include "Support/TempFolder.h"
@@ -68,8 +69,13 @@ void playFrame(benchmark::State& state, bool antialiased) {
         config.setBool("antialiasing", true);
     // The display remakes its framebuffer at the first frame after a change.
     wholeFrame();
+    const std::int32_t stepsBefore = play().getWorld()->stepCount;
     for (auto _ : state)
         wholeFrame();
+    // The world's speed: what the step budget let the frames take.
+    const std::int32_t steps = play().getWorld()->stepCount - stepsBefore;
+    if (steps >= 0)
+        state.counters["worldSteps"] = benchmark::Counter(double(steps) / double(state.iterations()));
     // Each update reports the frame before it: the frames timed above are
     // all on record once the next one has begun.
     if (!antialiased)

@@ -22,9 +22,12 @@ void main() {
         return;
     ivec2 first = block * blockTexels;
     ivec2 end = min(first + blockTexels, row_size);
+    // The first texel that shows something decides the block: on a world
+    // wet nearly everywhere most blocks stop at their first texel, where a
+    // full scan read all of them every frame.
     uint found = 0u;
-    for (int y = first.y; y < end.y; ++y)
-        for (int x = first.x; x < end.x; ++x)
-            found |= SHOWS(texelFetch(row, ivec2(x, y))) ? 1u : 0u;
+    for (int y = first.y; y < end.y && found == 0u; ++y)
+        for (int x = first.x; x < end.x && found == 0u; ++x)
+            found = SHOWS(texelFetch(row, ivec2(x, y))) ? 1u : 0u;
     marks[block.y * blocks.x + block.x] = found;
 }

@@ -212,6 +212,14 @@ void Layer::draw(const Graphics::Lighting& lighting) {
     if (first == chunks.end())
         return;
     Chunk& shared = *first->second;
+    // Work done for every drawn chunk at once (an indexed grid's cell lists)
+    // is done before the first of them draws.
+    std::vector<const Graphics::Terrain::Mesh*> drawn;
+    drawn.reserve(drawList.size());
+    for (const ChunkNode& node : drawList)
+        if (Chunk* chunk = findChunk(node); chunk && chunk->mesh->isReady())
+            drawn.push_back(chunk->mesh.get());
+    shared.mesh->prepareDraws(drawn);
     shared.begin(lighting);
     const glm::ivec3 origin = lighting.cameraGlobalOffset;
     for (const ChunkNode& node : drawList) {

@@ -1,5 +1,6 @@
 #include "Graphics/Terrain/Mesh.h"
 
+#include "Graphics/Terrain/CellDiagonals.h"
 #include "Graphics/Terrain/DataTextureProvider.h"
 #include "Util/Assert.h"
 
@@ -12,6 +13,11 @@ Mesh::Mesh(glm::ivec2 size, glm::ivec3 chunkPosition, int32_t resolution, Textur
 
 void Mesh::bufferIndices(const std::vector<uint16_t>&) {
     DH_ASSERT(false, "buffer indices unsupported");
+}
+
+void Mesh::prepareDraws(const std::vector<const Mesh*>& drawn) {
+    if (cellDiagonals)
+        cellDiagonals->build(drawn, waterOffsetSlot);
 }
 
 void Mesh::fetchDataTextures(DataTextureProvider& provider) {

@@ -3,9 +3,11 @@
 // the diagonals its marks choose, in the layer's one index buffer.
 #include "Graphics/Lighting.h"
 #include "Graphics/Terrain/CellDiagonals.h"
+#include "Graphics/Terrain/ChunkPlacement.h"
 #include "Graphics/Terrain/LandMesh.h"
 #include "Graphics/Terrain/LandMeshPool.h"
 #include "LandWorld.h"
+#include "Graphics/Textures/TextureSet.h"
 #include "Simulation/Tools/DisplaySettings.h"
 #include "Support/GLTest.h"
 
@@ -16,6 +18,7 @@
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -92,6 +95,101 @@ TEST_F(CellDiagonalLists, ALandChunksVertexWorkRunsAboutOnceAGridPoint) {
         const double points = double((c.cells + 1) * (c.cells + 1));
         EXPECT_GE(double(runs), points) << "some grid point was never placed";
         EXPECT_LE(double(runs), 1.5 * points) << runs << " vertex runs for " << points << " grid points";
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// Chunks of several sizes and spacings in one layer's buffer: each chunk's
+// list holds its own cells only, each cell around the diagonal its own mark
+// chooses, and none overlaps another's, both before and after the buffer
+// has grown to take more chunks.
+TEST_F(CellDiagonalLists, EveryChunkOfALayerFindsItsOwnCellsInTheOneBuffer) {
+    constexpr glm::ivec2 worldCells{48, 48};
+    // Marks scattered over the world, so that a list read at the wrong place
+    // shows in its diagonals.
+    const auto markAt = [](int x, int z) { return ((x * 7 + z * 13 + x * z) % 5) < 2 ? 1.0f : 0.0f; };
+    std::vector<glm::vec4> texels;
+    for (int z = 0; z < worldCells.y; ++z)
+        for (int x = 0; x < worldCells.x; ++x)
+            texels.emplace_back(0.0f, 0.0f, markAt(x, z), 0.0f);
+    DataTexture offsets;
+    offsets.texture = LandTest::rectangle(texels.data(), worldCells, GL_RGBA32F);
+    offsets.size = worldCells;
+    offsets.resolution = 1;
+
+    struct Chunk {
+        glm::ivec2 points;
+        glm::ivec3 position;
+        int32_t resolution;
+    };
+    const std::vector<Chunk> first{{{5, 5}, {0, 0, 0}, 1}, {{9, 9}, {8, 0, 0}, 2}};
+    // A chunk wider than a strip, one of half-cell spacing and one reaching
+    // past the marks' edge, which reads no mark there.
+    const std::vector<Chunk> more{{{5, 5}, {0, 0, 0}, 1},
+                                  {{9, 9}, {8, 0, 0}, 2},
+                                  {{17, 17}, {0, 0, 8}, -2},
+                                  {{41, 41}, {4, 0, 4}, 1},
+                                  {{9, 9}, {40, 0, 40}, 2}};
+    std::vector<std::unique_ptr<Mesh>> meshes;
+    CellDiagonals lists;
+    for (const auto* stage : {&first, &more}) {
+        meshes.clear();
+        std::vector<const Mesh*> drawn;
+        for (const auto& c : *stage) {
+            auto mesh = std::make_unique<Mesh>(c.points, c.position, c.resolution, Graphics::Textures::TextureSet(0, nullptr));
+            mesh->dataTextures = {offsets};
+            mesh->waterOffsetSlot = 0;
+            drawn.push_back(mesh.get());
+            meshes.push_back(std::move(mesh));
+        }
+        const int64_t capacityBefore = lists.capacity();
+        lists.build(drawn, 0);
+        if (stage == &more)
+            EXPECT_GT(lists.capacity(), capacityBefore) << "the buffer should have grown for the larger chunks";
+        std::vector<uint32_t> written(size_t(lists.capacity()));
+        glGetNamedBufferSubData(lists.indexBuffer(), 0, GLsizeiptr(written.size() * sizeof(uint32_t)), written.data());
+
+        std::vector<bool> taken(written.size(), false);
+        for (size_t m = 0; m < meshes.size(); ++m) {
+            const Mesh& mesh = *meshes[m];
+            SCOPED_TRACE("chunk " + std::to_string(m));
+            const int64_t start = lists.firstIndexOf(mesh);
+            ASSERT_GE(start, 0);
+            const int64_t count = CellDiagonals::indexCount(mesh.size);
+            ASSERT_LE(start + count, lists.capacity());
+            for (int64_t i = start; i < start + count; ++i) {
+                ASSERT_FALSE(taken[size_t(i)]) << "two chunks' lists overlap at " << i;
+                taken[size_t(i)] = true;
+            }
+            // Every cell exactly once, as its two triangles around its own
+            // diagonal, wound as the six-vertex grid winds them.
+            const glm::ivec2 cells = mesh.size - 1;
+            const float spacing = fractionalResolution(mesh.resolution);
+            std::vector<int> seen(size_t(cells.x * cells.y), 0);
+            int wrong = 0;
+            for (int64_t at = start; at < start + count; at += 6) {
+                const uint32_t g = written[size_t(at)];
+                const glm::ivec2 cell{int(g) % mesh.size.x, int(g) / mesh.size.x};
+                ASSERT_LT(cell.x, cells.x);
+                ASSERT_LT(cell.y, cells.y);
+                ++seen[size_t(cell.y * cells.x + cell.x)];
+                const glm::vec2 centre =
+                    glm::vec2(mesh.chunkPosition.x, mesh.chunkPosition.z) + (glm::vec2(cell) + 0.5f) * spacing;
+                const glm::ivec2 texel = glm::ivec2(glm::floor(centre));
+                const bool inside = texel.x < worldCells.x && texel.y < worldCells.y;
+                const bool rises = inside && markAt(texel.x, texel.y) != 0.0f;
+                const uint32_t a = g + uint32_t(mesh.size.x);
+                const std::array<uint32_t, 6> expected =
+                    rises ? std::array<uint32_t, 6>{g, g + 1, a + 1, g, a + 1, a}
+                          : std::array<uint32_t, 6>{g, g + 1, a, g + 1, a + 1, a};
+                for (int k = 0; k < 6; ++k)
+                    if (written[size_t(at + k)] != expected[size_t(k)] && ++wrong <= 3)
+                        ADD_FAILURE() << "cell (" << cell.x << ", " << cell.y << ") corner " << k << ": "
+                                      << written[size_t(at + k)] << ", expected " << expected[size_t(k)];
+            }
+            EXPECT_EQ(wrong, 0);
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), int64_t(seen.size())) << "a cell missing or twice";
+        }
     }
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }

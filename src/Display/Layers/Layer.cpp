@@ -195,6 +195,20 @@ void Layer::setChunkIndices(const ChunkNode& node, std::vector<std::uint16_t> in
         chunk->mesh->bufferIndices(indices);
 }
 
+void Layer::addCellListMeshes(std::vector<Graphics::Terrain::Mesh*>& meshes) {
+    if (!visible || (visibilityController && !visibilityController->isVisible()))
+        return;
+    for (const ChunkNode& node : drawList) {
+        Chunk* chunk = findChunk(node);
+        if (!chunk || !chunk->mesh || !chunk->mesh->cellDiagonals)
+            continue;
+        if (provider)
+            chunk->mesh->fetchDataTextures(*provider);
+        if (chunk->mesh->isReady())
+            meshes.push_back(chunk->mesh.get());
+    }
+}
+
 void Layer::draw(const Graphics::Lighting& lighting) {
     if (!visible || (visibilityController && !visibilityController->isVisible()))
         return;

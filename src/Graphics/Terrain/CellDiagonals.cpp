@@ -3,7 +3,9 @@
 #include "Graphics/Shaders/Manager.h"
 #include "Graphics/Terrain/ChunkPlacement.h"
 #include "Graphics/Terrain/Mesh.h"
+#include "Graphics/Terrain/OffsetRowWrites.h"
 #include "Platform/Kit/gl/Scoped.h"
+#include "Simulation/Tools/DisplaySettings.h"
 
 #include <epoxy/gl.h>
 #include <glm/common.hpp>
@@ -47,17 +49,71 @@ int64_t CellDiagonals::indexCount(glm::ivec2 gridSize) {
     return 6 * int64_t(cells.x) * int64_t(cells.y);
 }
 
+bool CellDiagonals::Grid::same(const Grid& other) const {
+    return marks == other.marks && !marksAlive.expired() && !other.marksAlive.expired() &&
+           marksResolution == other.marksResolution && marksOffset == other.marksOffset &&
+           worldOffset == other.worldOffset && gridSize == other.gridSize && cellsPerPoint == other.cellsPerPoint;
+}
+
+bool CellDiagonals::gridOf(const Mesh& mesh, Grid& grid) {
+    if (mesh.waterOffsetSlot < 0 || size_t(mesh.waterOffsetSlot) >= mesh.dataTextures.size())
+        return false;
+    const DataTexture& offsets = mesh.dataTextures[size_t(mesh.waterOffsetSlot)];
+    if (!offsets.texture || indexCount(mesh.size) == 0)
+        return false;
+    // The texture itself, not its name: a new world's row may be given a
+    // name the old one's had. While the old texture lives, no other can
+    // stand at its address.
+    grid.marks = offsets.texture.get();
+    grid.marksAlive = std::shared_ptr<const void>(offsets.texture);
+    grid.marksResolution = offsets.resolution;
+    grid.marksOffset = offsets.offset;
+    grid.worldOffset = {mesh.chunkPosition.x, mesh.chunkPosition.z};
+    grid.gridSize = mesh.size;
+    grid.cellsPerPoint = fractionalResolution(mesh.resolution);
+    return true;
+}
+
+CellDiagonals::Stamp CellDiagonals::currentStamp() {
+    const auto& settings = Simulation::Tools::DisplaySettings::instance();
+    return {offsetRowWrites(), settings.useTriangleSwitching.load(),
+            settings.trianglesOpposite.load()};
+}
+
+bool CellDiagonals::current(const Grid& grid) const {
+    return std::any_of(placed.begin(), placed.end(), [&](const Placed& entry) { return entry.grid.same(grid); });
+}
+
 int64_t CellDiagonals::firstIndexOf(const Mesh& mesh) const {
+    Grid grid;
+    if (!gridOf(mesh, grid))
+        return -1;
     for (const auto& entry : placed)
-        if (entry.mesh == &mesh)
+        if (entry.grid.same(grid))
             return entry.firstIndex;
     return -1;
 }
 
+void CellDiagonals::prepare(const std::vector<const Mesh*>& meshes) {
+    // Meshes of one layer normally share one object; each is built once.
+    std::vector<CellDiagonals*> seen;
+    for (const Mesh* mesh : meshes) {
+        CellDiagonals* lists = mesh ? mesh->cellDiagonals.get() : nullptr;
+        if (!lists || std::find(seen.begin(), seen.end(), lists) != seen.end())
+            continue;
+        seen.push_back(lists);
+        std::vector<const Mesh*> own;
+        for (const Mesh* other : meshes)
+            if (other && other->cellDiagonals.get() == lists)
+                own.push_back(other);
+        lists->build(own);
+    }
+}
+
 void CellDiagonals::drawCells(const Mesh& mesh, Kit::gl::Batch& batch, int firstRow, int rowCount) {
     int64_t first = firstIndexOf(mesh);
-    if (first < 0) {
-        build({&mesh}, mesh.waterOffsetSlot);
+    if (first < 0 || !(stamp == currentStamp())) {
+        build({&mesh});
         first = firstIndexOf(mesh);
     }
     if (first < 0)
@@ -95,35 +151,49 @@ void CellDiagonals::reserve(int64_t count) {
     indexCapacity = grown;
 }
 
-void CellDiagonals::build(const std::vector<const Mesh*>& meshes, int waterOffsetSlot) {
+bool CellDiagonals::build(const std::vector<const Mesh*>& meshes) {
+    const Stamp now = currentStamp();
+    struct Wanted {
+        const Mesh* mesh;
+        Grid grid;
+    };
+    std::vector<Wanted> wanted;
+    wanted.reserve(meshes.size());
+    bool upToDate = now == stamp;
+    for (const Mesh* mesh : meshes) {
+        Grid grid;
+        if (!mesh || !gridOf(*mesh, grid))
+            continue;
+        upToDate = upToDate && current(grid);
+        wanted.push_back({mesh, std::move(grid)});
+    }
+    if (upToDate)
+        return false;
+
     placed.clear();
+    stamp = now;
     struct Pending {
         const DataTexture* offsets;
         Entry entry;
     };
     std::vector<Pending> pending;
     int64_t total = 0;
-    for (const Mesh* mesh : meshes) {
-        if (!mesh || waterOffsetSlot < 0 || size_t(waterOffsetSlot) >= mesh->dataTextures.size())
+    for (auto& [mesh, grid] : wanted) {
+        // Chunks of one grid in several layers share its list.
+        if (current(grid))
             continue;
-        const DataTexture& offsets = mesh->dataTextures[size_t(waterOffsetSlot)];
-        const int64_t count = indexCount(mesh->size);
-        if (!offsets.texture || count == 0 || firstIndexOf(*mesh) >= 0)
-            continue;
-        pending.push_back({&offsets,
-                           {{mesh->chunkPosition.x, mesh->chunkPosition.z},
-                            mesh->size,
-                            fractionalResolution(mesh->resolution),
-                            uint32_t(total)}});
-        placed.push_back({mesh, total});
+        pending.push_back({&mesh->dataTextures[size_t(mesh->waterOffsetSlot)],
+                           {grid.worldOffset, grid.gridSize, grid.cellsPerPoint, uint32_t(total)}});
+        const int64_t count = indexCount(grid.gridSize);
+        placed.push_back({std::move(grid), total});
         total += count;
     }
     if (pending.empty())
-        return;
+        return false;
     reserve(total);
 
-    // Chunks reading the same marks go in one dispatch; a layer's chunks
-    // normally all read the one whole-world row.
+    // Chunks reading the same marks go in one dispatch; every layer's chunks
+    // normally read the one whole-world row.
     std::vector<bool> done(pending.size(), false);
     for (size_t i = 0; i < pending.size(); ++i) {
         if (done[i])
@@ -140,6 +210,8 @@ void CellDiagonals::build(const std::vector<const Mesh*>& meshes, int waterOffse
     }
     // The lists are read as indices by the draws that follow.
     glMemoryBarrier(GL_ELEMENT_ARRAY_BARRIER_BIT);
+    ++builds;
+    return true;
 }
 
 void CellDiagonals::dispatch(const DataTexture& offsets, const std::vector<Entry>& entries, glm::ivec2 largestGrid) {

@@ -15,10 +15,7 @@ void Mesh::bufferIndices(const std::vector<uint16_t>&) {
     DH_ASSERT(false, "buffer indices unsupported");
 }
 
-void Mesh::prepareDraws(const std::vector<const Mesh*>& drawn) {
-    if (cellDiagonals)
-        cellDiagonals->build(drawn, waterOffsetSlot);
-}
+void Mesh::prepareDraws(const std::vector<const Mesh*>& drawn) { CellDiagonals::prepare(drawn); }
 
 void Mesh::fetchDataTextures(DataTextureProvider& provider) {
     std::vector<DataTexture> answers;

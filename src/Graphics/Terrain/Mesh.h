@@ -45,7 +45,8 @@ public:
 
     // Once per layer draw, on the first ready chunk, before beginDraw, with
     // every chunk the layer draws this frame in drawing order: an indexed
-    // grid writes their cells' index lists here, all at once.
+    // grid writes their cells' index lists here, all at once, unless the
+    // display's frame has written them already.
     void prepareDraws(const std::vector<const Mesh*>& drawn);
 
     // Asks the provider for every request in order and takes the answers.
@@ -80,8 +81,9 @@ public:
     // twice as coarse (see edge_match.glsl).
     bool matchCoarserEdges = false;
 
-    // The index lists of an indexed grid's pool, shared by its meshes (null
-    // for the other kinds), and which of the data textures holds the
+    // The index lists of an indexed grid's pool, shared by its meshes, or
+    // the display's, shared by every layer it draws (null for the other
+    // kinds), and which of the data textures holds the
     // "waterOffset" row the cells' diagonals are read from.
     std::shared_ptr<CellDiagonals> cellDiagonals;
     int waterOffsetSlot = -1;

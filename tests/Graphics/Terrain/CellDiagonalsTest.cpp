@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -143,7 +144,7 @@ TEST_F(CellDiagonalLists, EveryChunkOfALayerFindsItsOwnCellsInTheOneBuffer) {
             meshes.push_back(std::move(mesh));
         }
         const int64_t capacityBefore = lists.capacity();
-        lists.build(drawn, 0);
+        lists.build(drawn);
         if (stage == &more)
             EXPECT_GT(lists.capacity(), capacityBefore) << "the buffer should have grown for the larger chunks";
         std::vector<uint32_t> written(size_t(lists.capacity()));
@@ -190,6 +191,98 @@ TEST_F(CellDiagonalLists, EveryChunkOfALayerFindsItsOwnCellsInTheOneBuffer) {
             EXPECT_EQ(wrong, 0);
             EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), int64_t(seen.size())) << "a cell missing or twice";
         }
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// The lists are written again exactly when something they read changed, and
+// then follow it; a build asked for with nothing changed dispatches nothing
+// (on a software renderer its barrier would wait for the frame so far).
+// Chunks of one grid handed in twice, as the land and the water of one node
+// are, share one list.
+TEST_F(CellDiagonalLists, ListsAreWrittenAgainOnlyWhenWhatTheyReadChanged) {
+    constexpr glm::ivec2 worldCells{16, 16};
+    const auto marks = [&](float (*mark)(int, int)) {
+        std::vector<glm::vec4> texels;
+        for (int z = 0; z < worldCells.y; ++z)
+            for (int x = 0; x < worldCells.x; ++x)
+                texels.emplace_back(0.0f, 0.0f, mark(x, z), 0.0f);
+        DataTexture offsets;
+        offsets.texture = LandTest::rectangle(texels.data(), worldCells, GL_RGBA32F);
+        offsets.size = worldCells;
+        offsets.resolution = 1;
+        return offsets;
+    };
+    const auto none = [](int, int) { return 0.0f; };
+    const auto all = [](int, int) { return 1.0f; };
+    auto& settings = Simulation::Tools::DisplaySettings::instance();
+    settings.useTriangleSwitching = true;
+    settings.trianglesOpposite = false;
+
+    const auto chunk = [](glm::ivec3 position, const DataTexture& offsets) {
+        auto mesh = std::make_unique<Mesh>(glm::ivec2(9), position, 1, Graphics::Textures::TextureSet(0, nullptr));
+        mesh->dataTextures = {offsets};
+        mesh->waterOffsetSlot = 0;
+        return mesh;
+    };
+    CellDiagonals lists;
+    // Whether the first cell of the mesh's list takes the rising diagonal.
+    const auto firstCellRises = [&](const Mesh& mesh) {
+        std::array<uint32_t, 6> cell{};
+        glGetNamedBufferSubData(lists.indexBuffer(), GLintptr(lists.firstIndexOf(mesh) * int64_t(sizeof(uint32_t))),
+                                GLsizeiptr(sizeof(cell)), cell.data());
+        return cell[2] == uint32_t(mesh.size.x + 1);
+    };
+
+    DataTexture offsets = marks(none);
+    auto land = chunk({0, 0, 0}, offsets), water = chunk({0, 0, 0}, offsets), other = chunk({8, 0, 8}, offsets);
+    ASSERT_TRUE(lists.build({land.get(), water.get(), other.get()}));
+    EXPECT_EQ(lists.listCount(), 2u) << "the land and the water of one grid should share a list";
+    EXPECT_EQ(lists.firstIndexOf(*land), lists.firstIndexOf(*water));
+    EXPECT_FALSE(firstCellRises(*land));
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool builds;
+        bool rises;
+    };
+    std::unique_ptr<Mesh> added;
+    const std::vector<Step> steps{
+        {"nothing changed", [] {}, false, false},
+        {"a chunk of a grid already listed", [&] { added = chunk({8, 0, 8}, offsets); }, false, false},
+        {"the switches turned every cell", [&] { settings.trianglesOpposite = true; }, true, true},
+        {"the switches back", [&] { settings.trianglesOpposite = false; }, true, false},
+        {"a new world's row with marks everywhere",
+         [&] {
+             offsets = marks(all);
+             for (Mesh* mesh : {land.get(), water.get(), other.get(), added.get()})
+                 mesh->dataTextures = {offsets};
+         },
+         true, true},
+        {"that row freed and another made in its place",
+         [&] {
+             for (Mesh* mesh : {land.get(), water.get(), other.get(), added.get()})
+                 mesh->dataTextures.clear();
+             offsets = {};
+             offsets = marks(none);
+             for (Mesh* mesh : {land.get(), water.get(), other.get(), added.get()})
+                 mesh->dataTextures = {offsets};
+         },
+         true, false},
+        {"nothing changed again", [] {}, false, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        const uint64_t before = lists.buildCount();
+        const bool built = lists.build({land.get(), water.get(), other.get(), added.get()});
+        EXPECT_EQ(built, step.builds);
+        EXPECT_EQ(lists.buildCount() - before, step.builds ? 1u : 0u);
+        EXPECT_EQ(lists.listCount(), 2u);
+        EXPECT_EQ(firstCellRises(*land), step.rises);
+        if (added)
+            EXPECT_EQ(lists.firstIndexOf(*added), lists.firstIndexOf(*other));
     }
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }

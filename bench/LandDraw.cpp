@@ -97,8 +97,13 @@ void landDraw(benchmark::State& state) {
 
     auto landFrame = [&] {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        for (auto& chunk : chunks)
+        std::vector<const Mesh*> drawn;
+        for (auto& chunk : chunks) {
             chunk->fetchDataTextures(world);
+            drawn.push_back(chunk.get());
+        }
+        // As the display's layer does: every chunk's cells listed at once.
+        chunks.front()->prepareDraws(drawn);
         chunks.front()->beginDraw(lighting);
         for (auto& chunk : chunks)
             chunk->drawChunk(lighting);

@@ -191,6 +191,7 @@ void Manager::drawAll(const Util::Time& time, glm::ivec2 size) {
         else
             Kit::gl::setMatrices(camera->getCinderCamera());
 
+        buildCellLists();
         drawOpaquePass(time);
         if (frameCopy && lateLayersReadTheFrame()) {
             GpuScope copyScope("copy opaque frame");
@@ -306,6 +307,25 @@ void Manager::drawLayer(Layers::Layer& layer) {
         layer.draw(lighting);
     }
     glFlush();
+}
+
+// On a software renderer the barrier that makes written lists readable waits
+// until everything drawn so far is shaded; made here, before the first layer,
+// it leaves the layers free to be shaded while the next is being drawn.
+void Manager::buildCellLists() {
+    if (!frameCellLists)
+        frameCellLists = std::make_shared<Graphics::Terrain::CellDiagonals>();
+    std::vector<Graphics::Terrain::Mesh*> meshes;
+    for (const auto& [name, layer] : layersByName)
+        layer->addCellListMeshes(meshes);
+    std::vector<const Graphics::Terrain::Mesh*> drawn;
+    drawn.reserve(meshes.size());
+    for (Graphics::Terrain::Mesh* mesh : meshes) {
+        mesh->cellDiagonals = frameCellLists;
+        drawn.push_back(mesh);
+    }
+    GpuScope scope("cell lists");
+    frameCellLists->build(drawn);
 }
 
 void Manager::drawOpaquePass(const Util::Time& time) {

@@ -9,6 +9,7 @@
 #include "Display/RenderGroup.h"
 #include "Display/TerrainOverlay.h"
 #include "Graphics/Lighting.h"
+#include "Graphics/Terrain/CellDiagonals.h"
 #include "Graphics/Terrain/DataTextureProvider.h"
 #include "Graphics/Tools/AxisScale.h"
 #include "Simulation/Data/Array2D.h"
@@ -213,6 +214,12 @@ public:
     // into the framebuffer, the rest left as it was: a large render spread
     // over frames, a piece a frame.
     void drawPiece(const std::shared_ptr<Kit::gl::Fbo>& framebuffer, glm::ivec4 piece);
+    // Before the first layer draws: the cells' index lists of every layer's
+    // indexed-grid chunks, one list a grid, written at once (or left as they
+    // are when nothing they read changed).
+    void buildCellLists();
+    // The lists buildCellLists wrote (null before the first frame).
+    const Graphics::Terrain::CellDiagonals* cellLists() const { return frameCellLists.get(); }
     void drawOpaquePass(const Util::Time& time);
     void drawTransparentPass();
     // Whether a chunk the late pass draws reads the opaque frame.
@@ -233,6 +240,8 @@ public:
     std::shared_ptr<Kit::gl::Fbo> frameCopy;
     // The first half of the overlays: one layer's values, floating point.
     std::shared_ptr<Kit::gl::Fbo> passFramebuffer;
+    // The lists buildCellLists writes, which the chunks it saw draw from.
+    std::shared_ptr<Graphics::Terrain::CellDiagonals> frameCellLists;
     // 1 x 1 each: the running average colour of the scene, written in turn.
     std::array<std::shared_ptr<Kit::gl::Fbo>, 2> averageColourFramebuffers;
     // The one written next.

@@ -17,6 +17,8 @@ uniform bool useWaterOffset;
 uniform bool useTriangleSwitching;
 uniform bool trianglesOpposite;
 
+#include "meshes/cell_diagonal.glsl"
+
 const ivec2 cornerOffsets[6] = ivec2[6](ivec2(0, 0), ivec2(1, 0), ivec2(0, 1), ivec2(1, 0), ivec2(1, 1), ivec2(0, 1));
 
 // Cells between two grid points of this chunk.
@@ -44,8 +46,7 @@ vec2 switchedCorner(vec3 position, int vertexId) {
     ivec2 gridPoint = ivec2(position.xz);
     ivec2 cell = gridPoint - cornerOffsets[corner];
     float spacing = gridSpacing();
-    float flip = waterOffsetAt(vec2(worldOffset.xz) + (vec2(cell) + 0.5) * spacing)[WATER_OFFSET_FLIP_TRIANGLES];
-    if ((useTriangleSwitching && flip != 0.0) != trianglesOpposite) {
+    if (cellRises(data2, vec2(worldOffset.xz) + (vec2(cell) + 0.5) * spacing, data1_resolution, ivec2(0))) {
         if (corner == 2) gridPoint = cell + ivec2(1, 1);
         if (corner == 3) gridPoint = cell;
     }

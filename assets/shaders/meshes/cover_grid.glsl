@@ -1,5 +1,7 @@
-// Where a corner of a cell of a layer drawn over the land (water, ice, lava)
-// stands: the land's grid and diagonal rule, raised to the layer's surface.
+// Where a grid point of a layer drawn over the land (water, ice, lava)
+// stands: the land's grid, raised to the layer's surface. The grid has one
+// vertex a grid point; the cells' index lists join them around the land's
+// diagonals.
 //
 // Before including, a vertex shader defines
 //   COVER_OFFSETS  the sampler of the "waterOffset" row,
@@ -14,8 +16,6 @@ uniform ivec3 cameraOffset;
 uniform int resolution;
 uniform int water_resolution;
 uniform bool useWaterOffset;
-uniform bool useTriangleSwitching;
-uniform bool trianglesOpposite;
 
 in vec4 kitPosition;
 
@@ -24,8 +24,6 @@ in vec4 kitPosition;
 
 out vec3 worldPosition;  // cells from the camera's offset, height in y
 out vec2 cellPosition;   // cells from the map's first cell
-
-const ivec2 cornerOffsets[6] = ivec2[6](ivec2(0, 0), ivec2(1, 0), ivec2(0, 1), ivec2(1, 0), ivec2(1, 1), ivec2(0, 1));
 
 // Signed scales: s > 0 is s cells a texel, s < 0 is -s texels a cell.
 vec2 cellsToTexels(vec2 cells, int scale) {
@@ -71,18 +69,10 @@ vec2 offsetOf(vec4 texel) {
     return vec2(texel[WATER_OFFSET_X], texel[WATER_OFFSET_Y]);
 }
 
-// This vertex's grid point in cells from the chunk's first cell, after the
-// cell's diagonal switch and before the water offset.
+// This vertex's grid point in cells from the chunk's first cell, before the
+// water offset.
 vec2 coverGridPoint() {
-    int corner = gl_VertexID % 6;
-    ivec2 gridPoint = ivec2(kitPosition.xz);
-    ivec2 cell = gridPoint - cornerOffsets[corner];
-    float flip = offsetAt(vec2(worldOffset.xz) + (vec2(cell) + 0.5) * cellsPerVertex())[WATER_OFFSET_FLIP_TRIANGLES];
-    if ((useTriangleSwitching && flip != 0.0) != trianglesOpposite) {
-        if (corner == 2) gridPoint = cell + ivec2(1, 1);
-        if (corner == 3) gridPoint = cell;
-    }
-    return vec2(gridPoint) * cellsPerVertex();
+    return vec2(ivec2(kitPosition.xz)) * cellsPerVertex();
 }
 
 // The grid point's offset; halfway along a coarser neighbour's edge, the

@@ -1,6 +1,6 @@
 #version 450
 #include "generated/layer_layout.glsl"
-// One corner of one cell of an ice chunk: on the land under it, raised by
+// One grid point of an ice chunk: on the land under it, raised by
 // the ice (and the water beneath it) of the cells around it that hold ice, or
 // just below the land where none does. The chunk's grid and its border rule
 // are the land's, so the ice meets the ground drawn under it at every size.

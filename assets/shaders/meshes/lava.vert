@@ -1,5 +1,5 @@
 #version 450
-// One corner of one cell of a lava chunk, at the lava surface the lava pass
+// One grid point of a lava chunk, at the lava surface the lava pass
 // shows for the cells around it that hold lava, or below the land where
 // none does.
 

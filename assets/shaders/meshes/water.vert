@@ -1,5 +1,5 @@
 #version 450
-// One corner of one cell of a water chunk, at the water surface of the wet
+// One grid point of a water chunk, at the water surface of the wet
 // cells around it (the water pass's display height), or below the land
 // where all of them are dry.
 

@@ -195,6 +195,20 @@ void Layer::setChunkIndices(const ChunkNode& node, std::vector<std::uint16_t> in
         chunk->mesh->bufferIndices(indices);
 }
 
+void Layer::addCellListMeshes(std::vector<Graphics::Terrain::Mesh*>& meshes) {
+    if (!visible || (visibilityController && !visibilityController->isVisible()))
+        return;
+    for (const ChunkNode& node : drawList) {
+        Chunk* chunk = findChunk(node);
+        if (!chunk || !chunk->mesh || !chunk->mesh->cellDiagonals)
+            continue;
+        if (provider)
+            chunk->mesh->fetchDataTextures(*provider);
+        if (chunk->mesh->isReady())
+            meshes.push_back(chunk->mesh.get());
+    }
+}
+
 void Layer::draw(const Graphics::Lighting& lighting) {
     if (!visible || (visibilityController && !visibilityController->isVisible()))
         return;
@@ -212,6 +226,14 @@ void Layer::draw(const Graphics::Lighting& lighting) {
     if (first == chunks.end())
         return;
     Chunk& shared = *first->second;
+    // Work done for every drawn chunk at once (an indexed grid's cell lists)
+    // is done before the first of them draws.
+    std::vector<const Graphics::Terrain::Mesh*> drawn;
+    drawn.reserve(drawList.size());
+    for (const ChunkNode& node : drawList)
+        if (Chunk* chunk = findChunk(node); chunk && chunk->mesh->isReady())
+            drawn.push_back(chunk->mesh.get());
+    shared.mesh->prepareDraws(drawn);
     shared.begin(lighting);
     const glm::ivec3 origin = lighting.cameraGlobalOffset;
     for (const ChunkNode& node : drawList) {

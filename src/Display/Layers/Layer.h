@@ -69,6 +69,10 @@ public:
     void setUseTransitionOpacity(bool value);
     void clearChunks();
     void draw(const Graphics::Lighting& lighting);
+    // Adds the meshes draw would draw now that keep cells' index lists (the
+    // indexed grids), their data textures fetched as draw fetches them, so
+    // that the display can write every layer's lists before the first draws.
+    void addCellListMeshes(std::vector<Graphics::Terrain::Mesh*>& meshes);
     // The chunks under a point, finest first, for the debug window.
     std::vector<const Chunk*> chunksAt(glm::vec2 point) const;
     const Resolution* findResolution(glm::ivec2 extent) const;

@@ -3,6 +3,7 @@
 #include "Graphics/Lighting.h"
 #include "Graphics/Shaders/Manager.h"
 #include "Graphics/Terrain/BiomeTextures.h"
+#include "Graphics/Terrain/CellDiagonals.h"
 #include "Graphics/Terrain/ChunkPlacement.h"
 #include "Graphics/Terrain/NoiseTextures.h"
 #include "Graphics/Terrain/TextureBinds.h"
@@ -41,6 +42,7 @@ IceMesh::IceMesh(glm::ivec2 size, glm::ivec3 chunkPosition, int32_t resolution, 
     : Mesh(size, chunkPosition, resolution, Textures::TextureSet::makeDefault()), geometry(std::move(geometry)),
       program(Shaders::Manager::instance().getProgram("meshes/ice.vert", "meshes/ice.frag")),
       displayManager(displayManager) {
+    waterOffsetSlot = waterOffset;
     const auto format = Kit::gl::TextureFormat()
                             .wrap(GL_REPEAT)
                             .minFilter(GL_LINEAR_MIPMAP_LINEAR)
@@ -114,7 +116,10 @@ void IceMesh::drawGeometry() {
     if (!batch)
         batch = Kit::gl::Batch::create(geometry, program);
     Kit::gl::ScopedGlslProg use(program);
-    batch->draw();
+    // One vertex a grid point; the cells and their diagonals come from the
+    // index lists.
+    if (cellDiagonals)
+        cellDiagonals->drawCells(*this, *batch);
 }
 
 } // namespace Graphics::Terrain

@@ -5,7 +5,7 @@
 namespace Graphics::Terrain {
 
 IceMeshPool::IceMeshPool(glm::ivec2 size, DataTextureProvider* displayManager)
-    : MeshPool("ice", size, MeshType::Grid), displayManager(displayManager) {}
+    : MeshPool("ice", size, MeshType::IndexedGrid), displayManager(displayManager) {}
 
 std::shared_ptr<Mesh> IceMeshPool::create(glm::ivec3 chunkPosition) {
     return std::make_shared<IceMesh>(size, chunkPosition, 1, geometry, displayManager);

@@ -3,6 +3,7 @@
 #include "Graphics/Lighting.h"
 #include "Graphics/Shaders/Manager.h"
 #include "Graphics/Terrain/BiomeTextures.h"
+#include "Graphics/Terrain/CellDiagonals.h"
 #include "Graphics/Terrain/ChunkPlacement.h"
 #include "Graphics/Terrain/LandNoiseTexture.h"
 #include "Graphics/Terrain/RockDepthsTexture.h"
@@ -98,6 +99,7 @@ LandMesh::LandMesh(glm::ivec2 size, glm::ivec3 chunkPosition, int32_t resolution
       program(Shaders::Manager::instance().getProgram("meshes/land.vert", "meshes/land.frag")),
       distantProgram(Shaders::Manager::instance().getProgram("meshes/land_opt.vert", "meshes/land_opt.frag")),
       displayManager(displayManager), performanceSettings(&defaultPerformanceSettings()) {
+    waterOffsetSlot = 2;
     auto& textures = Textures::Manager::instance();
     const auto single = Textures::Manager::tiledSurface(GL_TEXTURE_2D);
     for (const auto& name : preloadedImages)
@@ -240,7 +242,10 @@ void LandMesh::drawGeometry(bool distant) {
         // The ground is opaque (alpha 1), so blending would give the same
         // pixels; without it the rasteriser need not read the frame back.
         Kit::gl::ScopedBlend blend(false);
-        drawn->draw();
+        // The pool's grid has one vertex a grid point; the cells come from
+        // the index lists, which hold each cell's diagonal.
+        if (cellDiagonals)
+            cellDiagonals->drawCells(*this, *drawn);
     }
     glCullFace(GL_BACK);
     for (const auto& [texture, unit] : bound)

@@ -5,7 +5,7 @@
 namespace Graphics::Terrain {
 
 LandMeshPool::LandMeshPool(glm::ivec2 size, DataTextureProvider* displayManager)
-    : MeshPool("land", size, MeshType::Grid), displayManager(displayManager) {}
+    : MeshPool("land", size, MeshType::IndexedGrid), displayManager(displayManager) {}
 
 std::shared_ptr<Mesh> LandMeshPool::create(glm::ivec3 chunkPosition) {
     auto mesh = std::make_shared<LandMesh>(size, chunkPosition, 1, geometry, displayManager, textureSet);

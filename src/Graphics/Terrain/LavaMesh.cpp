@@ -3,6 +3,7 @@
 #include "Graphics/Lighting.h"
 #include "Graphics/Shaders/Manager.h"
 #include "Graphics/Terrain/BiomeTextures.h"
+#include "Graphics/Terrain/CellDiagonals.h"
 #include "Graphics/Terrain/ChunkPlacement.h"
 #include "Graphics/Terrain/NoiseTextures.h"
 #include "Graphics/Terrain/TextureBinds.h"
@@ -43,6 +44,7 @@ LavaMesh::LavaMesh(glm::ivec2 size, glm::ivec3 chunkPosition, int32_t resolution
                    Textures::TextureSet textureSet)
     : Mesh(size, chunkPosition, resolution, std::move(textureSet)), geometry(std::move(geometry)),
       program(Shaders::Manager::instance().getProgram("meshes/lava.vert", "meshes/lava.frag")) {
+    waterOffsetSlot = waterOffset;
     const auto format = Textures::Manager::tiledSurface(GL_TEXTURE_2D_ARRAY);
     lavaTextures =
         Textures::Manager::instance().loadTextureArray({"lava1.png", "lava2.png", "lava3.png", "lava4.png"}, format);
@@ -122,17 +124,10 @@ void LavaMesh::drawGeometry() {
         batch = Kit::gl::Batch::create(geometry, program);
     Kit::gl::ScopedGlslProg use(program);
     Kit::gl::ScopedBlend blend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    if (rowCount < 0) {
-        batch->draw();
-        return;
-    }
-    // The grid's cells run row by row, six corners a cell.
-    const int rowVertices = 6 * std::max(size.x - 1, 0);
-    const int rows = std::max(size.y - 1, 0);
-    const int first = std::clamp(firstRow, 0, rows);
-    const int count = std::clamp(rowCount, 0, rows - first);
-    if (count > 0)
-        batch->draw(first * rowVertices, count * rowVertices);
+    // One vertex a grid point; the cells, their diagonals and the span of
+    // rows come from the index lists, whose cells run row by row.
+    if (cellDiagonals)
+        cellDiagonals->drawCells(*this, *batch, firstRow, rowCount);
 }
 
 } // namespace Graphics::Terrain

@@ -4,7 +4,7 @@
 
 namespace Graphics::Terrain {
 
-LavaMeshPool::LavaMeshPool(glm::ivec2 size) : MeshPool("lava", size, MeshType::Grid) {}
+LavaMeshPool::LavaMeshPool(glm::ivec2 size) : MeshPool("lava", size, MeshType::IndexedGrid) {}
 
 std::shared_ptr<Mesh> LavaMeshPool::create(glm::ivec3 chunkPosition) {
     return std::make_shared<LavaMesh>(size, chunkPosition, 1, geometry, textureSet);

@@ -1,5 +1,6 @@
 #include "Graphics/Terrain/Mesh.h"
 
+#include "Graphics/Terrain/CellDiagonals.h"
 #include "Graphics/Terrain/DataTextureProvider.h"
 #include "Util/Assert.h"
 
@@ -13,6 +14,8 @@ Mesh::Mesh(glm::ivec2 size, glm::ivec3 chunkPosition, int32_t resolution, Textur
 void Mesh::bufferIndices(const std::vector<uint16_t>&) {
     DH_ASSERT(false, "buffer indices unsupported");
 }
+
+void Mesh::prepareDraws(const std::vector<const Mesh*>& drawn) { CellDiagonals::prepare(drawn); }
 
 void Mesh::fetchDataTextures(DataTextureProvider& provider) {
     std::vector<DataTexture> answers;

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Graphics {
@@ -18,6 +19,7 @@ class DrawCoordinator;
 
 namespace Graphics::Terrain {
 
+class CellDiagonals;
 class DataTextureProvider;
 
 // One chunk of a terrain layer, drawn from the GPU textures of the simulation
@@ -40,6 +42,12 @@ public:
     virtual void setTextureSet(const Textures::TextureSet& set) { textureSet = set; }
     // A depth-ordered index list; only the point kinds keep one.
     virtual void bufferIndices(const std::vector<uint16_t>& indices);
+
+    // Once per layer draw, on the first ready chunk, before beginDraw, with
+    // every chunk the layer draws this frame in drawing order: an indexed
+    // grid writes their cells' index lists here, all at once, unless the
+    // display's frame has written them already.
+    void prepareDraws(const std::vector<const Mesh*>& drawn);
 
     // Asks the provider for every request in order and takes the answers.
     void fetchDataTextures(DataTextureProvider& provider);
@@ -72,6 +80,13 @@ public:
     // Grid points halfway along the border follow the edge of a neighbour
     // twice as coarse (see edge_match.glsl).
     bool matchCoarserEdges = false;
+
+    // The index lists of an indexed grid's pool, shared by its meshes, or
+    // the display's, shared by every layer it draws (null for the other
+    // kinds), and which of the data textures holds the
+    // "waterOffset" row the cells' diagonals are read from.
+    std::shared_ptr<CellDiagonals> cellDiagonals;
+    int waterOffsetSlot = -1;
 
     int32_t heightDataResolution() const { return heightResolution != 0 ? heightResolution : resolution; }
     // What the edge-matching programs are handed: the cells a side, or 0.

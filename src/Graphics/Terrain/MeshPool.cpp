@@ -49,7 +49,10 @@ MeshPool::MeshPool(std::string name, glm::ivec2 size, MeshType meshType)
     switch (meshType) {
     case MeshType::Points: geometry = buildPointGeometry(size); break;
     case MeshType::Grid: geometry = buildGridGeometry(size); break;
-    case MeshType::IndexedGrid: geometry = buildIndexedGridGeometry(size); break;
+    case MeshType::IndexedGrid:
+        geometry = buildIndexedGridGeometry(size);
+        cellDiagonals = std::make_shared<CellDiagonals>();
+        break;
     case MeshType::Quads: geometry = buildQuadGeometry(size); break;
     default: DH_ASSERT(false, "MeshType not recognised");
     }
@@ -64,6 +67,7 @@ std::shared_ptr<Mesh> MeshPool::getMesh(glm::ivec2 requested, glm::ivec3 chunkPo
         mesh->setResolution(resolution);
         mesh->heightResolution = heightResolution;
         mesh->matchCoarserEdges = matchCoarserEdges;
+        mesh->cellDiagonals = cellDiagonals;
         return mesh;
     }
     mesh = freeMeshes.front();
@@ -72,6 +76,7 @@ std::shared_ptr<Mesh> MeshPool::getMesh(glm::ivec2 requested, glm::ivec3 chunkPo
     mesh->setResolution(resolution);
     mesh->heightResolution = heightResolution;
     mesh->matchCoarserEdges = matchCoarserEdges;
+    mesh->cellDiagonals = cellDiagonals;
     usedMeshes.push_back(mesh);
     return mesh;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Graphics/Terrain/CellDiagonals.h"
 #include "Graphics/Terrain/Mesh.h"
 #include "Graphics/Terrain/MeshType.h"
 #include "Graphics/Textures/TextureSet.h"
@@ -47,6 +48,9 @@ public:
     std::vector<std::shared_ptr<Mesh>> freeMeshes;
     Kit::gl::VboMeshRef geometry;
     MeshType meshType;
+    // The cells' index lists of an indexed grid's meshes (null for the other
+    // kinds).
+    std::shared_ptr<CellDiagonals> cellDiagonals;
 };
 
 } // namespace Graphics::Terrain

@@ -3,6 +3,7 @@
 #include "Graphics/Lighting.h"
 #include "Graphics/Shaders/Manager.h"
 #include "Graphics/Terrain/BiomeTextures.h"
+#include "Graphics/Terrain/CellDiagonals.h"
 #include "Graphics/Terrain/ChunkPlacement.h"
 #include "Graphics/Terrain/NoiseTextures.h"
 #include "Graphics/Terrain/TextureBinds.h"
@@ -47,6 +48,7 @@ WaterMesh::WaterMesh(glm::ivec2 size, glm::ivec3 chunkPosition, int32_t resoluti
     : Mesh(size, chunkPosition, resolution, std::move(textureSet)), geometry(std::move(geometry)),
       program(Shaders::Manager::instance().getProgram("meshes/water.vert", "meshes/water.frag")),
       displayManager(displayManager) {
+    waterOffsetSlot = waterOffset;
     auto& textures = Textures::Manager::instance();
     waterGradient = textures.loadTexture("water_gradient.png", Kit::gl::TextureFormat(), true);
     waterFlow = textures.loadTexture("water_flow.png", Kit::gl::TextureFormat(), true);
@@ -134,7 +136,10 @@ void WaterMesh::drawGeometry() {
     // The program drops the triangles of dry cells through this distance.
     const bool clipping = glIsEnabled(GL_CLIP_DISTANCE0);
     glEnable(GL_CLIP_DISTANCE0);
-    batch->draw();
+    // One vertex a grid point; the cells and their diagonals come from the
+    // index lists.
+    if (cellDiagonals)
+        cellDiagonals->drawCells(*this, *batch);
     if (!clipping)
         glDisable(GL_CLIP_DISTANCE0);
 }

@@ -5,7 +5,7 @@
 namespace Graphics::Terrain {
 
 WaterMeshPool::WaterMeshPool(glm::ivec2 size, DataTextureProvider* displayManager)
-    : MeshPool("water", size, MeshType::Grid), displayManager(displayManager) {}
+    : MeshPool("water", size, MeshType::IndexedGrid), displayManager(displayManager) {}
 
 std::shared_ptr<Mesh> WaterMeshPool::create(glm::ivec3 chunkPosition) {
     return std::make_shared<WaterMesh>(size, chunkPosition, 1, geometry, displayManager, textureSet);

@@ -173,7 +173,7 @@ TEST_F(CoverMeshDraw, EachKindAsksForItsTexturesInOrder) {
             EXPECT_EQ(requests[i].chunk, glm::ivec2(128, 256));
         }
         EXPECT_EQ(pool->name, kind.name);
-        EXPECT_EQ(pool->meshType, MeshType::Grid);
+        EXPECT_EQ(pool->meshType, MeshType::IndexedGrid);
     }
 }
 

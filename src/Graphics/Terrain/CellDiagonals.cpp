@@ -1,0 +1,263 @@
+#include "Graphics/Terrain/CellDiagonals.h"
+
+#include "Graphics/Shaders/Manager.h"
+#include "Graphics/Terrain/ChunkPlacement.h"
+#include "Graphics/Terrain/Mesh.h"
+#include "Graphics/Terrain/OffsetRowWrites.h"
+#include "Platform/Kit/gl/Scoped.h"
+#include "Simulation/Tools/DisplaySettings.h"
+
+#include <epoxy/gl.h>
+#include <glm/common.hpp>
+
+#include <algorithm>
+#include <cstddef>
+
+namespace Graphics::Terrain {
+
+namespace {
+
+// The storage bindings and the texture unit the program uses; all are put
+// back as they were.
+constexpr GLuint tableBinding = 0;
+constexpr GLuint indexBinding = 1;
+constexpr GLuint offsetsUnit = 0;
+constexpr GLuint groupSide = 8;
+
+const char* const programName = "meshes/cell_diagonals.glsl";
+
+} // namespace
+
+// One row of the program's chunk table (std430: 24 bytes).
+struct CellDiagonals::Entry {
+    glm::ivec2 worldOffset;
+    glm::ivec2 gridSize;
+    float cellsPerPoint;
+    uint32_t firstIndex;
+};
+static_assert(sizeof(glm::ivec2) == 8 && sizeof(float) == 4, "the chunk table is packed as the program reads it");
+
+CellDiagonals::~CellDiagonals() {
+    if (indices)
+        glDeleteBuffers(1, &indices);
+    if (table)
+        glDeleteBuffers(1, &table);
+}
+
+int64_t CellDiagonals::indexCount(glm::ivec2 gridSize) {
+    const glm::ivec2 cells = glm::max(gridSize - 1, glm::ivec2(0));
+    return 6 * int64_t(cells.x) * int64_t(cells.y);
+}
+
+bool CellDiagonals::Grid::same(const Grid& other) const {
+    return marks == other.marks && !marksAlive.expired() && !other.marksAlive.expired() &&
+           marksResolution == other.marksResolution && marksOffset == other.marksOffset &&
+           worldOffset == other.worldOffset && gridSize == other.gridSize && cellsPerPoint == other.cellsPerPoint;
+}
+
+bool CellDiagonals::gridOf(const Mesh& mesh, Grid& grid) {
+    if (mesh.waterOffsetSlot < 0 || size_t(mesh.waterOffsetSlot) >= mesh.dataTextures.size())
+        return false;
+    const DataTexture& offsets = mesh.dataTextures[size_t(mesh.waterOffsetSlot)];
+    if (!offsets.texture || indexCount(mesh.size) == 0)
+        return false;
+    // The texture itself, not its name: a new world's row may be given a
+    // name the old one's had. While the old texture lives, no other can
+    // stand at its address.
+    grid.marks = offsets.texture.get();
+    grid.marksAlive = std::shared_ptr<const void>(offsets.texture);
+    grid.marksResolution = offsets.resolution;
+    grid.marksOffset = offsets.offset;
+    grid.worldOffset = {mesh.chunkPosition.x, mesh.chunkPosition.z};
+    grid.gridSize = mesh.size;
+    grid.cellsPerPoint = fractionalResolution(mesh.resolution);
+    return true;
+}
+
+CellDiagonals::Stamp CellDiagonals::currentStamp() {
+    const auto& settings = Simulation::Tools::DisplaySettings::instance();
+    return {offsetRowWrites(), settings.useTriangleSwitching.load(),
+            settings.trianglesOpposite.load()};
+}
+
+bool CellDiagonals::current(const Grid& grid) const {
+    return std::any_of(placed.begin(), placed.end(), [&](const Placed& entry) { return entry.grid.same(grid); });
+}
+
+int64_t CellDiagonals::firstIndexOf(const Mesh& mesh) const {
+    Grid grid;
+    if (!gridOf(mesh, grid))
+        return -1;
+    for (const auto& entry : placed)
+        if (entry.grid.same(grid))
+            return entry.firstIndex;
+    return -1;
+}
+
+void CellDiagonals::prepare(const std::vector<const Mesh*>& meshes) {
+    // Meshes of one layer normally share one object; each is built once.
+    std::vector<CellDiagonals*> seen;
+    for (const Mesh* mesh : meshes) {
+        CellDiagonals* lists = mesh ? mesh->cellDiagonals.get() : nullptr;
+        if (!lists || std::find(seen.begin(), seen.end(), lists) != seen.end())
+            continue;
+        seen.push_back(lists);
+        std::vector<const Mesh*> own;
+        for (const Mesh* other : meshes)
+            if (other && other->cellDiagonals.get() == lists)
+                own.push_back(other);
+        lists->build(own);
+    }
+}
+
+void CellDiagonals::drawCells(const Mesh& mesh, Kit::gl::Batch& batch, int firstRow, int rowCount) {
+    int64_t first = firstIndexOf(mesh);
+    if (first < 0 || !(stamp == currentStamp())) {
+        build({&mesh});
+        first = firstIndexOf(mesh);
+    }
+    if (first < 0)
+        return;
+    const glm::ivec2 cells = glm::max(mesh.size - 1, glm::ivec2(0));
+    const int from = std::clamp(firstRow, 0, cells.y);
+    const int count = rowCount < 0 ? cells.y - from : std::clamp(rowCount, 0, cells.y - from);
+    if (count == 0)
+        return;
+    // The element buffer is the vertex array's own state; the lists' buffer
+    // may have been made anew since the last draw.
+    glVertexArrayElementBuffer(batch.getVao(), indices);
+    if (count == cells.y) {
+        batch.draw(int32_t(first), int32_t(indexCount(mesh.size)));
+        return;
+    }
+    // A span of rows is a span of each strip.
+    for (int start = 0; start < cells.x; start += stripCells) {
+        const int width = std::min(stripCells, cells.x - start);
+        const int64_t strip = first + 6 * int64_t(start) * cells.y;
+        batch.draw(int32_t(strip + 6 * int64_t(from) * width), int32_t(6 * int64_t(count) * width));
+    }
+}
+
+void CellDiagonals::reserve(int64_t count) {
+    if (count <= indexCapacity && indices)
+        return;
+    // Grown with room to spare, so that a few more chunks next frame do not
+    // make another buffer.
+    const int64_t grown = std::max<int64_t>(count + count / 2, 1024);
+    if (indices)
+        glDeleteBuffers(1, &indices);
+    glCreateBuffers(1, &indices);
+    glNamedBufferStorage(indices, GLsizeiptr(grown * int64_t(sizeof(uint32_t))), nullptr, 0);
+    indexCapacity = grown;
+}
+
+bool CellDiagonals::build(const std::vector<const Mesh*>& meshes) {
+    const Stamp now = currentStamp();
+    struct Wanted {
+        const Mesh* mesh;
+        Grid grid;
+    };
+    std::vector<Wanted> wanted;
+    wanted.reserve(meshes.size());
+    bool upToDate = now == stamp;
+    for (const Mesh* mesh : meshes) {
+        Grid grid;
+        if (!mesh || !gridOf(*mesh, grid))
+            continue;
+        upToDate = upToDate && current(grid);
+        wanted.push_back({mesh, std::move(grid)});
+    }
+    if (upToDate)
+        return false;
+
+    placed.clear();
+    stamp = now;
+    struct Pending {
+        const DataTexture* offsets;
+        Entry entry;
+    };
+    std::vector<Pending> pending;
+    int64_t total = 0;
+    for (auto& [mesh, grid] : wanted) {
+        // Chunks of one grid in several layers share its list.
+        if (current(grid))
+            continue;
+        pending.push_back({&mesh->dataTextures[size_t(mesh->waterOffsetSlot)],
+                           {grid.worldOffset, grid.gridSize, grid.cellsPerPoint, uint32_t(total)}});
+        const int64_t count = indexCount(grid.gridSize);
+        placed.push_back({std::move(grid), total});
+        total += count;
+    }
+    if (pending.empty())
+        return false;
+    reserve(total);
+
+    // Chunks reading the same marks go in one dispatch; every layer's chunks
+    // normally read the one whole-world row.
+    std::vector<bool> done(pending.size(), false);
+    for (size_t i = 0; i < pending.size(); ++i) {
+        if (done[i])
+            continue;
+        std::vector<Entry> group;
+        glm::ivec2 largest(0);
+        for (size_t j = i; j < pending.size(); ++j)
+            if (!done[j] && pending[j].offsets->texture == pending[i].offsets->texture) {
+                done[j] = true;
+                group.push_back(pending[j].entry);
+                largest = glm::max(largest, pending[j].entry.gridSize);
+            }
+        dispatch(*pending[i].offsets, group, largest);
+    }
+    // The lists are read as indices by the draws that follow. On the
+    // software renderer the barrier alone was not enough: a close view whose
+    // lists were written again every frame drew its land thrown up into the
+    // sky, and with a finish after the pass it draws right. The display
+    // builds after the frame's clear and before its first layer, so the
+    // wait costs little more than the clear.
+    glMemoryBarrier(GL_ELEMENT_ARRAY_BARRIER_BIT);
+    glFinish();
+    ++builds;
+    return true;
+}
+
+void CellDiagonals::dispatch(const DataTexture& offsets, const std::vector<Entry>& entries, glm::ivec2 largestGrid) {
+    const auto program = Shaders::Manager::instance().getComputeProgram(programName);
+    if (!program)
+        return;
+    if (!table)
+        glCreateBuffers(1, &table);
+    glNamedBufferData(table, GLsizeiptr(entries.size() * sizeof(Entry)), entries.data(), GL_STREAM_DRAW);
+
+    GLint previousTexture = 0, previousUnit = 0, previousSampler = 0, previousTable = 0, previousIndices = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &previousUnit);
+    glActiveTexture(GL_TEXTURE0 + offsetsUnit);
+    glGetIntegerv(GL_TEXTURE_BINDING_RECTANGLE, &previousTexture);
+    // A sampler object left on the unit would stand in for the texture's
+    // own state; the marks are read bare.
+    glGetIntegerv(GL_SAMPLER_BINDING, &previousSampler);
+    glBindSampler(offsetsUnit, 0);
+    glGetIntegeri_v(GL_SHADER_STORAGE_BUFFER_BINDING, tableBinding, &previousTable);
+    glGetIntegeri_v(GL_SHADER_STORAGE_BUFFER_BINDING, indexBinding, &previousIndices);
+
+    program->uniform("offsets", int(offsetsUnit));
+    program->uniform("offsets_resolution", int(offsets.resolution));
+    program->uniform("offsets_offset", offsets.offset);
+    program->uniform("stripCells", stripCells);
+    setDisplaySwitches(*program);
+    {
+        Kit::gl::ScopedGlslProg bound(program);
+        glBindTexture(offsets.texture->getTarget(), offsets.texture->getId());
+        glBindBufferBase(GL_SHADER_STORAGE_BUFFER, tableBinding, table);
+        glBindBufferBase(GL_SHADER_STORAGE_BUFFER, indexBinding, indices);
+        const glm::ivec2 cells = glm::max(largestGrid - 1, glm::ivec2(1));
+        glDispatchCompute(GLuint((cells.x + int(groupSide) - 1) / int(groupSide)),
+                          GLuint((cells.y + int(groupSide) - 1) / int(groupSide)), GLuint(entries.size()));
+    }
+    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, tableBinding, GLuint(previousTable));
+    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, indexBinding, GLuint(previousIndices));
+    glBindTexture(GL_TEXTURE_RECTANGLE, GLuint(previousTexture));
+    glBindSampler(offsetsUnit, GLuint(previousSampler));
+    glActiveTexture(GLenum(previousUnit));
+}
+
+} // namespace Graphics::Terrain

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "Graphics/Terrain/DataTexture.h"
+
+#include "Platform/Kit/gl/Batch.h"
+
+#include <glm/vec2.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Graphics::Terrain {
+
+class Mesh;
+
+// The index lists of indexed-grid chunks: one vertex a grid point, six
+// indices a cell around the diagonal the cell takes (meshes/cell_diagonal.glsl),
+// so each grid point's vertex work runs once instead of once for every cell
+// corner it stands at. The lists are written on the GPU by
+// meshes/cell_diagonals.glsl, every list in one dispatch, into one index
+// buffer: a buffer the frame already drew from, written again, would make a
+// software renderer draw out what it holds of the frame first.
+//
+// A list depends only on the chunk's grid (where it starts, its grid points,
+// cells a point) and on the diagonal marks it reads, not on the layer: the
+// land, water, ice and lava chunks of one node share one list. The display
+// builds the lists of every layer it draws once a frame, before the first
+// layer, because the barrier that makes them readable waits on a software
+// renderer for everything drawn so far: inside the layers' draws it would
+// stop the drawing thread until the layers before had been shaded. When
+// neither the chunks, the diagonal switches nor the marks (the water offset
+// pass has not run, the row is the same texture) changed since the last
+// build, nothing is written and there is no barrier at all. Render thread
+// only.
+class CellDiagonals {
+public:
+    CellDiagonals() = default;
+    ~CellDiagonals();
+    CellDiagonals(const CellDiagonals&) = delete;
+    CellDiagonals& operator=(const CellDiagonals&) = delete;
+
+    // Makes sure every one of these meshes has a list that follows the marks
+    // of its own `waterOffsetSlot` data texture. Writes them all again, and
+    // drops the lists of meshes not among them, when any is missing or out of
+    // date; otherwise does nothing. Meshes without that texture get no list.
+    // Returns whether it wrote lists.
+    bool build(const std::vector<const Mesh*>& meshes);
+    // Builds, before any of them draws, the lists of the meshes a layer is
+    // about to draw, each in the lists its mesh points to.
+    static void prepare(const std::vector<const Mesh*>& meshes);
+    // Draws the mesh's cells with the batch made of its pool's indexed grid:
+    // the rows of cells from `firstRow`, `rowCount` of them (every row when
+    // negative). A mesh whose list is missing or out of date (drawn on its
+    // own, outside the display's frame) has it written first.
+    void drawCells(const Mesh& mesh, Kit::gl::Batch& batch, int firstRow = 0, int rowCount = -1);
+    // The first index of the mesh's list, or -1 when it has none.
+    int64_t firstIndexOf(const Mesh& mesh) const;
+    // A list runs down strips of this many cells (the last may be narrower),
+    // row by row within each. The renderer keeps the vertices of recent
+    // indices for reuse only over a short run of indices; within a strip the
+    // grid points a row shares with the next are still held when the next
+    // row comes, where rows as wide as a large chunk would have lost them.
+    static constexpr int stripCells = 16;
+    // Indices of a mesh's list, six a cell.
+    static int64_t indexCount(glm::ivec2 gridSize);
+    // The index buffer the lists are in (0 before the first build).
+    unsigned indexBuffer() const { return indices; }
+    // Indices the buffer holds.
+    int64_t capacity() const { return indexCapacity; }
+    // Lists held, one a distinct grid, and how many times they were written.
+    size_t listCount() const { return placed.size(); }
+    uint64_t buildCount() const { return builds; }
+
+private:
+    // What a list is made from, bar the switches and the pass's runs.
+    struct Grid {
+        const void* marks = nullptr;
+        std::weak_ptr<const void> marksAlive;
+        int marksResolution = 0;
+        glm::ivec2 marksOffset{0};
+        glm::ivec2 worldOffset{0};
+        glm::ivec2 gridSize{0};
+        float cellsPerPoint = 0.0f;
+        bool same(const Grid& other) const;
+    };
+    struct Placed {
+        Grid grid;
+        int64_t firstIndex;
+    };
+    // The state of the world and settings the lists were written under.
+    struct Stamp {
+        uint64_t offsetPassRuns = 0;
+        bool useTriangleSwitching = false;
+        bool trianglesOpposite = false;
+        bool operator==(const Stamp&) const = default;
+    };
+    struct Entry;
+    static bool gridOf(const Mesh& mesh, Grid& grid);
+    static Stamp currentStamp();
+    bool current(const Grid& grid) const;
+    void reserve(int64_t count);
+    void dispatch(const DataTexture& offsets, const std::vector<Entry>& entries, glm::ivec2 largestGrid);
+
+    unsigned indices = 0;
+    unsigned table = 0;
+    int64_t indexCapacity = 0;
+    std::vector<Placed> placed;
+    Stamp stamp;
+    uint64_t builds = 0;
+};
+
+} // namespace Graphics::Terrain

@@ -6,6 +6,7 @@
 
 #include "Simulation/Data/GPUData.h"
 #include "Simulation/Data/Layers/Layer.h"
+#include "Simulation/Objects/Type.h"
 
 #include <gtest/gtest.h>
 
@@ -162,10 +163,18 @@ TEST_F(FrameWindow, APlantedWorldsTreesShrubsAndGrassStandOverItsLand) {
                         camera.place(SceneSupport::worldPoint(cell, ground + 14.0f),
                                      SceneSupport::worldPoint(cell - glm::ivec2(0, 10), ground), {2880, 0, 3360});
                         runner.settle();
+                        // The near trees are models, not billboards: the
+                        // picture is whole only once they are built.
+                        runner.settleObjects();
                         const auto planted = runner.shot("plants");
                         const char* plantLayers[] = {"trees", "shrubs", "grass", "marsh_grass"};
                         for (const char* name : plantLayers)
                             runner.display().setLayerVisible(name, false);
+                        // The layers only draw the billboards and grass; the
+                        // plants' models are hidden on their own, as the map
+                        // export hides them.
+                        for (const auto kind : {Simulation::Objects::TREE, Simulation::Objects::SHRUB})
+                            runner.display().objects->setKindVisible(std::int32_t(kind), false);
                         runner.frames(2);
                         const auto bare = runner.shot("plants_hidden");
 

@@ -87,6 +87,16 @@ public:
         frames(2);
     }
 
+    // Frames until the objects display has built the plant models of every
+    // chunk in view (a bounded number), then two more. The models come from
+    // the object service and are built by jobs, later than the layers'
+    // chunks; only a world with an object store ever answers.
+    void settleObjects() {
+        for (int i = 0; i < 600 && !display().objects->isReady(); ++i)
+            frames(1);
+        frames(2);
+    }
+
     // The last frame, top row first, kept as build/screenshots/display_<name>.png.
     Kit::Surface8u shot(const std::string& name) {
         auto picture = MenuTest::capture(*getWindow());

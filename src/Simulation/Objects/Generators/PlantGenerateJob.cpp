@@ -1,5 +1,6 @@
 #include "Simulation/Objects/Generators/PlantGenerateJob.h"
 
+#include "Simulation/Biomes/Manager.h"
 #include "Simulation/Data/Array2DGeneric.h"
 #include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Objects/Components/Coloured.h"
@@ -58,6 +59,17 @@ std::int32_t speciesOf(float code) {
     const bool fits = code > float(std::numeric_limits<std::int32_t>::min()) - 1.0f &&
                       code < float(std::numeric_limits<std::int32_t>::max());
     return fits ? std::int32_t(code) : 0;
+}
+
+// A plant's model is made at the plant's own height, while the store's height
+// (what its billboard stands) is that times the object scale and the plant's
+// own size: the model is drawn at their ratio, so that it is as tall as its
+// billboard. A plant without a usable record takes the object scale alone.
+float modelScale(const std::vector<Biomes::PlantDefinition>& plants, std::int32_t species, float height) {
+    if (species < 0 || std::size_t(species) >= plants.size() || !(plants[std::size_t(species)].height > 0.0f) ||
+        !(height > 0.0f) || !std::isfinite(height))
+        return Plants::objectScale;
+    return height / plants[std::size_t(species)].height;
 }
 
 // A turn by -angle about the vertical axis.
@@ -124,6 +136,7 @@ void PlantGenerateJob::generateAll() {
     if (!hasCells(shapes) || !hasCells(colours))
         return;
 
+    const auto& plants = Biomes::Manager::instance().plants;
     const glm::ivec2 cells = Util::Scale::divide(groupSize, scale);
     const glm::ivec2 first = Util::Scale::divide(key.position - origin, scale);
     const glm::ivec2 base = Util::Scale::divide(key.position, scale);
@@ -145,13 +158,12 @@ void PlantGenerateJob::generateAll() {
                 colour.a = 1.0f;
             object.get<Components::Coloured>().colour = colour;
             auto& location = object.get<Components::Location>();
-            // The store's height is in world units, with the draw scale in it
-            // already; the objects are drawn at that scale by the display.
-            location.scale = 1.0f;
+            const std::int32_t species = speciesOf(code);
+            location.scale = modelScale(plants, species, plant[std::size_t(Plants::height.channel)]);
             location.rotation = headingRotation(plant[std::size_t(Plants::rotation.channel)]);
             location.inObjectCache = false;
             object.get<Components::DrawCoordinates>() = {base.x + i, base.y + j};
-            object.get<Components::Meta>().subType = speciesOf(code);
+            object.get<Components::Meta>().subType = species;
             results.push_back(object);
         }
     }

@@ -184,7 +184,10 @@ TEST_F(GeneratedWorldObjectsTest, TreesCarryTheirPlantAndStandOnTheGround) {
         const auto& location = tree.get<Components::Location>();
         EXPECT_FLOAT_EQ(location.position.local.y, objects.registry.heightCache->heightsAt(location).x)
             << "on the land";
-        EXPECT_EQ(location.scale, 1.0f);
+        // The model, made at the plant's own height, is drawn as tall as the
+        // pass made the plant: the object scale and its size of 0.8 to 1.2.
+        EXPECT_GE(location.scale, 0.8f * Layout::Plants::objectScale * 0.999f) << "plant " << meta.subType;
+        EXPECT_LE(location.scale, 1.2f * Layout::Plants::objectScale * 1.001f) << "plant " << meta.subType;
     }
 }
 

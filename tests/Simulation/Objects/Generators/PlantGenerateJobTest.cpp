@@ -2,6 +2,7 @@
 #include "JobWorld.h"
 #include "../SoftChecks.h"
 
+#include "Simulation/Biomes/Manager.h"
 #include "Simulation/Objects/DebugTimings.h"
 #include "Simulation/Objects/Components/Coloured.h"
 #include "Simulation/Objects/Components/DrawCoordinates.h"
@@ -66,7 +67,11 @@ TEST(PlantGenerateJob, PlantInTheGroupsFirstCellStandsAtItsOrigin) {
         const auto& location = plant.get<Components::Location>();
         EXPECT_EQ(location.position.local, glm::vec3(0.0f, 4.5f, 0.0f)) << "on the land under it";
         EXPECT_EQ(location.position.offset, glm::ivec3(128, 0, 256));
-        EXPECT_EQ(location.scale, 1.0f) << "the store's height is already in world units";
+        // The model is made at the plant's own height; the store's 2.4 is
+        // what its billboard stands.
+        const float own = Simulation::Biomes::Manager::instance().plants.at(3).height;
+        ASSERT_GT(own, 0.0f);
+        EXPECT_FLOAT_EQ(location.scale * own, 2.4f) << "the model as tall as the store's height";
         EXPECT_FALSE(location.inObjectCache);
         EXPECT_FLOAT_EQ(location.rotation.y, std::sin(-0.5f));
         EXPECT_FLOAT_EQ(location.rotation.w, std::cos(-0.5f));

@@ -208,12 +208,11 @@ bool CellDiagonals::build(const std::vector<const Mesh*>& meshes) {
             }
         dispatch(*pending[i].offsets, group, largest);
     }
-    // The lists are read as indices by the draws that follow. On the
-    // software renderer the barrier alone was not enough: a close view whose
-    // lists were written again every frame drew its land thrown up into the
-    // sky, and with a finish after the pass it draws right. The display
-    // builds after the frame's clear and before its first layer, so the
-    // wait costs little more than the clear.
+    // The lists are read as indices by the draws that follow. The finish
+    // makes sure no draw reads a list the pass is still writing, whatever the
+    // driver makes of the barrier; the display builds after the frame's clear
+    // and before its first layer, and only when a list changed, so the wait
+    // costs little more than the clear.
     glMemoryBarrier(GL_ELEMENT_ARRAY_BARRIER_BIT);
     glFinish();
     ++builds;

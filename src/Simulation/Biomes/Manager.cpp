@@ -277,6 +277,12 @@ Manager& Manager::instance() {
     return *one.manager;
 }
 
+std::shared_ptr<const Manager> Manager::loaded() {
+    Instance& one = theInstance();
+    std::lock_guard lock(one.mutex);
+    return one.manager;
+}
+
 std::shared_ptr<Manager> Manager::replaceInstance(std::shared_ptr<Manager> manager) {
     Instance& one = theInstance();
     std::lock_guard lock(one.mutex);

@@ -57,6 +57,9 @@ public:
     // none, and the next call tries again. It is then also what the land
     // draws its biome textures from.
     static Manager& instance();
+    // The one manager if it has been made, without making it: for work off
+    // the main thread, which must never load it (that needs the GL context).
+    static std::shared_ptr<const Manager> loaded();
     // Puts another manager in the one's place (tests with their own
     // definitions); it also becomes what the land draws from. Returns the
     // one it replaced.

@@ -136,7 +136,11 @@ void PlantGenerateJob::generateAll() {
     if (!hasCells(shapes) || !hasCells(colours))
         return;
 
-    const auto& plants = Biomes::Manager::instance().plants;
+    // Jobs run off the main thread and must not load the biomes; until they
+    // are loaded, every model takes the object scale alone.
+    const auto biomes = Biomes::Manager::loaded();
+    static const std::vector<Biomes::PlantDefinition> none;
+    const auto& plants = biomes ? biomes->plants : none;
     const glm::ivec2 cells = Util::Scale::divide(groupSize, scale);
     const glm::ivec2 first = Util::Scale::divide(key.position - origin, scale);
     const glm::ivec2 base = Util::Scale::divide(key.position, scale);

@@ -177,6 +177,7 @@ TEST_F(GeneratedWorldObjectsTest, TreesCarryTheirPlantAndStandOnTheGround) {
         objects.registry.dataCache->store("trees", scale, std::int32_t(row), {0, 0}, trees->readRow(row));
     const auto made = objects.generate({0, 0});
     ASSERT_FALSE(made.empty());
+    std::set<float> scales;
     for (const Entities::Handle& tree : made) {
         const auto& meta = tree.get<Components::Meta>();
         EXPECT_EQ(meta.type, Simulation::Objects::TREE);
@@ -188,7 +189,10 @@ TEST_F(GeneratedWorldObjectsTest, TreesCarryTheirPlantAndStandOnTheGround) {
         // pass made the plant: the object scale and its size of 0.8 to 1.2.
         EXPECT_GE(location.scale, 0.8f * Layout::Plants::objectScale * 0.999f) << "plant " << meta.subType;
         EXPECT_LE(location.scale, 1.2f * Layout::Plants::objectScale * 1.001f) << "plant " << meta.subType;
+        scales.insert(location.scale);
     }
+    // Each model follows its own plant's height, not one scale for all.
+    EXPECT_GT(scales.size(), 1u);
 }
 
 } // namespace

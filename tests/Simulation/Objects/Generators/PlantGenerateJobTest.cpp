@@ -3,6 +3,7 @@
 #include "../SoftChecks.h"
 
 #include "Simulation/Biomes/Manager.h"
+#include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Objects/DebugTimings.h"
 #include "Simulation/Objects/Components/Coloured.h"
 #include "Simulation/Objects/Components/DrawCoordinates.h"
@@ -54,6 +55,8 @@ struct PlantWorld : JobWorld {
 };
 
 TEST(PlantGenerateJob, PlantInTheGroupsFirstCellStandsAtItsOrigin) {
+    // No biomes loaded, whatever tests ran before in this process.
+    auto kept = Simulation::Biomes::Manager::replaceInstance(nullptr);
     for (auto type : {Simulation::Objects::TREE, Simulation::Objects::SHRUB}) {
         SCOPED_TRACE(Simulation::Objects::typeName(type));
         PlantWorld world(type);
@@ -67,11 +70,10 @@ TEST(PlantGenerateJob, PlantInTheGroupsFirstCellStandsAtItsOrigin) {
         const auto& location = plant.get<Components::Location>();
         EXPECT_EQ(location.position.local, glm::vec3(0.0f, 4.5f, 0.0f)) << "on the land under it";
         EXPECT_EQ(location.position.offset, glm::ivec3(128, 0, 256));
-        // The model is made at the plant's own height; the store's 2.4 is
-        // what its billboard stands.
-        const float own = Simulation::Biomes::Manager::instance().plants.at(3).height;
-        ASSERT_GT(own, 0.0f);
-        EXPECT_FLOAT_EQ(location.scale * own, 2.4f) << "the model as tall as the store's height";
+        // Without the biomes' plant list the model takes the object scale
+        // alone (the scale from each plant's own height is checked on a
+        // generated world, where the list is loaded).
+        EXPECT_EQ(location.scale, Simulation::Data::Layers::Layout::Plants::objectScale);
         EXPECT_FALSE(location.inObjectCache);
         EXPECT_FLOAT_EQ(location.rotation.y, std::sin(-0.5f));
         EXPECT_FLOAT_EQ(location.rotation.w, std::cos(-0.5f));
@@ -85,6 +87,7 @@ TEST(PlantGenerateJob, PlantInTheGroupsFirstCellStandsAtItsOrigin) {
         EXPECT_TRUE(plant.all_of<Components::TransientTag>());
         EXPECT_FALSE((plant.any_of<Components::UpdatingTag, Components::PersistentTag, Components::MarkedTag>()));
     }
+    Simulation::Biomes::Manager::replaceInstance(kept);
 }
 
 TEST(PlantGenerateJob, ScaleCodeSetsCellsPerGroupAndTheirSpacing) {

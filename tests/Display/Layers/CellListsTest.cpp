@@ -7,6 +7,7 @@
 #include "Display/DisplaySupport.h"
 #include "Display/Layers/Chunk.h"
 #include "Display/Manager.h"
+#include "Display/SceneDisplay.h"
 #include "Display/SceneWorld.h"
 #include "Graphics/Terrain/CellDiagonals.h"
 #include "Graphics/Terrain/Mesh.h"
@@ -34,14 +35,8 @@ class CellLists : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
-        world = makeSceneWorld(Util::Config::instance(), cells);
-        world->startThreads();
-        heights = makeSceneHeights(*world);
-        display = std::make_unique<Display::Manager>(*world, *heights, glm::ivec2(320, 200));
-        display->useLayerCatalogue();
-        camera.persp.setPerspective(50.0f, 320.0f / 200.0f, 10.0f, 200000.0f);
-        camera.place({1024.0f, 2800.0f, 2000.0f}, {1024.0f, 300.0f, 1000.0f});
-        display->setCamera(&camera);
+        std::tie(world, heights, display) =
+            openSceneDisplay(cells, camera, {1024.0f, 2800.0f, 2000.0f}, {1024.0f, 300.0f, 1000.0f});
     }
     void TearDown() override {
         display.reset();

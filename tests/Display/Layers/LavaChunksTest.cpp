@@ -7,6 +7,7 @@
 #include "Display/Layers/Lava.h"
 #include "Display/DisplaySupport.h"
 #include "Display/Manager.h"
+#include "Display/SceneDisplay.h"
 #include "Display/SceneWorld.h"
 #include "Graphics/GLState.h"
 #include "Graphics/Terrain/LavaMesh.h"
@@ -60,15 +61,9 @@ protected:
 
     // A fresh scene, with no lava on it.
     void makeScene() {
-        world = makeSceneWorld(Util::Config::instance(), cells);
-        world->startThreads();
-        heights = makeSceneHeights(*world);
-        display = std::make_unique<Display::Manager>(*world, *heights, glm::ivec2(320, 200));
-        display->useLayerCatalogue();
         // The whole map from high above its middle.
-        camera.persp.setPerspective(50.0f, 320.0f / 200.0f, 10.0f, 200000.0f);
-        camera.place({2048.0f, 7000.0f, 5000.0f}, {2048.0f, 300.0f, 2048.0f});
-        display->setCamera(&camera);
+        std::tie(world, heights, display) =
+            openSceneDisplay(cells, camera, {2048.0f, 7000.0f, 5000.0f}, {2048.0f, 300.0f, 2048.0f});
         lava = dynamic_cast<Display::Layers::Lava*>(display->findLayer("lava").get());
     }
     void dropScene() {

@@ -7,6 +7,7 @@
 #include "Display/Layers/Water.h"
 #include "Display/DisplaySupport.h"
 #include "Display/Manager.h"
+#include "Display/SceneDisplay.h"
 #include "Display/SceneWorld.h"
 #include "Simulation/Worlds/EditCodes.h"
 #include "Simulation/Worlds/WorldEdit.h"
@@ -43,15 +44,9 @@ class WaterChunks : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
-        world = makeSceneWorld(Util::Config::instance(), cells);
-        world->startThreads();
-        heights = makeSceneHeights(*world);
-        display = std::make_unique<Display::Manager>(*world, *heights, glm::ivec2(320, 200));
-        display->useLayerCatalogue();
         // The whole map from above its middle, close enough for fine chunks.
-        camera.persp.setPerspective(50.0f, 320.0f / 200.0f, 10.0f, 200000.0f);
-        camera.place({1024.0f, 2800.0f, 2000.0f}, {1024.0f, 300.0f, 1000.0f});
-        display->setCamera(&camera);
+        std::tie(world, heights, display) =
+            openSceneDisplay(cells, camera, {1024.0f, 2800.0f, 2000.0f}, {1024.0f, 300.0f, 1000.0f});
         water = dynamic_cast<Display::Layers::Water*>(display->findLayer("water").get());
     }
     void TearDown() override {

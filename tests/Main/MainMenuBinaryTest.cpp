@@ -1,6 +1,7 @@
 // The game as a player starts it opens on the main menu: the screen read
 // back and recognised by OCR, and the Exit entry clicked with xdotool. Needs
-// an X display (xvfb-run), tesseract and xdotool.
+// Xvfb, xauth, tesseract and xdotool; the game runs on an X server of the
+// test's own, where no other test's window can cover it or take its clicks.
 #include "Main.h"
 #include "Platform/Kit/ImageIo.h"
 
@@ -16,6 +17,7 @@
 #include <thread>
 
 #include "GameProcess.h"
+#include "PrivateDisplay.h"
 
 // Xlib last: its macros (None, Bool, Status) would break the headers above.
 #include <X11/Xlib.h>
@@ -108,10 +110,10 @@ int brightPixels(const Kit::Surface8u& shot, int x0, int y0, int x1, int y1) {
 }
 
 TEST(MainMenuBinary, OpensOnTheMenuAndExitEndsTheGameWithZeroAndTheSettingsSaved) {
-    if (!std::getenv("DISPLAY"))
-        GTEST_SKIP() << "no X display (run under xvfb-run)";
-    if (runTool({"tesseract", "--version"}) != 0 || runTool({"xdotool", "version"}) != 0)
-        GTEST_SKIP() << "tesseract or xdotool missing (scripts/setup.sh installs them)";
+    if (runTool({"sh", "-c", "for tool in tesseract xdotool Xvfb xauth; do command -v $tool >/dev/null || exit 1; done"}) != 0)
+        GTEST_SKIP() << "tesseract, xdotool, Xvfb or xauth missing (scripts/setup.sh installs them)";
+    const PrivateDisplay server(1280, 800);
+    ASSERT_TRUE(server.started()) << server.failure();
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     struct CloseDisplay {
@@ -184,19 +186,14 @@ TEST(MainMenuBinary, OpensOnTheMenuAndExitEndsTheGameWithZeroAndTheSettingsSaved
     XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &rootX, &rootY, &child);
     const std::string x = std::to_string(rootX + exit.left + exit.width / 2);
     const std::string y = std::to_string(rootY + exit.top + exit.height / 2);
-    // Other tests' windows share the display and may lie over the entry:
-    // the window is raised before each try, and a click another window took
-    // is tried again.
-    std::optional<int> code;
-    for (int attempt = 0; attempt < 3 && !code; ++attempt) {
-        runTool({"xdotool", "windowraise", std::to_string(window)});
-        ASSERT_EQ(runTool({"xdotool", "mousemove", "--sync", x, y}), 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        ASSERT_EQ(runTool({"xdotool", "click", "1"}), 0);
-        code = game.waitForExit(std::chrono::seconds(15));
-    }
+    ASSERT_EQ(runTool({"xdotool", "mousemove", "--sync", x, y}), 0);
+    ASSERT_EQ(runTool({"xdotool", "click", "1"}), 0);
+    // A loaded machine may take a while over the game's last frames and its
+    // exit; the quit watchdog ends an exit that hangs, so this waits for no
+    // more than a start.
+    const std::optional<int> code = game.waitForExit(std::chrono::seconds(60));
     if (!code) {
-        // What the window showed when the clicks went unanswered, and what the
+        // What the window showed when the click went unanswered, and what the
         // game said, so that a failure on a loaded machine can be read later.
         Kit::writeImage(screenshots / "main_menu_exit_unanswered.png", grabWindow(display, window));
         FAIL() << "the game did not end after Exit was clicked at (" << x << ", " << y

@@ -533,114 +533,100 @@ void pickSecondMission(CampaignPlay& runner) {
 
 class CampaignPlayTest : public RunnerTest {};
 
-TEST_F(CampaignPlayTest, TheFirstMissionsCameraStepsEndByThePlayersInput) {
-    EXPECT_EXIT(
-        {
-            Harness::scenario = [](Harness& base) {
-                auto& runner = static_cast<CampaignPlay&>(base);
-                const std::filesystem::path home = std::getenv("DURNHOLT_RUNNER_TEST_HOME");
-                writeCampaign(home / "scenarios");
-                keepCampaign(home);
-                runner.request(Games::Controller::requestSwitch, {nullptr, "campaign", Util::Time()});
-                runner.frames(20);
+// The game with the test campaign in a fresh home, opened on the campaign
+// page, then played by `play`. `progress` may mark missions won before the
+// page opens, as an earlier game would have left them.
+void playCampaign(std::function<void(CampaignPlay&)> play, std::function<void()> progress = {}) {
+    Harness::scenario = [play, progress](Harness& base) {
+        auto& runner = static_cast<CampaignPlay&>(base);
+        const std::filesystem::path home = std::getenv("DURNHOLT_RUNNER_TEST_HOME");
+        writeCampaign(home / "scenarios");
+        keepCampaign(home);
+        if (progress) {
+            progress();
+            keeper()->waitForSave();
+            keepCampaign(home);
+        }
+        runner.request(Games::Controller::requestSwitch, {nullptr, "campaign", Util::Time()});
+        runner.frames(20);
+        play(runner);
+        keeper()->waitForSave();
+        keeper().reset();
+    };
+    runGame<CampaignPlay>(playWindow);
+}
 
-                startSelected(runner, "scenario_first");
-                if (runner.play()) {
-                    runner.frames(5);
-                    runner.screenshot("campaign_play_first.png");
-                    playFirstLesson(runner, 0, firstBrushStep);
-                }
-                keeper()->waitForSave();
-                keeper().reset();
-            };
-            runGame<CampaignPlay>(playWindow);
-        },
-        ::testing::ExitedWithCode(0), "");
+TEST_F(CampaignPlayTest, TheFirstMissionsCameraStepsEndByThePlayersInput) {
+    EXPECT_EXIT(playCampaign([](CampaignPlay& runner) {
+                    startSelected(runner, "scenario_first");
+                    if (runner.play()) {
+                        runner.frames(5);
+                        runner.screenshot("campaign_play_first.png");
+                        playFirstLesson(runner, 0, firstBrushStep);
+                    }
+                }),
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(CampaignPlayTest, TheFirstMissionIsWonByPlayingItAndOpensTheSecond) {
-    EXPECT_EXIT(
-        {
-            Harness::scenario = [](Harness& base) {
-                auto& runner = static_cast<CampaignPlay&>(base);
-                const std::filesystem::path home = std::getenv("DURNHOLT_RUNNER_TEST_HOME");
-                writeCampaign(home / "scenarios");
-                keepCampaign(home);
-                runner.request(Games::Controller::requestSwitch, {nullptr, "campaign", Util::Time()});
-                runner.frames(20);
+    EXPECT_EXIT(playCampaign([](CampaignPlay& runner) {
+                    startSelected(runner, "scenario_first");
+                    if (runner.play()) {
+                        playFirstLesson(runner, firstBrushStep, std::nullopt);
+                        RUNNER_CHECK(runner.until([&] { return runner.settle().isFinished(); }, 30));
+                        leaveThroughThePanel(runner);
+                    }
 
-                startSelected(runner, "scenario_first");
-                if (runner.play()) {
-                    playFirstLesson(runner, firstBrushStep, std::nullopt);
-                    RUNNER_CHECK(runner.until([&] { return runner.settle().isFinished(); }, 30));
-                    leaveThroughThePanel(runner);
-                }
-
-                // The second mission is open now; the player picks it and
-                // may start it.
-                if (runner.campaign()) {
-                    pickSecondMission(runner);
-                    auto* selected = runner.missionPage().getData().getSelectedMission();
-                    RUNNER_CHECK(selected && selected->getId() == "settlements" && selected->getPlayable());
-                    auto* missions = runner.missionPage().getData().getMissions();
-                    RUNNER_CHECK(missions->Count() == 3);
-                    RUNNER_CHECK(missions->Get(0)->getCompleted() && !missions->Get(1)->getCompleted());
-                }
-                keeper()->waitForSave();
-                keeper().reset();
-            };
-            runGame<CampaignPlay>(playWindow);
-        },
-        ::testing::ExitedWithCode(0), "");
+                    // The second mission is open now; the player picks it and
+                    // may start it.
+                    if (runner.campaign()) {
+                        pickSecondMission(runner);
+                        auto* selected = runner.missionPage().getData().getSelectedMission();
+                        RUNNER_CHECK(selected && selected->getId() == "settlements" && selected->getPlayable());
+                        auto* missions = runner.missionPage().getData().getMissions();
+                        RUNNER_CHECK(missions->Count() == 3);
+                        RUNNER_CHECK(missions->Get(0)->getCompleted() && !missions->Get(1)->getCompleted());
+                    }
+                }),
+                ::testing::ExitedWithCode(0), "");
 }
 
 // The second mission begins where the first one's win leaves the campaign:
 // the progress file the game writes for that win is made at the test's start
 // and read by a fresh keeper, as at the next start of the game.
 TEST_F(CampaignPlayTest, TheSecondMissionIsWonByPlayingItAndOpensTheThird) {
-    EXPECT_EXIT(
-        {
-            Harness::scenario = [](Harness& base) {
-                auto& runner = static_cast<CampaignPlay&>(base);
-                const std::filesystem::path home = std::getenv("DURNHOLT_RUNNER_TEST_HOME");
-                writeCampaign(home / "scenarios");
-                keepCampaign(home);
-                for (const auto& scenario : keeper()->getScenarios())
-                    if (scenario.id == "scenario_first")
-                        keeper()->markCompleted(scenario);
-                keeper()->waitForSave();
-                keepCampaign(home);
-                RUNNER_CHECK(keeper()->getProgress().scenariosCompleted.count("scenario_first") == 1);
-                runner.request(Games::Controller::requestSwitch, {nullptr, "campaign", Util::Time()});
-                runner.frames(20);
+    const auto firstWon = [] {
+        for (const auto& scenario : keeper()->getScenarios())
+            if (scenario.id == "scenario_first")
+                keeper()->markCompleted(scenario);
+    };
+    EXPECT_EXIT(playCampaign(
+                    [](CampaignPlay& runner) {
+                        RUNNER_CHECK(keeper()->getProgress().scenariosCompleted.count("scenario_first") == 1);
+                        if (runner.campaign()) {
+                            pickSecondMission(runner);
+                            startSelected(runner, "settlements");
+                        }
+                        if (runner.play()) {
+                            playSettlements(runner);
+                            RUNNER_CHECK(runner.until([&] { return runner.settle().isFinished(); }, 60));
+                            runner.frames(3);
+                            runner.screenshot("campaign_play_won.png");
+                            RUNNER_CHECK(runner.clickShown(runner.overlayElement("ContinueButton")));
+                            leaveThroughThePanel(runner);
+                        }
 
-                if (runner.campaign()) {
-                    pickSecondMission(runner);
-                    startSelected(runner, "settlements");
-                }
-                if (runner.play()) {
-                    playSettlements(runner);
-                    RUNNER_CHECK(runner.until([&] { return runner.settle().isFinished(); }, 60));
-                    runner.frames(3);
-                    runner.screenshot("campaign_play_won.png");
-                    RUNNER_CHECK(runner.clickShown(runner.overlayElement("ContinueButton")));
-                    leaveThroughThePanel(runner);
-                }
-
-                // Both won, and the third shown open on the mission screen.
-                if (runner.campaign()) {
-                    auto* missions = runner.missionPage().getData().getMissions();
-                    RUNNER_CHECK(missions->Count() == 3);
-                    RUNNER_CHECK(missions->Get(0)->getCompleted() && missions->Get(1)->getCompleted());
-                    RUNNER_CHECK(missions->Get(2)->getPlayable() && !missions->Get(2)->getCompleted());
-                    runner.screenshot("campaign_play_next.png");
-                }
-                keeper()->waitForSave();
-                keeper().reset();
-            };
-            runGame<CampaignPlay>(playWindow);
-        },
-        ::testing::ExitedWithCode(0), "");
+                        // Both won, and the third shown open on the mission screen.
+                        if (runner.campaign()) {
+                            auto* missions = runner.missionPage().getData().getMissions();
+                            RUNNER_CHECK(missions->Count() == 3);
+                            RUNNER_CHECK(missions->Get(0)->getCompleted() && missions->Get(1)->getCompleted());
+                            RUNNER_CHECK(missions->Get(2)->getPlayable() && !missions->Get(2)->getCompleted());
+                            runner.screenshot("campaign_play_next.png");
+                        }
+                    },
+                    firstWon),
+                ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -260,13 +260,11 @@ void CellDiagonals::write(const std::vector<Placed>& lists) {
         if (offsets.texture)
             dispatch(offsets, group, largest);
     }
-    // The lists are read as indices by the draws that follow. The finish
-    // makes sure no draw reads a list the pass is still writing, whatever the
-    // driver makes of the barrier; the display builds after the frame's clear
-    // and before its first layer, and only when a list changed, so the wait
-    // costs little more than the clear.
+    // The lists are read only as the draws' indices (never as commands or
+    // by shaders), and the barrier for that use is all they need. On a
+    // software renderer it waits for everything issued so far, which is why
+    // the display writes them before the frame's clear.
     glMemoryBarrier(GL_ELEMENT_ARRAY_BARRIER_BIT);
-    glFinish();
     ++builds;
     written += lists.size();
 }

@@ -25,8 +25,8 @@ class Mesh;
 // A list depends only on the chunk's grid (where it starts, its grid points,
 // cells a point) and on the diagonal marks it reads, not on the layer: the
 // land, water, ice and lava chunks of one node share one list. The display
-// builds the lists of every layer it draws once a frame, before the first
-// layer, because the barrier that makes them readable waits on a software
+// builds the lists of every layer it draws once a frame, before the frame's
+// clear, because the barrier that makes them readable waits on a software
 // renderer for everything drawn so far: inside the layers' draws it would
 // stop the drawing thread until the layers before had been shaded. When
 // neither the chunks, the diagonal switches nor the marks (the water offset

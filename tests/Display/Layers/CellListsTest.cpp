@@ -3,7 +3,9 @@
 // list a grid, shared by the layers, written before the first layer draws;
 // written again after a step of the world, when the water offset pass has
 // rewritten the marks they are made from; and left alone, with no dispatch,
-// over frames where nothing they read changed.
+// over frames where nothing they read changed. Each chunk asks for its data
+// textures once a frame, and a frame whose lists are written just before it
+// draws the picture of lists written long before.
 #include "Display/DisplaySupport.h"
 #include "Display/Layers/Chunk.h"
 #include "Display/Manager.h"
@@ -242,7 +244,10 @@ int differingPixels(const Kit::Surface8u& a, const Kit::Surface8u& b) {
 // cell is drawn from the list the pass wrote this frame, never from what the
 // buffer held before. The switches turned each frame give every frame lists
 // unlike the last frame's, written over them in the same buffer; a close
-// view over the bowl's slopes shows which way each cell is creased.
+// view over the bowl's slopes shows which way each cell is creased. The
+// water at the pond's edge reads the frame under it, so the picture also
+// shows whether it reads this frame's opaque scene or the last frame's (its
+// answers are fetched with the lists', before the frame is drawn).
 TEST_F(CellLists, ListsWrittenInTheFrameDrawWhatListsWrittenLongBeforeDraw) {
     camera.place({1000.0f, 800.0f, 1350.0f}, {700.0f, 380.0f, 1024.0f});
     auto& settings = Simulation::Tools::DisplaySettings::instance();

@@ -174,6 +174,10 @@ void Manager::drawAll(const Util::Time& time, glm::ivec2 size) {
         return;
     if (size.x == 0 || size.y == 0)
         size = framebufferSize;
+    // Before the main framebuffer is bound and cleared: the lists' barrier
+    // then has only what came before the frame to wait for, and the clear is
+    // done with the first layers instead of on its own for the barrier.
+    buildCellLists();
     {
         GpuScope scope("Main pass into framebuffer");
         Kit::gl::ScopedFramebuffer bound(mainFramebuffer);
@@ -191,12 +195,20 @@ void Manager::drawAll(const Util::Time& time, glm::ivec2 size) {
         else
             Kit::gl::setMatrices(camera->getCinderCamera());
 
-        buildCellLists();
         drawOpaquePass(time);
-        if (frameCopy && lateLayersReadTheFrame()) {
+        if (lateLayersReadTheFrame()) {
             GpuScope copyScope("copy opaque frame");
-            mainFramebuffer->blitTo(frameCopy, mainFramebuffer->getBounds(), frameCopy->getBounds(), GL_NEAREST,
-                                    GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            if (frameCopy) {
+                mainFramebuffer->blitTo(frameCopy, mainFramebuffer->getBounds(), frameCopy->getBounds(), GL_NEAREST,
+                                        GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            } else {
+                // The late layers read the multisampled frame's own textures,
+                // whose answers were fetched before the frame was drawn: a
+                // fetch resolves the frame only as it is then (cleared, or
+                // the last frame). Resolved here, they hold the opaque scene.
+                { Kit::gl::ScopedFramebuffer again(mainFramebuffer); }
+                mainFramebuffer->resolveTextures();
+            }
         }
         drawTransparentPass();
         if (pathVisible && drawPath) {
@@ -310,8 +322,8 @@ void Manager::drawLayer(Layers::Layer& layer) {
 }
 
 // On a software renderer the barrier that makes written lists readable waits
-// until everything drawn so far is shaded; made here, before the first layer,
-// it leaves the layers free to be shaded while the next is being drawn.
+// until everything drawn so far is shaded; made before the frame, it leaves
+// the layers free to be shaded while the next is being drawn.
 void Manager::buildCellLists() {
     if (!frameCellLists)
         frameCellLists = std::make_shared<Graphics::Terrain::CellDiagonals>();

@@ -214,9 +214,9 @@ public:
     // into the framebuffer, the rest left as it was: a large render spread
     // over frames, a piece a frame.
     void drawPiece(const std::shared_ptr<Kit::gl::Fbo>& framebuffer, glm::ivec4 piece);
-    // Before the first layer draws: the cells' index lists of every layer's
-    // indexed-grid chunks, one list a grid, written at once (or left as they
-    // are when nothing they read changed).
+    // Before the frame's clear and its first layer: the cells' index lists
+    // of every layer's indexed-grid chunks, one list a grid, written at once
+    // (or left as they are when nothing they read changed).
     void buildCellLists();
     // The lists buildCellLists wrote (null before the first frame).
     const Graphics::Terrain::CellDiagonals* cellLists() const { return frameCellLists.get(); }

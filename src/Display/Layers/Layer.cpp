@@ -11,6 +11,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace Display::Layers {
 
@@ -195,45 +196,58 @@ void Layer::setChunkIndices(const ChunkNode& node, std::vector<std::uint16_t> in
         chunk->mesh->bufferIndices(indices);
 }
 
+void Layer::fetchDataTextures() {
+    if (!provider)
+        return;
+    for (const ChunkNode& node : drawList)
+        if (Chunk* chunk = findChunk(node))
+            chunk->mesh->fetchDataTextures(*provider);
+}
+
 void Layer::addCellListMeshes(std::vector<Graphics::Terrain::Mesh*>& meshes) {
     if (!visible || (visibilityController && !visibilityController->isVisible()))
         return;
+    const bool indexed = std::any_of(drawList.begin(), drawList.end(), [&](const ChunkNode& node) {
+        const Chunk* chunk = findChunk(node);
+        return chunk && chunk->mesh && chunk->mesh->cellDiagonals;
+    });
+    if (!indexed)
+        return;
+    // Fetched once for the frame: the draw that follows takes these answers,
+    // so a chunk is drawn exactly when its list has been written.
+    fetchDataTextures();
+    preparedForDraw = true;
     for (const ChunkNode& node : drawList) {
         Chunk* chunk = findChunk(node);
-        if (!chunk || !chunk->mesh || !chunk->mesh->cellDiagonals)
-            continue;
-        if (provider)
-            chunk->mesh->fetchDataTextures(*provider);
-        if (chunk->mesh->isReady())
+        if (chunk && chunk->mesh->cellDiagonals && chunk->mesh->isReady())
             meshes.push_back(chunk->mesh.get());
     }
 }
 
 void Layer::draw(const Graphics::Lighting& lighting) {
+    const bool prepared = std::exchange(preparedForDraw, false);
     if (!visible || (visibilityController && !visibilityController->isVisible()))
         return;
     glEnable(GL_POLYGON_OFFSET_FILL);
     if (drawList.empty())
         return;
-    for (const ChunkNode& node : drawList) {
-        Chunk* chunk = findChunk(node);
-        DH_ASSERT(chunk != nullptr, "chunk render key not found when drawing");
-        if (chunk && provider)
-            chunk->mesh->fetchDataTextures(*provider);
-    }
+    if (!prepared)
+        fetchDataTextures();
     const auto first = std::find_if(chunks.begin(), chunks.end(),
                                     [](const auto& item) { return item.second->mesh->isReady(); });
     if (first == chunks.end())
         return;
     Chunk& shared = *first->second;
-    // Work done for every drawn chunk at once (an indexed grid's cell lists)
-    // is done before the first of them draws.
-    std::vector<const Graphics::Terrain::Mesh*> drawn;
-    drawn.reserve(drawList.size());
-    for (const ChunkNode& node : drawList)
-        if (Chunk* chunk = findChunk(node); chunk && chunk->mesh->isReady())
-            drawn.push_back(chunk->mesh.get());
-    shared.mesh->prepareDraws(drawn);
+    if (!prepared) {
+        // Work done for every drawn chunk at once (an indexed grid's cell
+        // lists) is done before the first of them draws.
+        std::vector<const Graphics::Terrain::Mesh*> drawn;
+        drawn.reserve(drawList.size());
+        for (const ChunkNode& node : drawList)
+            if (Chunk* chunk = findChunk(node); chunk && chunk->mesh->isReady())
+                drawn.push_back(chunk->mesh.get());
+        shared.mesh->prepareDraws(drawn);
+    }
     shared.begin(lighting);
     const glm::ivec3 origin = lighting.cameraGlobalOffset;
     for (const ChunkNode& node : drawList) {

@@ -68,10 +68,15 @@ public:
     void setIndicesProvider(std::unique_ptr<DepthSorting::IndicesProvider> provider);
     void setUseTransitionOpacity(bool value);
     void clearChunks();
+    // Fetches the chunks' data textures and writes an indexed grid's cell
+    // lists first, unless addCellListMeshes did both for this draw.
     void draw(const Graphics::Lighting& lighting);
-    // Adds the meshes draw would draw now that keep cells' index lists (the
-    // indexed grids), their data textures fetched as draw fetches them, so
-    // that the display can write every layer's lists before the first draws.
+    // For a layer of indexed grids (chunks that keep cells' index lists):
+    // fetches the data textures of every chunk it draws and adds the meshes
+    // that are ready, so that the display can write every layer's lists
+    // before the first draws. The next draw takes the chunks as they are
+    // then, fetching nothing again and writing no list; the display calls
+    // it in the same frame, before that draw.
     void addCellListMeshes(std::vector<Graphics::Terrain::Mesh*>& meshes);
     // The chunks under a point, finest first, for the debug window.
     std::vector<const Chunk*> chunksAt(glm::vec2 point) const;
@@ -116,7 +121,11 @@ private:
     Chunk* takeNode(const ChunkNode& node);
     void fillUncoveredQuadrants(const ChunkSet& visibleChunks, const ChunkNode& node);
 
+    void fetchDataTextures();
+
     bool useTransitionOpacity = false;
+    // Set by addCellListMeshes, taken by the next draw.
+    bool preparedForDraw = false;
     // The destructor hands the chunks back before the pools go.
     std::vector<std::unique_ptr<Graphics::Terrain::MeshPool>> meshPools;
     std::unique_ptr<VisibilityController> visibilityController;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 
 namespace Graphics::Terrain {
 
@@ -50,9 +51,10 @@ int64_t CellDiagonals::indexCount(glm::ivec2 gridSize) {
 }
 
 bool CellDiagonals::Grid::same(const Grid& other) const {
-    return marks == other.marks && !marksAlive.expired() && !other.marksAlive.expired() &&
-           marksResolution == other.marksResolution && marksOffset == other.marksOffset &&
-           worldOffset == other.worldOffset && gridSize == other.gridSize && cellsPerPoint == other.cellsPerPoint;
+    // The cheap comparisons first: every chunk normally reads the one row.
+    return worldOffset == other.worldOffset && gridSize == other.gridSize && cellsPerPoint == other.cellsPerPoint &&
+           marks == other.marks && marksResolution == other.marksResolution && marksOffset == other.marksOffset &&
+           !marksAlive.expired() && !other.marksAlive.expired();
 }
 
 bool CellDiagonals::gridOf(const Mesh& mesh, Grid& grid) {
@@ -65,7 +67,7 @@ bool CellDiagonals::gridOf(const Mesh& mesh, Grid& grid) {
     // name the old one's had. While the old texture lives, no other can
     // stand at its address.
     grid.marks = offsets.texture.get();
-    grid.marksAlive = std::shared_ptr<const void>(offsets.texture);
+    grid.marksAlive = offsets.texture;
     grid.marksResolution = offsets.resolution;
     grid.marksOffset = offsets.offset;
     grid.worldOffset = {mesh.chunkPosition.x, mesh.chunkPosition.z};
@@ -80,18 +82,19 @@ CellDiagonals::Stamp CellDiagonals::currentStamp() {
             settings.trianglesOpposite.load()};
 }
 
-bool CellDiagonals::current(const Grid& grid) const {
-    return std::any_of(placed.begin(), placed.end(), [&](const Placed& entry) { return entry.grid.same(grid); });
+const CellDiagonals::Placed* CellDiagonals::find(const Grid& grid) const {
+    for (const auto& entry : placed)
+        if (entry.grid.same(grid))
+            return &entry;
+    return nullptr;
 }
 
 int64_t CellDiagonals::firstIndexOf(const Mesh& mesh) const {
     Grid grid;
     if (!gridOf(mesh, grid))
         return -1;
-    for (const auto& entry : placed)
-        if (entry.grid.same(grid))
-            return entry.firstIndex;
-    return -1;
+    const Placed* found = find(grid);
+    return found ? found->firstIndex : -1;
 }
 
 void CellDiagonals::prepare(const std::vector<const Mesh*>& meshes) {
@@ -113,7 +116,7 @@ void CellDiagonals::prepare(const std::vector<const Mesh*>& meshes) {
 void CellDiagonals::drawCells(const Mesh& mesh, Kit::gl::Batch& batch, int firstRow, int rowCount) {
     int64_t first = firstIndexOf(mesh);
     if (first < 0 || !(stamp == currentStamp())) {
-        build({&mesh});
+        update({&mesh}, true);
         first = firstIndexOf(mesh);
     }
     if (first < 0)
@@ -151,72 +154,119 @@ void CellDiagonals::reserve(int64_t count) {
     indexCapacity = grown;
 }
 
-bool CellDiagonals::build(const std::vector<const Mesh*>& meshes) {
+bool CellDiagonals::build(const std::vector<const Mesh*>& meshes) { return update(meshes, false); }
+
+bool CellDiagonals::update(const std::vector<const Mesh*>& meshes, bool keepHeld) {
     const Stamp now = currentStamp();
-    struct Wanted {
-        const Mesh* mesh;
-        Grid grid;
-    };
-    std::vector<Wanted> wanted;
+    // Chunks of one grid in several layers share its list.
+    std::vector<Grid> wanted;
     wanted.reserve(meshes.size());
-    bool upToDate = now == stamp;
     for (const Mesh* mesh : meshes) {
         Grid grid;
         if (!mesh || !gridOf(*mesh, grid))
             continue;
-        upToDate = upToDate && current(grid);
-        wanted.push_back({mesh, std::move(grid)});
+        if (std::none_of(wanted.begin(), wanted.end(), [&](const Grid& other) { return other.same(grid); }))
+            wanted.push_back(std::move(grid));
     }
-    if (upToDate)
-        return false;
 
-    placed.clear();
+    // The lists that are to be held afterwards besides the wanted ones.
+    std::vector<Placed> held;
+    if (keepHeld)
+        for (const auto& entry : placed)
+            if (!entry.grid.marksAlive.expired())
+                held.push_back(entry);
+
+    std::vector<Grid> fresh;
+    if (now == stamp) {
+        std::vector<Grid> missing;
+        for (auto& grid : wanted) {
+            const Placed* found = find(grid);
+            if (!found)
+                missing.push_back(std::move(grid));
+            else if (!keepHeld)
+                held.push_back(*found);
+        }
+        if (missing.empty()) {
+            placed = std::move(held);
+            return false;
+        }
+        int64_t end = used;
+        std::vector<Placed> added;
+        for (auto& grid : missing) {
+            const int64_t count = indexCount(grid.gridSize);
+            added.push_back({std::move(grid), end});
+            end += count;
+        }
+        if (indices && end <= indexCapacity) {
+            // The lists already written stay where the chunks drawn so far
+            // found them; only the missing ones are written.
+            write(added);
+            used = end;
+            placed = std::move(held);
+            placed.insert(placed.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+            return true;
+        }
+        for (auto& entry : held)
+            fresh.push_back(std::move(entry.grid));
+        for (auto& entry : added)
+            fresh.push_back(std::move(entry.grid));
+    } else {
+        for (auto& entry : held)
+            fresh.push_back(std::move(entry.grid));
+        for (auto& grid : wanted)
+            if (std::none_of(fresh.begin(), fresh.end(), [&](const Grid& other) { return other.same(grid); }))
+                fresh.push_back(std::move(grid));
+    }
+
+    // Every list anew, from the start of the buffer.
     stamp = now;
-    struct Pending {
-        const DataTexture* offsets;
-        Entry entry;
-    };
-    std::vector<Pending> pending;
+    placed.clear();
     int64_t total = 0;
-    for (auto& [mesh, grid] : wanted) {
-        // Chunks of one grid in several layers share its list.
-        if (current(grid))
-            continue;
-        pending.push_back({&mesh->dataTextures[size_t(mesh->waterOffsetSlot)],
-                           {grid.worldOffset, grid.gridSize, grid.cellsPerPoint, uint32_t(total)}});
+    for (auto& grid : fresh) {
         const int64_t count = indexCount(grid.gridSize);
         placed.push_back({std::move(grid), total});
         total += count;
     }
-    if (pending.empty())
+    used = total;
+    if (placed.empty())
         return false;
     reserve(total);
+    write(placed);
+    return true;
+}
 
-    // Chunks reading the same marks go in one dispatch; every layer's chunks
+void CellDiagonals::write(const std::vector<Placed>& lists) {
+    // Lists reading the same marks go in one dispatch; every layer's chunks
     // normally read the one whole-world row.
-    std::vector<bool> done(pending.size(), false);
-    for (size_t i = 0; i < pending.size(); ++i) {
+    std::vector<bool> done(lists.size(), false);
+    for (size_t i = 0; i < lists.size(); ++i) {
         if (done[i])
             continue;
+        DataTexture offsets;
+        offsets.texture = lists[i].grid.marksAlive.lock();
+        offsets.resolution = lists[i].grid.marksResolution;
+        offsets.offset = lists[i].grid.marksOffset;
         std::vector<Entry> group;
         glm::ivec2 largest(0);
-        for (size_t j = i; j < pending.size(); ++j)
-            if (!done[j] && pending[j].offsets->texture == pending[i].offsets->texture) {
-                done[j] = true;
-                group.push_back(pending[j].entry);
-                largest = glm::max(largest, pending[j].entry.gridSize);
-            }
-        dispatch(*pending[i].offsets, group, largest);
+        for (size_t j = i; j < lists.size(); ++j) {
+            const Grid& grid = lists[j].grid;
+            if (done[j] || grid.marks != lists[i].grid.marks || grid.marksResolution != offsets.resolution ||
+                grid.marksOffset != offsets.offset)
+                continue;
+            done[j] = true;
+            group.push_back({grid.worldOffset, grid.gridSize, grid.cellsPerPoint, uint32_t(lists[j].firstIndex)});
+            largest = glm::max(largest, grid.gridSize);
+        }
+        if (offsets.texture)
+            dispatch(offsets, group, largest);
     }
-    // The lists are read as indices by the draws that follow. The finish
-    // makes sure no draw reads a list the pass is still writing, whatever the
-    // driver makes of the barrier; the display builds after the frame's clear
-    // and before its first layer, and only when a list changed, so the wait
-    // costs little more than the clear.
+    // The lists are read only as the draws' indices (never as commands or
+    // by shaders), and the barrier for that use is all they need. On a
+    // software renderer it waits for everything issued so far, which is why
+    // the display writes them before the frame's clear.
     glMemoryBarrier(GL_ELEMENT_ARRAY_BARRIER_BIT);
-    glFinish();
     ++builds;
-    return true;
+    written += lists.size();
 }
 
 void CellDiagonals::dispatch(const DataTexture& offsets, const std::vector<Entry>& entries, glm::ivec2 largestGrid) {

@@ -25,8 +25,8 @@ class Mesh;
 // A list depends only on the chunk's grid (where it starts, its grid points,
 // cells a point) and on the diagonal marks it reads, not on the layer: the
 // land, water, ice and lava chunks of one node share one list. The display
-// builds the lists of every layer it draws once a frame, before the first
-// layer, because the barrier that makes them readable waits on a software
+// builds the lists of every layer it draws once a frame, before the frame's
+// clear, because the barrier that makes them readable waits on a software
 // renderer for everything drawn so far: inside the layers' draws it would
 // stop the drawing thread until the layers before had been shaded. When
 // neither the chunks, the diagonal switches nor the marks (the water offset
@@ -41,9 +41,12 @@ public:
     CellDiagonals& operator=(const CellDiagonals&) = delete;
 
     // Makes sure every one of these meshes has a list that follows the marks
-    // of its own `waterOffsetSlot` data texture. Writes them all again, and
-    // drops the lists of meshes not among them, when any is missing or out of
-    // date; otherwise does nothing. Meshes without that texture get no list.
+    // of its own `waterOffsetSlot` data texture, and lets go of the lists of
+    // meshes not among them. While the stamp below holds, the lists held
+    // keep their places and only the missing ones are written, after the
+    // last; when they do not fit, or the stamp moved, every list is written
+    // anew in one dispatch (into a larger buffer when it must grow). Does
+    // nothing when none is missing. Meshes without that texture get no list.
     // Returns whether it wrote lists.
     bool build(const std::vector<const Mesh*>& meshes);
     // Builds, before any of them draws, the lists of the meshes a layer is
@@ -52,7 +55,9 @@ public:
     // Draws the mesh's cells with the batch made of its pool's indexed grid:
     // the rows of cells from `firstRow`, `rowCount` of them (every row when
     // negative). A mesh whose list is missing or out of date (drawn on its
-    // own, outside the display's frame) has it written first.
+    // own, outside the display's frame) has it written first, added to the
+    // lists held: those of the chunks drawn before it in the frame stay where
+    // they are, so that their layers do not have theirs written again.
     void drawCells(const Mesh& mesh, Kit::gl::Batch& batch, int firstRow = 0, int rowCount = -1);
     // The first index of the mesh's list, or -1 when it has none.
     int64_t firstIndexOf(const Mesh& mesh) const;
@@ -68,15 +73,18 @@ public:
     unsigned indexBuffer() const { return indices; }
     // Indices the buffer holds.
     int64_t capacity() const { return indexCapacity; }
-    // Lists held, one a distinct grid, and how many times they were written.
+    // Lists held, one a distinct grid.
     size_t listCount() const { return placed.size(); }
+    // How many times lists were written (each time one barrier), and how
+    // many lists in all.
     uint64_t buildCount() const { return builds; }
+    uint64_t listWrites() const { return written; }
 
 private:
     // What a list is made from, bar the switches and the pass's runs.
     struct Grid {
         const void* marks = nullptr;
-        std::weak_ptr<const void> marksAlive;
+        std::weak_ptr<Kit::gl::Texture2d> marksAlive;
         int marksResolution = 0;
         glm::ivec2 marksOffset{0};
         glm::ivec2 worldOffset{0};
@@ -98,16 +106,26 @@ private:
     struct Entry;
     static bool gridOf(const Mesh& mesh, Grid& grid);
     static Stamp currentStamp();
-    bool current(const Grid& grid) const;
+    const Placed* find(const Grid& grid) const;
+    // `keepHeld`: the lists held stay too, whether or not their meshes are
+    // among these (a mesh drawn on its own in the middle of a frame).
+    bool update(const std::vector<const Mesh*>& meshes, bool keepHeld);
+    // Writes these lists where they are placed, then makes them readable as
+    // indices.
+    void write(const std::vector<Placed>& lists);
     void reserve(int64_t count);
     void dispatch(const DataTexture& offsets, const std::vector<Entry>& entries, glm::ivec2 largestGrid);
 
     unsigned indices = 0;
     unsigned table = 0;
     int64_t indexCapacity = 0;
+    // Indices up to the end of the last list written since the buffer was
+    // last written whole: where a missing list goes.
+    int64_t used = 0;
     std::vector<Placed> placed;
     Stamp stamp;
     uint64_t builds = 0;
+    uint64_t written = 0;
 };
 
 } // namespace Graphics::Terrain

@@ -3,22 +3,31 @@
 // list a grid, shared by the layers, written before the first layer draws;
 // written again after a step of the world, when the water offset pass has
 // rewritten the marks they are made from; and left alone, with no dispatch,
-// over frames where nothing they read changed.
+// over frames where nothing they read changed. Each chunk asks for its data
+// textures once a frame, and a frame whose lists are written just before it
+// draws the picture of lists written long before.
 #include "Display/DisplaySupport.h"
 #include "Display/Layers/Chunk.h"
 #include "Display/Manager.h"
 #include "Display/SceneDisplay.h"
 #include "Display/SceneWorld.h"
 #include "Graphics/Terrain/CellDiagonals.h"
+#include "Graphics/Terrain/DataTextureProvider.h"
 #include "Graphics/Terrain/Mesh.h"
 #include "Graphics/Terrain/OffsetRowWrites.h"
+#include "Simulation/Tools/DisplaySettings.h"
 #include "Simulation/Worlds/EditCodes.h"
 #include "Simulation/Worlds/WorldEdit.h"
 #include "Support/GLTest.h"
 #include "Util/Config.h"
 
+#include "Platform/Kit/Surface.h"
+#include "Platform/Kit/gl/Fbo.h"
+
 #include <epoxy/gl.h>
 
+#include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +48,9 @@ protected:
             openSceneDisplay(cells, camera, {1024.0f, 2800.0f, 2000.0f}, {1024.0f, 300.0f, 1000.0f});
     }
     void TearDown() override {
+        auto& settings = Simulation::Tools::DisplaySettings::instance();
+        settings.useTriangleSwitching = true;
+        settings.trianglesOpposite = false;
         display.reset();
         heights.reset();
         world.reset();
@@ -71,6 +83,13 @@ protected:
             }
         }
         return meshes;
+    }
+
+    bool gridLayersReady() const {
+        for (const char* name : {"land", "water", "ice", "lava"})
+            if (const auto layer = display->findLayer(name); layer && layer->visible && !layer->allChunksReady())
+                return false;
+        return true;
     }
 
     static std::vector<uint32_t> listOf(const CellDiagonals& lists, const Mesh& mesh) {
@@ -150,6 +169,124 @@ TEST_F(CellLists, OneListAGridIsWrittenWhenTheMarksChangeAndOnlyThen) {
     for (int i = 0; i < 3; ++i)
         frame();
     EXPECT_EQ(lists->buildCount(), afterStep);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// Answers as the display does, counting the requests of each layer.
+class CountingProvider : public Graphics::Terrain::DataTextureProvider {
+public:
+    explicit CountingProvider(Graphics::Terrain::DataTextureProvider& inner) : inner(inner) {}
+    Graphics::Terrain::DataTexture getDataTexture(const Graphics::Terrain::DataTextureRequest& request) override {
+        ++requests;
+        return inner.getDataTexture(request);
+    }
+    Graphics::Terrain::DataTextureProvider& inner;
+    int requests = 0;
+};
+
+// Each chunk of an indexed-grid layer asks for its data textures once a
+// frame: the answers fetched for the frame's cell lists are the ones it
+// draws with.
+TEST_F(CellLists, EachIndexedChunkAsksForItsDataTexturesOnceAFrame) {
+    settle();
+    std::map<std::string, std::unique_ptr<CountingProvider>> counting;
+    std::map<std::string, int> expected;
+    for (const char* name : {"land", "water", "ice", "lava"}) {
+        const auto layer = display->findLayer(name);
+        // A layer its controller turns off (the lava, with none poured)
+        // draws nothing and asks for nothing.
+        if (!layer || !layer->visible || layer->drawList.empty() || !layer->provider ||
+            (layer->getVisibilityController() && !layer->getVisibilityController()->isVisible()))
+            continue;
+        int requests = 0;
+        for (const auto& node : layer->drawList)
+            if (const auto found = layer->chunks.find(node); found != layer->chunks.end())
+                requests += int(found->second->mesh->dataTextureRequests().size());
+        expected[name] = requests;
+        counting[name] = std::make_unique<CountingProvider>(*layer->provider);
+    }
+    ASSERT_TRUE(expected.count("land") && expected.count("water")) << "the land and the pond are in view";
+
+    // The update's own questions (the water's and the lava's marks) are not
+    // a chunk's; only the frame's draw is counted.
+    display->update();
+    std::map<std::string, Graphics::Terrain::DataTextureProvider*> own;
+    for (const auto& [name, provider] : counting) {
+        const auto layer = display->findLayer(name);
+        own[name] = layer->provider;
+        layer->provider = provider.get();
+    }
+    display->drawToFramebuffer({320, 200});
+    glFinish();
+    for (const auto& [name, provider] : counting) {
+        display->findLayer(name)->provider = own[name];
+        EXPECT_EQ(provider->requests, expected[name]) << name;
+    }
+}
+
+// Pixels at which two pictures of one size differ.
+int differingPixels(const Kit::Surface8u& a, const Kit::Surface8u& b) {
+    int differing = 0;
+    const int channels = a.getPixelInc();
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            for (int c = 0; c < channels; ++c)
+                if (a.getData(x, y)[c] != b.getData(x, y)[c]) {
+                    ++differing;
+                    break;
+                }
+    return differing;
+}
+
+// Lists written in the frame that draws them, with only the barrier between
+// the pass and the first layer, draw the picture that lists written long
+// before draw (written frames earlier, the GPU brought level since): every
+// cell is drawn from the list the pass wrote this frame, never from what the
+// buffer held before. The switches turned each frame give every frame lists
+// unlike the last frame's, written over them in the same buffer; a close
+// view over the bowl's slopes shows which way each cell is creased. The
+// water at the pond's edge reads the frame under it, so the picture also
+// shows whether it reads this frame's opaque scene or the last frame's (its
+// answers are fetched with the lists', before the frame is drawn).
+TEST_F(CellLists, ListsWrittenInTheFrameDrawWhatListsWrittenLongBeforeDraw) {
+    camera.place({1000.0f, 800.0f, 1350.0f}, {700.0f, 380.0f, 1024.0f});
+    auto& settings = Simulation::Tools::DisplaySettings::instance();
+    settings.useTriangleSwitching = true;
+    const auto picture = [&] {
+        display->update();
+        const auto drawn = display->drawToFramebuffer({320, 200});
+        glFinish();
+        return drawn->readPixels8u(drawn->getBounds());
+    };
+    std::array<Kit::Surface8u, 2> reference;
+    for (const bool opposite : {false, true}) {
+        settings.trianglesOpposite = opposite;
+        // The plant layers of this view never become ready on a headless
+        // context without the biomes; the grids' layers are what is drawn.
+        for (int i = 0; i < 300 && (i < 4 || !gridLayersReady()); ++i)
+            frame();
+        frame();
+        frame();
+        const CellDiagonals* lists = display->cellLists();
+        ASSERT_NE(lists, nullptr);
+        const uint64_t builds = lists->buildCount();
+        reference[opposite ? 1 : 0] = picture();
+        ASSERT_EQ(lists->buildCount(), builds) << "the reference frame wrote lists";
+    }
+    ASSERT_GT(differingPixels(reference[0], reference[1]), 200)
+        << "the view does not show which way the cells are creased";
+
+    const CellDiagonals* lists = display->cellLists();
+    for (int i = 0; i < 6; ++i) {
+        const bool opposite = i % 2 == 1;
+        SCOPED_TRACE(opposite ? "every cell turned" : "cells as the marks say");
+        settings.trianglesOpposite = opposite;
+        const uint64_t builds = lists->buildCount();
+        const auto drawn = picture();
+        EXPECT_EQ(lists->buildCount(), builds + 1) << "the frame did not write its lists";
+        EXPECT_EQ(differingPixels(drawn, reference[opposite ? 1 : 0]), 0);
+
+    }
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

@@ -6,6 +6,7 @@
 #include "Graphics/Terrain/ChunkPlacement.h"
 #include "Graphics/Terrain/LandMesh.h"
 #include "Graphics/Terrain/LandMeshPool.h"
+#include "Graphics/Terrain/OffsetRowWrites.h"
 #include "LandWorld.h"
 #include "Graphics/Textures/TextureSet.h"
 #include "Simulation/Tools/DisplaySettings.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -283,6 +285,112 @@ TEST_F(CellDiagonalLists, ListsAreWrittenAgainOnlyWhenWhatTheyReadChanged) {
         EXPECT_EQ(firstCellRises(*land), step.rises);
         if (added)
             EXPECT_EQ(lists.firstIndexOf(*added), lists.firstIndexOf(*other));
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// A chunk whose list is missing when it draws (it became ready after the
+// frame's build) has its list added after the others: the lists of the
+// chunks drawn before it stay where they are, untouched, and the chunks
+// drawn after it find theirs, so no other layer writes its lists again and
+// waits on the barrier that follows. When the buffer has no room left, all
+// of them are written anew at once into a larger one. Every list, after
+// every step, is what a list written from scratch holds.
+TEST_F(CellDiagonalLists, AChunkMissingItsListWhenItDrawsIsAddedWithoutWritingTheOthers) {
+    constexpr int worldCells = 96, chunkCells = 32;
+    std::vector<float> flips;
+    for (int z = 0; z < worldCells; ++z)
+        for (int x = 0; x < worldCells; ++x)
+            flips.push_back(((x * 7 + z * 13 + x * z) % 5) < 2 ? 1.0f : 0.0f);
+    LandWorld world(glm::ivec2(worldCells),
+                    std::vector<float>(size_t((worldCells + 1) * (worldCells + 1)), 1.0f), flips);
+    LandMeshPool pool(glm::ivec2(chunkCells + 1), &world);
+    std::map<char, std::shared_ptr<Mesh>> chunks;
+    for (int i = 0; i < 9; ++i) {
+        auto mesh = pool.getMesh(glm::ivec2(chunkCells + 1), {i % 3 * chunkCells, 0, i / 3 * chunkCells}, 1);
+        mesh->fetchDataTextures(world);
+        chunks[char('a' + i)] = mesh;
+    }
+    ASSERT_NE(chunks['a']->cellDiagonals, nullptr);
+    CellDiagonals& lists = *chunks['a']->cellDiagonals;
+    const auto meshes = [&](const std::string& names) {
+        std::vector<const Mesh*> list;
+        for (char name : names)
+            list.push_back(chunks.at(name).get());
+        return list;
+    };
+    auto target = Kit::gl::Fbo::create(64, 64);
+    Graphics::Lighting lighting;
+    const auto draw = [&](const std::string& names) {
+        for (char name : names)
+            drawFromAbove(*chunks.at(name), glm::ivec2(worldCells), target, lighting);
+    };
+    const auto contents = [&](const Mesh& mesh) {
+        std::vector<uint32_t> list(size_t(CellDiagonals::indexCount(mesh.size)));
+        glGetNamedBufferSubData(lists.indexBuffer(), GLintptr(lists.firstIndexOf(mesh) * int64_t(sizeof(uint32_t))),
+                                GLsizeiptr(list.size() * sizeof(uint32_t)), list.data());
+        return list;
+    };
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        // Lists held afterwards, and which of them kept their place and
+        // contents from before the step.
+        std::string held;
+        std::string kept;
+        uint64_t builds;
+        uint64_t listsWritten;
+        bool grows;
+    };
+    const std::vector<Step> steps{
+        {"the frame's build", [&] { lists.build(meshes("abc")); }, "abc", "", 1, 3, true},
+        {"a chunk drawn after it", [&] { draw("d"); }, "abcd", "abc", 1, 1, false},
+        {"the chunks drawn after that one", [&] { draw("abcd"); }, "abcd", "abcd", 0, 0, false},
+        {"the next frame's build of the same chunks", [&] { lists.build(meshes("dcba")); }, "abcd", "abcd", 0, 0, false},
+        {"a chunk drawn with no room left", [&] { draw("e"); }, "abcde", "", 1, 5, true},
+        {"a frame without one chunk and with a new one", [&] { lists.build(meshes("bcdef")); }, "bcdef", "bcde", 1, 1,
+         false},
+        {"a chunk drawn after the marks were written again",
+         [&] {
+             countOffsetRowWrite();
+             draw("g");
+         },
+         "bcdefg", "", 1, 6, false},
+        {"the chunks drawn after that one, again", [&] { draw("bcdefg"); }, "bcdefg", "bcdefg", 0, 0, false},
+    };
+    std::map<char, int64_t> before;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const uint64_t builds = lists.buildCount(), writes = lists.listWrites();
+        const int64_t capacity = lists.capacity();
+        step.act();
+        EXPECT_EQ(lists.buildCount() - builds, step.builds);
+        EXPECT_EQ(lists.listWrites() - writes, step.listsWritten);
+        EXPECT_EQ(lists.capacity() > capacity, step.grows);
+        EXPECT_EQ(lists.listCount(), step.held.size());
+        CellDiagonals fresh;
+        ASSERT_TRUE(fresh.build(meshes(step.held)));
+        std::vector<std::pair<int64_t, int64_t>> spans;
+        for (char name : step.held) {
+            SCOPED_TRACE(std::string("chunk ") + name);
+            const Mesh& mesh = *chunks.at(name);
+            const int64_t first = lists.firstIndexOf(mesh);
+            ASSERT_GE(first, 0);
+            ASSERT_LE(first + CellDiagonals::indexCount(mesh.size), lists.capacity());
+            spans.emplace_back(first, first + CellDiagonals::indexCount(mesh.size));
+            // What it holds is what it would hold written anew.
+            std::vector<uint32_t> expected(size_t(CellDiagonals::indexCount(mesh.size)));
+            glGetNamedBufferSubData(fresh.indexBuffer(), GLintptr(fresh.firstIndexOf(mesh) * int64_t(sizeof(uint32_t))),
+                                    GLsizeiptr(expected.size() * sizeof(uint32_t)), expected.data());
+            EXPECT_TRUE(contents(mesh) == expected) << "the list does not follow the marks";
+            if (step.kept.find(name) != std::string::npos)
+                EXPECT_EQ(first, before.at(name)) << "a list held was moved";
+            before[name] = first;
+        }
+        std::sort(spans.begin(), spans.end());
+        for (size_t i = 1; i < spans.size(); ++i)
+            EXPECT_LE(spans[i - 1].second, spans[i].first) << "two lists overlap";
     }
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }

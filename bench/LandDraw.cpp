@@ -1,7 +1,9 @@
 // bench-link: durnholt_graphics
-// Frames per second of sixteen 129² land chunks with the full land program,
-// against the same geometry drawn by a minimal program that reads only the
-// heights, in the same run. Goal: ratio >= 0.2. The processor time of each
+// Frames per second of sixteen 129² land chunks with the full land program
+// ("near"), and with the program of chunks beyond the fine surface detail
+// ("distant", the one every chunk of the play view takes), against the same
+// geometry drawn by a minimal program that reads only the heights, in the
+// same run. Goal: ratio >= 0.2. The processor time of each
 // frame (every thread of the process: the software rasteriser shades pixels
 // on threads of its own) is reported beside it, as it swings less than the
 // wall-clock time on a shared machine.
@@ -62,8 +64,10 @@ const char* minimalFragment = R"(#version 450
 out vec4 colour;
 void main() { colour = vec4(0.4, 0.5, 0.3, 1.0); })";
 
-void landDraw(benchmark::State& state) {
-    Kit::HeadlessContext context;
+void landDraw(benchmark::State& state, bool distant) {
+    // One context for both cases: the shader manager keeps the programs it
+    // made for the whole process.
+    static Kit::HeadlessContext context;
     const auto heights = LandTest::hillsAndValley(worldSize);
     LandTest::LandWorld world(glm::ivec2(worldSize), heights, {}, false);
     // A smaller volume than the world's grid keeps the bench's memory low;
@@ -78,6 +82,9 @@ void landDraw(benchmark::State& state) {
     for (int z = 0; z < chunksPerSide; ++z)
         for (int x = 0; x < chunksPerSide; ++x)
             chunks.push_back(pool.getMesh(glm::ivec2(chunkCells + 1), {x * chunkCells, 0, z * chunkCells}, 1));
+    // A chunk's distance picks its program: one far beyond every fade.
+    for (auto& chunk : chunks)
+        chunk->setDetail(distant ? 1.0e6f : 0.0f);
 
     auto minimal = Kit::gl::GlslProg::create(minimalVertex, minimalFragment);
     auto minimalBatch = Kit::gl::Batch::create(pool.geometry, minimal);
@@ -129,7 +136,8 @@ void landDraw(benchmark::State& state) {
     state.counters["minimal_cpu_ms"] = minimalProcessor * 1000.0 / frames;
     BiomeTextures::install(nullptr);
 }
-BENCHMARK(landDraw)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(landDraw, near, false)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(landDraw, distant, true)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -12,6 +12,7 @@
 // multisampled reference's time. Needs an X display (xvfb-run), as the game
 // does.
 #include "LandReference.h"
+#include "ProcessorTime.h"
 #include "RatioReporter.h"
 #include "WholeFrame.h"
 
@@ -34,6 +35,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -114,29 +116,76 @@ void drawOnly(benchmark::State& state, bool displayAlone) {
 BENCHMARK_CAPTURE(drawOnly, runner, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(drawOnly, display, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Draws only the layers `shown` of `all` while it lives.
+class OnlyLayers {
+public:
+    OnlyLayers(Display::Manager& display, const std::vector<std::string>& all, const std::vector<std::string>& shown) {
+        for (const auto& name : all)
+            if (std::find(shown.begin(), shown.end(), name) == shown.end()) {
+                const auto layer = display.findLayer(name);
+                hidden.emplace_back(layer, layer->visible);
+                layer->visible = false;
+            }
+    }
+    ~OnlyLayers() {
+        for (const auto& [layer, was] : hidden)
+            layer->visible = was;
+    }
+    OnlyLayers(const OnlyLayers&) = delete;
+    OnlyLayers& operator=(const OnlyLayers&) = delete;
+
+private:
+    std::vector<std::pair<std::shared_ptr<Display::Layers::Layer>, bool>> hidden;
+};
+
+// Processor milliseconds a frame of each displayFrameWith run, by its label.
+std::map<std::string, double> processorMs;
+
 // The display's frame with only some of its layers drawn. Each layer's cost
 // is measured over what it is drawn over: the land against the frame with no
 // layers, every other layer against the land alone (the land hides most of
 // what lies under it). A layer left out keeps its chunks (only its drawing
 // flag is cleared), so it draws again at once when restored.
-void displayFrameWith(benchmark::State& state, const std::vector<std::string>& all,
+void displayFrameWith(benchmark::State& state, const std::string& label, const std::vector<std::string>& all,
                       const std::vector<std::string>& shown) {
     Display::Manager& display = *play().getDisplay();
-    std::vector<std::pair<std::shared_ptr<Display::Layers::Layer>, bool>> hidden;
-    for (const auto& name : all)
-        if (std::find(shown.begin(), shown.end(), name) == shown.end()) {
-            const auto layer = display.findLayer(name);
-            hidden.emplace_back(layer, layer->visible);
-            layer->visible = false;
-        }
+    const OnlyLayers only(display, all, shown);
     const Util::Time time = Util::Time::fromSeconds(1.0);
-    for (auto _ : state) {
-        display.update();
-        display.draw(time);
-        glFinish();
-    }
-    for (const auto& [layer, was] : hidden)
-        layer->visible = was;
+    double processor = 0.0;
+    for (auto _ : state)
+        addProcessorTime(processor, [&] {
+            display.update();
+            display.draw(time);
+            glFinish();
+        });
+    // The work of the frame on every thread (the rasteriser's own included),
+    // which a loaded machine stretches less than the frame's wall-clock time.
+    state.counters["cpu_ms"] = processor * 1000.0 / double(state.iterations());
+    processorMs[label] = processor * 1000.0 / double(state.iterations());
+}
+
+// The fragment shader runs and the samples written in one display frame
+// with only the layers `shown` drawn.
+struct FrameCounts {
+    double shaded = 0.0;
+    double written = 0.0;
+};
+FrameCounts countFrame(const std::vector<std::string>& all, const std::vector<std::string>& shown) {
+    Display::Manager& display = *play().getDisplay();
+    const OnlyLayers only(display, all, shown);
+    display.update();
+    GLuint queries[2];
+    glGenQueries(2, queries);
+    glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, queries[0]);
+    glBeginQuery(GL_SAMPLES_PASSED, queries[1]);
+    display.draw(Util::Time::fromSeconds(1.0));
+    glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint64 shaded = 0, written = 0;
+    glGetQueryObjectui64v(queries[0], GL_QUERY_RESULT, &shaded);
+    glGetQueryObjectui64v(queries[1], GL_QUERY_RESULT, &written);
+    glDeleteQueries(2, queries);
+    return {double(shaded), double(written)};
 }
 
 // Registered once the world is made: only the layers it draws.
@@ -147,7 +196,7 @@ std::vector<std::string> registerLayerBreakdown() {
         if (const auto layer = display.findLayer(name); layer && layer->visible && !layer->drawList.empty())
             names.push_back(name);
     const auto add = [&](const std::string& label, std::vector<std::string> shown) {
-        benchmark::RegisterBenchmark(("displayFrameWith/" + label).c_str(), displayFrameWith, names, shown)
+        benchmark::RegisterBenchmark(("displayFrameWith/" + label).c_str(), displayFrameWith, label, names, shown)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     };
@@ -218,6 +267,14 @@ public:
             std::cout << "display frame without its layers: " << bare << " ms\n";
         if (bare > 0 && landOnly > 0)
             std::cout << "land: " << landOnly - bare << " ms\n";
+        const auto processorOf = [](const std::string& label) {
+            const auto found = processorMs.find(label);
+            return found == processorMs.end() ? 0.0 : found->second;
+        };
+        if (processorOf("nothing") > 0 && processorOf("land") > 0)
+            std::cout << "land: " << processorOf("land") - processorOf("nothing")
+                      << " ms of processor time on every thread (without its layers " << processorOf("nothing")
+                      << " ms)\n";
         for (const auto& name : layerNames)
             if (const double over = RatioReporter::timeOf(reporter.seconds, "displayFrameWith/land+" + name + "/");
                 name != "land" && over > 0 && landOnly > 0)
@@ -231,6 +288,15 @@ public:
             for (const auto& task : frames.renderTaskStatistics)
                 if (task.perFrame >= 0.05f)
                     std::cout << "  render scope " << task.name << ": " << task.perFrame << "\n";
+        }
+        if (std::find(layerNames.begin(), layerNames.end(), "land") != layerNames.end()) {
+            // The rasteriser shades whole 4 x 4 blocks of pixels: what the
+            // land's small distant triangles cost it over what they cover.
+            const FrameCounts without = countFrame(layerNames, {}), with = countFrame(layerNames, {"land"});
+            if (with.written > without.written)
+                std::cout << "land: " << (with.shaded - without.shaded) / (with.written - without.written)
+                          << " fragments shaded a pixel written, over " << with.written - without.written
+                          << " pixels\n";
         }
         const double runnerDraw = RatioReporter::timeOf(reporter.seconds, "drawOnly/runner");
         const double displayDraw = RatioReporter::timeOf(reporter.seconds, "drawOnly/display");

@@ -28,6 +28,9 @@ openSceneDisplay(glm::ivec2 cells, DisplaySupport::TestCamera& camera, glm::vec3
     auto display = std::make_unique<Display::Manager>(*world, *heights, glm::ivec2(320, 200));
     display->useLayerCatalogue();
     camera.persp.setPerspective(50.0f, 320.0f / 200.0f, 10.0f, 200000.0f);
+    // The display tests depth reversed, as the game's camera projects it:
+    // with the standard range the farther ground would win every pixel.
+    camera.persp.setReversedDepth(true);
     camera.place(eye, centre);
     display->setCamera(&camera);
     return {std::move(world), std::move(heights), std::move(display)};

@@ -52,14 +52,33 @@ Scene& scene() {
     return shared;
 }
 
+// A pass with every input as the last pass had it keeps the last chunks, so
+// the camera takes turns between two eyes a hundredth of a unit apart: every
+// pass walks the tree, over all but the same nodes.
 void levelOfDetailPass(benchmark::State& state) {
+    Scene& s = scene();
+    Kit::CameraPersp nudged = s.camera;
+    nudged.lookAt({2048.01f, 90, 2048}, {2400, 30, 2300});
+    const Kit::CameraPersp* cameras[] = {&s.camera, &nudged};
+    Display::LevelOfDetail levels(chunkSize, cells, 1, s.cache, s.settings);
+    std::size_t turn = 0;
+    for (auto _ : state) {
+        levels.updateLevelOfDetail(*cameras[turn++ & 1], glm::ivec3(0));
+        benchmark::DoNotOptimize(levels.visibleChunks.size());
+    }
+    state.counters["visible"] = double(levels.visibleChunks.size());
+    state.counters["walks"] = benchmark::Counter(double(levels.passCount()) / double(state.iterations()));
+}
+
+// The same camera frame after frame, as a still view has it: no walk.
+void unchangedLevelOfDetailPass(benchmark::State& state) {
     Scene& s = scene();
     Display::LevelOfDetail levels(chunkSize, cells, 1, s.cache, s.settings);
     for (auto _ : state) {
         levels.updateLevelOfDetail(s.camera, glm::ivec3(0));
         benchmark::DoNotOptimize(levels.visibleChunks.size());
     }
-    state.counters["visible"] = double(levels.visibleChunks.size());
+    state.counters["walks"] = benchmark::Counter(double(levels.passCount()) / double(state.iterations()));
 }
 
 // The nodes a pass looked at: the roots and the children of every split
@@ -111,6 +130,7 @@ void flatBoxLoop(benchmark::State& state) {
 
 BENCHMARK(flatBoxLoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(levelOfDetailPass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(unchangedLevelOfDetailPass)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -17,12 +17,15 @@
 #include "WholeFrame.h"
 
 #include "Display/Manager.h"
+#include "Controls/Camera.h"
+#include "Platform/Kit/CameraPersp.h"
 #include "Platform/Kit/gl/Context.h"
 #include "Games/Components/GameData.h"
 #include "Games/Default.h"
 #include "Games/Runner.h"
 #include "Simulation/Worlds/World.h"
 #include "Graphics/GUI/ImGui/Context.h"
+#include "Graphics/Terrain/RowWrites.h"
 #include "Display/SceneWorld.h"
 #include "Support/TempFolder.h"
 #include "Util/Config.h"
@@ -98,6 +101,43 @@ void displayFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(displayFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The display's update alone, finished on the GPU: over a still world and
+// view, and with the water row counted as written before each update, as a
+// frame after a world step has it (the water layer marks its blocks again).
+void displayUpdate(benchmark::State& state, bool waterWritten) {
+    Display::Manager& display = *play().getDisplay();
+    for (auto _ : state) {
+        if (waterWritten)
+            Graphics::Terrain::countRowWrite("water", 0);
+        display.update();
+        glFinish();
+    }
+}
+BENCHMARK_CAPTURE(displayUpdate, still, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(displayUpdate, waterWritten, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The level of detail's walk over the play view: the game's camera taking
+// turns with a copy a hundredth of a unit beside it, so every pass walks (a
+// still view walks none).
+void levelOfDetailWalk(benchmark::State& state) {
+    Display::Manager& display = *play().getDisplay();
+    const auto* lens = dynamic_cast<const Kit::CameraPersp*>(&display.getCamera()->getCinderCamera());
+    if (!lens) {
+        state.SkipWithError("the play camera is no perspective camera");
+        return;
+    }
+    Kit::CameraPersp nudged = *lens;
+    nudged.setEyePoint(lens->getEyePoint() + glm::vec3(0.01f, 0.0f, 0.0f));
+    const Kit::CameraPersp* cameras[] = {lens, &nudged};
+    const glm::ivec3 origin = display.getCamera()->getCameraOffset();
+    std::size_t turn = 0;
+    for (auto _ : state)
+        display.levelOfDetail.updateLevelOfDetail(*cameras[turn++ & 1], origin);
+    display.levelOfDetail.updateLevelOfDetail(*lens, origin);
+    state.counters["chunks"] = double(display.levelOfDetail.visibleChunks.size());
+}
+BENCHMARK(levelOfDetailWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The draw half of the play frame alone (the mode's clear, the display's
 // draw, the HUD and the screens) and the display's draw within it: their
@@ -298,6 +338,11 @@ public:
                           << " fragments shaded a pixel written, over " << with.written - without.written
                           << " pixels\n";
         }
+        const double stillUpdate = RatioReporter::timeOf(reporter.seconds, "displayUpdate/still");
+        const double writtenUpdate = RatioReporter::timeOf(reporter.seconds, "displayUpdate/waterWritten");
+        if (stillUpdate > 0 && writtenUpdate > 0)
+            std::cout << "the display's update: " << stillUpdate << " ms still, " << writtenUpdate
+                      << " ms after the water row was written\n";
         const double runnerDraw = RatioReporter::timeOf(reporter.seconds, "drawOnly/runner");
         const double displayDraw = RatioReporter::timeOf(reporter.seconds, "drawOnly/display");
         if (whole > 0 && runnerDraw > 0 && displayDraw > 0)

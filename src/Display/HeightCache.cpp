@@ -150,6 +150,7 @@ bool HeightCache::processPending() {
     }
     for (int blockSize : blockSizes)
         rebuildGrid(blockSize);
+    takenPairs.fetch_add(1, std::memory_order_acq_rel);
     if (pathsEnabled.load())
         rebuildPaths(std::move(roads));
     return true;

@@ -145,6 +145,10 @@ public:
     // One pass of the worker: takes the newest complete pair, if any, and
     // rebuilds the grids from it. True when it took a pair.
     bool processPending();
+    // Moves on once the grids and heights of each pair taken stand: what was
+    // worked out from the ranges under an unchanged version still holds.
+    // Any thread.
+    std::uint64_t version() const { return takenPairs.load(std::memory_order_acquire); }
 
     static HeightGrid buildGrid(const Heights& heights, int blockSize);
 
@@ -204,6 +208,7 @@ private:
     std::thread thread;
     std::atomic<bool> stopRequested{false};
     std::atomic<glm::ivec2> pathTarget{glm::ivec2(0, 0)};
+    std::atomic<std::uint64_t> takenPairs{0};
     std::unique_ptr<PendingData> pending;
     std::mutex gridMutex;
     std::mutex dataMutex;

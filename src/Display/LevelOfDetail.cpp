@@ -2,6 +2,7 @@
 
 #include "Display/HeightCache.h"
 #include "Platform/Kit/Camera.h"
+#include "Platform/Kit/Frustum.h"
 #include "Util/Assert.h"
 #include "Util/PerformanceSettings.h"
 #include "Util/Scale.h"
@@ -126,8 +127,25 @@ LevelOfDetail::Level LevelOfDetail::levelOf(glm::ivec2 size) {
 
 void LevelOfDetail::updateLevelOfDetail(const Kit::Camera& camera, glm::ivec3 origin) {
     rebuildLevelOfDetailTable();
-    const Kit::Frustum frustum = camera.getFrustum();
-    const glm::vec3 eye = camera.getEyePoint();
+    // Read before the pass: ranges the cache's worker brings during it move
+    // the version after this, so the next frame walks again.
+    Inputs inputs;
+    inputs.view = camera.getViewMatrix();
+    inputs.projection = camera.getProjectionMatrix();
+    inputs.zeroToOneDepth = camera.isZeroToOneDepth();
+    inputs.eye = camera.getEyePoint();
+    inputs.origin = origin;
+    inputs.distances = writtenDistances;
+    inputs.maxUnsplitCode = maxUnsplitCode;
+    inputs.heights = heightCache.version();
+    if (walked && inputs == lastInputs)
+        return;
+    lastInputs = inputs;
+    walked = true;
+    ++passes;
+
+    const Kit::Frustum frustum(inputs.projection * inputs.view, inputs.zeroToOneDepth);
+    const glm::vec3 eye = inputs.eye;
 
     fineChunksVisible = false;
     cursor = visibleChunks.begin();

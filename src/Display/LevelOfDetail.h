@@ -4,11 +4,13 @@
 #include "Display/Layers/ChunkNode.h"
 #include "Platform/Kit/AxisAlignedBox.h"
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace Kit {
@@ -25,7 +27,10 @@ namespace Display {
 // Chooses, every frame, the chunks of the map to draw and their sizes: a
 // quadtree from roots of code 16, refined near the camera and culled against
 // its view. Sizes are resolution codes of the base chunk size (n > 0: n times
-// it, -n: 1/n of it).
+// it, -n: 1/n of it). The tree depends only on the camera's matrices and
+// eye, the render origin, the switch distances, the largest unsplit code and
+// the height cache's ranges; a frame where none of them changed keeps the
+// last pass's chunks without walking the tree again.
 class LevelOfDetail {
 public:
     static constexpr int rootCode = 16;
@@ -42,6 +47,8 @@ public:
     // The camera is placed relative to the integer render origin; the boxes
     // are built in the same coordinates.
     void updateLevelOfDetail(const Kit::Camera& camera, glm::ivec3 origin);
+    // How many times the tree has been walked.
+    std::uint64_t passCount() const { return passes; }
 
     Layers::ChunkSet visibleChunks;
     Layers::DistanceTable levelOfDetailDistances;
@@ -51,6 +58,18 @@ public:
     int maxUnsplitCode = 64;
 
 private:
+    // Everything a pass reads but the map's fixed sizes.
+    struct Inputs {
+        glm::mat4 view{0.0f};
+        glm::mat4 projection{0.0f};
+        bool zeroToOneDepth = false;
+        glm::vec3 eye{0.0f};
+        glm::ivec3 origin{0};
+        std::array<float, codeCount> distances{};
+        int maxUnsplitCode = 0;
+        std::uint64_t heights = 0;
+        bool operator==(const Inputs&) const = default;
+    };
     // What every chunk of one size shares in a pass.
     struct Level {
         glm::ivec2 size{0};
@@ -107,6 +126,10 @@ private:
     Layers::ChunkSet::const_iterator cursor;
     // The distances last written into the table, by code.
     std::array<float, codeCount> writtenDistances{};
+    // What the last pass was made from.
+    Inputs lastInputs;
+    bool walked = false;
+    std::uint64_t passes = 0;
 };
 
 } // namespace Display

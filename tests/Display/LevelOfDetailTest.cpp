@@ -16,6 +16,8 @@
 #include <glm/geometric.hpp>
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <limits>
 #include <random>
 #include <set>
@@ -258,6 +260,95 @@ TEST_F(LevelOfDetailTest, SwitchDistancesFollowTheSettings) {
     }
     EXPECT_EQ(levels.levelOfDetailDistance(3), 0.0f);
     EXPECT_TRUE(assertReported("resolution lod not supported"));
+}
+
+
+// A pass with nothing it reads changed keeps the last chunks without walking
+// the tree; a change of any one input walks it again, and the chunks are
+// those a pass object that never saw the earlier views chooses. Each change
+// moves the chunks, so a pass that missed it would keep the wrong ones.
+TEST_F(LevelOfDetailTest, AChangedInputWalksTheTreeAgainAsAFreshPassWouldAndNothingChangedWalksNone) {
+    struct View {
+        glm::vec3 eye{1000, 300, 1000};
+        glm::vec3 target{1800, 10, 1700};
+        glm::ivec3 origin{0};
+        float aspect = 1.0f;
+    };
+    const struct Case {
+        const char* name;
+        std::function<void(View&, Util::PerformanceSettings&, Display::HeightCache&, int& maxUnsplitCode)> change;
+    } cases[] = {
+        {"camera moved", [](View& view, auto&, auto&, int&) { view.eye += glm::vec3(300, 0, 200); }},
+        {"camera turned", [](View& view, auto&, auto&, int&) { view.target = {200, 10, 1900}; }},
+        {"camera raised", [](View& view, auto&, auto&, int&) { view.eye.y = 1500; }},
+        {"render origin moved with the eye", [](View& view, auto&, auto&, int&) {
+             // The kit camera, placed relative to the origin, stays as it was;
+             // only the origin says the view is over another place.
+             view.origin = {512, 0, 512};
+             view.eye += glm::vec3(512, 0, 512);
+             view.target += glm::vec3(512, 0, 512);
+         }},
+        {"window reshaped", [](View& view, auto&, auto&, int&) { view.aspect = 3.0f; }},
+        {"tree distance setting", [](View&, Util::PerformanceSettings& settings, auto&, int&) {
+             settings.biomeTreeBillboardBoundary.start = 2500.0f;
+         }},
+        {"grass distance setting", [](View&, Util::PerformanceSettings& settings, auto&, int&) {
+             settings.grassBoundary.start = 600.0f;
+         }},
+        {"largest unsplit code", [](View&, auto&, auto&, int& maxUnsplitCode) { maxUnsplitCode = 1; }},
+        {"land raised by the height cache", [](View&, auto&, Display::HeightCache& heights, int&) {
+             heights.setPendingHeights(heightsOf(cells, [](int x, int) {
+                 const float land = x < 200 ? 10.0f : 900.0f;
+                 return glm::vec2(land, land);
+             }));
+             heights.setPendingOffsets(noOffsets(cells));
+             ASSERT_TRUE(heights.processPending());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingFetch caseFetch;
+        Display::HeightCache heights(caseFetch.getId(), caseFetch.getId(), cells, scale, false);
+        heights.setPendingHeights(flatHeights(cells, 10.0f));
+        heights.setPendingOffsets(noOffsets(cells));
+        heights.processPending();
+        Util::PerformanceSettings caseSettings;
+        caseSettings.grassBoundary.start = 100.0f;
+        caseSettings.biomeTreeBillboardBoundary.start = 400.0f;
+        Display::LevelOfDetail kept({128, 128}, cells, scale, heights, caseSettings);
+        View view;
+        const auto passOver = [&view](Display::LevelOfDetail& levels) {
+            TestCamera viewer;
+            viewer.persp.setAspectRatio(view.aspect);
+            viewer.place(view.eye, view.target, view.origin);
+            levels.updateLevelOfDetail(viewer.persp, view.origin);
+        };
+
+        passOver(kept);
+        const std::string before = describe(kept.visibleChunks);
+        const bool fineBefore = kept.fineChunksVisible;
+        const std::uint64_t walks = kept.passCount();
+        for (int i = 0; i < 3; ++i)
+            passOver(kept);
+        EXPECT_EQ(kept.passCount(), walks) << "walked with nothing changed";
+        EXPECT_EQ(describe(kept.visibleChunks), before);
+        EXPECT_EQ(kept.fineChunksVisible, fineBefore);
+
+        c.change(view, caseSettings, heights, kept.maxUnsplitCode);
+        passOver(kept);
+        EXPECT_EQ(kept.passCount(), walks + 1);
+        Display::LevelOfDetail fresh({128, 128}, cells, scale, heights, caseSettings);
+        fresh.maxUnsplitCode = kept.maxUnsplitCode;
+        passOver(fresh);
+        const std::string after = describe(fresh.visibleChunks);
+        EXPECT_EQ(describe(kept.visibleChunks), after);
+        EXPECT_EQ(kept.fineChunksVisible, fresh.fineChunksVisible);
+        EXPECT_NE(describe(fresh.visibleChunks), before) << "the change should move the chunks";
+
+        for (int i = 0; i < 2; ++i)
+            passOver(kept);
+        EXPECT_EQ(kept.passCount(), walks + 1) << "walked again with nothing changed after the change";
+    }
 }
 
 

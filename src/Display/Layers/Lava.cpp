@@ -4,6 +4,7 @@
 #include "Graphics/Terrain/DataTextureProvider.h"
 #include "Graphics/Terrain/DataTextureRequest.h"
 #include "Graphics/Terrain/LavaMesh.h"
+#include "Graphics/Terrain/RowWrites.h"
 #include "Simulation/Data/Layers/Layout.h"
 
 #include <glm/common.hpp>
@@ -20,7 +21,8 @@ void Lava::updateChunks(const ChunkSet& visibleChunks, const std::vector<ChunkNo
     namespace Layout = Simulation::Data::Layers::Layout::Lava;
     const auto* controller = getVisibilityController();
     if (visible && provider && (!controller || controller->isVisible()))
-        marks.update(provider->getDataTexture({"lava", {0, 0}, 0, Layout::lavaHeight.row, false, false}));
+        marks.update(provider->getDataTexture({"lava", {0, 0}, 0, Layout::lavaHeight.row, false, false}),
+                     Graphics::Terrain::rowWrites("lava", Layout::lavaHeight.row));
     else
         marks.forget();
     Layer::updateChunks(visibleChunks, additional, distances);

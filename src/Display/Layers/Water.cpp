@@ -3,14 +3,19 @@
 #include "Display/Layers/Chunk.h"
 #include "Graphics/Terrain/DataTextureProvider.h"
 #include "Graphics/Terrain/DataTextureRequest.h"
+#include "Graphics/Terrain/RowWrites.h"
+#include "Simulation/Data/Layers/Layout.h"
 
 namespace Display::Layers {
 
 void Water::updateChunks(const ChunkSet& visibleChunks, const std::vector<ChunkNode>& additional,
                          const DistanceTable& distances) {
     // The same row 0 every water chunk draws from.
+    namespace Layout = Simulation::Data::Layers::Layout::Water;
+    constexpr int row = Layout::displayHeight.row;
     if (visible && provider)
-        wetness.update(provider->getDataTexture({"water", {0, 0}, 0, 0, false, false}));
+        wetness.update(provider->getDataTexture({"water", {0, 0}, 0, row, false, false}),
+                       Graphics::Terrain::rowWrites("water", row));
     Layer::updateChunks(visibleChunks, additional, distances);
 }
 

@@ -57,7 +57,22 @@ void BlockMarks::forget() {
     restingFrames = 0;
 }
 
-void BlockMarks::update(const DataTexture& row) {
+bool BlockMarks::Stamp::same(const Stamp& other) const {
+    return texture == other.texture && !textureAlive.expired() && !other.textureAlive.expired() &&
+           size == other.size && resolution == other.resolution && writes == other.writes;
+}
+
+BlockMarks::Stamp BlockMarks::stampOf(const DataTexture& row, std::uint64_t rowWrites) {
+    Stamp stamp;
+    stamp.texture = row.texture.get();
+    stamp.textureAlive = row.texture;
+    stamp.size = row.size;
+    stamp.resolution = row.resolution;
+    stamp.writes = rowWrites;
+    return stamp;
+}
+
+void BlockMarks::update(const DataTexture& row, std::uint64_t rowWrites) {
     if (fence) {
         // A poll, never a wait: an answer not yet written is taken next frame.
         const GLenum state = glClientWaitSync(fence, 0, 0);
@@ -74,8 +89,13 @@ void BlockMarks::update(const DataTexture& row) {
         --restingFrames;
         return;
     }
-    if (row.texture)
-        ask(row);
+    if (!row.texture)
+        return;
+    Stamp now = stampOf(row, rowWrites);
+    // The marks in hand are the row's as it stands.
+    if (answered && now.same(answerStamp))
+        return;
+    ask(row, std::move(now));
 }
 
 void BlockMarks::takeAnswer() {
@@ -87,6 +107,7 @@ void BlockMarks::takeAnswer() {
         marks[i] = mapped[i] != 0 ? 1 : 0;
     answerBlocks = askedBlocks;
     answerResolution = askedResolution;
+    answerStamp = askedStamp;
     answered = true;
 }
 
@@ -102,7 +123,7 @@ void BlockMarks::allocate(glm::ivec2 blocks) {
         release();
 }
 
-void BlockMarks::ask(const DataTexture& row) {
+void BlockMarks::ask(const DataTexture& row, Stamp stamp) {
     const glm::ivec2 size = row.size;
     if (size.x <= 0 || size.y <= 0)
         return;
@@ -147,6 +168,8 @@ void BlockMarks::ask(const DataTexture& row) {
     glFlush();
     askedBlocks = blocks;
     askedResolution = row.resolution == 0 ? 1 : row.resolution;
+    askedStamp = std::move(stamp);
+    ++asks;
 }
 
 bool BlockMarks::mayShowAround(glm::ivec2 position, glm::ivec2 size) const {

@@ -1,15 +1,9 @@
 #include "Graphics/Terrain/OffsetRowWrites.h"
 
-#include <atomic>
+#include "Graphics/Terrain/RowWrites.h"
 
 namespace Graphics::Terrain {
 
-namespace {
-std::atomic<std::uint64_t> writes{0};
-} // namespace
-
-std::uint64_t offsetRowWrites() { return writes.load(std::memory_order_relaxed); }
-
-void countOffsetRowWrite() { writes.fetch_add(1, std::memory_order_relaxed); }
+std::uint64_t offsetRowWrites() { return rowWrites("waterOffset", 0); }
 
 } // namespace Graphics::Terrain

@@ -4,11 +4,10 @@
 
 namespace Graphics::Terrain {
 
-// How many times the water offset pass has written the "waterOffset" row in
-// this process. The pass counts each run here; what the display works out
-// from the row once and keeps (the cells' index lists, from the diagonal
-// marks) is worked out again only when this has moved on.
+// How many times the "waterOffset" row has been written in this process (by
+// the water offset pass, or whole when a world is made or loaded), as the
+// layer counts it (RowWrites.h). The cells' index lists, worked out from the
+// diagonal marks in that row, are written again only when this has moved on.
 std::uint64_t offsetRowWrites();
-void countOffsetRowWrite();
 
 } // namespace Graphics::Terrain

@@ -10,6 +10,7 @@
 #include "Display/SceneDisplay.h"
 #include "Display/SceneWorld.h"
 #include "Graphics/GLState.h"
+#include "Graphics/Terrain/BlockMarks.h"
 #include "Graphics/Terrain/LavaMesh.h"
 #include "Platform/Kit/gl/Context.h"
 #include "Platform/Kit/gl/Fbo.h"
@@ -24,7 +25,9 @@
 #include <epoxy/gl.h>
 #include <glm/common.hpp>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -155,6 +158,28 @@ protected:
         EXPECT_GE(mesh->firstRow, lowest - reach) << describe(node) << " leaves out the rows before its lava";
         EXPECT_LE(mesh->firstRow + mesh->rowCount - 1, highest + reach)
             << describe(node) << " leaves out the rows after its lava";
+    }
+
+    // The blocks of marks that hold lava in the row last read, and how many
+    // blocks' marks say otherwise (one texel a cell).
+    std::vector<bool> blocksWithLava() const {
+        const int side = Graphics::Terrain::BlockMarks::blockTexels;
+        std::vector<bool> blocks;
+        for (int y = 0; y < rowSize.y; y += side)
+            for (int x = 0; x < rowSize.x; x += side)
+                blocks.push_back(holdsLava({x, y}, glm::ivec2(x, y) + side - 1));
+        return blocks;
+    }
+    int blocksMarkedAmiss() const {
+        const int side = Graphics::Terrain::BlockMarks::blockTexels;
+        int amiss = 0;
+        for (int y = 0; y < rowSize.y; y += side)
+            for (int x = 0; x < rowSize.x; x += side) {
+                const glm::ivec2 first = glm::ivec2(x, y) * sceneScale;
+                const bool marked = lava->getMarks().mayShow(first, first + side * sceneScale - 1);
+                amiss += marked != holdsLava({x, y}, glm::ivec2(x, y) + side - 1) ? 1 : 0;
+            }
+        return amiss;
     }
 
     static glm::ivec2 firstCell(const ChunkNode& node) { return node.position / sceneScale; }
@@ -327,6 +352,48 @@ TEST_F(LavaChunks, LeavingOutChunksAndRowsKeepsTheLavasPicture) {
         }
     EXPECT_GT(lavaPixels, 100) << "the flow in view";
     EXPECT_EQ(differing, 0) << "of " << lavaPixels << " lava pixels";
+}
+
+// While lava flows, its marks are made again after each step that moves it
+// and then follow the lava row block for block; frames with the world
+// paused ask the GPU for nothing.
+TEST_F(LavaChunks, TheMarksAreMadeAgainAfterEachStepOfTheFlowAndOnlyThen) {
+    ASSERT_NE(lava, nullptr);
+    pour({192, 64});
+    ASSERT_TRUE(answered());
+    ASSERT_NO_FATAL_FAILURE(readLava());
+    const auto first = blocksWithLava();
+    const struct Round {
+        const char* name;
+        // A pour before the steps, in a chunk the flow has not reached.
+        std::optional<glm::ivec2> pour;
+    } rounds[] = {{"the flow's next step", {}}, {"a pour far away and the step taking it in", glm::ivec2(64, 192)},
+                  {"the flow's step after that", {}}};
+    for (const Round& round : rounds) {
+        SCOPED_TRACE(round.name);
+        EXPECT_EQ(blocksMarkedAmiss(), 0) << "blocks marked otherwise than the lava row holds";
+        const std::uint64_t asks = lava->getMarks().askCount();
+        for (int i = 0; i < 3; ++i)
+            frame();
+        EXPECT_EQ(lava->getMarks().askCount(), asks) << "marked again with the world paused";
+        ASSERT_TRUE(world->isLavaFlowing());
+        if (round.pour)
+            world->applyEdit(pourAt(*round.pour));
+        // Not every update of the world runs a lava step: updates until one
+        // has moved the lava (a bounded number).
+        const std::vector<float> before = texels;
+        for (int i = 0; i < 20 && texels == before; ++i) {
+            step(1);
+            ASSERT_NO_FATAL_FAILURE(readLava());
+        }
+        ASSERT_NE(texels, before) << "no step moved the lava";
+        // One frame asks, the next takes the answer.
+        frame();
+        frame();
+        EXPECT_EQ(lava->getMarks().askCount(), asks + 1);
+        EXPECT_EQ(blocksMarkedAmiss(), 0) << "blocks marked otherwise than the lava row holds";
+    }
+    EXPECT_NE(blocksWithLava(), first) << "the lava reached no new block, so the marks' following it is not shown";
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "Display/Manager.h"
 #include "Display/SceneDisplay.h"
 #include "Display/SceneWorld.h"
+#include "Graphics/Terrain/BlockMarks.h"
+#include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Worlds/EditCodes.h"
 #include "Simulation/Worlds/WorldEdit.h"
 #include "Support/GLTest.h"
@@ -17,6 +19,8 @@
 #include <epoxy/gl.h>
 #include <glm/common.hpp>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +88,44 @@ protected:
         return found != water->chunks.end() && found->second->visible;
     }
 
+    // Which blocks of marks the water row 0, as it stands now, shows water
+    // in, block by block in rows.
+    std::vector<bool> wetBlocks() {
+        namespace Layout = Simulation::Data::Layers::Layout::Water;
+        const auto row = display->getDataTexture({"water", {0, 0}, 0, Layout::displayHeight.row, false, false});
+        EXPECT_TRUE(row.texture) << "the water row";
+        if (!row.texture)
+            return {};
+        rowResolution = row.resolution;
+        std::vector<float> texels(std::size_t(row.size.x) * std::size_t(row.size.y) * 4);
+        glGetTextureImage(row.texture->getId(), 0, GL_RGBA, GL_FLOAT, GLsizei(texels.size() * sizeof(float)),
+                          texels.data());
+        const int side = Graphics::Terrain::BlockMarks::blockTexels;
+        blocks = (row.size + side - 1) / side;
+        std::vector<bool> wet(std::size_t(blocks.x) * std::size_t(blocks.y), false);
+        for (int y = 0; y < row.size.y; ++y)
+            for (int x = 0; x < row.size.x; ++x) {
+                const float* texel = &texels[(std::size_t(y) * std::size_t(row.size.x) + std::size_t(x)) * 4];
+                if (texel[Layout::displayHeight.channel] > texel[Layout::landHeight.channel])
+                    wet[std::size_t(y / side) * std::size_t(blocks.x) + std::size_t(x / side)] = true;
+            }
+        return wet;
+    }
+
+    // Blocks whose mark says otherwise than the row does now.
+    int blocksMarkedAmiss() {
+        const auto wet = wetBlocks();
+        const int side = Graphics::Terrain::BlockMarks::blockTexels * rowResolution;
+        int amiss = 0;
+        for (int y = 0; y < blocks.y; ++y)
+            for (int x = 0; x < blocks.x; ++x) {
+                const glm::ivec2 first = glm::ivec2(x, y) * side;
+                const bool marked = water->getWetness().mayShow(first, first + side - 1);
+                amiss += marked != wet[std::size_t(y) * std::size_t(blocks.x) + std::size_t(x)] ? 1 : 0;
+            }
+        return amiss;
+    }
+
     static glm::ivec2 firstCell(const ChunkNode& node) { return node.position / sceneScale; }
     static glm::ivec2 lastCell(const ChunkNode& node) {
         return (node.position + glm::max(node.size, glm::ivec2(1))) / sceneScale - 1;
@@ -94,6 +136,8 @@ protected:
     std::unique_ptr<Display::Manager> display;
     DisplaySupport::TestCamera camera;
     Display::Layers::Water* water = nullptr;
+    glm::ivec2 blocks{0};
+    int rowResolution = 1;
 };
 
 // Every chunk in view against the scene's own water: one whose cells, or the
@@ -161,6 +205,64 @@ TEST_F(WaterChunks, ADryChunkThatGainsWaterIsDrawnWithinTwoFrames) {
         ++framesToShow;
     }
     EXPECT_TRUE(shown(node)) << "drawn again " << framesToShow << " frames after the step";
+}
+
+// The marks are made again after every write of the water row, by a tool
+// or by the world's steps, and then follow the row block for block; frames
+// in which nothing wrote the row ask the GPU for nothing.
+TEST_F(WaterChunks, TheMarksAreMadeAgainAfterEachWriteOfTheWaterRowAndOnlyThen) {
+    ASSERT_NE(water, nullptr);
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(blocksMarkedAmiss(), 0) << "blocks marked otherwise than the row holds";
+    const auto expectNoAsks = [this](const char* after) {
+        const std::uint64_t asks = water->getWetness().askCount();
+        for (int i = 0; i < 3; ++i)
+            frame();
+        EXPECT_EQ(water->getWetness().askCount(), asks) << "marked again with the row unchanged, " << after;
+    };
+    expectNoAsks("the world paused");
+
+    // High on the ramp, a cell inside the west side of its block: poured
+    // water runs west, downhill, into the next block.
+    const glm::ivec2 cell{97, 64};
+    const struct Writer {
+        const char* name;
+        std::function<void()> write;
+    } writers[] = {
+        {"a stroke of water on the dry ramp",
+         [&] {
+             Simulation::Worlds::WorldEdit stroke;
+             stroke.method = std::int32_t(Simulation::Worlds::EditMethod::Flat);
+             stroke.object = std::int32_t(Simulation::Worlds::EditObject::Water);
+             stroke.magnitude = 40.0f;
+             stroke.size = float(sceneScale);
+             stroke.position = worldPoint(glm::vec2(cell), ramp(cell, cells));
+             world->applyEdit(stroke);
+         }},
+        {"the world's steps carrying it downhill",
+         [&] {
+             // Step by step until the water reaches a block it was not in.
+             const auto before = wetBlocks();
+             world->setPaused(false);
+             for (int i = 0; i < 60 && wetBlocks() == before; ++i)
+                 world->update();
+             world->setPaused(true);
+         }},
+    };
+    for (const Writer& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        const auto before = wetBlocks();
+        const std::uint64_t asks = water->getWetness().askCount();
+        writer.write();
+        glFinish();
+        ASSERT_NE(wetBlocks(), before) << "no block was wetted, so the marks' following the row is not shown";
+        // One frame asks, the next takes the answer.
+        frame();
+        frame();
+        EXPECT_EQ(water->getWetness().askCount(), asks + 1);
+        EXPECT_EQ(blocksMarkedAmiss(), 0) << "blocks marked otherwise than the row holds";
+        expectNoAsks(writer.name);
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "Graphics/Terrain/LandMesh.h"
 #include "Graphics/Terrain/LandMeshPool.h"
 #include "Graphics/Terrain/OffsetRowWrites.h"
+#include "Graphics/Terrain/RowWrites.h"
 #include "LandWorld.h"
 #include "Graphics/Textures/TextureSet.h"
 #include "Simulation/Tools/DisplaySettings.h"
@@ -353,7 +354,7 @@ TEST_F(CellDiagonalLists, AChunkMissingItsListWhenItDrawsIsAddedWithoutWritingTh
          false},
         {"a chunk drawn after the marks were written again",
          [&] {
-             countOffsetRowWrite();
+             countRowWrite("waterOffset", 0);
              draw("g");
          },
          "bcdefg", "", 1, 6, false},

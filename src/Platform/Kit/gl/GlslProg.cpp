@@ -4,6 +4,9 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include <string>
+#include <utility>
+
 namespace Kit::gl {
 
 GlslProgCompileExc::GlslProgCompileExc(const std::string& stage, const std::string& log)
@@ -141,19 +144,20 @@ int GlslProg::getAttribSemanticLocation(geom::Attrib semantic) const {
     return found == semanticLocations.end() ? -1 : found->second;
 }
 
-int GlslProg::getUniformLocation(const std::string& name) const {
+int GlslProg::getUniformLocation(std::string_view name) const {
     const auto found = uniformLocations.find(name);
     if (found != uniformLocations.end())
         return found->second;
-    const int location = glGetUniformLocation(handle, name.c_str());
-    uniformLocations.emplace(name, location);
+    std::string key(name);
+    const int location = glGetUniformLocation(handle, key.c_str());
+    uniformLocations.emplace(std::move(key), location);
     return location;
 }
 
 // Every setter goes through glProgramUniform*, so setting a uniform never
 // changes which program is bound.
 #define KIT_UNIFORM_BY_NAME(Type, call)                                   \
-    void GlslProg::uniform(const std::string& name, Type value) const {   \
+    void GlslProg::uniform(std::string_view name, Type value) const {   \
         const int location = getUniformLocation(name);                     \
         if (location >= 0)                                                  \
             call;                                                           \
@@ -174,34 +178,34 @@ KIT_UNIFORM_BY_NAME(const glm::uvec3&, glProgramUniform3uiv(handle, location, 1,
 KIT_UNIFORM_BY_NAME(const glm::uvec4&, glProgramUniform4uiv(handle, location, 1, glm::value_ptr(value)))
 #undef KIT_UNIFORM_BY_NAME
 
-void GlslProg::uniform(const std::string& name, const glm::mat2& value, bool transpose) const {
+void GlslProg::uniform(std::string_view name, const glm::mat2& value, bool transpose) const {
     const int location = getUniformLocation(name);
     if (location >= 0)
         glProgramUniformMatrix2fv(handle, location, 1, transpose, glm::value_ptr(value));
 }
 
-void GlslProg::uniform(const std::string& name, const glm::mat3& value, bool transpose) const {
+void GlslProg::uniform(std::string_view name, const glm::mat3& value, bool transpose) const {
     uniform(getUniformLocation(name), value, transpose);
 }
 
-void GlslProg::uniform(const std::string& name, const glm::mat4& value, bool transpose) const {
+void GlslProg::uniform(std::string_view name, const glm::mat4& value, bool transpose) const {
     uniform(getUniformLocation(name), value, transpose);
 }
 
 namespace {
 
 // An array may be found by its own name or only as "name[0]".
-int arrayLocation(const GlslProg& program, const std::string& name) {
+int arrayLocation(const GlslProg& program, std::string_view name) {
     const int location = program.getUniformLocation(name);
     if (location >= 0 || name.ends_with("]"))
         return location;
-    return program.getUniformLocation(name + "[0]");
+    return program.getUniformLocation(std::string(name) + "[0]");
 }
 
 } // namespace
 
 #define KIT_UNIFORM_ARRAY(Type, call)                                                   \
-    void GlslProg::uniform(const std::string& name, const Type* values, int count) const { \
+    void GlslProg::uniform(std::string_view name, const Type* values, int count) const { \
         const int location = arrayLocation(*this, name);                                  \
         if (location >= 0 && count > 0)                                                    \
             call;                                                                          \
@@ -216,13 +220,13 @@ KIT_UNIFORM_ARRAY(glm::ivec2, glProgramUniform2iv(handle, location, count, glm::
 KIT_UNIFORM_ARRAY(glm::ivec4, glProgramUniform4iv(handle, location, count, glm::value_ptr(values[0])))
 #undef KIT_UNIFORM_ARRAY
 
-void GlslProg::uniform(const std::string& name, const glm::mat3* values, int count, bool transpose) const {
+void GlslProg::uniform(std::string_view name, const glm::mat3* values, int count, bool transpose) const {
     const int location = arrayLocation(*this, name);
     if (location >= 0 && count > 0)
         glProgramUniformMatrix3fv(handle, location, count, transpose, glm::value_ptr(values[0]));
 }
 
-void GlslProg::uniform(const std::string& name, const glm::mat4* values, int count, bool transpose) const {
+void GlslProg::uniform(std::string_view name, const glm::mat4* values, int count, bool transpose) const {
     const int location = arrayLocation(*this, name);
     if (location >= 0 && count > 0)
         glProgramUniformMatrix4fv(handle, location, count, transpose, glm::value_ptr(values[0]));

@@ -6,10 +6,13 @@
 
 #include <glm/fwd.hpp>
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -102,35 +105,35 @@ public:
     int getAttribSemanticLocation(geom::Attrib semantic) const;
     bool hasAttribSemantic(geom::Attrib semantic) const { return getAttribSemanticLocation(semantic) >= 0; }
     // Location of a uniform (cached), -1 when the program lacks it.
-    int getUniformLocation(const std::string& name) const;
-    bool hasUniform(const std::string& name) const { return getUniformLocation(name) >= 0; }
+    int getUniformLocation(std::string_view name) const;
+    bool hasUniform(std::string_view name) const { return getUniformLocation(name) >= 0; }
 
-    void uniform(const std::string& name, int value) const;
-    void uniform(const std::string& name, unsigned value) const;
-    void uniform(const std::string& name, float value) const;
-    void uniform(const std::string& name, bool value) const;
-    void uniform(const std::string& name, const glm::vec2& value) const;
-    void uniform(const std::string& name, const glm::vec3& value) const;
-    void uniform(const std::string& name, const glm::vec4& value) const;
-    void uniform(const std::string& name, const glm::ivec2& value) const;
-    void uniform(const std::string& name, const glm::ivec3& value) const;
-    void uniform(const std::string& name, const glm::ivec4& value) const;
-    void uniform(const std::string& name, const glm::uvec2& value) const;
-    void uniform(const std::string& name, const glm::uvec3& value) const;
-    void uniform(const std::string& name, const glm::uvec4& value) const;
-    void uniform(const std::string& name, const glm::mat2& value, bool transpose = false) const;
-    void uniform(const std::string& name, const glm::mat3& value, bool transpose = false) const;
-    void uniform(const std::string& name, const glm::mat4& value, bool transpose = false) const;
+    void uniform(std::string_view name, int value) const;
+    void uniform(std::string_view name, unsigned value) const;
+    void uniform(std::string_view name, float value) const;
+    void uniform(std::string_view name, bool value) const;
+    void uniform(std::string_view name, const glm::vec2& value) const;
+    void uniform(std::string_view name, const glm::vec3& value) const;
+    void uniform(std::string_view name, const glm::vec4& value) const;
+    void uniform(std::string_view name, const glm::ivec2& value) const;
+    void uniform(std::string_view name, const glm::ivec3& value) const;
+    void uniform(std::string_view name, const glm::ivec4& value) const;
+    void uniform(std::string_view name, const glm::uvec2& value) const;
+    void uniform(std::string_view name, const glm::uvec3& value) const;
+    void uniform(std::string_view name, const glm::uvec4& value) const;
+    void uniform(std::string_view name, const glm::mat2& value, bool transpose = false) const;
+    void uniform(std::string_view name, const glm::mat3& value, bool transpose = false) const;
+    void uniform(std::string_view name, const glm::mat4& value, bool transpose = false) const;
     // Arrays: `count` elements from the first (name the array, or its element 0).
-    void uniform(const std::string& name, const int* values, int count) const;
-    void uniform(const std::string& name, const float* values, int count) const;
-    void uniform(const std::string& name, const glm::vec2* values, int count) const;
-    void uniform(const std::string& name, const glm::vec3* values, int count) const;
-    void uniform(const std::string& name, const glm::vec4* values, int count) const;
-    void uniform(const std::string& name, const glm::ivec2* values, int count) const;
-    void uniform(const std::string& name, const glm::ivec4* values, int count) const;
-    void uniform(const std::string& name, const glm::mat3* values, int count, bool transpose = false) const;
-    void uniform(const std::string& name, const glm::mat4* values, int count, bool transpose = false) const;
+    void uniform(std::string_view name, const int* values, int count) const;
+    void uniform(std::string_view name, const float* values, int count) const;
+    void uniform(std::string_view name, const glm::vec2* values, int count) const;
+    void uniform(std::string_view name, const glm::vec3* values, int count) const;
+    void uniform(std::string_view name, const glm::vec4* values, int count) const;
+    void uniform(std::string_view name, const glm::ivec2* values, int count) const;
+    void uniform(std::string_view name, const glm::ivec4* values, int count) const;
+    void uniform(std::string_view name, const glm::mat3* values, int count, bool transpose = false) const;
+    void uniform(std::string_view name, const glm::mat4* values, int count, bool transpose = false) const;
     // The same by location; a location of -1 is skipped.
     void uniform(int location, int value) const;
     void uniform(int location, float value) const;
@@ -151,7 +154,17 @@ private:
     bool compute = false;
     std::string label;
     std::map<geom::Attrib, int> semanticLocations;
-    mutable std::unordered_map<std::string, int> uniformLocations;
+    // Looked up by the caller's text itself: a name given as a literal is
+    // not copied into a string on every set.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
+    };
+    // The linked program's uniform locations by name, -1 for names it lacks,
+    // filled as they are first asked. A program is linked once, when it is
+    // made, and a program built again from changed sources is a new object,
+    // so a location kept here never outlives the link it came from.
+    mutable std::unordered_map<std::string, int, NameHash, std::equal_to<>> uniformLocations;
 };
 
 } // namespace Kit::gl

@@ -1,5 +1,6 @@
 #include "Simulation/Data/Layers/Layer.h"
 
+#include "Graphics/Terrain/RowWrites.h"
 #include "Simulation/Data/Array2D.h"
 #include "Util/Assert.h"
 
@@ -193,9 +194,11 @@ void Layer::write(const Array2DGeneric& source) {
     bool rebuildFramebuffers = true;
     for (unsigned row = 0; row < components.size(); ++row)
         byteOffset += writeRow(row, source, byteOffset, rebuildFramebuffers);
-    // What was read back before is no longer what the layer holds.
+    // What was read back or worked out from the rows before is no longer
+    // what the layer holds.
     for (const auto& reader : readers)
         reader->stale = true;
+    countWrites();
     if (!rebuildFramebuffers || components.empty())
         return;
     for (const auto& buffer : buffers)
@@ -280,6 +283,7 @@ void Layer::fill(const Array2DGeneric& oneCell) {
     }
     for (const auto& reader : readers)
         reader->stale = true;
+    countWrites();
 }
 
 void Layer::swap() {
@@ -287,6 +291,7 @@ void Layer::swap() {
         current = std::uint8_t(1 - current);
     for (auto& reader : readers)
         reader->stale = true;
+    countWrites();
 }
 
 void Layer::swapComponent(unsigned row) {
@@ -294,6 +299,13 @@ void Layer::swapComponent(unsigned row) {
         std::swap(buffers[0]->textures[row].texture, buffers[1]->textures[row].texture);
     if (row < readers.size())
         readers[row]->stale = true;
+    if (row < components.size())
+        Graphics::Terrain::countRowWrite(name, int(row));
+}
+
+void Layer::countWrites() const {
+    for (std::size_t row = 0; row < components.size(); ++row)
+        Graphics::Terrain::countRowWrite(name, int(row));
 }
 
 std::unique_ptr<Array2DGeneric> Layer::readRow(unsigned row) const { return getGPUData()->readRow(row); }

@@ -35,6 +35,11 @@ public:
     // Channel names, four per row in row order, for the debug views.
     virtual const std::vector<std::string>& channelNames() const = 0;
 
+    // Every change of the rows' contents (write, fill, swap, swapComponent)
+    // counts the rows it changed (Graphics::Terrain::rowWrites), so that
+    // what the display keeps from a row is renewed when the row changes. A
+    // pass writes through a swap of what it wrote.
+    //
     // Fills every row of every buffer from one array of the layer's size whose
     // element holds the rows' source values back to back.
     void write(const Array2DGeneric& source);
@@ -86,6 +91,7 @@ public:
 
 private:
     void createBuffers();
+    void countWrites() const;
     // Fills an array of the layer's size whose elements hold every row's texel.
     void readInto(Array2DGeneric& target) const;
     // Writes one row from the source at the byte offset; returns the bytes it

@@ -1,6 +1,5 @@
 #include "Simulation/Data/Operations/CalculateOffset.h"
 
-#include "Graphics/Terrain/OffsetRowWrites.h"
 #include "Simulation/Data/DebugMethod.h"
 #include "Simulation/Data/Layers/Layer.h"
 #include "Simulation/Data/Operations/ComputePrograms.h"
@@ -23,11 +22,6 @@ void CalculateOffset::setUniforms() {
     program->uniform("TRIANGLE_SPACING_CUTOFF", parameters.waterOffsetSpacingCutoff);
     program->uniform("TRIANGLE_SPACING_SPEED", parameters.waterOffsetSpacingSpeed);
     program->uniform("RIVER_THRESHOLD", parameters.riverThreshold);
-}
-
-void CalculateOffset::dispatch() {
-    ComputeOperation::dispatch();
-    Graphics::Terrain::countOffsetRowWrite();
 }
 
 } // namespace Simulation::Data::Operations

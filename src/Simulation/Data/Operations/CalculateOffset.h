@@ -16,8 +16,6 @@ public:
                     Layers::Layer& debugOutput);
 
     void setUniforms() override;
-    // Counts the run (Graphics::Terrain::offsetRowWrites).
-    void dispatch() override;
 };
 
 } // namespace Simulation::Data::Operations

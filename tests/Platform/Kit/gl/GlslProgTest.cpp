@@ -6,6 +6,8 @@
 #include <epoxy/gl.h>
 #include <glm/glm.hpp>
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -51,6 +53,31 @@ TEST_F(GlslProgTest, UniformsOfEveryKindReachTheProgram) {
     GLint cell[2] = {};
     glGetUniformiv(program->getHandle(), program->getUniformLocation("cell"), cell);
     EXPECT_EQ(cell[1], -2);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// Names handed over as parts of a longer text, not ended where the name
+// ends, each set their own uniform: "cell" is not "cellweights", and a name
+// first met as a part is the same name when it comes whole.
+TEST_F(GlslProgTest, ANameGivenAsPartOfALongerTextSetsItsOwnUniform) {
+    auto program = GlslProg::create(passVertex, passFragment);
+    const std::string_view names = "cellweightstint";
+    program->uniform(names.substr(0, 4), glm::ivec2(7, 9));
+    const float weights[3] = {1.0f, 2.0f, 3.0f};
+    program->uniform(names.substr(4, 7), weights, 3);
+    program->uniform(names.substr(11, 4), glm::vec3(0.25f, 0.5f, 0.75f));
+
+    GLint cell[2] = {};
+    glGetUniformiv(program->getHandle(), program->getUniformLocation("cell"), cell);
+    EXPECT_EQ(cell[0], 7);
+    EXPECT_EQ(cell[1], 9);
+    float weight = 0.0f;
+    glGetUniformfv(program->getHandle(), program->getUniformLocation("weights[1]"), &weight);
+    EXPECT_EQ(weight, 2.0f);
+    float tint[3] = {};
+    glGetUniformfv(program->getHandle(), program->getUniformLocation(std::string("tint")), tint);
+    EXPECT_EQ(tint[2], 0.75f);
+    EXPECT_EQ(program->getUniformLocation(names.substr(0, 4)), program->getUniformLocation("cell"));
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

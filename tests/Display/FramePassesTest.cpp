@@ -19,7 +19,9 @@
 #include "Util/Services/MessageKind.h"
 
 #include "Platform/Kit/gl/Context.h"
+#include "Platform/Kit/gl/Draw.h"
 #include "Platform/Kit/gl/Fbo.h"
+#include "Platform/Kit/gl/GlslProg.h"
 #include "Platform/Kit/gl/Scoped.h"
 
 #include <gtest/gtest.h>
@@ -450,6 +452,55 @@ TEST_F(FramePasses, TheSceneGoesOverTheBackgroundByItsCoverageAndHidesWhatTheWin
         const auto picture = target->readPixels8u(target->getBounds());
         EXPECT_EQ(picture.getData(window.x / 2, window.y / 2)[3], 255) << c.what << ": the window is left opaque";
     }
+}
+
+// A scene that differs from each pixel to the next (red by column, blue by
+// row, counted from the bottom left) reaches the window texel for texel,
+// neither blurred, shifted nor flipped; an export at twice the size scales it
+// smoothly, each new pixel between two of the scene's.
+TEST_F(FramePasses, TheWindowShowsTheSceneTexelForTexelAndAnExportOfAnotherSizeScalesItSmoothly) {
+    const auto checker = Kit::gl::GlslProg::create(R"(#version 450
+uniform mat4 kitModelViewProjection;
+in vec4 kitPosition;
+void main() { gl_Position = kitModelViewProjection * kitPosition; }
+)",
+                                                   R"(#version 450
+out vec4 colour;
+void main() {
+    ivec2 at = ivec2(gl_FragCoord.xy);
+    colour = vec4(float(at.x % 2), 0.5, float(at.y % 2), 1.0);
+}
+)");
+    manager->drawObjects = [&](const Util::Time&, const Graphics::Lighting&) {
+        Kit::gl::ScopedDepthTest depth(false);
+        Kit::gl::ScopedBlend blend(false);
+        Kit::gl::ScopedGlslProg program(checker);
+        Kit::gl::pushMatrices();
+        Kit::gl::setMatricesWindow(window.x, window.y);
+        Kit::gl::drawSolidRect(Kit::Rectf(0.0f, 0.0f, float(window.x), float(window.y)));
+        Kit::gl::popMatrices();
+    };
+    drawFrame();
+    const auto picture = target->readPixels8u(target->getBounds());
+    int wrong = 0;
+    for (int y = 0; y < window.y; ++y)
+        for (int x = 0; x < window.x; ++x) {
+            const uint8_t* p = picture.getData(x, y);
+            const int fromBottom = window.y - 1 - y;
+            const glm::ivec3 expected(x % 2 * 255, 128, fromBottom % 2 * 255);
+            const glm::ivec3 off = glm::abs(glm::ivec3(p[0], p[1], p[2]) - expected);
+            wrong += std::max({off.r, off.g, off.b}) > 1;
+        }
+    EXPECT_EQ(wrong, 0) << "pixels that are not their own texel of the scene";
+
+    const auto exported = manager->drawToFramebuffer(window * 2);
+    const auto scaled = exported->readPixels8u(exported->getBounds());
+    int blended = 0;
+    for (int x = 2; x < 2 * window.x - 2; ++x) {
+        const int red = scaled.getData(x, window.y)[0];
+        blended += red > 32 && red < 223;
+    }
+    EXPECT_EQ(blended, 2 * window.x - 4) << "an export at another size mixes neighbouring texels";
 }
 
 TEST_F(FramePasses, TheShadowCameraLooksAtTheViewsGroundPointFromTheLight) {

@@ -12,6 +12,7 @@
 // multisampled reference's time. Needs an X display (xvfb-run), as the game
 // does.
 #include "LandReference.h"
+#include "ProcessorTime.h"
 #include "RatioReporter.h"
 #include "WholeFrame.h"
 
@@ -51,6 +52,14 @@ constexpr double referenceGoal = 2.0;
 
 Games::Runner* runner = nullptr;
 
+// The processor time a frame took over all of the process's threads (the
+// driver's rasteriser and compute threads included), in ms: the work a frame
+// costs, which a loaded machine stretches far less than its wall-clock time.
+void reportProcessorTime(benchmark::State& state, double before) {
+    if (state.iterations() > 0)
+        state.counters["allThreadsMs"] = 1000.0 * (processorSeconds() - before) / double(state.iterations());
+}
+
 Games::Default& play() { return dynamic_cast<Games::Default&>(*runner->getGames().front().game); }
 
 void wholeFrame() { ::wholeFrame(*runner); }
@@ -70,8 +79,10 @@ void playFrame(benchmark::State& state, bool antialiased) {
     // The display remakes its framebuffer at the first frame after a change.
     wholeFrame();
     const std::int32_t stepsBefore = play().getWorld()->stepCount;
+    const double processorBefore = processorSeconds();
     for (auto _ : state)
         wholeFrame();
+    reportProcessorTime(state, processorBefore);
     // The world's speed: what the step budget let the frames take.
     const std::int32_t steps = play().getWorld()->stepCount - stepsBefore;
     if (steps >= 0)
@@ -89,11 +100,13 @@ BENCHMARK_CAPTURE(playFrame, msaa4, true)->Unit(benchmark::kMillisecond)->UseRea
 void displayFrame(benchmark::State& state) {
     Display::Manager& display = *play().getDisplay();
     const Util::Time time = Util::Time::fromSeconds(1.0);
+    const double processorBefore = processorSeconds();
     for (auto _ : state) {
         display.update();
         display.draw(time);
         glFinish();
     }
+    reportProcessorTime(state, processorBefore);
 }
 BENCHMARK(displayFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -130,11 +143,13 @@ void displayFrameWith(benchmark::State& state, const std::vector<std::string>& a
             layer->visible = false;
         }
     const Util::Time time = Util::Time::fromSeconds(1.0);
+    const double processorBefore = processorSeconds();
     for (auto _ : state) {
         display.update();
         display.draw(time);
         glFinish();
     }
+    reportProcessorTime(state, processorBefore);
     for (const auto& [layer, was] : hidden)
         layer->visible = was;
 }
@@ -164,8 +179,10 @@ std::vector<std::string> registerLayerBreakdown() {
 std::unique_ptr<LandReference::Reference> reference;
 
 void referenceFrame(benchmark::State& state, bool multisample) {
+    const double processorBefore = processorSeconds();
     for (auto _ : state)
         reference->frame(multisample);
+    reportProcessorTime(state, processorBefore);
     state.counters["triangles"] = double(reference->triangles());
 }
 BENCHMARK_CAPTURE(referenceFrame, msaa4, true)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -29,6 +29,8 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstring>
+#include <set>
 #include <functional>
 
 namespace {
@@ -245,6 +247,62 @@ TEST_F(FramePasses, TheOpaqueFrameIsCopiedOnlyWhenALateChunkThatReadsItIsDrawn) 
 
 // The first start leaves four samples off only under renderers that shade
 // on the processor.
+// What the late layers read is the opaque frame itself: every pixel's colour
+// and depth, to the last bit, neither shifted nor flipped. The scene gives
+// each pixel a colour and a depth of its own, the depths not on any 8- or
+// 24-bit step.
+TEST_F(FramePasses, TheCopyTheLateLayersReadHoldsTheOpaqueFramesEveryColourAndDepthExactly) {
+    auto& config = Util::Config::instance();
+    config.setBool("antialiasing", false);
+    addChunkLayer("reader", true, true);
+    const auto scene = Kit::gl::GlslProg::create(R"(#version 450
+uniform mat4 kitModelViewProjection;
+in vec4 kitPosition;
+void main() { gl_Position = kitModelViewProjection * kitPosition; }
+)",
+                                                 R"(#version 450
+out vec4 colour;
+void main() {
+    ivec2 at = ivec2(gl_FragCoord.xy);
+    colour = vec4(float(at.x) / 255.0, float(at.y) / 255.0, float((at.x * 7 + at.y * 3) % 256) / 255.0, 1.0);
+    gl_FragDepth = fract(float(at.x * 131 + at.y * 71) * 0.0001234567);
+}
+)");
+    manager->drawObjects = [&](const Util::Time&, const Graphics::Lighting&) {
+        Kit::gl::ScopedDepthTest depth(true, GL_ALWAYS);
+        Kit::gl::ScopedBlend blend(false);
+        Kit::gl::ScopedGlslProg program(scene);
+        Kit::gl::pushMatrices();
+        Kit::gl::setMatricesWindow(window.x, window.y);
+        Kit::gl::drawSolidRect(Kit::Rectf(0.0f, 0.0f, float(window.x), float(window.y)));
+        Kit::gl::popMatrices();
+    };
+    drawFrame();
+    ASSERT_NE(manager->frameCopy, nullptr);
+    const auto texels = [](const Kit::gl::Texture2dRef& texture, GLenum format, GLenum type, std::size_t bytes) {
+        std::vector<std::uint8_t> data(bytes);
+        glGetTextureImage(texture->getId(), 0, format, type, GLsizei(data.size()), data.data());
+        return data;
+    };
+    const std::size_t pixels = std::size_t(window.x) * std::size_t(window.y);
+    const auto frameColour = texels(manager->mainFramebuffer->getColorTexture(), GL_RGBA, GL_UNSIGNED_BYTE, 4 * pixels);
+    const auto copyColour = texels(manager->frameCopy->getColorTexture(), GL_RGBA, GL_UNSIGNED_BYTE, 4 * pixels);
+    const auto frameDepth =
+        texels(manager->mainFramebuffer->getDepthTexture(), GL_DEPTH_COMPONENT, GL_FLOAT, sizeof(float) * pixels);
+    const auto copyDepth =
+        texels(manager->frameCopy->getDepthTexture(), GL_DEPTH_COMPONENT, GL_FLOAT, sizeof(float) * pixels);
+    EXPECT_TRUE(frameColour == copyColour) << "colour";
+    EXPECT_TRUE(frameDepth == copyDepth) << "depth";
+    std::set<float> depths;
+    for (std::size_t k = 0; k < pixels; ++k) {
+        float depth = 0.0f;
+        std::memcpy(&depth, frameDepth.data() + sizeof(float) * k, sizeof(float));
+        depths.insert(depth);
+    }
+    EXPECT_GT(depths.size(), pixels / 2) << "the scene gave the pixels depths of their own";
+    config.setBool("antialiasing", true);
+}
+
 TEST(SceneSamples, TheFirstStartChoosesFromTheRenderersName) {
     const struct {
         const char* renderer;

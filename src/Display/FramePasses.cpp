@@ -102,7 +102,6 @@ bool Manager::prepareFrameResources() {
         averageColourProgram = shaders.getProgram("default.vert", "passes/average_colour.frag");
         backgroundProgram = shaders.getProgram("passes/background.vert", "passes/background.frag");
         sceneSampler = std::make_unique<Graphics::NearestSampler>();
-        frameCopyProgram = shaders.getProgram("default.vert", "passes/frame_copy.frag");
     }
     if (!mainFramebuffer || mainFramebuffer->getSamples() != sceneSamples())
         setSize(framebufferSize);
@@ -197,8 +196,11 @@ void Manager::drawAll(const Util::Time& time, glm::ivec2 size) {
 
         buildCellLists();
         drawOpaquePass(time);
-        if (frameCopy && lateLayersReadTheFrame())
-            copyOpaqueFrame();
+        if (frameCopy && lateLayersReadTheFrame()) {
+            GpuScope copyScope("copy opaque frame");
+            mainFramebuffer->blitTo(frameCopy, mainFramebuffer->getBounds(), frameCopy->getBounds(), GL_NEAREST,
+                                    GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
         drawTransparentPass();
         if (pathVisible && drawPath) {
             GpuScope pathScope("draw path");
@@ -240,31 +242,6 @@ bool Manager::lateLayersReadTheFrame() const {
         }
     }
     return false;
-}
-
-// Every texel of the copy is written, its depth whatever the test would say.
-void Manager::copyOpaqueFrame() {
-    GpuScope scope("copy opaque frame");
-    Kit::gl::ScopedFramebuffer bound(frameCopy);
-    Kit::gl::ScopedDepthTest depth(true, GL_ALWAYS);
-    Kit::gl::ScopedDepthWrite depthWrite(true);
-    Kit::gl::ScopedBlend blend(false);
-    Kit::gl::ScopedFaceCulling culling(false);
-    Kit::gl::pushMatrices();
-    Kit::gl::setMatricesWindow(framebufferSize.x, framebufferSize.y);
-    const auto colour = mainFramebuffer->getColorTexture();
-    const auto depthTexture = mainFramebuffer->getDepthTexture();
-    colour->bind(0);
-    depthTexture->bind(1);
-    {
-        Kit::gl::ScopedGlslProg program(frameCopyProgram);
-        frameCopyProgram->uniform("colour", 0);
-        frameCopyProgram->uniform("depth", 1);
-        drawFullRect(framebufferSize, {0.0f, 1.0f}, {1.0f, 0.0f});
-    }
-    depthTexture->unbind(1);
-    colour->unbind(0);
-    Kit::gl::popMatrices();
 }
 
 void Manager::updateAverageColour() {

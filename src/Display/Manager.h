@@ -225,7 +225,6 @@ public:
     void drawTransparentPass();
     // Whether a chunk the late pass draws reads the opaque frame.
     bool lateLayersReadTheFrame() const;
-    void copyOpaqueFrame();
     void drawTopographicPass();
     void drawOverlayPass(const std::string& layerName);
 
@@ -257,7 +256,6 @@ public:
     // The background pass reads the scene through it when the window is the
     // scene's size: one texel a pixel, the same texels a linear read gives.
     std::unique_ptr<Graphics::NearestSampler> sceneSampler;
-    std::shared_ptr<Kit::gl::GlslProg> frameCopyProgram;
     // The walls along the map's four edges, drawn in every render group.
     std::vector<std::unique_ptr<Graphics::Terrain::MapSide>> mapSides;
     // The images the tree and shrub billboards write where they stand, one

@@ -134,7 +134,6 @@ const std::vector<ProgramRequest>& precompiledPrograms() {
         render("default.vert", "passes/heightmap_process.frag"),
         render("default.vert", "passes/average_colour.frag"),
         render("passes/background.vert", "passes/background.frag"),
-        render("default.vert", "passes/frame_copy.frag"),
         render("game.vert", "game.frag"),
         render("game.vert", "passes/topographic.frag"),
         render("game.vert", "passes/rainfall.frag"),

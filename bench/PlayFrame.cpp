@@ -56,6 +56,17 @@ constexpr double referenceGoal = 2.0;
 
 Games::Runner* runner = nullptr;
 
+// The processor time a frame took over all of the process's threads (the
+// driver's rasteriser and compute threads included), in ms: the work a frame
+// costs, which a loaded machine stretches far less than its wall-clock time.
+double reportProcessorTime(benchmark::State& state, double before) {
+    if (state.iterations() == 0)
+        return 0.0;
+    const double perFrame = 1000.0 * (processorSeconds() - before) / double(state.iterations());
+    state.counters["allThreadsMs"] = perFrame;
+    return perFrame;
+}
+
 Games::Default& play() { return dynamic_cast<Games::Default&>(*runner->getGames().front().game); }
 
 void wholeFrame() { ::wholeFrame(*runner); }
@@ -75,8 +86,10 @@ void playFrame(benchmark::State& state, bool antialiased) {
     // The display remakes its framebuffer at the first frame after a change.
     wholeFrame();
     const std::int32_t stepsBefore = play().getWorld()->stepCount;
+    const double processorBefore = processorSeconds();
     for (auto _ : state)
         wholeFrame();
+    reportProcessorTime(state, processorBefore);
     // The world's speed: what the step budget let the frames take.
     const std::int32_t steps = play().getWorld()->stepCount - stepsBefore;
     if (steps >= 0)
@@ -94,11 +107,13 @@ BENCHMARK_CAPTURE(playFrame, msaa4, true)->Unit(benchmark::kMillisecond)->UseRea
 void displayFrame(benchmark::State& state) {
     Display::Manager& display = *play().getDisplay();
     const Util::Time time = Util::Time::fromSeconds(1.0);
+    const double processorBefore = processorSeconds();
     for (auto _ : state) {
         display.update();
         display.draw(time);
         glFinish();
     }
+    reportProcessorTime(state, processorBefore);
 }
 BENCHMARK(displayFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -191,17 +206,13 @@ void displayFrameWith(benchmark::State& state, const std::string& label, const s
     Display::Manager& display = *play().getDisplay();
     const OnlyLayers only(display, all, shown);
     const Util::Time time = Util::Time::fromSeconds(1.0);
-    double processor = 0.0;
-    for (auto _ : state)
-        addProcessorTime(processor, [&] {
-            display.update();
-            display.draw(time);
-            glFinish();
-        });
-    // The work of the frame on every thread (the rasteriser's own included),
-    // which a loaded machine stretches less than the frame's wall-clock time.
-    state.counters["cpu_ms"] = processor * 1000.0 / double(state.iterations());
-    processorMs[label] = processor * 1000.0 / double(state.iterations());
+    const double processorBefore = processorSeconds();
+    for (auto _ : state) {
+        display.update();
+        display.draw(time);
+        glFinish();
+    }
+    processorMs[label] = reportProcessorTime(state, processorBefore);
 }
 
 // The fragment shader runs and the samples written in one display frame
@@ -253,8 +264,10 @@ std::vector<std::string> registerLayerBreakdown() {
 std::unique_ptr<LandReference::Reference> reference;
 
 void referenceFrame(benchmark::State& state, bool multisample) {
+    const double processorBefore = processorSeconds();
     for (auto _ : state)
         reference->frame(multisample);
+    reportProcessorTime(state, processorBefore);
     state.counters["triangles"] = double(reference->triangles());
 }
 BENCHMARK_CAPTURE(referenceFrame, msaa4, true)->Unit(benchmark::kMillisecond)->UseRealTime();

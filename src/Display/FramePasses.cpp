@@ -6,6 +6,7 @@
 #include "Display/Layers/Chunk.h"
 #include "Graphics/DrawCoordinator.h"
 #include "Graphics/GLState.h"
+#include "Graphics/NearestSampler.h"
 #include "Graphics/Shaders/Manager.h"
 #include "Graphics/Terrain/MapSide.h"
 #include "Graphics/Terrain/Mesh.h"
@@ -27,6 +28,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace Display {
 
@@ -98,7 +100,8 @@ bool Manager::prepareFrameResources() {
     if (!averageColourProgram) {
         auto& shaders = Graphics::Shaders::Manager::instance();
         averageColourProgram = shaders.getProgram("default.vert", "passes/average_colour.frag");
-        backgroundProgram = shaders.getProgram("default.vert", "passes/background.frag");
+        backgroundProgram = shaders.getProgram("passes/background.vert", "passes/background.frag");
+        sceneSampler = std::make_unique<Graphics::NearestSampler>();
     }
     if (!mainFramebuffer || mainFramebuffer->getSamples() != sceneSamples())
         setSize(framebufferSize);
@@ -301,6 +304,12 @@ void Manager::blitMainFramebuffer(glm::ivec2 size) {
     const auto scene = mainFramebuffer->getColorTexture();
     scene->bind(1);
     {
+        // At the scene's own size every pixel centre falls on a texel centre,
+        // where a linear read returns that texel alone; an export at another
+        // size scales the scene and keeps the texture's linear filter.
+        std::optional<Graphics::NearestSampler::Scoped> nearest;
+        if (size == framebufferSize)
+            nearest.emplace(*sceneSampler, 1);
         Kit::gl::ScopedGlslProg program(backgroundProgram);
         backgroundProgram->uniform("averageColour", 0);
         backgroundProgram->uniform("scene", 1);

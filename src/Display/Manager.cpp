@@ -7,6 +7,7 @@
 #include "Display/Layers/DepthSorting/IndexGenerateResponse.h"
 #include "Display/Layers/DepthSorting/Service.h"
 #include "Graphics/DrawCoordinator.h"
+#include "Graphics/NearestSampler.h"
 #include "Graphics/Terrain/MapSide.h"
 #include "Graphics/Terrain/Mesh.h"
 #include "Graphics/Textures/Manager.h"

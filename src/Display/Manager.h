@@ -56,6 +56,7 @@ class World;
 
 namespace Graphics {
 class DrawCoordinator;
+class NearestSampler;
 }
 
 namespace Graphics::Terrain {
@@ -252,6 +253,9 @@ public:
     bool reversedDepth = true;
     std::shared_ptr<Kit::gl::GlslProg> averageColourProgram;
     std::shared_ptr<Kit::gl::GlslProg> backgroundProgram;
+    // The background pass reads the scene through it when the window is the
+    // scene's size: one texel a pixel, the same texels a linear read gives.
+    std::unique_ptr<Graphics::NearestSampler> sceneSampler;
     // The walls along the map's four edges, drawn in every render group.
     std::vector<std::unique_ptr<Graphics::Terrain::MapSide>> mapSides;
     // The images the tree and shrub billboards write where they stand, one

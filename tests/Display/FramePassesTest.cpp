@@ -19,7 +19,9 @@
 #include "Util/Services/MessageKind.h"
 
 #include "Platform/Kit/gl/Context.h"
+#include "Platform/Kit/gl/Draw.h"
 #include "Platform/Kit/gl/Fbo.h"
+#include "Platform/Kit/gl/GlslProg.h"
 #include "Platform/Kit/gl/Scoped.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +29,8 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstring>
+#include <set>
 #include <functional>
 
 namespace {
@@ -243,6 +247,62 @@ TEST_F(FramePasses, TheOpaqueFrameIsCopiedOnlyWhenALateChunkThatReadsItIsDrawn) 
 
 // The first start leaves four samples off only under renderers that shade
 // on the processor.
+// What the late layers read is the opaque frame itself: every pixel's colour
+// and depth, to the last bit, neither shifted nor flipped. The scene gives
+// each pixel a colour and a depth of its own, the depths not on any 8- or
+// 24-bit step.
+TEST_F(FramePasses, TheCopyTheLateLayersReadHoldsTheOpaqueFramesEveryColourAndDepthExactly) {
+    auto& config = Util::Config::instance();
+    config.setBool("antialiasing", false);
+    addChunkLayer("reader", true, true);
+    const auto scene = Kit::gl::GlslProg::create(R"(#version 450
+uniform mat4 kitModelViewProjection;
+in vec4 kitPosition;
+void main() { gl_Position = kitModelViewProjection * kitPosition; }
+)",
+                                                 R"(#version 450
+out vec4 colour;
+void main() {
+    ivec2 at = ivec2(gl_FragCoord.xy);
+    colour = vec4(float(at.x) / 255.0, float(at.y) / 255.0, float((at.x * 7 + at.y * 3) % 256) / 255.0, 1.0);
+    gl_FragDepth = fract(float(at.x * 131 + at.y * 71) * 0.0001234567);
+}
+)");
+    manager->drawObjects = [&](const Util::Time&, const Graphics::Lighting&) {
+        Kit::gl::ScopedDepthTest depth(true, GL_ALWAYS);
+        Kit::gl::ScopedBlend blend(false);
+        Kit::gl::ScopedGlslProg program(scene);
+        Kit::gl::pushMatrices();
+        Kit::gl::setMatricesWindow(window.x, window.y);
+        Kit::gl::drawSolidRect(Kit::Rectf(0.0f, 0.0f, float(window.x), float(window.y)));
+        Kit::gl::popMatrices();
+    };
+    drawFrame();
+    ASSERT_NE(manager->frameCopy, nullptr);
+    const auto texels = [](const Kit::gl::Texture2dRef& texture, GLenum format, GLenum type, std::size_t bytes) {
+        std::vector<std::uint8_t> data(bytes);
+        glGetTextureImage(texture->getId(), 0, format, type, GLsizei(data.size()), data.data());
+        return data;
+    };
+    const std::size_t pixels = std::size_t(window.x) * std::size_t(window.y);
+    const auto frameColour = texels(manager->mainFramebuffer->getColorTexture(), GL_RGBA, GL_UNSIGNED_BYTE, 4 * pixels);
+    const auto copyColour = texels(manager->frameCopy->getColorTexture(), GL_RGBA, GL_UNSIGNED_BYTE, 4 * pixels);
+    const auto frameDepth =
+        texels(manager->mainFramebuffer->getDepthTexture(), GL_DEPTH_COMPONENT, GL_FLOAT, sizeof(float) * pixels);
+    const auto copyDepth =
+        texels(manager->frameCopy->getDepthTexture(), GL_DEPTH_COMPONENT, GL_FLOAT, sizeof(float) * pixels);
+    EXPECT_TRUE(frameColour == copyColour) << "colour";
+    EXPECT_TRUE(frameDepth == copyDepth) << "depth";
+    std::set<float> depths;
+    for (std::size_t k = 0; k < pixels; ++k) {
+        float depth = 0.0f;
+        std::memcpy(&depth, frameDepth.data() + sizeof(float) * k, sizeof(float));
+        depths.insert(depth);
+    }
+    EXPECT_GT(depths.size(), pixels / 2) << "the scene gave the pixels depths of their own";
+    config.setBool("antialiasing", true);
+}
+
 TEST(SceneSamples, TheFirstStartChoosesFromTheRenderersName) {
     const struct {
         const char* renderer;
@@ -450,6 +510,55 @@ TEST_F(FramePasses, TheSceneGoesOverTheBackgroundByItsCoverageAndHidesWhatTheWin
         const auto picture = target->readPixels8u(target->getBounds());
         EXPECT_EQ(picture.getData(window.x / 2, window.y / 2)[3], 255) << c.what << ": the window is left opaque";
     }
+}
+
+// A scene that differs from each pixel to the next (red by column, blue by
+// row, counted from the bottom left) reaches the window texel for texel,
+// neither blurred, shifted nor flipped; an export at twice the size scales it
+// smoothly, each new pixel between two of the scene's.
+TEST_F(FramePasses, TheWindowShowsTheSceneTexelForTexelAndAnExportOfAnotherSizeScalesItSmoothly) {
+    const auto checker = Kit::gl::GlslProg::create(R"(#version 450
+uniform mat4 kitModelViewProjection;
+in vec4 kitPosition;
+void main() { gl_Position = kitModelViewProjection * kitPosition; }
+)",
+                                                   R"(#version 450
+out vec4 colour;
+void main() {
+    ivec2 at = ivec2(gl_FragCoord.xy);
+    colour = vec4(float(at.x % 2), 0.5, float(at.y % 2), 1.0);
+}
+)");
+    manager->drawObjects = [&](const Util::Time&, const Graphics::Lighting&) {
+        Kit::gl::ScopedDepthTest depth(false);
+        Kit::gl::ScopedBlend blend(false);
+        Kit::gl::ScopedGlslProg program(checker);
+        Kit::gl::pushMatrices();
+        Kit::gl::setMatricesWindow(window.x, window.y);
+        Kit::gl::drawSolidRect(Kit::Rectf(0.0f, 0.0f, float(window.x), float(window.y)));
+        Kit::gl::popMatrices();
+    };
+    drawFrame();
+    const auto picture = target->readPixels8u(target->getBounds());
+    int wrong = 0;
+    for (int y = 0; y < window.y; ++y)
+        for (int x = 0; x < window.x; ++x) {
+            const uint8_t* p = picture.getData(x, y);
+            const int fromBottom = window.y - 1 - y;
+            const glm::ivec3 expected(x % 2 * 255, 128, fromBottom % 2 * 255);
+            const glm::ivec3 off = glm::abs(glm::ivec3(p[0], p[1], p[2]) - expected);
+            wrong += std::max({off.r, off.g, off.b}) > 1;
+        }
+    EXPECT_EQ(wrong, 0) << "pixels that are not their own texel of the scene";
+
+    const auto exported = manager->drawToFramebuffer(window * 2);
+    const auto scaled = exported->readPixels8u(exported->getBounds());
+    int blended = 0;
+    for (int x = 2; x < 2 * window.x - 2; ++x) {
+        const int red = scaled.getData(x, window.y)[0];
+        blended += red > 32 && red < 223;
+    }
+    EXPECT_EQ(blended, 2 * window.x - 4) << "an export at another size mixes neighbouring texels";
 }
 
 TEST_F(FramePasses, TheShadowCameraLooksAtTheViewsGroundPointFromTheLight) {

@@ -133,7 +133,7 @@ const std::vector<ProgramRequest>& precompiledPrograms() {
         render("default.vert", "passes/heightmap_preview.frag"),
         render("default.vert", "passes/heightmap_process.frag"),
         render("default.vert", "passes/average_colour.frag"),
-        render("default.vert", "passes/background.frag"),
+        render("passes/background.vert", "passes/background.frag"),
         render("game.vert", "game.frag"),
         render("game.vert", "passes/topographic.frag"),
         render("game.vert", "passes/rainfall.frag"),

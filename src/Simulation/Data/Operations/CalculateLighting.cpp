@@ -13,7 +13,6 @@ namespace Simulation::Data::Operations {
 
 namespace {
 
-constexpr int quartersPerSide = 2;
 // After the lighting row and the two debug rows.
 constexpr unsigned heightsImageUnit = 3;
 

@@ -21,6 +21,12 @@ public:
     // Taken while the debug method is the lighting's: the same pass that also
     // fills the debug rows. The plain one carries no debug stores at all.
     static constexpr const char* debugProgramName = "operations/calculate_lighting_debug.glsl";
+    // A call that is not of the whole map computes one of 2 x 2 quarters,
+    // by its step: calls of four steps in a row cover the map.
+    static constexpr int quartersPerSide = 2;
+    static constexpr int quarterCount = quartersPerSide * quartersPerSide;
+    // The quarter (0..3) a call of step `step` computes.
+    static constexpr int quarterOf(int step) { return ((step % quarterCount) + quarterCount) % quarterCount; }
 
     CalculateLighting(Layers::Layer& terrain, Layers::Layer& lighting, Layers::Layer& debugOutput,
                       Graphics::Lighting& state, bool full, int step);

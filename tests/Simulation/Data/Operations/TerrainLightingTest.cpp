@@ -310,4 +310,43 @@ TEST_F(TerrainLightingTest, TheLightingDebugMethodFillsBothDebugRows) {
     EXPECT_EQ(second.at({127, 127})[3], 1.0f);
 }
 
+// The lighting pass is left out while nothing it reads has changed; the
+// debugging program also fills the world's debug rows, which other passes
+// write too. Turning the method on, and any other write of those rows, must
+// bring the pass back until every quarter holds the debug values again.
+TEST_F(TerrainLightingTest, TheDebugRowsAreFilledAgainAfterTheMethodTurnsOnAndAfterAnotherWriteOfThem) {
+    world.write([](glm::ivec2) { return WaterWorldSupport::Cell{}; });
+    auto& debug = world.input("debugOutput");
+    debug.write(Array2D<std::array<float, 8>>(worldSize, 1));
+    auto& passes = dynamic_cast<Operations::TerrainLightingPasses&>(*lighting.passes);
+    const auto everyQuarter = [&] {
+        for (int q = 0; q < CalculateLighting::quarterCount; ++q)
+            calculate(false);
+    };
+    // A cell of each quarter carries the debug program's mark.
+    const auto debugFilled = [&] {
+        const auto first = world.read(debug, 0);
+        for (glm::ivec2 cell : {glm::ivec2(5, 6), glm::ivec2(100, 6), glm::ivec2(5, 100), glm::ivec2(100, 100)})
+            if (first.at(cell)[3] != 1.0f)
+                return false;
+        return true;
+    };
+    everyQuarter();
+    EXPECT_FALSE(debugFilled());
+    const std::uint64_t runs = passes.lightingRuns;
+    everyQuarter();
+    EXPECT_EQ(passes.lightingRuns, runs) << "ran again with nothing it reads changed";
+
+    debugMethod() = DebugMethod::LIGHTING;
+    everyQuarter();
+    EXPECT_TRUE(debugFilled()) << "the debugging program was not run";
+    debug.write(Array2D<std::array<float, 8>>(worldSize, 1));
+    ASSERT_FALSE(debugFilled());
+    everyQuarter();
+    EXPECT_TRUE(debugFilled()) << "another write of the debug rows was left standing";
+    const std::uint64_t settled = passes.lightingRuns;
+    everyQuarter();
+    EXPECT_EQ(passes.lightingRuns, settled) << "its own writes of the debug rows counted as a change";
+}
+
 } // namespace

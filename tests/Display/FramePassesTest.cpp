@@ -38,6 +38,14 @@ namespace {
 using namespace DisplaySupport;
 namespace Kind = Util::Services::MessageKind;
 
+// The vertex stage of the tests' own scenes: each pixel's look is decided by
+// their fragment stages alone.
+constexpr const char* sceneVertex = R"(#version 450
+uniform mat4 kitModelViewProjection;
+in vec4 kitPosition;
+void main() { gl_Position = kitModelViewProjection * kitPosition; }
+)";
+
 // Meshes that draw nothing and ask for the display's frame, or only for a
 // store, as the water and the other late layers do.
 class FrameReaderMesh : public Graphics::Terrain::Mesh {
@@ -255,11 +263,7 @@ TEST_F(FramePasses, TheCopyTheLateLayersReadHoldsTheOpaqueFramesEveryColourAndDe
     auto& config = Util::Config::instance();
     config.setBool("antialiasing", false);
     addChunkLayer("reader", true, true);
-    const auto scene = Kit::gl::GlslProg::create(R"(#version 450
-uniform mat4 kitModelViewProjection;
-in vec4 kitPosition;
-void main() { gl_Position = kitModelViewProjection * kitPosition; }
-)",
+    const auto scene = Kit::gl::GlslProg::create(sceneVertex,
                                                  R"(#version 450
 out vec4 colour;
 void main() {
@@ -517,11 +521,7 @@ TEST_F(FramePasses, TheSceneGoesOverTheBackgroundByItsCoverageAndHidesWhatTheWin
 // neither blurred, shifted nor flipped; an export at twice the size scales it
 // smoothly, each new pixel between two of the scene's.
 TEST_F(FramePasses, TheWindowShowsTheSceneTexelForTexelAndAnExportOfAnotherSizeScalesItSmoothly) {
-    const auto checker = Kit::gl::GlslProg::create(R"(#version 450
-uniform mat4 kitModelViewProjection;
-in vec4 kitPosition;
-void main() { gl_Position = kitModelViewProjection * kitPosition; }
-)",
+    const auto checker = Kit::gl::GlslProg::create(sceneVertex,
                                                    R"(#version 450
 out vec4 colour;
 void main() {

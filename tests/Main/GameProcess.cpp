@@ -105,25 +105,38 @@ GameProcess::GameProcess(Options given, std::filesystem::path program)
     // exec only calls that allocate nothing are safe in a process with threads.
     const int out = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    pid = startChild(argv.data(), envp.data(), in, out);
+    if (out >= 0)
+        ::close(out);
+    if (in >= 0)
+        ::close(in);
+}
+
+pid_t startChild(char* const* argv, char* const* envp, int in, int out, int passed) {
     const pid_t parent = getpid();
-    pid = fork();
-    if (pid == 0) {
+    const pid_t child = fork();
+    if (child == 0) {
         // Killed with the test even when the test itself is killed, and in a
         // group of its own, so that killing it also ends whatever it started.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent)
             _exit(127);
         setpgid(0, 0);
+        dup2(in, STDIN_FILENO);
         dup2(out, STDOUT_FILENO);
         dup2(out, STDERR_FILENO);
-        dup2(in, STDIN_FILENO);
-        execvpe(argv[0], argv.data(), envp.data());
+        // A descriptor already at 3 keeps its close-on-exec flag through dup2.
+        if (passed == 3)
+            fcntl(3, F_SETFD, 0);
+        else if (passed >= 0)
+            dup2(passed, 3);
+        if (envp)
+            execvpe(argv[0], argv, envp);
+        else
+            execvp(argv[0], argv);
         _exit(127);
     }
-    if (out >= 0)
-        ::close(out);
-    if (in >= 0)
-        ::close(in);
+    return child;
 }
 
 GameProcess::~GameProcess() {

@@ -67,6 +67,13 @@ private:
     std::optional<int> exitCode;
 };
 
+// Starts `argv` as a child that is killed with the test and leads a process
+// group of its own: its input on `in`, its output and errors on `out`, and
+// `passed`, unless -1, as its descriptor 3. `envp` null keeps this process's
+// environment. Everything is made before the call: between fork and exec a
+// process with threads may call nothing that allocates. -1 when the fork fails.
+pid_t startChild(char* const* argv, char* const* envp, int in, int out, int passed = -1);
+
 // The whole content of a file; empty when it cannot be read.
 std::string readFile(const std::filesystem::path& path);
 

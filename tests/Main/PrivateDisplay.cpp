@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -101,21 +100,7 @@ bool PrivateDisplay::start(int width, int height) {
         argv.push_back(word.data());
     argv.push_back(nullptr);
     const int quiet = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    const pid_t parent = getpid();
-    pid = fork();
-    if (pid == 0) {
-        // Ends with the test, even when the test is killed.
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent)
-            _exit(127);
-        setpgid(0, 0);
-        dup2(quiet, STDIN_FILENO);
-        dup2(quiet, STDOUT_FILENO);
-        dup2(quiet, STDERR_FILENO);
-        dup2(pipeEnds[1], 3);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
+    pid = startChild(argv.data(), nullptr, quiet, quiet, pipeEnds[1]);
     if (quiet >= 0)
         ::close(quiet);
     ::close(pipeEnds[1]);

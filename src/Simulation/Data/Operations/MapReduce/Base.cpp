@@ -1,5 +1,6 @@
 #include "Simulation/Data/Operations/MapReduce/Base.h"
 
+#include "Graphics/NearestSampler.h"
 #include "Simulation/Data/GPUData.h"
 #include "Simulation/Data/Layers/Layer.h"
 #include "Simulation/Data/Operations/RectanglePass.h"
@@ -33,33 +34,6 @@ Kit::gl::TextureFormat levelFormat() {
 
 } // namespace
 
-// The map pass samples its inputs nearest whatever filter their layers use,
-// through a sampler object bound over the inputs' own parameters.
-class Base::NearestSampler {
-public:
-    NearestSampler() {
-        glCreateSamplers(1, &id);
-        glSamplerParameteri(id, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glSamplerParameteri(id, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glSamplerParameteri(id, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glSamplerParameteri(id, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    }
-    ~NearestSampler() { glDeleteSamplers(1, &id); }
-    NearestSampler(const NearestSampler&) = delete;
-    NearestSampler& operator=(const NearestSampler&) = delete;
-
-    void bind(std::size_t units) const {
-        for (std::size_t unit = 0; unit < units; ++unit)
-            glBindSampler(GLuint(unit), id);
-    }
-    static void unbind(std::size_t units) {
-        for (std::size_t unit = 0; unit < units; ++unit)
-            glBindSampler(GLuint(unit), 0);
-    }
-
-private:
-    GLuint id = 0;
-};
 
 Base::Base(std::vector<Input> inputs, std::shared_ptr<Layers::Layer> target, Kit::gl::GlslProgRef mapProgram,
            Kit::gl::GlslProgRef reduceProgram, bool usingSubset, glm::ivec2 subsetStart, glm::ivec2 subsetEnd)
@@ -108,7 +82,7 @@ void Base::buildChain() {
             level->createFramebuffer(formats.front());
         buffers.push_back(std::move(level));
     }
-    nearestSampler = std::make_unique<NearestSampler>();
+    nearestSampler = std::make_unique<Graphics::NearestSampler>();
 }
 
 std::vector<Kit::gl::Texture2dRef> Base::levelTextures(const GPUData& level) const {
@@ -136,9 +110,13 @@ void Base::run() {
         }
         sources.push_back(data->textures[std::size_t(row)].texture);
     }
-    nearestSampler->bind(sources.size());
+    // The map pass samples its inputs nearest whatever filter their layers
+    // use, through the sampler bound over the inputs' own parameters.
+    for (std::size_t unit = 0; unit < sources.size(); ++unit)
+        glBindSampler(GLuint(unit), nearestSampler->id());
     drawPass(mapProgram, sources, *buffers.front());
-    NearestSampler::unbind(sources.size());
+    for (std::size_t unit = 0; unit < sources.size(); ++unit)
+        glBindSampler(GLuint(unit), 0);
     for (std::size_t i = 1; i < buffers.size(); ++i) {
         const auto textures = levelTextures(*buffers[i - 1]);
         bindLevelImages(textures);

@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+namespace Graphics {
+class NearestSampler;
+}
+
 namespace Simulation::Data {
 struct GPUData;
 }
@@ -61,8 +65,7 @@ protected:
     glm::ivec2 subsetEnd;
 
 private:
-    class NearestSampler;
-    std::unique_ptr<NearestSampler> nearestSampler;
+    std::unique_ptr<Graphics::NearestSampler> nearestSampler;
 
     void buildChain();
     std::vector<Kit::gl::Texture2dRef> levelTextures(const GPUData& level) const;

@@ -26,7 +26,7 @@ public:
     static constexpr int quartersPerSide = 2;
     static constexpr int quarterCount = quartersPerSide * quartersPerSide;
     // The quarter (0..3) a call of step `step` computes.
-    static constexpr int quarterOf(int step) { return ((step % quarterCount) + quarterCount) % quarterCount; }
+    static constexpr int quarterOf(int step) { return tileOf(step, quartersPerSide); }
 
     CalculateLighting(Layers::Layer& terrain, Layers::Layer& lighting, Layers::Layer& debugOutput,
                       Graphics::Lighting& state, bool full, int step);

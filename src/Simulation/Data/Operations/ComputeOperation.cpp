@@ -61,7 +61,7 @@ void ComputeOperation::setTile(int step, int tiles, glm::ivec2 size) {
     const int tileCells = tiles * groupSide;
     workGroups.x = groupsCovering(size.x, tileCells);
     workGroups.y = groupsCovering(size.y, tileCells);
-    const int s = ((step % (tiles * tiles)) + tiles * tiles) % (tiles * tiles);
+    const int s = tileOf(step, tiles);
     const int column = s / tiles;
     const int row = s % tiles;
     dataOffset = {workGroups.x * groupSide * column, workGroups.y * groupSide * row};

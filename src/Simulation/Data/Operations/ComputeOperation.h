@@ -40,6 +40,12 @@ public:
     // Sizes the grid for one tile of tiles x tiles over a grid of `size`
     // cells and places it for this step, column by column.
     void setTile(int step, int tiles, glm::ivec2 size);
+    // Which of the tiles x tiles tiles (0 .. tiles² - 1) a step computes:
+    // steps in a row go round them all.
+    static constexpr int tileOf(int step, int tiles) {
+        const int count = tiles * tiles;
+        return ((step % count) + count) % count;
+    }
 
     // Enough 8 x 8 groups to reach every cell of a grid, the last partial
     // group included.

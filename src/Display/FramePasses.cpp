@@ -208,7 +208,9 @@ void Manager::drawAll(const Util::Time& time, glm::ivec2 size) {
                 // The late layers read the multisampled frame's own textures,
                 // whose answers were fetched before the frame was drawn: a
                 // fetch resolves the frame only as it is then (cleared, or
-                // the last frame). Resolved here, they hold the opaque scene.
+                // the last frame). Resolved here, they hold the opaque scene;
+                // bound once more first, since only a bind since the last
+                // resolve marks the frame for another.
                 { Kit::gl::ScopedFramebuffer again(mainFramebuffer); }
                 mainFramebuffer->resolveTextures();
             }

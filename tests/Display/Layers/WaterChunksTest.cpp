@@ -32,14 +32,15 @@ using namespace SceneSupport;
 
 constexpr glm::ivec2 cells{128, 128};
 // Whether any cell from `first` to `last` (inclusive, clamped to the map)
-// holds water in the scene as it was made: the scene lays any water, however
-// shallow, above its land.
+// holds water to show in the scene as it was made: the scene lays any water,
+// however shallow, above its land, and the display shows what stands higher
+// than the depth the game calls dry.
 bool sceneHoldsWater(glm::ivec2 first, glm::ivec2 last) {
     first = glm::max(first, glm::ivec2(0));
     last = glm::min(last, cells - 1);
     for (int y = first.y; y <= last.y; ++y)
         for (int x = first.x; x <= last.x; ++x)
-            if (waterDepth({x, y}, cells) > 0.0f)
+            if (waterDepth({x, y}, cells) > Simulation::Data::Layers::Layout::Water::dryDepth)
                 return true;
     return false;
 }
@@ -106,7 +107,7 @@ protected:
         for (int y = 0; y < row.size.y; ++y)
             for (int x = 0; x < row.size.x; ++x) {
                 const float* texel = &texels[(std::size_t(y) * std::size_t(row.size.x) + std::size_t(x)) * 4];
-                if (texel[Layout::displayHeight.channel] > texel[Layout::landHeight.channel])
+                if (texel[Layout::displayHeight.channel] - texel[Layout::landHeight.channel] > Layout::dryDepth)
                     wet[std::size_t(y / side) * std::size_t(blocks.x) + std::size_t(x / side)] = true;
             }
         return wet;

@@ -1,9 +1,11 @@
 // The water mesh over one flat chunk with water in some cells only: the
-// triangles of cells whose corners read no wet cell never reach the
-// rasteriser, and the water still shows over every wet cell.
+// triangles of cells whose corners read no water to show (none, or a film
+// too thin to see) never reach the rasteriser, and the water still shows
+// over every wet cell.
 #include "CoverScene.h"
 #include "Graphics/Terrain/LandMeshPool.h"
 #include "Graphics/Terrain/WaterMeshPool.h"
+#include "Simulation/Data/Layers/Layout.h"
 #include "Support/GLTest.h"
 
 #include <epoxy/gl.h>
@@ -29,9 +31,12 @@ struct Case {
     float depth = 2.0f;
 };
 
-// Whether a corner of the grid reads a wet cell: a grid point's surface is
-// taken from the two cells on either side of it along each axis.
+// Whether a corner of the grid reads a cell with water to show: a grid
+// point's surface is taken from the two cells on either side of it along
+// each axis.
 bool cornerReadsWater(const Case& c, glm::ivec2 point) {
+    if (c.depth <= Simulation::Data::Layers::Layout::Water::dryDepth)
+        return false;
     for (int dy = -1; dy <= 0; ++dy)
         for (int dx = -1; dx <= 0; ++dx) {
             const glm::ivec2 cell = point + glm::ivec2(dx, dy);
@@ -61,9 +66,11 @@ TEST_F(WaterDryCells, OnlyCellsWithAWetCornerReachTheRasteriserAndEveryWetCellSh
         {"a wet strip along the west edge", [](glm::ivec2 cell) { return cell.x < 2; }},
         {"wet corners of the chunk", [](glm::ivec2 cell) { return (cell.x == 0 || cell.x == cells - 1) &&
                                                                   (cell.y == 0 || cell.y == cells - 1); }},
-        // Shallower than the mesh's surface rule counts as wet, yet laid over
-        // the land by the water pass, as flood water shown is too.
+        // Laid over the land by the water pass, yet too thin to see: drawn
+        // like dry ground, not at all.
         {"a film of water in one cell", [](glm::ivec2 cell) { return cell == glm::ivec2(4, 11); }, 5e-4f},
+        {"a film of water everywhere", [](glm::ivec2) { return true; }, 9e-3f},
+        {"water just deeper than a film", [](glm::ivec2 cell) { return cell == glm::ivec2(4, 11); }, 2e-2f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,9 +122,9 @@ TEST_F(WaterDryCells, OnlyCellsWithAWetCornerReachTheRasteriserAndEveryWetCellSh
         EXPECT_GE(drawn, GLuint64(2 * allWet));
         EXPECT_LE(drawn, GLuint64(4 * anyWet));
 
-        // Over each wet cell's middle the water tints the ground (a film too
-        // thin to see aside); over a cell with no wet corner the ground is as
-        // it was drawn.
+        // Over each wet cell's middle the water tints the ground (shallow
+        // water too thin to see aside); over a cell with no corner reading
+        // water to show the ground is as it was drawn.
         for (int y = 0; y < cells; ++y)
             for (int x = 0; x < cells; ++x) {
                 const glm::ivec2 at = scene.project({x + 0.5f, groundHeight, y + 0.5f});

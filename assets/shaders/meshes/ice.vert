@@ -15,14 +15,21 @@ uniform ivec2 water_size;
 uniform float DISPLAY_THRESHOLD;
 
 out float iceDepth;
+out float gl_ClipDistance[1];
 
 // Ice lies a little above what it covers, so the two never fight for a pixel.
 const float LIFT = 0.05;
 
+// The cells with ice this corner's surface was taken from, counted as they
+// are read.
+float iceCellsRead = 0.0;
+
 vec2 coverCell(ivec2 texel) {
     float depth = texelFetch(ice0, texel)[ICE_DISPLAY_THICKNESS];
     float water = max(texelFetch(water0, texel)[WATER_DEPTH], 0.0);
-    return depth > DISPLAY_THRESHOLD ? vec2(water + depth + LIFT, 1.0) : vec2(-1.0, 0.0);
+    bool shown = depth > DISPLAY_THRESHOLD;
+    iceCellsRead += shown ? 1.0 : 0.0;
+    return shown ? vec2(water + depth + LIFT, 1.0) : vec2(-1.0, 0.0);
 }
 
 #define COVER_OFFSETS waterOffset0
@@ -54,4 +61,10 @@ void main() {
         iceDepth = surfaceAtPoint(map + local);
         placeCorner(local, landAt(map + local) + iceDepth);
     }
+    // A corner that read no cell with ice has no depth to show: every
+    // fragment of a triangle of three such corners would be discarded, so
+    // the triangle is dropped before it is rasterised. Beside a corner with
+    // ice only a sliver far thinner than a pixel is lost, where the depth
+    // is below the threshold anyway.
+    gl_ClipDistance[0] = iceCellsRead > 0.0 ? 1.0 : -1.0 / 65536.0;
 }

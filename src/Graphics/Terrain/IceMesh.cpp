@@ -99,7 +99,7 @@ void IceMesh::setUniforms(const Lighting& lighting) {
     setDisplaySwitches(p);
     p.uniform("TEXTURE_SIZE", 32.0f);
     p.uniform("TEXTURE_MIX", 0.75f);
-    p.uniform("DISPLAY_THRESHOLD", 0.005f);
+    p.uniform("DISPLAY_THRESHOLD", displayThreshold);
 }
 
 void IceMesh::drawGeometry() {
@@ -116,6 +116,9 @@ void IceMesh::drawGeometry() {
     if (!batch)
         batch = Kit::gl::Batch::create(geometry, program);
     Kit::gl::ScopedGlslProg use(program);
+    // The program drops the triangles of cells without ice through this
+    // distance.
+    Kit::gl::ScopedState clipping(GL_CLIP_DISTANCE0, true);
     // One vertex a grid point; the cells and their diagonals come from the
     // index lists.
     if (cellDiagonals)

@@ -23,6 +23,8 @@ public:
     std::vector<DataTextureRequest> dataTextureRequests() override;
 
     static constexpr size_t dataTextureCount = 6;
+    // Ice no thicker than this shows nothing.
+    static constexpr float displayThreshold = 0.005f;
 
     Kit::gl::VboMeshRef geometry;
     Kit::gl::GlslProgRef program;

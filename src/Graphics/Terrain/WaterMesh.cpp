@@ -134,14 +134,11 @@ void WaterMesh::drawGeometry() {
         batch = Kit::gl::Batch::create(geometry, program);
     Kit::gl::ScopedBlend blend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     // The program drops the triangles of dry cells through this distance.
-    const bool clipping = glIsEnabled(GL_CLIP_DISTANCE0);
-    glEnable(GL_CLIP_DISTANCE0);
+    Kit::gl::ScopedState clipping(GL_CLIP_DISTANCE0, true);
     // One vertex a grid point; the cells and their diagonals come from the
     // index lists.
     if (cellDiagonals)
         cellDiagonals->drawCells(*this, *batch);
-    if (!clipping)
-        glDisable(GL_CLIP_DISTANCE0);
 }
 
 } // namespace Graphics::Terrain

@@ -6,19 +6,14 @@
 #include "Graphics/Terrain/LandMesh.h"
 #include "Graphics/Terrain/LandMeshPool.h"
 #include "Graphics/Terrain/LandWorld.h"
-#include "Platform/Kit/ImageIo.h"
-#include "Platform/Kit/Surface.h"
-#include "Platform/Kit/gl/Context.h"
 #include "Platform/Kit/gl/Fbo.h"
 #include "Platform/Kit/gl/GlslProg.h"
-#include "Platform/Kit/gl/Scoped.h"
+#include "Support/FromAbove.h"
 #include "Support/GLTest.h"
 
 #include <epoxy/gl.h>
-#include <glm/gtc/matrix_transform.hpp>
 
 #include <array>
-#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -129,19 +124,7 @@ TEST_F(TerrainOverlayTest, TheLandRingsTheBrushAndLeavesTheRestAsItWas) {
     auto target = Kit::gl::Fbo::create(pixels, pixels);
     Graphics::Lighting lighting;
     auto draw = [&] {
-        Kit::gl::ScopedFramebuffer scoped(target);
-        glViewport(0, 0, pixels, pixels);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        Kit::gl::pushMatrices();
-        Kit::gl::setViewMatrix(glm::lookAt(glm::vec3(0, 100, 0), glm::vec3(0), glm::vec3(0, 0, -1)));
-        Kit::gl::setProjectionMatrix(glm::ortho(0.0f, float(cells), -float(cells), 0.0f, 1.0f, 200.0f));
-        Kit::gl::setModelMatrix(glm::mat4(1.0f));
-        mesh->draw(lighting);
-        Kit::gl::popMatrices();
-        std::vector<glm::u8vec4> image(pixels * pixels);
-        glReadPixels(0, 0, pixels, pixels, GL_RGBA, GL_UNSIGNED_BYTE, image.data());
-        return image;
+        return coloursFromAbove(target, {glm::vec2(cells)}, [&] { mesh->draw(lighting); }, glm::vec4(0, 0, 0, 1));
     };
     Display::TerrainOverlay overlay;
     overlay.setOverlayMode(0);
@@ -150,15 +133,7 @@ TEST_F(TerrainOverlayTest, TheLandRingsTheBrushAndLeavesTheRestAsItWas) {
     overlay.setMouse(centre, radius);
     const auto brushed = draw();
 
-    Kit::Surface8u shot(pixels, pixels, false);
-    for (int y = 0; y < pixels; ++y)
-        for (int x = 0; x < pixels; ++x) {
-            const auto& p = brushed[(pixels - 1 - y) * pixels + x];
-            auto* q = shot.getData(x, y);
-            q[0] = p.r, q[1] = p.g, q[2] = p.b;
-        }
-    std::filesystem::create_directories("screenshots");
-    Kit::writeImage("screenshots/brush_circle.png", shot);
+    saveScreenshot(brushed, pixels, pixels, "brush_circle.png");
 
     // Each pixel by its distance from the centre, in land units.
     int ringBrighter = 0, ringPixels = 0, insideBrighter = 0, insidePixels = 0, outsideChanged = 0;

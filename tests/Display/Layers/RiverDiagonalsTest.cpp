@@ -7,14 +7,12 @@
 #include "Graphics/Terrain/LandWorld.h"
 #include "Simulation/Data/DerivedWorld.h"
 #include "Simulation/Tools/DisplaySettings.h"
+#include "Support/FromAbove.h"
 #include "Support/GLTest.h"
 
-#include "Platform/Kit/gl/Context.h"
 #include "Platform/Kit/gl/Fbo.h"
-#include "Platform/Kit/gl/Scoped.h"
 
 #include <epoxy/gl.h>
-#include <glm/gtc/matrix_transform.hpp>
 
 #include <cmath>
 #include <functional>
@@ -26,7 +24,6 @@ namespace {
 using namespace DerivedWorldSupport;
 
 constexpr int cells = 32, pixelsPerCell = 8;
-constexpr float eyeHeight = 10.0f, nearPlane = 1.0f, farPlane = 20.0f;
 
 // Grid points alternately high and low, so that the two diagonals of every
 // cell give different ground: along the built one a ridge, along the rising
@@ -93,8 +90,9 @@ TEST_F(RiverDiagonals, TheLandIsCreasedAlongTheDiagonalTheWaterOffsetPassChose) 
             for (int x = 0; x < cells; ++x)
                 rising += offsets.at({x, z})[2] != 0.0f ? 1 : 0;
         EXPECT_GE(rising, c.risingAtLeast) << "the pass chose no rising diagonals along the river";
-        if (c.noneRising)
+        if (c.noneRising) {
             EXPECT_EQ(rising, 0);
+        }
 
         std::vector<float> heights;
         for (int z = 0; z <= cells; ++z)
@@ -114,21 +112,8 @@ TEST_F(RiverDiagonals, TheLandIsCreasedAlongTheDiagonalTheWaterOffsetPassChose) 
         mesh->prepareDraws({mesh.get()});
 
         const int pixels = cells * pixelsPerCell;
-        auto target = Kit::gl::Fbo::create(pixels, pixels);
-        Kit::gl::ScopedFramebuffer scoped(target);
-        glViewport(0, 0, pixels, pixels);
-        glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
-        glClearDepth(1.0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        Kit::gl::ScopedDepth depth(true);
-        Kit::gl::pushMatrices();
-        Kit::gl::setViewMatrix(glm::lookAt(glm::vec3(0, eyeHeight, 0), glm::vec3(0), glm::vec3(0, 0, -1)));
-        Kit::gl::setProjectionMatrix(glm::ortho(0.0f, float(cells), -float(cells), 0.0f, nearPlane, farPlane));
-        Kit::gl::setModelMatrix(glm::mat4(1.0f));
-        mesh->draw(lighting);
-        Kit::gl::popMatrices();
-        std::vector<float> depths(size_t(pixels * pixels));
-        glReadPixels(0, 0, pixels, pixels, GL_DEPTH_COMPONENT, GL_FLOAT, depths.data());
+        const auto heightsDrawn = heightsFromAbove(Kit::gl::Fbo::create(pixels, pixels), {glm::vec2(cells), 10.0f},
+                                                   [&] { mesh->draw(lighting); });
 
         int wrong = 0;
         for (int py = 0; py < pixels; ++py)
@@ -139,7 +124,7 @@ TEST_F(RiverDiagonals, TheLandIsCreasedAlongTheDiagonalTheWaterOffsetPassChose) 
                 const bool risingHere = offsets.at(cell)[2] != 0.0f;
                 const auto h = [&](int dx, int dz) { return pointHeight(cell.x + dx, cell.y + dz); };
                 const float expected = groundIn(f, risingHere, h);
-                const float drawn = eyeHeight - (nearPlane + depths[size_t(py * pixels + px)] * (farPlane - nearPlane));
+                const float drawn = heightsDrawn[size_t(py * pixels + px)];
                 if (std::abs(drawn - expected) > 0.05f && ++wrong <= 3)
                     ADD_FAILURE() << "cell (" << cell.x << ", " << cell.y << ") "
                                   << (risingHere ? "rising" : "built") << " at (" << f.x << ", " << f.y << "): drawn "

@@ -11,14 +11,12 @@
 #include "LandWorld.h"
 #include "Graphics/Textures/TextureSet.h"
 #include "Simulation/Tools/DisplaySettings.h"
+#include "Support/FromAbove.h"
 #include "Support/GLTest.h"
 
-#include "Platform/Kit/gl/Context.h"
 #include "Platform/Kit/gl/Fbo.h"
-#include "Platform/Kit/gl/Scoped.h"
 
 #include <epoxy/gl.h>
-#include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
 #include <array>
@@ -35,15 +33,8 @@ using LandTest::LandWorld;
 
 // The land of a world of `cells` seen from above, filling the target.
 void drawFromAbove(Mesh& mesh, glm::ivec2 cells, const Kit::gl::FboRef& target, const Graphics::Lighting& lighting) {
-    Kit::gl::ScopedFramebuffer scoped(target);
-    glViewport(0, 0, target->getWidth(), target->getHeight());
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    Kit::gl::pushMatrices();
-    Kit::gl::setViewMatrix(glm::lookAt(glm::vec3(0, 10, 0), glm::vec3(0), glm::vec3(0, 0, -1)));
-    Kit::gl::setProjectionMatrix(glm::ortho(0.0f, float(cells.x), -float(cells.y), 0.0f, 1.0f, 20.0f));
-    Kit::gl::setModelMatrix(glm::mat4(1.0f));
+    FromAbove look(target, {glm::vec2(cells), 10.0f});
     mesh.draw(lighting);
-    Kit::gl::popMatrices();
 }
 
 class CellDiagonalLists : public GLTest {

@@ -8,6 +8,7 @@
 #include "Graphics/Terrain/MeshPool.h"
 #include "Support/GLTest.h"
 #include "TestLayers.h"
+#include "Support/FromAbove.h"
 #include "Graphics/Textures/TexturesTestSupport.h"
 
 #include "Platform/Kit/gl/Context.h"
@@ -46,7 +47,7 @@ protected:
     }
 
     std::vector<glm::u8vec4> drawBlock() {
-        return TerrainTest::drawFromAbove(target, glm::vec2(layerCells), [&] { mesh->draw(lighting); });
+        return coloursFromAbove(target, {glm::vec2(layerCells)}, [&] { mesh->draw(lighting); });
     }
 
     static size_t drawnPixels(const std::vector<glm::u8vec4>& pixels) {
@@ -215,7 +216,7 @@ TEST_F(CollisionSea, TheSandboxSceneShowsPlatesRidgeSeaAndHandles) {
         glLineWidth(1.0f);
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     }
-    TerrainTest::saveScreenshot(pixels, width, height, "collision_sandbox.png");
+    saveScreenshot(pixels, width, height, "collision_sandbox.png");
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 
     auto at = [&](glm::vec3 point) {

@@ -11,14 +11,13 @@
 #include "Graphics/Terrain/WaterMesh.h"
 #include "Graphics/Terrain/WaterMeshPool.h"
 #include "Graphics/Textures/Manager.h"
+#include "Support/FromAbove.h"
 #include "Support/GLTest.h"
 #include "Graphics/Textures/TexturesTestSupport.h"
 
-#include "Platform/Kit/gl/Context.h"
 #include "Platform/Kit/gl/Fbo.h"
 
 #include <epoxy/gl.h>
-#include <glm/gtc/matrix_transform.hpp>
 
 #include <functional>
 #include <map>
@@ -130,12 +129,9 @@ protected:
     Canvas paintFromAbove(Mesh& mesh) {
         Canvas canvas(32, 32);
         canvas.paint([&] {
-            Kit::gl::pushMatrices();
-            Kit::gl::setViewMatrix(glm::lookAt(glm::vec3(0, 50, 0), glm::vec3(0), glm::vec3(0, 0, -1)));
-            Kit::gl::setProjectionMatrix(glm::ortho(0.0f, float(cells), -float(cells), 0.0f, 1.0f, 100.0f));
-            Kit::gl::setModelMatrix(glm::mat4(1.0f));
+            Kit::gl::ScopedMatrices matrices;
+            GroundView{glm::vec2(cells), 50.0f}.look();
             mesh.draw(lighting);
-            Kit::gl::popMatrices();
         });
         return canvas;
     }

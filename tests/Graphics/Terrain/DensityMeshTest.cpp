@@ -6,6 +6,7 @@
 #include "Graphics/Terrain/DensityMeshPool.h"
 #include "Support/GLTest.h"
 #include "TestLayers.h"
+#include "Support/FromAbove.h"
 #include "Graphics/Textures/TexturesTestSupport.h"
 
 #include <epoxy/gl.h>
@@ -35,7 +36,7 @@ protected:
     }
 
     std::vector<glm::u8vec4> drawOnce(Mesh& mesh) {
-        return TerrainTest::drawFromAbove(target, glm::vec2(cells), [&] { mesh.draw(lighting); });
+        return coloursFromAbove(target, {glm::vec2(cells)}, [&] { mesh.draw(lighting); });
     }
 
     TestLayers layers;

@@ -5,14 +5,13 @@
 #include "Graphics/Terrain/LandMeshPool.h"
 #include "LandWorld.h"
 #include "Simulation/Tools/DisplaySettings.h"
+#include "Support/FromAbove.h"
 #include "Support/GLTest.h"
 
-#include "Platform/Kit/gl/Context.h"
 #include "Platform/Kit/gl/Fbo.h"
 #include "Platform/Kit/gl/Scoped.h"
 
 #include <epoxy/gl.h>
-#include <glm/gtc/matrix_transform.hpp>
 
 #include <cmath>
 #include <map>
@@ -167,22 +166,11 @@ TEST_F(LandMeshDraw, SteepSlopeShowsTheMaterialUnderIt) {
     LandWorld slope(glm::ivec2(cells), heights, {});
     LandMeshPool slopePool(glm::ivec2(cells + 1), &slope);
     auto slopeMesh = slopePool.getMesh(glm::ivec2(cells + 1), {0, 0, 0}, 1);
-    constexpr float eyeHeight = 400.0f;
     auto meanColour = [&](int material) {
         slope.rockDepths = slope.makeRockDepths(heights, [material](float) { return material; });
         slopeMesh->fetchDataTextures(slope);
-        Kit::gl::ScopedFramebuffer scoped(target);
-        glViewport(0, 0, 32, 32);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        Kit::gl::pushMatrices();
-        Kit::gl::setViewMatrix(glm::lookAt(glm::vec3(0, eyeHeight, 0), glm::vec3(0), glm::vec3(0, 0, -1)));
-        Kit::gl::setProjectionMatrix(glm::ortho(0.0f, float(cells), -float(cells), 0.0f, 1.0f, 2.0f * eyeHeight));
-        Kit::gl::setModelMatrix(glm::mat4(1.0f));
-        slopeMesh->draw(lighting);
-        Kit::gl::popMatrices();
-        std::vector<glm::u8vec4> pixels(32 * 32);
-        glReadPixels(0, 0, 32, 32, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        const auto pixels = coloursFromAbove(target, {glm::vec2(cells), 400.0f},
+                                             [&] { slopeMesh->draw(lighting); }, glm::vec4(0, 0, 0, 1));
         glm::vec3 sum(0.0f);
         for (const auto& p : pixels)
             sum += glm::vec3(p);
@@ -214,7 +202,6 @@ TEST_F(CellDiagonal, CreaseFollowsTheSwitchingRule) {
         {0.0f, true, false, false}, {1.0f, true, false, true}, {0.0f, true, true, true},
         {1.0f, true, true, false},  {1.0f, false, false, false}};
     constexpr int pixels = 64;
-    constexpr float eyeHeight = 10.0f, nearPlane = 1.0f, farPlane = 20.0f;
     auto target = Kit::gl::Fbo::create(pixels, pixels);
     Graphics::Lighting lighting;
     auto& settings = Simulation::Tools::DisplaySettings::instance();
@@ -231,25 +218,11 @@ TEST_F(CellDiagonal, CreaseFollowsTheSwitchingRule) {
         settings.trianglesOpposite = c.opposite;
         EXPECT_EQ(settings.risingDiagonal(c.flip), c.rising) << "the CPU rule";
 
-        Kit::gl::ScopedFramebuffer scoped(target);
-        glViewport(0, 0, pixels, pixels);
-        glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
-        glClearDepth(1.0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        Kit::gl::ScopedDepth depth(true);
-        Kit::gl::pushMatrices();
-        // x to the right, z down the screen.
-        Kit::gl::setViewMatrix(glm::lookAt(glm::vec3(0, eyeHeight, 0), glm::vec3(0), glm::vec3(0, 0, -1)));
-        Kit::gl::setProjectionMatrix(glm::ortho(0.0f, 1.0f, -1.0f, 0.0f, nearPlane, farPlane));
-        Kit::gl::setModelMatrix(glm::mat4(1.0f));
-        mesh->draw(lighting);
-        Kit::gl::popMatrices();
+        const auto heights = heightsFromAbove(target, {glm::vec2(1.0f), 10.0f}, [&] { mesh->draw(lighting); });
 
         for (const auto& p : points) {
             const int px = int(p.x * pixels), py = int((1.0f - p.y) * pixels);
-            float value = 0.0f;
-            glReadPixels(px, py, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &value);
-            const float height = eyeHeight - (nearPlane + value * (farPlane - nearPlane));
+            const float height = heights[size_t(py * pixels + px)];
             const glm::vec2 centre{(float(px) + 0.5f) / pixels, 1.0f - (float(py) + 0.5f) / pixels};
             const float expected = c.rising ? risingDiagonalHeight(centre) : builtDiagonalHeight(centre);
             EXPECT_NEAR(height, expected, 0.02f) << "at (" << p.x << ", " << p.y << ")";
@@ -277,7 +250,6 @@ TEST_F(CellDiagonal, EachCornerStandsAtItsOwnTexelsHeightUpToTheStoresEdges) {
         {"one texel wide", {1, 1}, [](int x, int z) { return float(x + 2 * z) * 0.4f; }},
     };
     constexpr int pixelsPerCell = 24;
-    constexpr float eyeHeight = 10.0f, nearPlane = 1.0f, farPlane = 20.0f;
     Graphics::Lighting lighting;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -291,21 +263,8 @@ TEST_F(CellDiagonal, EachCornerStandsAtItsOwnTexelsHeightUpToTheStoresEdges) {
         mesh->fetchDataTextures(world);
         const glm::ivec2 pixels = c.cells * pixelsPerCell;
         auto target = Kit::gl::Fbo::create(pixels.x, pixels.y);
-        Kit::gl::ScopedFramebuffer scoped(target);
-        glViewport(0, 0, pixels.x, pixels.y);
-        glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
-        glClearDepth(1.0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        Kit::gl::ScopedDepth depth(true);
-        Kit::gl::pushMatrices();
-        Kit::gl::setViewMatrix(glm::lookAt(glm::vec3(0, eyeHeight, 0), glm::vec3(0), glm::vec3(0, 0, -1)));
-        Kit::gl::setProjectionMatrix(
-            glm::ortho(0.0f, float(c.cells.x), -float(c.cells.y), 0.0f, nearPlane, farPlane));
-        Kit::gl::setModelMatrix(glm::mat4(1.0f));
-        mesh->draw(lighting);
-        Kit::gl::popMatrices();
-        std::vector<float> depths(size_t(pixels.x * pixels.y));
-        glReadPixels(0, 0, pixels.x, pixels.y, GL_DEPTH_COMPONENT, GL_FLOAT, depths.data());
+        const auto heightsDrawn =
+            heightsFromAbove(target, {glm::vec2(c.cells), 10.0f}, [&] { mesh->draw(lighting); });
 
         int wrong = 0;
         for (int py = 1; py < pixels.y; py += 3)
@@ -318,7 +277,7 @@ TEST_F(CellDiagonal, EachCornerStandsAtItsOwnTexelsHeightUpToTheStoresEdges) {
                 const float expected = f.x + f.y <= 1.0f
                                            ? h(0, 0) + (h(1, 0) - h(0, 0)) * f.x + (h(0, 1) - h(0, 0)) * f.y
                                            : h(1, 1) + (h(0, 1) - h(1, 1)) * (1.0f - f.x) + (h(1, 0) - h(1, 1)) * (1.0f - f.y);
-                const float drawn = eyeHeight - (nearPlane + depths[size_t(py * pixels.x + px)] * (farPlane - nearPlane));
+                const float drawn = heightsDrawn[size_t(py * pixels.x + px)];
                 if (std::abs(drawn - expected) > 0.02f && ++wrong <= 3)
                     ADD_FAILURE() << "at (" << at.x << ", " << at.y << ") drawn " << drawn << ", expected " << expected;
             }
@@ -358,20 +317,8 @@ protected:
         auto textures = mesh->textureSet;
         textures.lightAdjust = lightAdjust;
         mesh->setTextureSet(textures);
-        auto target = Kit::gl::Fbo::create(pixels, pixels);
-        Kit::gl::ScopedFramebuffer scoped(target);
-        glViewport(0, 0, pixels, pixels);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        Kit::gl::pushMatrices();
-        Kit::gl::setViewMatrix(glm::lookAt(glm::vec3(0, 400, 0), glm::vec3(0), glm::vec3(0, 0, -1)));
-        Kit::gl::setProjectionMatrix(glm::ortho(0.0f, float(cells), -float(cells), 0.0f, 1.0f, 800.0f));
-        Kit::gl::setModelMatrix(glm::mat4(1.0f));
-        mesh->draw(lighting);
-        Kit::gl::popMatrices();
-        std::vector<glm::u8vec4> image(pixels * pixels);
-        glReadPixels(0, 0, pixels, pixels, GL_RGBA, GL_UNSIGNED_BYTE, image.data());
-        return image;
+        return coloursFromAbove(Kit::gl::Fbo::create(pixels, pixels), {glm::vec2(cells), 400.0f},
+                                [&] { mesh->draw(lighting); }, glm::vec4(0, 0, 0, 1));
     }
 
     // Where a pixel's middle lies on the ground, in cells.

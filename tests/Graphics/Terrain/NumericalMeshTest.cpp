@@ -6,6 +6,7 @@
 #include "Graphics/Terrain/NumericalMeshPool.h"
 #include "Support/GLTest.h"
 #include "TestLayers.h"
+#include "Support/FromAbove.h"
 #include "Graphics/Textures/TexturesTestSupport.h"
 
 #include <epoxy/gl.h>
@@ -90,7 +91,7 @@ TEST_F(NumbersView, DigitsAreDrawnThroughNearerDepthWithTheDepthStateRestored) {
     auto mesh = meshOf(pool);
     mesh->fetchDataTextures(layers);
     auto target = Kit::gl::Fbo::create(128, 128);
-    const auto pixels = TerrainTest::drawFromAbove(target, glm::vec2(cells), [&] {
+    const auto pixels = coloursFromAbove(target, {glm::vec2(cells)}, [&] {
         glClearDepth(0.0);
         glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
@@ -118,7 +119,7 @@ TEST_F(NumbersView, AnswersOtherThanThreeAreReportedWithTheFullText) {
     answers.pop_back();
     mesh->setDataTextures(answers);
     auto target = Kit::gl::Fbo::create(32, 32);
-    const auto pixels = TerrainTest::drawFromAbove(target, glm::vec2(cells), [&] { mesh->draw(lighting); });
+    const auto pixels = coloursFromAbove(target, {glm::vec2(cells)}, [&] { mesh->draw(lighting); });
     EXPECT_TRUE(assertReported(
         "Should have three data textures.  setDataTextures should have been called before draw"));
     for (const auto& p : pixels)

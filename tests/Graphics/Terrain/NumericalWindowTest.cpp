@@ -7,7 +7,7 @@
 #include "Graphics/Terrain/LandMeshPool.h"
 #include "Graphics/Terrain/NumericalMeshPool.h"
 #include "LandWorld.h"
-#include "TestLayers.h"
+#include "Support/FromAbove.h"
 
 #include "Platform/Kit/Renderer.h"
 #include "Platform/Kit/Window.h"
@@ -143,7 +143,7 @@ protected:
 
 TEST_F(NumbersWindow, DigitsShowOverTheTerrainBehindARidge) {
     const auto pixels = drawFrame();
-    TerrainTest::saveScreenshot(pixels, width, height, "numbers_behind_ridge.png");
+    saveScreenshot(pixels, width, height, "numbers_behind_ridge.png");
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 
     const glm::vec3 ridgeTop{8.0f, ridgeHeight, float(ridgeStart)};

@@ -5,6 +5,7 @@
 #include "Graphics/Terrain/ShaderMeshPool.h"
 #include "Support/GLTest.h"
 #include "TestLayers.h"
+#include "Support/FromAbove.h"
 #include "Graphics/Textures/TexturesTestSupport.h"
 
 #include "Platform/Kit/Assets.h"
@@ -46,7 +47,7 @@ protected:
     }
 
     void drawOnce(Mesh& mesh) {
-        TerrainTest::drawFromAbove(target, glm::vec2(cells), [&] { mesh.draw(lighting); });
+        coloursFromAbove(target, {glm::vec2(cells)}, [&] { mesh.draw(lighting); });
     }
 
     static int uniformInt(const ShaderMesh& mesh, const std::string& name) {
@@ -142,7 +143,7 @@ TEST_F(ShaderMeshDraw, AnswersShortOfTheRequestsAreReportedAndNothingIsDrawn) {
     mesh->setDataTextures(answers);
     ASSERT_TRUE(mesh->isReady());
     mesh->setTextureSet(Graphics::Textures::TextureSet(1, mainTexture));
-    const auto pixels = TerrainTest::drawFromAbove(target, glm::vec2(cells), [&] { mesh->draw(lighting); });
+    const auto pixels = coloursFromAbove(target, {glm::vec2(cells)}, [&] { mesh->draw(lighting); });
     EXPECT_TRUE(assertReported("Should have all data textures"));
     for (const auto& p : pixels)
         ASSERT_EQ(p, glm::u8vec4(0)) << "something was drawn";
@@ -156,8 +157,8 @@ TEST_F(ShaderMeshDraw, TheChunksLayerWashesTheChunkInItsColour) {
         1, TestLayers::texture(&red, {1, 1}, GL_TEXTURE_2D, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE)));
     mesh->fetchDataTextures(layers);
     Kit::gl::ScopedBlendAlpha blend;
-    const auto pixels = TerrainTest::drawFromAbove(target, glm::vec2(cells), [&] { mesh->draw(lighting); },
-                                                   glm::vec4(1.0f));
+    const auto pixels =
+        coloursFromAbove(target, {glm::vec2(cells)}, [&] { mesh->draw(lighting); }, glm::vec4(1.0f));
     // The middle of the chunk, away from its darker first row and column.
     const auto middle = pixels[8 * 16 + 8];
     EXPECT_EQ(middle.r, 255);
@@ -222,14 +223,14 @@ TEST_F(ShaderMeshLayers, EveryLayersShaderDrawsOverTheGround) {
         mesh->fetchDataTextures(hill);
         ASSERT_TRUE(mesh->isReady());
         Kit::gl::ScopedBlendAlpha blend;
-        const auto drawn = TerrainTest::drawFromAbove(
-            target, glm::vec2(hillCells - 1), [&] { mesh->draw(lighting); }, glm::vec4(ground, 1.0f));
+        const auto drawn = coloursFromAbove(
+            target, {glm::vec2(hillCells - 1)}, [&] { mesh->draw(lighting); }, glm::vec4(ground, 1.0f));
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
         size_t covered = 0;
         for (const auto& p : drawn)
             covered += glm::distance(glm::vec3(p) / 255.0f, ground) > 0.03f;
         EXPECT_GT(covered, drawn.size() / 50) << "the layer drew almost nothing";
-        TerrainTest::saveScreenshot(drawn, pixels, pixels, "shader_mesh_" + layer.name + ".png");
+        saveScreenshot(drawn, pixels, pixels, "shader_mesh_" + layer.name + ".png");
     }
 }
 

@@ -6,8 +6,8 @@
 #include "Graphics/Terrain/Collision/UI/Root.h"
 #include "Graphics/Terrain/Collision/UI/SelectionArea.h"
 #include "Graphics/Terrain/Collision/UI/SelectionResize.h"
+#include "Support/FromAbove.h"
 #include "Support/GLTest.h"
-#include "Graphics/Terrain/TestLayers.h"
 
 #include "Platform/Kit/gl/Context.h"
 #include "Platform/Kit/gl/Fbo.h"
@@ -211,7 +211,7 @@ TEST_F(HandlePicking, ThePixelUnderEachHandlesAnchorNamesThatHandle) {
 
     // The normal pass over a light ground, for a look
     // (screenshots/collision_handles.png).
-    TerrainTest::saveScreenshot(drawPass(false, glm::vec4(0.8f, 0.8f, 0.75f, 1.0f)), width, height,
+    saveScreenshot(drawPass(false, glm::vec4(0.8f, 0.8f, 0.75f, 1.0f)), width, height,
                                 "collision_handles.png");
     glLineWidth(1.0f);
 }

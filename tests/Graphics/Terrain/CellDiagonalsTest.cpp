@@ -139,8 +139,9 @@ TEST_F(CellDiagonalLists, EveryChunkOfALayerFindsItsOwnCellsInTheOneBuffer) {
         }
         const int64_t capacityBefore = lists.capacity();
         lists.build(drawn);
-        if (stage == &more)
+        if (stage == &more) {
             EXPECT_GT(lists.capacity(), capacityBefore) << "the buffer should have grown for the larger chunks";
+        }
         std::vector<uint32_t> written(size_t(lists.capacity()));
         glGetNamedBufferSubData(lists.indexBuffer(), 0, GLsizeiptr(written.size() * sizeof(uint32_t)), written.data());
 
@@ -275,8 +276,9 @@ TEST_F(CellDiagonalLists, ListsAreWrittenAgainOnlyWhenWhatTheyReadChanged) {
         EXPECT_EQ(lists.buildCount() - before, step.builds ? 1u : 0u);
         EXPECT_EQ(lists.listCount(), 2u);
         EXPECT_EQ(firstCellRises(*land), step.rises);
-        if (added)
+        if (added) {
             EXPECT_EQ(lists.firstIndexOf(*added), lists.firstIndexOf(*other));
+        }
     }
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
@@ -376,8 +378,9 @@ TEST_F(CellDiagonalLists, AChunkMissingItsListWhenItDrawsIsAddedWithoutWritingTh
             glGetNamedBufferSubData(fresh.indexBuffer(), GLintptr(fresh.firstIndexOf(mesh) * int64_t(sizeof(uint32_t))),
                                     GLsizeiptr(expected.size() * sizeof(uint32_t)), expected.data());
             EXPECT_TRUE(contents(mesh) == expected) << "the list does not follow the marks";
-            if (step.kept.find(name) != std::string::npos)
+            if (step.kept.find(name) != std::string::npos) {
                 EXPECT_EQ(first, before.at(name)) << "a list held was moved";
+            }
             before[name] = first;
         }
         std::sort(spans.begin(), spans.end());

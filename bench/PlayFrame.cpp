@@ -23,6 +23,7 @@
 #include "Games/Components/GameData.h"
 #include "Games/Default.h"
 #include "Games/Runner.h"
+#include "Simulation/Worlds/StepBudget.h"
 #include "Simulation/Worlds/World.h"
 #include "Graphics/GUI/ImGui/Context.h"
 #include "Graphics/Terrain/RowWrites.h"
@@ -316,6 +317,16 @@ public:
                       << " fps; / MSAA reference " << wholeAntialiased / msaa << "\n";
         const double bare = RatioReporter::timeOf(reporter.seconds, "displayFrameWith/nothing/");
         const double landOnly = RatioReporter::timeOf(reporter.seconds, "displayFrameWith/land/");
+        // On a frame slower than the period the world's steps take a share of
+        // the rest of it on top: the whole frame is (1 + share) times the
+        // rest, so the goal leaves the rest (the display, screens and HUD)
+        // the reference's time times this.
+        constexpr double share = Simulation::Worlds::StepBudget::slowFrameShare;
+        if (msaa > 0 && bare > 0 && landOnly > 0)
+            std::cout << "the goal leaves the frame without the world's steps " << referenceGoal * msaa / (1.0 + share)
+                      << " ms; the display's frame alone takes " << displayOnly << " ms, with the land only "
+                      << landOnly << " ms (the land over the empty frame " << (landOnly - bare) / msaa
+                      << "x the reference)\n";
         if (bare > 0)
             std::cout << "display frame without its layers: " << bare << " ms\n";
         if (bare > 0 && landOnly > 0)
@@ -341,6 +352,12 @@ public:
             for (const auto& task : frames.renderTaskStatistics)
                 if (task.perFrame >= 0.05f)
                     std::cout << "  render scope " << task.name << ": " << task.perFrame << "\n";
+            // A store's update runs once a step: what a step costs, store by
+            // store, is the time of a run.
+            for (const auto& task : frames.updateTaskStatistics)
+                if (task.perFrame >= 0.05f)
+                    std::cout << "  update task " << task.name << ": " << task.perFrame << " a frame, "
+                              << task.perInvocation << " a run\n";
         }
         if (std::find(layerNames.begin(), layerNames.end(), "land") != layerNames.end()) {
             // The rasteriser shades whole 4 x 4 blocks of pixels: what the

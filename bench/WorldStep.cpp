@@ -4,17 +4,20 @@
 // and runs (water, rock properties, temperature, ice, the biome on every 24th
 // step, the animals and the biodiversity once in 60 steps, the rock depths,
 // the GPU flush), waited for on the GPU. The goal is a whole step within
-// twice the water step.
+// twice the water step. The ice cases time the ice store with and without
+// its rest check, against the same water step.
 #include "Simulation/Worlds/RunningWorld.h"
 
 #include "Platform/Kit/HeadlessContext.h"
 #include "Simulation/Data/Operations/CalculateRockDepths.h"
+#include "Simulation/Data/Stores/Ice.h"
 #include "Util/Config.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace {
@@ -90,6 +93,54 @@ void storeStep(benchmark::State& state) {
     state.SetLabel(name);
 }
 
+// A world too warm for snow (30 degrees at sea level all year) or in a cold
+// spell (-10), with the ice store's rest check on or off, after enough steps
+// for the warm world's ice to be at rest.
+std::unique_ptr<Simulation::Worlds::World> climateWorld(int side, bool warm, bool restChecks) {
+    auto world = makeRunningWorld(settings(), glm::ivec2(side));
+    Simulation::Worlds::TemperatureSettings climate;
+    climate.sealevelMeanTemperatureCelsiusPoints.fill(warm ? 30.0f : -10.0f);
+    climate.annualTemperatureVariationCelsius = 0.0f;
+    world->setTemperature(climate);
+    dynamic_cast<Simulation::Data::Stores::Ice&>(world->updateService->getStore("ice")).restChecks = restChecks;
+    for (int i = 0; i < 4; ++i)
+        world->update();
+    glFinish();
+    return world;
+}
+
+// The ice store's update alone: on the warm world with the check the pass is
+// left out; on the cold one the pass always runs, and the check only once a
+// day of steps.
+void iceStep(benchmark::State& state) {
+    context().makeCurrent();
+    const bool warm = state.range(1) != 0;
+    const bool checks = state.range(2) != 0;
+    auto world = climateWorld(int(state.range(0)), warm, checks);
+    for (auto _ : state) {
+        world->updateService->invalidateStore("ice", 1);
+        world->updateService->getLayer("ice", 0, {0, 0}, false);
+        glFinish();
+    }
+    state.SetLabel(std::string(warm ? "warm" : "cold") + (checks ? " checked" : " unchecked"));
+}
+
+// One whole world step (exactly one a frame, as after an edit) on the warm
+// world, the ice's rest check off or on.
+void warmWorldStep(benchmark::State& state) {
+    context().makeCurrent();
+    auto world = climateWorld(int(state.range(0)), true, state.range(1) != 0);
+    for (auto _ : state) {
+        world->singleStep = true;
+        world->update();
+        glFinish();
+    }
+    state.counters["steps"] = double(world->stepCount);
+    state.SetLabel(state.range(1) != 0 ? "checked" : "unchecked");
+}
+
+BENCHMARK(iceStep)->ArgsProduct({{512, 1024}, {1, 0}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(warmWorldStep)->ArgsProduct({{512, 1024}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(storeStep)->ArgsProduct({{512}, {0, 1, 2, 3, 4, 5, 6}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(waterStep)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(worldStep)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();

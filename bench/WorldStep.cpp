@@ -70,11 +70,13 @@ void waterStep(benchmark::State& state) {
 }
 
 // Where the rest of a world step goes: one update of another store that the
-// step runs, at the level the step asks, and one tile of the rock depths.
+// step runs, at the level the step asks (the land height at the world's own
+// resolution, as the step asks for it), and one tile of the rock depths.
 void storeStep(benchmark::State& state) {
-    static const char* const names[] = {"temperature", "ice",          "biome",         "rockDepths",
-                                        "animals",     "biodiversity", "rockProperties"};
+    static const char* const names[] = {"temperature",  "ice",          "biome",          "rockDepths", "animals",
+                                        "biodiversity", "rockProperties", "waterOffset", "landHeight"};
     const char* name = names[state.range(1)];
+    const int resolution = std::string(name) == "landHeight" ? 1 : 0;
     context().makeCurrent();
     auto world = makeRunningWorld(settings(), glm::ivec2(int(state.range(0))));
     for (int i = 0; i < 3; ++i)
@@ -86,7 +88,7 @@ void storeStep(benchmark::State& state) {
             Simulation::Data::Operations::CalculateRockDepths::calculate(*world->updateService, 1, false, run++);
         } else {
             world->updateService->invalidateStore(name, 1);
-            world->updateService->getLayer(name, 0, {0, 0}, false);
+            world->updateService->getLayer(name, resolution, {0, 0}, false);
         }
         glFinish();
     }
@@ -141,7 +143,7 @@ void warmWorldStep(benchmark::State& state) {
 
 BENCHMARK(iceStep)->ArgsProduct({{512, 1024}, {1, 0}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(warmWorldStep)->ArgsProduct({{512, 1024}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(storeStep)->ArgsProduct({{512}, {0, 1, 2, 3, 4, 5, 6}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(storeStep)->ArgsProduct({{512, 1024}, {0, 1, 2, 3, 4, 5, 6, 7, 8}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(waterStep)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(worldStep)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
 

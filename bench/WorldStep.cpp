@@ -127,17 +127,21 @@ void iceStep(benchmark::State& state) {
     state.SetLabel(std::string(warm ? "warm" : "cold") + (checks ? " checked" : " unchecked"));
 }
 
-// One whole world step (exactly one a frame, as after an edit) on the warm
-// world, the ice's rest check off or on.
+// One whole world step (at most one a frame, as after an edit) on the warm
+// world, with the frames it takes, the ice's rest check off or on.
 void warmWorldStep(benchmark::State& state) {
     context().makeCurrent();
     auto world = climateWorld(int(state.range(0)), true, state.range(1) != 0);
     for (auto _ : state) {
-        world->singleStep = true;
-        world->update();
+        // A frame whose budget ran out before the water's update takes no
+        // step but runs the queued updates: frames until one step is taken.
+        const std::int32_t before = world->stepCount;
+        for (int frame = 0; frame < 16 && world->stepCount == before; ++frame) {
+            world->singleStep = true;
+            world->update();
+        }
         glFinish();
     }
-    state.counters["steps"] = double(world->stepCount);
     state.SetLabel(state.range(1) != 0 ? "checked" : "unchecked");
 }
 

@@ -29,7 +29,7 @@ constexpr glm::ivec2 worldSize{64, 64};
 
 // Two worlds made alike that step in lock step, the ice store of one leaving
 // its pass out while the ice is at rest and that of the other running it on
-// every step, as the game did before; everything the ice pass writes, and
+// every step whatever the ice holds; everything the ice pass writes, and
 // the water, which reads the ice, must stay equal bit for bit between them.
 class IceRestWorldTest : public GLTest {
 protected:

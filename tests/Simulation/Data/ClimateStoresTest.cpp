@@ -7,6 +7,7 @@
 #include "Simulation/Data/Operations/ComputePrograms.h"
 #include "Simulation/Data/Operations/IceFlow.h"
 #include "Simulation/Data/Operations/IceFlowSetup.h"
+#include "Simulation/Data/Operations/IceRest.h"
 #include "Simulation/Data/Operations/LavaFlowStep1.h"
 #include "Simulation/Data/Operations/LavaFlowStep2.h"
 #include "Simulation/Data/Stores/IceActivation.h"
@@ -96,8 +97,12 @@ TEST_F(ClimateStoresTest, EachLevelRunsItsPasses) {
         {"temperature", 2, {CalculateTemperature::programName, CalculateSeasonDates::programName}},
         {"lava", 1, {LavaFlowStep1::programName, LavaFlowStep2::programName}},
         {"lava", 2, {LavaFlowStep2::programName}},
-        {"ice", 1, {IceFlowSetup::programName, IceFlow::programName}},
-        {"ice", 2, {IceFlowSetup::programName, IceFlow::programName}},
+        {"ice", 1,
+         {IceFlowSetup::programName, IceFlow::programName, IceRest::checkProgramName,
+          IceRest::groupsProgramName}},
+        {"ice", 2,
+         {IceFlowSetup::programName, IceFlow::programName, IceRest::checkProgramName,
+          IceRest::groupsProgramName}},
         {"biome", 1, {CalculateBiomes::programName}},
     };
     for (const Case& c : cases) {

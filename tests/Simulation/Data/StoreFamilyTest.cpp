@@ -32,6 +32,7 @@
 #include "Simulation/Data/Operations/CopyRainfall.h"
 #include "Simulation/Data/Operations/GenerateAnimals.h"
 #include "Simulation/Data/Operations/IceFlowSetup.h"
+#include "Simulation/Data/Operations/IceRest.h"
 #include "Simulation/Data/Operations/LavaFlowStep1.h"
 #include "Simulation/Data/Operations/LavaFlowStep2.h"
 #include "Simulation/Data/Operations/RenderPrograms.h"
@@ -256,8 +257,12 @@ TEST_F(StoreFamily, EachUpdateRunsItsPassesInOrderAtEachLevel) {
         {"biodiversity", 1, {Ops::CalculateBiodiversity::fragmentProgram}},
         {"biome", 1, {Ops::CalculateBiomes::programName}},
         {"rainfall", 1, {Ops::CopyRainfall::programName}},
-        {"ice", 1, {Ops::IceFlowSetup::programName, Ops::IceFlow::programName}},
-        {"ice", 2, {Ops::IceFlowSetup::programName, Ops::IceFlow::programName}},
+        {"ice", 1,
+         {Ops::IceFlowSetup::programName, Ops::IceFlow::programName, Ops::IceRest::checkProgramName,
+          Ops::IceRest::groupsProgramName}},
+        {"ice", 2,
+         {Ops::IceFlowSetup::programName, Ops::IceFlow::programName, Ops::IceRest::checkProgramName,
+          Ops::IceRest::groupsProgramName}},
         {"temperature", 1, {Ops::CalculateTemperature::programName}},
         {"temperature", 2, {Ops::CalculateTemperature::programName, Ops::CalculateSeasonDates::programName}},
         {"riverLength", 1, {Ops::CalculateRiverLength::fragmentProgram}},

@@ -299,11 +299,14 @@ void Layer::swapComponent(unsigned row) {
         std::swap(buffers[0]->textures[row].texture, buffers[1]->textures[row].texture);
     if (row < readers.size())
         readers[row]->stale = true;
-    if (row < components.size())
+    if (row < components.size()) {
         Graphics::Terrain::countRowWrite(name, int(row));
+        ++writes;
+    }
 }
 
-void Layer::countWrites() const {
+void Layer::countWrites() {
+    ++writes;
     for (std::size_t row = 0; row < components.size(); ++row)
         Graphics::Terrain::countRowWrite(name, int(row));
 }

@@ -48,6 +48,10 @@ public:
     void fill(const Array2DGeneric& oneCell);
     void swap();
     void swapComponent(unsigned row);
+    // The changes counted so far of this layer's rows, all rows together:
+    // unlike the counts by name, it tells this layer from another world's
+    // layer of the same name.
+    std::uint64_t writeCount() const { return writes; }
 
     std::shared_ptr<GPUData> getGPUData() const { return buffers[current]; }
     std::shared_ptr<GPUData> getBackData() const { return doubleBuffered ? buffers[1 - current] : buffers[current]; }
@@ -90,8 +94,10 @@ public:
     std::vector<std::shared_ptr<AsyncReader>> readers;
 
 private:
+    std::uint64_t writes = 0;
+
     void createBuffers();
-    void countWrites() const;
+    void countWrites();
     // Fills an array of the layer's size whose elements hold every row's texel.
     void readInto(Array2DGeneric& target) const;
     // Writes one row from the source at the byte offset; returns the bytes it

@@ -47,7 +47,13 @@ void ComputeOperation::dispatch() {
         textureUnit = binding.bindTextures(textureUnit);
         imageUnit = binding.bindImages(imageUnit);
     }
-    glDispatchCompute(GLuint(workGroups.x), GLuint(workGroups.y), GLuint(workGroups.z));
+    if (indirectGroups != 0) {
+        glBindBuffer(GL_DISPATCH_INDIRECT_BUFFER, GLuint(indirectGroups));
+        glDispatchComputeIndirect(0);
+        glBindBuffer(GL_DISPATCH_INDIRECT_BUFFER, 0);
+    } else {
+        glDispatchCompute(GLuint(workGroups.x), GLuint(workGroups.y), GLuint(workGroups.z));
+    }
     for (const auto& binding : bindings)
         binding.swapWritten();
     glMemoryBarrier(GL_TEXTURE_FETCH_BARRIER_BIT | GL_SHADER_IMAGE_ACCESS_BARRIER_BIT | GL_TEXTURE_UPDATE_BARRIER_BIT);

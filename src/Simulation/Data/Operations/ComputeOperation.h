@@ -54,6 +54,9 @@ public:
     std::vector<LayerBinding> bindings;
     Kit::gl::GlslProgRef program;
     glm::ivec3 workGroups;
+    // When set, a buffer whose first three words an earlier pass wrote: the
+    // dispatch takes its work groups from there instead of `workGroups`.
+    unsigned indirectGroups = 0;
     int stepCount = 0;
     glm::ivec2 dataOffset{0, 0};
 };

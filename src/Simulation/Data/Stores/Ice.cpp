@@ -1,5 +1,6 @@
 #include "Simulation/Data/Stores/Ice.h"
 
+#include "Simulation/Data/DebugMethod.h"
 #include "Simulation/Data/Layers/Ice.h"
 #include "Simulation/Data/Operations/IceFlow.h"
 #include "Simulation/Data/Operations/IceFlowSetup.h"
@@ -40,7 +41,16 @@ void Ice::update(LayerLookup& result, StoreChunk& entry, bool run) {
     Operations::IceFlow flow(*entry.layer, *iceActivation, *sentinals, *water, *temperature, *rainfall,
                              *rockProperties, *debugOutput, *lava, *config, entry.level == 1);
     setup.dispatch();
+    // The debug rows are written only by a pass that runs, so with them
+    // asked for the pass always runs.
+    const bool checked = restChecks && debugMethod() != DebugMethod::ICE && rest.wanted();
+    if (checked)
+        rest.check(*entry.layer, *sentinals, *temperature, flow);
+    else
+        rest.unchecked();
     flow.dispatch();
+    if (checked)
+        rest.passed(*entry.layer, *sentinals);
     result.layer = entry.layer;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Simulation/Data/Operations/IceRest.h"
 #include "Simulation/Data/Stores/Store.h"
 
 #include <array>
@@ -30,6 +31,10 @@ public:
     void update(LayerLookup& result, StoreChunk& entry, bool run) override;
 
     const Worlds::Config::Root* config;
+    // Whether the ice pass is left out while the ice is at rest (see
+    // Operations::IceRest); off, it runs on every update, as tests compare.
+    bool restChecks = true;
+    Operations::IceRest rest;
 };
 
 } // namespace Simulation::Data::Stores

@@ -62,6 +62,8 @@ const std::vector<ProgramRequest>& precompiledPrograms() {
         compute("operations/lava/flow_step2.glsl"),
         compute("operations/ice/flow.glsl"),
         compute("operations/ice/setup.glsl"),
+        compute("operations/ice/rest_check.glsl"),
+        compute("operations/ice/rest_groups.glsl"),
         render("operations/default.vert", "operations/set_float.frag"),
         render("operations/default.vert", "operations/set_unsigned.frag"),
         render("operations/default.vert", "operations/set_float.frag"),

@@ -80,8 +80,8 @@ TEST(ProgramListShape, CountsOfEachKindAndOfDistinctPrograms) {
     for (const ProgramRequest& program : list)
         keys.insert(program.key());
     EXPECT_EQ(ofKind(ProgramRequest::Kind::Render).size(), 70u);
-    EXPECT_EQ(ofKind(ProgramRequest::Kind::Compute).size(), 31u);
-    EXPECT_EQ(list.size(), 101u);
+    EXPECT_EQ(ofKind(ProgramRequest::Kind::Compute).size(), 33u);
+    EXPECT_EQ(list.size(), 103u);
     // Only the two repeated render entries share a key.
     EXPECT_EQ(keys.size(), list.size() - 2);
 }

@@ -99,8 +99,9 @@ TEST_F(AnimalsTest, BiodiversityCountsFollowTheDeerInAllFourRows) {
         for (int x = 0; x < size.x; ++x) {
             for (unsigned r = 0; r < 4; ++r) {
                 const auto cell = rows[r].at({x, y});
-                if (!livable({x, y}))
+                if (!livable({x, y})) {
                     EXPECT_EQ(cell, (std::array<float, 4>{})) << "row " << r << " at " << x << "," << y;
+                }
             }
             if (livable({x, y})) {
                 EXPECT_GT(rows[0].at({x, y})[0], 0.0f); // deer

@@ -237,8 +237,9 @@ TEST(RainfallPresets, DrawsTheAmountThenOneOffsetPerAttributeFromTheSharedGenera
         Util::reseedRandomEngine(Util::randomEngineSeed);
         std::mt19937 expected(310);
         const SetRainfall::Options options = SetRainfall::defaultOptions(kind);
-        if (kind == 0)
+        if (kind == 0) {
             EXPECT_EQ(options.attributes[0].amount, float(expected() >> 8) / 16777216.0f);
+        }
         for (const auto& attribute : options.attributes)
             EXPECT_EQ(attribute.randomOffset, std::int32_t(expected() & 1023u)) << "kind " << kind;
         EXPECT_EQ(Util::randomEngine(), expected) << "nothing else is drawn";

@@ -186,8 +186,9 @@ TEST_F(LayerLayoutTest, EveryLaidOutValueIsTheChannelItsLayerNames) {
         ASSERT_LT(std::size_t(c.at.element), names.size());
         EXPECT_EQ(names[std::size_t(c.at.element)], c.name);
         // Rows of four channels: the element is the row's first plus the channel.
-        if (c.layer != ice)
+        if (c.layer != ice) {
             EXPECT_EQ(c.at.element, 4 * c.at.row + c.at.channel);
+        }
     }
 }
 

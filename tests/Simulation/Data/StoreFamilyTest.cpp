@@ -210,8 +210,9 @@ TEST_F(StoreFamily, BuiltStoresMatchTheFamilyTable) {
             EXPECT_EQ(store->componentCount(), expected.components);
             EXPECT_EQ(store->getInternalFormat(), expected.format);
             EXPECT_EQ(store->getResolutions(), expected.resolutions);
-            if (expected.worldSized)
+            if (expected.worldSized) {
                 EXPECT_EQ(store->getSize(), size);
+            }
             EXPECT_EQ(store->getMaxEntries(), expected.maxEntries);
             EXPECT_EQ(store->isReadStale(), expected.readStale);
             EXPECT_EQ(store->hasExtraCell(), expected.extraCell);
@@ -281,10 +282,12 @@ TEST_F(StoreFamily, EachUpdateRunsItsPassesInOrderAtEachLevel) {
         service.getLayer(c.store, 1, {0, 0}, false);
         EXPECT_EQ(loaded, c.programs);
         // The flags the levels set: the ice and lava advance only at level 1.
-        if (std::string(c.store) == "ice")
+        if (std::string(c.store) == "ice") {
             EXPECT_EQ(uniformOf(Ops::IceFlow::programName, "TIMESTEP"), c.level == 1 ? 1.0f : 0.0f);
-        if (std::string(c.store) == "lava")
+        }
+        if (std::string(c.store) == "lava") {
             EXPECT_EQ(uniformOf(Ops::LavaFlowStep2::programName, "TIMESTEP"), c.level == 1 ? 1.0f : 0.0f);
+        }
     }
 }
 

@@ -75,8 +75,9 @@ TEST_F(TreesTest, TreesGrowOnlyInTheForestInTheirProportions) {
         for (int x = 0; x < side; ++x) {
             const auto& t = trees.at({x, y});
             const int plant = int(t[0]);
-            if (x >= side / 2)
+            if (x >= side / 2) {
                 ASSERT_EQ(plant, 0) << x << "," << y;
+            }
             if (inPond({x, y})) {
                 ASSERT_EQ(plant, floating) << x << "," << y;
                 ++floats;

@@ -15,7 +15,6 @@ uniform ivec2 water_size;
 uniform float DISPLAY_THRESHOLD;
 
 out float iceDepth;
-out float gl_ClipDistance[1];
 
 // Ice lies a little above what it covers, so the two never fight for a pixel.
 const float LIFT = 0.05;
@@ -31,6 +30,8 @@ vec2 coverCell(ivec2 texel) {
     iceCellsRead += shown ? 1.0 : 0.0;
     return shown ? vec2(water + depth + LIFT, 1.0) : vec2(-1.0, 0.0);
 }
+
+#include "meshes/cover_clip.glsl"
 
 #define COVER_OFFSETS waterOffset0
 #define COVER_SIZE water_size
@@ -61,10 +62,7 @@ void main() {
         iceDepth = surfaceAtPoint(map + local);
         placeCorner(local, landAt(map + local) + iceDepth);
     }
-    // A corner that read no cell with ice has no depth to show: every
-    // fragment of a triangle of three such corners would be discarded, so
-    // the triangle is dropped before it is rasterised. Beside a corner with
-    // ice only a sliver far thinner than a pixel is lost, where the depth
-    // is below the threshold anyway.
-    gl_ClipDistance[0] = iceCellsRead > 0.0 ? 1.0 : -1.0 / 65536.0;
+    // A corner that read no cell with ice has a depth below the threshold,
+    // where the fragments are discarded.
+    keepIfAnyCellShows(iceCellsRead);
 }

@@ -25,7 +25,7 @@ vec2 coverCell(ivec2 texel) {
 #define COVER_SIZE data1_size
 #include "meshes/cover_grid.glsl"
 
-out float gl_ClipDistance[1];
+#include "meshes/cover_clip.glsl"
 
 void main() {
     vec2 local = coverGridPoint();
@@ -36,8 +36,6 @@ void main() {
                        : surfaceAtPoint(map + local);
     placeCorner(local, height);
     // A corner that read no cell with water to show lies at the lowest land
-    // around it, under the ground: a triangle of three such corners would only be rasterised
-    // to fail the depth test, and is dropped before it. A triangle with a wet
-    // corner loses only a sliver by its dry corners, far thinner than a pixel.
-    gl_ClipDistance[0] = wetCellsRead > 0.0 ? 1.0 : -1.0 / 65536.0;
+    // around it, under the ground.
+    keepIfAnyCellShows(wetCellsRead);
 }

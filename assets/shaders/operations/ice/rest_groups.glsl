@@ -5,7 +5,7 @@
 // do both of the ice layer's buffers already hold what the pass would write,
 // whichever of them the swap after it makes current. One invocation does the
 // work.
-layout(local_size_x = 8, local_size_y = 8) in;
+layout(local_size_x = 1) in;
 
 uniform ivec2 FULL_GROUPS;
 uniform bool CONTINUING;
@@ -17,8 +17,6 @@ layout(std430, binding = 0) buffer IceRest {
 };
 
 void main() {
-    if (gl_LocalInvocationIndex != 0u)
-        return;
     bool rest = busy == 0u;
     bool skip = rest && settled != 0u && CONTINUING;
     groups[0] = skip ? 0u : uint(FULL_GROUPS.x);

@@ -1,12 +1,10 @@
 #include "Simulation/Objects/ObjectGenerateJob.h"
 
 #include "Simulation/Objects/Components/Tags.h"
-#include "Simulation/Objects/DataCachePrerequisite.h"
 #include "Simulation/Objects/HeightCache.h"
 #include "Simulation/Objects/MissingData.h"
 #include "Simulation/Objects/Registry.h"
 #include "Util/Assert.h"
-#include "Util/Scale.h"
 
 #include <fmt/format.h>
 
@@ -40,14 +38,6 @@ bool ObjectGenerateJob::run() {
 std::string ObjectGenerateJob::describe() const {
     return fmt::format("object_generate_job position=[{:>8},{:>8}] type={} chunkSize=[{:>8},{:>8}]", key.position.x,
                        key.position.y, typeName(key.type), groupSize.x, groupSize.y);
-}
-
-void ObjectGenerateJob::addDataPrerequisites(glm::ivec2 dims, std::int32_t code) {
-    for (const DataKey& data : heightCache.dataKeys())
-        addPrerequisite(std::make_unique<DataCachePrerequisite>(dataCache, data));
-    const glm::ivec2 chunk = Util::Scale::multiply(dims, code);
-    const glm::ivec2 origin = key.position - key.position % chunk;
-    addPrerequisite(std::make_unique<DataCachePrerequisite>(dataCache, DataKey{"animals", code, 0, origin}));
 }
 
 void ObjectGenerateJob::applyTypeTags(Registry& registry, Entity entity, Type type) {

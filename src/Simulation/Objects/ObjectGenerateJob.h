@@ -35,9 +35,6 @@ public:
 
     bool run() override;
     virtual std::string describe() const;
-    // What an animal job waits for: the water heights and its chunk of the
-    // animals layer (dims in data cells at the scale code).
-    virtual void addDataPrerequisites(glm::ivec2 dims, std::int32_t code);
     virtual Entity generateAt(const glm::vec3& position) = 0;
     virtual void generateAll() = 0;
 

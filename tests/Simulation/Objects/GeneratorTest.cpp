@@ -4,7 +4,6 @@
 #include "SoftChecks.h"
 #include "Simulation/Objects/Components/Group.h"
 #include "Simulation/Objects/Components/Tags.h"
-#include "Simulation/Objects/DataCachePrerequisite.h"
 #include "Simulation/Objects/MissingData.h"
 #include "Simulation/Objects/ObjectGenerateJob.h"
 #include "Util/Assert.h"
@@ -141,36 +140,6 @@ TEST(ObjectGenerator, AJobMissingItsDataStaysQueuedAndFillsTheGroupLater) {
     job.missing = false;
     EXPECT_TRUE(job.run());
     EXPECT_EQ(job.results.size(), groupPlaces().size());
-}
-
-TEST(ObjectGenerator, AnAnimalJobWaitsForTheWaterAndItsChunkOfTheAnimalsLayer) {
-    struct Case {
-        glm::ivec2 group;
-        glm::ivec2 dims;
-        std::int32_t code;
-        glm::ivec2 animals;
-    };
-    const Case cases[] = {
-        {{384, 256}, {64, 64}, 4, {256, 256}},
-        {{384, 256}, {32, 32}, 4, {384, 256}},
-        {{640, 128}, {256, 256}, -1, {512, 0}},
-    };
-    for (const Case& c : cases) {
-        Objects objects;
-        Generator generator = objects.generator(DEER);
-        PlacedJob job(generator, objects.registry, {c.group, DEER, 0}, {128, 128});
-        job.addDataPrerequisites(c.dims, c.code);
-        std::vector<DataKey> keys;
-        for (const auto& prerequisite : job.prepareOnce())
-            keys.push_back(dynamic_cast<const DataCachePrerequisite&>(*prerequisite).getKey());
-        ASSERT_EQ(keys.size(), 3u);
-        EXPECT_EQ(keys[0].name, "water");
-        EXPECT_EQ(keys[1].name, "waterOffset");
-        EXPECT_EQ(keys[2].name, "animals");
-        EXPECT_EQ(keys[2].resolution, c.code);
-        EXPECT_EQ(keys[2].level, 0);
-        EXPECT_EQ(keys[2].offset, c.animals) << c.dims.x << " cells at code " << c.code;
-    }
 }
 
 } // namespace

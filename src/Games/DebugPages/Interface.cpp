@@ -55,7 +55,7 @@ void Interface::buildPages(Util::ObjectRegistry& registry, Games::Components::Co
         addPage(std::make_unique<Biomes>(*this, *world));
     }
     addPage(std::make_unique<Performance>(*this));
-    addPage(std::make_unique<Memory>(*this, world));
+    addPage(std::make_unique<Memory>(*this, world, world ? world->objects.get() : nullptr));
     addPage(std::make_unique<Misc>(*this, registry));
     addPage(std::make_unique<SimulationSettings>(*this));
     addPage(std::make_unique<Services>(*this));

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 namespace Graphics::GUI::Interfaces::Debug {
 
@@ -20,8 +21,9 @@ void memoryLine(const std::string& name, std::uint64_t bytes) {
 
 } // namespace
 
-Memory::Memory(Debug::Interface& debugInterface, Simulation::Worlds::World* world)
-    : SubInterface("memory", debugInterface), world(world) {}
+Memory::Memory(Debug::Interface& debugInterface, Simulation::Worlds::World* world,
+               Simulation::Objects::Manager* objects)
+    : SubInterface("memory", debugInterface), world(world), objects(objects) {}
 
 std::string Memory::formatMegabytes(std::uint64_t bytes) {
     char text[32];
@@ -37,6 +39,7 @@ void Memory::draw(const glm::ivec2&, const Simulation::Data::TimeElapsed&) {
             memoryLine(name, std::uint64_t(std::max<std::int64_t>(bytes, 0)));
         ImGui::TreePop();
     }
+    drawObjects();
     if (ImGui::TreeNode("All Memory usage")) {
         const MemoryUsage usage = memoryUsage(tracked);
         ImGui::Text("Global Physical Memory: %.2f gb", usage.globalPhysical);
@@ -51,6 +54,17 @@ void Memory::drawStores() const {
         return;
     for (const auto& [name, store] : world->getStores())
         memoryLine(name, store->memoryUsage());
+    ImGui::TreePop();
+}
+
+void Memory::drawObjects() const {
+    if (!objects || !ImGui::TreeNode("Objects"))
+        return;
+    // No object kind reports its memory yet; a kind that does adds its line
+    // here, in the stores' form.
+    const std::map<std::string, std::uint64_t> objectMemory;
+    for (const auto& [name, bytes] : objectMemory)
+        memoryLine(name, bytes);
     ImGui::TreePop();
 }
 

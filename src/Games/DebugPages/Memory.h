@@ -8,6 +8,9 @@
 namespace Simulation::Worlds {
 class World;
 }
+namespace Simulation::Objects {
+class Manager;
+}
 
 namespace Graphics::GUI::Interfaces::Debug {
 
@@ -15,8 +18,10 @@ namespace Graphics::GUI::Interfaces::Debug {
 // tracked buffers hold, and the machine's and the process's figures.
 class Memory : public SubInterface {
 public:
-    // Without a world the page leaves out the stores.
-    Memory(Debug::Interface& debugInterface, Simulation::Worlds::World* world);
+    // Without a world the page leaves out the stores, without an objects
+    // manager the objects.
+    Memory(Debug::Interface& debugInterface, Simulation::Worlds::World* world,
+           Simulation::Objects::Manager* objects);
 
     void draw(const glm::ivec2& windowSize, const Simulation::Data::TimeElapsed& time) override;
 
@@ -25,8 +30,10 @@ public:
 
 private:
     void drawStores() const;
+    void drawObjects() const;
 
     Simulation::Worlds::World* world;
+    Simulation::Objects::Manager* objects;
 };
 
 } // namespace Graphics::GUI::Interfaces::Debug

@@ -45,6 +45,9 @@ TEST_F(MemoryPage, ListsEachStoreOfTheWorldInOrder) {
         EXPECT_GE(at, previous) << line;
         previous = at;
     }
+    // The objects' node stands between the buffers and the totals, and only
+    // where the world has an objects service.
+    EXPECT_EQ(shows(text, "Objects"), world->objects != nullptr) << text;
 }
 
 TEST_F(MemoryPage, ListsTheTrackedBuffersByNameAndTheirSum) {
@@ -59,6 +62,7 @@ TEST_F(MemoryPage, ListsTheTrackedBuffersByNameAndTheirSum) {
     std::string text = driver.frame();
     EXPECT_TRUE(shows(text, "Tracked Used Memory: 0.00 gb")) << text;
     EXPECT_FALSE(shows(text, "Stores"));
+    EXPECT_FALSE(shows(text, "Objects"));
     EXPECT_TRUE(shows(text, "Global Physical Memory: ") && shows(text, "Total Used Memory: "));
 
     tracked.bytes["water rows"] = int64_t(3) << 28;

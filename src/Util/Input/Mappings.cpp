@@ -1,6 +1,6 @@
 #include "Util/Input/Mappings.h"
 
-#include "Util/Assert.h"
+#include "Util/Exception.h"
 #include "Util/Config.h"
 #include "Util/Serialisation/NBT/Cast.h"
 #include "Util/Serialisation/NBT/Lists.h"
@@ -99,11 +99,10 @@ MappingTable loadMappings(const std::filesystem::path& file) {
                 throw ParseError("No mappings found in input mappings config file");
             readEntries(NBT::cast<NBT::TagList>(*list), table);
         } catch (const std::exception& error) {
-            // The damaged file stays on disk until the player saves new
-            // bindings; say so rather than dropping their keys unnoticed.
-            const std::string text = "input mappings could not be read, using the default keys: ";
-            std::cout << text << error.what() << std::endl;
-            Util::reportError(text + error.what());
+            // A damaged file of the player's is no fault of the game's: no
+            // report is filed. It stays on disk until the player saves new
+            // bindings; the log says why the default keys are in use.
+            std::cerr << "input mappings could not be read, using the default keys: " << error.what() << std::endl;
         }
     }
     for (const auto& [action, combination] : defaultMappings())

@@ -217,6 +217,28 @@ TEST_F(ImageExporter, TreesAndShrubsAreLeftOutOfTheRenderWhileOtherObjectsStay) 
     }
 }
 
+// Buildings, roads and animals that reached the export's display wait to be
+// built as chunks; a view placed before they are would miss them in its
+// tiles. However many wait, the first placing frame builds them all.
+TEST_F(ImageExporter, ObjectsWaitingToBeBuiltAreBuiltBeforeAViewIsDrawn) {
+    using namespace Simulation::Objects;
+    ObjectsSupport::registerType(DEER, 1);
+    Exporter exporter(*world, *heights, options, *user.config);
+    exporter.setup();
+    Display::Objects::Manager& objects = *exporter.getDisplay().objects;
+    ObjectsSupport::GroupMaker maker;
+    std::vector<ObjectsSupport::Member> members;
+    for (int i = 0; i < 16; ++i)
+        members.push_back({{float(8 * i), 0.0f, float(120 - 7 * i)}});
+    // Far more than the display builds in a frame of play.
+    for (int i = 0; i < 4000; ++i)
+        objects.addComponentGroups(
+            maker.list(maker.make(DEER, {128 * (i % 64), 128 * (i / 64)}, members)));
+    ASSERT_TRUE(objects.hasPendingChunkWork());
+    run(exporter, 1);
+    EXPECT_FALSE(objects.hasPendingChunkWork()) << objects.queuedJobs() << " chunks still to build";
+}
+
 TEST_F(ImageExporter, ANameThatWouldLeaveTheFolderIsRefusedBeforeAnythingIsWritten) {
     for (const char* name : {"..", "../outside", ""}) {
         options.name = name;

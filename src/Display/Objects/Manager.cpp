@@ -238,6 +238,11 @@ bool Manager::isReady() const {
                        [this](const glm::ivec2& origin) { return treeChunksReady.contains(origin); });
 }
 
+bool Manager::hasPendingChunkWork() const {
+    return !jobs.empty() ||
+           std::any_of(pendingChunks.begin(), pendingChunks.end(), [](const auto& type) { return !type.second.empty(); });
+}
+
 void Manager::setTypeVisible(ObjectType type, bool value) {
     typeVisible[type] = value;
     if (const auto found = chunks.find(type); found != chunks.end())

@@ -82,6 +82,9 @@ public:
     void draw(const Util::Time& time, const Graphics::Lighting& lighting);
     // Every subscribed chunk has its trees and no construction is waiting.
     bool isReady() const;
+    // A received group is still waiting to become a chunk (its construction
+    // job queued or not yet run).
+    bool hasPendingChunkWork() const;
 
     // The groups of an object components answer, in their order: each
     // sub-type's chunk is refreshed, or built by a job of the service.

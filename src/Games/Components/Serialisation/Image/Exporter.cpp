@@ -25,6 +25,8 @@ namespace {
 // Near enough to "everywhere" for a level-of-detail distance.
 constexpr float unlimitedDistance = 99999.0f;
 constexpr int halvingJobsPerFrame = 3;
+// The objects' budget while a view is placed: everything waiting is built.
+constexpr float unlimitedBudgetMilliseconds = 999999.0f;
 const Simulation::Data::TimeElapsed renderStep = Simulation::Data::TimeElapsed::fixedFrame();
 
 } // namespace
@@ -160,6 +162,14 @@ void Exporter::placeView(const View& view) {
     camera->halfSize = view.orthoSize;
     camera->step(renderStep);
     display->update();
+    // The objects that arrived are built now, whatever the frame costs: a
+    // tile drawn while buildings, roads or animals wait to become chunks
+    // would miss them for good.
+    if (display->objects) {
+        display->objects->process(unlimitedBudgetMilliseconds);
+        if (display->objects->hasPendingChunkWork())
+            return;
+    }
     // These draws only move the display's chunks along; a pixel of them is
     // enough, where the whole render would hold the frame for seconds.
     Kit::gl::ScopedScissor pixel(0, 0, 1, 1);

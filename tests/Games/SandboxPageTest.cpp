@@ -468,6 +468,10 @@ void playRidgeFlight(SandboxIntoPlayHarness& runner) {
     RUNNER_CHECK(camera != nullptr);
     if (!camera)
         return;
+    // Play opened from the side the preview was turned to: an eighth of a
+    // turn on from its first side.
+    std::fprintf(stderr, "play opened at yaw %.2f\n", camera->getYaw());
+    RUNNER_CHECK(std::fabs(camera->getYaw() - 2.0f * glm::quarter_pi<float>()) < 1e-3f);
     const float width = float(world.config.setup.dimensions.x);
     camera->face(2, {width * 0.85f, crest, (float(row) + 0.5f) * unitsPerCell}, width / 5.0f, 20.0f);
     runner.frames(3);

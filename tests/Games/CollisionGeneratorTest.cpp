@@ -99,8 +99,8 @@ TEST_F(CollisionGenerator, APlatePixelGivesItsRedsHeightAndABackgroundPixelTheSe
             EXPECT_TRUE(Generator::showsPlate(colour));
             // The plate's formula: 64 cells times the red's distance from
             // level, 32 units a red, and the scale; lifted out of the sea.
-            EXPECT_NEAR(raw, noise + lift + 64.0f * (Generator::levelRed - pixel[0]) * 32.0f * generator->getHeightScale(),
-                        1e-2f);
+            const float share = 64.0f * (Generator::levelRed - pixel[0]) * 32.0f * generator->getHeightScale();
+            EXPECT_NEAR(raw, noise + lift + share, 1e-2f);
             EXPECT_NEAR(raw - noise - lift, c.pictureShare, 0.5f);
             // Away from the plates' edges the shaping only softens the noise.
             EXPECT_NEAR(land, raw, noiseReach);

@@ -49,7 +49,8 @@ protected:
         sandbox->startGame(settings);
         if (controller.requests.size() != 1)
             return nullptr;
-        const auto data = std::dynamic_pointer_cast<Games::Components::GameData>(controller.requests[0].value.sharedData);
+        const auto data =
+            std::dynamic_pointer_cast<Games::Components::GameData>(controller.requests[0].value.sharedData);
         return data && data->world ? *data->world : nullptr;
     }
 

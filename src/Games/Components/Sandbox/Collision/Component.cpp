@@ -249,9 +249,9 @@ void Component::startWorld() {
     data->world = world;
     // Play opens on the land from the side the preview was last seen from.
     const glm::vec2 extent(worldSettings.setup.dimensions);
+    const glm::vec3 middle{extent.x / 2.0f, 0.0f, extent.y / 2.0f};
     data->settings = ::Controls::TerrainCameraSettings::facing(compassDirection(camera.getYaw()),
-                                                               looksTopDown(camera.getPitch()),
-                                                               glm::vec3(extent.x / 2.0f, 0.0f, extent.y / 2.0f), extent.x);
+                                                               looksTopDown(camera.getPitch()), middle, extent.x);
     root.reset();
     registry.get<Controller>().request(Controller::requestSwitch,
                                        SwitchRequest{data, "default", Util::Time::fromSeconds(0)});

@@ -81,23 +81,33 @@ TEST_F(CollisionGenerator, APlatePixelGivesItsRedsHeightAndABackgroundPixelTheSe
         SCOPED_TRACE(c.what);
         const glm::ivec2 cell{int((c.point.x - square.x) / 10.0f * 64.0f), int((c.point.y - square.y) / 10.0f * 64.0f)};
         const glm::ivec2 p = cell * 16;
-        const float land = generator->waterCell(config, p).values[0];
-        const float noise = generator->landHeight(config, p, Generator::levelRed);
-        const float* pixel = generator->getImage().getData(cell.x, cell.y);
-        if (std::isnan(c.pictureShare)) {
-            EXPECT_FALSE(Generator::showsPlate({pixel[0], pixel[1], pixel[2], pixel[3]}));
-            EXPECT_FLOAT_EQ(land, generator->seaFloor(config));
-            EXPECT_LT(land, -noiseReach) << "below every cell of the lowest plate";
-        } else {
-            EXPECT_TRUE(Generator::showsPlate({pixel[0], pixel[1], pixel[2], pixel[3]}));
-            // The plate's formula: 64 cells times the red's distance from level, 32 units a red, and the scale.
-            EXPECT_NEAR(land, noise + 64.0f * (Generator::levelRed - pixel[0]) * 32.0f * generator->getHeightScale(),
-                        1e-2f);
-            EXPECT_NEAR(land - noise, c.pictureShare, 0.5f);
-        }
         const auto water = generator->waterCell(config, p).values;
-        for (size_t k = 1; k < water.size(); ++k)
-            EXPECT_EQ(water[k], 0.0f) << k;
+        const float land = water[0];
+        const float noise = generator->landHeight(config, p, Generator::levelRed);
+        const float lift = Generator::shoreLift(config);
+        const float* pixel = generator->getImage().getData(cell.x, cell.y);
+        const glm::vec4 colour{pixel[0], pixel[1], pixel[2], pixel[3]};
+        const float raw = generator->pixelHeight(config, p, colour);
+        if (std::isnan(c.pictureShare)) {
+            EXPECT_FALSE(Generator::showsPlate(colour));
+            EXPECT_FLOAT_EQ(raw, generator->seaFloor(config));
+            EXPECT_NEAR(land, generator->seaFloor(config), 1e-3f);
+            EXPECT_LT(land, -noiseReach) << "below every cell of a plate at rest";
+            // The sea stands over the floor up to its level.
+            EXPECT_NEAR(water[1], -land, 1e-3f);
+        } else {
+            EXPECT_TRUE(Generator::showsPlate(colour));
+            // The plate's formula: 64 cells times the red's distance from
+            // level, 32 units a red, and the scale; lifted out of the sea.
+            const float share = 64.0f * (Generator::levelRed - pixel[0]) * 32.0f * generator->getHeightScale();
+            EXPECT_NEAR(raw, noise + lift + share, 1e-2f);
+            EXPECT_NEAR(raw - noise - lift, c.pictureShare, 0.5f);
+            // Away from the plates' edges the shaping only softens the noise.
+            EXPECT_NEAR(land, raw, noiseReach);
+            EXPECT_GT(land, 0.0f);
+            for (size_t k = 1; k < water.size(); ++k)
+                EXPECT_EQ(water[k], 0.0f) << k;
+        }
     }
 }
 
@@ -111,7 +121,7 @@ TEST_F(CollisionGenerator, ASquareOffThePlatesIsAllSeaFloorWhereverItIs) {
     const float floor = generator->seaFloor(config);
     EXPECT_FLOAT_EQ(floor, -2.0f * 51.0f * 1024.0f / 16384.0f);
     for (const glm::ivec2 p : {glm::ivec2(0, 0), glm::ivec2(160, 800), glm::ivec2(1008, 1008)})
-        EXPECT_FLOAT_EQ(generator->waterCell(config, p).values[0], floor) << p.x << "," << p.y;
+        EXPECT_NEAR(generator->waterCell(config, p).values[0], floor, 1e-3f) << p.x << "," << p.y;
     EXPECT_FLOAT_EQ(generator->getHeightScale(), 1.6f);
 }
 
@@ -129,9 +139,12 @@ TEST_F(CollisionGenerator, SeedsChangeOnlyTheNoise) {
     const Root first = worldOf(1024, 1), second = worldOf(1024, 2);
     const auto generator = generate(first, {-5.0f, -5.0f, 5.0f, 5.0f});
     int differing = 0;
+    const auto& image = generator->getImage();
     for (const glm::ivec2 p : {glm::ivec2(100, 100), glm::ivec2(512, 300), glm::ivec2(900, 1000)}) {
-        const float one = generator->waterCell(first, p).values[0];
-        const float two = generator->waterCell(second, p).values[0];
+        const float* pixel = image.getData(p.x / 16, p.y / 16);
+        const glm::vec4 colour{pixel[0], pixel[1], pixel[2], pixel[3]};
+        const float one = generator->pixelHeight(first, p, colour);
+        const float two = generator->pixelHeight(second, p, colour);
         const float noiseOne = generator->landHeight(first, p, Generator::levelRed);
         const float noiseTwo = generator->landHeight(second, p, Generator::levelRed);
         EXPECT_NEAR(one - noiseOne, two - noiseTwo, 1e-3f) << p.x;

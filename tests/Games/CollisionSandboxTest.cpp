@@ -325,6 +325,10 @@ TEST_F(CollisionSandbox, AStartedWorldSwitchesToPlayAndLeavesNoHandles) {
     const auto data = std::dynamic_pointer_cast<Games::Components::GameData>(request.value.sharedData);
     ASSERT_TRUE(data && data->world && *data->world);
     EXPECT_EQ((*data->world)->size, glm::ivec2(128, 128));
+    // Play opens from the preview's side: compass direction 1, 45 degrees up,
+    // on the map's middle from a map's width away.
+    ASSERT_TRUE(data->settings);
+    EXPECT_EQ(*data->settings, Controls::TerrainCameraSettings::facing(1, false, {1024.0f, 0.0f, 1024.0f}, 2048.0f));
 }
 
 } // namespace

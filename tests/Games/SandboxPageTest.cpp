@@ -5,6 +5,7 @@
 #include "MenuHarness.h"
 #include "SandboxSupport.h"
 
+#include "Controls/TerrainCamera.h"
 #include "Games/Components/GameData.h"
 #include "Games/Components/Sandbox/Component.h"
 #include "Display/Manager.h"
@@ -20,6 +21,8 @@
 #include "Simulation/Data/Array2D.h"
 #include "Simulation/Data/Layers/Layer.h"
 #include "Simulation/Worlds/World.h"
+
+#include <glm/gtc/constants.hpp>
 
 #include <fstream>
 #include <set>
@@ -61,6 +64,14 @@ public:
         frames(1);
         RUNNER_CHECK(dynamic_cast<Games::Sandbox*>(getGames().front().game.get()));
         frames(25);
+    }
+
+    // Holds a key down for some frames, as a player holds a camera key.
+    void holdKey(int code, int count) {
+        Kit::KeyEvent down(getWindow().get(), code, 0, 0, 0), up = down;
+        getWindow()->getSignalKeyDown().emitEvent(down);
+        frames(count);
+        getWindow()->getSignalKeyUp().emitEvent(up);
     }
 
     void pressKey(int code, char32_t character) {
@@ -377,6 +388,116 @@ TEST_F(SandboxPage, TheHintsPathDragRunPauseMoveTheSquareAndStart) {
     EXPECT_EXIT(
         {
             Harness::scenario = [](Harness& base) { playHintsPath(static_cast<SandboxIntoPlayHarness&>(base)); };
+            runGame<SandboxIntoPlayHarness>(pageWindow);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// The row of cells where the land stands highest, and that height.
+std::pair<int, float> ridgeRow(const Simulation::Data::Array2D<std::array<float, 4>>& land) {
+    std::pair<int, float> best{0, -1e9f};
+    for (int y = 0; y < land.size.y; ++y) {
+        float sum = 0.0f;
+        for (int x = 0; x < land.size.x; ++x)
+            sum += land.at({x, y})[0];
+        if (sum / float(land.size.x) > best.second)
+            best = {y, sum / float(land.size.x)};
+    }
+    return best;
+}
+
+void playRidgeFlight(SandboxIntoPlayHarness& runner) {
+    runner.openSandbox();
+    auto& collision = runner.page().getCollision();
+    runner.view().getData().getCollision()->getMapData()->setMapSizeIndex(0);
+    runner.frames(1);
+    RUNNER_CHECK(collision.getTerrainCamera() != nullptr);
+    runner.click(runner.named("CollisionStart"));
+    RUNNER_CHECK(collision.isRunning());
+    for (int frame = 0; frame < 1000 && collision.isRunning(); ++frame)
+        runner.frames(1);
+    RUNNER_CHECK(!collision.isRunning());
+    runner.frames(1);
+    runner.screenshot("sandbox_ridge_paused.png");
+    const auto paused = capture(*runner.getWindow());
+
+    // The camera's pan key: the view moves right, so the plates' middle
+    // slides left across the preview.
+    const glm::ivec2 middleBefore = runner.previewPixelOf(glm::vec3(0.0f));
+    runner.holdKey('d', 15);
+    runner.frames(15);
+    const glm::ivec2 middleAfter = runner.previewPixelOf(glm::vec3(0.0f));
+    std::fprintf(stderr, "pan: middle from %d,%d to %d,%d\n", middleBefore.x, middleBefore.y, middleAfter.x,
+                 middleAfter.y);
+    RUNNER_CHECK(middleAfter.x < middleBefore.x - 10);
+    runner.screenshot("sandbox_ridge_panned.png");
+    RUNNER_CHECK(SandboxHarness::difference(paused, capture(*runner.getWindow())) != "0");
+
+    // The zoom key brings the eye closer to the plates, and the orbit key
+    // swings the view round by an eighth of a turn.
+    const float away = collision.getCamera().getCamera().getEyePoint().y;
+    runner.holdKey('z', 10);
+    runner.frames(5);
+    const float closer = collision.getCamera().getCamera().getEyePoint().y;
+    std::fprintf(stderr, "zoom: eye from %.1f to %.1f high\n", away, closer);
+    RUNNER_CHECK(closer < away * 0.9f);
+    runner.screenshot("sandbox_ridge_zoomed.png");
+    const float yaw = collision.getCamera().getYaw();
+    runner.pressKey('e', U'e');
+    runner.frames(60);
+    std::fprintf(stderr, "orbit: yaw from %.2f to %.2f\n", yaw, collision.getCamera().getYaw());
+    RUNNER_CHECK(std::fabs(collision.getCamera().getYaw() - yaw - glm::quarter_pi<float>()) < 0.05f);
+    runner.screenshot("sandbox_ridge_orbited.png");
+
+    runner.click(runner.named("CollisionStartGame"));
+    runner.frames(1);
+    Games::Default* play = runner.play();
+    RUNNER_CHECK(play && play->getWorld());
+    if (!play || !play->getWorld())
+        return;
+    runner.settlePlay("sandbox_ridge_play.png");
+    RUNNER_CHECK(runner.landDrawn());
+
+    // Along the ridge: from its east end, low over it, looking west, then
+    // the pan key forward carries the camera along its crest.
+    Simulation::Worlds::World& world = *play->getWorld();
+    const auto land = landOf(world);
+    const auto [row, crest] = ridgeRow(land);
+    const float unitsPerCell = float(world.config.setup.dimensions.x) / float(world.size.x);
+    auto* camera = dynamic_cast<Controls::TerrainCamera*>(play->getCamera());
+    RUNNER_CHECK(camera != nullptr);
+    if (!camera)
+        return;
+    // Play opened from the side the preview was turned to: an eighth of a
+    // turn on from its first side.
+    std::fprintf(stderr, "play opened at yaw %.2f\n", camera->getYaw());
+    RUNNER_CHECK(std::fabs(camera->getYaw() - 2.0f * glm::quarter_pi<float>()) < 1e-3f);
+    const float width = float(world.config.setup.dimensions.x);
+    camera->face(2, {width * 0.85f, crest, (float(row) + 0.5f) * unitsPerCell}, width / 5.0f, 20.0f);
+    runner.frames(3);
+    runner.screenshot("sandbox_ridge_flight_1.png");
+    float eastmost = camera->getEyePosition().x;
+    for (int leg = 2; leg <= 3; ++leg) {
+        runner.holdKey('w', 40);
+        runner.frames(10);
+        const glm::vec3 eye = camera->getEyePosition();
+        const glm::ivec2 under = glm::clamp(glm::ivec2(glm::vec2(eye.x, eye.z) / unitsPerCell), glm::ivec2(0),
+                                            world.size - 1);
+        std::fprintf(stderr, "flight: eye %.0f,%.0f,%.0f over land %.0f\n", eye.x, eye.y, eye.z,
+                     land.at(under)[0]);
+        RUNNER_CHECK(eye.x < eastmost - 10.0f);
+        RUNNER_CHECK(eye.y > land.at(under)[0]);
+        eastmost = eye.x;
+        runner.screenshot("sandbox_ridge_flight_" + std::to_string(leg) + ".png");
+    }
+}
+
+// New map, Run until it pauses itself, the preview moved with the camera's
+// keys and wheel, Start Game, and a flight along the ridge the plates made.
+TEST_F(SandboxPage, TheRunPreviewMovesWithTheCameraAndItsWorldHasARidgeToFlyAlong) {
+    EXPECT_EXIT(
+        {
+            Harness::scenario = [](Harness& base) { playRidgeFlight(static_cast<SandboxIntoPlayHarness&>(base)); };
             runGame<SandboxIntoPlayHarness>(pageWindow);
         },
         ::testing::ExitedWithCode(0), "");

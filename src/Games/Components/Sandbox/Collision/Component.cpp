@@ -4,6 +4,7 @@
 #include "Games/Components/Sandbox/Collision/Generator.h"
 #include "Games/Components/Sandbox/Collision/LayerTexture.h"
 #include "Games/Controller.h"
+#include "Controls/TerrainCamera.h"
 #include "Graphics/Lighting.h"
 #include "Graphics/Terrain/CollisionMesh.h"
 #include "Graphics/Terrain/CollisionWater.h"
@@ -33,6 +34,8 @@ constexpr int initialTargetSize = 100;
 constexpr int initialDirection = 1;
 constexpr float initialDistance = 35.0f;
 constexpr float initialPitch = 60.0f;
+// So wide that the player's camera is never held back at an edge.
+constexpr float cameraRoom = 999999.0f;
 // Short of pi / 2 by what the terrain camera leaves when it looks straight down.
 constexpr float topDownPitch = 1.5307963f;
 
@@ -55,6 +58,7 @@ Component::Component(Util::ObjectRegistry& registry)
       service(std::make_unique<Simulation::Data::UpdateService>()),
       root(std::make_shared<Graphics::Terrain::Collision::UI::Root>()) {
     camera.orbit(glm::vec3(0.0f), initialDirection, initialDistance, initialPitch);
+    makeTerrainCamera();
     controls = std::make_shared<Controls>(camera, root, gridSize);
     controls->platesChanged.connect(*this, [this](const bool&) { rebuildRequested = true; });
     // The wall stands two cells beyond the grid's depth, so the plates meet
@@ -74,6 +78,17 @@ Component::Component(Util::ObjectRegistry& registry)
 }
 
 Component::~Component() = default;
+
+// The player moves the preview as they move the land in play. Without a
+// window (the headless checks) the preview keeps its first view.
+void Component::makeTerrainCamera() {
+    if (!window)
+        return;
+    terrainCamera = std::make_shared<::Controls::TerrainCamera>(*window, nullptr, glm::vec2(cameraRoom));
+    terrainCamera->face(initialDirection, glm::vec3(0.0f), initialDistance, initialPitch);
+    terrainCamera->step(Simulation::Data::TimeElapsed::fixedFrame());
+    camera.follow(terrainCamera->getEyePosition(), terrainCamera->getYaw(), terrainCamera->getPitch());
+}
 
 bool Component::keyPressed(const Util::Input::Combination& keys) {
     if (keys != Util::Input::Combination{spaceKey})
@@ -118,6 +133,10 @@ void Component::rebuildLayer() {
 }
 
 void Component::update(const Simulation::Data::TimeElapsed&) {
+    if (terrainCamera) {
+        terrainCamera->step(Simulation::Data::TimeElapsed::fixedFrame());
+        camera.follow(terrainCamera->getEyePosition(), terrainCamera->getYaw(), terrainCamera->getPitch());
+    }
     if (running) {
         for (int step = 0; step < stepsPerFrame; ++step) {
             ++stepCount;
@@ -228,6 +247,11 @@ void Component::startWorld() {
         generator.createWorld(*world, worldSettings);
     }
     data->world = world;
+    // Play opens on the land from the side the preview was last seen from.
+    const glm::vec2 extent(worldSettings.setup.dimensions);
+    const glm::vec3 middle{extent.x / 2.0f, 0.0f, extent.y / 2.0f};
+    data->settings = ::Controls::TerrainCameraSettings::facing(compassDirection(camera.getYaw()),
+                                                               looksTopDown(camera.getPitch()), middle, extent.x);
     root.reset();
     registry.get<Controller>().request(Controller::requestSwitch,
                                        SwitchRequest{data, "default", Util::Time::fromSeconds(0)});

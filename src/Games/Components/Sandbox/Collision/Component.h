@@ -13,6 +13,9 @@
 #include <memory>
 #include <vector>
 
+namespace Controls {
+class TerrainCamera;
+}
 namespace Graphics {
 class Window;
 }
@@ -68,12 +71,16 @@ public:
     const Controls& getControls() const { return *controls; }
     // Null once a world has been started.
     const std::shared_ptr<Graphics::Terrain::Collision::UI::Root>& getHandles() const { return root; }
+    // The view the preview is drawn with; it follows the terrain camera.
     const PreviewCamera& getCamera() const { return camera; }
+    // The camera the player moves the preview with; null without a window.
+    const std::shared_ptr<::Controls::TerrainCamera>& getTerrainCamera() const { return terrainCamera; }
     int getStepCount() const { return stepCount; }
     glm::ivec2 getGridSize() const { return gridSize; }
 
 private:
     void makeMeshes();
+    void makeTerrainCamera();
     void rebuildLayer();
     void startWorld();
     void showSelectionHandles(bool shown);
@@ -84,6 +91,7 @@ private:
     std::vector<std::shared_ptr<Graphics::Terrain::CollisionMesh>> meshes;
     std::shared_ptr<Graphics::Terrain::CollisionWater> water;
     std::shared_ptr<Graphics::Terrain::Collision::UI::Root> root;
+    std::shared_ptr<::Controls::TerrainCamera> terrainCamera;
     PreviewCamera camera;
     std::shared_ptr<Controls> controls;
     Simulation::Worlds::Config::Root worldSettings;

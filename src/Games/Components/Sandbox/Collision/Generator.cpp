@@ -1,5 +1,6 @@
 #include "Games/Components/Sandbox/Collision/Generator.h"
 
+#include "Games/Components/Sandbox/Collision/LandShape.h"
 #include "Games/Components/Sandbox/Collision/LayerTexture.h"
 #include "Graphics/Lighting.h"
 #include "Graphics/Terrain/CollisionMesh.h"
@@ -9,6 +10,7 @@
 #include "Platform/Kit/gl/Fbo.h"
 #include "Platform/Kit/gl/Scoped.h"
 #include "Simulation/Data/Layers/Layer.h"
+#include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Worlds/Config/Root.h"
 #include "Simulation/Worlds/Generators/ValueNoise.h"
 #include "Util/Assert.h"
@@ -18,6 +20,7 @@
 #include <glm/common.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Games::Components::Sandbox::Collision {
 
@@ -32,6 +35,10 @@ constexpr float fullWorldWidth = 16384.0f;
 constexpr float heightSpan = 32.0f;
 // The most the two octaves of noise reach at full scale (their amplitudes).
 constexpr double noiseReach = 10.5 + 40.5;
+// The picture shows each facet of the plates' mesh; finer than about a
+// quarter of a sandbox cell it holds nothing of the fold but the facets'
+// edges, so the land is softened over that much.
+constexpr float smoothingUnits = 0.25f;
 
 } // namespace
 
@@ -41,6 +48,7 @@ Generator::Generator(const Simulation::Worlds::Config::Root& config, Simulation:
       heightScale(16.0f / (selection.z - selection.x)) {
     makeMeshes();
     drawPicture(Util::Scale::divide(config.setup.dimensions, config.setup.resolution));
+    shapeLand(config);
 }
 
 Generator::~Generator() = default;
@@ -86,12 +94,28 @@ void Generator::drawPicture(glm::ivec2 cells) {
         }
     }
     image = std::make_unique<Kit::Surface32f>(target->readPixels32f(target->getBounds()));
-    for (int y = 0; y < image->getHeight(); ++y)
-        for (int x = 0; x < image->getWidth(); ++x) {
+}
+
+// The picture's heights, softened past its facets, then lifted wherever the
+// land would fall away more steeply than a camera can follow or water can
+// run: the crust squeezed up where the plates met stands as a ridge with
+// flanks, not as fins a cell wide.
+void Generator::shapeLand(const Simulation::Worlds::Config::Root& config) {
+    const glm::ivec2 size{image->getWidth(), image->getHeight()};
+    land = HeightGrid(size, config.setup.resolution);
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x) {
             const float* p = image->getData(x, y);
-            if (showsPlate({p[0], p[1], p[2], p[3]}))
-                lowestPlateRed = std::max(lowestPlateRed, p[0]);
+            land.at({x, y}) = pixelHeight(config, Util::Scale::multiply(glm::ivec2(x, y), config.setup.resolution),
+                                          {p[0], p[1], p[2], p[3]});
         }
+    const float cellsPerUnit = float(size.x) / std::max(selection.z - selection.x, 1e-3f);
+    smoothHeights(land, int(std::lround(cellsPerUnit * smoothingUnits)));
+    limitSlope(land, steepestSlope * cellWidth(config));
+}
+
+float Generator::cellWidth(const Simulation::Worlds::Config::Root& config) {
+    return Util::Scale::multiplyF(glm::vec2(1.0f), config.setup.resolution).x;
 }
 
 Graphics::Terrain::DataTexture Generator::getDataTexture(const Graphics::Terrain::DataTextureRequest& request) {
@@ -113,23 +137,31 @@ float Generator::landHeight(const Simulation::Worlds::Config::Root& config, glm:
     return float(noise + double(cells.x) * e * double(heightScale));
 }
 
-float Generator::seaFloor(const Simulation::Worlds::Config::Root& config) const {
-    const glm::ivec2 cells = Util::Scale::divide(config.setup.dimensions, config.setup.resolution);
-    const double h = double(float(config.setup.dimensions.x) / fullWorldWidth);
-    const double lowestPlate = double(cells.x) * (double(levelRed) - double(lowestPlateRed)) * heightSpan * heightScale;
-    return float(std::min(lowestPlate, 0.0) - 2.0 * noiseReach * h);
+float Generator::seaFloor(const Simulation::Worlds::Config::Root& config) const { return -2.0f * shoreLift(config); }
+
+float Generator::shoreLift(const Simulation::Worlds::Config::Root& config) {
+    return float(noiseReach * double(float(config.setup.dimensions.x) / fullWorldWidth));
 }
 
 float Generator::pixelHeight(const Simulation::Worlds::Config::Root& config, glm::ivec2 position,
                              const glm::vec4& pixel) const {
-    return showsPlate(pixel) ? landHeight(config, position, pixel.r) : seaFloor(config);
+    return showsPlate(pixel) ? landHeight(config, position, pixel.r) + shoreLift(config) : seaFloor(config);
 }
 
 Generator::WaterFormat Generator::waterCell(const Simulation::Worlds::Config::Root& config, glm::ivec2 position) {
+    namespace Water = Simulation::Data::Layers::Layout::Water;
     const glm::ivec2 q = glm::clamp(Util::Scale::divide(position, config.setup.resolution), glm::ivec2(0),
-                                    glm::ivec2(image->getWidth(), image->getHeight()) - 1);
-    const float* p = image->getData(q.x, q.y);
-    return Simulation::Worlds::Generators::landCell(pixelHeight(config, position, {p[0], p[1], p[2], p[3]}));
+                                    land.size - 1);
+    const float height = land.at(q);
+    WaterFormat cell = Simulation::Worlds::Generators::landCell(height);
+    // The world's sea stands at its level over all land below it; dry land
+    // is left as the base leaves it.
+    if (height < seaLevel) {
+        cell.values[Water::waterDepth.element] = seaLevel - height;
+        cell.values[Water::surfaceHeight.element] = seaLevel;
+        cell.values[Water::displayHeight.element] = seaLevel;
+    }
+    return cell;
 }
 
 } // namespace Games::Components::Sandbox::Collision

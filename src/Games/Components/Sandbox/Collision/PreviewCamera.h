@@ -7,14 +7,19 @@
 
 namespace Games::Components::Sandbox::Collision {
 
-// The sandbox's view of its plates: it orbits a target from one of the eight
-// compass directions (yaw = direction x 45 degrees), at a distance and a pitch
-// above the plane. The plane is the sandbox's y = 0.
+// The projection the sandbox draws its plates with: the pose of the camera
+// the player moves (or, with no window to move one in, a fixed orbit) seen
+// through a lens of the preview image's own shape. The plane is the
+// sandbox's y = 0.
 class PreviewCamera {
 public:
     PreviewCamera();
 
+    // Looks at the target from one of the eight compass directions (yaw =
+    // direction x 45 degrees), from a distance and a pitch above the plane.
     void orbit(const glm::vec3& target, int direction, float distance, float pitchDegrees);
+    // Takes a pose as the terrain camera counts it: its eye, yaw and pitch.
+    void follow(const glm::vec3& eye, float yaw, float pitch);
     // Width over height of the image the camera draws into.
     void setAspectRatio(float aspect);
 
@@ -30,10 +35,9 @@ private:
     void place();
 
     Kit::CameraPersp camera;
-    glm::vec3 target{0.0f};
+    glm::vec3 eye{0.0f};
     float yaw = 0.0f;
     float pitch = 0.0f;
-    float distance = 1.0f;
 };
 
 } // namespace Games::Components::Sandbox::Collision

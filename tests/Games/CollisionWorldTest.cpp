@@ -1,0 +1,112 @@
+// The world the player gets from the sandbox's real run: the plates pushed
+// by the collision pass on the GPU, the picture turned into land by Start
+// Game, the land and sea read back from the new world's water layer. Frames
+// are driven by calling update; the run is waited for by its state.
+#include "SandboxSupport.h"
+
+#include "Games/Components/GameData.h"
+#include "Games/Components/Sandbox/Collision/Component.h"
+#include "Games/Components/Sandbox/Collision/Generator.h"
+#include "Games/Components/Sandbox/Collision/LandShape.h"
+#include "Simulation/Data/Array2D.h"
+#include "Simulation/Data/Layers/Layer.h"
+#include "Simulation/Data/Layers/Layout.h"
+#include "Simulation/Worlds/Config/Root.h"
+#include "Simulation/Worlds/World.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+using namespace Games::Components::Sandbox::Collision;
+using Simulation::Worlds::Config::Root;
+namespace Water = Simulation::Data::Layers::Layout::Water;
+using Row = Simulation::Data::Array2D<std::array<float, 4>>;
+
+struct WorldCase {
+    const char* name;
+    bool run;
+};
+
+class CollisionWorld : public SandboxSupport::SandboxTest, public ::testing::WithParamInterface<WorldCase> {
+protected:
+    void TearDown() override { sandbox.reset(); }
+
+    // New map, Run until the push pauses itself (or not at all), Start Game.
+    std::shared_ptr<Simulation::Worlds::World> playedWorld(bool run, int width) {
+        sandbox = std::make_unique<Component>(registry);
+        sandbox->update(time);
+        if (run) {
+            sandbox->start();
+            for (int frame = 0; frame < 10 * Component::stepLimit && sandbox->isRunning(); ++frame)
+                sandbox->update(time);
+            EXPECT_FALSE(sandbox->isRunning());
+            EXPECT_EQ(sandbox->getStepCount(), Component::stepLimit);
+        }
+        settings.setup = Simulation::Worlds::Config::Setup("Slope", {width, width});
+        sandbox->startGame(settings);
+        if (controller.requests.size() != 1)
+            return nullptr;
+        const auto data =
+            std::dynamic_pointer_cast<Games::Components::GameData>(controller.requests[0].value.sharedData);
+        return data && data->world ? *data->world : nullptr;
+    }
+
+    Root settings;
+    Simulation::Data::TimeElapsed time;
+    std::unique_ptr<Component> sandbox;
+};
+
+// Steps beyond the bound by less than this are float rounding of the heights.
+constexpr float rounding = 0.01f;
+
+TEST_P(CollisionWorld, TheLandRisesNoSteeperThanTheBoundAndTheFloorOffThePlatesIsUnderTheSea) {
+    const WorldCase c = GetParam();
+    const auto world = playedWorld(c.run, 2048);
+    ASSERT_TRUE(world);
+    const Row heights(world->getLayer("water", 0, {0, 0})->readRow(0));
+    ASSERT_EQ(heights.size, glm::ivec2(128));
+    const float cell = Generator::cellWidth(settings);
+    const float noise = Generator::shoreLift(settings);
+
+    HeightGrid land(heights.size, 1);
+    float lowestDry = 1e9f, highest = -1e9f, highestMiddle = -1e9f;
+    int sea = 0;
+    for (int y = 0; y < heights.size.y; ++y)
+        for (int x = 0; x < heights.size.x; ++x) {
+            const auto& h = heights.at({x, y});
+            const float ground = h[size_t(Water::landHeight.element)];
+            const float depth = h[size_t(Water::waterDepth.element)];
+            land.at({x, y}) = ground;
+            highest = std::max(highest, ground);
+            if (y >= 32 && y < 96)
+                highestMiddle = std::max(highestMiddle, ground);
+            if (depth <= 0.0f)
+                lowestDry = std::min(lowestDry, ground);
+            else {
+                ++sea;
+                // The sea's surface is level at the sea level, give or take
+                // the rain of the world's first steps.
+                EXPECT_NEAR(ground + depth, Generator::seaLevel, 0.5f) << x << "," << y;
+            }
+        }
+    const float steepest = steepestStep(land);
+    std::fprintf(stderr, "%s: steepest %.2f per %.0f, dry land from %.1f, highest %.1f, middle %.1f, %d sea cells\n",
+                 c.name, steepest, cell, lowestDry, highest, highestMiddle, sea);
+    EXPECT_LE(steepest, Generator::steepestSlope * cell + rounding);
+    // No dry land below the sea: what lies lower is under water.
+    EXPECT_GE(lowestDry, Generator::seaLevel - rounding);
+    // The gap between the plates at least is sea.
+    EXPECT_GT(sea, 128);
+    if (c.run)
+        EXPECT_GT(highestMiddle, 10.0f * noise) << "the crust squeezed up where the plates met";
+    else
+        EXPECT_LE(highest, 3.0f * noise) << "flat plates are low land";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CollisionWorld, ::testing::Values(WorldCase{"run", true}, WorldCase{"unrun", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

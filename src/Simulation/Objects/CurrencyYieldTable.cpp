@@ -15,18 +15,19 @@ using Components::Currency;
 // What a fully covered cell of each biome gives its harvester; a biome left
 // out of a row gives nothing of that currency.
 constexpr std::pair<int, float> food[] = {
-    {Biome::temperateGrassland, 0.7f}, {Biome::temperateForest, 0.35f}, {Biome::desertWoodland, 0.7f},
-    {Biome::jungle, 0.5f},             {Biome::mangrove, 0.6f},         {Biome::borealForest, 0.225f},
-    {Biome::desertScrub, 0.03f},       {Biome::shallows, 0.85f},        {Biome::marsh, 0.45f}};
-constexpr std::pair<int, float> wood[] = {{Biome::temperateGrassland, 0.55f}, {Biome::temperateForest, 1.0f},
-                                          {Biome::desertWoodland, 0.5f},      {Biome::mangrove, 0.2f},
-                                          {Biome::borealForest, 0.25f},       {Biome::shallows, 0.5f}};
+    {Biome::temperateForest, 0.7f}, {Biome::borealForest, 0.35f}, {Biome::jungle, 1.0f},
+    {Biome::temperateGrassland, 0.5f}, {Biome::desertWoodland, 0.6f}, {Biome::mangrove, 0.225f},
+    {Biome::desertScrub, 0.03f}, {Biome::swampForest, 0.85f}, {Biome::marsh, 0.45f}};
+constexpr std::pair<int, float> wood[] = {{Biome::temperateForest, 0.55f}, {Biome::borealForest, 1.0f},
+                                          {Biome::jungle, 0.4f},           {Biome::desertWoodland, 0.2f},
+                                          {Biome::mangrove, 0.25f},        {Biome::swampForest, 0.5f}};
 constexpr std::pair<int, float> labour[] = {
-    {Biome::temperateGrassland, 0.25f}, {Biome::temperateForest, 0.05f}, {Biome::desertWoodland, 0.5f},
-    {Biome::jungle, 1.25f},             {Biome::mangrove, 2.0f},         {Biome::desertScrub, 0.1f},
-    {Biome::shallows, 1.25f},           {Biome::marsh, 0.1f}};
-constexpr std::pair<int, float> stone[] = {{Biome::swampForest, 1.0f}};
-constexpr std::pair<int, float> iron[] = {{Biome::swampForest, 1.0f}};
+    {Biome::temperateForest, 0.25f}, {Biome::borealForest, 0.05f}, {Biome::jungle, 0.15f},
+    {Biome::temperateGrassland, 1.25f}, {Biome::desertWoodland, 2.0f}, {Biome::desertScrub, 0.1f},
+    {Biome::swampForest, 1.25f}, {Biome::marsh, 0.1f}};
+// Quarries and mines dig where no soil covers the rock.
+constexpr std::pair<int, float> stone[] = {{Biome::bareRock, 1.0f}};
+constexpr std::pair<int, float> iron[] = {{Biome::bareRock, 1.0f}};
 
 } // namespace
 

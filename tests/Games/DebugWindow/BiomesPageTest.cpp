@@ -137,10 +137,10 @@ TEST_F(BiomesPageTest, ShowsTheReceivedRowsAtTheCursor) {
     EXPECT_FALSE(driver.shows("No data received yet"));
     EXPECT_TRUE(driver.showsLine("{ 5 } { 3 } Data Position")) << driver.shown();
     EXPECT_TRUE(driver.showsLine("Biome 0"));
-    EXPECT_TRUE(driver.showsLine("{ 255 } ID")) << "id byte 255";
+    EXPECT_TRUE(driver.showsLine("{ 255 } ID unknown")) << "id byte 255, no biome of the game";
     EXPECT_TRUE(driver.showsLine("{ 0.200 } Coverage"));
     EXPECT_TRUE(driver.showsLine("Biome 1"));
-    EXPECT_TRUE(driver.showsLine("{ 0 } ID")) << "id byte 0";
+    EXPECT_TRUE(driver.showsLine("{ 0 } ID ocean")) << "id byte 0";
     EXPECT_TRUE(driver.showsLine("{ 2.500 } Groundwater"));
     // Channel j is word j % 4 of row j / 4, split into bytes, the most significant first.
     struct Channel {

@@ -162,7 +162,7 @@ TEST_F(BiomesManagerTest, BuffersHoldTheRecordsByteForByte) {
     for (std::size_t row = 0; row < 9; ++row)
         EXPECT_EQ(yields[row], table[row]) << row;
     EXPECT_EQ(yields[Simulation::Objects::Components::Currency::WOOD]
-                    [std::size_t(Simulation::Data::Layers::BiomeIds::temperateForest)],
+                    [std::size_t(Simulation::Data::Layers::BiomeIds::borealForest)],
               1.0f);
 
     const auto buildings = readBuffer<ExistingBuilding>(manager->existingBuildingsBuffer);

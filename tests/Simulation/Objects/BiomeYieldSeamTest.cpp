@@ -33,14 +33,14 @@ struct Harvest {
 
 TEST_F(BiomeYieldSeam, EachClimatesBiomeFeedsTheBuildingsItShould) {
     const std::vector<Harvest> cases{
-        {{"mild and dry: temperate grassland", 12.0f, 500.0f}, Building::FARM, 0.7},
-        {{"mild and dry: temperate grassland", 12.0f, 500.0f}, Building::LUMBERJACK, 0.55},
+        {{"mild and dry: temperate grassland", 12.0f, 500.0f}, Building::FARM, 0.5},
+        {{"mild and dry: temperate grassland", 12.0f, 500.0f}, Building::LUMBERJACK, 0.0},
         {{"ice: glacier", -15.0f, 300.0f, 0, 0, true}, Building::FARM, 0.0},
-        {{"mild and wet: temperate forest", 12.0f, 1000.0f}, Building::LUMBERJACK, 1.0},
-        {{"mild and wet: temperate forest", 12.0f, 1000.0f}, Building::FARM, 0.35},
-        {{"cool and wet: boreal forest", 0.0f, 800.0f}, Building::LUMBERJACK, 0.25},
+        {{"mild and wet: temperate forest", 12.0f, 1000.0f}, Building::LUMBERJACK, 0.55},
+        {{"mild and wet: temperate forest", 12.0f, 1000.0f}, Building::FARM, 0.7},
+        {{"cool and wet: boreal forest", 0.0f, 800.0f}, Building::LUMBERJACK, 1.0},
         {{"mild and wet: temperate forest", 12.0f, 1000.0f}, Building::MINE, 0.0},
-        {{"hot and wet: jungle", 26.0f, 2200.0f}, Building::LUMBERJACK, 0.0},
+        {{"hot and wet: jungle", 26.0f, 2200.0f}, Building::FARM, 1.0},
         {{"deep water: ocean", 15.0f, 800.0f, 10.0f}, Building::FARM, 0.0},
     };
     std::vector<Climate> stripes;

@@ -19,7 +19,7 @@ using Systems::GeneratesCurrency;
 namespace BiomeIds = Simulation::Data::Layers::BiomeIds;
 
 // What a cell of temperate grassland gives a farm.
-constexpr double grasslandFood = 0.7;
+constexpr double grasslandFood = 0.5;
 
 void expectLine(const EfficiencyLine& line, EfficiencyLine expected, const char* what) {
     EXPECT_NEAR(line.value1, expected.value1, 1e-9) << what;
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Priorities, SharedCells,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Economy, MineOutputIsCappedBeforeItsFactor) {
-    world.setBiomes(BiomeIds::swampForest); // iron 1.0 a cell
+    world.setBiomes(BiomeIds::bareRock); // iron 1.0 a cell
     const auto mine = world.addBuilding(Building::MINE, {32, 32});
     world.building(mine).radius = 20.0; // some 1250 cells: far past the cap of 400
     run();
@@ -158,8 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WeightCase{"ForestAndGrassland",
                                  {BiomeIds::temperateForest, 51},
                                  {BiomeIds::temperateGrassland, 128},
-                                 0.35f * (51 / 255.0f) + 0.7f * (128 / 255.0f)},
-                      WeightCase{"FullOfBothIsCapped", {BiomeIds::shallows, 255}, {BiomeIds::temperateGrassland, 255}, 1.0f},
+                                 0.7f * (51 / 255.0f) + 0.5f * (128 / 255.0f)},
+                      WeightCase{"FullOfBothIsCapped", {BiomeIds::jungle, 255}, {BiomeIds::temperateGrassland, 255}, 1.0f},
                       WeightCase{"BiomesPastTheTableYieldNothing", {16, 255}, {200, 255}, 0.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -448,17 +448,17 @@ TEST(YieldTable, HoldsTheBiomesHarvestAndReportsLookupsOutsideIt) {
         int biome;
         float yield;
     };
-    for (const Case& c : {Case{Currency::FOOD, BiomeIds::temperateGrassland, 0.7f},
-                          Case{Currency::FOOD, BiomeIds::shallows, 0.85f},
+    for (const Case& c : {Case{Currency::FOOD, BiomeIds::temperateGrassland, 0.5f},
+                          Case{Currency::FOOD, BiomeIds::jungle, 1.0f},
                           Case{Currency::FOOD, BiomeIds::glacier, 0.0f},
-                          Case{Currency::FOOD, BiomeIds::temperateForest, 0.35f},
-                          Case{Currency::WOOD, BiomeIds::temperateForest, 1.0f},
-                          Case{Currency::WOOD, BiomeIds::borealForest, 0.25f},
-                          Case{Currency::WOOD, BiomeIds::jungle, 0.0f},
-                          Case{Currency::LABOUR, BiomeIds::mangrove, 2.0f},
+                          Case{Currency::FOOD, BiomeIds::shallows, 0.0f},
+                          Case{Currency::WOOD, BiomeIds::temperateForest, 0.55f},
+                          Case{Currency::WOOD, BiomeIds::borealForest, 1.0f},
+                          Case{Currency::WOOD, BiomeIds::temperateGrassland, 0.0f},
+                          Case{Currency::LABOUR, BiomeIds::desertWoodland, 2.0f},
                           Case{Currency::LABOUR, BiomeIds::barren, 0.0f},
-                          Case{Currency::STONE, BiomeIds::swampForest, 1.0f},
-                          Case{Currency::IRON, BiomeIds::swampForest, 1.0f},
+                          Case{Currency::STONE, BiomeIds::bareRock, 1.0f},
+                          Case{Currency::IRON, BiomeIds::bareRock, 1.0f},
                           Case{Currency::IRON, BiomeIds::temperateForest, 0.0f},
                           Case{Currency::GOLD, BiomeIds::desertWoodland, 0.0f}})
         EXPECT_FLOAT_EQ(GeneratesCurrency::yield(c.currency, c.biome), c.yield)

@@ -27,22 +27,28 @@ namespace Layout = Simulation::Data::Layers::Layout;
 
 class BiomeExportSeam : public GLTest {};
 
+// Empty where either will do: trees too rare to count on, grass as the
+// climate's rainfall has it.
 struct Becomes {
     Climate climate;
     const char* minecraftBiome;
-    std::optional<bool> logs; // empty: trees are too rare to count on either way
+    std::optional<bool> logs;
+    std::optional<bool> grass;
 };
+
+const char* json(std::optional<bool> value) { return value ? (*value ? "true" : "false") : "null"; }
 
 TEST_F(BiomeExportSeam, EachClimatesBiomeExportsAsItsMinecraftBiomeAndTrees) {
     const std::vector<Becomes> cases{
-        {{"hot and wet: jungle", 26.0f, 2200.0f}, "minecraft:jungle", true},
-        {{"cold: tundra", -15.0f, 300.0f}, "minecraft:plains", false},
-        {{"hot and dry: desert scrub", 26.0f, 100.0f}, "minecraft:desert", false},
-        {{"ice: glacier", -15.0f, 300.0f, 0, 0, true}, "minecraft:plains", false},
-        {{"mild and wet: temperate forest", 12.0f, 1000.0f}, "minecraft:forest", true},
-        {{"mild and dry: temperate grassland", 12.0f, 500.0f}, "minecraft:plains", std::nullopt},
-        {{"cool and wet: boreal forest", 0.0f, 800.0f}, "minecraft:taiga", true},
-        {{"hot and middling: desert woodland", 26.0f, 800.0f}, "minecraft:savanna", std::nullopt},
+        {{"hot and wet: jungle", 26.0f, 2200.0f}, "minecraft:jungle", true, true},
+        {{"cold: tundra", -15.0f, 300.0f}, "minecraft:plains", false, false},
+        {{"hot and dry: desert scrub", 26.0f, 100.0f}, "minecraft:desert", false, std::nullopt},
+        // Its cells grass over no more than the cold lets them.
+        {{"ice: glacier", -15.0f, 300.0f, 0, 0, true}, "minecraft:plains", false, false},
+        {{"mild and wet: temperate forest", 12.0f, 1000.0f}, "minecraft:forest", true, true},
+        {{"mild and dry: temperate grassland", 12.0f, 500.0f}, "minecraft:plains", std::nullopt, true},
+        {{"cool and wet: boreal forest", 0.0f, 800.0f}, "minecraft:taiga", true, true},
+        {{"hot and middling: desert woodland", 26.0f, 800.0f}, "minecraft:savanna", std::nullopt, std::nullopt},
     };
     constexpr glm::ivec2 size(64, 64); // eight stripes of eight cells, 16 blocks a cell
     std::vector<Climate> stripes;
@@ -75,21 +81,20 @@ TEST_F(BiomeExportSeam, EachClimatesBiomeExportsAsItsMinecraftBiomeAndTrees) {
 
     // Four chunks down the middle of each stripe: stripe i's blocks run from
     // 128 i - 512 in x.
-    std::ostringstream json;
-    json << R"({"chunks": [)";
+    std::ostringstream expected;
+    expected << R"({"chunks": [)";
     const char* separator = "";
     for (std::size_t i = 0; i < cases.size(); ++i)
         for (int cz = -4; cz < 0; ++cz) {
             const int cx = (128 * int(i) + 48 - 512) / 16;
-            const auto& logs = cases[i].logs;
-            json << separator << R"({"x": )" << cx << R"(, "z": )" << cz << R"(, "what": ")" << cases[i].climate.what
-                 << R"(", "biome": ")" << cases[i].minecraftBiome
-                 << R"(", "logs": )" << (logs ? (*logs ? "true" : "false") : "null") << "}";
+            expected << separator << R"({"x": )" << cx << R"(, "z": )" << cz << R"(, "what": ")"
+                     << cases[i].climate.what << R"(", "biome": ")" << cases[i].minecraftBiome << R"(", "logs": )"
+                     << json(cases[i].logs) << R"(, "grass": )" << json(cases[i].grass) << "}";
             separator = ",\n";
         }
-    json << "]}\n";
+    expected << "]}\n";
     const auto world = folder.path() / "Climates";
-    std::ofstream(world / "expected.json") << json.str();
+    std::ofstream(world / "expected.json") << expected.str();
 
     if (const std::string missing = MinecraftSupport::missingReaders(); !missing.empty())
         GTEST_SKIP() << missing;

@@ -3,9 +3,10 @@
 // independent readers of the format. Usage:
 //   node check-biomes.js <folder>
 // The folder holds region/*.mca and expected.json: {"chunks": [{"x", "z",
-// "what", "biome", "logs"}]}, "logs" true when the chunk must hold a tree's
-// log, false when it must hold none, null when either will do. Prints every
-// mismatch and exits with 1 when there is any.
+// "what", "biome", "logs", "grass"}]}, "logs" true when the chunk must hold
+// a tree's log, false when it must hold none, null when either will do;
+// "grass" the same for grass blocks. Prints every mismatch and exits with 1
+// when there is any.
 const fs = require('fs')
 const path = require('path')
 const { Anvil: anvilFor } = require('prismarine-provider-anvil')
@@ -23,15 +24,18 @@ async function check () {
     if (!raw) { failures.push(`${where}: missing`); continue }
     const biomes = new Set()
     let logs = false
+    let grass = false
     for (const section of raw.value.sections.value.value) {
       for (const biome of section.biomes.value.palette.value.value) biomes.add(biome)
       for (const state of section.block_states.value.palette.value.value) {
         if (/_log$/.test(state.Name.value)) logs = true
+        if (state.Name.value === 'minecraft:grass_block') grass = true
       }
     }
     const names = [...biomes]
     if (names.length !== 1 || names[0] !== chunk.biome) failures.push(`${where}: biomes ${names.join(',')}, expected ${chunk.biome}`)
     if (chunk.logs !== null && logs !== chunk.logs) failures.push(`${where}: ${logs ? 'holds' : 'holds no'} logs`)
+    if (chunk.grass !== null && grass !== chunk.grass) failures.push(`${where}: ${grass ? 'holds' : 'holds no'} grass`)
   }
   await anvil.close()
 }

@@ -3,6 +3,7 @@
 //
 // Usage: generate_biomes_nbt <biomes.txt> <biomes.nbt>
 #include "Simulation/Biomes/DefinitionFiles.h"
+#include "Simulation/Data/Layers/BiomeIds.h"
 
 #include <cstdio>
 #include <exception>
@@ -152,8 +153,16 @@ int main(int argc, char** argv) {
     }
     try {
         const std::vector<BiomeDefinition> biomes = readSource(argv[1]);
-        if (biomes.size() != 16)
-            throw std::runtime_error("there are " + std::to_string(biomes.size()) + " biomes, not 16");
+        namespace BiomeIds = Simulation::Data::Layers::BiomeIds;
+        if (biomes.size() != BiomeIds::all.size())
+            throw std::runtime_error("there are " + std::to_string(biomes.size()) + " biomes, not " +
+                                     std::to_string(BiomeIds::all.size()));
+        // A definition's id is its place in the file; the biome pass and every
+        // table of the game know the biomes by the game's list.
+        for (std::size_t i = 0; i < biomes.size(); ++i)
+            if (biomes[i].name != BiomeIds::all[i].name)
+                throw std::runtime_error("biome " + std::to_string(i) + " is " + biomes[i].name + ", the game's list has " +
+                                         std::string(BiomeIds::all[i].name) + " there");
         Simulation::Biomes::writeBiomeConfig(biomes, argv[2]);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "%s: %s\n", argv[1], failure.what());

@@ -18,6 +18,7 @@
 #include "PlantSource.h"
 
 #include "Simulation/Biomes/DefinitionFiles.h"
+#include "Simulation/Data/Layers/BiomeIds.h"
 
 #include "Platform/Kit/ImageIo.h"
 #include "Platform/Kit/Surface.h"
@@ -153,29 +154,32 @@ void writePositions(const std::filesystem::path& images) {
     Kit::writeImage(images / "plant_positions.png", image);
 }
 
-// Ground, grass, tree and shrub colours of the sixteen biomes, by id.
+// Ground, grass, tree and shrub colours of the biomes, a palette row each.
 void writePalette(const std::filesystem::path& images) {
-    static constexpr std::array<std::array<std::uint8_t, 12>, 16> colours{{
-        {40, 70, 110, 60, 100, 130, 60, 90, 70, 80, 100, 80},       // ocean
-        {90, 120, 120, 90, 130, 110, 70, 110, 70, 90, 120, 80},     // shallows
-        {220, 230, 240, 230, 235, 245, 120, 140, 130, 160, 170, 160}, // glacier
-        {60, 40, 35, 80, 50, 40, 60, 50, 40, 70, 60, 50},           // lava field
-        {120, 115, 110, 130, 125, 115, 90, 100, 80, 110, 110, 90},  // bare rock
-        {200, 170, 120, 190, 170, 110, 120, 120, 70, 150, 140, 90}, // desert scrub
-        {180, 150, 100, 170, 160, 90, 110, 120, 60, 140, 140, 80},  // desert woodland
-        {140, 140, 120, 130, 140, 110, 80, 100, 80, 120, 120, 100}, // tundra
-        {90, 100, 70, 90, 120, 70, 40, 80, 50, 70, 100, 60},        // boreal forest
-        {130, 140, 80, 140, 170, 80, 70, 120, 50, 110, 140, 60},    // temperate grassland
-        {100, 110, 70, 110, 150, 70, 50, 110, 40, 80, 130, 50},     // temperate forest
-        {80, 100, 50, 80, 150, 60, 30, 110, 30, 60, 140, 40},       // jungle
-        {90, 100, 80, 90, 130, 80, 50, 100, 50, 70, 120, 60},       // mangrove
-        {80, 90, 60, 90, 120, 70, 50, 90, 40, 70, 110, 50},         // swamp forest
-        {100, 110, 80, 110, 140, 80, 70, 110, 60, 90, 130, 70},     // marsh
-        {150, 140, 120, 150, 145, 120, 100, 100, 90, 130, 125, 110}, // barren
-    }};
-    Kit::Surface8u image(16, 4, true);
-    for (int id = 0; id < 16; ++id)
-        for (int row = 0; row < 4; ++row) {
+    namespace BiomeIds = Simulation::Data::Layers::BiomeIds;
+    using Colours = std::array<std::uint8_t, 3 * BiomeIds::PaletteRow::count>;
+    static constexpr std::pair<int, Colours> byName[] = {
+        {BiomeIds::ocean, {{40, 70, 110, 60, 100, 130, 60, 90, 70, 80, 100, 80}}},
+        {BiomeIds::shallows, {{90, 120, 120, 90, 130, 110, 70, 110, 70, 90, 120, 80}}},
+        {BiomeIds::glacier, {{220, 230, 240, 230, 235, 245, 120, 140, 130, 160, 170, 160}}},
+        {BiomeIds::lavaField, {{60, 40, 35, 80, 50, 40, 60, 50, 40, 70, 60, 50}}},
+        {BiomeIds::bareRock, {{120, 115, 110, 130, 125, 115, 90, 100, 80, 110, 110, 90}}},
+        {BiomeIds::desertScrub, {{200, 170, 120, 190, 170, 110, 120, 120, 70, 150, 140, 90}}},
+        {BiomeIds::desertWoodland, {{180, 150, 100, 170, 160, 90, 110, 120, 60, 140, 140, 80}}},
+        {BiomeIds::tundra, {{140, 140, 120, 130, 140, 110, 80, 100, 80, 120, 120, 100}}},
+        {BiomeIds::borealForest, {{90, 100, 70, 90, 120, 70, 40, 80, 50, 70, 100, 60}}},
+        {BiomeIds::temperateGrassland, {{130, 140, 80, 140, 170, 80, 70, 120, 50, 110, 140, 60}}},
+        {BiomeIds::temperateForest, {{100, 110, 70, 110, 150, 70, 50, 110, 40, 80, 130, 50}}},
+        {BiomeIds::jungle, {{80, 100, 50, 80, 150, 60, 30, 110, 30, 60, 140, 40}}},
+        {BiomeIds::mangrove, {{90, 100, 80, 90, 130, 80, 50, 100, 50, 70, 120, 60}}},
+        {BiomeIds::swampForest, {{80, 90, 60, 90, 120, 70, 50, 90, 40, 70, 110, 50}}},
+        {BiomeIds::marsh, {{100, 110, 80, 110, 140, 80, 70, 110, 60, 90, 130, 70}}},
+        {BiomeIds::barren, {{150, 140, 120, 150, 145, 120, 100, 100, 90, 130, 125, 110}}},
+    };
+    static constexpr auto colours = BiomeIds::byBiome(byName);
+    Kit::Surface8u image(BiomeIds::count, BiomeIds::PaletteRow::count, true);
+    for (int id = 0; id < BiomeIds::count; ++id)
+        for (int row = 0; row < BiomeIds::PaletteRow::count; ++row) {
             std::uint8_t* pixel = image.getData(id, row);
             for (int c = 0; c < 3; ++c)
                 pixel[c] = colours[std::size_t(id)][std::size_t(row * 3 + c)];

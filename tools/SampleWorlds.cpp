@@ -14,9 +14,11 @@
 #include "Platform/Kit/HeadlessContext.h"
 #include "Platform/Kit/ImageIo.h"
 #include "Platform/Kit/Surface.h"
+#include "Simulation/Data/Layers/BiomeIds.h"
 #include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Data/Array2D.h"
 #include "Simulation/Data/Layers/Layer.h"
+#include "Simulation/Data/UpdateService.h"
 #include "Simulation/Objects/Components/Building.h"
 #include "Simulation/Objects/Components/Currency.h"
 #include "Simulation/Worlds/Config/Root.h"
@@ -28,6 +30,7 @@
 
 #include "Games/Components/GameUI/SidebarButton.h"
 
+#include <epoxy/gl.h>
 #include <glm/glm.hpp>
 #include <glm/gtc/type_precision.hpp>
 
@@ -39,6 +42,7 @@
 #include <stdexcept>
 #include <exception>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -234,6 +238,28 @@ std::vector<std::uint8_t> thumbnailOf(Simulation::Worlds::World& world, int widt
     return Kit::encodeJpeg(picture, 0.9f);
 }
 
+// The generators leave every cell barren until the world's biome pass first
+// runs, a day into play; a saved world starts with the biomes its land
+// gives, so the settlement harvests and the land shows its cover from the
+// first frame.
+void growBiomes(Simulation::Worlds::World& world) {
+    auto& updates = *world.updateService;
+    updates.updateAsync("biome", 0, {0, 0}, 1);
+    for (int round = 0; round < 100000 && updates.jobCount() > 0; ++round) {
+        updates.process(std::numeric_limits<float>::max());
+        glFinish();
+    }
+    namespace Biome = Simulation::Data::Layers::Layout::Biome;
+    namespace BiomeIds = Simulation::Data::Layers::BiomeIds;
+    Simulation::Data::Array2D<std::array<std::uint8_t, 4>> firsts(
+        world.getLayer("biome", 0, {0, 0})->readRow(Biome::biome1Id.row));
+    const auto* cells = firsts.data();
+    const bool grown = std::any_of(cells, cells + std::size_t(firsts.size.x) * std::size_t(firsts.size.y),
+                                   [](const auto& cell) { return cell[Biome::biome1Id.channel] != BiomeIds::barren; });
+    if (updates.jobCount() > 0 || !grown)
+        throw std::runtime_error(std::string("the biome pass left ") + world.config.name + " barren");
+}
+
 void writeSample(const Sample& sample, const std::filesystem::path& folder, Util::Config& settings,
                  std::optional<ScenarioDescription> scenario = {}) {
     Simulation::Worlds::Config::Root config;
@@ -244,6 +270,7 @@ void writeSample(const Sample& sample, const std::filesystem::path& folder, Util
     config.name = sample.stem;
     Simulation::Worlds::World world(settings);
     Simulation::Worlds::Generators::Factory::create(sample.generator)->createWorld(world, config);
+    growBiomes(world);
     if (scenario)
         scenario->buildings.push_back(
             {std::int32_t(Simulation::Objects::Components::Building::SETTLEMENT), settlementSite(world, sample.width)});

@@ -5,6 +5,7 @@
 #include "Graphics/Terrain/Biomes/PlantTuning.h"
 #include "Simulation/Biomes/Manager.h"
 #include "Simulation/Data/LayerMessages.h"
+#include "Simulation/Data/Layers/BiomeIds.h"
 #include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Objects/DebugTimings.h"
 #include "Simulation/Objects/Manager.h"
@@ -128,10 +129,12 @@ Biomes::Biomes(Debug::Interface& debugInterface, Simulation::Worlds::World& worl
       definitions(&biomesManager.definitions), savedDefinitions(biomesManager.definitions) {}
 
 const std::vector<std::string>& Biomes::channelNames() {
-    static const std::vector<std::string> names{
-        "grass", "temperate_forest", "oasis", "savannah", "tropical_rainforest", "mangrove_swamp",
-        "boreal_forest", "hot_desert", "inundation", "marsh", "swamp", "unused", "unused", "unused", "unused",
-        "unused"};
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> list(Simulation::Data::Layers::BiomeIds::kindNames.begin(),
+                                      Simulation::Data::Layers::BiomeIds::kindNames.end());
+        list.resize(std::size_t(additionalRowCount) * 4, "unused");
+        return list;
+    }();
     return names;
 }
 
@@ -215,7 +218,10 @@ void Biomes::drawBiomeRows(glm::ivec2 position) {
                       Layout::Biome::biome1Coverage.channel == Layout::Biome::biome2Coverage.channel &&
                       Layout::Biome::biome1TreeColour.channel == Layout::Biome::biome2TreeColour.channel &&
                       Layout::Biome::biome1UnderlayColour.channel == Layout::Biome::biome2UnderlayColour.channel);
-        showInt("ID", int(cell.values[Layout::Biome::biome1Id.channel] * 255.0f));
+        const int id = Simulation::Data::Layers::BiomeIds::fromStored(cell.values[Layout::Biome::biome1Id.channel]);
+        showInt("ID", id);
+        ImGui::SameLine();
+        ImGui::Text("%s", std::string(Simulation::Data::Layers::BiomeIds::nameOf(id)).c_str());
         ImGui::DragFloat("Coverage", &cell.values[Layout::Biome::biome1Coverage.channel], 1.0f, 0.0f, 0.0f, "%.3f");
         ImGui::DragFloat("Trees Colour", &cell.values[Layout::Biome::biome1TreeColour.channel], 1.0f, 0.0f, 0.0f,
                          "%.3f");

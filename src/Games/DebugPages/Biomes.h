@@ -38,7 +38,7 @@ public:
     // Rows 0 to 3 of "additional", then rows 0 and 1 of "biome".
     void requestLayers();
 
-    // The biome channels by id, as the "additional" rows pack them.
+    // The plant kinds' growth counters, as the "additional" rows pack them.
     static const std::vector<std::string>& channelNames();
 
 private:

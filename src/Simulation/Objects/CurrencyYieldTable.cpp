@@ -1,15 +1,44 @@
 #include "Simulation/Objects/CurrencyYieldTable.h"
 
+#include "Simulation/Data/Layers/BiomeIds.h"
+#include "Simulation/Objects/Components/Currency.h"
+
+#include <utility>
+
 namespace Simulation::Objects {
 
+namespace {
+
+namespace Biome = Data::Layers::BiomeIds;
+using Components::Currency;
+
+// What a fully covered cell of each biome gives its harvester; a biome left
+// out of a row gives nothing of that currency.
+constexpr std::pair<int, float> food[] = {
+    {Biome::temperateForest, 0.7f}, {Biome::borealForest, 0.35f}, {Biome::jungle, 1.0f},
+    {Biome::temperateGrassland, 0.5f}, {Biome::desertWoodland, 0.6f}, {Biome::mangrove, 0.225f},
+    {Biome::desertScrub, 0.03f}, {Biome::swampForest, 0.85f}, {Biome::marsh, 0.45f}};
+constexpr std::pair<int, float> wood[] = {{Biome::temperateForest, 0.55f}, {Biome::borealForest, 1.0f},
+                                          {Biome::jungle, 0.4f},           {Biome::desertWoodland, 0.2f},
+                                          {Biome::mangrove, 0.25f},        {Biome::swampForest, 0.5f}};
+constexpr std::pair<int, float> labour[] = {
+    {Biome::temperateForest, 0.25f}, {Biome::borealForest, 0.05f}, {Biome::jungle, 0.15f},
+    {Biome::temperateGrassland, 1.25f}, {Biome::desertWoodland, 2.0f}, {Biome::desertScrub, 0.1f},
+    {Biome::swampForest, 1.25f}, {Biome::marsh, 0.1f}};
+// Quarries and mines dig where no soil covers the rock.
+constexpr std::pair<int, float> stone[] = {{Biome::bareRock, 1.0f}};
+constexpr std::pair<int, float> iron[] = {{Biome::bareRock, 1.0f}};
+
+} // namespace
+
 std::vector<std::array<float, 16>> makeCurrencyYieldTable() {
-    constexpr int food = 1, wood = 2, labour = 3, stone = 5, iron = 8;
-    std::vector<std::array<float, 16>> table(9, std::array<float, 16>{});
-    table[food] = {0.7f, 0.35f, 1.0f, 0.7f, 0.5f, 0.6f, 0.225f, 0.03f, 0.85f, 0.45f, 0, 0, 0, 0, 0, 0};
-    table[wood] = {0.55f, 1.0f, 0.4f, 0.5f, 0, 0.2f, 0.25f, 0, 0.5f, 0, 0, 0, 0, 0, 0, 0};
-    table[labour] = {0.25f, 0.05f, 0.15f, 0.5f, 1.25f, 2.0f, 0, 0.1f, 1.25f, 0.1f, 0, 0, 0, 0, 1.0f, 0};
-    table[stone][10] = 1.0f;
-    table[iron][10] = 1.0f;
+    static_assert(Biome::count == 16, "the table has a column per biome");
+    std::vector<std::array<float, 16>> table(Currency::typeCount, std::array<float, 16>{});
+    table[Currency::FOOD] = Biome::byBiome(food);
+    table[Currency::WOOD] = Biome::byBiome(wood);
+    table[Currency::LABOUR] = Biome::byBiome(labour);
+    table[Currency::STONE] = Biome::byBiome(stone);
+    table[Currency::IRON] = Biome::byBiome(iron);
     return table;
 }
 

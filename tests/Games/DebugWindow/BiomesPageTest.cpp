@@ -137,10 +137,10 @@ TEST_F(BiomesPageTest, ShowsTheReceivedRowsAtTheCursor) {
     EXPECT_FALSE(driver.shows("No data received yet"));
     EXPECT_TRUE(driver.showsLine("{ 5 } { 3 } Data Position")) << driver.shown();
     EXPECT_TRUE(driver.showsLine("Biome 0"));
-    EXPECT_TRUE(driver.showsLine("{ 255 } ID")) << "id byte 255";
+    EXPECT_TRUE(driver.showsLine("{ 255 } ID unknown")) << "id byte 255, no biome of the game";
     EXPECT_TRUE(driver.showsLine("{ 0.200 } Coverage"));
     EXPECT_TRUE(driver.showsLine("Biome 1"));
-    EXPECT_TRUE(driver.showsLine("{ 0 } ID")) << "id byte 0";
+    EXPECT_TRUE(driver.showsLine("{ 0 } ID ocean")) << "id byte 0";
     EXPECT_TRUE(driver.showsLine("{ 2.500 } Groundwater"));
     // Channel j is word j % 4 of row j / 4, split into bytes, the most significant first.
     struct Channel {
@@ -148,9 +148,9 @@ TEST_F(BiomesPageTest, ShowsTheReceivedRowsAtTheCursor) {
         const char* name;
         const char* bytes;
     };
-    for (const Channel& channel : {Channel{0, "grass", "| { 5 } 1 | { 3 } 2 | { 0 } 3 | { 0 } 4 |"},
-                                   Channel{5, "mangrove_swamp", "| { 5 } 1 | { 3 } 2 | { 1 } 3 | { 5 } 4 |"},
-                                   Channel{9, "marsh", "| { 64 } 1 | { 32 } 2 | { 0 } 3 | { 0 } 4 |"},
+    for (const Channel& channel : {Channel{0, "temperateForest", "| { 5 } 1 | { 3 } 2 | { 0 } 3 | { 0 } 4 |"},
+                                   Channel{5, "mangroveForest", "| { 5 } 1 | { 3 } 2 | { 1 } 3 | { 5 } 4 |"},
+                                   Channel{9, "desertGrass", "| { 64 } 1 | { 32 } 2 | { 0 } 3 | { 0 } 4 |"},
                                    Channel{15, "unused", "| { 5 } 1 | { 3 } 2 | { 3 } 3 | { 15 } 4 |"}}) {
         EXPECT_EQ(Biomes::channelNames()[channel.id], channel.name);
         const std::string shown = driver.shown();
@@ -189,7 +189,7 @@ TEST_F(BiomesPageTest, ShowsNothingBelowTheDataPositionOutsideTheFirstRow) {
             EXPECT_TRUE(local.showsLine(each.position)) << each.name << "\n" << local.shown();
         }
         EXPECT_FALSE(local.shows("Biome 0")) << each.name;
-        EXPECT_FALSE(local.shows("grass")) << each.name;
+        EXPECT_FALSE(local.shows("temperateForest")) << each.name;
     }
 }
 

@@ -1,6 +1,8 @@
 #include "TestAssets.h"
 
 #include "Graphics/Terrain/BiomeTextures.h"
+#include "Simulation/Data/Layers/BiomeIds.h"
+#include "Simulation/Objects/Components/Currency.h"
 #include "Simulation/Objects/CurrencyYieldTable.h"
 #include "Support/GLTest.h"
 #include "Util/Assert.h"
@@ -159,7 +161,9 @@ TEST_F(BiomesManagerTest, BuffersHoldTheRecordsByteForByte) {
     const auto table = Simulation::Objects::makeCurrencyYieldTable();
     for (std::size_t row = 0; row < 9; ++row)
         EXPECT_EQ(yields[row], table[row]) << row;
-    EXPECT_EQ(yields[2][1], 1.0f); // wood in biome 1
+    EXPECT_EQ(yields[Simulation::Objects::Components::Currency::WOOD]
+                    [std::size_t(Simulation::Data::Layers::BiomeIds::borealForest)],
+              1.0f);
 
     const auto buildings = readBuffer<ExistingBuilding>(manager->existingBuildingsBuffer);
     ASSERT_EQ(manager->existingBuildingsBuffer->getSize(), 128u);

@@ -2,6 +2,7 @@
 
 #include "Graphics/Shaders/Manager.h"
 #include "Simulation/Data/DebugMethod.h"
+#include "Simulation/Data/Layers/BiomeIds.h"
 #include "Simulation/Data/Operations/CalculateBiomes.h"
 #include "Support/GLTest.h"
 #include "Util/Random.h"
@@ -12,6 +13,7 @@ using namespace ClimateWorldSupport;
 using Simulation::Data::DebugMethod;
 using Simulation::Data::debugMethod;
 using Simulation::Data::Operations::CalculateBiomes;
+namespace BiomeIds = Simulation::Data::Layers::BiomeIds;
 
 namespace {
 
@@ -20,53 +22,19 @@ protected:
     void TearDown() override { debugMethod() = DebugMethod::NONE; }
 };
 
-// One hand-made cell: its yearly average, rainfall in millimetres a year,
-// water depth, lava depth and whether ice shows.
-struct Climate {
-    const char* what;
-    float celsius;
-    float millimetres;
-    float water = 0.0f;
-    float lava = 0.0f;
-    bool ice = false;
-    int biome;
-};
-
-// Writes the climate of stripe i (columns 8i to 8i + 7) into every input.
-void writeStripes(ClimateWorld& world, const std::vector<Climate>& stripes) {
-    auto stripeOf = [&](glm::ivec2 p) { return stripes[std::size_t(p.x / 8) % stripes.size()]; };
-    world.write([&](glm::ivec2 p) {
-        Cell cell;
-        cell.land = 10.0f;
-        cell.water = stripeOf(p).water;
-        return cell;
-    });
-    world.writeLava([&](glm::ivec2 p) { return stripeOf(p).lava; });
-    Array2D<std::array<float, 6>> temperature(world.size, 1);
-    Array2D<std::array<float, 10>> rainfall(world.size, 1);
-    Array2D<std::array<float, 8>> ice(world.size, 1);
-    for (int y = 0; y < world.size.y; ++y)
-        for (int x = 0; x < world.size.x; ++x) {
-            const Climate& c = stripeOf({x, y});
-            const float byte = (128.0f + 2.0f * c.celsius + 0.5f) / 255.0f;
-            temperature.at({x, y}) = {byte, byte, 0.0f, 0.0f, 0.0f, 0.0f};
-            rainfall.at({x, y}).fill(c.millimetres / CalculateBiomes::rainfallNormalisedToDisplayMillimetres);
-            ice.at({x, y}) = {c.ice ? 5.0f : 0.0f, 0, 0, 0, 0, 0, c.ice ? 1.0f : 0.0f, 0};
-        }
-    world.layer("temperature").write(temperature);
-    world.layer("rainfall").write(rainfall);
-    world.layer("ice").write(ice);
-}
-
 TEST_F(BiomesTest, HandMadeCellsGetTheirBiomes) {
     const std::vector<Climate> stripes{
-        {"hot and wet", 26.0f, 2200.0f, 0, 0, false, 11}, {"cold", -15.0f, 300.0f, 0, 0, false, 7},
-        {"hot and dry", 26.0f, 100.0f, 0, 0, false, 5},   {"lava", 26.0f, 2200.0f, 0, 5.0f, false, 3},
-        {"deep water", 15.0f, 800.0f, 10.0f, 0, false, 0}, {"ice", -15.0f, 300.0f, 0, 0, true, 2},
-        {"mild and wet", 12.0f, 1000.0f, 0, 0, false, 10}, {"mild and dry", 12.0f, 500.0f, 0, 0, false, 9},
+        {"hot and wet", 26.0f, 2200.0f, 0, 0, false, BiomeIds::jungle},
+        {"cold", -15.0f, 300.0f, 0, 0, false, BiomeIds::tundra},
+        {"hot and dry", 26.0f, 100.0f, 0, 0, false, BiomeIds::desertScrub},
+        {"lava", 26.0f, 2200.0f, 0, 5.0f, false, BiomeIds::lavaField},
+        {"deep water", 15.0f, 800.0f, 10.0f, 0, false, BiomeIds::ocean},
+        {"ice", -15.0f, 300.0f, 0, 0, true, BiomeIds::glacier},
+        {"mild and wet", 12.0f, 1000.0f, 0, 0, false, BiomeIds::temperateForest},
+        {"mild and dry", 12.0f, 500.0f, 0, 0, false, BiomeIds::temperateGrassland},
     };
     ClimateWorld world({64, 48});
-    writeStripes(world, stripes);
+    writeClimateStripes(world, stripes);
     world.run("biome");
     const auto biomes = world.readAs<std::array<std::uint8_t, 4>>("biome", 0);
     for (std::size_t i = 0; i < stripes.size(); ++i) {
@@ -79,12 +47,16 @@ TEST_F(BiomesTest, HandMadeCellsGetTheirBiomes) {
 
 TEST_F(BiomesTest, GrowthCountersCountTheDaysOfTheirKind) {
     ClimateWorld world({64, 48});
-    writeStripes(world, {{"mild and wet", 12.0f, 1000.0f, 0, 0, false, 10}});
+    writeClimateStripes(world, {{"mild and wet", 12.0f, 1000.0f}});
     for (int day = 0; day < 5; ++day)
         world.run("biome");
-    const auto counters = world.readAs<std::array<std::uint32_t, 4>>("additional", 0);
-    EXPECT_EQ(counters.at({5, 5})[0], 5u) << "temperate forest, five days";
-    EXPECT_EQ(counters.at({5, 5})[2], 0u) << "no jungle";
+    const auto counter = [&](int kind) {
+        const auto row = world.readAs<std::array<std::uint32_t, 4>>("additional", unsigned(kind / 4));
+        return row.at({5, 5})[std::size_t(kind % 4)];
+    };
+    EXPECT_EQ(counter(BiomeIds::all[BiomeIds::temperateForest].kind), 5u) << "temperate forest, five days";
+    EXPECT_EQ(counter(BiomeIds::Kind::temperateForest), 5u) << "the temperate forest's own counter";
+    EXPECT_EQ(counter(BiomeIds::Kind::jungleForest), 0u) << "no jungle";
 }
 
 TEST_F(BiomesTest, AStaleInputHoldsTheBiomesBack) {

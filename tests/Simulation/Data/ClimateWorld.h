@@ -2,6 +2,7 @@
 
 #include "WaterWorld.h"
 
+#include "Simulation/Data/Operations/CalculateBiomes.h"
 #include "Simulation/Data/Operations/IceFlow.h"
 #include "Simulation/Data/Stores/Biome.h"
 #include "Simulation/Data/Stores/Biomes/Additional.h"
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 // The water test world with what the climate tests add: running any store at
 // a level, and reading rows back as bytes or floats.
@@ -104,6 +106,46 @@ public:
         return sum;
     }
 };
+
+// One hand-made climate: its yearly average, rainfall in millimetres a year,
+// water depth, lava depth, whether ice shows, and the biome it makes (for
+// the tests that check it).
+struct Climate {
+    const char* what;
+    float celsius;
+    float millimetres;
+    float water = 0.0f;
+    float lava = 0.0f;
+    bool ice = false;
+    int biome = -1;
+};
+
+// Writes the climate of stripe i (columns 8i to 8i + 7) into every input.
+inline void writeClimateStripes(ClimateWorld& world, const std::vector<Climate>& stripes) {
+    auto stripeOf = [&](glm::ivec2 p) { return stripes[std::size_t(p.x / 8) % stripes.size()]; };
+    world.write([&](glm::ivec2 p) {
+        Cell cell;
+        cell.land = 10.0f;
+        cell.water = stripeOf(p).water;
+        return cell;
+    });
+    world.writeLava([&](glm::ivec2 p) { return stripeOf(p).lava; });
+    Array2D<std::array<float, 6>> temperature(world.size, 1);
+    Array2D<std::array<float, 10>> rainfall(world.size, 1);
+    Array2D<std::array<float, 8>> ice(world.size, 1);
+    for (int y = 0; y < world.size.y; ++y)
+        for (int x = 0; x < world.size.x; ++x) {
+            const Climate& c = stripeOf({x, y});
+            const float byte = (128.0f + 2.0f * c.celsius + 0.5f) / 255.0f;
+            temperature.at({x, y}) = {byte, byte, 0.0f, 0.0f, 0.0f, 0.0f};
+            rainfall.at({x, y}).fill(c.millimetres /
+                                     Simulation::Data::Operations::CalculateBiomes::rainfallNormalisedToDisplayMillimetres);
+            ice.at({x, y}) = {c.ice ? 5.0f : 0.0f, 0, 0, 0, 0, 0, c.ice ? 1.0f : 0.0f, 0};
+        }
+    world.layer("temperature").write(temperature);
+    world.layer("rainfall").write(rainfall);
+    world.layer("ice").write(ice);
+}
 
 // Temperature bytes read (b - 128) x 0.5 degrees.
 inline float celsius(std::uint8_t byte) { return (float(byte) - 128.0f) * 0.5f; }

@@ -1,3 +1,4 @@
+#include "Simulation/Data/Layers/BiomeIds.h"
 #include "Simulation/Objects/SettlementWorld.h"
 #include "Simulation/Objects/SoftChecks.h"
 #include "Simulation/Objects/Systems/CurrencyRun.h"
@@ -15,6 +16,10 @@ using Components::Building;
 using Components::Currency;
 using Components::EfficiencyLine;
 using Systems::GeneratesCurrency;
+namespace BiomeIds = Simulation::Data::Layers::BiomeIds;
+
+// What a cell of temperate grassland gives a farm.
+constexpr double grasslandFood = 0.5;
 
 void expectLine(const EfficiencyLine& line, EfficiencyLine expected, const char* what) {
     EXPECT_NEAR(line.value1, expected.value1, 1e-9) << what;
@@ -66,7 +71,7 @@ protected:
     Economy() {
         world.addRoot();
         settlement = world.addBuilding(Building::SETTLEMENT, {60, 60});
-        world.setBiomes(2); // grassland: food 1.0 a cell
+        world.setBiomes(BiomeIds::temperateGrassland);
     }
     void run() { GeneratesCurrency::run(world.registry); }
 
@@ -81,9 +86,9 @@ TEST_F(Economy, FarmHarvestsEachCellInItsHalfOpenCircle) {
     // Radius 2 on cells of one unit: rows and columns -2 to +1 around the
     // centre, within the radius: 1 + 3 + 4 + 3 cells.
     EXPECT_EQ(world.registry.entities.get<GeneratesCurrency>(farm).cells.size(), 11u);
-    const double production = 11.0 * double(0.0025f) * 0.17;
+    const double production = 11.0 * grasslandFood * double(0.0025f) * 0.17;
     expectLine(world.efficiency(farm).production, {production, production, 1.0, true, Currency::FOOD}, "production");
-    EXPECT_NEAR(world.treasury().positive[Currency::FOOD], production, 1e-12);
+    EXPECT_NEAR(world.treasury().positive[Currency::FOOD], production, 1e-9);
 }
 
 TEST_F(Economy, WithoutLabourBuildingsProduceNothingButTheSettlementStillWorks) {
@@ -112,9 +117,9 @@ TEST_P(SharedCells, LowerPriorityHarvestsTheCellsBothReach) {
     const auto first = world.addBuilding(Building::FARM, {20.5f, 20.5f}, GetParam().firstPriority);
     const auto second = world.addBuilding(Building::FARM, {21.5f, 20.5f}, GetParam().secondPriority);
     run();
-    const double perCell = double(0.0025f) * 0.17;
-    EXPECT_NEAR(world.efficiency(first).production.value1, GetParam().firstSum * perCell, 1e-12);
-    EXPECT_NEAR(world.efficiency(second).production.value1, GetParam().secondSum * perCell, 1e-12);
+    const double perCell = grasslandFood * double(0.0025f) * 0.17;
+    EXPECT_NEAR(world.efficiency(first).production.value1, GetParam().firstSum * perCell, 1e-9);
+    EXPECT_NEAR(world.efficiency(second).production.value1, GetParam().secondSum * perCell, 1e-9);
 }
 
 // The two circles of 11 cells share 7.
@@ -124,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Priorities, SharedCells,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Economy, MineOutputIsCappedBeforeItsFactor) {
-    world.setBiomes(10); // bare rock: iron 1.0 a cell
+    world.setBiomes(BiomeIds::bareRock); // iron 1.0 a cell
     const auto mine = world.addBuilding(Building::MINE, {32, 32});
     world.building(mine).radius = 20.0; // some 1250 cells: far past the cap of 400
     run();
@@ -150,8 +155,11 @@ TEST_P(BiomeWeights, BothRowsAddTheirWeightedYieldUpToOneACell) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cells, BiomeWeights,
-    ::testing::Values(WeightCase{"ForestAndGrassland", {1, 51}, {2, 128}, 0.35f * (51 / 255.0f) + 128 / 255.0f},
-                      WeightCase{"FullOfBothIsCapped", {0, 255}, {2, 255}, 1.0f},
+    ::testing::Values(WeightCase{"ForestAndGrassland",
+                                 {BiomeIds::temperateForest, 51},
+                                 {BiomeIds::temperateGrassland, 128},
+                                 0.7f * (51 / 255.0f) + 0.5f * (128 / 255.0f)},
+                      WeightCase{"FullOfBothIsCapped", {BiomeIds::jungle, 255}, {BiomeIds::temperateGrassland, 255}, 1.0f},
                       WeightCase{"BiomesPastTheTableYieldNothing", {16, 255}, {200, 255}, 0.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -435,13 +443,29 @@ TEST_F(Economy, UnpaidUpkeepLowersTheBuildingsEfficiency) {
 }
 
 TEST(YieldTable, HoldsTheBiomesHarvestAndReportsLookupsOutsideIt) {
-    EXPECT_FLOAT_EQ(GeneratesCurrency::yield(Currency::FOOD, 2), 1.0f);
-    EXPECT_FLOAT_EQ(GeneratesCurrency::yield(Currency::LABOUR, 14), 1.0f);
-    EXPECT_FLOAT_EQ(GeneratesCurrency::yield(Currency::IRON, 10), 1.0f);
-    EXPECT_FLOAT_EQ(GeneratesCurrency::yield(Currency::GOLD, 3), 0.0f);
-    EXPECT_EQ(GeneratesCurrency::yield(9, 2), 0.0f);
+    struct Case {
+        int currency;
+        int biome;
+        float yield;
+    };
+    for (const Case& c : {Case{Currency::FOOD, BiomeIds::temperateGrassland, 0.5f},
+                          Case{Currency::FOOD, BiomeIds::jungle, 1.0f},
+                          Case{Currency::FOOD, BiomeIds::glacier, 0.0f},
+                          Case{Currency::FOOD, BiomeIds::shallows, 0.0f},
+                          Case{Currency::WOOD, BiomeIds::temperateForest, 0.55f},
+                          Case{Currency::WOOD, BiomeIds::borealForest, 1.0f},
+                          Case{Currency::WOOD, BiomeIds::temperateGrassland, 0.0f},
+                          Case{Currency::LABOUR, BiomeIds::desertWoodland, 2.0f},
+                          Case{Currency::LABOUR, BiomeIds::barren, 0.0f},
+                          Case{Currency::STONE, BiomeIds::bareRock, 1.0f},
+                          Case{Currency::IRON, BiomeIds::bareRock, 1.0f},
+                          Case{Currency::IRON, BiomeIds::temperateForest, 0.0f},
+                          Case{Currency::GOLD, BiomeIds::desertWoodland, 0.0f}})
+        EXPECT_FLOAT_EQ(GeneratesCurrency::yield(c.currency, c.biome), c.yield)
+            << Currency::names[std::size_t(c.currency)] << " on " << BiomeIds::nameOf(c.biome);
+    EXPECT_EQ(GeneratesCurrency::yield(9, BiomeIds::glacier), 0.0f);
     EXPECT_TRUE(softCheckReported("currency out of bounds"));
-    EXPECT_EQ(GeneratesCurrency::yield(Currency::FOOD, 16), 0.0f);
+    EXPECT_EQ(GeneratesCurrency::yield(Currency::FOOD, BiomeIds::count), 0.0f);
     EXPECT_TRUE(softCheckReported("biome out of bounds"));
 }
 

@@ -1,34 +1,33 @@
 #version 450
 // The biome pass, once a game day: the two dominant biomes of every cell.
 //
-// Each of the sixteen biomes (ids as in biomes.nbt) gets a score from the
-// cell's yearly average temperature T (degrees), its rainfall R (millimetres
-// a year: totalRainfall x RAINFALL_NORMALISED_TO_DISPLAY_MM_COVERSION), its
-// water depth, dirt, lava and ice. The two best scores name "biome1" and
-// "biome2"; their coverages are their shares of the two scores. Scores are
-// products of soft ranges, so neighbouring climates blend over a few degrees
-// or a few hundred millimetres.
-//   0 ocean           water deeper than DEEP_WATER
-//   1 shallows        standing water between MARSH_WATER and DEEP_WATER
-//   2 glacier         ice shown on the cell (ice row 2 x)
-//   3 lava field      lava on the cell
-//   4 bare rock       no dirt over the rock
-//   5 desert scrub    R below ~250, T above ~5
-//   6 desert woodland R ~250 to ~1500, T above ~20
-//   7 tundra          T below ~-5
-//   8 boreal forest   T ~-5 to ~5, R above ~300
-//   9 temperate grass T ~5 to ~20, R ~250 to ~750
-//  10 temperate forest T ~5 to ~20, R above ~750
-//  11 jungle          T above ~20, R above ~1500
-//  12 mangrove        T above ~20, shallow water at or below the sea
-//  13 swamp forest    T above ~5, R above ~750, waterlogged ground
-//  14 marsh           T above ~0, waterlogged ground
-//  15 barren          a small score everywhere: what is left without another
+// Each of the sixteen biomes (ids and names from the game's biome list,
+// generated/biome_ids.glsl) gets a score from the cell's yearly average
+// temperature T (degrees), its rainfall R (millimetres a year: totalRainfall
+// x RAINFALL_NORMALISED_TO_DISPLAY_MM_COVERSION), its water depth, dirt, lava
+// and ice. The two best scores name "biome1" and "biome2"; their coverages
+// are their shares of the two scores. Scores are products of soft ranges, so
+// neighbouring climates blend over a few degrees or a few hundred millimetres.
+//   ocean               water deeper than DEEP_WATER
+//   shallows            standing water between MARSH_WATER and DEEP_WATER
+//   glacier             ice shown on the cell (ice row 2 x)
+//   lava field          lava on the cell
+//   bare rock           no dirt over the rock
+//   desert scrub        R below ~250, T above ~5
+//   desert woodland     R ~250 to ~1500, T above ~20
+//   tundra              T below ~-5
+//   boreal forest       T ~-5 to ~5, R above ~300
+//   temperate grassland T ~5 to ~20, R ~250 to ~750
+//   temperate forest    T ~5 to ~20, R above ~750
+//   jungle              T above ~20, R above ~1500
+//   mangrove            T above ~20, shallow water at or below the sea
+//   swamp forest        T above ~5, R above ~750, waterlogged ground
+//   marsh               T above ~0, waterlogged ground
+//   barren              a small score everywhere: what is left without another
 // Lava, ice and deep water outscore every climate.
 //
-// The "additional" layer keeps a growth counter per plant kind (temperate
-// forest, temperate grass, jungle, boreal forest, tundra grass, mangrove,
-// swamp forest, swamp grass, desert forest, desert grass, in channel order):
+// The "additional" layer keeps a growth counter per plant kind (KIND_*, the
+// channel of each; BIOME_KIND gives a biome's kind or -1):
 // the days the cell has had that kind among its two biomes, up to
 // GROWTH_DAYS; a day without it takes LOSS_PER_DAY off. A biome's "tree
 // colour" channel is its kind's counter / GROWTH_DAYS: young growth is light,
@@ -39,6 +38,7 @@
 layout(local_size_x = 8, local_size_y = 8) in;
 
 #include "generated/layer_layout.glsl"
+#include "generated/biome_ids.glsl"
 
 uniform int step_count;
 uniform ivec2 DATA_OFFSET;
@@ -79,13 +79,10 @@ layout(rgba32ui, binding = 5) writeonly uniform uimage2DRect additional2Out;
 layout(rgba32ui, binding = 6) writeonly uniform uimage2DRect additional3Out;
 layout(rgba32f, binding = 7) writeonly uniform image2DRect debugOut;
 
-const int BIOME_COUNT = 16;
 const float DEEP_WATER = 4.0;
 const float MARSH_WATER = 0.05;
 const uint GROWTH_DAYS = 3600u;
 const uint LOSS_PER_DAY = 4u;
-// The plant kind of each biome: its channel of the additional layer, or -1.
-const int KIND_OF[16] = int[16](-1, -1, -1, -1, -1, 9, 8, 4, 3, 1, 0, 2, 5, 6, 7, -1);
 
 float celsius(float normalised) { return (normalised * 255.0 - TEMPERATURE_ZERO_BYTE) * TEMPERATURE_DEGREES_PER_BYTE; }
 
@@ -99,28 +96,28 @@ float between(float value, float low, float high, float width) {
 }
 
 void scoreBiomes(float T, float R, float water, float land, float groundWater, float dirt, float lavaDepth,
-                 float iceShown, out float scores[16]) {
+                 float iceShown, out float scores[BIOME_COUNT]) {
     float dry = below(water, MARSH_WATER, 0.02);
     float wetGround = max(between(water, MARSH_WATER, 0.5, 0.05), above(groundWater, 0.8, 0.1)) *
                       below(water, 0.5, 0.1);
     float soil = above(dirt, 0.5, 0.5);
     float dryLand = dry * soil;
-    scores[0] = 10.0 * above(water, DEEP_WATER, 1.0);
-    scores[1] = between(water, 0.5, DEEP_WATER, 0.2);
-    scores[2] = 20.0 * above(iceShown, 0.5, 0.2);
-    scores[3] = 50.0 * above(lavaDepth, 0.05, 0.1);
-    scores[4] = dry * below(dirt, 0.5, 0.5);
-    scores[5] = dryLand * below(R, 250.0, 100.0) * above(T, 5.0, 4.0);
-    scores[6] = dryLand * between(R, 250.0, 1500.0, 100.0) * above(T, 20.0, 4.0);
-    scores[7] = dryLand * below(T, -5.0, 4.0);
-    scores[8] = dryLand * between(T, -5.0, 5.0, 4.0) * above(R, 300.0, 100.0);
-    scores[9] = dryLand * between(T, 5.0, 20.0, 4.0) * between(R, 250.0, 750.0, 100.0);
-    scores[10] = dryLand * between(T, 5.0, 20.0, 4.0) * above(R, 750.0, 100.0);
-    scores[11] = dryLand * above(T, 20.0, 4.0) * above(R, 1500.0, 200.0);
-    scores[12] = 2.0 * above(T, 20.0, 4.0) * between(water, MARSH_WATER, 2.0, 0.05) * below(land, 0.0, 1.0);
-    scores[13] = wetGround * above(T, 5.0, 4.0) * above(R, 750.0, 100.0);
-    scores[14] = wetGround * above(T, 0.0, 4.0);
-    scores[15] = 0.01;
+    scores[BIOME_OCEAN] = 10.0 * above(water, DEEP_WATER, 1.0);
+    scores[BIOME_SHALLOWS] = between(water, 0.5, DEEP_WATER, 0.2);
+    scores[BIOME_GLACIER] = 20.0 * above(iceShown, 0.5, 0.2);
+    scores[BIOME_LAVA_FIELD] = 50.0 * above(lavaDepth, 0.05, 0.1);
+    scores[BIOME_BARE_ROCK] = dry * below(dirt, 0.5, 0.5);
+    scores[BIOME_DESERT_SCRUB] = dryLand * below(R, 250.0, 100.0) * above(T, 5.0, 4.0);
+    scores[BIOME_DESERT_WOODLAND] = dryLand * between(R, 250.0, 1500.0, 100.0) * above(T, 20.0, 4.0);
+    scores[BIOME_TUNDRA] = dryLand * below(T, -5.0, 4.0);
+    scores[BIOME_BOREAL_FOREST] = dryLand * between(T, -5.0, 5.0, 4.0) * above(R, 300.0, 100.0);
+    scores[BIOME_TEMPERATE_GRASSLAND] = dryLand * between(T, 5.0, 20.0, 4.0) * between(R, 250.0, 750.0, 100.0);
+    scores[BIOME_TEMPERATE_FOREST] = dryLand * between(T, 5.0, 20.0, 4.0) * above(R, 750.0, 100.0);
+    scores[BIOME_JUNGLE] = dryLand * above(T, 20.0, 4.0) * above(R, 1500.0, 200.0);
+    scores[BIOME_MANGROVE] = 2.0 * above(T, 20.0, 4.0) * between(water, MARSH_WATER, 2.0, 0.05) * below(land, 0.0, 1.0);
+    scores[BIOME_SWAMP_FOREST] = wetGround * above(T, 5.0, 4.0) * above(R, 750.0, 100.0);
+    scores[BIOME_MARSH] = wetGround * above(T, 0.0, 4.0);
+    scores[BIOME_BARREN] = 0.01;
 }
 
 uint counterOf(uvec4 rows[4], int kind) { return rows[kind / 4][kind % 4]; }
@@ -140,9 +137,9 @@ void main() {
     float iceShown = texelFetch(iceLook, cell)[ICE_SHOWN];
     vec4 seasonDates = texelFetch(seasons, cell) * 360.0;
 
-    float scores[16];
+    float scores[BIOME_COUNT];
     scoreBiomes(T, R, max(waterDepth, 0.0), land, groundWater, dirt, lavaDepth, iceShown, scores);
-    int first = 15, second = 15;
+    int first = BIOME_BARREN, second = BIOME_BARREN;
     float best = -1.0, next = -1.0;
     for (int i = 0; i < BIOME_COUNT; ++i) {
         if (scores[i] > best) {
@@ -161,24 +158,31 @@ void main() {
     uvec4 rows[4] = uvec4[4](texelFetch(additional0, cell), texelFetch(additional1, cell),
                              texelFetch(additional2, cell), texelFetch(additional3, cell));
     if (dayProgressed) {
-        for (int kind = 0; kind < 10; ++kind) {
+        for (int kind = 0; kind < KIND_COUNT; ++kind) {
             uint count = rows[kind / 4][kind % 4];
-            bool growing = KIND_OF[first] == kind || KIND_OF[second] == kind;
+            bool growing = BIOME_KIND[first] == kind || BIOME_KIND[second] == kind;
             count = growing ? min(count + 1u, GROWTH_DAYS) : (count > LOSS_PER_DAY ? count - LOSS_PER_DAY : 0u);
             rows[kind / 4][kind % 4] = count;
         }
     }
-    float maturity1 = KIND_OF[first] < 0 ? 0.0 : float(counterOf(rows, KIND_OF[first])) / float(GROWTH_DAYS);
-    float maturity2 = KIND_OF[second] < 0 ? 0.0 : float(counterOf(rows, KIND_OF[second])) / float(GROWTH_DAYS);
+    float maturity1 = BIOME_KIND[first] < 0 ? 0.0 : float(counterOf(rows, BIOME_KIND[first])) / float(GROWTH_DAYS);
+    float maturity2 = BIOME_KIND[second] < 0 ? 0.0 : float(counterOf(rows, BIOME_KIND[second])) / float(GROWTH_DAYS);
 
     float parched = clamp(1.0 - R / 1500.0, 0.0, 1.0);
     float grass = clamp(R / 500.0, 0.0, 1.0) * above(T, -5.0, 4.0) * below(waterDepth, MARSH_WATER, 0.02) *
                   above(dirt, 0.5, 0.5);
     float autumn = mod(DAY_OF_YEAR - seasonDates.x + 360.0, 360.0) < seasonDates.y ? 1.0 : 0.0;
-    float marsh = scores[14] / max(best + next, 1e-6);
+    float marsh = scores[BIOME_MARSH] / max(best + next, 1e-6);
 
-    imageStore(biome1Out, cell, vec4(float(first) / 255.0, share, maturity1, 0.0));
-    imageStore(biome2Out, cell, vec4(float(second) / 255.0, 1.0 - share, maturity2, 0.0));
+    vec4 biome1Row = vec4(0.0), biome2Row = vec4(0.0);
+    biome1Row[BIOME_BIOME1_ID] = float(first) / 255.0;
+    biome1Row[BIOME_BIOME1_COVERAGE] = share;
+    biome1Row[BIOME_BIOME1_TREE_COLOUR] = maturity1;
+    biome2Row[BIOME_BIOME2_ID] = float(second) / 255.0;
+    biome2Row[BIOME_BIOME2_COVERAGE] = 1.0 - share;
+    biome2Row[BIOME_BIOME2_TREE_COLOUR] = maturity2;
+    imageStore(biome1Out, cell, biome1Row);
+    imageStore(biome2Out, cell, biome2Row);
     vec4 grassRow;
     grassRow[BIOME_GRASS_COLOUR] = parched;
     grassRow[BIOME_GRASS_COVERAGE] = grass;

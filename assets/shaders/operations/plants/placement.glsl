@@ -10,10 +10,11 @@
 //   "height"   world units: the plant's height x GLOBAL_OBJECT_SCALE x a
 //              size between 0.8 and 1.2;
 //   "red", "green", "blue" the plant's tint, 0 to 1: the biome's palette
-//              colour (palette row 2 for trees, 3 for shrubs) darkened by the
-//              cell's growth.
+//              colour (palette row BIOME_PALETTE_TREES for trees,
+//              BIOME_PALETTE_SHRUBS for shrubs) darkened by the cell's growth.
 
 #include "generated/layer_layout.glsl"
+#include "generated/biome_ids.glsl"
 
 uniform int step_count;
 uniform ivec2 DATA_OFFSET;
@@ -28,7 +29,6 @@ uniform sampler2D noiseTexture;
 uniform vec2 noiseTextureSize;
 
 const float PI = 3.14159265;
-const int BIOME_COUNT = 16;
 
 float scaleOf(int resolution) { return resolution > 0 ? float(resolution) : 1.0 / float(-resolution); }
 

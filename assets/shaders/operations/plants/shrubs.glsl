@@ -57,7 +57,7 @@ void main() {
     float rotation = noiseAt(global).g * 2.0 * PI;
     float size = 0.8 + 0.4 * random(global, 14u);
     float height = plantHeight(plant) * GLOBAL_OBJECT_SCALE * size;
-    vec3 tint = mix(paletteColour(id, 3), vec3(0.8, 0.45, 0.2), cover[BIOME_SHRUBS_COLOUR] * 0.5);
+    vec3 tint = mix(paletteColour(id, BIOME_PALETTE_SHRUBS), vec3(0.8, 0.45, 0.2), cover[BIOME_SHRUBS_COLOUR] * 0.5);
     // One store a row whatever stands here: llvmpipe would run the stores
     // of both sides of a branch.
     bool none = plant == 0;

@@ -52,7 +52,7 @@ void main() {
     float rotation = noiseAt(global).b * 2.0 * PI;
     float size = 0.8 + 0.4 * random(global, 4u);
     float height = plantHeight(plant) * GLOBAL_OBJECT_SCALE * size;
-    vec3 tint = paletteColour(id, 2) * (1.0 - 0.3 * chosen.z);
+    vec3 tint = paletteColour(id, BIOME_PALETTE_TREES) * (1.0 - 0.3 * chosen[BIOME_BIOME1_TREE_COLOUR]);
     // One store a row whatever stands here: llvmpipe would run the stores
     // of both sides of a branch.
     bool none = plant == 0;

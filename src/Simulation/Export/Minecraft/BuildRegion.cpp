@@ -1,6 +1,7 @@
 #include "Simulation/Export/Minecraft/BuildRegion.h"
 
 #include "Simulation/Data/Layers/Layout.h"
+#include "Simulation/Export/Minecraft/BiomeKeys.h"
 #include "Simulation/Export/Minecraft/ChunkBiomeMap.h"
 #include "Simulation/Export/Minecraft/ChunkOrder.h"
 #include "Simulation/Export/Minecraft/Region.h"
@@ -203,8 +204,7 @@ void buildColumn(const Region& region, StripWrites& writes, glm::ivec2 local, gl
     if (s.snow)
         work.snowColumns.push_back(local);
     float grassChance = std::max(s.coverB, s.coverA);
-    const int firstBiome = s.biomes[0].id;
-    if (firstBiome == 0 || firstBiome == 1 || firstBiome == 2 || firstBiome == 12)
+    if (grassesOver(s.biomes[0].id))
         grassChance = 1.0f;
 
     work.biome = chooseBiome(s, global, work);
@@ -276,10 +276,7 @@ int autoHeightLimit(const WorldData& worldData, const BuildParameters& parameter
 }
 
 const BiomeDefinition& biomeDefinition(int biome, const BuildParameters& parameters) {
-    static const std::array<const char*, 10> keys = {"forest",         "taiga",      "jungle", "oasis", "grasslands",
-                                                     "savanna",        "mangrove_swamp", "hot_desert", "swamp", "marsh"};
-    const bool known = biome >= 0 && biome < int(keys.size());
-    return parameters.plants.biomeDefinition(known ? keys[size_t(biome)] : "nothing");
+    return parameters.plants.biomeDefinition(std::string(themeKeyOf(biome)));
 }
 
 void levelWater(Region& region, const WaterTops& tops, int32_t waterId) {

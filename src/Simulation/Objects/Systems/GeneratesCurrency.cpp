@@ -2,6 +2,7 @@
 
 #include "Simulation/Objects/Settlement/Config.h"
 #include "Platform/Entities/Registry.h"
+#include "Simulation/Data/Layers/BiomeIds.h"
 #include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Objects/Components/Building.h"
 #include "Simulation/Objects/Components/CurrencyRoot.h"
@@ -52,14 +53,18 @@ const std::vector<std::array<float, 16>>& yieldTable() {
 // Store caps after every run; labour is a rate, capped like a stock.
 constexpr std::array<double, Currency::typeCount> storeCaps{0, 999, 2000, 9999, 5000, 2000, 2500, 99999, 2000};
 
+namespace Biome = Data::Layers::Layout::Biome;
+namespace BiomeIds = Data::Layers::BiomeIds;
+// Both biome rows keep the id and the weight in the same channels.
+static_assert(Biome::biome1Id.channel == Biome::biome2Id.channel &&
+              Biome::biome1Coverage.channel == Biome::biome2Coverage.channel);
+
 // A biome texel: the id stored as id / 255 beside its weight.
 float cellYield(const Data::Array2DGeneric& layer, glm::ivec2 cell, Currency::Type currency) {
     const auto texel = texelAt<std::array<float, 4>>(layer, cell);
-    // Both biome rows keep the id and the weight in the same channels.
-    namespace Biome = Data::Layers::Layout::Biome;
-    const int id = int(texel[std::size_t(Biome::biome1Id.channel)] * 255.0f);
-    return id >= 0 && id < 16 ? GeneratesCurrency::yield(currency, id) * texel[std::size_t(Biome::biome1Coverage.channel)]
-                              : 0.0f;
+    const int id = BiomeIds::fromStored(texel[std::size_t(Biome::biome1Id.channel)]);
+    return BiomeIds::valid(id) ? GeneratesCurrency::yield(currency, id) * texel[std::size_t(Biome::biome1Coverage.channel)]
+                               : 0.0f;
 }
 
 void gather(CurrencyRun& run) {
@@ -148,7 +153,7 @@ float GeneratesCurrency::yield(std::int32_t currency, std::int32_t biome) {
         Util::assertTrue(false, "currency out of bounds", source, 81);
         return 0.0f;
     }
-    if (biome < 0 || biome >= 16) {
+    if (!BiomeIds::valid(biome)) {
         Util::assertTrue(false, "biome out of bounds", source, 87);
         return 0.0f;
     }
@@ -160,14 +165,15 @@ std::vector<std::array<float, 16>> GeneratesCurrency::defaultYields() { return m
 void GeneratesCurrency::resetCells() { cells.clear(); }
 
 void GeneratesCurrency::subscribe(DataCache& dataCache, std::int32_t buildingType) {
-    subscriptions.push_back(dataCache.subscribe("biome", 0, {0, 0}));
-    subscriptions.push_back(dataCache.subscribe("biome", 1, {0, 0}));
+    namespace Layout = Data::Layers::Layout;
+    subscriptions.push_back(dataCache.subscribe("biome", Biome::biome1Id.row, {0, 0}));
+    subscriptions.push_back(dataCache.subscribe("biome", Biome::biome2Id.row, {0, 0}));
     if (buildingType == Building::MINE)
-        subscriptions.push_back(dataCache.subscribe("temperature", 0, {0, 0}));
+        subscriptions.push_back(dataCache.subscribe("temperature", Layout::Temperature::yearlyAverage.row, {0, 0}));
     else if (buildingType == Building::QUARRY)
-        subscriptions.push_back(dataCache.subscribe("rainfall", 2, {0, 0}));
+        subscriptions.push_back(dataCache.subscribe("rainfall", Layout::Rainfall::totalRainfall.row, {0, 0}));
     else if (buildingType == Building::MILL)
-        subscriptions.push_back(dataCache.subscribe("water", 1, {0, 0}));
+        subscriptions.push_back(dataCache.subscribe("water", Layout::Water::flows0.row, {0, 0}));
 }
 
 void GeneratesCurrency::collectCells(const Data::Array2DGeneric& layer, glm::vec2 position, double radius) {
@@ -188,8 +194,8 @@ void GeneratesCurrency::collectCells(const Data::Array2DGeneric& layer, glm::vec
 
 float GeneratesCurrency::productionSum(CurrencyRun& run, Entities::Registry::Id entity, std::int32_t currency) {
     auto& dataCache = *run.registry.dataCache;
-    const auto* layer0 = dataCache.get("biome", 0, 0, {0, 0});
-    const auto* layer1 = dataCache.get("biome", 0, 1, {0, 0});
+    const auto* layer0 = dataCache.get("biome", 0, Biome::biome1Id.row, {0, 0});
+    const auto* layer1 = dataCache.get("biome", 0, Biome::biome2Id.row, {0, 0});
     if (!layer0 || !layer1)
         return 0.0f;
     auto& entities = run.registry.entities;

@@ -118,10 +118,10 @@ void GeneratesCurrency::allocateLabour(Entities::Registry& entities, const std::
 }
 
 void GeneratesCurrency::temperatureLine(EfficiencyLine& line, const DataCache& dataCache, glm::vec2 position) {
-    const auto* layer = dataCache.get("temperature", 0, 0, {0, 0});
+    namespace Temperature = Data::Layers::Layout::Temperature;
+    const auto* layer = dataCache.get("temperature", 0, Temperature::yearlyAverage.row, {0, 0});
     if (!layer)
         return showMissing(line);
-    namespace Temperature = Data::Layers::Layout::Temperature;
     const auto texel = texelAt<std::array<std::uint8_t, 2>>(*layer, cellOf(*layer, position));
     // The year's average: a building works the whole year round.
     const double temperature =
@@ -131,11 +131,12 @@ void GeneratesCurrency::temperatureLine(EfficiencyLine& line, const DataCache& d
 }
 
 void GeneratesCurrency::rainfallLine(EfficiencyLine& line, const DataCache& dataCache, glm::vec2 position) {
-    const auto* layer = dataCache.get("rainfall", 0, 2, {0, 0});
+    namespace Rainfall = Data::Layers::Layout::Rainfall;
+    const auto* layer = dataCache.get("rainfall", 0, Rainfall::totalRainfall.row, {0, 0});
     if (!layer)
         return showMissing(line);
     const auto texel = texelAt<std::array<std::uint16_t, 2>>(*layer, cellOf(*layer, position));
-    const double rainfall = texel[0] / 65535.0;
+    const double rainfall = texel[std::size_t(Rainfall::totalRainfall.channel)] / 65535.0;
     show(line, rainfall, 0.0, std::clamp(1.0 - 4.0 * rainfall, 0.0, 1.0));
 }
 
@@ -146,13 +147,18 @@ void GeneratesCurrency::heightLine(EfficiencyLine& line, HeightCache& heightCach
 }
 
 void GeneratesCurrency::waterLine(EfficiencyLine& line, const DataCache& dataCache, glm::vec2 position) {
-    const auto* layer = dataCache.get("water", 0, 1, {0, 0});
+    namespace Water = Data::Layers::Layout::Water;
+    const auto* layer = dataCache.get("water", 0, Water::flows0.row, {0, 0});
     if (!layer) {
         line.valid = false;
         return;
     }
     // The flow through a cross of 33 cells around the mill: along the row the
-    // channels 0 and 2, along the column 1 and 3; the strongest one counts.
+    // flows 0 and 2, along the column 1 and 3; the strongest one counts.
+    static_assert(Water::flows1.row == Water::flows0.row && Water::flows2.row == Water::flows0.row &&
+                  Water::flows3.row == Water::flows0.row);
+    constexpr std::array<std::size_t, 4> channel{std::size_t(Water::flows0.channel), std::size_t(Water::flows1.channel),
+                                              std::size_t(Water::flows2.channel), std::size_t(Water::flows3.channel)};
     const glm::ivec2 cell = cellOf(*layer, position);
     const int x0 = std::max(cell.x - 16, 0), y0 = std::max(cell.y - 16, 0);
     const int x1 = std::max(std::min(cell.x + 16, layer->size.x - 1), 0);
@@ -160,13 +166,13 @@ void GeneratesCurrency::waterLine(EfficiencyLine& line, const DataCache& dataCac
     std::array<double, 4> sums{};
     for (int x = x0; x < x1; ++x) {
         const auto texel = texelAt<std::array<float, 4>>(*layer, {x, (y0 + y1) / 2});
-        sums[0] += texel[0];
-        sums[2] += texel[2];
+        sums[0] += texel[channel[0]];
+        sums[2] += texel[channel[2]];
     }
     for (int y = y0; y < y1; ++y) {
         const auto texel = texelAt<std::array<float, 4>>(*layer, {(x0 + x1) / 2, y});
-        sums[1] += texel[1];
-        sums[3] += texel[3];
+        sums[1] += texel[channel[1]];
+        sums[3] += texel[channel[3]];
     }
     const double flow = double(0.1f) * *std::max_element(sums.begin(), sums.end());
     show(line, flow, 0.0, flow);

@@ -1,5 +1,7 @@
 #include "MinecraftSupport.h"
 
+#include "Simulation/Data/Layers/BiomeIds.h"
+#include "Simulation/Export/Minecraft/BiomeKeys.h"
 #include "Simulation/Export/Minecraft/Schematic.h"
 #include "Simulation/Export/Minecraft/Theme.h"
 #include "Util/Exception.h"
@@ -35,6 +37,12 @@ TEST(DefaultTheme, DefinesEveryBiomeAndBuildsEveryPlant) {
     theme.plants.buildTemplates(registry);
     EXPECT_EQ(theme.plants.templates.size(), theme.plants.plants.size());
     EXPECT_TRUE(theme.datapackFiles.empty());
+}
+
+TEST(DefaultTheme, EveryBiomeOfTheGameHasItsKey) {
+    Theme theme(defaultTheme);
+    for (const auto& biome : Simulation::Data::Layers::BiomeIds::all)
+        EXPECT_NO_THROW(theme.plants.biomeDefinition(std::string(themeKeyOf(biome.id)))) << biome.name;
 }
 
 TEST(DefaultTheme, NamesAreThoseOfTheTargetVersion) {

@@ -1,3 +1,4 @@
+#include "Simulation/Data/Layers/BiomeIds.h"
 #include "Simulation/Export/ExportContext.h"
 #include "Simulation/Export/ExportFailed.h"
 #include "Simulation/Export/Minecraft/BuildRegion.h"
@@ -21,6 +22,7 @@ using Simulation::Export::ExportFailed;
 using Simulation::Export::WorldData;
 using namespace Simulation::Export::Minecraft;
 using ExportWorlds::Cell;
+namespace BiomeIds = Simulation::Data::Layers::BiomeIds;
 namespace fs = std::filesystem;
 
 std::string contents(const fs::path& path) {
@@ -49,7 +51,9 @@ Options optionsIn(const fs::path& folder, int size = 1024) {
 }
 
 // Flat land everywhere, forest in the west, grasslands in the east.
-Cell flat(glm::ivec2 cell) { return {4.0f, 0.0f, 0.0f, false, cell.x < 32 ? 0 : 4}; }
+Cell flat(glm::ivec2 cell) {
+    return {4.0f, 0.0f, 0.0f, false, cell.x < 32 ? BiomeIds::temperateForest : BiomeIds::temperateGrassland};
+}
 
 // Hills, a lake below sea level, a river, snow on ice and snow on thin ice,
 // in 16-block cells (a 64² snapshot exported 1024 blocks wide).
@@ -67,7 +71,7 @@ Cell valley(glm::ivec2 c) {
     if (c.y >= 54) {
         cell.snow = true;
         cell.ice = c.x < 32 ? 2.0f : 0.5f;
-        cell.biome = 15;
+        cell.biome = BiomeIds::barren;
     }
     return cell;
 }
@@ -280,7 +284,7 @@ TEST(MinecraftExporter, FailuresEndTheExportWithTheirText) {
         ExportContext context(ExportWorlds::snapshot({64, 64}, [](glm::ivec2 cell) {
                                   Cell result = flat(cell);
                                   if (cell.x > 60 && cell.y > 60)
-                                      result.biome = 9;
+                                      result.biome = BiomeIds::marsh;
                                   return result;
                               }),
                               &options);

@@ -1,5 +1,7 @@
 #include "Simulation/Data/Layers/Biomes/Additional.h"
 
+#include "Simulation/Data/Layers/BiomeIds.h"
+
 #include <epoxy/gl.h>
 
 namespace Simulation::Data::Layers::Biomes {
@@ -9,10 +11,13 @@ Additional::Additional(glm::ivec2 size, glm::ivec2 offset, int resolution)
             {glm::vec4(0.0f), glm::vec4(0.0f), glm::vec4(0.0f), glm::vec4(0.0f)}, true) {}
 
 const std::vector<std::string>& Additional::channelNames() const {
-    static const std::vector<std::string> names{
-        "temperateForest", "temperateGrass", "jungleForest", "borealForest", "tundraGrass", "mangroveForest",
-        "swampForest", "swampGrass", "desertForest", "desertGrass", "unused1", "unused2", "unused3", "unused4",
-        "unused5", "unused6"};
+    // The plant kinds' growth counters, then what no pass uses.
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> list(BiomeIds::kindNames.begin(), BiomeIds::kindNames.end());
+        for (int unused = 1; list.size() < 16; ++unused)
+            list.push_back("unused" + std::to_string(unused));
+        return list;
+    }();
     return names;
 }
 

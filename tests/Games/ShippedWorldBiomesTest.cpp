@@ -1,0 +1,60 @@
+// The worlds the game ships (the sandbox's samples and the campaign's
+// scenarios) start with the biomes their land gives, not the generators'
+// barren fill, so a settlement harvests and the land shows its cover from
+// the first frame.
+#include "Simulation/Data/Layers/BiomeIds.h"
+#include "Simulation/Objects/Components/Currency.h"
+#include "Simulation/Objects/Systems/GeneratesCurrency.h"
+#include "Simulation/Worlds/Serialisation/SaveFile.h"
+#include "Util/Config.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+namespace {
+
+namespace BiomeIds = Simulation::Data::Layers::BiomeIds;
+namespace Serialisation = Simulation::Worlds::Serialisation;
+using Simulation::Objects::Components::Currency;
+using Simulation::Objects::Systems::GeneratesCurrency;
+
+std::vector<std::filesystem::path> shippedWorlds() {
+    std::vector<std::filesystem::path> files;
+    for (const char* folder : {"samples", "scenarios"})
+        for (const auto& entry : std::filesystem::directory_iterator(Util::Config::assetsPath() / folder))
+            if (entry.path().extension() == ".dhs")
+                files.push_back(entry.path());
+    return files;
+}
+
+TEST(ShippedWorlds, StartWithTheBiomesOfTheirLand) {
+    const auto files = shippedWorlds();
+    ASSERT_EQ(files.size(), 7u) << "four samples and three scenarios";
+    for (const auto& path : files) {
+        const auto file = Serialisation::load(path);
+        const auto& ids = file.world.biomes[0].id;
+        ASSERT_GT(ids.size.x * ids.size.y, 0) << path;
+        std::set<int> found;
+        for (int y = 0; y < ids.size.y; ++y)
+            for (int x = 0; x < ids.size.x; ++x)
+                found.insert(BiomeIds::fromStored(ids.at({x, y})));
+        EXPECT_FALSE(found.size() == 1 && *found.begin() == BiomeIds::barren) << path << ": barren everywhere";
+
+        // A scenario's settlement has farmland within a farm's reach or two.
+        if (!file.scenario)
+            continue;
+        ASSERT_FALSE(file.scenario->buildings.empty()) << path;
+        const glm::vec3 site = file.scenario->buildings.front().position;
+        const glm::vec2 cellSize = glm::vec2(file.world.dimensions) / glm::vec2(ids.size);
+        const glm::ivec2 centre(int(site.x / cellSize.x), int(site.z / cellSize.y));
+        float food = 0.0f;
+        for (int dy = -4; dy <= 4; ++dy)
+            for (int dx = -4; dx <= 4; ++dx)
+                food += GeneratesCurrency::yield(Currency::FOOD, BiomeIds::fromStored(ids.at(centre + glm::ivec2(dx, dy))));
+        EXPECT_GT(food, 0.0f) << path << ": no food around the settlement";
+    }
+}
+
+} // namespace

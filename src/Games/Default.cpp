@@ -51,7 +51,11 @@ std::shared_ptr<Simulation::Worlds::World> fallbackWorld() {
     namespace Worlds = Simulation::Worlds;
     const auto save = Util::Config::savesPath() / Default::fallbackSaveName;
     if (std::filesystem::exists(save))
-        return Worlds::Serialisation::Generator(Worlds::Serialisation::load(save).world).createWorld();
+        return Worlds::Serialisation::Generator(
+                   Worlds::Serialisation::load(save, Worlds::Serialisation::ReadMode::Full,
+                                               Worlds::Generators::Generator::largestWorldSide())
+                       .world)
+            .createWorld();
     Worlds::Config::Root config;
     config.setup.name = "generated";
     const int side = Default::fallbackWorldCells * config.setup.resolution;

@@ -6,10 +6,12 @@
 #include "Display/HeightCache.h"
 #include "Platform/Kit/Surface.h"
 #include "Simulation/Data/FetchService.h"
+#include "Simulation/Data/UpdateService.h"
 #include "Simulation/Worlds/Config/Root.h"
 #include "Simulation/Worlds/Generators/Generator.h"
 #include "Simulation/Worlds/World.h"
 
+#include <epoxy/gl.h>
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 
@@ -110,6 +112,32 @@ inline std::unique_ptr<Simulation::Worlds::World> makeSceneWorld(Util::Config& s
         SceneGenerator(size).createWorld(*world, config);
     world->setPaused(true);
     return world;
+}
+
+// Runs the update service's queued work to its end, however long each piece
+// takes. A frame's budget is time: on a loaded machine it leaves work over,
+// and a store asked for again while its update still waits gets one update
+// for both, so a flow would move fewer steps than the world took.
+inline void finishQueuedWork(Simulation::Worlds::World& world) {
+    for (int i = 0; i < 10000 && world.updateService->jobCount() > 0; ++i)
+        world.updateService->process(Simulation::Worlds::World::frameBudgetMilliseconds);
+}
+
+// Exactly `steps` of the world's steps, as a running game takes them, each
+// one's work finished before the next update. A game update takes no step
+// until the last step's water is done, so counting updates says nothing of
+// how far the world went; the bound only keeps a broken build from hanging.
+inline void takeSteps(Simulation::Worlds::World& world, int steps) {
+    const bool paused = world.isPaused();
+    world.setPaused(false);
+    finishQueuedWork(world);
+    const std::int32_t first = world.stepCount;
+    for (int i = 0; i < 100 * (steps + 1) && world.stepCount - first < steps; ++i) {
+        world.update();
+        finishQueuedWork(world);
+    }
+    world.setPaused(paused);
+    glFinish();
 }
 
 // The display's height cache over the same land, filled at once.

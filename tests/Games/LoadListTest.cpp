@@ -5,12 +5,14 @@
 
 #include "Games/Components/GameData.h"
 #include "Games/Components/Serialisation/Load/LoadManager.h"
+#include "Simulation/Worlds/Generators/Generator.h"
 #include "Simulation/Worlds/World.h"
 #include "Support/GLTest.h"
 #include "Util/Assert.h"
 #include "Util/Serialisation/NBT/Cast.h"
 #include "Util/Serialisation/NBT/Lists.h"
 
+#include <epoxy/gl.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -147,6 +149,26 @@ TEST_F(LoadList, ASelectedSaveShowsItsPictureSizeAndTime) {
         const bool placeholder = entry.getImage() == SavefileGUIData::noImage().GetPtr();
         EXPECT_EQ(placeholder, !c.thumbnail) << c.name;
     }
+}
+
+// A thumbnail larger than the game ever writes is not decoded: a 208-byte
+// JPEG of 11032 x 4096 once cost 350 MB each time its save was selected. The
+// save still lists, with the placeholder for its picture.
+TEST_F(LoadList, AThumbnailLargerThanTheGameWritesListsWithoutItsPicture) {
+    std::ifstream in(std::filesystem::path(DURNHOLT_TEST_FIXTURES) / "crafted" / "arithmetic-11032x4096.jpg",
+                     std::ios::binary);
+    const std::vector<uint8_t> jpeg((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_FALSE(jpeg.empty());
+    const auto path = user.saves() / "huge picture.dhs";
+    auto file = Simulation::Worlds::Serialisation::SaveFile::setData(SaveSupport::sampleRecord({9, 4}));
+    file.extra.imageData = jpeg;
+    file.path = path;
+    file.write();
+    list->select(path);
+    const SavefileGUIData& entry = *data->getSelectedSave();
+    EXPECT_TRUE(entry.isValid()) << entry.getDescription();
+    EXPECT_EQ(entry.getSize(), LoadManager::formatSize({9, 4}));
+    EXPECT_EQ(entry.getImage(), SavefileGUIData::noImage().GetPtr());
 }
 
 TEST(LoadTexts, SizesReadInKilometresOfSixtyFourMetreUnits) {
@@ -376,6 +398,31 @@ TEST_F(LoadWorld, AConfirmedSaveStartsTheMainPlayModeWithItsWorld) {
     ASSERT_TRUE(game->cameraViewPoints);
     EXPECT_EQ(game->cameraViewPoints->size(), 2u);
     EXPECT_TRUE(data->getSelectedSave()->getErrorMessage().empty());
+}
+
+// A save claiming a world wider than this machine makes is refused for that
+// before a layer is read: its layers (a small world's) are never inflated,
+// so the page says the map does not fit rather than that a layer is damaged.
+// A 4 MB save of such a claim once inflated gigabytes of layers first.
+TEST_F(LoadWorld, ASaveWiderThanThisMachineMakesIsRefusedBeforeItsLayers) {
+    namespace NBT = Util::Serialisation::NBT;
+    const int side = Simulation::Worlds::Generators::Generator::largestWorldSide();
+    GLint volume = 0;
+    glGetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &volume);
+    ASSERT_GT(side, 0);
+    EXPECT_LE(side, volume) << "the land's volumes bound the world";
+    for (const glm::ivec2 claim : {glm::ivec2(side + 1, 16), glm::ivec2(16, side + 1)}) {
+        SCOPED_TRACE(std::to_string(claim.x) + " x " + std::to_string(claim.y));
+        const auto path = user.saves() / "wide.dhs";
+        writeChangedSave(path, [&](NBT::TagCompound& world) {
+            NBT::cast<NBT::TagCompound>(*world.children[1]).children[0] = NBT::fromIvec2(claim, "dimensions");
+        });
+        list->refresh();
+        data->setSelectedSaveIndex(0);
+        data->getLoadCommand()->Execute({});
+        EXPECT_TRUE(controller.requests.empty());
+        EXPECT_EQ(data->getSelectedSave()->getErrorMessage(), UserFolder::translate("map_out_of_memory"));
+    }
 }
 
 } // namespace

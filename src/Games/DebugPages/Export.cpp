@@ -56,7 +56,9 @@ void Export::save() {
 
 void Export::load() {
     Simulation::Worlds::Serialisation::checkFileStem(fileName(), "export file name");
-    auto record = Simulation::Worlds::Serialisation::readWorldFile(Util::Config::savesPath() / fileName());
+    namespace Worlds = Simulation::Worlds;
+    auto record = Worlds::Serialisation::readWorldFile(Util::Config::savesPath() / fileName(),
+                                                       Worlds::Generators::Generator::largestWorldSide());
     Simulation::Worlds::Serialisation::Generator generator(std::move(record));
     auto data = std::make_shared<Games::Components::GameData>();
     data->world = generator.createWorld();

@@ -42,6 +42,17 @@ std::atomic<uint32_t> readSideLimit{16384};
 // Deflate cannot expand more than about 1032 to 1.
 constexpr uint64_t deflateMaxRatio = 1032;
 
+// The use's own limit within what any read takes.
+ImageReadLimit effective(const ImageReadLimit& limit) {
+    const uint32_t side = readSideLimit.load();
+    return {limit.largestSide > 0 ? std::min(limit.largestSide, side) : side,
+            limit.mostPixels > 0 ? std::min(limit.mostPixels, imageReadPixelBudget) : imageReadPixelBudget};
+}
+
+bool withinLimit(uint32_t width, uint32_t height, const ImageReadLimit& limit) {
+    return width <= limit.largestSide && height <= limit.largestSide && uint64_t(width) * height <= limit.mostPixels;
+}
+
 void checkDimensions(uint32_t width, uint32_t height) {
     if (width == 0 || height == 0 || width > largestSide || height > largestSide ||
         uint64_t(width) * height > mostPixels)
@@ -111,7 +122,8 @@ void checkPlausible(png_structp png, png_infop info, const PngSource& source) {
 }
 
 // Everything with a destructor lives outside this function's setjmp scope.
-bool decodePngInto(PngSource& source, Decoded& out, std::vector<png_bytep>& rows, PngError& error) {
+bool decodePngInto(PngSource& source, const ImageReadLimit& limit, Decoded& out, std::vector<png_bytep>& rows,
+                   PngError& error) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, pngFail, pngWarn);
     if (!png)
         return false;
@@ -121,11 +133,11 @@ bool decodePngInto(PngSource& source, Decoded& out, std::vector<png_bytep>& rows
         return false;
     }
     png_set_read_fn(png, &source, readFromMemory);
-    png_set_user_limits(png, readSideLimit.load(), readSideLimit.load());
+    png_set_user_limits(png, limit.largestSide, limit.largestSide);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
-    if (width > readSideLimit.load() || height > readSideLimit.load() || uint64_t(width) * height > imageReadPixelBudget)
+    if (!withinLimit(width, height, limit))
         png_error(png, "image size out of range");
     checkPlausible(png, info, source);
     const int colorType = png_get_color_type(png, info);
@@ -155,12 +167,12 @@ bool decodePngInto(PngSource& source, Decoded& out, std::vector<png_bytep>& rows
     return true;
 }
 
-Decoded decodePng(const uint8_t* data, size_t size) {
+Decoded decodePng(const uint8_t* data, size_t size, const ImageReadLimit& limit) {
     PngSource source{data, size, 0};
     Decoded out;
     std::vector<png_bytep> rows;
     PngError error;
-    if (!decodePngInto(source, out, rows, error))
+    if (!decodePngInto(source, limit, out, rows, error))
         throw ImageIoException(std::string("broken PNG: ") + error.message);
     return out;
 }
@@ -188,7 +200,7 @@ void jpegWarningsFail(j_common_ptr info, int level) {
         jpegFail(info);
 }
 
-bool decodeJpegInto(const uint8_t* data, size_t size, Decoded& out, JpegError& error) {
+bool decodeJpegInto(const uint8_t* data, size_t size, const ImageReadLimit& limit, Decoded& out, JpegError& error) {
     jpeg_decompress_struct info{};
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = jpegFail;
@@ -204,9 +216,7 @@ bool decodeJpegInto(const uint8_t* data, size_t size, Decoded& out, JpegError& e
     info.mem->max_memory_to_use = long(std::min<uint64_t>((uint64_t(64) << 20) + uint64_t(size) * 4096, uint64_t(1) << 30));
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
-    const uint32_t side = readSideLimit.load();
-    if (info.image_width == 0 || info.image_height == 0 || info.image_width > side || info.image_height > side ||
-        uint64_t(info.image_width) * info.image_height > imageReadPixelBudget) {
+    if (info.image_width == 0 || info.image_height == 0 || !withinLimit(info.image_width, info.image_height, limit)) {
         std::snprintf(error.message, sizeof error.message, "image size %u x %u out of range", info.image_width,
                       info.image_height);
         jpeg_destroy_decompress(&info);
@@ -234,20 +244,21 @@ bool decodeJpegInto(const uint8_t* data, size_t size, Decoded& out, JpegError& e
     return true;
 }
 
-Decoded decodeJpeg(const uint8_t* data, size_t size) {
+Decoded decodeJpeg(const uint8_t* data, size_t size, const ImageReadLimit& limit) {
     Decoded out;
     JpegError error;
-    if (!decodeJpegInto(data, size, out, error))
+    if (!decodeJpegInto(data, size, limit, out, error))
         throw ImageIoException(std::string("broken JPEG: ") + error.message);
     return out;
 }
 
-Decoded decode(const uint8_t* data, size_t size) {
+Decoded decode(const uint8_t* data, size_t size, const ImageReadLimit& use) {
     static constexpr uint8_t pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    const ImageReadLimit limit = effective(use);
     if (size >= 8 && std::memcmp(data, pngSignature, 8) == 0)
-        return decodePng(data, size);
+        return decodePng(data, size, limit);
     if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
-        return decodeJpeg(data, size);
+        return decodeJpeg(data, size, limit);
     throw ImageIoException("not a PNG or JPEG image");
 }
 
@@ -285,10 +296,10 @@ std::vector<uint8_t> readFile(const std::filesystem::path& path) {
 }
 
 template <typename T>
-SurfaceT<T> load(const std::filesystem::path& path) {
+SurfaceT<T> load(const std::filesystem::path& path, const ImageReadLimit& limit) {
     const std::vector<uint8_t> bytes = readFile(path);
     try {
-        return toSurface<T>(decode(bytes.data(), bytes.size()));
+        return toSurface<T>(decode(bytes.data(), bytes.size(), limit));
     } catch (const ImageIoException& failure) {
         throw ImageIoException(path.string() + ": " + failure.what());
     }
@@ -456,12 +467,24 @@ std::vector<uint8_t> encodeJpeg(const Surface8u& surface, float quality) {
     return result;
 }
 
-Surface8u loadImage8u(const std::filesystem::path& path) { return load<uint8_t>(path); }
-Surface16u loadImage16u(const std::filesystem::path& path) { return load<uint16_t>(path); }
-Surface32f loadImage32f(const std::filesystem::path& path) { return load<float>(path); }
-Surface8u decodeImage8u(const uint8_t* data, size_t size) { return toSurface<uint8_t>(decode(data, size)); }
-Surface16u decodeImage16u(const uint8_t* data, size_t size) { return toSurface<uint16_t>(decode(data, size)); }
-Surface32f decodeImage32f(const uint8_t* data, size_t size) { return toSurface<float>(decode(data, size)); }
+Surface8u loadImage8u(const std::filesystem::path& path) { return load<uint8_t>(path, {}); }
+Surface16u loadImage16u(const std::filesystem::path& path) { return load<uint16_t>(path, {}); }
+Surface32f loadImage32f(const std::filesystem::path& path) { return load<float>(path, {}); }
+Surface8u decodeImage8u(const uint8_t* data, size_t size) { return toSurface<uint8_t>(decode(data, size, {})); }
+Surface16u decodeImage16u(const uint8_t* data, size_t size) { return toSurface<uint16_t>(decode(data, size, {})); }
+Surface32f decodeImage32f(const uint8_t* data, size_t size) { return toSurface<float>(decode(data, size, {})); }
+Surface8u loadImage8u(const std::filesystem::path& path, const ImageReadLimit& limit) {
+    return load<uint8_t>(path, limit);
+}
+Surface16u loadImage16u(const std::filesystem::path& path, const ImageReadLimit& limit) {
+    return load<uint16_t>(path, limit);
+}
+Surface8u decodeImage8u(const uint8_t* data, size_t size, const ImageReadLimit& limit) {
+    return toSurface<uint8_t>(decode(data, size, limit));
+}
+Surface32f decodeImage32f(const uint8_t* data, size_t size, const ImageReadLimit& limit) {
+    return toSurface<float>(decode(data, size, limit));
+}
 
 void writeImage(const std::filesystem::path& path, const Surface8u& surface, const ImageWriteOptions& options) {
     write(path, surface, options);

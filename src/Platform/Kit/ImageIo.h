@@ -28,12 +28,24 @@ public:
 // reading budget, or more pixel data than the file's compressed bytes could
 // hold are refused. A truncated or damaged file is an error, never a part-grey
 // image: the decoders' warnings count as errors.
+//
+// Each use of images may hold them to less: its limit is checked against the
+// header too, before anything is decoded. Without one, a read takes any
+// image the driver could show (imageReadPixelBudget, largestImageSide()).
+struct ImageReadLimit {
+    uint32_t largestSide = 0;
+    uint64_t mostPixels = 0;
+};
 Surface8u loadImage8u(const std::filesystem::path& path);
 Surface16u loadImage16u(const std::filesystem::path& path);
 Surface32f loadImage32f(const std::filesystem::path& path);
 Surface8u decodeImage8u(const uint8_t* data, size_t size);
 Surface16u decodeImage16u(const uint8_t* data, size_t size);
 Surface32f decodeImage32f(const uint8_t* data, size_t size);
+Surface8u loadImage8u(const std::filesystem::path& path, const ImageReadLimit& limit);
+Surface16u loadImage16u(const std::filesystem::path& path, const ImageReadLimit& limit);
+Surface8u decodeImage8u(const uint8_t* data, size_t size, const ImageReadLimit& limit);
+Surface32f decodeImage32f(const uint8_t* data, size_t size, const ImageReadLimit& limit);
 
 // The largest image side read, normally the driver's largest texture side
 // (asked once the OpenGL context exists). Until then, the 16384 every

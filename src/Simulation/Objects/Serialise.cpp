@@ -571,14 +571,8 @@ Entity namedEntity(const TagCompound& compound, const std::string& listName) {
     return entityOf(*named);
 }
 
-// Every slot below an entity's index costs the registry and each storage the
-// entity joins a few bytes, so an index is only accepted within reach of the
-// objects the file really holds: a few bytes naming index 2^24 - 1 must not
-// make the reader grow tables by a gigabyte. A running world's ids stay far
-// below this for the buildings, groups and currency roots the form keeps.
-constexpr std::uint64_t slotsPerObject = 256;
-constexpr std::uint64_t slotAllowance = std::uint64_t(1) << 18;
-
+// A few bytes naming index 2^24 - 1 must not make the reader grow tables by
+// a gigabyte, nor an object of eighteen bytes claim kilobytes of slots.
 std::uint64_t slotBound(std::uint64_t objects) { return objects * slotsPerObject + slotAllowance; }
 
 // The entity under exactly the written id, made when the registry lacks it.
@@ -645,8 +639,12 @@ std::unique_ptr<Entities::Registry> deserialise(TagCompound& root) {
         const auto found = lists.find(form.name);
         if (found == lists.end())
             continue;
-        for (const TagPtr& element : found->second) {
-            const TagCompound& compound = compoundOf(*element);
+        // Lists are written from each storage's last holder back (as the
+        // storages iterate), so they are read from their end: the storages
+        // then hold their entities in the order they had, and the next save
+        // writes the lists as this file has them rather than reversed.
+        for (auto element = found->second.rbegin(); element != found->second.rend(); ++element) {
+            const TagCompound& compound = compoundOf(**element);
             const Entity entity = namedEntity(compound, form.name);
             claimEntity(*registry, entity, form.name, bound);
             form.read(*registry, entity, compound);

@@ -2,6 +2,7 @@
 
 #include "Util/Serialisation/NBT/Tags.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 
@@ -39,6 +40,14 @@ struct Moves;
 // unchanged, so the references between objects hold across a round trip.
 
 inline constexpr const char* objectsFileName = "objects.nbt";
+
+// Every slot below an entity's index costs the registry and each storage the
+// entity joins a few bytes, so an index is only accepted within reach of the
+// objects the file really holds: this many slots per object, above a fixed
+// allowance. A running world's ids stay far below it for the buildings,
+// groups and treasuries the form keeps.
+inline constexpr std::uint64_t slotsPerObject = 16;
+inline constexpr std::uint64_t slotAllowance = std::uint64_t(1) << 18;
 
 // The root compound "root": one list per component kind, then "entities".
 std::unique_ptr<Util::Serialisation::NBT::TagCompound> serialise(const Entities::Registry& registry);

@@ -150,10 +150,7 @@ TEST_F(CellLists, OneListAGridIsWrittenWhenTheMarksChangeAndOnlyThen) {
     stroke.position = {1500.0f, ramp(glm::ivec2(1500, 1000) / sceneScale, cells), 1000.0f};
     world->applyEdit(stroke);
     const uint64_t passes = Graphics::Terrain::offsetRowWrites();
-    world->setPaused(false);
-    for (int i = 0; i < 4; ++i)
-        world->update();
-    world->setPaused(true);
+    takeSteps(*world, 4);
     ASSERT_GT(Graphics::Terrain::offsetRowWrites(), passes) << "the steps ran the offset pass";
     frame();
     EXPECT_GT(lists->buildCount(), builds) << "the lists were not written after the pass";

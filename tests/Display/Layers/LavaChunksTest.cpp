@@ -76,14 +76,9 @@ protected:
         world.reset();
     }
 
-    // The world's steps after a pour, as a running game takes them.
-    void step(int steps) {
-        world->setPaused(false);
-        for (int i = 0; i < steps; ++i)
-            world->update();
-        world->setPaused(true);
-        glFinish();
-    }
+    // The world's steps after a pour, as a running game takes them, each
+    // with its lava step done.
+    void step(int steps) { takeSteps(*world, steps); }
 
     void pour(glm::ivec2 cell) {
         world->applyEdit(pourAt(cell));

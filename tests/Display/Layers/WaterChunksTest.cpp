@@ -195,10 +195,7 @@ TEST_F(WaterChunks, ADryChunkThatGainsWaterIsDrawnWithinTwoFrames) {
     stroke.position = {centre.x, ramp(glm::ivec2(centre) / sceneScale, cells), centre.y};
     world->applyEdit(stroke);
     // The step after the stroke, as a running game takes it.
-    world->setPaused(false);
-    world->update();
-    world->setPaused(true);
-    glFinish();
+    takeSteps(*world, 1);
 
     int framesToShow = 0;
     while (framesToShow < 2 && !shown(node)) {
@@ -244,10 +241,8 @@ TEST_F(WaterChunks, TheMarksAreMadeAgainAfterEachWriteOfTheWaterRowAndOnlyThen) 
          [&] {
              // Step by step until the water reaches a block it was not in.
              const auto before = wetBlocks();
-             world->setPaused(false);
              for (int i = 0; i < 60 && wetBlocks() == before; ++i)
-                 world->update();
-             world->setPaused(true);
+                 takeSteps(*world, 1);
          }},
     };
     for (const Writer& writer : writers) {

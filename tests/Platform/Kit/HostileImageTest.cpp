@@ -106,8 +106,23 @@ std::string described(const Bytes& bytes, Decode decode) {
     return text;
 }
 
-std::string as8(const Bytes& bytes) { return described(bytes, Kit::decodeImage8u); }
-std::string as16(const Bytes& bytes) { return described(bytes, Kit::decodeImage16u); }
+std::string as8(const Bytes& bytes) {
+    return described(bytes, [](const uint8_t* data, size_t size) { return Kit::decodeImage8u(data, size); });
+}
+std::string as16(const Bytes& bytes) {
+    return described(bytes, [](const uint8_t* data, size_t size) { return Kit::decodeImage16u(data, size); });
+}
+// Read for a use that takes nothing larger than a thumbnail of 800 a side.
+std::string asThumbnail(const Bytes& bytes) {
+    return described(bytes, [](const uint8_t* data, size_t size) {
+        return Kit::decodeImage8u(data, size, Kit::ImageReadLimit{800, 800 * 800});
+    });
+}
+
+Bytes crafted(const char* name) {
+    std::ifstream in(std::filesystem::path(DURNHOLT_TEST_FIXTURES) / "crafted" / name, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
 
 struct HostileImage {
     std::string name;
@@ -140,13 +155,25 @@ TEST(HostileImage, CraftedFilesAreRefusedBeforeTheyCostMemory) {
         {"interlaced PNG", seed("interlaced.png"), as8, "11x9 37 5 0"},
         {"palette PNG with transparency", seed("palette-trns.png"), as8, "5x5 255 0 0 255"},
         {"progressive JPEG", seed("progressive.jpg"), as8, "24x16"},
+        {"208-byte JPEG of 11032 x 4096 read for a use of 800 a side", crafted("arithmetic-11032x4096.jpg"),
+         asThumbnail, "error: broken JPEG: image size 11032 x 4096 out of range"},
+        {"PNG of 801 x 2 read for a use of 800 a side", lyingPng(801, 2, 8, 2), asThumbnail, "error: broken PNG"},
+        {"PNG of 801 x 800 read for a use of 800 x 800 pixels, 1000 a side", lyingPng(801, 800, 8, 2),
+         [](const Bytes& bytes) {
+             return described(bytes, [](const uint8_t* data, size_t size) {
+                 return Kit::decodeImage8u(data, size, Kit::ImageReadLimit{1000, 800 * 800});
+             });
+         },
+         "error: broken PNG: image size out of range"},
+        {"JPEG within a use's limit", seed("baseline.jpg"), asThumbnail, "24x16"},
     };
     for (const auto& image : cases) {
         SCOPED_TRACE(image.name);
         const auto outcome = TestSupport::runInChild([&] { return image.read(image.bytes); });
         EXPECT_EQ(outcome.said.substr(0, image.expected.size()), image.expected) << outcome.said;
-        if (TestSupport::peakMemoryMeaningful)
+        if (TestSupport::peakMemoryMeaningful) {
             EXPECT_LT(outcome.peakGrowthBytes, 16 * MiB);
+        }
     }
 }
 

@@ -283,6 +283,38 @@ TEST(ObjectsForm, WhatIsWrittenReadsBackThroughAFileUnderTheSameIds) {
     EXPECT_EQ(formByEntity(*serialise(*read)), formByEntity(*serialise(settlement.registry)));
 }
 
+// Each list in the order the file gives it, by the entities its compounds name.
+std::map<std::string, std::vector<Entity>> listOrders(const NBT::TagCompound& root) {
+    std::map<std::string, std::vector<Entity>> orders;
+    for (const auto& child : root.children)
+        for (const auto& element : NBT::cast<NBT::TagList>(*child).children)
+            orders[child->name].push_back(
+                child->name == "entities"
+                    ? Entity(NBT::cast<NBT::TagLong>(*element).value)
+                    : Entity(NBT::cast<NBT::TagLong>(*NBT::cast<NBT::TagCompound>(*element).children.back()).value));
+    return orders;
+}
+
+// A save and a load of the objects, and another, and another: every list
+// keeps its order, and the file comes out byte for byte as it went in.
+TEST(ObjectsForm, ListsKeepTheirOrderThroughSavesAndLoads) {
+    Settlement settlement;
+    const TempFolder folder;
+    const auto first = serialise(settlement.registry);
+    const auto orders = listOrders(*first);
+    ASSERT_EQ(orders.at("Building").size(), 3u);
+    std::unique_ptr<Entities::Registry> registry;
+    const Entities::Registry* current = &settlement.registry;
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        registry = Simulation::Objects::loadObjects(Simulation::Objects::saveObjects(*current, folder.path()));
+        current = registry.get();
+        const auto again = serialise(*current);
+        EXPECT_EQ(listOrders(*again), orders);
+        EXPECT_EQ(encodedOf(*again), encodedOf(*first));
+    }
+}
+
 // A root whose one list holds the given element compounds.
 std::unique_ptr<NBT::TagCompound> rootWith(const std::string& list, std::vector<NBT::TagPtr> elements) {
     std::vector<NBT::TagPtr> children;

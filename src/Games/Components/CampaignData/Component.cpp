@@ -114,7 +114,8 @@ ButtonStates Component::buttonStatesFor(const Scenario& scenario) const {
 }
 
 std::shared_ptr<GameData> Component::loadScenario(const std::filesystem::path& file) const {
-    auto loaded = Serialisation::load(file, Serialisation::ReadMode::Full);
+    auto loaded = Serialisation::load(file, Serialisation::ReadMode::Full,
+                                      Simulation::Worlds::Generators::Generator::largestWorldSide());
     auto data = std::make_shared<GameData>();
     if (loaded.scenario) {
         loaded.scenario->path = file;

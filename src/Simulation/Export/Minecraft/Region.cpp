@@ -276,7 +276,11 @@ void Region::readChunk(BlockRegistry& registry, const uint8_t* chunkData, uint32
     std::unique_ptr<uint8_t[]> tree(new uint8_t[inflatedSize ? inflatedSize : 1]);
     std::memcpy(tree.get(), inflated.data(), inflatedSize);
     Util::Serialisation::FileStream stream(std::move(tree), inflatedSize);
-    auto tags = NBT::Parser().readTags(stream);
+    // Inflated, a sector may stand for a megabyte of tree; what is kept is
+    // held to what a valid chunk holds.
+    NBT::Parser parser;
+    parser.memoryLimit = maxChunkTreeMemory;
+    auto tags = parser.readTags(stream);
     if (tags.size() != 1)
         throw FileNotImportable("could not parse tags from chunk");
     chunks.push_back(Chunk::fromTag(*tags.front(), registry));

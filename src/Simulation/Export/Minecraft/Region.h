@@ -32,6 +32,11 @@ public:
     static constexpr uint64_t headerBytes = 2 * sectorBytes;
     static constexpr uint64_t maxSectorsPerChunk = 255;
     static constexpr uint64_t maxChunkTreeBytes = 1 << 20;
+    // What one chunk's tree may take in memory: a few times what the
+    // tallest chunk the writer makes holds (a few hundred kilobytes, mostly
+    // its light arrays), where a sector of hostile stream could inflate to
+    // tens of megabytes of tags.
+    static constexpr uint64_t maxChunkTreeMemory = 2 * maxChunkTreeBytes;
     static constexpr int32_t timestamp = 1710905388;
     // zlib's fastest level. The exporter's time went mostly into deflate at
     // the default level (6). A chunk is padded to whole 4 KiB sectors: in a

@@ -76,6 +76,10 @@ public:
     // Refuses a map that holds no whole cell, or whose volumes this GPU cannot
     // make, before anything is allocated for it (main thread: asks OpenGL).
     static void checkWorldSize(const Config::Root& config);
+    // The longest side, in cells, of a world this machine can make: the
+    // land's volumes and every layer are textures (main thread: asks OpenGL;
+    // 0 when no driver answers).
+    static int largestWorldSide();
     // The world's objects service, holding the objects createRegistry gives
     // and a generator for every object type.
     std::unique_ptr<Objects::Manager> createObjectsManager(World& world);

@@ -6,7 +6,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace Simulation::Worlds::Generators {
 
@@ -37,8 +39,14 @@ ImageHeightmap::ImageHeightmap(const Config::Root& config,
     : Memory(config, emptyGrid(config), emptyGrid(config), emptyGrid(config), emptyGrid(config), emptyGrid(config)),
       parameters(parameters) {
     checkThreshold(parameters[0]);
-    fill(image ? Kit::decodeImage32f(image->data(), image->size())
-               : throw Exception("No height-map image was given"));
+    if (!image)
+        throw Exception("No height-map image was given");
+    // Only an image of the world's own size is used: a larger one is refused
+    // from its header rather than decoded as floats first.
+    const glm::ivec2 size = rows[0].size;
+    fill(Kit::decodeImage32f(image->data(), image->size(),
+                             Kit::ImageReadLimit{std::uint32_t(std::max(size.x, size.y)),
+                                                 std::uint64_t(size.x) * std::uint64_t(size.y)}));
 }
 
 ImageHeightmap::ImageHeightmap(const Config::Root& config, const Kit::Surface32f& greys,

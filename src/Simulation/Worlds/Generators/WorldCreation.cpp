@@ -89,10 +89,22 @@ void Generator::checkWorldSize(const Config::Root& config) {
         throw ::Exception(fmt::format("A map of {}x{} is smaller than one cell of resolution {}",
                                       config.setup.dimensions.x, config.setup.dimensions.y,
                                       config.setup.resolution));
-    GLint largestVolume = 0;
-    glGetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &largestVolume);
-    if (largestVolume > 0 && (size.x > largestVolume || size.y > largestVolume))
+    const int largest = largestWorldSide();
+    if (largest > 0 && (size.x > largest || size.y > largest))
         throw WorldOutOfMemoryException(Generator::outOfVideoMemoryMessage);
+}
+
+// A driver that answers nothing (0) limits nothing here; the textures'
+// own creation then says what it cannot make.
+int Generator::largestWorldSide() {
+    int largest = 0;
+    for (const GLenum limit : {GL_MAX_3D_TEXTURE_SIZE, GL_MAX_TEXTURE_SIZE, GL_MAX_RECTANGLE_TEXTURE_SIZE}) {
+        GLint side = 0;
+        glGetIntegerv(limit, &side);
+        if (side > 0)
+            largest = largest > 0 ? std::min(largest, int(side)) : int(side);
+    }
+    return largest;
 }
 
 namespace {

@@ -86,12 +86,13 @@ void SaveFile::write() const {
     writeTagFile(NBT::TagCompound("root", std::move(children)), path);
 }
 
-SaveFile load(const std::filesystem::path& path, ReadMode mode) {
+SaveFile load(const std::filesystem::path& path, ReadMode mode, int largestSide) {
     Util::Serialisation::FileStream stream(path);
-    return load(stream, path, mode);
+    return load(stream, path, mode, largestSide);
 }
 
-SaveFile load(Util::Serialisation::FileStream& stream, const std::filesystem::path& path, ReadMode mode) {
+SaveFile load(Util::Serialisation::FileStream& stream, const std::filesystem::path& path, ReadMode mode,
+              int largestSide) {
     const auto tags = readTopLevel(stream, mode);
     if (tags.size() != 1)
         throw FileNotLoadable(path, "Parsing save file failed: should be one root tag");
@@ -108,7 +109,7 @@ SaveFile load(Util::Serialisation::FileStream& stream, const std::filesystem::pa
         scenario = lastCompound(root, "scenario");
     }
     Extra readExtras = extra ? readExtra(*extra) : Extra();
-    SaveFile file = SaveFile::setData(readWorld(*world, mode));
+    SaveFile file = SaveFile::setData(readWorld(*world, mode, largestSide));
     file.extra = std::move(readExtras);
     if (meta)
         file.version = readVersion(*meta);
@@ -124,12 +125,12 @@ void writeWorldFile(World& world, const std::filesystem::path& path, std::vector
     writeTagFile(*compound, path);
 }
 
-SaveData readWorldFile(const std::filesystem::path& path) {
+SaveData readWorldFile(const std::filesystem::path& path, int largestSide) {
     Util::Serialisation::FileStream stream(path);
     const auto tags = readTopLevel(stream, ReadMode::Full);
     if (tags.size() != 1)
         throw Exception("Parsing savefile failed: should be one root tag");
-    return readWorld(*tags[0], ReadMode::Full);
+    return readWorld(*tags[0], ReadMode::Full, largestSide);
 }
 
 } // namespace Simulation::Worlds::Serialisation

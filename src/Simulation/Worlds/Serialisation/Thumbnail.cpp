@@ -2,6 +2,8 @@
 
 #include "Platform/Kit/ImageIo.h"
 
+#include <cstdint>
+
 namespace Simulation::Worlds::Serialisation {
 
 namespace {
@@ -34,7 +36,11 @@ Xaml::Ptr<Xaml::BitmapSource> makeThumbnail(const Extra& extra) {
     if (!extra.imageData || extra.imageData->empty())
         return nullptr;
     try {
-        const auto surface = Kit::decodeImage8u(extra.imageData->data(), extra.imageData->size());
+        // Nothing larger than the game ever writes: a few hundred bytes of
+        // JPEG may claim a picture of hundreds of megabytes.
+        constexpr auto side = std::uint32_t(longSide);
+        const auto surface = Kit::decodeImage8u(extra.imageData->data(), extra.imageData->size(),
+                                                Kit::ImageReadLimit{side, std::uint64_t(side) * side});
         return Xaml::BitmapSource::Create(
             surface.getWidth(), surface.getHeight(), thumbnailDpi, thumbnailDpi, surface.getData(),
             int(surface.getRowBytes()),

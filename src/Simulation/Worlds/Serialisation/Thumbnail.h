@@ -28,8 +28,9 @@ std::optional<glm::ivec2> thumbnailSize(glm::ivec2 view);
 // scene, or a scene without pixels, the save has none.
 void captureThumbnail(Extra& extra, SceneImageSource* scene);
 
-// The thumbnail as a UI image, or an empty handle when there is none or it
-// cannot be read (the list then shows its placeholder). Any thread: the
+// The thumbnail as a UI image, or an empty handle when there is none, it
+// cannot be read or it is larger than thumbnailSize ever makes (the list
+// then shows its placeholder). Any thread: the
 // pixels are copied now and uploaded when first drawn.
 Xaml::Ptr<Xaml::BitmapSource> makeThumbnail(const Extra& extra);
 

@@ -1,5 +1,6 @@
 #include "Simulation/Worlds/Serialisation/WorldRecord.h"
 
+#include "Simulation/Worlds/Generators/Generator.h"
 #include "Simulation/Worlds/Serialisation/Exception.h"
 #include "Simulation/Worlds/Serialisation/LayerArray.h"
 #include "Simulation/Worlds/Serialisation/LayerArrayPacker.h"
@@ -270,7 +271,7 @@ std::unique_ptr<NBT::TagCompound> writeWorld(const SaveData& data) {
     return std::make_unique<NBT::TagCompound>("world", std::move(children));
 }
 
-SaveData readWorld(const NBT::Tag& tag, ReadMode mode) {
+SaveData readWorld(const NBT::Tag& tag, ReadMode mode, int largestSide) {
     const auto& world = NBT::cast<NBT::TagCompound>(tag);
     const NBT::TagCompound* dataCompound = nullptr;
     const NBT::Tag* config = nullptr;
@@ -302,8 +303,13 @@ SaveData readWorld(const NBT::Tag& tag, ReadMode mode) {
     // A world is never made from defaults in place of the player's land.
     if (!hasChild(*dataCompound, "landHeights"))
         throw Exception("The world data holds no land heights: the save is damaged");
-    if (mode == ReadMode::Full)
+    if (mode == ReadMode::Full) {
+        // A few megabytes of file may claim a world of a gigabyte a layer;
+        // one this machine could not make anyway costs nothing to refuse.
+        if (largestSide > 0 && (data.dimensions.x > largestSide || data.dimensions.y > largestSide))
+            throw Generators::WorldOutOfMemoryException(Generators::Generator::outOfVideoMemoryMessage);
         readData(*dataCompound, data);
+    }
     return data;
 }
 

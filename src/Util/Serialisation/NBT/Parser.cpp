@@ -2,6 +2,7 @@
 
 #include "Util/Exception.h"
 
+#include <algorithm>
 #include <bit>
 #include <iterator>
 #include <string>
@@ -113,6 +114,9 @@ int32_t Parser::readCount(FileStream& stream, uint64_t bytesPerElement) {
 void Parser::charge(const FileStream& stream, uint64_t bytes) {
     memoryHeld += bytes;
     const uint64_t budget = stream.getSize() * memoryPerInputByte + memoryAllowance;
+    if (memoryLimit && memoryHeld > *memoryLimit && *memoryLimit < budget)
+        throw ::ParseError("NBT data needs more memory than a valid tree of its kind holds (over " +
+                           std::to_string(*memoryLimit) + " bytes)");
     if (memoryHeld > budget)
         throw ::ParseError("NBT data needs more memory than its size justifies (over " + std::to_string(budget) +
                            " bytes for " + std::to_string(stream.getSize()) + " bytes of data)");

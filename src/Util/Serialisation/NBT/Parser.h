@@ -32,6 +32,9 @@ public:
     // wants only what surrounds large arrays still sees the whole tree, so it
     // gives the same answer as a full read about everything it does look at.
     std::optional<std::string> skipArraysInside;
+    // A reader that knows how large a valid tree of its own can be holds a
+    // parse to that, below the budget the input's size gives.
+    std::optional<uint64_t> memoryLimit;
     // The payload of one tag of the given type; nothing when the name is the
     // stop name.
     TagPtr readTag(FileStream& stream, uint8_t typeId, const std::string& name,

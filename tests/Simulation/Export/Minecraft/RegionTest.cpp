@@ -9,6 +9,7 @@
 
 #include <glm/vec3.hpp>
 
+#include <array>
 #include <cstring>
 #include <functional>
 
@@ -146,6 +147,26 @@ struct WrittenRegion {
         file = bytesOf(region.write());
     }
 };
+
+// The reader holds a chunk's tree to what a valid chunk holds: the tallest
+// chunks the writer makes, air throughout (most tree for the fewest sectors)
+// or layered in many blocks, read back whole.
+TEST(Region, TheTallestChunksTheWriterMakesReadBack) {
+    for (const bool layered : {false, true}) {
+        SCOPED_TRACE(layered ? "layered" : "air");
+        BlockRegistry registry;
+        Region region(registry, {0, 0}, 2031);
+        if (layered)
+            for (int x = 0; x < 48; ++x)
+                for (int z = 0; z < 48; ++z)
+                    for (int level = 0; level < 2031; level += 3)
+                        region.setBlocks({x, z}, level, level + 1 + (x * z) % 2,
+                                         std::array{air, stone, water, bedrock}[size_t(level + x + z) % 4]);
+        auto buffer = bufferOf(bytesOf(region.write()));
+        const Region reread = Region::read(registry, buffer);
+        EXPECT_EQ(reread.chunkTags.size(), 1024u);
+    }
+}
 
 TEST(Region, ReadingAndWritingAgainKeepsEveryChunkTree) {
     const WrittenRegion written;

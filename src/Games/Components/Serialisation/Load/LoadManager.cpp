@@ -70,7 +70,8 @@ Xaml::Ptr<SavefileGUIData> LoadManager::makeEntry(const std::filesystem::path& p
 
 void LoadManager::load(const std::filesystem::path& path) {
     try {
-        Saves::SaveFile file = Saves::load(path, Saves::ReadMode::Full);
+        Saves::SaveFile file =
+            Saves::load(path, Saves::ReadMode::Full, Simulation::Worlds::Generators::Generator::largestWorldSide());
         auto world = Saves::Generator(std::move(file.world)).createWorld();
         auto game = std::make_shared<GameData>();
         game->world = std::move(world);

@@ -24,6 +24,8 @@
 #include "Graphics/GUI/DHNoesis/Elements/TutorialNotification.h"
 #include "Graphics/Window.h"
 #include "Platform/Xaml/Selector.h"
+#include "Simulation/Objects/Components/Currency.h"
+#include "Simulation/Objects/Systems/GeneratesCurrency.h"
 #include "Simulation/Worlds/Serialisation/SaveData.h"
 #include "Simulation/Worlds/Serialisation/SaveFile.h"
 
@@ -50,6 +52,9 @@ public:
     explicit TestPlay(Games::Controller& controller) : Default(controller) { registry.add(keeper().get()); }
 };
 
+using Simulation::Objects::Components::Currency;
+using Simulation::Objects::Systems::GeneratesCurrency;
+
 // Level land a little above the sea, for the missions that build: a player
 // sets buildings down on the open ground the mission's first view shows.
 class LevelLand : public Simulation::Worlds::Generators::Generator {
@@ -64,6 +69,15 @@ public:
     RockPropertiesFormat rockPropertiesCell(const Simulation::Worlds::Config::Root&, glm::ivec2,
                                             const WaterFormat&) override {
         return {{0.0f, 4.0f, 1.0f, 9999.0f, 0.0f, 0.0f, 0.0f, 0.0f}};
+    }
+    // Ground farms yield on, as the economy's own table has it: a farm
+    // counts only once it makes food.
+    BiomeFormat biomeCell(const Simulation::Worlds::Config::Root&, glm::ivec2, const WaterFormat&) override {
+        int fertile = 0;
+        for (int id = 1; id < 16; ++id)
+            if (GeneratesCurrency::yield(Currency::FOOD, id) > GeneratesCurrency::yield(Currency::FOOD, fertile))
+                fertile = id;
+        return Simulation::Worlds::Generators::singleBiomeCell(fertile);
     }
 };
 
@@ -434,6 +448,14 @@ int farmCount(SettleComponent& settle, int level = 1) {
     return count;
 }
 
+// Farms the economy books food for: what the mission's objective counts.
+int workingFarms(SettleComponent& settle) {
+    int count = 0;
+    for (const auto& [id, record] : settle.getBuildings())
+        count += record.type == Games::Components::SettleScenario::BuildingType::FARM && record.isWorking();
+    return count;
+}
+
 // The second lesson, seven farms and one farm upgraded.
 void playSettlements(CampaignPlay& runner) {
     auto& settle = runner.settle();
@@ -512,6 +534,7 @@ void playSettlements(CampaignPlay& runner) {
     runner.mouse(runner.getWindow()->getSignalMouseDown(), Kit::MouseEvent::LEFT, Kit::LEFT_DOWN, *farmAt);
     runner.mouse(runner.getWindow()->getSignalMouseUp(), Kit::MouseEvent::LEFT, Kit::LEFT_DOWN, *farmAt);
     runner.frames(3);
+    RUNNER_CHECK(!settle.isFinished());
     RUNNER_CHECK(place(runner, B::BUILD_FARM, farms));
     RUNNER_CHECK(farmCount(settle) == 7);
 }
@@ -609,7 +632,9 @@ TEST_F(CampaignPlayTest, TheSecondMissionIsWonByPlayingItAndOpensTheThird) {
                         }
                         if (runner.play()) {
                             playSettlements(runner);
-                            RUNNER_CHECK(runner.until([&] { return runner.settle().isFinished(); }, 60));
+                            // Won once the seven farms make food, not when they stand.
+                            RUNNER_CHECK(runner.until([&] { return runner.settle().isFinished(); }, 600));
+                            RUNNER_CHECK(workingFarms(runner.settle()) == 7);
                             runner.frames(3);
                             runner.screenshot("campaign_play_won.png");
                             RUNNER_CHECK(runner.clickShown(runner.overlayElement("ContinueButton")));

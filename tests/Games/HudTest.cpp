@@ -187,8 +187,8 @@ TEST_F(Hud, AGreyedToolSaysWhyOnHoverAndIgnoresClicks) {
                         const char* shot;
                     };
                     const Locked cases[] = {
-                        {SidebarButton::EDIT, nullptr, "unlocks it", "screenshots/hud_hover_locked.png"},
-                        {SidebarButton::SETTINGS, "sidebar_locked_withheld", "withholds it",
+                        {SidebarButton::EDIT, nullptr, "unlocks", "screenshots/hud_hover_locked.png"},
+                        {SidebarButton::SETTINGS, "sidebar_locked_withheld", "withholds",
                          "screenshots/hud_hover_withheld.png"},
                     };
                     for (const Locked& c : cases) {

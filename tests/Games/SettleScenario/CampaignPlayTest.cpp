@@ -298,14 +298,15 @@ void playFirstLesson(CampaignPlay& runner, int from, std::optional<int> to) {
             runner.frames(4);
             break;
         case 3:
+            // Held steps are timed: a second and a half of the key.
             runner.keyDown('w');
-            runner.until([&] { return runner.step() != 3; }, 25);
+            runner.until([&] { return runner.step() != 3; }, 600);
             runner.keyUp('w');
             break;
         case 4: {
             runner.moveTo(centre);
             runner.mouse(runner.getWindow()->getSignalMouseDown(), Kit::MouseEvent::LEFT, Kit::LEFT_DOWN, centre);
-            for (int i = 0; i < 90 && runner.step() == 4; ++i) {
+            for (int i = 0; i < 600 && runner.step() == 4; ++i) {
                 runner.mouse(runner.getWindow()->getSignalMouseDrag(), Kit::MouseEvent::LEFT, Kit::LEFT_DOWN,
                              centre + glm::ivec2((i % 30) * 3, 0));
                 runner.frames(1);
@@ -322,7 +323,7 @@ void playFirstLesson(CampaignPlay& runner, int from, std::optional<int> to) {
             break;
         case 7: RUNNER_CHECK(runner.clickItem(B::EDIT)); break;
         case 8:
-            runner.hold(Kit::MouseEvent::LEFT, Kit::LEFT_DOWN, land, 60, [&] { return runner.step() == 8; });
+            runner.hold(Kit::MouseEvent::LEFT, Kit::LEFT_DOWN, land, 900, [&] { return runner.step() == 8; });
             break;
         case 9:
             runner.keyDown(304);
@@ -334,11 +335,17 @@ void playFirstLesson(CampaignPlay& runner, int from, std::optional<int> to) {
             runner.keyUp(304);
             break;
         case 10:
-            runner.hold(Kit::MouseEvent::RIGHT, Kit::RIGHT_DOWN, land, 60, [&] { return runner.step() == 10; });
+            runner.hold(Kit::MouseEvent::RIGHT, Kit::RIGHT_DOWN, land, 900, [&] { return runner.step() == 10; });
             break;
         case 11: runner.speedUp(); break;
+        // One press of the key ends one step at most: the pause, then the
+        // resume (a press the view's hold refuses ends none).
         case 13:
-        case 14: runner.key(' '); runner.frames(2); break;
+        case 14:
+            runner.key(' ');
+            runner.frames(2);
+            RUNNER_CHECK(runner.step() == step || runner.step() == step + 1);
+            break;
         default:
             // The steps read with a Next button.
             RUNNER_CHECK(runner.clickNext());

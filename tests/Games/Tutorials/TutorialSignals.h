@@ -72,13 +72,13 @@ inline Simulation::Data::TimeElapsed frameOf(double seconds) {
     return {true, false, false, false, Util::Time::fromSeconds(seconds), Util::Time::fromSeconds(seconds)};
 }
 
-// An input held for `frames` frames: its event once a frame.
+// An input held for `frames` frames: each frame begins, then its event comes.
 template <typename T, typename V>
 Move heldOn(std::string what, Util::Signal<T> Signals::*signal, V value, int frames, int expected) {
     return {std::move(what),
             [signal, value](Signals& s, Tutorial& t) {
-                (s.*signal).emit(T(value));
                 t.update(frameOf(heldFrameSeconds));
+                (s.*signal).emit(T(value));
             },
             frames, expected};
 }

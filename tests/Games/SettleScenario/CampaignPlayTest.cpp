@@ -29,6 +29,7 @@
 #include "Simulation/Worlds/Serialisation/SaveData.h"
 #include "Simulation/Worlds/Serialisation/SaveFile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -280,7 +281,12 @@ void playFirstLesson(CampaignPlay& runner, int from, std::optional<int> to) {
             lesson->advance();
         runner.frames(3);
     }
-    const double manaAtStart = runner.settle().getCurrency().store[Simulation::Objects::Components::Currency::MANA];
+    const auto mana = [&] { return runner.settle().getCurrency().store[Simulation::Objects::Components::Currency::MANA]; };
+    const double manaAtStart = mana();
+    // The treasury refills its mana up to its cap while the lesson goes on,
+    // and the brush's few seconds cost little: the lowest the mana came to
+    // shows the charges.
+    double lowest = manaAtStart;
     const glm::ivec2 centre = view;
     bool shotTaken = false;
     for (int guard = 0; guard < 200 && !runner.lessons().isCompleted() && (!to || runner.step() < *to); ++guard) {
@@ -352,6 +358,7 @@ void playFirstLesson(CampaignPlay& runner, int from, std::optional<int> to) {
             runner.frames(2);
         }
         runner.frames(2);
+        lowest = std::min(lowest, mana());
     }
     if (to) {
         RUNNER_CHECK(!runner.lessons().isCompleted() && runner.step() == *to);
@@ -359,9 +366,7 @@ void playFirstLesson(CampaignPlay& runner, int from, std::optional<int> to) {
     }
     RUNNER_CHECK(runner.lessons().isCompleted());
     // The brush was paid for.
-    RUNNER_CHECK(runner.until([&] {
-        return runner.settle().getCurrency().store[Simulation::Objects::Components::Currency::MANA] < manaAtStart;
-    }, 60));
+    RUNNER_CHECK(lowest < manaAtStart);
 }
 
 // The first of the lesson's steps that use the brush: the camera's steps

@@ -665,6 +665,10 @@ TEST_F(CampaignPlayTest, TheSecondMissionIsWonOnlyOnceItsSevenFarmsMakeFood) {
                             RUNNER_CHECK(won || workingFarms(settle) < 7);
                             runner.frames(3);
                             runner.screenshot(won ? "campaign_play_won.png" : "campaign_play_idle_farms.png");
+                            // The objectives met (the lesson) are ticked.
+                            runner.moveTo(runner.centreOf(runner.hudElement("ScenarioToolbar")));
+                            runner.frames(3);
+                            runner.screenshot("campaign_play_objectives_ticked.png");
                             if (won)
                                 RUNNER_CHECK(runner.clickShown(runner.overlayElement("ContinueButton")));
                             leaveThroughThePanel(runner);

@@ -170,6 +170,64 @@ TEST_F(Hud, TheHoverBoxShowsTheButtonsTextAfterItsDelayAndHidesSoonAfterTheMouse
                 ::testing::ExitedWithCode(0), "");
 }
 
+// A greyed tool takes no click but still answers the pointer: its hover box
+// gives the tool's text and why it is locked, withheld by the mission or
+// waiting for the mission that unlocks it.
+TEST_F(Hud, AGreyedToolSaysWhyOnHoverAndIgnoresClicks) {
+    EXPECT_EXIT(playHud([](HudHarness& runner) {
+                    auto* grid = runner.view().FindName<Xaml::Grid>("HoverGrid");
+                    RUNNER_CHECK(grid != nullptr);
+                    if (!grid)
+                        return;
+                    const auto shown = [&] { return grid->GetVisibility() == Xaml::Visibility::Visible; };
+                    struct Locked {
+                        SidebarButton button;
+                        const char* reasonKey; // none: the default
+                        const char* expected;
+                        const char* shot;
+                    };
+                    const Locked cases[] = {
+                        {SidebarButton::EDIT, nullptr, "unlocks", "screenshots/hud_hover_locked.png"},
+                        {SidebarButton::SETTINGS, "sidebar_locked_withheld", "withholds",
+                         "screenshots/hud_hover_withheld.png"},
+                    };
+                    for (const Locked& c : cases) {
+                        auto* item = runner.sidebar().findItem(c.button);
+                        RUNNER_CHECK(item != nullptr);
+                        if (!item)
+                            return;
+                        if (c.reasonKey)
+                            item->setLockedReason(c.reasonKey);
+                        runner.sidebar().setButtonStates(std::map<SidebarButton, bool>{{c.button, false}});
+                        runner.frames(3);
+                        const glm::ivec2 at = runner.centreOfItem(c.button);
+                        RUNNER_CHECK(at.x > 0);
+                        runner.click(at);
+                        runner.frames(2);
+                        RUNNER_CHECK(!item->isExpanded());
+                        runner.moveMouse(at);
+                        runner.frames(4, 0.1);
+                        runner.frames(3);
+                        RUNNER_CHECK(shown());
+                        const Kit::Surface8u shot = capture(*runner.getWindow());
+                        Kit::writeImage(c.shot, shot);
+                        const Xaml::Rect box = grid->GetViewBounds();
+                        const auto text = readText(shot, static_cast<int>(box.x), static_cast<int>(box.y),
+                                                   static_cast<int>(box.width), static_cast<int>(box.height));
+                        if (text)
+                            std::fprintf(stderr, "locked hover box: %s\n", text->c_str());
+                        RUNNER_CHECK(text && text->find("Locked") != std::string::npos &&
+                                     text->find(c.expected) != std::string::npos);
+                        runner.moveMouse({640, 400});
+                        runner.frames(2, 0.4);
+                        // Open again, the same button shows its own text only.
+                        runner.sidebar().setButtonStates(std::map<SidebarButton, bool>{{c.button, true}});
+                        RUNNER_CHECK(item->hoverText() == item->getHover());
+                    }
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(Hud, AFloatingTextShowsInItsColourWithABlackOutlineAndIsGoneAfterItsTime) {
     EXPECT_EXIT(playHud([](HudHarness& runner) {
                     const glm::vec4 green{0.2f, 0.9f, 0.25f, 1.0f};

@@ -248,6 +248,51 @@ TEST_F(Toolbar, KeysPauseAndPickSpeedsAndStepTheErosionWithoutTakingTheKey) {
                 ::testing::ExitedWithCode(0), "");
 }
 
+// What the tutorial counts as the player's pause: the pause key and its
+// resume, each once; never the game's own hold of the world, nor a resume
+// the hold refuses. One press of the key is one choice.
+TEST_F(Toolbar, OnlyThePlayersPauseAndResumeAreChosen) {
+    EXPECT_EXIT(playHud([](HudHarness& runner) {
+                    using Util::Input::Action;
+                    auto& toolbar = toolbarOf(runner);
+                    auto& world = worldOf(runner);
+                    world.size = {64, 64};
+                    world.resolution = 1;
+                    Display::HeightCache cache(0, 0, world.size, 1, false);
+                    Display::Manager display(world, cache, hudWindow);
+                    runner.play().getRegistry().add(&display);
+                    auto& fine = display.levelOfDetail.fineChunksVisible;
+                    std::string chosen;
+                    Util::Listener listener;
+                    toolbar.pauseChosen.connect(listener, [&](const bool& paused) { chosen += paused ? "P" : "R"; });
+                    const auto space = [&] {
+                        runner.input().keyDown.emit(Util::Input::mappings().at(Action::PauseToggle1));
+                        runner.frames(2);
+                    };
+                    struct Step {
+                        const char* what;
+                        std::function<void()> act;
+                        const char* chosen;
+                    };
+                    const Step steps[] = {
+                        {"the view comes close and goes", [&] { fine = true; runner.frames(2); fine = false; runner.frames(2); }, ""},
+                        {"one press pauses", space, "P"},
+                        {"the next resumes", space, "R"},
+                        {"a press under the hold is refused", [&] { fine = true; runner.frames(2); space(); }, ""},
+                        {"the hold ends", [&] { fine = false; runner.frames(3); }, ""},
+                    };
+                    for (const Step& step : steps) {
+                        chosen.clear();
+                        step.act();
+                        if (chosen != step.chosen)
+                            std::fprintf(stderr, "%s: chosen '%s'\n", step.what, chosen.c_str());
+                        RUNNER_CHECK(chosen == step.chosen);
+                    }
+                    RUNNER_CHECK(!world.isPaused());
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(Toolbar, CalendarShowsTheSeasonsEdgesAndTheEnglishSeasonOnThePage) {
     EXPECT_EXIT(playHud([](HudHarness& runner) {
                     auto& toolbar = toolbarOf(runner);

@@ -134,6 +134,11 @@ def close_circle():
                            segment(0.66, 0.34, 0.34, 0.66, 0.045)))]
 
 
+def tick():
+    """The objectives' mark of a target met: the font has no tick of its own."""
+    return [((125, 255, 61), any_of(segment(0.18, 0.52, 0.4, 0.74, 0.07), segment(0.4, 0.74, 0.82, 0.26, 0.07)))]
+
+
 def chat():
     # The community: two speech bubbles.
     back = any_of(lambda x, y: ((x - 0.6) / 0.3) ** 2 + ((y - 0.42) / 0.22) ** 2 <= 1,
@@ -286,6 +291,7 @@ ICONS = {
     "general_icon.png": (64, scroll),
     "Close Circle (64x).png": (64, close_circle),
     "discord.png": (128, chat),
+    "tick.png": (64, tick),
 }
 
 
@@ -300,6 +306,7 @@ def main():
     scenario_pictures.write_all(sys.modules[__name__], OUT, tools)
     print("wrote the settlement game's pictures", file=sys.stderr)
     keycaps.write_all(write_png, os.path.join(OUT, "settings", "input"))
+    keycaps.write_cluster(write_png, os.path.join(OUT, "tutorial", "Keys WASD.png"), ["W", "A", "S", "D"])
     print("wrote the key caps", file=sys.stderr)
     for name, extra in EXPLANATIONS.items():
         write_png(os.path.join(OUT, name), 320, 200, render(320, explanation(extra)(), 200, samples=2))

@@ -130,6 +130,22 @@ def write_all(write_png, folder):
         save(write_png, os.path.join(folder, name), pixels)
 
 
+def write_cluster(write_png, path, labels):
+    """The first key above the middle one of the rest, as the keys sit on a
+    keyboard: the tutorial's picture of the keys its text names."""
+    top, rest = labels[0], labels[1:]
+    width = 64 * len(rest)
+    pixels = [[(0, 0, 0, 0)] * width for _ in range(2 * H)]
+    for i, label in enumerate([top] + rest):
+        key = cap(64)
+        text(key, label, 5)
+        x0 = (width - 64) // 2 if i == 0 else 64 * (i - 1)
+        y0 = 0 if i == 0 else H
+        for y in range(H):
+            pixels[y0 + y][x0:x0 + 64] = key[y]
+    save(write_png, path, pixels)
+
+
 def save(write_png, path, pixels):
     flat = bytearray()
     for row in pixels:

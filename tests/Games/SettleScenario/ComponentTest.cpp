@@ -114,6 +114,34 @@ TEST_F(SettleScenario, StartingCurrencyIsCreditedOnceWithTheFirstTreasury) {
                 ::testing::ExitedWithCode(0), "");
 }
 
+// A held brush stops once its stroke has spent a quarter of the mana it
+// found; letting go of the button starts a new stroke with a new allowance.
+TEST_F(SettleScenario, OneStrokeSpendsAtMostAQuarterOfTheMana) {
+    EXPECT_EXIT(playHud([](HudHarness& runner) {
+                    Settle settle(runner);
+                    settle.component->startScenario(description());
+                    const double mana = 41.0 * raisePrice;
+                    settle.answerTreasury(storeOf(mana));
+                    settle.frame();
+                    const auto strokeEdits = [&] {
+                        int allowed = 0;
+                        for (int i = 0; i < 40; ++i)
+                            allowed += settle.component->allowEdit(raiseEdit(), centre) ? 1 : 0;
+                        return allowed;
+                    };
+                    // Ten of the forty-one edits the store would pay for.
+                    RUNNER_CHECK(strokeEdits() == 10);
+                    RUNNER_CHECK(strokeEdits() == 0);
+                    settle.mouse(runner.getWindow()->getSignalMouseUp(), Kit::MouseEvent::LEFT, Kit::LEFT_DOWN, centre);
+                    // The treasury as the service answers after the first stroke.
+                    settle.answerTreasury(storeOf(30.5 * raisePrice));
+                    settle.frame();
+                    const int second = strokeEdits();
+                    RUNNER_CHECK(second == 7);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(SettleScenario, EditsAndTemperatureChangesArePaidInManaWhileTheStoreExceedsThePrice) {
     EXPECT_EXIT(playHud([](HudHarness& runner) {
                     struct Case {

@@ -86,12 +86,12 @@ TEST_F(SettleOverlay, OnlyTheChosenPanelShowsAndOnlyWhileTheFlagIsSet) {
                     }
                     RUNNER_CHECK(view.getPanelType() == 2);
 
-                    // Shown under a point, centred on it.
+                    // Shown under the pointer, centred on it, 30 pixels below.
                     view.setBuildingOverlayType(1);
                     view.setBuildingOverlayVisible(true);
                     view.getHover().setName("building_MILL");
                     page.frames(3);
-                    view.setBuildingOverlayPosition({700.0f, 200.0f});
+                    view.setBuildingOverlayPosition({700.0f, 170.0f});
                     page.frames(2);
                     page.screenshot("settle_overlay_mill.png");
                     auto* mill = page.element("BuildingOverlayMill");
@@ -122,6 +122,10 @@ TEST_F(SettleOverlay, OnlyTheChosenPanelShowsAndOnlyWhileTheFlagIsSet) {
                             std::fprintf(stderr, "%s: panel at %.0f,%.0f size %.0fx%.0f\n", edge.name, left, top,
                                          mill->GetActualWidth(), mill->GetActualHeight());
                         RUNNER_CHECK(inside);
+                        // Nor does it lie under the pointer, whose click is the land's.
+                        const bool overPointer = edge.point.x >= left && edge.point.x < left + mill->GetActualWidth() &&
+                                                 edge.point.y >= top && edge.point.y < top + mill->GetActualHeight();
+                        RUNNER_CHECK(!overPointer);
                     }
                     page.screenshot("settle_overlay_mill_corner.png");
 

@@ -219,7 +219,7 @@ TEST_F(SettlePlayMode, TheHudShowsTheScenarioPanelsAndHidesTheTimeControlsOnlyIn
                         RUNNER_CHECK(!buttons.empty());
                         int locked = 0;
                         for (auto* button : buttons) {
-                            const bool open = Xaml::asBool(button->GetValue(Xaml::UIElement::IsHitTestVisibleProperty()), true);
+                            const bool open = button->isOpen();
                             locked += open ? 0 : 1;
                             RUNNER_CHECK(lockState(button) == (open ? "Enabled" : "Disabled"));
                         }

@@ -52,7 +52,7 @@ TEST(TutorialLessons, RoadsTakesAnEditThatAlreadyUsesDirt) {
           sendOn("igneous", &Signals::editSelected, edit(1, 1), 1, 4),
           // Opening the edit tool sends the current edit: dirt already chosen ends the step.
           sendOn("current edit of dirt", &Signals::editSelected, edit(3, 0), 1, 5),
-          sendOn("dirt", &Signals::terrainAdded, true, 50, 5), sendOn("dirt", &Signals::terrainAdded, true, 1, 6),
+          heldOn("dirt", &Signals::terrainAdded, true, 7, 5), heldOn("dirt", &Signals::terrainAdded, true, 1, 6),
           next(7)});
     EXPECT_TRUE(tutorial.getSteps()[5].progressShown);
     endsWith(s, tutorial, next(0));

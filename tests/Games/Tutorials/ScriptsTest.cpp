@@ -4,6 +4,9 @@
 #include "Games/Components/Tutorials/ScenarioFirst.h"
 #include "Games/Components/Tutorials/Snowy.h"
 #include "TutorialSignals.h"
+#include "Util/Config.h"
+
+#include <filesystem>
 
 using namespace TutorialTest;
 namespace Tutorials = Games::Components::Tutorials;
@@ -12,11 +15,11 @@ namespace {
 
 std::vector<Move> keyPans(int first) {
     return {
-        sendOn("pan down before up", &Signals::pannedDown, true, 5, first),
-        sendOn("pan up", &Signals::pannedUp, true, 20, first + 1),
-        sendOn("pan down", &Signals::pannedDown, true, 20, first + 2),
-        sendOn("pan left", &Signals::pannedLeft, true, 20, first + 3),
-        sendOn("pan right", &Signals::pannedRight, true, 20, first + 4),
+        heldOn("pan down before up", &Signals::pannedDown, true, 5, first),
+        heldOn("pan up", &Signals::pannedUp, true, 4, first + 1),
+        heldOn("pan down", &Signals::pannedDown, true, 4, first + 2),
+        heldOn("pan left", &Signals::pannedLeft, true, 4, first + 3),
+        heldOn("pan right", &Signals::pannedRight, true, 4, first + 4),
     };
 }
 
@@ -45,21 +48,21 @@ TEST(TutorialScripts, TheIntroductionIsWalkedOneControlAtATime) {
     const auto pans = keyPans(3);
     moves.insert(moves.end(), pans.begin(), pans.end());
     const std::vector<Move> rest = {
-        sendOn("mouse pan, one short", &Signals::mousePanned, glm::vec3(1.0f), 66, 7),
-        sendOn("mouse pan", &Signals::mousePanned, glm::vec3(1.0f), 1, 8),
+        heldOn("mouse pan, one short", &Signals::mousePanned, glm::vec3(1.0f), 3, 7),
+        heldOn("mouse pan", &Signals::mousePanned, glm::vec3(1.0f), 1, 8),
         sendOn("rotate right first", &Signals::rotatedRight, true, 1, 8),
         sendOn("rotate left", &Signals::rotatedLeft, true, 1, 9),
         sendOn("rotate right", &Signals::rotatedRight, true, 1, 10),
-        sendOn("terrain added before the tool", &Signals::terrainAdded, true, 60, 10),
+        heldOn("terrain added before the tool", &Signals::terrainAdded, true, 60, 10),
         sendOn("edit opened", &Signals::editOpened, true, 1, 11),
-        sendOn("terrain added, one short", &Signals::terrainAdded, true, 50, 11),
-        sendOn("terrain added", &Signals::terrainAdded, true, 1, 12),
+        heldOn("terrain added, one short", &Signals::terrainAdded, true, 7, 11),
+        heldOn("terrain added", &Signals::terrainAdded, true, 1, 12),
         sendOn("brush resized", &Signals::brushResized, true, 20, 13),
-        sendOn("terrain removed", &Signals::terrainRemoved, true, 51, 14),
+        heldOn("terrain removed", &Signals::terrainRemoved, true, 8, 14),
         sendOn("material opened", &Signals::materialOpened, true, 1, 15),
         sendOn("dirt chosen", &Signals::editSelected, edit(0, 0), 1, 15),
         sendOn("igneous chosen", &Signals::editSelected, edit(0, 1), 1, 16),
-        sendOn("igneous added", &Signals::terrainAdded, true, 51, 17),
+        heldOn("igneous added", &Signals::terrainAdded, true, 8, 17),
         sendOn("erosion changed", &Signals::erosionChanged, 2, 1, 18),
         sendOn("speed changed", &Signals::speedChanged, 2, 1, 19),
         sendOn("speed changed again", &Signals::speedChanged, 3, 1, 20),
@@ -83,9 +86,37 @@ TEST(TutorialScripts, TheIntroductionsStepsShowWhatTheyAsk) {
     EXPECT_FALSE(steps[0].progressShown);
     EXPECT_FALSE(steps[0].image);
     EXPECT_EQ(steps[1].image, "images/tutorial/Mouse Scroll Wheel.png");
-    EXPECT_EQ(steps[5].image, "images/tutorial/Arrow Left (64x).png");
+    EXPECT_EQ(steps[5].image, "images/settings/input/A_Flat_3.png");
     EXPECT_EQ(steps[15].anchors, (std::vector<std::string>{"EDIT", "EDIT_MATERIAL", "EDIT_IGNEOUS"}));
     EXPECT_EQ(steps[23].textKey, "tutorial_intro_conclusion");
+}
+
+// A key step shows the keys its text names, in pictures the game ships.
+TEST(TutorialScripts, KeyStepsShowTheKeysTheirTextsName) {
+    Signals s;
+    const Tutorials::Introduction introduction(s.camera(), s.edits(), s.sidebar(), s.toolbar());
+    const Tutorials::ScenarioFirst first(s.camera(), s.edits(), s.sidebar(), s.toolbar());
+    const struct {
+        const Tutorial* tutorial;
+        const char* textKey;
+        const char* image;
+    } cases[] = {
+        {&introduction, "tutorial_intro_pan_w", "images/settings/input/W_Flat_3.png"},
+        {&introduction, "tutorial_intro_pan_s", "images/settings/input/S_Flat_3.png"},
+        {&introduction, "tutorial_intro_pan_a", "images/settings/input/A_Flat_3.png"},
+        {&introduction, "tutorial_intro_pan_d", "images/settings/input/D_Flat_3.png"},
+        {&first, "tutorial_intro_pan_wasd", "images/tutorial/Keys WASD.png"},
+    };
+    for (const auto& c : cases) {
+        bool found = false;
+        for (const auto& step : c.tutorial->getSteps())
+            if (step.textKey == c.textKey) {
+                found = true;
+                EXPECT_EQ(step.image, c.image) << c.textKey;
+                EXPECT_TRUE(std::filesystem::exists(Util::Config::assetsPath() / "ui" / c.image)) << c.image;
+            }
+        EXPECT_TRUE(found) << c.textKey;
+    }
 }
 
 TEST(TutorialScripts, TheFirstScenarioTakesAnyKeyPanAndSkipsMaterials) {
@@ -97,18 +128,18 @@ TEST(TutorialScripts, TheFirstScenarioTakesAnyKeyPanAndSkipsMaterials) {
              next(1),
              sendOn("zoom in", &Signals::zoomed, -0.5f, 20, 2),
              sendOn("zoom out", &Signals::zoomed, 0.5f, 20, 3),
-             sendOn("pan up", &Signals::pannedUp, true, 5, 3),
-             sendOn("pan down", &Signals::pannedDown, true, 5, 3),
-             sendOn("pan left", &Signals::pannedLeft, true, 5, 3),
-             sendOn("pan right", &Signals::pannedRight, true, 5, 4),
-             sendOn("mouse pan", &Signals::mousePanned, glm::vec3(0.0f), 67, 5),
+             heldOn("pan up", &Signals::pannedUp, true, 1, 3),
+             heldOn("pan down", &Signals::pannedDown, true, 1, 3),
+             heldOn("pan left", &Signals::pannedLeft, true, 1, 3),
+             heldOn("pan right", &Signals::pannedRight, true, 1, 4),
+             heldOn("mouse pan", &Signals::mousePanned, glm::vec3(0.0f), 4, 5),
              sendOn("rotate left", &Signals::rotatedLeft, true, 1, 6),
              sendOn("rotate right", &Signals::rotatedRight, true, 1, 7),
              sendOn("material opened is not asked", &Signals::materialOpened, true, 1, 7),
              sendOn("edit opened", &Signals::editOpened, true, 1, 8),
-             sendOn("terrain added", &Signals::terrainAdded, true, 51, 9),
+             heldOn("terrain added", &Signals::terrainAdded, true, 8, 9),
              sendOn("brush resized", &Signals::brushResized, true, 20, 10),
-             sendOn("terrain removed", &Signals::terrainRemoved, true, 51, 11),
+             heldOn("terrain removed", &Signals::terrainRemoved, true, 8, 11),
              sendOn("erosion is not asked", &Signals::erosionChanged, 1, 1, 11),
              sendOn("speed changed", &Signals::speedChanged, 2, 1, 12),
              next(13),
@@ -150,6 +181,52 @@ TEST(TutorialScripts, ProgressLeavesAStepAtOneAndStartsTheNextAtNothing) {
     EXPECT_EQ(left, 1);
     EXPECT_EQ(tutorial.getCurrent(), 2);
     EXPECT_EQ(tutorial.getProgress(), 0.0f);
+}
+
+struct HoldCase {
+    const char* name;
+    double framesPerSecond;
+};
+
+class HeldSteps : public ::testing::TestWithParam<HoldCase> {};
+
+// The brush step asks for three seconds of the brush, on a fast machine and
+// on one that draws two frames a second alike.
+TEST_P(HeldSteps, AHoldLastsItsSecondsAtAnyFrameRate) {
+    Signals s;
+    Tutorials::Introduction tutorial(s.camera(), s.edits(), s.sidebar(), s.toolbar());
+    while (tutorial.getCurrent() < 11)
+        tutorial.advance();
+    const double frame = 1.0 / GetParam().framesPerSecond;
+    double held = 0.0;
+    while (tutorial.getCurrent() == 11 && held < 10.0) {
+        s.terrainAdded.emit(true);
+        tutorial.update(frameOf(frame));
+        held += frame;
+    }
+    EXPECT_EQ(tutorial.getCurrent(), 12);
+    EXPECT_NEAR(held, 3.0, frame + 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameRates, HeldSteps,
+                         ::testing::Values(HoldCase{"Sixty", 60.0}, HoldCase{"Ten", 10.0}, HoldCase{"Two", 2.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Several events of one frame count as one frame, and a frame that stalled
+// counts as half a second at most.
+TEST(TutorialScripts, AFrameOfHoldingCountsOnceAndAStallLittle) {
+    Signals s;
+    Tutorials::Introduction tutorial(s.camera(), s.edits(), s.sidebar(), s.toolbar());
+    while (tutorial.getCurrent() < 11)
+        tutorial.advance();
+    tutorial.update(frameOf(0.3));
+    for (int i = 0; i < 50; ++i)
+        s.terrainAdded.emit(true);
+    EXPECT_NEAR(tutorial.getProgress(), 0.1f, 1e-6f);
+    tutorial.update(frameOf(20.0));
+    s.terrainAdded.emit(true);
+    EXPECT_NEAR(tutorial.getProgress(), 0.1f + 0.5f / 3.0f, 1e-6f);
+    EXPECT_EQ(tutorial.getCurrent(), 11);
 }
 
 TEST(TutorialScripts, DestroyingATutorialDisconnectsIt) {

@@ -64,6 +64,25 @@ Move sendOn(std::string what, Util::Signal<T> Signals::*signal, V value, int tim
     return {std::move(what), [signal, value](Signals& s, Tutorial&) { (s.*signal).emit(T(value)); }, times, expected};
 }
 
+// Frames of a held input: 0.375 s each, so the steps' holds of 1.5 and 3
+// seconds are whole numbers of frames (4 and 8) summed without rounding.
+constexpr double heldFrameSeconds = 0.375;
+
+inline Simulation::Data::TimeElapsed frameOf(double seconds) {
+    return {true, false, false, false, Util::Time::fromSeconds(seconds), Util::Time::fromSeconds(seconds)};
+}
+
+// An input held for `frames` frames: each frame begins, then its event comes.
+template <typename T, typename V>
+Move heldOn(std::string what, Util::Signal<T> Signals::*signal, V value, int frames, int expected) {
+    return {std::move(what),
+            [signal, value](Signals& s, Tutorial& t) {
+                t.update(frameOf(heldFrameSeconds));
+                (s.*signal).emit(T(value));
+            },
+            frames, expected};
+}
+
 inline Simulation::Worlds::WorldEdit edit(int method, int material) {
     Simulation::Worlds::WorldEdit value;
     value.method = method;

@@ -12,6 +12,7 @@ SidebarItem::SidebarItem(SidebarButton id, const std::string& imagePath, const s
                          Util::ObjectRegistry& registry, bool action)
     : sub_items(Xaml::MakePtr<Xaml::ObservableCollection<SidebarItem>>()),
       image(Xaml::MakePtr<Xaml::BitmapImage>(imagePath)), hover(hoverKey, "hover", *this),
+      lockedReason("sidebar_locked_not_won", "locked_reason", *this),
       clickCommand(Xaml::MakePtr<Xaml::DelegateCommand>()), mouseEnterCommand(Xaml::MakePtr<Xaml::DelegateCommand>()),
       mouseLeaveCommand(Xaml::MakePtr<Xaml::DelegateCommand>()), clickCallback(std::move(click)),
       collapseCallback(std::move(collapse)), hoverCallback(std::move(hoverFunction)), action(action), id(id),
@@ -30,11 +31,11 @@ SidebarItem::SidebarItem(SidebarButton id, const std::string& imagePath, const s
     clickCommand->SetExecuteFunc([this](const Xaml::Value& parameter) { onClick(parameter); });
     mouseEnterCommand->SetExecuteFunc([this](const Xaml::Value&) {
         if (hoverCallback)
-            hoverCallback(hover.getValue(), true);
+            hoverCallback(hoverText(), true);
     });
     mouseLeaveCommand->SetExecuteFunc([this](const Xaml::Value&) {
         if (hoverCallback)
-            hoverCallback(hover.getValue(), false);
+            hoverCallback(hoverText(), false);
     });
 }
 
@@ -61,6 +62,10 @@ void SidebarItem::setEnabled(bool value) {
         return;
     enabled = value;
     OnPropertyChanged("enabled");
+}
+
+std::string SidebarItem::hoverText() const {
+    return enabled ? hover.getValue() : hover.getValue() + "\n" + lockedReason.getValue();
 }
 
 SidebarItem* SidebarItem::find(SidebarButton wanted) {

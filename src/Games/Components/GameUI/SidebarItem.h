@@ -42,6 +42,11 @@ public:
     void setImage(const Xaml::Ptr<Xaml::BitmapImage>& value);
     // Notifies "enabled" only on a change.
     void setEnabled(bool value);
+    // Why the tool is locked, a text key the hover box shows under the
+    // tool's own text while it is greyed.
+    void setLockedReason(const std::string& key) { lockedReason.setKey(key); }
+    // What the hover box shows for the tool.
+    std::string hoverText() const;
     // This item or the first of its descendants (depth first) with the id.
     SidebarItem* find(SidebarButton wanted);
 
@@ -60,6 +65,7 @@ public:
     Xaml::BitmapImage* getImage() const { return image.GetPtr(); }
     const Xaml::Ptr<Xaml::BitmapImage>& getImagePtr() const { return image; }
     const std::string& getHover() const { return hover.getValue(); }
+    const std::string& getLockedReason() const { return lockedReason.getValue(); }
     bool isEnabled() const { return enabled; }
     bool isAction() const { return action; }
     bool isExpanded() const { return expanded; }
@@ -75,6 +81,7 @@ private:
     float child_size = 0;
     Xaml::Ptr<Xaml::BitmapImage> image;
     Graphics::GUI::DHNoesis::LocalisedString hover;
+    Graphics::GUI::DHNoesis::LocalisedString lockedReason;
     Xaml::Ptr<Xaml::DelegateCommand> clickCommand;
     Xaml::Ptr<Xaml::DelegateCommand> mouseEnterCommand;
     Xaml::Ptr<Xaml::DelegateCommand> mouseLeaveCommand;

@@ -22,16 +22,27 @@ const Xaml::DependencyProperty& SidebarToggleButton::MouseLeaveCommandProperty()
     return p;
 }
 
+const Xaml::DependencyProperty& SidebarToggleButton::OpenProperty() {
+    static const auto& p = Xaml::DependencyProperty::Register(StaticGetClassType(), "Open", Xaml::ValueKind::Bool,
+                                                              Xaml::PropertyMetadata(Xaml::Value(true)));
+    return p;
+}
+
+bool SidebarToggleButton::isOpen() const { return Xaml::asBool(GetValue(OpenProperty()), true); }
+
 void SidebarToggleButton::registerClass() {
     if (Xaml::IsComponentRegistered(StaticGetClassType().GetName()))
         return;
     // The loader finds properties by name, so they must exist before a page names them.
     MouseEnterCommandProperty();
     MouseLeaveCommandProperty();
+    OpenProperty();
     Xaml::RegisterComponent<SidebarToggleButton>();
 }
 
 void SidebarToggleButton::OnClick() {
+    if (!isOpen())
+        return;
     Xaml::Ptr<SidebarToggleButton> keepAlive(this);
     const auto* item = dynamic_cast<const SidebarItem*>(GetDataContext());
     if (!item || !item->isAction())
@@ -49,8 +60,7 @@ void SidebarToggleButton::OnClick() {
 
 void SidebarToggleButton::UpdateVisualStates(bool useTransitions) {
     ToggleButton::UpdateVisualStates(useTransitions);
-    const bool open = Xaml::asBool(GetValue(IsHitTestVisibleProperty()), true);
-    Xaml::VisualStateManager::GoToState(this, open ? "Enabled" : "Disabled", useTransitions);
+    Xaml::VisualStateManager::GoToState(this, isOpen() ? "Enabled" : "Disabled", useTransitions);
 }
 
 void SidebarToggleButton::OnRoutedEvent(const Xaml::RoutedEventArgs& args) {
@@ -69,7 +79,7 @@ void SidebarToggleButton::OnRoutedEvent(const Xaml::RoutedEventArgs& args) {
 void SidebarToggleButton::OnPropertyChanged(const Xaml::DependencyProperty& property, const Xaml::Value& oldValue,
                                             const Xaml::Value& newValue) {
     ToggleButton::OnPropertyChanged(property, oldValue, newValue);
-    if (&property == &IsHitTestVisibleProperty() && templated)
+    if (&property == &OpenProperty() && templated)
         UpdateVisualStates(false);
     if (&property != &IsCheckedProperty())
         return;

@@ -9,14 +9,17 @@ namespace Games::Components::GameUI {
 // "Collapsed"; a click checks it before its command runs, so the item's click
 // handler already finds the new state, and the command is handed the button
 // itself. A one-shot item's button is never checked. The pointer entering and leaving runs the two bound commands (the
-// hover box's show and hide). A button the scenario has locked takes no
-// clicks (it is not hit-test visible) and shows the visual state "Disabled"
-// so the player sees why nothing happens; an open one shows "Enabled".
+// hover box's show and hide). A button the scenario has locked ("Open"
+// false) ignores clicks and shows the visual state "Disabled"; it still
+// takes the pointer, so its hover box can say why it is locked. An open one
+// shows "Enabled".
 class SidebarToggleButton : public Xaml::ToggleButton {
     XAML_DECLARE_TYPE(SidebarToggleButton)
 public:
     static const Xaml::DependencyProperty& MouseEnterCommandProperty();
     static const Xaml::DependencyProperty& MouseLeaveCommandProperty();
+    static const Xaml::DependencyProperty& OpenProperty();
+    bool isOpen() const;
     // Makes the class known to the page loader (once; later calls do nothing).
     static void registerClass();
 

@@ -115,7 +115,10 @@ void Toolbar::requestPause(bool paused) {
         pausedChanged.emit(false);
         return;
     }
+    const bool was = world.isPaused();
     applyPause(paused);
+    if (was != paused)
+        pauseChosen.emit(paused);
 }
 
 void Toolbar::applyPause(bool paused) {

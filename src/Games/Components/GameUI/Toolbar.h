@@ -59,6 +59,10 @@ public:
     Util::Signal<int> erosionChanged;
     Util::Signal<int> speedChanged;
     Util::Signal<bool> pausedChanged;
+    // The player's own pause or resume, by key or by the speed list, once it
+    // took effect: true when paused. A hold's pause and release, and a
+    // resume the hold refuses, are not the player's.
+    Util::Signal<bool> pauseChosen;
 
 private:
     Util::ObjectRegistry& registry;

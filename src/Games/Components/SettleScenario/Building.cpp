@@ -16,7 +16,23 @@ CurrencyAmounts scaled(const Amounts& amounts, double factor) {
     return result;
 }
 
+const glm::vec4 millColour{24.0f / 255.0f, 73.0f / 255.0f, 28.0f / 255.0f, 1.0f};
+const glm::vec4 buildingColour{203.0f / 255.0f, 30.0f / 255.0f, 45.0f / 255.0f, 1.0f};
+const glm::vec4 fertileColour{60.0f / 255.0f, 190.0f / 255.0f, 70.0f / 255.0f, 1.0f};
+
 } // namespace
+
+// While a building that makes something is set down, its catchment shows
+// whether the ground there yields: green where the economy books output for
+// it, the building red where it books none (barren ground, rock, water).
+glm::vec4 catchmentColour(const Building& b, bool settingDown) {
+    if (b.type == BuildingType::MILL)
+        return millColour;
+    const auto& production = b.efficiency.production;
+    if (settingDown && production.valid && production.value2 > 0.0)
+        return fertileColour;
+    return buildingColour;
+}
 
 const EfficiencyLine& efficiencyLine(const Simulation::Objects::Components::Efficiency& efficiency, int index) {
     using Lines = Simulation::Objects::Components::Efficiency;
@@ -45,6 +61,10 @@ CurrencyType Building::producedCurrency() const { return config().currency; }
 double Building::radius() const { return config().radius; }
 
 bool Building::canUpgrade() const { return level < config().maxLevel; }
+
+bool Building::isWorking() const {
+    return !preview && enabled && entity.has_value() && efficiency.production.valid && efficiency.production.value2 > 0.0;
+}
 
 double Building::lengthFactor() const { return type == BuildingType::ROAD ? distance / roadLengthUnit : 1.0; }
 

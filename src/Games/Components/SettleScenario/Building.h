@@ -9,6 +9,7 @@
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include <array>
 #include <cstdint>
@@ -36,6 +37,10 @@ struct Building : public virtual Util::HasId<Building> {
     double radius() const;
     void setEfficiency(const Simulation::Objects::Components::Efficiency& value) { efficiency = value; }
     bool canUpgrade() const;
+    // Standing, switched on and booked a positive output of its currency by
+    // the economy's last run: a farm on barren ground or without hands to
+    // work it stands there but makes nothing.
+    bool isWorking() const;
     // A road's prices scale with its length (`distance`) in units of 250.
     CurrencyAmounts placementCost() const;
     // Half of everything invested; a tenth of it to move.
@@ -65,5 +70,9 @@ private:
     // What a road's prices are multiplied by: its length in units of 250; 1 for any other building.
     double lengthFactor() const;
 };
+
+// The tint of a building's catchment on the land; `settingDown` while it is
+// placed or moved.
+glm::vec4 catchmentColour(const Building& b, bool settingDown);
 
 } // namespace Games::Components::SettleScenario

@@ -7,6 +7,8 @@
 #include "Display/Manager.h"
 #include "Games/Components/GameUI/Component.h"
 #include "Games/Components/GameUI/RainfallData.h"
+#include "Games/Components/GameUI/Sidebar.h"
+#include "Games/Components/GameUI/SidebarItem.h"
 #include "Games/Components/GameUI/TemperatureData.h"
 #include "Games/Components/GameUI/Toolbar.h"
 #include "Games/Components/SettleScenario/GUI/Currency.h"
@@ -104,6 +106,10 @@ void Component::registerMouse() {
     window.addMouseDownListener(listenerName, [this](Kit::MouseEvent& event) { return onMouseDown(event); });
     window.addMouseMoveListener(listenerName, [this](Kit::MouseEvent& event) { return onMouseMove(event); });
     window.addMouseDragListener(listenerName, [this](Kit::MouseEvent& event) { return onMouseDrag(event); });
+    window.addMouseUpListener(listenerName, [this](Kit::MouseEvent&) {
+        endStroke();
+        return false;
+    });
     window.addListener(listenerName, 0);
 }
 
@@ -155,8 +161,13 @@ void Component::startScenario(const Simulation::Worlds::Serialisation::ScenarioD
         view->getData().getToolbar()->setErosionSpeed(2);
         view->getData().getToolbar()->setTimeControlsVisible(false);
     }
-    if (GameUI::Sidebar* bar = sidebar())
+    if (GameUI::Sidebar* bar = sidebar()) {
         bar->setButtonStates(sidebarStates(campaign().buttonStatesFor(scenario)));
+        // The rest of the locked tools wait for the mission that unlocks them.
+        for (const auto& restriction : scenario.restrictions)
+            if (GameUI::SidebarItem* item = bar->findItem(GameUI::SidebarButton(restriction.button)))
+                item->setLockedReason("sidebar_locked_withheld");
+    }
     scenarioPanel->setVisible(true);
     Analytics::setScenario(scenario.id);
     Analytics::send(Analytics::Event("scenario_started", {{"scenario_id", scenario.id}}));

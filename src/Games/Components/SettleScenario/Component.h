@@ -191,6 +191,8 @@ private:
 
     // Charges.
     bool charge(double price, glm::ivec2 textPosition);
+    // The button let go: the next edit starts a new stroke and its allowance.
+    void endStroke();
 
     // The placement state machine.
     void chooseBuilding(GameUI::SidebarButton button);
@@ -234,6 +236,7 @@ private:
     void fillBuildingDetails(Building& b, glm::vec3 position);
     void listNeighbours(const Building& b);
     void showCosts(const Building& b);
+    std::vector<Xaml::Rect> panelKeepClear() const;
 
     Graphics::Window& window;
     Simulation::Worlds::Config::Root& worldConfig;
@@ -274,6 +277,11 @@ private:
     Util::Clock scenarioClock;
     // Charges summed for one floating text every half second.
     double accumulatedCost = 0.0;
+    // The brush stroke under way: what it may spend, has spent, and whether
+    // it was stopped at its allowance (said once).
+    std::optional<double> strokeBudget;
+    double strokeSpent = 0.0;
+    bool strokeStopped = false;
     glm::ivec2 costTextPosition{0};
     Util::Time costTextTimer = Util::Time::fromMilliseconds(0.0);
     Util::Time costTextInterval = Util::Time::fromSeconds(0.5);

@@ -3,6 +3,10 @@
 #include "Games/Components/SettleScenario/Component.h"
 
 #include "Display/Manager.h"
+#include "Games/Components/GameUI/Component.h"
+#include "Games/Components/GameUI/GameGUIView.h"
+#include "Graphics/GUI/DHNoesis/Elements/TutorialNotification.h"
+#include "Graphics/GUI/DHNoesis/Tutorials.h"
 #include "Games/Components/SettleScenario/GUI/Currency.h"
 #include "Graphics/GUI/DHNoesis/Manager.h"
 #include "Simulation/Biomes/Manager.h"
@@ -31,9 +35,6 @@ void addLine(LineSum& sum, const EfficiencyLine& line) {
     sum.first += line.value1;
     sum.second += line.value2;
 }
-
-const glm::vec4 millColour{24.0f / 255.0f, 73.0f / 255.0f, 28.0f / 255.0f, 1.0f};
-const glm::vec4 buildingColour{203.0f / 255.0f, 30.0f / 255.0f, 45.0f / 255.0f, 1.0f};
 
 } // namespace
 
@@ -85,6 +86,15 @@ void Component::updateHover() {
         detailsAnchor = cursorPosition;
     if (state == Placing || state == Moving)
         currentBuilding->position = point;
+}
+
+// What a building's panel must not cover: the tutorial's box and arrows.
+std::vector<Xaml::Rect> Component::panelKeepClear() const {
+    auto keepClear = uiManager.getTutorials().shownAnchorBounds();
+    if (GameUI::GameGUIView* view = hud.getView())
+        if (const auto box = view->findTutorialNotification().shownBounds())
+            keepClear.push_back(*box);
+    return keepClear;
 }
 
 void Component::listNeighbours(const Building& b) {
@@ -153,7 +163,10 @@ void Component::fillBuildingDetails(Building& b, glm::vec3 position) {
     hover.setButtonsVisible(!b.preview && b.type != BuildingType::SETTLEMENT);
     hover.setLevel(unsigned(b.level));
     view->setBuildingOverlayVisible(true);
-    view->setBuildingOverlayPosition({float(detailsAnchor.x), float(detailsAnchor.y + 30)});
+    view->setBuildingOverlayPosition(glm::vec2(detailsAnchor), panelKeepClear());
+    // Only the details' panel stands still for its buttons; one that follows
+    // the pointer would take the click meant for the land.
+    view->setBuildingOverlayTakesClicks(state == ShowingDetails);
     hover.setUpgradeEnabled(b.canUpgrade());
     hover.setEnabled(b.enabled);
 
@@ -162,7 +175,7 @@ void Component::fillBuildingDetails(Building& b, glm::vec3 position) {
         overlayUniforms.setOverlayMode(3);
         overlayUniforms.setMouse({position.x, position.z}, float(b.radius()));
         overlayUniforms.setIntensityCurrency(std::int32_t(b.producedCurrency()));
-        overlayUniforms.buildingColour = b.type == BuildingType::MILL ? millColour : buildingColour;
+        overlayUniforms.buildingColour = catchmentColour(b, state == Placing || state == Moving);
     } else {
         overlayUniforms.setOverlayMode(0);
     }

@@ -42,8 +42,8 @@ void Component::updateObjectives() {
         objectives.push_back({count >= target, fmt::format("{} / {}", count, target), key});
     };
     if (scenario.id == "settlements")
-        counted(countBuildings(buildings, [](const Building& b) { return b.type == BuildingType::FARM && b.enabled; }), 7,
-                "MISSION_TARGET_farms");
+        counted(countBuildings(buildings, [](const Building& b) { return b.type == BuildingType::FARM && b.isWorking(); }),
+                7, "MISSION_TARGET_farms");
     if (scenario.id == "fjords")
         counted(countBuildings(buildings, [](const Building& b) { return b.type == BuildingType::FARM && b.level > 1; }), 7,
                 "MISSION_TARGET_farms_upgraded");

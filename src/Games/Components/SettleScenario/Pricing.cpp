@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <fmt/format.h>
-#include <iostream>
 
 namespace Games::Components::SettleScenario {
 
@@ -16,6 +15,10 @@ namespace {
 
 // Raising the temperature a degree costs five times what lowering it does.
 constexpr double warmingPerDegree = 500.0, coolingPerDegree = 100.0;
+// One stroke of the brush spends at most this share of the mana it found:
+// a long hold must not empty the treasury unnoticed. The player lets go and
+// presses again to spend more.
+constexpr double strokeShare = 0.25;
 
 } // namespace
 
@@ -23,8 +26,24 @@ bool Component::allowEdit(const Simulation::Worlds::WorldEdit& edit, glm::ivec2 
     if (!running || !chargeWorldEdits)
         return true;
     const double price = worldEditCost(terrain, edit);
-    std::cout << price << '\n';
-    return charge(price, pixel);
+    if (!strokeBudget)
+        strokeBudget = strokeShare * currency.store[CurrencyType::MANA];
+    if (strokeSpent + price > *strokeBudget) {
+        if (!strokeStopped)
+            showRefusal("settle_stroke_limit", pixel);
+        strokeStopped = true;
+        return false;
+    }
+    if (!charge(price, pixel))
+        return false;
+    strokeSpent += price;
+    return true;
+}
+
+void Component::endStroke() {
+    strokeBudget.reset();
+    strokeSpent = 0.0;
+    strokeStopped = false;
 }
 
 bool Component::chargeTemperatureChange(double change) {

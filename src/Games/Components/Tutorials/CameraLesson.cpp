@@ -31,9 +31,9 @@ std::vector<TutorialStep> CameraLesson::brushSteps() {
 
 void CameraLesson::watchBrush(const SidebarEvents& sidebar, const EditEvents& edits, std::int32_t openEdit) {
     sidebar.editOpened.connect(*this, [this, openEdit](const bool&) { advanceAt(openEdit); });
-    edits.terrainAdded.connect(*this, [this, openEdit](const bool&) { progressAt(openEdit + 1, brushStep); });
+    edits.terrainAdded.connect(*this, [this, openEdit](const bool&) { heldAt(openEdit + 1, brushSeconds); });
     edits.brushResized.connect(*this, [this, openEdit](const bool&) { progressAt(openEdit + 2, keyStep); });
-    edits.terrainRemoved.connect(*this, [this, openEdit](const bool&) { progressAt(openEdit + 3, brushStep); });
+    edits.terrainRemoved.connect(*this, [this, openEdit](const bool&) { heldAt(openEdit + 3, brushSeconds); });
 }
 
 std::vector<TutorialStep> CameraLesson::speedSteps() {

@@ -22,7 +22,10 @@ protected:
     static std::vector<TutorialStep> speedSteps();
     void watchSpeed(const ToolbarEvents& toolbar, std::int32_t fastForward);
 
-    static constexpr float keyStep = 0.05f, dragStep = 0.015f, brushStep = 0.02f;
+    // Wheel notches and turns are counted; what is held is timed, so a slow
+    // machine's few frames ask no longer a hold than a fast one's many.
+    static constexpr float keyStep = 0.05f;
+    static constexpr float panSeconds = 1.5f, dragSeconds = 1.5f, brushSeconds = 3.0f;
 };
 
 } // namespace Games::Components::Tutorials

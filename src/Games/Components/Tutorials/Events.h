@@ -58,7 +58,8 @@ struct SidebarEvents {
 struct ToolbarEvents {
     Util::Signal<int>& erosionChanged;
     Util::Signal<int>& speedChanged;
-    // True when paused, false when resumed.
+    // The player paused (true) or resumed (false) the world; the game's own
+    // holds of the world are not counted.
     Util::Signal<bool>& pausedChanged;
 
     static ToolbarEvents from(Util::ObjectRegistry& registry);

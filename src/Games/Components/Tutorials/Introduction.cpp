@@ -36,11 +36,11 @@ Introduction::Introduction(const CameraEvents& camera, const EditEvents& edits, 
     append({makeStep("tutorial_intro_conclusion", std::nullopt, true)});
 
     watchZoom(camera, 1);
-    camera.pannedUp.connect(*this, [this](const bool&) { progressAt(3, keyStep); });
-    camera.pannedDown.connect(*this, [this](const bool&) { progressAt(4, keyStep); });
-    camera.pannedLeft.connect(*this, [this](const bool&) { progressAt(5, keyStep); });
-    camera.pannedRight.connect(*this, [this](const bool&) { progressAt(6, keyStep); });
-    camera.mousePanned.connect(*this, [this](const glm::vec3&) { progressAt(7, dragStep); });
+    camera.pannedUp.connect(*this, [this](const bool&) { heldAt(3, panSeconds); });
+    camera.pannedDown.connect(*this, [this](const bool&) { heldAt(4, panSeconds); });
+    camera.pannedLeft.connect(*this, [this](const bool&) { heldAt(5, panSeconds); });
+    camera.pannedRight.connect(*this, [this](const bool&) { heldAt(6, panSeconds); });
+    camera.mousePanned.connect(*this, [this](const glm::vec3&) { heldAt(7, dragSeconds); });
     camera.rotatedLeft.connect(*this, [this](const bool&) { advanceAt(8); });
     camera.rotatedRight.connect(*this, [this](const bool&) { advanceAt(9); });
     watchBrush(sidebar, edits, 10);
@@ -49,7 +49,7 @@ Introduction::Introduction(const CameraEvents& camera, const EditEvents& edits, 
         if (edit.is(Simulation::Worlds::EditObject::Igneous))
             advanceAt(15);
     });
-    edits.terrainAdded.connect(*this, [this](const bool&) { progressAt(16, brushStep); });
+    edits.terrainAdded.connect(*this, [this](const bool&) { heldAt(16, brushSeconds); });
     toolbar.erosionChanged.connect(*this, [this](const int&) { advanceAt(17); });
     watchSpeed(toolbar, 18);
 }

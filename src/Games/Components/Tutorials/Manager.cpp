@@ -58,6 +58,8 @@ void Manager::start(const std::string& name) {
 
 void Manager::start(std::unique_ptr<Tutorial> script) {
     drop();
+    // A tutorial that was cut short takes its arrow with it.
+    parts.anchors.hideAllAnchors();
     tutorial = std::move(script);
     tutorial->stepAdvanced.connect(*this, [this](const bool& value) { onStepAdvanced(value); });
     addChild(tutorial.get());

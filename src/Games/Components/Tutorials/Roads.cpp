@@ -23,7 +23,8 @@ Roads::Roads(const SettlementEvents& settlement, const SidebarEvents& sidebar, c
         if (edit.is(Simulation::Worlds::EditObject::Dirt))
             advanceAt(4);
     });
-    edits.terrainAdded.connect(*this, [this](const bool&) { progressAt(5, 0.02f); });
+    // Three seconds of the brush held down, however many frames they take.
+    edits.terrainAdded.connect(*this, [this](const bool&) { heldAt(5, 3.0f); });
 }
 
 } // namespace Games::Components::Tutorials

@@ -8,7 +8,7 @@ ScenarioFirst::ScenarioFirst(const CameraEvents& camera, const EditEvents& edits
                              const ToolbarEvents& toolbar) {
     steps = {makeStep("tutorial_intro_welcome", std::nullopt, true)};
     append(zoomSteps());
-    append({makeStep("tutorial_intro_pan_wasd", inputImage("keyboard_w"), false, true),
+    append({makeStep("tutorial_intro_pan_wasd", inputImage("keyboard_wasd"), false, true),
             makeStep("tutorial_intro_mouse_pan", inputImage("mouse_pan"), false, true),
             makeStep("tutorial_intro_rotate_left"), makeStep("tutorial_intro_rotate_right")});
     append(brushSteps());
@@ -17,8 +17,8 @@ ScenarioFirst::ScenarioFirst(const CameraEvents& camera, const EditEvents& edits
 
     watchZoom(camera, 1);
     for (auto* panned : {&camera.pannedUp, &camera.pannedDown, &camera.pannedLeft, &camera.pannedRight})
-        panned->connect(*this, [this](const bool&) { progressAt(3, keyStep); });
-    camera.mousePanned.connect(*this, [this](const glm::vec3&) { progressAt(4, dragStep); });
+        panned->connect(*this, [this](const bool&) { heldAt(3, panSeconds); });
+    camera.mousePanned.connect(*this, [this](const glm::vec3&) { heldAt(4, dragSeconds); });
     camera.rotatedLeft.connect(*this, [this](const bool&) { advanceAt(5); });
     camera.rotatedRight.connect(*this, [this](const bool&) { advanceAt(6); });
     watchBrush(sidebar, edits, 7);

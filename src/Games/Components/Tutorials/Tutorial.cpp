@@ -1,5 +1,7 @@
 #include "Games/Components/Tutorials/Tutorial.h"
 
+#include <algorithm>
+
 namespace Games::Components::Tutorials {
 
 Tutorial::~Tutorial() { disconnectAll(); }
@@ -32,6 +34,18 @@ void Tutorial::advanceAt(std::int32_t step) {
 void Tutorial::progressAt(std::int32_t step, float amount) {
     if (!finished && current == step)
         addProgress(amount);
+}
+
+void Tutorial::update(const Simulation::Data::TimeElapsed& time) {
+    frameSeconds = std::clamp(time.frame.seconds(), 0.0, longestFrame);
+    ++frame;
+}
+
+void Tutorial::heldAt(std::int32_t step, float seconds) {
+    if (finished || current != step || heldFrame == frame)
+        return;
+    heldFrame = frame;
+    addProgress(float(frameSeconds / double(seconds)));
 }
 
 } // namespace Games::Components::Tutorials

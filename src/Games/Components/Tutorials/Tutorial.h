@@ -21,6 +21,8 @@ public:
     void advance();
     // Leaves the step once its progress reaches 1 (summed in single precision).
     void addProgress(float amount);
+    // Keeps the frame's time for the steps that ask for something held.
+    void update(const Simulation::Data::TimeElapsed& time) override;
 
     const std::vector<TutorialStep>& getSteps() const { return steps; }
     const TutorialStep& currentStep() const { return steps.at(static_cast<size_t>(current)); }
@@ -34,11 +36,22 @@ protected:
     // The handlers' two actions, taken only while the given step is current.
     void advanceAt(std::int32_t step);
     void progressAt(std::int32_t step, float amount);
+    // For what is done frame after frame (a key or button held, a drag): the
+    // step ends after `seconds` of it, however fast the frames come. Each
+    // frame counts once, with its own time.
+    void heldAt(std::int32_t step, float seconds);
 
     std::vector<TutorialStep> steps;
     std::int32_t current = 0;
     bool finished = false;
     float progress = 0.0f;
+
+private:
+    // A frame that stalled (a save, a load) counts as no more than this.
+    static constexpr double longestFrame = 0.5;
+    double frameSeconds = 1.0 / 60.0;
+    std::uint64_t frame = 0;
+    std::uint64_t heldFrame = ~std::uint64_t(0);
 };
 
 } // namespace Games::Components::Tutorials

@@ -28,4 +28,12 @@ void Tutorials::hideAllAnchors() {
         element->SetVisibility(Xaml::Visibility::Collapsed);
 }
 
+std::vector<Xaml::Rect> Tutorials::shownAnchorBounds() const {
+    std::vector<Xaml::Rect> bounds;
+    for (const auto& [name, element] : anchors)
+        if (element->GetIsVisible())
+            bounds.push_back(element->GetViewBounds());
+    return bounds;
+}
+
 } // namespace Graphics::GUI::DHNoesis

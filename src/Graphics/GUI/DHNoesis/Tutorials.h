@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace Graphics::GUI::DHNoesis {
 
@@ -18,6 +19,8 @@ public:
     Xaml::FrameworkElement* findAnchor(const std::string& name) const;
     void showAllAnchors();
     void hideAllAnchors();
+    // Where the arrows shown now stand on the window.
+    std::vector<Xaml::Rect> shownAnchorBounds() const;
 
 private:
     std::map<std::string, Xaml::FrameworkElement*> anchors;

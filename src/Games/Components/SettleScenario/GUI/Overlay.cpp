@@ -2,6 +2,7 @@
 
 #include "Games/Components/GameUI/ViewFunctions.h"
 #include "Graphics/GUI/DHNoesis/ViewInterface.h"
+#include "Games/Components/SettleScenario/GUI/PanelPlacement.h"
 #include "Platform/Xaml/Panels.h"
 
 #include <algorithm>
@@ -80,20 +81,20 @@ void OverlayView::setBuildingOverlayVisible(bool visible) {
 
 void OverlayView::setScenarioCompletedVisible(bool visible) { show(completed, visible); }
 
-void OverlayView::setBuildingOverlayPosition(glm::vec2 point) {
+void OverlayView::setBuildingOverlayPosition(glm::vec2 pointer, const std::vector<Xaml::Rect>& keepClear) {
     if (!currentPanel)
         return;
-    const float width = currentPanel->GetActualWidth(), height = currentPanel->GetActualHeight();
-    float left = point.x - width / 2.0f, top = point.y;
-    // Near the window's edges the panel keeps inside it, so its buttons can
-    // be reached: it slides along the edge rather than hanging off it.
-    const float pageWidth = GetActualWidth(), pageHeight = GetActualHeight();
-    if (pageWidth > 0.0f && pageHeight > 0.0f) {
-        left = std::max(0.0f, std::min(left, pageWidth - width));
-        top = std::max(0.0f, std::min(top, pageHeight - height));
-    }
-    Xaml::Canvas::SetLeft(currentPanel, left);
-    Xaml::Canvas::SetTop(currentPanel, top);
+    const glm::vec2 corner =
+        placePanel({GetActualWidth(), GetActualHeight()},
+                   {currentPanel->GetActualWidth(), currentPanel->GetActualHeight()}, pointer, keepClear);
+    Xaml::Canvas::SetLeft(currentPanel, corner.x);
+    Xaml::Canvas::SetTop(currentPanel, corner.y);
+}
+
+void OverlayView::setBuildingOverlayTakesClicks(bool takes) {
+    for (Xaml::FrameworkElement* panel : {genericPanel, millPanel})
+        if (panel)
+            panel->SetValue(Xaml::UIElement::IsHitTestVisibleProperty(), Xaml::Value(takes));
 }
 
 void OverlayView::setBuildingDetails(const std::string& nameKey, const std::string& distanceText,

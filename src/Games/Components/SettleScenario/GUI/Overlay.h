@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Games::Components::SettleScenario {
 
@@ -23,8 +24,11 @@ public:
     void setBuildingOverlayType(std::int32_t type);
     void setBuildingOverlayVisible(bool visible);
     void setScenarioCompletedVisible(bool visible);
-    // Centred horizontally on the point, hanging below it.
-    void setBuildingOverlayPosition(glm::vec2 point);
+    // Beside the pointer (below it where there is room), inside the page,
+    // never over the pointer and clear of `keepClear` where it can be.
+    void setBuildingOverlayPosition(glm::vec2 pointer, const std::vector<Xaml::Rect>& keepClear = {});
+    // A panel that follows the pointer takes no clicks: they are the land's.
+    void setBuildingOverlayTakesClicks(bool takes);
     void setBuildingDetails(const std::string& nameKey, const std::string& distanceText,
                             const Xaml::Ptr<CurrencyLines>& details, const Xaml::Ptr<EfficiencyLines>& efficiencies);
     void setScenario(ScenarioData* scenario) { data->setScenario(scenario); }

@@ -60,4 +60,11 @@ void TutorialNotification::setFocusEngaged(bool engaged) {
         notification->SetIsFocusEngaged(engaged);
 }
 
+std::optional<Xaml::Rect> TutorialNotification::shownBounds() {
+    auto* frame = FindName<Xaml::FrameworkElement>("Frame");
+    if (!frame || !frame->GetIsVisible())
+        return std::nullopt;
+    return frame->GetViewBounds();
+}
+
 } // namespace Graphics::GUI::DHNoesis::Elements

@@ -23,6 +23,8 @@ public:
     // 0 to 1.
     void setProgress(float fraction);
     void setFocusEngaged(bool engaged);
+    // Where the box stands on the window while it is shown.
+    std::optional<Xaml::Rect> shownBounds();
 
     bool ConnectEvent(Xaml::BaseObject* source, const std::string& event, const std::string& handler) override;
 

@@ -71,7 +71,7 @@ std::array<RockLayer, 8> RockProperties::unpackLayers(const std::array<std::uint
 
 RockProperties::HeldLayers RockProperties::heldLayers(const std::array<std::uint32_t, 4>& words) {
     HeldLayers held;
-    for (std::size_t i = 0; i < 2 * words.size(); ++i) {
+    for (std::size_t i = 0; i < std::size_t(Layout::Rock::packedLayerCount); ++i) {
         const auto code = std::uint16_t(i % 2 == 0 ? words[i / 2] >> 16 : words[i / 2] & 0xFFFF);
         const RockLayer layer = decodeLayer(code);
         if (Layout::Rock::holdsLayer(code))

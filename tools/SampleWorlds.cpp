@@ -100,7 +100,9 @@ const Scenario scenarios[] = {
 // The land cell nearest the map's centre that stands clear of the sea, in
 // map units, for the settlement.
 glm::vec3 settlementSite(Simulation::Worlds::World& world, int width) {
-    const Simulation::Data::Array2D<std::array<float, 4>> cells(world.getLayer("water", 0, {0, 0})->readRow(0));
+    namespace Water = Simulation::Data::Layers::Layout::Water;
+    const Simulation::Data::Array2D<std::array<float, 4>> cells(
+        world.getLayer("water", 0, {0, 0})->readRow(Water::landHeight.row));
     const glm::ivec2 centre = cells.size / 2;
     const float unitsPerCell = float(width) / float(cells.size.x);
     constexpr float clearOfTheSea = 8.0f;
@@ -110,7 +112,7 @@ glm::vec3 settlementSite(Simulation::Worlds::World& world, int width) {
                 if (std::max(std::abs(dx), std::abs(dy)) != reach)
                     continue;
                 const glm::ivec2 cell = centre + glm::ivec2(dx, dy);
-                if (cells.at(cell)[0] > clearOfTheSea)
+                if (cells.at(cell)[Water::landHeight.channel] > clearOfTheSea)
                     return {float(cell.x) * unitsPerCell, 0.0f, float(cell.y) * unitsPerCell};
             }
     throw std::runtime_error(std::string("no land for a settlement in ") + world.config.name);

@@ -35,8 +35,10 @@ void main() {
     vec2 world = vec2(worldOffset.xz) + local;
     // Numbers stand on whatever is on top, water or land.
     float height = fetchAt(data1, world, data1_resolution, data1_offset)[WATER_SURFACE_HEIGHT];
-    if (useWaterOffset)
-        local += fetchAt(data2, world, data2_resolution, data2_offset).xy;
+    if (useWaterOffset) {
+        vec4 offset = fetchAt(data2, world, data2_resolution, data2_offset);
+        local += vec2(offset[WATER_OFFSET_X], offset[WATER_OFFSET_Y]);
+    }
     value = fetchAt(data3, world, data3_resolution, data3_offset)[clamp(dataAttribute, 0, 3)];
     gl_Position = kitModelViewProjection * vec4(vec3(cameraOffset) + vec3(local.x, height + 0.25, local.y), 1.0);
 }

@@ -6,8 +6,10 @@
 //
 // Layer thicknesses: lava row 0 x on top, then the dirt (rock row 0 y), then
 // the surface rock of type row 0 z and thickness row 0 w, then the deeper
-// layers of rock row 1 in order, each with its own depth field as thickness.
-// Below the last layer with a thickness the last rock goes on to the bottom.
+// layers of rock row 1 that hold a layer, in order, each with its own depth
+// field as thickness. Below the last layer with a thickness the last rock
+// goes on to the bottom; a column that names no rock stands on
+// ROCK_BOTTOM_TYPE. The exports walk the column by the same rule.
 #include "operations/rock_layers.glsl"
 #include "operations/rock_depths/texel.glsl"
 
@@ -29,6 +31,11 @@ uniform bool WRITE_DEBUG;
 uniform int DEBUG_LAYER;
 
 const int MAX_BANDS = 11;
+// The rock code of dirt: soil that lava buried lies among the deeper layers
+// with it, and is dirt there as on top.
+const int DIRT_CODE = 0;
+
+int materialOfCode(int code) { return code == DIRT_CODE ? MATERIAL_DIRT : 1 + code; }
 
 // The height at the middle of a level, and the (fractional) level whose
 // middle lies at a height.
@@ -83,13 +90,15 @@ void main() {
     bandTop = 0.0;
     addBand(MATERIAL_LAVA, lavaHeight, false);
     addBand(MATERIAL_DIRT, surfaceRock[ROCK_DIRT_DEPTH], false);
-    int lastRock = 1 + clamp(int(surfaceRock[ROCK_TYPE] + 0.5), 0, int(ROCK_MAX_TYPE));
+    int lastRock = materialOfCode(int(ROCK_BOTTOM_TYPE));
+    if (surfaceRock[ROCK_DEPTH] > 0.0)
+        lastRock = materialOfCode(clamp(int(surfaceRock[ROCK_TYPE] + 0.5), 0, int(ROCK_MAX_TYPE)));
     addBand(lastRock, surfaceRock[ROCK_DEPTH], false);
     for (int i = 0; i < 8; ++i) {
         RockLayer layer = unpackRockLayer(words, i);
-        if (!layer.valid || layer.depth <= 0.0)
+        if (!layer.present)
             continue;
-        lastRock = 1 + layer.type;
+        lastRock = materialOfCode(layer.type);
         addBand(lastRock, layer.depth, false);
     }
     // Whatever lies below the last band is the last rock named.

@@ -2,7 +2,8 @@
 // row 1 holds four words as float bits, two 16-bit codes to a word, the
 // upper layer in the high half. The codes' bit fields come from the game's
 // layer layout; the top of the depth field stands for the full column, as
-// the game's own packing writes it.
+// the game's own packing writes it. Which codes hold a layer is the layout's
+// rule (rockCodeHoldsLayer), the one the exports read the words by too.
 #include "generated/layer_layout.glsl"
 
 struct RockLayer {
@@ -11,6 +12,8 @@ struct RockLayer {
     bool flag;
     // False for a code without its valid bit: nothing was written there.
     bool valid;
+    // True for a code that holds a layer: valid, with a depth.
+    bool present;
 };
 
 RockLayer decodeRockLayer(uint code) {
@@ -20,6 +23,7 @@ RockLayer decodeRockLayer(uint code) {
     layer.depth = field == ROCK_DEPTH_MASK ? ROCK_FULL_DEPTH : float(field) * ROCK_DEPTH_STEP;
     layer.flag = (code & ROCK_FLAG_BIT) != 0u;
     layer.valid = (code & ROCK_VALID_BIT) != 0u;
+    layer.present = rockCodeHoldsLayer(code);
     return layer;
 }
 

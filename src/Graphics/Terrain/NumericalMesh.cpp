@@ -4,6 +4,7 @@
 #include "Graphics/Terrain/ChunkPlacement.h"
 #include "Graphics/Textures/Manager.h"
 #include "Platform/Kit/gl/Scoped.h"
+#include "Simulation/Data/Layers/Layout.h"
 #include "Util/Assert.h"
 
 #include <epoxy/gl.h>
@@ -25,10 +26,11 @@ NumericalMesh::NumericalMesh(glm::ivec2 size, glm::ivec3 chunkPosition, int32_t 
       displayManager(displayManager), layerName(std::move(layerName)), row(row), dataAttribute(attribute) {}
 
 std::vector<DataTextureRequest> NumericalMesh::dataTextureRequests() {
+    namespace Layout = Simulation::Data::Layers::Layout;
     const glm::ivec2 chunk{chunkPosition.x, chunkPosition.z};
     return {
-        {"water", chunk, 0, 0, false, false},
-        {"waterOffset", chunk, 0, 0, false, false},
+        {"water", chunk, 0, Layout::Water::surfaceHeight.row, false, false},
+        {"waterOffset", chunk, 0, Layout::WaterOffset::offsetX.row, false, false},
         {layerName, chunk, resolution, row, false, false},
     };
 }

@@ -10,6 +10,7 @@
 #include "Graphics/Terrain/WaterSetPoints.h"
 #include "Graphics/Textures/Manager.h"
 #include "Platform/Kit/gl/Scoped.h"
+#include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Tools/DisplaySettings.h"
 #include "Util/Assert.h"
 
@@ -55,12 +56,17 @@ WaterMesh::WaterMesh(glm::ivec2 size, glm::ivec3 chunkPosition, int32_t resoluti
 }
 
 std::vector<DataTextureRequest> WaterMesh::dataTextureRequests() {
+    namespace Layout = Simulation::Data::Layers::Layout;
     const glm::ivec2 chunk{chunkPosition.x, chunkPosition.z};
     return {
-        {"water", chunk, 0, 0, false, false},         {"waterOffset", chunk, 0, 0, false, false},
-        {"landHeight", chunk, heightDataResolution(), 0, false, false}, {"biome", chunk, 0, 0, false, false},
-        {"biome", chunk, 0, 1, false, false},         {"currentColour", chunk, 0, 0, false, true},
-        {"currentDepth", chunk, 0, 0, false, true},   {"water", chunk, 0, 2, false, false},
+        {"water", chunk, 0, Layout::Water::displayHeight.row, false, false},
+        {"waterOffset", chunk, 0, Layout::WaterOffset::offsetX.row, false, false},
+        {"landHeight", chunk, heightDataResolution(), Layout::LandHeight::height.row, false, false},
+        {"biome", chunk, 0, 0, false, false},
+        {"biome", chunk, 0, 1, false, false},
+        {"currentColour", chunk, 0, 0, false, true},
+        {"currentDepth", chunk, 0, 0, false, true},
+        {"water", chunk, 0, Layout::Water::primaryFlowDirection.row, false, false},
     };
 }
 

@@ -28,7 +28,6 @@ constexpr std::array<glm::ivec2, 4> flowSteps{{{0, -1}, {1, 0}, {0, 1}, {-1, 0}}
 // Rivers shallower than this are left to the interpolated water.
 constexpr float riverDepthCutoff = 0.02f;
 
-constexpr std::int32_t fillerRockType = 1;
 // The id the two unused biome slots of a sample carry.
 constexpr std::int32_t noBiome = 15;
 
@@ -187,12 +186,17 @@ int Rasteriser::dominantCorner(const std::array<float, 3>& w) {
     return w[0] <= w[2] ? 2 : 0;
 }
 
+// The column as the rock depths show it: the soil, the surface rock, the
+// packed layers the words hold; below the last of them its rock goes on to
+// the bottom, so a column whose entries run out ends in that rock, and one
+// whose layers fill every entry has the last reach down.
 std::array<Rasteriser::RockLayer, 10> Rasteriser::rockColumn(const Data::Layers::RockPropertiesFormat& rock,
                                                              float landHeight) {
     using Data::Layers::RockProperties;
     std::array<RockLayer, 10> column;
     std::size_t count = 0;
     float height = landHeight;
+    std::int32_t lastRock = Layout::Rock::bottomRockType;
     const auto add = [&](std::int32_t type, float thickness) {
         height -= thickness;
         column[count++] = {type, thickness, height};
@@ -202,15 +206,24 @@ std::array<Rasteriser::RockLayer, 10> Rasteriser::rockColumn(const Data::Layers:
     const float rockDepth = v[Layout::Rock::rockDepth.element];
     if (dirt > 0.0f)
         add(0, dirt);
-    if (rockDepth > 0.0f)
-        add(std::int32_t(v[Layout::Rock::rockType.element]), rockDepth);
+    if (rockDepth > 0.0f) {
+        lastRock = std::int32_t(v[Layout::Rock::rockType.element]);
+        add(lastRock, rockDepth);
+    }
     std::array<std::uint32_t, 4> words;
     std::memcpy(words.data(), &v[Layout::Rock::packedLayers.element], sizeof(words));
-    for (const auto& layer : RockProperties::unpackLayers(words))
-        if (layer.flag)
-            add(layer.type, layer.depth);
+    for (const auto& layer : RockProperties::heldLayers(words)) {
+        lastRock = layer.type;
+        add(layer.type, layer.depth);
+    }
+    if (count == column.size()) {
+        RockLayer& last = column.back();
+        const float top = last.bottom + last.thickness;
+        last.thickness = std::max(last.thickness, RockProperties::fullDepth);
+        last.bottom = top - last.thickness;
+    }
     while (count < column.size())
-        add(fillerRockType, RockProperties::fullDepth);
+        add(lastRock, RockProperties::fullDepth);
     return column;
 }
 

@@ -1,6 +1,7 @@
 #include "ClimateWorld.h"
 
 #include "Graphics/Shaders/Manager.h"
+#include "Simulation/Data/Layers/RockProperties.h"
 #include "Simulation/Data/Operations/ComputePrograms.h"
 #include "Simulation/Data/Operations/LavaFlowStep1.h"
 #include "Simulation/Data/Operations/LavaFlowStep2.h"
@@ -9,6 +10,7 @@
 
 #include <epoxy/gl.h>
 
+#include <bit>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,74 @@ TEST_F(LavaTest, LavaRunsDownhillThenSetsIntoIgneousLand) {
                 EXPECT_EQ(rock.at({x, y})[1], 0.0f) << "the dirt is buried";
             }
     EXPECT_GT(raised, 0);
+}
+
+// Lava set on a column puts igneous rock on top and pushes the dirt and the
+// old surface rock down above the layers the column held, the codes without
+// a layer between them closed up; past the eighth layer the deepest drop off.
+TEST_F(LavaTest, SetLavaBuriesTheColumnAboveTheLayersItHeld) {
+    using Simulation::Data::Layers::RockLayer;
+    using Simulation::Data::Layers::RockProperties;
+    using Layers = std::array<RockLayer, 8>;
+    std::array<RockLayer, 8> bands;
+    for (std::size_t i = 0; i < bands.size(); ++i)
+        bands[i] = {i % 2 == 0 ? 2 : 1, 200.0f, false};
+    struct Case {
+        const char* name;
+        std::array<float, 3> soilTypeDepth; // dirt depth, surface rock type, surface rock depth
+        Layers held;
+        std::array<float, 3> buried;
+        std::vector<RockLayer> after;
+    };
+    const RockLayer none{};
+    const Case cases[] = {
+        {"empty codes above the layers",
+         {12.0f, 2.0f, 40.0f},
+         {none, none, RockLayer{1, 100.0f, false}, RockLayer{2, 60.0f, true}, none, none, none, none},
+         {0.0f, 1.0f, 20.0f},
+         {{0, 12.0f, false}, {2, 40.0f, false}, {1, 100.0f, false}, {2, 60.0f, true}}},
+        {"height bands: the two deepest drop off",
+         {32.0f, 1.0f, 52.0f},
+         bands,
+         {0.0f, 1.0f, 20.0f},
+         {{0, 32.0f, false}, {1, 52.0f, false}, bands[0], bands[1], bands[2], bands[3], bands[4], bands[5]}},
+        {"bare igneous rock grows",
+         {0.0f, 1.0f, 30.0f},
+         bands,
+         {0.0f, 1.0f, 50.0f},
+         {bands.begin(), bands.end()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClimateWorld world({16, 16});
+        world.writeLand([](glm::ivec2) { return 100.0f; });
+        const auto words = RockProperties::packLayers(c.held);
+        Simulation::Data::Array2D<std::array<float, 8>> rock(world.size, 1);
+        for (int i = 0; i < world.size.x * world.size.y; ++i)
+            rock.data()[i] = {0.0f, c.soilTypeDepth[0], c.soilTypeDepth[1], c.soilTypeDepth[2],
+                              std::bit_cast<float>(words[0]), std::bit_cast<float>(words[1]),
+                              std::bit_cast<float>(words[2]), std::bit_cast<float>(words[3])};
+        world.input("rockProperties").write(rock);
+        // Lava without heat sets where it lies on the refresh's step.
+        Simulation::Data::Array2D<std::array<float, 16>> lava(world.size, 1);
+        for (int i = 0; i < world.size.x * world.size.y; ++i) {
+            lava.data()[i].fill(0.0f);
+            lava.data()[i][0] = 20.0f;
+            lava.data()[i][10] = -16.0f;
+        }
+        world.layer("lava").write(lava);
+        world.run("lava", 2);
+
+        const auto surface = world.readAs<std::array<float, 4>>("rockProperties", 0).at({5, 5});
+        EXPECT_EQ(surface[1], c.buried[0]);
+        EXPECT_EQ(surface[2], c.buried[1]);
+        EXPECT_EQ(surface[3], c.buried[2]);
+        const auto row = world.readAs<std::array<float, 4>>("rockProperties", 1).at({5, 5});
+        const auto found = RockProperties::heldLayers(
+            {std::bit_cast<std::uint32_t>(row[0]), std::bit_cast<std::uint32_t>(row[1]),
+             std::bit_cast<std::uint32_t>(row[2]), std::bit_cast<std::uint32_t>(row[3])});
+        EXPECT_EQ(std::vector<RockLayer>(found.begin(), found.end()), c.after);
+    }
 }
 
 // The compute programs a store update loads, in order.

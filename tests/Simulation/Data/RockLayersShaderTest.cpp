@@ -91,4 +91,45 @@ void main() {
     }
 }
 
+// Which codes hold a layer is one rule for the passes, the rock depths and
+// the exports: every one of the 65536 codes is read alike on both sides.
+TEST_F(RockLayersShaderTest, EveryCodeHoldsALayerOnBothSidesAlike) {
+    TempFolder assets;
+    std::filesystem::create_directories(assets / "shaders/operations/tests");
+    std::ofstream(assets / "shaders/operations/tests/rock_presence_check.glsl") << R"(#version 450
+layout(local_size_x = 64) in;
+#include "operations/rock_layers.glsl"
+layout(std430, binding = 0) writeonly buffer Outputs { uint outputs[]; };
+void main() {
+    uint code = gl_GlobalInvocationID.x;
+    RockLayer layer = decodeRockLayer(code);
+    outputs[code] = (rockCodeHoldsLayer(code) ? 1u : 0u) | (layer.present ? 2u : 0u);
+}
+)";
+    Kit::Assets::addDirectory(assets.path());
+    const auto program =
+        Graphics::Shaders::Manager::instance().getComputeProgram("operations/tests/rock_presence_check.glsl");
+    constexpr std::size_t codes = 65536;
+    GLuint buffer;
+    glCreateBuffers(1, &buffer);
+    glNamedBufferData(buffer, GLsizeiptr(codes * sizeof(std::uint32_t)), nullptr, GL_DYNAMIC_READ);
+    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, buffer);
+    program->bind();
+    glDispatchCompute(GLuint(codes / 64), 1, 1);
+    glMemoryBarrier(GL_BUFFER_UPDATE_BARRIER_BIT);
+    std::vector<std::uint32_t> outputs(codes);
+    glGetNamedBufferSubData(buffer, 0, GLsizeiptr(codes * sizeof(std::uint32_t)), outputs.data());
+    glDeleteBuffers(1, &buffer);
+    glUseProgram(0);
+
+    std::size_t held = 0;
+    for (std::size_t code = 0; code < codes; ++code) {
+        const bool holds = Simulation::Data::Layers::Layout::Rock::holdsLayer(std::uint16_t(code));
+        held += holds ? 1 : 0;
+        ASSERT_EQ(outputs[code], holds ? 3u : 0u) << std::hex << code;
+    }
+    // The valid half of the codes less those without a depth.
+    EXPECT_EQ(held, codes / 2 - codes / 2 / 1024);
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // then exported and read back by outside readers: what the exports hold must
 // be what the world holds (no water on dry land, no snow where none lies, the
 // land where it is).
+#include "Minecraft/ExportedBlocks.h"
 #include "Minecraft/MinecraftSupport.h"
 
 #include "Simulation/Data/Layers/Layout.h"
@@ -69,7 +70,6 @@ protected:
 struct Surroundings {
     bool dry = true;
     bool snowy = false;
-    float lowestLand = 1e30f;
 };
 
 Surroundings around(const WorldData& data, glm::ivec2 cell) {
@@ -82,7 +82,6 @@ Surroundings around(const WorldData& data, glm::ivec2 cell) {
             found.dry &= heights[Layout::Water::waterDepth.element] <= Layout::Water::dryDepth;
             found.snowy |= ice[Layout::Ice::thickness.element] > 0.0f ||
                            ice[Layout::Ice::snowCover.element] > 0.0f;
-            found.lowestLand = std::min(found.lowestLand, heights[Layout::Water::landHeight.element]);
         }
     return found;
 }
@@ -98,8 +97,8 @@ std::string columnsJson(const WorldData& data, const Rasteriser& rasteriser, int
     for (int y = 6; y < data.dimensions.y - 1; y += 9)
         for (int x = 6; x < data.dimensions.x - 1; x += 9) {
             const Surroundings near = around(data, {x, y});
-            // Below the sea the exporter floods the land whatever the world holds.
-            const bool dry = near.dry && near.lowestLand > 0.0f;
+            // Below the sea as above it: dry where the world is dry.
+            const bool dry = near.dry;
             dryColumns += dry ? 1 : 0;
             const int perCell = exportSize / worldSize.x;
             const glm::ivec2 column = glm::ivec2(x, y) * perCell + perCell / 2;
@@ -148,6 +147,59 @@ TEST_F(GeneratedWorldExportTest, MinecraftExportsHoldTheWorldsWaterSnowAndLand) 
                                                        {folder.string()});
         EXPECT_EQ(outcome.status, 0) << outcome.output;
     }
+}
+
+// A world grown for some hundred steps holds dry basins and valley floors
+// below height 0 beside its lakes and rivers. Every exported column, below 0
+// as above it, holds water only where a corner of the world's cells around it
+// holds water.
+TEST_F(GeneratedWorldExportTest, WaterIsExportedOnlyWhereTheWorldHoldsWater) {
+    constexpr glm::ivec2 size{64, 64};
+    constexpr int blocksPerCell = 2;
+    auto world = GeneratedWorldSupport::makeGeneratedWorld(*settings, {"islands", 0}, size, 300);
+    WorldData data = WorldData::create(*world);
+    world.reset();
+    WorldData kept = data;
+    const auto wet = [&](glm::ivec2 point) {
+        const auto& heights = kept.heights.at(glm::clamp(point, glm::ivec2(0), kept.dimensions - 1)).values;
+        return heights[Layout::Water::waterDepth.element] > 0.0f ||
+               Layout::Water::standingDepth(heights[Layout::Water::surfaceHeight.element],
+                                            heights[Layout::Water::landHeight.element]) > 0.0f;
+    };
+
+    Simulation::Export::Minecraft::Options options;
+    TempFolder out;
+    options.folder = out.path().string();
+    options.worldName = "Grown";
+    options.size = size.x * blocksPerCell;
+    options.heightLimit = heightLimit;
+    options.theme = "default";
+    const Rasteriser rasteriser(kept, {options.size, options.size}, {0.0f, 0.0f});
+    ExportContext context(std::move(data), &options);
+    Simulation::Export::Minecraft::Exporter().exportWorld(context);
+    const ExportedBlocksSupport::ExportedBlocks blocks(out.path() / "Grown");
+
+    int dryColumns = 0, dryBelowZero = 0;
+    for (int y = 0; y < options.size; ++y)
+        for (int x = 0; x < options.size; ++x) {
+            const glm::ivec2 cell = glm::ivec2(x, y) / blocksPerCell;
+            bool near = false;
+            for (int dy = -1; dy <= 2; ++dy)
+                for (int dx = -1; dx <= 2; ++dx)
+                    near |= wet(cell + glm::ivec2(dx, dy));
+            if (near)
+                continue;
+            ++dryColumns;
+            dryBelowZero += rasteriser.sample({x, y}).landHeight < 0.0f ? 1 : 0;
+            const glm::ivec2 column = glm::ivec2(x, y) - options.size / 2;
+            int water = -1;
+            for (int level = 0; level <= blocks.top() && water < 0; ++level)
+                if (blocks.nameAt(column, level) == "minecraft:water")
+                    water = level;
+            EXPECT_EQ(water, -1) << "column " << x << "," << y << " is dry in the world";
+        }
+    EXPECT_GT(dryColumns, 100);
+    EXPECT_GT(dryBelowZero, 20) << "the world has dry ground below height 0 to look at";
 }
 
 // The pixels ImageMagick reads: "x,y: (r,g,b)" lines of its text form.

@@ -293,9 +293,20 @@ TEST(Rasteriser, ARiverLeavingTheMapIsCutAtItsEdge) {
 TEST(Rasteriser, RockColumns) {
     using Simulation::Data::Layers::RockProperties;
     using Layer = Simulation::Data::Layers::RockLayer;
+    // Layers hold by their depth, flag or not; the codes without a depth
+    // between them add nothing.
     const auto words = RockProperties::packLayers(
-        {Layer{2, 100.0f, true}, Layer{1, 8.0f, false}, Layer{1, 4096.0f, true}, Layer{}, Layer{}, Layer{}, Layer{},
+        {Layer{2, 100.0f, true}, Layer{1, 8.0f, false}, Layer{}, Layer{1, 4096.0f, true}, Layer{}, Layer{}, Layer{},
          Layer{}});
+    // Height bands as the world generator writes them: flag clear.
+    std::array<Layer, 8> bands;
+    for (std::size_t i = 0; i < bands.size(); ++i)
+        bands[i] = {i % 2 == 0 ? 2 : 1, 200.0f, false};
+    const auto banded = RockProperties::packLayers(bands);
+    const auto sandstoneBelow =
+        RockProperties::packLayers({Layer{1, 12.0f, false}, Layer{2, 40.0f, false}, Layer{}, Layer{}, Layer{}, Layer{},
+                                    Layer{}, Layer{}});
+    const std::uint32_t savedDefault = RockProperties::defaultRockLayers()[0];
     struct Case {
         const char* name;
         std::array<float, 4> row0;
@@ -307,14 +318,26 @@ TEST(Rasteriser, RockColumns) {
          {0.0f, 0.0f, 0.0f, 0.0f},
          {absentLayers, absentLayers, absentLayers, absentLayers},
          {{1, 4096}, {1, 4096}, {1, 4096}, {1, 4096}, {1, 4096}, {1, 4096}, {1, 4096}, {1, 4096}, {1, 4096}, {1, 4096}}},
-        {"soil, the extra layer (type truncated) and the present packed ones",
+        {"the saved default codes hold nothing: the surface rock goes on",
+         {0.0f, 3.0f, 2.0f, 20.0f},
+         {savedDefault, savedDefault, savedDefault, savedDefault},
+         {{0, 3}, {2, 20}, {2, 4096}, {2, 4096}, {2, 4096}, {2, 4096}, {2, 4096}, {2, 4096}, {2, 4096}, {2, 4096}}},
+        {"soil, the extra layer (type truncated) and the packed ones with a depth",
          {0.0f, 4.0f, 2.7f, 10.0f},
          words,
-         {{0, 4}, {2, 10}, {2, 100}, {1, 4096}, {1, 4096}, {1, 4096}, {1, 4096}, {1, 4096}, {1, 4096}, {1, 4096}}},
+         {{0, 4}, {2, 10}, {2, 100}, {1, 8}, {1, 4096}, {1, 4096}, {1, 4096}, {1, 4096}, {1, 4096}, {1, 4096}}},
         {"no soil, no extra layer",
          {0.0f, 0.0f, 2.0f, 0.0f},
          words,
-         {{2, 100}, {1, 4096}, {1, 4096}, {1, 4096}, {1, 4096}, {1, 4096}, {1, 4096}, {1, 4096}, {1, 4096}, {1, 4096}}},
+         {{2, 100}, {1, 8}, {1, 4096}, {1, 4096}, {1, 4096}, {1, 4096}, {1, 4096}, {1, 4096}, {1, 4096}, {1, 4096}}},
+        {"the last layer's rock goes on below it",
+         {0.0f, 0.0f, 1.0f, 6.0f},
+         sandstoneBelow,
+         {{1, 6}, {1, 12}, {2, 40}, {2, 4096}, {2, 4096}, {2, 4096}, {2, 4096}, {2, 4096}, {2, 4096}, {2, 4096}}},
+        {"height bands fill the column and the last reaches the bottom",
+         {0.0f, 32.0f, 1.0f, 50.0f},
+         banded,
+         {{0, 32}, {1, 50}, {2, 200}, {1, 200}, {2, 200}, {1, 200}, {2, 200}, {1, 200}, {2, 200}, {1, 4096}}},
     };
     for (const Case& c : cases) {
         Simulation::Data::Layers::RockPropertiesFormat rock;

@@ -20,7 +20,9 @@ const int IGNEOUS = 1;
 const int DIRT = 0;
 
 // The cell's column with a new layer of igneous rock on top: the dirt and the
-// old surface rock become the first deeper layers, the deepest ones drop off.
+// old surface rock become the first deeper layers, above the layers the words
+// hold (empty codes between them close up); past the eighth the deepest drop
+// off.
 void buryUnder(ivec2 cell, float thickness, inout vec4 surfaceRock, inout vec4 words) {
     if (surfaceRock[ROCK_DIRT_DEPTH] <= 0.0 && int(surfaceRock[ROCK_TYPE] + 0.5) == IGNEOUS) {
         surfaceRock[ROCK_DEPTH] += thickness;
@@ -29,15 +31,22 @@ void buryUnder(ivec2 cell, float thickness, inout vec4 surfaceRock, inout vec4 w
     RockLayer layers[10];
     int count = 0;
     if (surfaceRock[ROCK_DIRT_DEPTH] > 0.0) {
-        layers[count] = RockLayer(DIRT, surfaceRock[ROCK_DIRT_DEPTH], false, true);
+        layers[count] = RockLayer(DIRT, surfaceRock[ROCK_DIRT_DEPTH], false, true, true);
         count += 1;
     }
-    layers[count] = RockLayer(int(surfaceRock[ROCK_TYPE] + 0.5), surfaceRock[ROCK_DEPTH], false, true);
-    count += 1;
+    if (surfaceRock[ROCK_DEPTH] > 0.0) {
+        layers[count] = RockLayer(int(surfaceRock[ROCK_TYPE] + 0.5), surfaceRock[ROCK_DEPTH], false, true, true);
+        count += 1;
+    }
     for (int i = 0; i < 8; ++i) {
-        layers[count] = unpackRockLayer(words, i);
-        count += 1;
+        RockLayer layer = unpackRockLayer(words, i);
+        if (layer.present) {
+            layers[count] = layer;
+            count += 1;
+        }
     }
+    for (; count < 8; ++count)
+        layers[count] = RockLayer(DIRT, 0.0, false, true, false);
     for (int i = 0; i < 4; ++i)
         words[i] = packRockLayers(layers[2 * i], layers[2 * i + 1]);
     surfaceRock[ROCK_DIRT_DEPTH] = 0.0;

@@ -49,7 +49,7 @@ void main() {
         int first = -1;
         for (int i = 0; i < 8 && first < 0; ++i) {
             RockLayer layer = unpackRockLayer(words, i);
-            if (layer.valid && layer.depth > 0.0)
+            if (layer.present)
                 first = i;
         }
         if (first >= 0) {

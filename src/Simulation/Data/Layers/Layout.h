@@ -77,6 +77,8 @@ namespace WaterOffset {
 inline constexpr Channel offsetX{0, 0, 0};
 inline constexpr Channel offsetY{0, 1, 1};
 inline constexpr Channel flipTriangles{0, 2, 2};
+// Carried and saved as it is; no pass gives it a meaning.
+inline constexpr Channel unused{0, 3, 3};
 } // namespace WaterOffset
 
 // "rainfall": three RG(BA)16 rows, normalised rainfall 0 to 1 (1 the most);
@@ -93,10 +95,18 @@ inline constexpr Channel dirtDepth{0, 1, 1};
 inline constexpr Channel rockType{0, 2, 2};
 inline constexpr Channel rockDepth{0, 3, 3};
 inline constexpr Channel packedLayers{1, 0, 4}; // four words, elements 4 to 7
-// A packed layer's 16-bit code: bits 0-9 its depth in steps (the field's top
-// value standing for the full column), bits 10-13 its type, the valid bit set
-// on every code written so that an empty or foreign word is caught, the top
-// bit its flag. Word i holds layer 2i in its high half.
+inline constexpr int packedWords = 4;
+inline constexpr int packedLayerCount = 8;
+// A packed layer's 16-bit code, the half of a word: bits 0-9 its depth in
+// steps (the field's top value standing for the full column), bits 10-13 its
+// type, bit 14 the valid bit, bit 15 the flag. Word i holds layer 2i in its
+// high half.
+//
+// The valid bit is set on every code written, so that an empty or foreign
+// word is caught. The flag is carried as it was written and says nothing of
+// whether a layer is there: the world generators' height bands and the rock
+// the lava buries were always written without it, while the code saves keep
+// for "no layers" (0xC400) has it set.
 inline constexpr std::uint16_t validBit = 0x4000;
 inline constexpr std::uint16_t flagBit = 0x8000;
 inline constexpr std::uint16_t depthMask = 0x03FF;
@@ -105,10 +115,20 @@ inline constexpr std::uint16_t typeMask = 0x000F;
 inline constexpr int maxType = 14;
 inline constexpr float depthStep = 4.0f;
 inline constexpr float fullDepth = 4096.0f;
+// What "a layer" is, for every reader of the words (the passes, the rock
+// depths, the exports): a valid code with a depth. A code without a depth
+// adds nothing to its column whatever its type or flag.
+constexpr bool holdsLayer(std::uint16_t code) { return (code & validBit) != 0 && (code & depthMask) != 0; }
+// The same rule as the shaders run it (LayoutGlsl.h writes it out).
+inline constexpr std::string_view holdsLayerGlsl =
+    "bool rockCodeHoldsLayer(uint code) { return (code & ROCK_VALID_BIT) != 0u && (code & ROCK_DEPTH_MASK) != 0u; }";
 // A half that holds no layer: the valid bit without the flag. A column whose
 // packed words are all this has only its soil and its own rock.
 inline constexpr std::uint16_t noLayer = validBit;
 inline constexpr std::uint32_t noLayers = (std::uint32_t(noLayer) << 16) | noLayer;
+// Below the last layer of a column its last rock goes on to the bottom; a
+// column that names no rock at all stands on this one (igneous).
+inline constexpr int bottomRockType = 1;
 // The rock codes that "rockType", the packed layers, the edit materials and
 // the exports hold: 0 dirt, 1 igneous, 2 sandstone, 3 slate. The rock types'
 // erosion values come in the order dirt, sandstone, igneous, slate; this is
@@ -316,7 +336,7 @@ struct NamedWord {
     std::uint32_t value;
 };
 
-inline constexpr std::array<NamedWord, 7> namedWords{{
+inline constexpr std::array<NamedWord, 8> namedWords{{
     {"ROCK_VALID_BIT", Rock::validBit},
     {"ROCK_FLAG_BIT", Rock::flagBit},
     {"ROCK_DEPTH_MASK", Rock::depthMask},
@@ -324,6 +344,7 @@ inline constexpr std::array<NamedWord, 7> namedWords{{
     {"ROCK_TYPE_MASK", Rock::typeMask},
     {"ROCK_MAX_TYPE", std::uint32_t(Rock::maxType)},
     {"ROCK_NO_LAYER", Rock::noLayer},
+    {"ROCK_BOTTOM_TYPE", std::uint32_t(Rock::bottomRockType)},
 }};
 
 } // namespace Simulation::Data::Layers::Layout

@@ -9,9 +9,10 @@ namespace Simulation::Data::Layers::Layout {
 
 // The layer layout as GLSL: "#define NAME channel" and "#define NAME_ROW row"
 // for every named channel, a float constant for every shared value, a uint
-// for every bit field and limit, and the rock codes' type table. The
-// build writes it to "shaders/generated/layer_layout.glsl" for the passes,
-// the meshes and the checks to include.
+// for every bit field and limit, the rock codes' type table and the rule of
+// which rock codes hold a layer. The build writes it to
+// "shaders/generated/layer_layout.glsl" for the passes, the meshes and the
+// checks to include.
 inline std::string glsl() {
     std::string text = "// Written by the build from the game's layer layout; edit Layout.h, not this.\n";
     for (const NamedChannel& named : namedChannels) {
@@ -35,6 +36,7 @@ inline std::string glsl() {
     for (std::size_t i = 0; i < Rock::typeIndexOfCode.size(); ++i)
         text += (i ? ", " : "") + std::to_string(Rock::typeIndexOfCode[i]);
     text += ");\n";
+    text += std::string(Rock::holdsLayerGlsl) + "\n";
     return text;
 }
 

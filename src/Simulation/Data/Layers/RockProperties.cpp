@@ -69,6 +69,17 @@ std::array<RockLayer, 8> RockProperties::unpackLayers(const std::array<std::uint
     return layers;
 }
 
+RockProperties::HeldLayers RockProperties::heldLayers(const std::array<std::uint32_t, 4>& words) {
+    HeldLayers held;
+    for (std::size_t i = 0; i < std::size_t(Layout::Rock::packedLayerCount); ++i) {
+        const auto code = std::uint16_t(i % 2 == 0 ? words[i / 2] >> 16 : words[i / 2] & 0xFFFF);
+        const RockLayer layer = decodeLayer(code);
+        if (Layout::Rock::holdsLayer(code))
+            held.layers[held.count++] = layer;
+    }
+    return held;
+}
+
 const std::array<std::uint32_t, 4>& RockProperties::defaultRockLayers() {
     static const std::array<std::uint32_t, 4> words{0xC400C400u, 0xC400C400u, 0xC400C400u, 0xC400C400u};
     return words;

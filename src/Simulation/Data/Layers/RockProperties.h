@@ -22,8 +22,8 @@ struct RockLayer {
 // 16-bit codes, two to a word, each word kept as the bits of a float channel.
 //
 // A code: bits 0-9 depth / 4 (truncated), bits 10-13 type (0 to 14), bit 14
-// always set so that an empty or foreign word is caught, bit 15 the flag.
-// The depth field's top value stands for the full depth of the column
+// always set so that an empty or foreign word is caught, bit 15 the flag
+// (Layout.h says which codes hold a layer). The depth field's top value stands for the full depth of the column
 // (4096): generators and saves fill a column with layers that deep, and the
 // exporters read such a layer as reaching the bottom. Anything deeper is held
 // as that full depth, and negative depths as 0, so a depth never reaches the
@@ -51,6 +51,16 @@ public:
     // Word i holds layer 2i in its high half and layer 2i + 1 in its low half.
     static std::array<std::uint32_t, 4> packLayers(const std::array<RockLayer, 8>& layers);
     static std::array<RockLayer, 8> unpackLayers(const std::array<std::uint32_t, 4>& words);
+
+    // The layers the words hold (Layout::Rock::holdsLayer), top first, the
+    // empty codes between them left out. Throws as unpackLayers does.
+    struct HeldLayers {
+        std::array<RockLayer, 8> layers;
+        std::size_t count = 0;
+        const RockLayer* begin() const { return layers.data(); }
+        const RockLayer* end() const { return layers.data() + count; }
+    };
+    static HeldLayers heldLayers(const std::array<std::uint32_t, 4>& words);
 
     // The four rock-layer words of a cell nothing else describes (a save
     // without its rock layers): 0xC400 in both halves, exactly as saved files

@@ -1,6 +1,7 @@
 #include "Simulation/Data/Operations/EditRainfall.h"
 
 #include "Simulation/Data/Layers/Layer.h"
+#include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Data/Operations/ComputePrograms.h"
 #include "Simulation/Worlds/Config/Rainfall.h"
 
@@ -8,7 +9,9 @@ namespace Simulation::Data::Operations {
 
 EditRainfall::EditRainfall(const Worlds::WorldEdit& edit, Layers::Layer& rainfall,
                            const Worlds::Config::Rainfall& configuration)
-    : ComputeOperation({LayerBinding(rainfall, {{0, Access::ReadWrite}, {1, Access::ReadWrite}, {2, Access::ReadWrite}})},
+    : ComputeOperation({LayerBinding(rainfall, {{0, Access::ReadWrite},
+                                                 {1, Access::ReadWrite},
+                                                 {Layers::Layout::Rainfall::totalRainfall.row, Access::ReadWrite}})},
                        getComputeProgram(programName), workGroupsFor(rainfall.size)),
       edit(edit), resolution(rainfall.resolution), configuration(&configuration) {}
 

@@ -1,6 +1,7 @@
 #include "Simulation/Data/Operations/SetRainfall.h"
 
 #include "Simulation/Data/Layers/Layer.h"
+#include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Data/Operations/ComputePrograms.h"
 #include "Simulation/Worlds/Config/Rainfall.h"
 #include "Util/Assert.h"
@@ -68,7 +69,9 @@ SetRainfall::Options SetRainfall::copyOptions(int source, int target) {
 
 SetRainfall::SetRainfall(const Options& options, Layers::Layer& rainfall,
                          const Worlds::Config::Rainfall& configuration)
-    : ComputeOperation({LayerBinding(rainfall, {{0, Access::ReadWrite}, {1, Access::ReadWrite}, {2, Access::ReadWrite}})},
+    : ComputeOperation({LayerBinding(rainfall, {{0, Access::ReadWrite},
+                                                 {1, Access::ReadWrite},
+                                                 {Layers::Layout::Rainfall::totalRainfall.row, Access::ReadWrite}})},
                        getComputeProgram(programName), workGroupsFor(rainfall.size)),
       options(options), resolution(rainfall.resolution), configuration(&configuration) {}
 

@@ -13,10 +13,19 @@
 #include <array>
 #include <limits>
 #include <random>
+#include <string_view>
 
 namespace Simulation::Export::Minecraft {
 
 namespace {
+
+// Blocks a layer of snow cannot lie on: it lies on solid ground (and on
+// leaves), not on water, on a cactus or on the small plants, whatever states
+// the theme gives them.
+constexpr std::array<std::string_view, 11> noSnowOn{
+    "minecraft:water", "minecraft:cactus",    "minecraft:grass",     "minecraft:short_grass",
+    "minecraft:tall_grass", "minecraft:fern", "minecraft:large_fern", "minecraft:dandelion",
+    "minecraft:poppy",     "minecraft:dead_bush", "minecraft:snow"};
 
 struct BlockIds {
     explicit BlockIds(const BlockRegistry& registry)
@@ -24,9 +33,14 @@ struct BlockIds {
           snowBlock(id(registry, "minecraft:snow_block")), snow(id(registry, "minecraft:snow")),
           grassBlock(id(registry, "minecraft:grass_block")), sand(id(registry, "minecraft:sand")),
           dirt(id(registry, "minecraft:dirt")), deepslate(id(registry, "minecraft:deepslate")),
-          sandstone(id(registry, "minecraft:sandstone")), bedrock(id(registry, "minecraft:bedrock")) {}
+          sandstone(id(registry, "minecraft:sandstone")), bedrock(id(registry, "minecraft:bedrock")) {
+        for (int32_t i = 0; i < registry.size(); ++i)
+            if (std::find(noSnowOn.begin(), noSnowOn.end(), registry.getState(i).name) != noSnowOn.end())
+                notUnderSnow.push_back(i);
+    }
     static int32_t id(const BlockRegistry& registry, const char* name) { return registry.getId(BlockState(name)); }
     int32_t air, water, snowBlock, snow, grassBlock, sand, dirt, deepslate, sandstone, bedrock;
+    std::vector<int32_t> notUnderSnow;
 };
 
 // The column-seeded draws: a fresh seed for nearly every column, so a
@@ -51,12 +65,6 @@ private:
 struct PlantSpot {
     int plantId;
     glm::ivec3 origin;
-};
-
-struct Range {
-    int from = -1;
-    int to = -1;
-    bool set() const { return from != -1 && to != -1; }
 };
 
 // Everything one region build collects besides its blocks.
@@ -90,21 +98,6 @@ const BiomeDefinition& definitionOf(int biome, const BuildParameters& p, RegionW
     return *known;
 }
 
-Range waterRange(const Rasteriser::Sample& s, float level, const BuildParameters& p) {
-    Range water;
-    if (s.waterDepth > 0.0f && level < float(p.top)) {
-        water.from = int(level);
-        water.to = int(std::clamp(s.waterDepth * p.scale + level, level, float(p.top)));
-    }
-    if (s.landHeight < 0.0f) {
-        water.from = int(level + 1.0f);
-        water.to = p.seaLevel;
-    }
-    water.from = std::clamp(water.from, -1, p.top);
-    water.to = std::clamp(water.to, -1, p.top);
-    return water;
-}
-
 Range snowRange(const Rasteriser::Sample& s, float level, const BuildParameters& p) {
     Range snow;
     if (s.iceThickness >= 1.0f) {
@@ -133,6 +126,14 @@ const PlantChoice* firstAbove(const std::vector<PlantChoice>& choices, float r) 
     return nullptr;
 }
 
+// A plant stands inside the map only when every block it may stamp does: the
+// columns beyond the map's edge hold nothing of the world.
+bool plantFits(int plantId, glm::ivec2 global, const BuildParameters& p) {
+    const int reach = p.plants.plantReach(plantId);
+    const glm::ivec2 cell = global + p.extent / 2;
+    return p.rasteriser->contains(cell - reach) && p.rasteriser->contains(cell + reach);
+}
+
 void addTree(glm::ivec2 local, glm::ivec2 global, const BiomeDefinition& def, const Region& region,
              const BuildParameters& p, RegionWork& work) {
     work.local.seed(uint32_t(global.y) * 307u + uint32_t(global.x) * 257u);
@@ -144,7 +145,7 @@ void addTree(glm::ivec2 local, glm::ivec2 global, const BiomeDefinition& def, co
     // water stands over the land.
     const float water = Data::Layers::Layout::Water::standingDepth(p.heightProvider->height(world, 2), h0);
     const PlantChoice* choice = firstAbove(def.trees, work.local.unit());
-    if (choice && water == 0.0f)
+    if (choice && water == 0.0f && plantFits(choice->plantId, global + glm::ivec2(d2, d1), p))
         work.trees.push_back({choice->plantId, {local.x + d2, int(blockLevel(h0, p) + 1.0f), local.y + d1}});
 }
 
@@ -218,7 +219,7 @@ void buildColumn(const Region& region, StripWrites& writes, glm::ivec2 local, gl
         work.chunkBiomes.set(local, def);
     if (!s.snow) {
         const PlantChoice* shrub = firstAbove(def.shrubs, work.local.unit());
-        if (shrub && s.waterDepth <= 0.0f)
+        if (shrub && s.waterDepth <= 0.0f && plantFits(shrub->plantId, global, p))
             work.shrubs.push_back({shrub->plantId, {local.x, int(blockLevel(s.landHeight, p)) + 1, local.y}});
     }
     if (global.x % 5 == 0 && global.y % 5 == 0)
@@ -236,7 +237,7 @@ void coverWithSnow(Region& region, std::vector<glm::ivec2> columns, const BlockI
     sortByChunk(columns, sorted, Region::chunkCount,
                 [](glm::ivec2 c) { return size_t(c.y / 16 * Region::chunksPerSide + c.x / 16); });
     for (const glm::ivec2& column : sorted)
-        region.replaceLowest(column, ids.air, ids.snow);
+        region.replaceLowest(column, ids.air, ids.snow, ids.notUnderSnow);
 }
 
 // Chunks past the world's edge hold only air but still need a biome: the
@@ -260,6 +261,29 @@ void setChunkBiomes(Region& region, const ChunkBiomeMap& biomes) {
 }
 
 } // namespace
+
+// Water where the world holds water, up to its surface's level. Ground below
+// height 0 is not sea by itself: the world keeps dry basins and valley floors
+// there, and they stay dry. Its water starts a block above the ground and
+// ends at its surface's level, depths below 0 squeezed as the land is, so a
+// sea reaching height 0 meets sea level.
+Range waterRange(const Rasteriser::Sample& s, float level, const BuildParameters& p) {
+    Range water;
+    if (s.waterDepth > 0.0f && level < float(p.top)) {
+        water.from = int(level);
+        water.to = int(std::clamp(s.waterDepth * p.scale + level, level, float(p.top)));
+        if (s.landHeight < 0.0f) {
+            water.from = int(level + 1.0f);
+            water.to = int(blockLevel(s.landHeight + s.waterDepth, p));
+        }
+    }
+    water.from = std::clamp(water.from, -1, p.top);
+    water.to = std::clamp(water.to, -1, p.top);
+    // A film too thin for a block of its own.
+    if (water.to < water.from)
+        water = {};
+    return water;
+}
 
 float blockLevel(float height, const BuildParameters& parameters) {
     const float v = height > 0.0f ? height * parameters.scale : height * parameters.scale / 3.0f;

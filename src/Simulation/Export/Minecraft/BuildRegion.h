@@ -12,6 +12,14 @@ class Region;
 // The level of a world height: heights above 0 scale by the blocks per cell,
 // depths by a third of that, from sea level; held to 0 to top.
 float blockLevel(float height, const BuildParameters& parameters);
+// A run of block levels in a column; -1 at both ends where there is none.
+struct Range {
+    int from = -1;
+    int to = -1;
+    bool set() const { return from != -1 && to != -1; }
+};
+// The levels of a column's water, from the sample and its ground level.
+Range waterRange(const Rasteriser::Sample& sample, float level, const BuildParameters& parameters);
 // A level 16 above the highest surface of the snapshot.
 int autoHeightLimit(const WorldData& worldData, const BuildParameters& parameters);
 // The theme's definition of one of the game's biomes by its id; ExportFailed

@@ -46,11 +46,13 @@ void Chunk::setBlocks(glm::ivec2 column, int32_t fromLevel, int32_t toLevel, int
     }
 }
 
-void Chunk::replaceLowest(glm::ivec2 column, int32_t targetId, int32_t replacementId) {
+void Chunk::replaceLowest(glm::ivec2 column, int32_t targetId, int32_t replacementId, std::span<const int32_t> notOn) {
     const int32_t last = std::min(top, int32_t(sections.size()) * 16 - 1);
     // The column is checked once; the snow pass reads every level of it.
     const int columnIndex = blockIndex(column, 0);
-    bool belowIsOther = true;
+    const auto bears = [&](int32_t id) { return std::find(notOn.begin(), notOn.end(), id) == notOn.end(); };
+    // Whether the block below the level is one the replacement may lie on.
+    bool belowBears = true;
     for (int32_t bottom = 0; bottom <= last; bottom += 16) {
         BlockPalette& blocks = sections[size_t(bottom / 16)].blocks;
         const int32_t target = blocks.indexOf(targetId);
@@ -64,17 +66,17 @@ void Chunk::replaceLowest(glm::ivec2 column, int32_t targetId, int32_t replaceme
         // such sections above every snow column.
         if (blocks.indexBytes() == 0) {
             const bool isTarget = target == 0;
-            if (belowIsOther && isTarget)
+            if (belowBears && isTarget)
                 cover(columnIndex);
-            belowIsOther = !isTarget;
+            belowBears = !isTarget && bears(blocks.palette[0]);
             continue;
         }
         for (int32_t level = bottom; level <= std::min(last, bottom + 15); ++level) {
             const int index = columnIndex + BlockPalette::levelStride * (level - bottom);
             const bool isTarget = blocks.positionAt(index) == target;
-            if (belowIsOther && isTarget)
+            if (belowBears && isTarget)
                 cover(index);
-            belowIsOther = !isTarget;
+            belowBears = !isTarget && (notOn.empty() || bears(blocks.idAt(index)));
         }
     }
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,10 @@ public:
     // Levels fromLevel to toLevel of the column (x, z in 0 to 15) take the id;
     // levels outside the chunk are skipped.
     void setBlocks(glm::ivec2 column, int32_t fromLevel, int32_t toLevel, int32_t id);
-    // The lowest block of every run of targetId in the column becomes replacementId.
-    void replaceLowest(glm::ivec2 column, int32_t targetId, int32_t replacementId);
+    // The lowest block of every run of targetId in the column becomes
+    // replacementId, unless the block under the run is one of notOn.
+    void replaceLowest(glm::ivec2 column, int32_t targetId, int32_t replacementId,
+                       std::span<const int32_t> notOn = {});
     void setBiome(const std::string& name);
 
     // The registry id at a level of a column; for inspection.

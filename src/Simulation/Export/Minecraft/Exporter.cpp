@@ -147,10 +147,8 @@ int spawnLevel(const BuildParameters& p) {
     const Rasteriser::Sample s = p.rasteriser->sample(cell);
     const float ground = blockLevel(s.landHeight, p);
     float highest = ground;
-    if (s.waterDepth > 0.0f)
-        highest = std::max(highest, std::clamp(s.waterDepth * p.scale + ground, ground, float(p.top)));
-    if (s.landHeight < 0.0f)
-        highest = std::max(highest, float(p.seaLevel));
+    if (const Range water = waterRange(s, ground, p); water.set())
+        highest = std::max(highest, float(water.to));
     if (s.iceThickness >= 1.0f)
         highest = std::max(highest, std::clamp(s.iceThickness * p.scale + ground, ground, float(p.top)));
     return std::clamp(int(highest) + 1, 0, p.top);

@@ -155,11 +155,17 @@ const BiomeDefinition& PlantConfig::biomeDefinition(const std::string& name) con
     return found->second;
 }
 
-void PlantConfig::placePlant(Region& region, int plantId, glm::ivec3 origin, std::mt19937& random) const {
+const TreeTemplate& PlantConfig::templateOf(int plantId) const {
     const auto found = templates.find(plantId);
     if (found == templates.end())
         throw ExportFailed("tree generator " + std::to_string(plantId) + " missing");
-    found->second->place(region, origin, random);
+    return *found->second;
 }
+
+void PlantConfig::placePlant(Region& region, int plantId, glm::ivec3 origin, std::mt19937& random) const {
+    templateOf(plantId).place(region, origin, random);
+}
+
+int PlantConfig::plantReach(int plantId) const { return templateOf(plantId).reach; }
 
 } // namespace Simulation::Export::Minecraft

@@ -48,6 +48,9 @@ public:
     const BiomeDefinition& biomeDefinition(const std::string& name) const;
     // ExportFailed "tree generator {id} missing".
     void placePlant(Region& region, int plantId, glm::ivec3 origin, std::mt19937& random) const;
+    // How far the plant's blocks reach from its origin's column (its
+    // template's reach); ExportFailed "tree generator {id} missing".
+    int plantReach(int plantId) const;
 
     int nextPlantId = 0;
     std::filesystem::path schematicsFolder;
@@ -61,6 +64,7 @@ private:
     void readBiome(const Util::Serialisation::NBT::TagCompound& biome);
     std::vector<PlantChoice> readChoices(const Util::Serialisation::NBT::TagCompound& choices) const;
     std::unique_ptr<TreeTemplate> buildTemplate(const PlantSource& plant, BlockRegistry& registry) const;
+    const TreeTemplate& templateOf(int plantId) const;
 };
 
 } // namespace Simulation::Export::Minecraft

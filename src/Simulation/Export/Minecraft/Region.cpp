@@ -190,9 +190,10 @@ void Region::setBlocks(glm::ivec2 column, int32_t fromLevel, int32_t toLevel, in
         chunk->setBlocks(column, fromLevel, toLevel, id);
 }
 
-void Region::replaceLowest(glm::ivec2 column, int32_t targetId, int32_t replacementId) {
+void Region::replaceLowest(glm::ivec2 column, int32_t targetId, int32_t replacementId,
+                           std::span<const int32_t> notOn) {
     if (Chunk* chunk = chunkOfColumn(column))
-        chunk->replaceLowest(column, targetId, replacementId);
+        chunk->replaceLowest(column, targetId, replacementId, notOn);
 }
 
 void Region::setScale(float newScale, glm::ivec2 offset) {

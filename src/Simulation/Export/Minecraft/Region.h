@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -61,7 +62,8 @@ public:
 
     // Columns are in region coordinates, 0 to 511; others are ignored.
     void setBlocks(glm::ivec2 column, int32_t fromLevel, int32_t toLevel, int32_t id);
-    void replaceLowest(glm::ivec2 column, int32_t targetId, int32_t replacementId);
+    void replaceLowest(glm::ivec2 column, int32_t targetId, int32_t replacementId,
+                       std::span<const int32_t> notOn = {});
 
     void setScale(float scale, glm::ivec2 offset);
     glm::vec2 blockToWorld(glm::vec2 p) const;

@@ -28,10 +28,13 @@ public:
 
     std::string name;
     std::vector<PlacedBlock> blocks;
+    // The farthest any of its blocks lies from the origin's column along x or
+    // z, so a placement can be kept inside the map whole.
+    int reach = 0;
 };
 
 // Variants of one plant; every placement stamps one of them, picked by the
-// next draw modulo their number.
+// next draw modulo their number. Its reach is the farthest of theirs.
 class CollectionTreeTemplate : public TreeTemplate {
 public:
     CollectionTreeTemplate(std::string name, std::vector<TreeTemplate> members);

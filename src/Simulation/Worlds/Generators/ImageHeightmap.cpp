@@ -1,6 +1,7 @@
 #include "Simulation/Worlds/Generators/ImageHeightmap.h"
 
 #include "Platform/Kit/ImageIo.h"
+#include "Simulation/Data/Layers/Layout.h"
 #include "Util/Assert.h"
 #include "Util/Scale.h"
 
@@ -13,6 +14,8 @@
 namespace Simulation::Worlds::Generators {
 
 namespace {
+
+namespace Water = Data::Layers::Layout::Water;
 
 Memory::Grid emptyGrid(const Config::Root& config) {
     return {Util::Scale::divide(config.setup.dimensions, config.setup.resolution), config.setup.resolution};
@@ -61,12 +64,13 @@ void ImageHeightmap::fill(const Kit::Surface32f& surface) {
     DH_REQUIRE(glm::ivec2(surface.getWidth(), surface.getHeight()) == rows[0].size, "wrong image dimensions");
     for (int y = 0; y < surface.getHeight(); ++y)
         for (int x = 0; x < surface.getWidth(); ++x)
-            rows[0].at({x, y})[0] = landHeight(surface.getData(x, y)[0], parameters);
+            rows[Water::landHeight.row].at({x, y})[Water::landHeight.channel] =
+                landHeight(surface.getData(x, y)[0], parameters);
 }
 
 Generator::RockPropertiesFormat ImageHeightmap::rockPropertiesCell(const Config::Root& config, glm::ivec2,
                                                                    const WaterFormat& water) {
-    return geologyCell(config, water.values[0], dirtDepth);
+    return geologyCell(config, water.values[Water::landHeight.element], dirtDepth);
 }
 
 } // namespace Simulation::Worlds::Generators

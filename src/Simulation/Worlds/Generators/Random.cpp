@@ -1,5 +1,6 @@
 #include "Simulation/Worlds/Generators/Random.h"
 
+#include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Worlds/Config/Root.h"
 #include "Simulation/Worlds/Generators/ValueNoise.h"
 #include "Util/Random.h"
@@ -16,9 +17,10 @@ Generator::WaterFormat Random::waterCell(const Config::Root&, glm::ivec2) {
 }
 
 Generator::WaterOffsetFormat Random::waterOffsetCell(glm::ivec2) {
+    namespace Offset = Data::Layers::Layout::WaterOffset;
     WaterOffsetFormat cell;
-    cell.values[0] = 0.5f * Util::randomUnitFloat();
-    cell.values[1] = 0.5f * Util::randomUnitFloat();
+    cell.values[Offset::offsetX.element] = 0.5f * Util::randomUnitFloat();
+    cell.values[Offset::offsetY.element] = 0.5f * Util::randomUnitFloat();
     return cell;
 }
 

@@ -27,12 +27,13 @@ Generator::WaterFormat RasterTest::waterCell(const Config::Root& config, glm::iv
 // order the cells are visited in.
 Generator::WaterOffsetFormat RasterTest::waterOffsetCell(glm::ivec2 position) {
     Util::reseedRandomEngine(static_cast<std::uint32_t>(position.x) * 127u + static_cast<std::uint32_t>(position.y) * 33u);
+    namespace Offset = Data::Layers::Layout::WaterOffset;
     WaterOffsetFormat cell;
     if (position.x == position.y || position.x == position.y - 16) {
-        cell.values[0] = 0.8f * Util::randomUnitFloat() - 0.4f;
-        cell.values[1] = 0.8f * Util::randomUnitFloat() - 0.4f;
+        cell.values[Offset::offsetX.element] = 0.8f * Util::randomUnitFloat() - 0.4f;
+        cell.values[Offset::offsetY.element] = 0.8f * Util::randomUnitFloat() - 0.4f;
     }
-    cell.values[3] = 1.0f;
+    cell.values[Offset::unused.element] = 1.0f;
     return cell;
 }
 

@@ -110,22 +110,19 @@ void takeConfig(const World& world, SaveData& data) {
 
 // Where each saved quantity comes from in the read-back cells.
 void spreadCell(const Sources& s, SaveData& d, glm::ivec2 p) {
+    namespace Rock = Data::Layers::Layout::Rock;
     const auto& water = s.water.at(p).values;
-    for (auto [member, element] : {std::pair{&SaveData::landHeights, 0}, {&SaveData::waterHeights, 1},
-                                   {&SaveData::flow0, 4}, {&SaveData::flow1, 5}, {&SaveData::flow2, 6},
-                                   {&SaveData::flow3, 7}, {&SaveData::groundWater, 9}, {&SaveData::floodSediment, 12},
-                                   {&SaveData::sediment, 13}, {&SaveData::floodHeight, 14}})
-        (d.*member).at(p) = water[element];
+    for (const SavedGrid& saved : savedWaterGrids)
+        (d.*saved.grid).at(p) = water[std::size_t(saved.channel.element)];
     const auto& offset = s.offset.at(p).values;
-    d.offsetX.at(p) = offset[0];
-    d.offsetY.at(p) = offset[1];
-    d.flipTriangles.at(p) = offset[2];
+    for (const SavedGrid& saved : savedOffsetGrids)
+        (d.*saved.grid).at(p) = offset[std::size_t(saved.channel.element)];
     const auto& rock = s.rock.at(p).values;
-    d.dirtDepth.at(p) = rock[1];
-    d.rockType.at(p) = rock[2];
-    d.rockDepth.at(p) = rock[3];
-    for (int i = 0; i < 4; ++i)
-        std::memcpy(&d.rockLayers[i].at(p), &rock[4 + i], sizeof(float));
+    for (const SavedGrid& saved : savedRockGrids)
+        (d.*saved.grid).at(p) = rock[std::size_t(saved.channel.element)];
+    // The packed words are kept bit for bit, whatever codes they hold.
+    for (int i = 0; i < Rock::packedWords; ++i)
+        std::memcpy(&d.rockLayers[i].at(p), &rock[std::size_t(Rock::packedLayers.element + i)], sizeof(float));
     const auto& biome = s.biome.at(p).values;
     for (int slot = 0; slot < 2; ++slot) {
         d.biomes[slot].id.at(p) = biome[4 * slot + 0];

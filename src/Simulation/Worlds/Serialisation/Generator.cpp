@@ -80,15 +80,20 @@ glm::ivec2 Generator::cellOf(glm::ivec2 position) const {
 
 Generator::WaterFormat Generator::waterCell(const Config::Root&, glm::ivec2 position) {
     const auto c = cellOf(position);
-    const auto& d = data;
-    return {{d.landHeights.at(c), d.waterHeights.at(c), 0.0f, 0.0f, d.flow0.at(c), d.flow1.at(c), d.flow2.at(c),
-             d.flow3.at(c), restoredFlowDirection, d.groundWater.at(c), 0.0f, 0.0f, d.floodSediment.at(c),
-             d.sediment.at(c), d.floodHeight.at(c), 0.0f}};
+    WaterFormat cell;
+    for (const SavedGrid& saved : savedWaterGrids)
+        cell.values[std::size_t(saved.channel.element)] = (data.*saved.grid).at(c);
+    cell.values[Data::Layers::Layout::Water::primaryFlowDirection.element] = restoredFlowDirection;
+    return cell;
 }
 
 Generator::WaterOffsetFormat Generator::waterOffsetCell(glm::ivec2 position) {
     const auto c = cellOf(position);
-    return {{data.offsetX.at(c), data.offsetY.at(c), data.flipTriangles.at(c), restoredOffsetUnused}};
+    WaterOffsetFormat cell;
+    for (const SavedGrid& saved : savedOffsetGrids)
+        cell.values[std::size_t(saved.channel.element)] = (data.*saved.grid).at(c);
+    cell.values[Data::Layers::Layout::WaterOffset::unused.element] = restoredOffsetUnused;
+    return cell;
 }
 
 Generator::BiomeFormat Generator::biomeCell(const Config::Root&, glm::ivec2 position, const WaterFormat&) {
@@ -123,10 +128,15 @@ float packedRockWord(float stored) {
 
 Generator::RockPropertiesFormat Generator::rockPropertiesCell(const Config::Root&, glm::ivec2 position,
                                                               const WaterFormat&) {
+    namespace Rock = Data::Layers::Layout::Rock;
     const auto c = cellOf(position);
-    return {{1.0f, data.dirtDepth.at(c), data.rockType.at(c), data.rockDepth.at(c),
-             packedRockWord(data.rockLayers[0].at(c)), packedRockWord(data.rockLayers[1].at(c)),
-             packedRockWord(data.rockLayers[2].at(c)), packedRockWord(data.rockLayers[3].at(c))}};
+    RockPropertiesFormat cell;
+    cell.values[Rock::illumination.element] = 1.0f;
+    for (const SavedGrid& saved : savedRockGrids)
+        cell.values[std::size_t(saved.channel.element)] = (data.*saved.grid).at(c);
+    for (int i = 0; i < Rock::packedWords; ++i)
+        cell.values[std::size_t(Rock::packedLayers.element + i)] = packedRockWord(data.rockLayers[std::size_t(i)].at(c));
+    return cell;
 }
 
 // A save may hold no additional channels (they have no default): those cells

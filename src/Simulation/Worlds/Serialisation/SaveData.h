@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Simulation/Data/Array2D.h"
+#include "Simulation/Data/Layers/Layout.h"
 #include "Platform/Entities/Registry.h"
 
 #include <glm/vec2.hpp>
@@ -90,6 +91,39 @@ public:
     template <typename Visit>
     void forEachFloatArray(Visit visit);
 };
+
+// Which saved grid holds which value of a layer's cells, for the writer that
+// fills a save from a world and the generator that makes a world from it.
+struct SavedGrid {
+    SaveData::FloatArray SaveData::*grid;
+    Data::Layers::Layout::Channel channel;
+};
+
+inline constexpr std::array<SavedGrid, 10> savedWaterGrids{{
+    {&SaveData::landHeights, Data::Layers::Layout::Water::landHeight},
+    {&SaveData::waterHeights, Data::Layers::Layout::Water::waterDepth},
+    {&SaveData::flow0, Data::Layers::Layout::Water::flows0},
+    {&SaveData::flow1, Data::Layers::Layout::Water::flows1},
+    {&SaveData::flow2, Data::Layers::Layout::Water::flows2},
+    {&SaveData::flow3, Data::Layers::Layout::Water::flows3},
+    {&SaveData::groundWater, Data::Layers::Layout::Water::groundWater},
+    {&SaveData::floodSediment, Data::Layers::Layout::Water::floodSediment},
+    {&SaveData::sediment, Data::Layers::Layout::Water::sediment},
+    {&SaveData::floodHeight, Data::Layers::Layout::Water::floodHeight},
+}};
+
+inline constexpr std::array<SavedGrid, 3> savedOffsetGrids{{
+    {&SaveData::offsetX, Data::Layers::Layout::WaterOffset::offsetX},
+    {&SaveData::offsetY, Data::Layers::Layout::WaterOffset::offsetY},
+    {&SaveData::flipTriangles, Data::Layers::Layout::WaterOffset::flipTriangles},
+}};
+
+// The rock row 0 values; the packed words go bit for bit into rockLayers.
+inline constexpr std::array<SavedGrid, 3> savedRockGrids{{
+    {&SaveData::dirtDepth, Data::Layers::Layout::Rock::dirtDepth},
+    {&SaveData::rockType, Data::Layers::Layout::Rock::rockType},
+    {&SaveData::rockDepth, Data::Layers::Layout::Rock::rockDepth},
+}};
 
 // The four rock-layer words of a cell a save does not describe, as float bits.
 const std::array<float, 4>& defaultRockLayers();

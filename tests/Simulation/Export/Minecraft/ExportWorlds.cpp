@@ -5,12 +5,22 @@
 #include "Util/Serialisation/NBT/Tags.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace ExportWorlds {
 
 using namespace Simulation::Export;
 namespace Layout = Simulation::Data::Layers::Layout;
 namespace NBT = Util::Serialisation::NBT;
+
+namespace {
+
+// A full-depth layer of igneous rock, then no layer.
+const std::uint32_t bedrockWord =
+    std::uint32_t(Simulation::Data::Layers::RockProperties::encodeLayer({1, Layout::Rock::fullDepth, false})) << 16 |
+    Layout::Rock::noLayer;
+
+} // namespace
 
 WorldData snapshot(glm::ivec2 size, const std::function<Cell(glm::ivec2)>& cellAt) {
     SnapshotSupport::SnapshotArrays arrays(size, 1);
@@ -24,11 +34,13 @@ WorldData snapshot(glm::ivec2 size, const std::function<Cell(glm::ivec2)>& cellA
             water[Layout::Water::waterDepth.element] = cell.water;
             water[Layout::Water::surfaceHeight.element] = cell.land + cell.water;
             water[Layout::Water::displayHeight.element] = cell.water > 0.0f ? cell.land + cell.water : cell.land - 1.0f;
-            // The soil, then the sediment of sandstone; rock fills the rest.
+            // The soil, then the sediment of sandstone on igneous rock, which
+            // goes on to the bottom.
             auto& rock = arrays.rockProperties.at({x, y}).values;
             rock[Layout::Rock::dirtDepth.element] = 1.0f;
             rock[Layout::Rock::rockType.element] = 2.0f;
             rock[Layout::Rock::rockDepth.element] = 2.0f;
+            rock[Layout::Rock::packedLayers.element] = std::bit_cast<float>(bedrockWord);
             auto& biome = arrays.biome.at({x, y}).values;
             biome[Layout::Biome::biome1Id.element] = float(cell.biome) / 255.0f;
             biome[Layout::Biome::grassCoverage.element] = 1.0f;

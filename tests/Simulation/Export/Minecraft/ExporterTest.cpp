@@ -5,12 +5,14 @@
 #include "Simulation/Export/Minecraft/Exporter.h"
 #include "Simulation/Export/Minecraft/Options.h"
 #include "ExportWorlds.h"
+#include "ExportedBlocks.h"
 #include "MinecraftSupport.h"
 #include "Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -139,6 +141,62 @@ TEST(MinecraftExporter, AValleyIsReadByIndependentReaders) {
                                                    MinecraftSupport::readersFolder() / "check-export.js",
                                                    {world.string()});
     EXPECT_EQ(outcome.status, 0) << outcome.output;
+}
+
+// A cold world: forest in the west, desert with its cacti in the east, a lake
+// between them, snow lying over all of it.
+Cell snowedOver(glm::ivec2 c) {
+    Cell cell{4.0f, 0.0f, 0.0f, true, c.x < 32 ? 0 : 7};
+    if (c.x >= 26 && c.x < 38 && c.y >= 20 && c.y < 44)
+        cell.water = 2.0f;
+    return cell;
+}
+
+// Snow lies on the ground and on the trees, never on water, a cactus or a
+// small plant; and no plant reaches past the map's edge, where the world
+// holds nothing.
+TEST(MinecraftExporter, SnowLiesOnSolidGroundAndPlantsStayInsideTheMap) {
+    TempFolder folder;
+    Options options = optionsIn(folder.path(), 512);
+    options.theme = "default";
+    ExportContext context(ExportWorlds::snapshot({64, 64}, snowedOver), &options);
+    Exporter().exportWorld(context);
+    const ExportedBlocksSupport::ExportedBlocks blocks(folder.path() / "Vale");
+
+    const std::set<std::string> bearsNoSnow{"minecraft:air",   "minecraft:water",     "minecraft:cactus",
+                                            "minecraft:grass", "minecraft:fern",      "minecraft:dandelion",
+                                            "minecraft:poppy", "minecraft:dead_bush", "minecraft:snow"};
+    // The ground lies at level 64 (height 4, eight blocks a unit over sea
+    // level 32); the tallest tree stays well under 160.
+    constexpr int lowest = 60, highest = 160;
+    constexpr int half = 256;
+    int snow = 0, cactus = 0, onWater = 0;
+    for (int x = -half; x < half; ++x)
+        for (int z = -half; z < half; ++z)
+            for (int level = lowest; level < highest; ++level) {
+                const std::string& name = blocks.nameAt({x, z}, level);
+                cactus += name == "minecraft:cactus" ? 1 : 0;
+                if (name != "minecraft:snow")
+                    continue;
+                ++snow;
+                const std::string& below = blocks.nameAt({x, z}, level - 1);
+                onWater += below == "minecraft:water" ? 1 : 0;
+                EXPECT_EQ(bearsNoSnow.count(below), 0u) << "snow on " << below << " at " << x << "," << level << "," << z;
+            }
+    EXPECT_GT(snow, 100000) << "the world is snowed over";
+    EXPECT_GT(cactus, 10) << "cacti grow in the desert";
+    EXPECT_EQ(onWater, 0);
+
+    // A band of columns past each edge holds nothing at all.
+    constexpr int band = 12;
+    int outside = 0;
+    for (int along = -half - band; along < half + band; ++along)
+        for (int across = 0; across < band; ++across)
+            for (const glm::ivec2 column : {glm::ivec2(-half - 1 - across, along), glm::ivec2(half + across, along),
+                                            glm::ivec2(along, -half - 1 - across), glm::ivec2(along, half + across)})
+                for (int level = lowest; level < highest; ++level)
+                    outside += blocks.nameAt(column, level) == "minecraft:air" ? 0 : 1;
+    EXPECT_EQ(outside, 0) << "blocks past the map's edge";
 }
 
 TEST(MinecraftExporter, HeightLimitsRoundToWholeSectionsAndTallWorldsGetTheHeightsPack) {

@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <fmt/format.h>
-#include <iostream>
 
 namespace Games::Components::SettleScenario {
 
@@ -23,7 +22,6 @@ bool Component::allowEdit(const Simulation::Worlds::WorldEdit& edit, glm::ivec2 
     if (!running || !chargeWorldEdits)
         return true;
     const double price = worldEditCost(terrain, edit);
-    std::cout << price << '\n';
     return charge(price, pixel);
 }
 

@@ -154,8 +154,8 @@ TEST_F(ExportRuns, TheZoomableImageRunsFromTheSidebarToItsLastTile) {
                         if (!button)
                             return std::string();
                         const Xaml::Rect r = button->GetViewBounds();
-                        const auto text = HudTest::readText(capture(*runner.getWindow()), int(r.x), int(r.y),
-                                                            int(r.width), int(r.height));
+                        const auto text = readDarkText(capture(*runner.getWindow()), int(r.x), int(r.y),
+                                                                int(r.width), int(r.height));
                         std::fprintf(stderr, "the export button reads: %s\n", text ? text->c_str() : "(nothing)");
                         return text.value_or("");
                     };

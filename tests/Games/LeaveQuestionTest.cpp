@@ -90,15 +90,25 @@ public:
         frames(1);
     }
 
-    // The question as the player reads it.
+    // The question and its answers as the player reads them: the panel's
+    // light text, then each gold button's dark one.
     std::string readQuestion() {
-        auto* panel = element(question().getPage().page, "QuestionPanel");
+        auto* page = question().getPage().page;
+        auto* panel = element(page, "QuestionPanel");
         if (!panel)
             return {};
+        const Kit::Surface8u shot = capture(*getWindow());
         const Xaml::Rect r = panel->GetViewBounds();
-        const auto text = HudTest::readText(capture(*getWindow()), int(r.x), int(r.y), int(r.width), int(r.height));
-        std::fprintf(stderr, "question read: %s\n", text ? text->c_str() : "(nothing)");
-        return text.value_or("");
+        std::string read =
+            HudTest::readText(shot, int(r.x), int(r.y), int(r.width), int(r.height)).value_or("") + "\n";
+        for (const char* name : {"LeaveSaveButton", "LeaveDiscardButton", "LeaveCancelButton"})
+            if (auto* button = element(page, name)) {
+                const Xaml::Rect b = button->GetViewBounds();
+                read += readDarkText(shot, int(b.x), int(b.y), int(b.width), int(b.height)).value_or("") +
+                        "\n";
+            }
+        std::fprintf(stderr, "question read: %s\n", read.c_str());
+        return read;
     }
 
     int quitRequests = 0;
@@ -132,7 +142,8 @@ TEST_P(LeaveQuestion, ExitAfterAnEditAsksAndTheAnswerDoesWhatItSays) {
                     runner.frames(15);
                     runner.screenshot(std::string("leave_question_") + answer.name + ".png");
                     const std::string read = runner.readQuestion();
-                    for (const char* words : {"Leave without saving", "Save", "Cancel"})
+                    for (const char* words : {"Leave this world", "no save holds", "Save", "Leave without saving",
+                                              "Cancel"})
                         RUNNER_CHECK(read.find(words) != std::string::npos);
 
                     runner.answer(answer.button);

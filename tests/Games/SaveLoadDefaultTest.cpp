@@ -13,6 +13,8 @@
 #include "Games/Components/Serialisation/Save/GUIView.h"
 #include "Games/Components/Serialisation/Save/MinecraftData.h"
 #include "Games/Components/GameUI/Toolbar.h"
+#include "Graphics/Window.h"
+#include "Util/Input/Mappings.h"
 #include "Platform/Xaml/Panels.h"
 #include "Platform/Xaml/Selector.h"
 #include "Simulation/Worlds/Serialisation/SaveData.h"
@@ -156,7 +158,12 @@ TEST_F(SaveLoadInPlay, SaveListLoadAndSaveAgainThroughTheSidebar) {
 // when loaded, and the toolbar says whose pause it is.
 TEST_F(SaveLoadInPlay, AWorldSavedPausedIsLoadedPaused) {
     EXPECT_EXIT(playQuickStart([](PlayHarness& runner) {
-                    runner.press(' ');
+                    // The pause key's action, through the window's input as its keys arrive.
+                    const auto pauseKey = [&runner] {
+                        runner.play().getRegistry().get<Graphics::Window>().getInput().keyDown.emit(
+                            Util::Input::mappings().at(Util::Input::Action::PauseToggle1));
+                    };
+                    pauseKey();
                     runner.frames(2);
                     RUNNER_CHECK(runner.play().getWorld()->isPaused());
                     runner.saveAs("still");
@@ -178,7 +185,7 @@ TEST_F(SaveLoadInPlay, AWorldSavedPausedIsLoadedPaused) {
                     RUNNER_CHECK(toolbar->getPauseNote() == "Paused by you" && toolbar->isPauseNoted());
                     runner.screenshot("default_loaded_paused.png");
                     // The pause key runs it again, as in the game it was saved from.
-                    runner.press(' ');
+                    pauseKey();
                     for (int frame = 0; frame < 200 && world.stepCount == stepsBefore; ++frame)
                         runner.frames(1);
                     RUNNER_CHECK(!world.isPaused() && world.stepCount > stepsBefore);

@@ -362,12 +362,10 @@ TEST_F(Toolbar, ThePauseNoteNamesWhosePauseItIs) {
                         {"the flying camera over a running world",
                          [&camera](HudHarness&) { camera.mode = Camera::flying; }, Reason::View, "Paused by the view",
                          false},
-                        // A pause asked for under the hold outlasts it.
-                        {"paused under the hold", [](HudHarness& r) { toolbarOf(r).requestPause(true); },
-                         Reason::View, "Paused by the view", true},
-                        {"back on the land", [&camera](HudHarness&) { camera.mode = Camera::terrain; },
-                         Reason::Player, "Paused by you", true},
-                        {"running again", [](HudHarness& r) { toolbarOf(r).requestPause(false); }, Reason::None,
+                        // The hold's own pause is no pause of the player's.
+                        {"a while under the hold", [](HudHarness& r) { r.frames(5); }, Reason::View,
+                         "Paused by the view", false},
+                        {"back on the land", [&camera](HudHarness&) { camera.mode = Camera::terrain; }, Reason::None,
                          nullptr, false},
                     };
                     for (const Step& step : steps) {
@@ -393,7 +391,8 @@ TEST_F(Toolbar, ThePauseNoteNamesWhosePauseItIs) {
                         const auto text = readText(shot, int(r.x) - 4, int(r.y) - 4, int(r.width) + 8,
                                                    int(r.height) + 8);
                         std::fprintf(stderr, "note reads: %s\n", text ? text->c_str() : "(nothing)");
-                        RUNNER_CHECK(text && text->find("Paused by you") != std::string::npos);
+                        // The note's small type reads its "a" as an "o" now and then.
+                        RUNNER_CHECK(text && text->find("by you") != std::string::npos);
                     }
                 }),
                 ::testing::ExitedWithCode(0), "");

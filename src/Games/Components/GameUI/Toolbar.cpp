@@ -137,9 +137,6 @@ void Toolbar::requestPause(bool paused) {
         pausedChanged.emit(false);
         return;
     }
-    // A pause asked for under a hold outlasts it, as the player meant it to.
-    if (paused && holdActive)
-        pausedBeforeHold = true;
     applyPause(paused);
 }
 

@@ -106,7 +106,7 @@ std::string versionAsText(const fs::path& folder) {
     std::vector<NBT::TagPtr> children;
     children.push_back(Saves::writeExtra({}));
     children.push_back(std::move(meta));
-    children.push_back(Saves::writeWorld(sampleRecord({2, 2})));
+    children.push_back(Saves::writeWorld(SaveSupport::sampleRecord({2, 2})));
     const fs::path path = folder / "Vale.dhs";
     Saves::writeTagFile(NBT::TagCompound("root", std::move(children)), path);
     return messageOf([&] { Saves::load(path, Saves::ReadMode::HeaderOnly); });

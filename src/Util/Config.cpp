@@ -1,6 +1,7 @@
 #include "Util/Config.h"
 
 #include "Platform/Files/AtomicFile.h"
+#include "Platform/Files/Reason.h"
 #include "Util/Assert.h"
 #include "Util/Exception.h"
 #include "Util/OS.h"
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <iostream>
+#include <utility>
 
 namespace Util {
 
@@ -39,7 +41,7 @@ FileText readWhole(const fs::path& path) {
     FileText result;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        result.error = std::strerror(errno);
+        result.error = Files::reasonFor(errno);
         return result;
     }
     struct stat info {};
@@ -53,7 +55,7 @@ FileText readWhole(const fs::path& path) {
         while ((got = ::read(fd, chunk, sizeof chunk)) > 0 && result.text.size() <= size_t(maxConfigSize))
             result.text.append(chunk, size_t(got));
         if (got < 0)
-            result.error = std::strerror(errno);
+            result.error = Files::reasonFor(errno);
         else if (result.text.size() > size_t(maxConfigSize))
             result.tooLarge = true;
     }
@@ -124,24 +126,84 @@ std::vector<std::string> Config::loadProblems() {
     return problems;
 }
 
+void Config::tellPlayer(const std::string& text) {
+    std::lock_guard lock(problemsMutex);
+    notices.push_back(text);
+}
+
+std::vector<std::string> Config::takeNotices() {
+    std::lock_guard lock(problemsMutex);
+    return std::exchange(notices, {});
+}
+
+namespace {
+fs::path keptCopyOf(const fs::path& path) {
+    auto kept = path;
+    kept += ".damaged";
+    return kept;
+}
+} // namespace
+
 // The player's language, scale and keys are in the damaged file; it is moved
 // aside rather than written over, the newest damaged copy replacing an older one.
 void Config::keepDamagedFile(const std::string& reason) {
     const auto path = configPath();
-    auto kept = path;
-    kept += ".damaged";
+    const auto kept = keptCopyOf(path);
     std::error_code error;
     fs::rename(path, kept, error);
     if (error) {
-        std::lock_guard lock(saveMutex);
-        keepConfigFile = true;
+        {
+            std::lock_guard lock(saveMutex);
+            keepConfigFile = true;
+        }
         noteProblem(fmt::format("error loading config.json ({}): {}; it could not be kept aside ({}), so it is "
                                 "left as it is and this run's settings are not saved",
-                                reason, path.string(), error.message()));
+                                reason, path.string(), Files::reasonFor(error.value())));
+        tellPlayer(fmt::format("Your settings could not be read ({}), and the file could not be moved aside ({}). "
+                               "The game runs with its default settings and leaves {} as it is, so changes made "
+                               "now are not saved.",
+                               reason, Files::reasonFor(error.value()), path.string()));
         return;
     }
     noteProblem(fmt::format("error loading config.json ({}): {}; it is kept as {} and the defaults are used", reason,
                             path.string(), kept.string()));
+    tellPlayer(fmt::format("Your settings could not be read ({}), so the game started with its default settings. "
+                           "The old file is kept as {}.",
+                           reason, kept.string()));
+}
+
+// The game cannot use a list or a group where a setting belongs, and the next
+// save leaves it out; the player's file as it was is copied aside first.
+void Config::keepDroppedValues(const std::vector<std::string>& keys) {
+    const auto path = configPath();
+    const auto kept = keptCopyOf(path);
+    std::string names;
+    for (const auto& key : keys)
+        names += (names.empty() ? "" : ", ") + key;
+    std::error_code error;
+    fs::copy_file(path, kept, fs::copy_options::overwrite_existing, error);
+    const std::string where =
+        error ? fmt::format("A copy of the file as it was could not be kept ({}).", Files::reasonFor(error.value()))
+              : fmt::format("The file as it was is kept as {}.", kept.string());
+    noteProblem(fmt::format("config.json holds values that are not settings ({}); they are dropped at the next save. {}",
+                            names, where));
+    tellPlayer(fmt::format("Some of your settings held values the game cannot use and were reset to their "
+                           "defaults: {}. {}",
+                           names, where));
+}
+
+// A save that did not finish leaves its temporary file; the settings file
+// itself is whole (the rename never happened), so the leftover goes.
+void Config::removeStrayTemporaries() {
+    for (const auto& stray : Files::strayTemporaries(configPath())) {
+        std::error_code error;
+        fs::remove_all(stray, error);
+        noteProblem(error ? fmt::format("a save of the settings did not finish and left {}, which could not be "
+                                        "removed: {}",
+                                        stray.string(), Files::reasonFor(error.value()))
+                          : fmt::format("a save of the settings did not finish and left {}; it is removed",
+                                        stray.string()));
+    }
 }
 
 std::optional<std::string> Config::readConfigFile() {
@@ -152,10 +214,15 @@ std::optional<std::string> Config::readConfigFile() {
         return "{}";
     const FileText file = readWhole(path);
     if (!file.error.empty()) {
-        std::lock_guard lock(saveMutex);
-        keepConfigFile = true;
+        {
+            std::lock_guard lock(saveMutex);
+            keepConfigFile = true;
+        }
         noteProblem(fmt::format("could not read {}: {}; the defaults are used and the file is left as it is",
                                 path.string(), file.error));
+        tellPlayer(fmt::format("Your settings file {} could not be read ({}). The game runs with its default "
+                               "settings and leaves the file as it is, so changes made now are not saved.",
+                               path.string(), file.error));
         return "{}";
     }
     if (file.tooLarge)
@@ -171,8 +238,7 @@ void Config::load() {
     }
     performanceSettings.recompute();
 
-    for (const auto& stray : Files::strayTemporaries(configPath()))
-        noteProblem(fmt::format("a save of the settings did not finish and left {}", stray.string()));
+    removeStrayTemporaries();
 
     const auto text = readConfigFile();
     Json::Object parsed = text ? Json::Object::parse(*text) : Json::Object();
@@ -183,6 +249,12 @@ void Config::load() {
                                            : "not readable as settings");
         parsed = Json::Object::parse("{}");
     }
+    std::vector<std::string> unusable;
+    for (const auto& [key, value] : parsed.members())
+        if (value.getKind() != Json::Object::StringKind)
+            unusable.push_back(key);
+    if (!unusable.empty())
+        keepDroppedValues(unusable);
     std::lock_guard lock(valuesMutex);
     values = std::move(parsed);
 }

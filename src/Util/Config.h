@@ -60,6 +60,11 @@ public:
     // it was found; the start-up sends them as crash-report events once
     // reporting runs.
     std::vector<std::string> loadProblems();
+    // What the player is told about their settings file on the main menu (a
+    // damaged file moved aside, values dropped, a file that cannot be read),
+    // in plain words with where the old file is kept. Handed out once: the
+    // screen that shows them owns them.
+    std::vector<std::string> takeNotices();
 
     float frameDropTargetChance();
     void setFrameDropTargetChance(float value);
@@ -119,7 +124,11 @@ private:
     // too large to be settings. Can't-read is said here and marks the file kept.
     std::optional<std::string> readConfigFile();
     void keepDamagedFile(const std::string& reason);
+    // Keeps a copy of a file whose unusable values the next save drops.
+    void keepDroppedValues(const std::vector<std::string>& keys);
+    void removeStrayTemporaries();
     void noteProblem(const std::string& text);
+    void tellPlayer(const std::string& text);
     void save();
     void writerMain();
 
@@ -146,6 +155,7 @@ private:
     bool saveFailureSaid = false;
     std::mutex problemsMutex;
     std::vector<std::string> problems;
+    std::vector<std::string> notices;
 
 public:
     Signal<bool> boolChanged;

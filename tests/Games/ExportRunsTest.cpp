@@ -354,7 +354,7 @@ TEST_F(ExportRuns, AFullDiskLeavesNoPartialExportAndSaysWhatCouldNotBeWritten) {
                     std::fprintf(stderr, "the pop-up says: %s\n", message.c_str());
                     RUNNER_CHECK(message.rfind("Could not export:\n Could not write " + (disk.path() / "Vale").string(),
                                                0) == 0);
-                    RUNNER_CHECK(message.find("No space left on device") != std::string::npos);
+                    RUNNER_CHECK(message.find("the disk is full") != std::string::npos);
                     RUNNER_CHECK(message.find("Nothing was written.") != std::string::npos);
                     RUNNER_CHECK(fs::is_empty(disk.path()));
                 }),

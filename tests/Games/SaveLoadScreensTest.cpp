@@ -18,6 +18,7 @@
 #include "Util/Sentry.h"
 
 #include <fstream>
+#include <set>
 
 namespace {
 
@@ -338,6 +339,44 @@ TEST_F(SaveLoadScreens, TheListShowsTheSaveAndLoadingRestartsThePlayWithIt) {
                     // A save of the loaded game matches it.
                     loaded.manager->save("beta");
                     checkAlphaAndBeta(saves, false);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// A name in other scripts is drawn, not boxed: the UI font draws Latin
+// letters only, and the fallback faces draw the Greek and the Chinese.
+TEST_F(SaveLoadScreens, ASaveNamedInGreekAndChineseShowsThoseLettersOnTheLoadPage) {
+    EXPECT_EXIT(playSaveLoad([](SaveLoadHarness& runner) {
+                    const std::string name = "Ωmega Wörld 世界";
+                    runner.manager().save(name);
+                    runner.open(SidebarButton::LOAD);
+                    Manager& manager = runner.manager();
+                    auto* page = manager.loadPage();
+                    auto& list = page->getData();
+                    for (int i = 0; i < list.getSavefiles()->Count(); ++i)
+                        if (list.getSavefiles()->Get(i)->getTitle() == name)
+                            list.setSelectedSaveIndex(i);
+                    runner.frames(3);
+                    auto* entry = list.getSelectedSave();
+                    RUNNER_CHECK(entry && entry->isValid() && entry->getTitle() == name);
+                    auto* title = runner.element<Xaml::TextBlock>(page, "SelectedTitle");
+                    RUNNER_CHECK(title && title->GetText() == name);
+                    runner.screenshot("load_page_other_scripts.png");
+                    if (!title)
+                        return;
+                    const auto& layout = title->GetLayout();
+                    // Twelve letters, the spaces apart; each has a glyph of a face that has it.
+                    RUNNER_CHECK(layout.glyphs.size() == 12);
+                    std::set<const Xaml::Font*> faces;
+                    for (const auto& glyph : layout.glyphs) {
+                        RUNNER_CHECK(glyph.glyph != 0);
+                        faces.insert(glyph.face);
+                    }
+                    // Ω is the first glyph, 世 and 界 the last two: not the UI font's.
+                    RUNNER_CHECK(layout.glyphs.front().face != layout.font);
+                    RUNNER_CHECK(layout.glyphs.back().face != layout.font);
+                    RUNNER_CHECK(layout.glyphs.back().face != layout.glyphs.front().face);
+                    RUNNER_CHECK(faces.size() == 3);
                 }),
                 ::testing::ExitedWithCode(0), "");
 }

@@ -127,13 +127,29 @@ TEST_F(ConfigTest, AMissingOrMistypedDefaultIsReportedAndGivesZero) {
 }
 
 TEST_F(ConfigTest, AnObjectWhereTextBelongsFallsBackAndIsNotWrittenBack) {
-    writeConfig(R"({"language": {"nested": "x"}, "list": [1, 2], "kept": "1"})");
+    const std::string text = R"({"language": {"nested": "x"}, "list": [1, 2], "kept": "1"})";
+    writeConfig(text);
     auto config = open();
     EXPECT_EQ(config->language(), "en");
     EXPECT_FALSE(config->getString("list").has_value());
     EXPECT_EQ(config->getInt("language", 3), 3);
+    // The player is told which settings were reset and where the file as it
+    // was is kept, before the next save leaves them out.
+    EXPECT_EQ(readFile(userFolder() / "config.json.damaged"), text);
+    const auto notices = config->takeNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("language, list"), std::string::npos) << notices[0];
+    EXPECT_NE(notices[0].find((userFolder() / "config.json.damaged").string()), std::string::npos) << notices[0];
+    EXPECT_TRUE(config->takeNotices().empty()) << "a notice is handed out once";
     config.reset();
     EXPECT_EQ(readFile(configFile()), "{\"kept\": \"1\",}\n");
+}
+
+TEST_F(ConfigTest, AFileOfUsableSettingsGivesNoNotice) {
+    writeConfig(R"({"language": "en", "fullscreen": "0"})");
+    auto config = open();
+    EXPECT_TRUE(config->takeNotices().empty());
+    EXPECT_FALSE(fs::exists(userFolder() / "config.json.damaged"));
 }
 
 struct DamagedCase {
@@ -157,6 +173,11 @@ TEST_P(DamagedConfig, IsKeptAsDamagedSaidAndReplaced) {
     ASSERT_EQ(config->loadProblems().size(), 1u);
     EXPECT_NE(config->loadProblems()[0].find("config.json.damaged"), std::string::npos);
     EXPECT_EQ(readFile(userFolder() / "config.json.damaged"), text);
+    const auto notices = config->takeNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("default settings"), std::string::npos) << notices[0];
+    EXPECT_NE(notices[0].find("kept as " + (userFolder() / "config.json.damaged").string()), std::string::npos)
+        << notices[0];
     config->setDefault("fullscreen", 1);
     EXPECT_EQ(config->getInt("fullscreen"), 1);
     config.reset();
@@ -189,6 +210,9 @@ TEST_F(ConfigTest, AConfigThatCannotBeReadIsNeverWrittenOver) {
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("could not read"), std::string::npos) << said;
     EXPECT_EQ(config->loadProblems().size(), 1u);
+    const auto notices = config->takeNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("not saved"), std::string::npos) << notices[0];
     config->setInt("fullscreen", 0);
     config->saveNow();
     config.reset();
@@ -219,13 +243,24 @@ TEST_F(ConfigTest, AFailingSaveIsSaidOnceUntilASaveWorksAgain) {
     EXPECT_TRUE(Files::strayTemporaries(configFile()).empty());
 }
 
-TEST_F(ConfigTest, AStrayTemporaryFileIsSaid) {
-    writeFile(userFolder() / "config.json.x7Yz01", "{\"half");
-    testing::internal::CaptureStderr();
-    auto config = open();
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("config.json.x7Yz01"), std::string::npos) << said;
-    EXPECT_EQ(config->loadProblems().size(), 1u);
+// The settings file is whole (the rename never happened); the leftover of a
+// save that did not finish is said once and removed, not found at every start.
+TEST_F(ConfigTest, AStrayTemporaryFileIsSaidAndRemoved) {
+    for (const char* stray : {"config.json.x7Yz01", "config.json.tmp"}) {
+        SCOPED_TRACE(stray);
+        writeConfig(R"({"language": "en"})");
+        writeFile(userFolder() / stray, "{\"half");
+        testing::internal::CaptureStderr();
+        auto config = open();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(stray), std::string::npos) << said;
+        EXPECT_EQ(config->loadProblems().size(), 1u);
+        EXPECT_FALSE(fs::exists(userFolder() / stray));
+        EXPECT_EQ(config->language(), "en");
+        config.reset();
+        auto again = open();
+        EXPECT_TRUE(again->loadProblems().empty());
+    }
 }
 
 TEST_F(ConfigTest, NumbersThatAreNotFiniteReadAsTheirDefault) {

@@ -132,10 +132,10 @@ TEST(PerformanceSettings, MalformedFilesNameTheirFault) {
         {"TwoRoots", [](TagCompound&) {}, 2,
          "Parsing performance settings configuration failed - should be one root tag"},
         {"IntDensity", [](TagCompound& r) { r.children.push_back(std::make_unique<TagInt>("globalTreeDensity", 1)); },
-         1, "Expected globalTreeDensity to be Util::Serialisation::NBT::TagFloat"},
+         1, "Expected globalTreeDensity to be a decimal number, not a whole number"},
         {"FloatViews",
          [](TagCompound& r) { r.children.push_back(std::make_unique<TagFloat>("billboardNumberOfViews", 1)); }, 1,
-         "Expected billboardNumberOfViews to be Util::Serialisation::NBT::TagInt"},
+         "Expected billboardNumberOfViews to be a whole number, not a decimal number"},
     };
     for (const auto& c : cases) {
         TempFolder folder;
@@ -155,7 +155,9 @@ TEST(PerformanceSettings, AFileThatCannotBeWrittenIsNotLoadable) {
         PerformanceSettings().write(folder / "missing" / "p.nbt");
         FAIL();
     } catch (const FileNotLoadable& error) {
-        EXPECT_NE(std::string(error.what()).find("could not open file"), std::string::npos);
+        EXPECT_NE(std::string(error.what()).find("could not be written: could not create a temporary file"),
+                  std::string::npos)
+            << error.what();
     }
 }
 

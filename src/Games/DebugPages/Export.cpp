@@ -2,6 +2,7 @@
 
 #include "Games/Components/GameData.h"
 #include "Games/Controller.h"
+#include "Graphics/GUI/ImGui/Context.h"
 #include "Graphics/GUI/ImGui/Helpers.h"
 #include "Simulation/Worlds/Serialisation/FileStem.h"
 #include "Simulation/Worlds/Serialisation/Generator.h"
@@ -43,6 +44,9 @@ void Export::draw(const glm::ivec2&, const Simulation::Data::TimeElapsed&) {
     } catch (const ::Exception& error) {
         failure = error.what();
     }
+    // The failure names the typed file, which may be in any script.
+    if (auto* context = ImGui::Context::current().context; context && !failure.empty())
+        context->requestGlyphs(failure);
     if (!failure.empty())
         ImGui::TextColored(ImVec4(1.0f, 0.5f, 0.5f, 1.0f), "%s", failure.c_str());
 }

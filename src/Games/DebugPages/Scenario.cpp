@@ -7,6 +7,7 @@
 #include "Games/Components/GameUI/SidebarButton.h"
 #include "Games/Components/SettleScenario/Component.h"
 #include "Games/Controller.h"
+#include "Graphics/GUI/ImGui/Context.h"
 #include "Graphics/GUI/ImGui/Helpers.h"
 #include "Simulation/Objects/Components/Building.h"
 #include "Simulation/Objects/Components/Currency.h"
@@ -126,6 +127,10 @@ void Scenario::drawChooser() {
     for (const auto& entry : std::filesystem::directory_iterator(scenariosFolder, error))
         if (entry.path().extension() == ".dhs")
             files.push_back(entry.path().filename().string());
+    // Names from the folder may be in any script.
+    if (auto* context = ImGui::Context::current().context)
+        for (const auto& file : files)
+            context->requestGlyphs(file);
     ImGui::Text("Load Scenario");
     ImGui::Combo("Scenario", &scenarioIndex, files);
     if (ImGui::Button("Load")) {

@@ -1,11 +1,14 @@
 #include "Platform/Files/AtomicFile.h"
 
+#include "Platform/Files/Reason.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 namespace Files {
@@ -14,7 +17,10 @@ namespace {
 
 constexpr const char* suffixPattern = "XXXXXX";
 
-std::string systemError(const char* what, int code) { return std::string(what) + ": " + std::strerror(code); }
+// Which step met a full disk tells the player nothing; the full disk does.
+std::string systemError(const char* what, int code) {
+    return isDiskFull(code) ? reasonFor(code) : std::string(what) + ": " + reasonFor(code);
+}
 
 // The rename is only durable once the folder's entry is on disk as well; a
 // folder that cannot be synced (some file systems refuse) costs durability,
@@ -37,6 +43,8 @@ bool isTemporaryName(const std::string& name, const std::string& base) {
 }
 
 } // namespace
+
+std::size_t longestTargetName() { return NAME_MAX - 1 - std::strlen(suffixPattern); }
 
 WriteError::WriteError(const std::filesystem::path& target, const std::string& reason)
     : std::runtime_error("could not write " + target.string() + ": " + reason), path(target), why(reason) {}

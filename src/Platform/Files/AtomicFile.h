@@ -52,6 +52,11 @@ private:
     bool committed = false;
 };
 
+// The most bytes a target's file name (extension included) may have: its
+// temporary sibling's name is longer by ".XXXXXX" and must fit the file
+// system's limit too, or the write fails only when it begins.
+std::size_t longestTargetName();
+
 // The whole of the bytes as the target's new content (AtomicFile in one call).
 void writeAtomically(const std::filesystem::path& target, std::string_view bytes);
 

@@ -15,7 +15,8 @@ std::string lowered(std::string text) {
     return text;
 }
 
-// Family names to the font files Debian installs for them.
+// Family names to the font files Debian installs for them (below the
+// TrueType folder unless the path is absolute).
 const std::map<std::string, std::vector<std::string>>& families() {
     static const std::map<std::string, std::vector<std::string>> table = {
         {"dejavu sans", {"dejavu/DejaVuSans.ttf"}},
@@ -28,6 +29,10 @@ const std::map<std::string, std::vector<std::string>>& families() {
         {"helvetica", {"liberation2/LiberationSans-Regular.ttf", "liberation/LiberationSans-Regular.ttf"}},
         {"times new roman", {"liberation2/LiberationSerif-Regular.ttf", "liberation/LiberationSerif-Regular.ttf"}},
         {"courier new", {"liberation2/LiberationMono-Regular.ttf", "liberation/LiberationMono-Regular.ttf"}},
+        // Chinese, Japanese and Korean; the collection's first face is the
+        // Japanese cut, which draws the shared ideographs of all three.
+        {"noto sans cjk", {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+                           "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc"}},
     };
     return table;
 }

@@ -1,6 +1,7 @@
 #include "Platform/Kit/ImageIo.h"
 
 #include "Platform/Files/AtomicFile.h"
+#include "Platform/Files/Reason.h"
 
 #include <epoxy/gl.h>
 #include <png.h>
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <bit>
 #include <cctype>
+#include <cerrno>
 #include <csetjmp>
 #include <cstring>
 #include <fstream>
@@ -79,10 +81,14 @@ void readFromMemory(png_structp png, png_bytep out, png_size_t count) {
 struct PngError {
     std::jmp_buf jump;
     char message[256] = "";
+    // The system's error number when the library gave up; it only means
+    // something when the stream it wrote to is in error.
+    int systemCode = 0;
 };
 
 void pngFail(png_structp png, png_const_charp message) {
     auto* error = static_cast<PngError*>(png_get_error_ptr(png));
+    error->systemCode = errno;
     std::snprintf(error->message, sizeof error->message, "%s", message);
     std::longjmp(error->jump, 1);
 }
@@ -183,10 +189,12 @@ struct JpegError {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX] = "";
+    int systemCode = 0;
 };
 
 void jpegFail(j_common_ptr info) {
     auto* error = reinterpret_cast<JpegError*>(info->err);
+    error->systemCode = errno;
     info->err->format_message(info, error->message);
     std::longjmp(error->jump, 1);
 }
@@ -408,6 +416,11 @@ bool writeJpegInto(FILE* file, const Encoded& image, int quality, JpegError& err
     return true;
 }
 
+// The encoders only say "write error"; the stream knows why (a full disk).
+std::string encoderFailure(FILE* stream, int systemCode, const char* message) {
+    return std::ferror(stream) && systemCode != 0 ? Files::reasonFor(systemCode) : std::string(message);
+}
+
 template <typename T>
 void write(const std::filesystem::path& path, const SurfaceT<T>& surface, const ImageWriteOptions& options) {
     const FileFormat format = formatOf(path);
@@ -421,13 +434,15 @@ void write(const std::filesystem::path& path, const SurfaceT<T>& surface, const 
             std::vector<png_bytep> rows;
             PngError error;
             if (!writePngInto(file.stream(), image, rows, error))
-                throw ImageIoException("could not write PNG " + path.string() + ": " + error.message);
+                throw ImageIoException("could not write PNG " + path.string() + ": " +
+                                       encoderFailure(file.stream(), error.systemCode, error.message));
         } else {
             const Encoded image = encodeSamples(surface, 8, false);
             const int quality = std::clamp(int(options.quality * 100.0f + 0.5f), 1, 100);
             JpegError error;
             if (!writeJpegInto(file.stream(), image, quality, error))
-                throw ImageIoException("could not write JPEG " + path.string() + ": " + error.message);
+                throw ImageIoException("could not write JPEG " + path.string() + ": " +
+                                       encoderFailure(file.stream(), error.systemCode, error.message));
         }
         file.commit();
     } catch (const Files::WriteError& failure) {

@@ -86,6 +86,9 @@ public:
     virtual FontSource MatchFont(const Uri& baseUri, const char* familyName, FontWeight weight, FontStretch stretch,
                                  FontStyle style) = 0;
     virtual bool FamilyExists(const Uri& baseUri, const char* familyName) = 0;
+    // Families tried in order for a character the asked family has no glyph
+    // for; each is opened only when such a character first comes up.
+    virtual std::vector<std::string> FallbackFamilies() { return {}; }
 };
 
 } // namespace Xaml

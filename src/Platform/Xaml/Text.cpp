@@ -29,6 +29,13 @@ std::map<std::string, std::unique_ptr<Font>>& cache() {
     return fonts;
 }
 
+// The fallback face and glyph of each character a font lacked (no face when
+// none has it). Remembered: most text repeats the few characters it uses.
+std::map<char32_t, std::pair<Font*, uint32_t>>& fallbackGlyphs() {
+    static std::map<char32_t, std::pair<Font*, uint32_t>> found;
+    return found;
+}
+
 } // namespace
 
 Font::Font(std::string family, std::vector<char> data, uint32_t faceIndex) : family(std::move(family)), bytes(std::move(data)) {
@@ -101,7 +108,33 @@ Font* Find(const std::string& family) {
     return nullptr;
 }
 
-void Clear() { cache().clear(); }
+Font* FaceFor(Font& font, char32_t code, uint32_t& glyph) {
+    glyph = font.GlyphIndex(code);
+    if (glyph != 0 || code < 0x20)
+        return &font;
+    auto& found = fallbackGlyphs();
+    if (auto known = found.find(code); known != found.end()) {
+        if (!known->second.first)
+            return &font;
+        glyph = known->second.second;
+        return known->second.first;
+    }
+    FontProvider* provider = GUI::GetFontProvider();
+    for (const auto& family : provider ? provider->FallbackFamilies() : std::vector<std::string>{})
+        if (Font* fallback = Find(family); fallback && fallback != &font)
+            if (const uint32_t index = fallback->GlyphIndex(code)) {
+                found[code] = {fallback, index};
+                glyph = index;
+                return fallback;
+            }
+    found[code] = {nullptr, 0};
+    return &font;
+}
+
+void Clear() {
+    fallbackGlyphs().clear();
+    cache().clear();
+}
 
 } // namespace Fonts
 
@@ -136,7 +169,7 @@ TextLayout LayoutText(const std::string& utf8, Font* font, const TextFormat& for
     const float ascender = font->Ascender(size);
     const bool wrap = format.wrapping != TextWrapping::NoWrap && std::isfinite(maxWidth);
 
-    struct Item { uint32_t glyph; float advance; char32_t code; };
+    struct Item { uint32_t glyph; float advance; char32_t code; Font* face; };
     std::vector<std::vector<Item>> lines(1);
     std::vector<float> widths(1, 0.0f);
     size_t lastSpace = SIZE_MAX;
@@ -147,8 +180,9 @@ TextLayout LayoutText(const std::string& utf8, Font* font, const TextFormat& for
             lastSpace = SIZE_MAX;
             continue;
         }
-        const uint32_t glyph = font->GlyphIndex(code);
-        const float advance = font->Advance(glyph, size) + spacing;
+        uint32_t glyph = 0;
+        Font* face = Fonts::FaceFor(*font, code, glyph);
+        const float advance = face->Advance(glyph, size) + spacing;
         auto& line = lines.back();
         if (wrap && widths.back() + advance > maxWidth && !line.empty() && code != ' ') {
             std::vector<Item> carried;
@@ -169,7 +203,7 @@ TextLayout LayoutText(const std::string& utf8, Font* font, const TextFormat& for
         }
         if (code == ' ')
             lastSpace = lines.back().size();
-        lines.back().push_back({glyph, advance, code});
+        lines.back().push_back({glyph, advance, code, face});
         widths.back() += advance;
     }
 
@@ -178,7 +212,7 @@ TextLayout LayoutText(const std::string& utf8, Font* font, const TextFormat& for
         float x = 0;
         for (auto& item : lines[l]) {
             if (item.code != ' ')
-                layout.glyphs.push_back({item.glyph, x, y, static_cast<uint32_t>(l)});
+                layout.glyphs.push_back({item.glyph, x, y, static_cast<uint32_t>(l), item.face});
             x += item.advance;
         }
         layout.extent.width = std::max(layout.extent.width, widths[l]);

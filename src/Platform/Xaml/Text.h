@@ -40,6 +40,10 @@ namespace Fonts {
 // The face of a family through the installed font provider; null when the
 // family is unknown or its file unreadable.
 Font* Find(const std::string& family);
+// The face that draws the character: the font itself when it has a glyph for
+// it, else the first of the provider's fallback families that has one, else
+// the font (its "missing" glyph). The glyph index comes back in `glyph`.
+Font* FaceFor(Font& font, char32_t code, uint32_t& glyph);
 void Clear();
 } // namespace Fonts
 
@@ -51,6 +55,8 @@ struct GlyphPlacement {
     float x;
     float baseline;
     uint32_t line;
+    // The face the glyph index belongs to: the layout's font or a fallback.
+    Font* face = nullptr;
 };
 
 struct TextLayout {

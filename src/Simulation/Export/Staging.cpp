@@ -1,5 +1,6 @@
 #include "Simulation/Export/Staging.h"
 
+#include "Platform/Files/Reason.h"
 #include "Simulation/Export/ExportFailed.h"
 
 #include <fmt/format.h>
@@ -8,7 +9,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 namespace Simulation::Export {
 
@@ -25,7 +25,7 @@ std::string writeFailure(const fs::path& path, const std::string& reason) {
 fs::path makeHiddenFolder(const fs::path& target) {
     std::string pattern = (target.parent_path() / fmt::format(".{}.partial-XXXXXX", target.filename().string())).string();
     if (!mkdtemp(pattern.data()))
-        throw ExportFailed(writeFailure(target, std::strerror(errno)));
+        throw ExportFailed(writeFailure(target, Files::reasonFor(errno)));
     return pattern;
 }
 
@@ -38,7 +38,7 @@ Staging::Staging(fs::path target) : finalPath(std::move(target)) {
     std::error_code error;
     fs::create_directories(parent, error);
     if (error)
-        throw ExportFailed(writeFailure(parent, error.message()));
+        throw ExportFailed(writeFailure(parent, Files::reasonFor(error.value())));
     folder = makeHiddenFolder(parent / finalPath.filename());
     staged = folder / finalPath.filename();
 }
@@ -57,14 +57,14 @@ bool Staging::commit() {
     if (replacing) {
         fs::rename(finalPath, earlier, error);
         if (error)
-            throw ExportFailed(fmt::format("Could not replace {}: {}", finalPath.string(), error.message()));
+            throw ExportFailed(fmt::format("Could not replace {}: {}", finalPath.string(), Files::reasonFor(error.value())));
     }
     fs::rename(staged, finalPath, error);
     if (error) {
         std::error_code ignored;
         if (replacing)
             fs::rename(earlier, finalPath, ignored);
-        throw ExportFailed(writeFailure(finalPath, error.message()));
+        throw ExportFailed(writeFailure(finalPath, Files::reasonFor(error.value())));
     }
     committed = true;
     std::error_code ignored;
@@ -82,7 +82,7 @@ fs::path Staging::shown(const fs::path& stagedPath) const {
 void Staging::writeFile(const fs::path& stagedPath, const void* bytes, std::size_t count) const {
     const int file = ::open(stagedPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (file < 0)
-        throw ExportFailed(writeFailure(shown(stagedPath), std::strerror(errno)));
+        throw ExportFailed(writeFailure(shown(stagedPath), Files::reasonFor(errno)));
     const auto* at = static_cast<const char*>(bytes);
     std::size_t left = count;
     while (left > 0) {
@@ -92,20 +92,20 @@ void Staging::writeFile(const fs::path& stagedPath, const void* bytes, std::size
         if (written <= 0) {
             const int cause = written < 0 ? errno : ENOSPC;
             ::close(file);
-            throw ExportFailed(writeFailure(shown(stagedPath), std::strerror(cause)));
+            throw ExportFailed(writeFailure(shown(stagedPath), Files::reasonFor(cause)));
         }
         at += written;
         left -= std::size_t(written);
     }
     // A full disk may only show when the file is closed.
     if (::close(file) != 0)
-        throw ExportFailed(writeFailure(shown(stagedPath), std::strerror(errno)));
+        throw ExportFailed(writeFailure(shown(stagedPath), Files::reasonFor(errno)));
 }
 
 void Staging::rethrowAsWriteFailure(const std::exception& failure) const {
     if (const auto* fileSystem = dynamic_cast<const fs::filesystem_error*>(&failure)) {
         const fs::path& path = fileSystem->path2().empty() ? fileSystem->path1() : fileSystem->path2();
-        throw ExportFailed(writeFailure(shown(path), fileSystem->code().message()));
+        throw ExportFailed(writeFailure(shown(path), Files::reasonFor(fileSystem->code().value())));
     }
     // Writers name the staged path; the player knows the target's.
     const std::string text = failure.what();

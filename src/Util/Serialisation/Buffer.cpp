@@ -63,17 +63,10 @@ Buffer::Buffer(const std::filesystem::path& path) {
 }
 
 void Buffer::save(const std::filesystem::path& path) const {
-    std::optional<Files::AtomicFile> file;
     try {
-        file.emplace(path);
+        Files::writeAtomically(path, std::string_view(reinterpret_cast<const char*>(block.get()), size_t(size)));
     } catch (const Files::WriteError& error) {
-        throw FileNotWritable(path, "could not open file: " + error.reason());
-    }
-    try {
-        file->write(std::string_view(reinterpret_cast<const char*>(block.get()), size_t(size)));
-        file->commit();
-    } catch (const Files::WriteError& error) {
-        throw FileNotWritable(path, "could not write file: " + error.reason());
+        throw FileNotWritable(path, error.reason());
     }
 }
 

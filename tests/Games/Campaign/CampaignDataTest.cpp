@@ -255,6 +255,13 @@ TEST(CampaignData, ADamagedProgressFileStartsAfreshAndIsKeptBesideTheNewOne) {
         EXPECT_EQ(keeper.getProgress(), Progress::fresh()) << name;
         EXPECT_FALSE(keeper.getScenarios()[0].completed) << name;
         EXPECT_EQ(readBytes(campaign.progress()), damaged) << name << ": reading leaves the file alone";
+        // Kept aside at once, not at the first save, and the player is told where.
+        EXPECT_EQ(readBytes(campaign.folder / "campaign.sav.damaged"), damaged) << name;
+        const std::string notice = keeper.takeNotice();
+        EXPECT_NE(notice.find("starts afresh"), std::string::npos) << notice;
+        EXPECT_NE(notice.find("kept as " + (campaign.folder / "campaign.sav.damaged").string()), std::string::npos)
+            << notice;
+        EXPECT_EQ(keeper.takeNotice(), "") << name << ": handed out once";
         keeper.markCompleted(keeper.getScenarios()[0]);
         keeper.waitForSave();
         EXPECT_EQ(readBytes(campaign.folder / "campaign.sav.damaged"), damaged) << name;

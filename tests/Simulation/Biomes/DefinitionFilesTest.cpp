@@ -218,7 +218,7 @@ TEST_F(DefinitionFilesTest, DamagedFilesAreRefusedWithTheirReason) {
                                                          floatTag("height", 1.0f), floatTag("width", 1.0f),
                                                          list("bitmap_positions", {})))));
          },
-         true, plantFailed + "Expected name to be Util::Serialisation::NBT::TagString"},
+         true, plantFailed + "Expected name to be text, not a whole number"},
         {"13 hours", [&] { writeRoot(file, "biomes", tags(biome({0, 13}))); }, false,
          biomeFailed + "lightingHours needs at least 14 entries but has 13"},
         {"3 directions", [&] { writeRoot(file, "biomes", tags(biome({0, 14, 3}))); }, false,
@@ -251,7 +251,7 @@ TEST_F(DefinitionFilesTest, DamagedFilesAreRefusedWithTheirReason) {
              list("root", {})->write(buffer);
              buffer.save(file);
          },
-         false, biomeFailed + "Expected root to be Util::Serialisation::NBT::TagCompound"},
+         false, biomeFailed + "Expected root to be a group of values, not a list"},
     };
     for (const Case& c : cases) {
         c.write();

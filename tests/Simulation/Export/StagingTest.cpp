@@ -116,7 +116,7 @@ TEST(Staging, AWriteFailureNamesTheFileThePlayerKnowsAndWhy) {
                     staging.rethrowAsWriteFailure(failure);
                 } catch (const ExportFailed& told) {
                     EXPECT_EQ(told.message, "Could not write " + (folder / "world" / "datapacks" / "b").string() +
-                                                ": No space left on device");
+                                                ": the disk is full");
                     throw;
                 }
             },
@@ -136,7 +136,7 @@ TEST(Staging, AFullDiskFailsTheWriteAndLeavesNothing) {
             FAIL() << "a quarter megabyte fitted a 64 KiB disk";
         } catch (const ExportFailed& failure) {
             EXPECT_EQ(failure.message,
-                      "Could not write " + (disk.path() / "world").string() + ": No space left on device");
+                      "Could not write " + (disk.path() / "world").string() + ": the disk is full");
         }
     }
     EXPECT_TRUE(fs::is_empty(disk.path()));

@@ -89,7 +89,9 @@ TEST(Buffer, FilesThatCannotBeOpenedAreNotLoadable) {
         buffer.save(folder / "no" / "such" / "folder");
         FAIL();
     } catch (const FileNotLoadable& error) {
-        EXPECT_NE(std::string(error.what()).find("could not open file"), std::string::npos);
+        EXPECT_NE(std::string(error.what()).find("could not be written: could not create a temporary file"),
+                  std::string::npos)
+            << error.what();
     }
     std::ofstream(folder / "empty", std::ios::binary);
     Buffer empty(folder / "empty");

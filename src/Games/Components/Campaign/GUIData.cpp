@@ -32,12 +32,15 @@ Xaml::Ptr<Mission> makeMission(const Scenario& scenario, const Xaml::Ptr<Xaml::B
 
 } // namespace
 
-GUIData::GUIData(const std::vector<Scenario>& scenarios)
-    : localisation(Graphics::GUI::DHNoesis::Localisation::instance().getData()), missions(Xaml::MakePtr<Missions>()) {
+GUIData::GUIData(const std::vector<Scenario>& scenarios, const std::string& progressNotice)
+    : localisation(Graphics::GUI::DHNoesis::Localisation::instance().getData()), missions(Xaml::MakePtr<Missions>()),
+      fileNotice(Xaml::MakePtr<FileNotice>(progressNotice.empty() ? std::vector<std::string>{}
+                                                                   : std::vector<std::string>{progressNotice})) {
     Xaml::Reflection::RegisterType<GUIData>("CampaignGUIData", [](Xaml::TypeClassBuilder<GUIData>& builder) {
         builder.AddProperty("localisation", &GUIData::getLocalisation);
         builder.AddProperty("missions", &GUIData::getMissions);
         builder.AddProperty("selected_mission", &GUIData::getSelectedMission, &GUIData::setSelectedMission);
+        builder.AddProperty("file_notice", &GUIData::getFileNotice);
     });
     const auto defaultImage = Graphics::GUI::DHNoesis::ImageCache::instance().get("images/scenarios/default.png");
     for (const auto& scenario : scenarios)

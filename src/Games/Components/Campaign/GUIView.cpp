@@ -20,7 +20,7 @@ CampaignData::Component& campaignOf(Util::ObjectRegistry& registry) {
 
 GUIView::GUIView()
     : registry(*Graphics::GUI::DHNoesis::currentRegistry),
-      data(Xaml::MakePtr<GUIData>(campaignOf(registry).getScenarios())) {
+      data(Xaml::MakePtr<GUIData>(campaignOf(registry).getScenarios(), campaignOf(registry).takeNotice())) {
     GameUI::consumeMouseEvents(this);
     AddHandler(InitializedEvent, [this](Xaml::BaseObject* sender, const Xaml::RoutedEventArgs&) {
         if (sender != this)

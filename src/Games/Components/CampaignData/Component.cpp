@@ -1,16 +1,20 @@
 #include "Games/Components/CampaignData/Component.h"
 
 #include "Games/Components/GameData.h"
+#include "Platform/Files/Reason.h"
 #include "Simulation/Worlds/Serialisation/Generator.h"
 #include "Simulation/Worlds/Serialisation/SaveFile.h"
 #include "Util/Assert.h"
 #include "Util/Config.h"
+#include "Util/Exception.h"
+#include "Util/FailureReason.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <iostream>
 #include <map>
+#include <utility>
 
 namespace Games::Components::CampaignData {
 
@@ -66,6 +70,8 @@ void Component::scan(const std::filesystem::path& folder) {
         scenarios.push_back(std::move(scenario));
 }
 
+// The player starts afresh, but the damaged file is copied aside at once:
+// the first save of the fresh progress replaces it.
 void Component::readProgressFile() {
     std::error_code error;
     if (!std::filesystem::exists(progressFile, error))
@@ -73,14 +79,21 @@ void Component::readProgressFile() {
     try {
         progress = readProgress(progressFile);
     } catch (const std::exception& failure) {
-        // The player starts afresh, but the file is not thrown away unseen.
-        progressFileDamaged = true;
-        const std::string text =
-            fmt::format("the campaign progress {} could not be read ({}); the campaign starts afresh and the file "
-                        "is kept as {} at the next save",
-                        progressFile.string(), failure.what(), damagedCopyOf(progressFile).string());
+        const std::string reason = Util::reasonOf(failure);
+        const auto kept = damagedCopyOf(progressFile);
+        std::filesystem::copy_file(progressFile, kept, std::filesystem::copy_options::overwrite_existing, error);
+        const std::string where =
+            error ? fmt::format("A copy of it could not be kept ({}), and it is replaced when you next finish a "
+                                "mission.",
+                                Files::reasonFor(error.value()))
+                  : fmt::format("The old file is kept as {}.", kept.string());
+        const std::string text = fmt::format("the campaign progress {} could not be read ({}); the campaign starts "
+                                             "afresh. {}",
+                                             progressFile.string(), reason, where);
         std::cerr << text << std::endl;
         Util::reportError(text);
+        notice = fmt::format("Your campaign progress could not be read ({}), so the campaign starts afresh. {}",
+                             reason, where);
     }
 }
 
@@ -128,21 +141,9 @@ std::shared_ptr<GameData> Component::loadScenario(const std::filesystem::path& f
     return data;
 }
 
-void Component::keepDamagedFile() {
-    if (!progressFileDamaged)
-        return;
-    progressFileDamaged = false;
-    std::error_code error;
-    std::filesystem::copy_file(progressFile, damagedCopyOf(progressFile),
-                               std::filesystem::copy_options::overwrite_existing, error);
-    if (error)
-        Util::reportError(fmt::format("the damaged campaign progress could not be kept: {}", error.message()));
-}
-
 // Each save waits for the one before it, so the file always ends with the
 // latest progress and two writes never meet.
 void Component::triggerSave() {
-    keepDamagedFile();
     auto before = pendingSave;
     pendingSave = std::async(std::launch::async, [copy = progress, file = progressFile, before]() {
                       if (before.valid())

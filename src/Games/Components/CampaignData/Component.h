@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <future>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace Games::Components {
@@ -43,6 +45,11 @@ public:
     // generator's errors reach the caller.
     std::shared_ptr<GameData> loadScenario(const std::filesystem::path& file) const;
 
+    // What the player is told on the campaign page about their progress file
+    // (it could not be read; where the old one is kept); empty when all is
+    // well. Handed out once: the page that shows it owns it.
+    std::string takeNotice() { return std::exchange(notice, {}); }
+
     // Blocks until the latest background save has ended.
     void waitForSave() const;
 
@@ -51,14 +58,11 @@ private:
     void readProgressFile();
     void updateStates();
     void triggerSave();
-    // A progress file that could not be read is kept beside the new one the
-    // first time progress is saved over it.
-    void keepDamagedFile();
 
     std::vector<Scenario> scenarios;
     Progress progress;
     std::filesystem::path progressFile;
-    bool progressFileDamaged = false;
+    std::string notice;
     std::shared_future<void> pendingSave;
 };
 

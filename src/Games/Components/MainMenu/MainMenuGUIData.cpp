@@ -44,12 +44,14 @@ MainMenuGUIData::MainMenuGUIData(MenuItem::ClickFunction click)
     : newsItem(Xaml::MakePtr<NewsItem>("CONNECT_WITH_DISCORD", "discord_news_description", "JOIN_NOW",
                                        Xaml::MakePtr<Xaml::BitmapImage>("images/discord.png"), &openCommunityInvite)),
       localisation(Graphics::GUI::DHNoesis::Localisation::instance().getData()),
-      menuItems(Xaml::MakePtr<Xaml::ObservableCollection<MenuItem>>()) {
+      menuItems(Xaml::MakePtr<Xaml::ObservableCollection<MenuItem>>()),
+      fileNotice(Xaml::MakePtr<FileNotice>(Util::Config::instance().takeNotices())) {
     Xaml::Reflection::RegisterType<MainMenuGUIData>(
         "MainMenuGUIData", [](Xaml::TypeClassBuilder<MainMenuGUIData>& builder) {
             builder.AddProperty("news_item", &MainMenuGUIData::getNewsItem);
             builder.AddProperty("localisation", &MainMenuGUIData::getLocalisation);
             builder.AddProperty("menu_items", &MainMenuGUIData::getMenuItems);
+            builder.AddProperty("file_notice", &MainMenuGUIData::getFileNotice);
         });
     for (const MenuEntry& entry : menuEntries)
         menuItems->Add(Xaml::MakePtr<MenuItem>(entry.textKey, entry.iconPath, true, entry.type, click));

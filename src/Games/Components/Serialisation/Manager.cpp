@@ -8,6 +8,7 @@
 #include "Games/Components/Serialisation/Save/ImageExport.h"
 #include "Games/Components/Serialisation/Save/MinecraftExport.h"
 #include "Games/Controller.h"
+#include "Platform/Files/AtomicFile.h"
 #include "Graphics/GUI/DHNoesis/Manager.h"
 #include "Graphics/Window.h"
 #include "Simulation/Export/ExportContext.h"
@@ -26,6 +27,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace Games::Components::Serialisation {
@@ -48,8 +50,10 @@ std::string failureText(const std::string& what) {
     return fmt::format("Could not export:\n {}\nNothing was written.", what);
 }
 
+constexpr const char* saveExtension = ".dhs";
+
 std::filesystem::path savePath(const std::string& name) {
-    return Util::Config::savesPath() / fmt::format("{}.dhs", name);
+    return Util::Config::savesPath() / (name + saveExtension);
 }
 
 } // namespace
@@ -174,9 +178,12 @@ void Manager::newVersion() {
 
 void Manager::checkOverwrite(const std::string& name) {
     std::lock_guard lock(mutex);
+    Save::SaveData& panel = savePage()->getData().save();
+    const std::string problem = saveNameProblem(name);
+    panel.setNameProblem(problem);
     std::error_code failed;
-    const bool exists = std::filesystem::exists(savePath(name), failed);
-    savePage()->getData().save().setOverwriteWarningVisible(exists && !failed);
+    const bool exists = problem.empty() && std::filesystem::exists(savePath(name), failed);
+    panel.setOverwriteWarningVisible(exists && !failed);
 }
 
 void Manager::checkSaveName(const std::string& name) {
@@ -186,6 +193,23 @@ void Manager::checkSaveName(const std::string& name) {
     if (name.front() == '.')
         throw Simulation::Worlds::Serialisation::Exception(
             fmt::format("The save name \"{}\" starts with a dot", name));
+    const size_t longest = Files::longestTargetName() - std::strlen(saveExtension);
+    if (name.size() > longest)
+        throw Simulation::Worlds::Serialisation::Exception(
+            fmt::format("The save name is too long: it takes {} bytes and the disk holds names of up to {} (letters "
+                        "beyond A to Z take two to four bytes each). Choose a shorter name.",
+                        name.size(), longest));
+}
+
+std::string Manager::saveNameProblem(const std::string& name) {
+    if (name.empty())
+        return "";
+    try {
+        checkSaveName(name);
+    } catch (const std::exception& refused) {
+        return refused.what();
+    }
+    return "";
 }
 
 // The player's own pause: a menu or the view may hold the world still while

@@ -75,8 +75,13 @@ public:
     // "world" → "world_2", "world_2" → "world_3"; a number after the last "_"
     // that does not fit in 32 bits counts as none.
     static std::string nextVersionName(const std::string& name);
-    // Throws when the name could reach outside the saves folder or hide the file.
+    // Throws when the name could reach outside the saves folder, hide the
+    // file, or is longer than the file system can hold beside the temporary
+    // file the save is written through.
     static void checkSaveName(const std::string& name);
+    // What checkSaveName would refuse the name for, for the name box while the
+    // player types; nothing for a good name, or an empty one not yet typed.
+    static std::string saveNameProblem(const std::string& name);
 
     // Starts the named screen's export with its options, unless one runs.
     void exportTriggered(const std::string& name, const Simulation::Export::Options& options);

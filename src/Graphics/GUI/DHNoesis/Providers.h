@@ -3,6 +3,8 @@
 #include "Platform/Xaml/Providers.h"
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace Graphics::GUI::DHNoesis {
 
@@ -28,15 +30,20 @@ private:
     std::filesystem::path root;
 };
 
-// Every weight and style of "Rajdhani" is its medium face; nothing else exists.
+// Every weight and style of "Rajdhani" is its medium face. Rajdhani draws
+// Latin letters only: Greek, Cyrillic and the rest come from DejaVu Sans,
+// Chinese, Japanese and Korean from Noto Sans CJK, both system fonts opened
+// when a character first needs them.
 class FontProvider : public Xaml::FontProvider {
 public:
     static constexpr const char* fontFile = "Rajdhani-Medium.woff";
+    static constexpr const char* fallbacks[] = {"DejaVu Sans", "Noto Sans CJK"};
 
     explicit FontProvider(std::filesystem::path fontsFolder) : fontsFolder(std::move(fontsFolder)) {}
     Xaml::FontSource MatchFont(const Xaml::Uri& baseUri, const char* familyName, Xaml::FontWeight weight,
                                Xaml::FontStretch stretch, Xaml::FontStyle style) override;
     bool FamilyExists(const Xaml::Uri&, const char*) override { return true; }
+    std::vector<std::string> FallbackFamilies() override;
 
 private:
     std::filesystem::path fontsFolder;

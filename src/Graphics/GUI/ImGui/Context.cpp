@@ -5,10 +5,12 @@
 #include "Platform/Kit/Assets.h"
 #include "Platform/Kit/Clipboard.h"
 #include "Platform/Kit/Events.h"
+#include "Platform/Kit/Font.h"
 #include "Platform/Kit/KeyCodes.h"
 #include "Platform/Kit/Window.h"
 #include "Platform/Plot/Context.h"
 #include "Platform/Files/AtomicFile.h"
+#include "Platform/Xaml/Text.h"
 #include "Util/Assert.h"
 #include "Util/Config.h"
 
@@ -22,6 +24,10 @@
 namespace ImGui {
 
 namespace {
+
+// Chinese, Japanese and Korean for the developer windows, whose DejaVu faces
+// lack them.
+constexpr const char* fallbackFamily = "Noto Sans CJK";
 
 Context::Current currentRecord;
 int nextId = 1;
@@ -127,6 +133,7 @@ void Context::initialize(const Options& options) {
     if (std::filesystem::exists(layout, error))
         LoadIniSettingsFromDisk(layout.string().c_str());
 
+    fontOptions = options;
     loadFonts(options);
     renderer->initFontTexture();
 
@@ -150,11 +157,61 @@ void Context::initialize(const Options& options) {
 void Context::loadFonts(const Options& options) {
     renderer->clearFonts();
     fonts.clear();
+    std::filesystem::path fallback;
+    if (!fallbackGlyphs.empty()) {
+        try {
+            fallback = Kit::Font::findFile(fallbackFamily);
+        } catch (const Kit::FontException& missing) {
+            Util::reportError(fmt::format("the developer windows' fallback font is missing: {}", missing.what()));
+        }
+    }
+    std::vector<ImWchar> ranges;
+    for (const ImWchar code : fallbackGlyphs)
+        ranges.insert(ranges.end(), {code, code});
+    ranges.push_back(0);
     for (const FontEntry& font : options.fontList) {
         ImFont* loaded = renderer->addFont(font.path, font.size, options.getFontGlyphRanges(font.name),
                                            options.mergeFonts);
+        if (!fallback.empty())
+            renderer->addFont(fallback, font.size, ranges.data(), true);
         fonts.emplace(std::make_pair(font.name, int(font.size)), loaded);
     }
+}
+
+bool Context::hasGlyph(char32_t code) const {
+    return std::all_of(fonts.begin(), fonts.end(), [code](const auto& entry) {
+        return code <= 0xFFFF && entry.second->FindGlyphNoFallback(ImWchar(code)) != nullptr;
+    });
+}
+
+void Context::requestGlyphs(const std::string& utf8) {
+    if (!imguiContext)
+        return;
+    for (const char32_t code : Xaml::DecodeUtf8(utf8)) {
+        // Dear ImGui's characters are 16-bit here; the rest cannot be drawn.
+        if (code < 0x80 || code > 0xFFFF || hasGlyph(code))
+            continue;
+        const auto character = ImWchar(code);
+        const auto known = [character](const std::vector<ImWchar>& list) {
+            return std::find(list.begin(), list.end(), character) != list.end();
+        };
+        if (!known(requestedGlyphs) && !known(fallbackGlyphs))
+            requestedGlyphs.push_back(character);
+    }
+}
+
+// Between frames, when the atlas is not in use: the fonts are loaded again
+// whole with the characters merged in, and their files' bytes let go once
+// the texture is made.
+void Context::addRequestedGlyphs() {
+    if (requestedGlyphs.empty())
+        return;
+    fallbackGlyphs.insert(fallbackGlyphs.end(), requestedGlyphs.begin(), requestedGlyphs.end());
+    std::sort(fallbackGlyphs.begin(), fallbackGlyphs.end());
+    requestedGlyphs.clear();
+    loadFonts(fontOptions);
+    renderer->initFontTexture();
+    GetIO().Fonts->ClearInputData();
 }
 
 void Context::connectWindow(Kit::Window& target) {
@@ -280,6 +337,7 @@ void Context::newFrame() {
         io.MouseDown[button] = held[button] || pressedSinceFrame[button];
     }
     pressedSinceFrame = {};
+    addRequestedGlyphs();
     NewFrame();
     // The frame has read the buttons; from here on they are as the mouse left them.
     for (std::size_t button = 0; button < held.size(); ++button)

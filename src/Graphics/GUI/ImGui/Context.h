@@ -60,6 +60,13 @@ public:
 
     void connectWindow(Kit::Window& window);
 
+    // Characters of a text the developer fonts lack (a save named in
+    // Chinese) are drawn from the fallback face from the next frame on. Only
+    // the characters asked for are added to the atlas, which stays small.
+    void requestGlyphs(const std::string& utf8);
+    // Whether the fonts draw the character itself, not their stand-in box.
+    bool hasGlyph(char32_t code) const;
+
     // The window's input, as the connected handlers pass it on.
     void mouseDown(Kit::MouseEvent& event);
     void mouseMove(Kit::MouseEvent& event);
@@ -81,6 +88,8 @@ private:
     void setMousePosition(const Kit::MouseEvent& event);
     void updateModifiers();
     void loadFonts(const Options& options);
+    // Loads the fonts again with the requested characters, before a frame.
+    void addRequestedGlyphs();
     void queueNewFrame();
 
     ImGuiContext* imguiContext = nullptr;
@@ -95,6 +104,11 @@ private:
     // click shorter than a slow frame is not lost.
     std::array<bool, 2> pressedSinceFrame{};
     std::map<std::pair<std::string, int>, ImFont*> fonts;
+    Options fontOptions;
+    // Characters asked for that the fonts lack: those the next frame adds,
+    // and all added so far (each reload draws them all again).
+    std::vector<ImWchar> requestedGlyphs;
+    std::vector<ImWchar> fallbackGlyphs;
     std::vector<int> keysPressedWithCtrl;
     Kit::Window* window = nullptr;
     // Where the layout was looked for at initialisation, and is saved at the end.

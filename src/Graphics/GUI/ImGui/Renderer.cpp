@@ -303,6 +303,7 @@ ImFont* Renderer::getFontByName(const std::string& name) const {
 void Renderer::clearFonts() {
     GetIO().Fonts->Clear();
     fontsByName.clear();
+    glyphRanges.clear();
 }
 
 void Renderer::initFontTexture() {

@@ -278,7 +278,8 @@ struct RenderDevice::Impl {
             const size_t before = vertices.size();
             for (const auto& placement : command.text.glyphs) {
                 const GlyphAtlas::Glyph* glyph =
-                    atlas.Get(*command.text.font, placement.glyph, pixelSize, pass == 0 ? stroke : 0);
+                    atlas.Get(placement.face ? *placement.face : *command.text.font, placement.glyph, pixelSize,
+                              pass == 0 ? stroke : 0);
                 if (!glyph)
                     continue;
                 const float x = std::round((command.origin.x + placement.x * k - shift.x) * scale) + glyph->left;

@@ -1,8 +1,10 @@
 #include "Simulation/Export/Minecraft/Datapacks.h"
 
+#include "Platform/Files/Reason.h"
 #include "Simulation/Export/Directory.h"
 #include "Simulation/Export/ExportFailed.h"
 
+#include <cerrno>
 #include <fstream>
 #include <string>
 
@@ -60,11 +62,12 @@ const char* const dimensionTypeEnd =
     "\t";
 
 void writeText(const std::filesystem::path& path, const std::string& text) {
+    errno = 0;
     std::ofstream file(path, std::ios::out | std::ios::trunc);
     file << text;
     file.close();
     if (!file)
-        throw ExportFailed("could not write " + path.string());
+        throw ExportFailed("could not write " + path.string() + (errno ? ": " + Files::reasonFor(errno) : ""));
 }
 
 } // namespace

@@ -1,17 +1,29 @@
 #include "Util/Serialisation/NBT/Cast.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
-
 namespace Util::Serialisation::NBT {
 
-std::string typeName(const std::type_info& type) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                    std::free);
-    return status == 0 && readable ? std::string(readable.get()) : std::string(type.name());
+std::string kindName(uint8_t typeId) {
+    switch (typeId) {
+    case TagEndId: return "nothing";
+    case TagByteId: return "a small number";
+    case TagShortId: return "a short number";
+    case TagIntId: return "a whole number";
+    case TagLongId: return "a long whole number";
+    case TagFloatId: return "a decimal number";
+    case TagDoubleId: return "a precise decimal number";
+    case TagByteArrayId: return "a row of bytes";
+    case TagStringId: return "text";
+    case TagListId: return "a list";
+    case TagCompoundId: return "a group of values";
+    case TagIntArrayId: return "a row of whole numbers";
+    case TagLongArrayId: return "a row of long whole numbers";
+    }
+    return "an unknown kind of value";
+}
+
+std::string wrongKindText(const Tag& tag, uint8_t expectedTypeId) {
+    const std::string name = tag.name.empty() ? "a value" : tag.name;
+    return "Expected " + name + " to be " + kindName(expectedTypeId) + ", not " + kindName(tag.typeId);
 }
 
 } // namespace Util::Serialisation::NBT

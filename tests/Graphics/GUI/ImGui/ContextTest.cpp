@@ -6,6 +6,7 @@
 #include "Support/TempFolder.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -179,6 +180,33 @@ TEST_F(ImGuiContextTest, AClickBetweenTwoFramesPressesTheButtonUnderIt) {
         EXPECT_EQ(clicks, 1) << c.name;
         EXPECT_FALSE(ImGui::GetIO().MouseDown[0]) << c.name;
     }
+}
+
+// A save named in other scripts is drawn by the fallback face once its text
+// is asked for, from the next frame on; only those characters join the atlas.
+TEST_F(ImGuiContextTest, CharactersTheFontsLackAreAddedWhenAskedFor) {
+    if (!std::filesystem::exists("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"))
+        GTEST_SKIP() << "fonts-noto-cjk is not installed (scripts/setup.sh installs it)";
+    auto context = makeTestContext({200, 100}, {13.0f, 18.0f});
+    context->render();
+    EXPECT_TRUE(context->hasGlyph(U'a'));
+    EXPECT_FALSE(context->hasGlyph(U'世'));
+    ImFont* small = context->getFont("HelveticaNeueMed", 13);
+    const int before = small ? small->Glyphs.Size : 0;
+    context->requestGlyphs("Ωmega 世界");
+    EXPECT_FALSE(context->hasGlyph(U'世')) << "the atlas changes between frames only";
+    context->newFrame();
+    for (const char32_t code : {U'Ω', U'世', U'界', U'a'})
+        EXPECT_TRUE(context->hasGlyph(code)) << unsigned(code);
+    EXPECT_FALSE(context->hasGlyph(U'日')) << "a character nobody asked for stays out";
+    small = context->getFont("HelveticaNeueMed", 13);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->Glyphs.Size, before + 3);
+    // Asking again for what is there changes nothing.
+    context->render();
+    context->requestGlyphs("世界 a");
+    context->newFrame();
+    EXPECT_EQ(context->getFont("HelveticaNeueMed", 13)->Glyphs.Size, before + 3);
 }
 
 TEST_F(ImGuiContextTest, FontsAreFoundByNameAndSize) {

@@ -283,7 +283,7 @@ TEST(WorldRecordTest, DamagedWorldsAreRefusedWithTheirMessage) {
         {"no land heights", [&](auto& w) { removeChild(data(w), "landHeights"); },
          "The world data holds no land heights: the save is damaged"},
         {"wrong type", [&](auto& w) { replaceChild(config(w), std::make_unique<NBT::TagInt>("name", 3)); },
-         "Expected name to be Util::Serialisation::NBT::TagString"},
+         "Expected name to be text, not a whole number"},
         {"one dimension", [&](auto& w) { list(config(w), "dimensions").children.pop_back(); },
          "ivec2 does not have two children"},
         // Bounds the game adds: a size every allocation can afford, ranges

@@ -194,7 +194,7 @@ TEST(NbtVectors, WrongShapesAreParseErrors) {
         toVec2(*fromIvec2({1, 2}, "v"));
         FAIL();
     } catch (const ::ParseError& error) {
-        EXPECT_STREQ(error.what(), "Expected x to be Util::Serialisation::NBT::TagFloat");
+        EXPECT_STREQ(error.what(), "Expected x to be a decimal number, not a whole number");
     }
     EXPECT_THROW(toIvec2(*fromIvec3({1, 2, 3}, "v")), Util::Serialisation::NBT::ParseError);
     EXPECT_THROW(toVec4(*fromVec2({1, 2}, "v")), Util::Serialisation::NBT::ParseError);

@@ -1,10 +1,12 @@
 #include "Games/Components/Serialisation/Image/Output.h"
 
 #include "Games/Components/Serialisation/Image/Pyramid.h"
+#include "Platform/Files/Reason.h"
 #include "Util/Exception.h"
 
 #include <fmt/format.h>
 
+#include <cerrno>
 #include <fstream>
 
 namespace Games::Components::Serialisation::Image {
@@ -19,11 +21,12 @@ void makeFolder(const fs::path& folder) {
 }
 
 void writeText(const fs::path& path, const std::string& text) {
+    errno = 0;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
     out.close();
     if (!out)
-        throw Exception(fmt::format("Could not write {}", path.string()));
+        throw Exception(fmt::format("Could not write {}{}", path.string(), errno ? ": " + Files::reasonFor(errno) : ""));
 }
 
 void copyViewerFiles(const fs::path& source, const fs::path& exportFolder) {

@@ -9,6 +9,7 @@
 #include "Simulation/Worlds/Serialisation/Thumbnail.h"
 #include "Util/Assert.h"
 #include "Util/Exception.h"
+#include "Util/FailureReason.h"
 
 #include <fmt/format.h>
 
@@ -64,7 +65,8 @@ Xaml::Ptr<SavefileGUIData> LoadManager::makeEntry(const std::filesystem::path& p
         return Xaml::MakePtr<SavefileGUIData>(titleOf(path), formatTimestamp(written), formatSize(file.world.dimensions),
                                               "", image, path, true);
     } catch (const std::exception& error) {
-        return SavefileGUIData::makeError(fmt::format("Loading savefile {} failed: {}", path.string(), error.what()));
+        return SavefileGUIData::makeError(
+            fmt::format("Loading savefile {} failed: {}", path.string(), Util::reasonOf(error)));
     }
 }
 
@@ -86,10 +88,10 @@ void LoadManager::load(const std::filesystem::path& path) {
         // its structure), the player stays on the page and can pick another.
         // The page names the file and what is wrong with it, so the player
         // knows which save is damaged and how.
-        Util::reportError(fmt::format("loading {} failed: {}", path.string(), error.what()));
+        Util::reportError(fmt::format("loading {} failed: {}", path.string(), Util::reasonOf(error)));
         data.setErrorMessage(fmt::format(
             "{} ({}: {})", Graphics::GUI::DHNoesis::Localisation::instance().translate("load_error_invalid_file"),
-            path.filename().string(), error.what()));
+            path.filename().string(), Util::reasonOf(error)));
     }
 }
 

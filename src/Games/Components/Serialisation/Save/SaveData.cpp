@@ -10,6 +10,8 @@ SaveData::SaveData()
     Xaml::Reflection::RegisterType<SaveData>("SaveData", [](Xaml::TypeClassBuilder<SaveData>& builder) {
         builder.AddProperty("filename", &SaveData::filename, &SaveData::setFilename);
         builder.AddProperty("overwrite_warning_visible", &SaveData::isOverwriteWarningVisible);
+        builder.AddProperty("name_problem", &SaveData::getNameProblem);
+        builder.AddProperty("name_problem_visible", &SaveData::hasNameProblem);
         builder.AddProperty("new_version_command", &SaveData::getNewVersionCommand);
         builder.AddProperty("cancel_command", &SaveData::getCancelCommand);
         builder.AddProperty("save_command", &SaveData::getSaveCommand);
@@ -30,6 +32,14 @@ void SaveData::setFilename(const std::string& value) {
 
 void SaveData::setOverwriteWarningVisible(bool value) {
     announceChange(*this, overwriteWarningVisible, value, "overwrite_warning_visible");
+}
+
+void SaveData::setNameProblem(const std::string& value) {
+    if (value == nameProblem)
+        return;
+    nameProblem = value;
+    OnPropertyChanged("name_problem");
+    OnPropertyChanged("name_problem_visible");
 }
 
 void SaveData::setVisible(bool value) {

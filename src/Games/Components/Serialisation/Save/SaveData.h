@@ -9,7 +9,7 @@
 namespace Games::Components::Serialisation::Save {
 
 // The save panel ("SaveData"): the save's name, the warning that a save of
-// that name exists, and the new-version, cancel and save commands.
+// that name exists, why the name cannot be saved under, and the new-version, cancel and save commands.
 class SaveData : public Noesis::Data {
 public:
     SaveData();
@@ -18,10 +18,14 @@ public:
     // announced and passed on every time, so the overwrite check runs again.
     void setFilename(const std::string& value);
     void setOverwriteWarningVisible(bool value);
+    // Why the name cannot be saved under; empty hides the line.
+    void setNameProblem(const std::string& value);
     void setVisible(bool value);
 
     const std::string& filename() const { return name; }
     bool isOverwriteWarningVisible() const { return overwriteWarningVisible; }
+    const std::string& getNameProblem() const { return nameProblem; }
+    bool hasNameProblem() const { return !nameProblem.empty(); }
     bool isVisible() const { return visible; }
     Xaml::DelegateCommand* getNewVersionCommand() const { return newVersionCommand.GetPtr(); }
     Xaml::DelegateCommand* getCancelCommand() const { return cancelCommand.GetPtr(); }
@@ -35,6 +39,7 @@ public:
 private:
     std::string name = "example filename";
     bool overwriteWarningVisible = false;
+    std::string nameProblem;
     bool visible = false;
     Xaml::Ptr<Xaml::DelegateCommand> newVersionCommand;
     Xaml::Ptr<Xaml::DelegateCommand> cancelCommand;

@@ -1,0 +1,23 @@
+#include "Platform/Files/Reason.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace Files {
+
+bool isDiskFull(int code) { return code == ENOSPC || code == EDQUOT; }
+
+std::string reasonFor(int code) {
+    switch (code) {
+    case ENOSPC: return "the disk is full";
+    case EDQUOT: return "the disk quota is used up";
+    case EROFS: return "the disk is read-only";
+    case ENAMETOOLONG: return "the name is too long for the file system";
+    case EACCES:
+    case EPERM: return "permission was refused";
+    case EIO: return "the disk reported a fault";
+    }
+    return std::strerror(code);
+}
+
+} // namespace Files

@@ -289,6 +289,10 @@ TEST_F(DebugWindowInPlay, TheDisplayPageShowsTheInformationTreeOfTheWorldsStores
                         std::fprintf(stderr, "%s\n", tree->shown().c_str());
                     ImGui::SetScrollY(ImGui::FindWindowByName("Debug Information"), 0.0f);
                     tree->frame({}, [&] { runner.screenshot("debug_information.png"); });
+                    // Scrolled down to the layers (build/screenshots/debug_information_layers.png).
+                    ImGui::SetScrollY(ImGui::FindWindowByName("Debug Information"), 100000.0f);
+                    tree->frames(2);
+                    tree->frame({}, [&] { runner.screenshot("debug_information_layers.png"); });
 
                     // Asked afresh every frame: a hidden layer says so at once.
                     runner.play().getDisplay()->setLayerVisible("land", false);

@@ -9,7 +9,7 @@ namespace Util {
 // is now.
 class Debuggable {
 public:
-    virtual DebugInfo debugInfo() = 0;
+    virtual DebugInfo debugInfo() const = 0;
     virtual ~Debuggable() = default;
 };
 

@@ -21,7 +21,9 @@ Layer::Layer(std::string name, glm::ivec2 chunkSize, Graphics::Terrain::DataText
 
 Layer::~Layer() { clearChunks(); }
 
-Layer::DebugInfo Layer::debugInfo() const { return {name, {{"Visible", visible}}}; }
+Util::DebugInfo Layer::debugInfo() const {
+    return Util::DebugInfo::group(name, {Util::DebugInfo::value("Visible", visible)});
+}
 
 void Layer::addMeshPool(std::unique_ptr<Graphics::Terrain::MeshPool> pool) { meshPools.push_back(std::move(pool)); }
 

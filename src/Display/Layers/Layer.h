@@ -6,6 +6,7 @@
 #include "Display/Layers/DepthSorting/IndicesProvider.h"
 #include "Display/Layers/Resolution.h"
 #include "Display/Layers/VisibilityController.h"
+#include "Util/Debuggable.h"
 #include "Util/HasId.h"
 
 #include <glm/vec2.hpp>
@@ -34,20 +35,15 @@ namespace Display::Layers {
 // resolutions, each holding a mesh borrowed from the layer's pools. The
 // display manager hands it the visible nodes each frame; the layer decides
 // which chunks are drawn and in what order. Main thread only.
-class Layer : public Util::HasId<Layer> {
+class Layer : public Util::Debuggable, public Util::HasId<Layer> {
 public:
-    struct DebugInfo {
-        std::string title;
-        std::vector<std::pair<std::string, bool>> entries;
-    };
-
     explicit Layer(std::string name, glm::ivec2 chunkSize = glm::ivec2(128),
                    Graphics::Terrain::DataTextureProvider* provider = nullptr);
     virtual ~Layer();
     Layer(const Layer&) = delete;
     Layer& operator=(const Layer&) = delete;
 
-    virtual DebugInfo debugInfo() const;
+    Util::DebugInfo debugInfo() const override;
     // Just before a chunk is drawn.
     virtual void prepareChunk(Chunk& chunk, const Graphics::Lighting& lighting) {}
     // A chunk that fails stays with its mesh, undrawn.

@@ -95,9 +95,9 @@ std::vector<std::string> keysOf(const auto& map) {
 } // namespace
 
 Display::Display(Debug::Interface& window, ::Display::Manager& displayManager,
-                 Games::Components::DebugGraph::Manager& debugGraph)
+                 Games::Components::DebugGraph::Manager& debugGraph, GUI::Interface* information)
     : SubInterface("display", window), displayManager(displayManager), debugGraph(debugGraph),
-      pauseView(displayManager.pauseView) {}
+      information(information), pauseView(displayManager.pauseView) {}
 
 void Display::draw(const glm::ivec2&, const Simulation::Data::TimeElapsed&) {
     section("Lighting", [this] { drawLighting(); });
@@ -238,6 +238,11 @@ void Display::drawMisc() {
     bool tweakerVisible = tweaker.isVisible();
     if (ImGui::Checkbox("GUI Tweaker Visible", &tweakerVisible))
         tweaker.setVisible(tweakerVisible);
+    if (information) {
+        bool informationVisible = information->isVisible();
+        if (ImGui::Checkbox("Debug Information Visible", &informationVisible))
+            information->setVisible(informationVisible);
+    }
     auto& graph = debugGraph.getGUI();
     bool graphVisible = graph.isVisible();
     if (ImGui::Checkbox("Debug Graph Visible", &graphVisible))

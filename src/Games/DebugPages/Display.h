@@ -24,7 +24,7 @@ namespace Graphics::GUI::Interfaces::Debug {
 class Display : public SubInterface, public Controls::DebugWindow::DisplayPage {
 public:
     Display(Debug::Interface& window, ::Display::Manager& displayManager,
-            Games::Components::DebugGraph::Manager& debugGraph);
+            Games::Components::DebugGraph::Manager& debugGraph, GUI::Interface* information = nullptr);
 
     void draw(const glm::ivec2& windowSize, const Simulation::Data::TimeElapsed& time) override;
 
@@ -44,6 +44,8 @@ private:
 
     ::Display::Manager& displayManager;
     Games::Components::DebugGraph::Manager& debugGraph;
+    // The "Debug Information" window; without one its switch is not shown.
+    GUI::Interface* information;
     int layerIndex = 0;
     int newLayerIndex = 0;
     bool layerVisible = true;

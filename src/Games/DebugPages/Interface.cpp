@@ -3,7 +3,11 @@
 #include "Display/Manager.h"
 #include "Games/Components/DebugGraph/Manager.h"
 #include "Games/Runner.h"
+#include "Graphics/GUI/DebugInterface.h"
+#include "Graphics/GUI/Manager.h"
+#include "Graphics/Window.h"
 #include "Games/DebugPages/Biomes.h"
+#include "Games/DebugPages/DebugTree.h"
 #include "Games/DebugPages/Display.h"
 #include "Games/DebugPages/Export.h"
 #include "Games/DebugPages/Generator.h"
@@ -26,14 +30,46 @@ namespace Graphics::GUI::Interfaces::Debug {
 
 Interface::Interface(Util::ObjectRegistry& registry, Games::Components::ComponentList& components) {
     drawChildren = false;
-    buildPages(registry, components);
+    fillInformation(registry);
+    buildPages(registry, components, information.lock().get());
     for (auto& [key, page] : pages)
         addChild(page.get());
 }
 
-Interface::~Interface() = default;
+// The information window belongs to the game window and outlives this one;
+// it goes back to showing nothing rather than a tree of what is gone. A
+// newer window that filled it since (a play mode set up again builds its
+// window before the old one goes) keeps its tree.
+Interface::~Interface() {
+    const auto window = std::dynamic_pointer_cast<DebugInterface>(information.lock());
+    if (!window)
+        return;
+    const auto& shown = window->root.children;
+    if (shown.size() == 1 && shown.front().target.lock() == informationTree)
+        window->root = Util::DebugInfo::group("nothing");
+}
 
-void Interface::buildPages(Util::ObjectRegistry& registry, Games::Components::ComponentList& components) {
+void Interface::fillInformation(Util::ObjectRegistry& registry) {
+    auto* gameWindow = registry.find<Graphics::Window>();
+    const auto manager = gameWindow ? gameWindow->getGUIManager() : nullptr;
+    if (!manager)
+        return;
+    const auto found = manager->interfaces.find("debug");
+    if (found == manager->interfaces.end())
+        return;
+    auto window = std::dynamic_pointer_cast<DebugInterface>(found->second);
+    if (!window)
+        return;
+    auto* world = registry.find<Simulation::Worlds::World>();
+    auto* display = registry.find<::Display::Manager>();
+    informationTree = std::make_shared<DebugTree>(world ? world->updateService.get() : nullptr,
+                                                  display ? &display->layersByName : nullptr);
+    window->root = Util::DebugInfo::group("", {Util::DebugInfo::reference("", informationTree)});
+    information = window;
+}
+
+void Interface::buildPages(Util::ObjectRegistry& registry, Games::Components::ComponentList& components,
+                           GUI::Interface* informationWindow) {
     Games::Runner* application = Games::Runner::get();
     Games::Components::DebugGraph::Manager* debugGraph = nullptr;
     for (auto it = components.begin(); it != components.end() && !debugGraph; ++it)
@@ -41,7 +77,7 @@ void Interface::buildPages(Util::ObjectRegistry& registry, Games::Components::Co
     auto* display = registry.find<::Display::Manager>();
     auto* world = registry.find<Simulation::Worlds::World>();
     if (display && debugGraph)
-        addPage(std::make_unique<Display>(*this, *display, *debugGraph));
+        addPage(std::make_unique<Display>(*this, *display, *debugGraph, informationWindow));
     if (display && world && world->objects)
         addPage(std::make_unique<Objects>(*this, *world->objects, [display] { return display->objects.get(); }));
     if (world) {

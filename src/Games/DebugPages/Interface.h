@@ -12,8 +12,9 @@
 #include <utility>
 
 namespace Util {
+class Debuggable;
 class ObjectRegistry;
-}
+} // namespace Util
 
 namespace Graphics::GUI::Interfaces::Debug {
 
@@ -55,9 +56,15 @@ protected:
     void addPage(std::unique_ptr<SubInterface> page);
 
 private:
-    void buildPages(Util::ObjectRegistry& registry, Games::Components::ComponentList& components);
+    void buildPages(Util::ObjectRegistry& registry, Games::Components::ComponentList& components,
+                    GUI::Interface* informationWindow);
+    // Points the window's "Debug Information" window at the world's stores
+    // and the display's layers, for as long as this window lives.
+    void fillInformation(Util::ObjectRegistry& registry);
 
     std::map<std::string, std::unique_ptr<SubInterface>> pages;
+    std::shared_ptr<Util::Debuggable> informationTree;
+    std::weak_ptr<GUI::Interface> information;
 };
 
 } // namespace Graphics::GUI::Interfaces::Debug

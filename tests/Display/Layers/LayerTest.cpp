@@ -213,9 +213,24 @@ TEST_F(DisplayLayer, ChunksAtListsFinestFirst) {
     EXPECT_EQ(found[0]->key.size.x, 64);
     EXPECT_EQ(found[1]->key.size.x, 128);
     EXPECT_TRUE(layer->chunksAt({300.0f, 0.0f}).empty());
-    const auto info = layer->debugInfo();
-    EXPECT_EQ(info.title, "test");
-    EXPECT_EQ(info.entries, (std::vector<std::pair<std::string, bool>>{{"Visible", true}}));
+}
+
+// A layer describes itself as a group named after it, holding its visible
+// flag as a true/false entry, as it is when asked.
+TEST_F(DisplayLayer, DescribesItselfWithItsNameAndVisibleFlag) {
+    for (const bool visible : {true, false}) {
+        layer->setVisible(visible);
+        const Util::DebugInfo info = layer->debugInfo();
+        EXPECT_EQ(info.kind, Util::DebugInfo::groupKind);
+        EXPECT_EQ(info.name, "test");
+        ASSERT_EQ(info.children.size(), 1u);
+        const Util::DebugInfo& flag = info.children[0];
+        EXPECT_EQ(flag.name, "Visible");
+        EXPECT_EQ(flag.kind, Util::DebugInfo::boolKind);
+        EXPECT_EQ(flag.boolValue, visible);
+        EXPECT_EQ(flag.intValue, visible ? 1 : 0);
+        EXPECT_EQ(flag.text, visible ? "true" : "false");
+    }
 }
 
 } // namespace

@@ -19,12 +19,12 @@ using Util::DebugInfo;
 class Described : public Util::Debuggable {
 public:
     explicit Described(DebugInfo entry) : entry(std::move(entry)) {}
-    DebugInfo debugInfo() override {
+    DebugInfo debugInfo() const override {
         ++asked;
         return entry;
     }
     DebugInfo entry;
-    int asked = 0;
+    mutable int asked = 0;
 };
 
 class DebugInfoTree : public GLTest {

@@ -5,12 +5,16 @@
 #include "Games/DefaultHarness.h"
 #include "PageDriver.h"
 
+#include "Graphics/GUI/DebugInterface.h"
 #include "Graphics/GUI/ImGui/Context.h"
+#include "Graphics/GUI/Manager.h"
+#include "Graphics/Window.h"
 #include "Games/DebugPages/Display.h"
 #include "Games/DebugPages/Interface.h"
 #include "Games/DebugPages/Performance.h"
 #include "Games/DebugPages/Scenario.h"
 #include "Display/Manager.h"
+#include "Simulation/Data/UpdateService.h"
 #include "Simulation/Worlds/World.h"
 #include "Util/Scale.h"
 
@@ -27,7 +31,7 @@ class DebugWindowInPlay : public RunnerTest {};
 
 // Frames as the kit runs them, with the developer windows' own frame; the
 // Debug window's items are named from it.
-std::unique_ptr<PageDriver> framesOf(DefaultHarness& runner) {
+std::unique_ptr<PageDriver> framesOf(DefaultHarness& runner, const std::string& root = "Debug") {
     return std::make_unique<PageDriver>(
         [&runner] {
             auto& window = *runner.getWindow();
@@ -36,7 +40,7 @@ std::unique_ptr<PageDriver> framesOf(DefaultHarness& runner) {
             runner.draw();
             window.getSignalPostDraw().emit();
         },
-        "Debug", PageDriver::Frames{[] {}, [] { ImGui::Context::instance().newFrame(); }});
+        root, PageDriver::Frames{[] {}, [] { ImGui::Context::instance().newFrame(); }});
 }
 
 void pressCtrlBackquote(DefaultHarness& runner) {
@@ -232,6 +236,76 @@ TEST_F(DebugWindowInPlay, TheDisplayPageListsTheChunksUnderTheMouseWithTheirDept
                     ImGui::SetScrollY(ImGui::FindWindowByName("Debug"), 100000.0f);
                     frames->frames(2);
                     frames->frame({}, [&] { runner.screenshot("debug_window_display_trees.png"); });
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// The "Debug Information" window in play, switched on from the display
+// page's Misc section: it lists every store of the world and every layer of
+// the display, and a layer's node tells whether the layer is drawn as it is
+// at that frame (build/screenshots/debug_information.png).
+TEST_F(DebugWindowInPlay, TheDisplayPageShowsTheInformationTreeOfTheWorldsStoresAndLayers) {
+    EXPECT_EXIT(playDefault([](DefaultHarness& runner) {
+                    runner.enter("default", {128, 128});
+                    const auto frames = framesOf(runner);
+                    frames->frames(5);
+                    const auto& interfaces = runner.play().getWindow()->getGUIManager()->interfaces;
+                    const auto information = std::dynamic_pointer_cast<Graphics::GUI::DebugInterface>(
+                        interfaces.at("debug"));
+                    RUNNER_CHECK(information && !information->isVisible());
+                    if (!information)
+                        return;
+                    RUNNER_CHECK(!frames->shows("Stores"));
+
+                    pressCtrlBackquote(runner);
+                    frames->frames(3);
+                    openTab(runner, *frames, "display", {"Misc"});
+                    frames->click({"DebugInterfaceTabBar", "display", "Misc", "Debug Information Visible"});
+                    frames->frames(2);
+                    RUNNER_CHECK(information->isVisible());
+                    const ImGuiWindow* shown = ImGui::FindWindowByName("Debug Information");
+                    RUNNER_CHECK(shown && shown->WasActive);
+                    RUNNER_CHECK(frames->shows("Stores") && frames->shows("Layers"));
+
+                    // The tree's nodes are opened in its own window, as a click on them would.
+                    const auto tree = framesOf(runner, "Debug Information");
+                    const auto& world = *runner.play().getWorld();
+                    const auto& display = *runner.play().getDisplay();
+                    RUNNER_CHECK(!world.updateService->getStores().empty());
+                    tree->setOpen({"Stores"});
+                    tree->setOpen({"Layers"});
+                    tree->setOpen({"Layers", "land"});
+                    tree->frames(2);
+                    for (const auto& [name, store] : world.updateService->getStores()) {
+                        RUNNER_CHECK(tree->shows(name));
+                        if (!tree->shows(name))
+                            std::fprintf(stderr, "store %s not in\n%s\n", name.c_str(), tree->shown().c_str());
+                    }
+                    for (const auto& [name, layer] : display.layersByName)
+                        RUNNER_CHECK(tree->shows(name));
+                    RUNNER_CHECK(!tree->shows("Layer Information"));
+                    RUNNER_CHECK(tree->shows("true") && !tree->shows("false"));
+                    if (!tree->shows("true") || tree->shows("false"))
+                        std::fprintf(stderr, "%s\n", tree->shown().c_str());
+                    ImGui::SetScrollY(ImGui::FindWindowByName("Debug Information"), 0.0f);
+                    tree->frame({}, [&] { runner.screenshot("debug_information.png"); });
+                    // Scrolled down to the layers (build/screenshots/debug_information_layers.png).
+                    ImGui::SetScrollY(ImGui::FindWindowByName("Debug Information"), 100000.0f);
+                    tree->frames(2);
+                    tree->frame({}, [&] { runner.screenshot("debug_information_layers.png"); });
+
+                    // Asked afresh every frame: a hidden layer says so at once.
+                    runner.play().getDisplay()->setLayerVisible("land", false);
+                    tree->frame();
+                    RUNNER_CHECK(tree->shows("false"));
+                    if (!tree->shows("false"))
+                        std::fprintf(stderr, "%s\n", tree->shown().c_str());
+                    runner.play().getDisplay()->setLayerVisible("land", true);
+
+                    frames->click({"DebugInterfaceTabBar", "display", "Misc", "Debug Information Visible"});
+                    frames->frames(2);
+                    RUNNER_CHECK(!information->isVisible());
+                    RUNNER_CHECK(!frames->shows("Stores"));
                 }),
                 ::testing::ExitedWithCode(0), "");
 }

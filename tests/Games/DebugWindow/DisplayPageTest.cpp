@@ -8,6 +8,7 @@
 #include "Games/DebugPages/Display.h"
 #include "Games/DebugPages/Interface.h"
 #include "Graphics/GUI/Interfaces/GUITweaker.h"
+#include "Graphics/GUI/Manager.h"
 #include "Graphics/Terrain/Biomes/PlantTuning.h"
 #include "Graphics/Terrain/DensityMeshPool.h"
 #include "Graphics/Terrain/NumericalMeshPool.h"
@@ -55,6 +56,7 @@ protected:
         });
         useDisplay();
         registry.add(display.get());
+        registry.add(window.get());
         components.push_back(
             std::make_unique<Games::Components::DebugGraph::Manager>(*world->world, *display, *window));
         debugWindow = std::make_unique<Graphics::GUI::Interfaces::Debug::Interface>(registry, components);
@@ -136,6 +138,8 @@ TEST_F(DisplayPageTest, CheckBoxesFlipWhatTheyStandForAndBack) {
         {"Water", "Triangles Opposite", [&] { return settings.trianglesOpposite.load(); }},
         {"Misc", "Debug Graph Visible", [&] { return graph().getGUI().isVisible(); }},
         {"Misc", "GUI Tweaker Visible", [] { return Graphics::GUI::Interfaces::GUITweaker::instance().isVisible(); }},
+        {"Misc", "Debug Information Visible",
+         [&] { return window->getGUIManager()->interfaces.at("debug")->isVisible(); }},
         {"Biomes", "Plants Random Offset",
          [] { return Simulation::Data::Operations::GeneratePlants::useRandomOffset(); }},
         {"Biomes", "Biome Debug Billboards", [] { return Graphics::Terrain::Biomes::plantTuning().debugBillboards; }},

@@ -37,7 +37,7 @@ Store::Store(Manager* manager, int minResolution, int maxResolution, glm::ivec2 
 
 Store::~Store() = default;
 
-Store::DebugInfo Store::debugInfo() const { return {"Layer Information", 2, {}}; }
+Util::DebugInfo Store::debugInfo() const { return Util::DebugInfo::group("Layer Information"); }
 
 FetchedRow Store::readRow(Layers::Layer& layer, int row) {
     FetchedRow result;

@@ -4,6 +4,7 @@
 #include "Simulation/Data/AsyncReader.h"
 #include "Simulation/Data/LayerLookup.h"
 #include "Simulation/Data/Stores/StoreChunk.h"
+#include "Util/DebugInfo.h"
 #include "Util/Time.h"
 
 #include "Platform/Kit/gl/GlTypes.h"
@@ -42,12 +43,6 @@ struct FetchedRow {
 // stores, which they fetch by name through the manager. Main thread only.
 class Store {
 public:
-    struct DebugInfo {
-        std::string title;
-        int kind = 0;
-        std::vector<std::pair<std::string, std::string>> entries;
-    };
-
     Store(Manager* manager, int minResolution, int maxResolution, glm::ivec2 size, std::string name,
           int componentCount, int maxEntries, GLenum internalFormat);
 
@@ -58,7 +53,8 @@ public:
     // returns no layer and the inputs it still lacks.
     virtual void update(LayerLookup& result, StoreChunk& entry, bool run) = 0;
     virtual ~Store();
-    virtual DebugInfo debugInfo() const;
+    // What the developer windows show of the store; the tree names it after the store.
+    virtual Util::DebugInfo debugInfo() const;
     virtual int componentCount() const { return components; }
     // Starts or continues the read-back of one row for a fetch; not ready
     // until a finished read is there.

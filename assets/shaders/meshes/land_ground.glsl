@@ -11,6 +11,7 @@
 
 #include "meshes/land_common.glsl"
 #include "generated/layer_layout.glsl"
+#include "generated/biome_ids.glsl"
 #include "operations/rock_depths/texel.glsl"
 
 in vec3 worldPosition;
@@ -377,7 +378,7 @@ void main() {
     {
         float jitter = texture(biomeNoiseTexture, vec3(cells / 64.0, 0.0)).r - 0.5;
         float share2 = clamp(coverage2 / max(coverage1 + coverage2, 0.001) + jitter * 0.6, 0.0, 1.0);
-        vec3 tint = mix(biomeColour(id1, 0), biomeColour(id2, 0), share2);
+        vec3 tint = mix(biomeColour(id1, BIOME_PALETTE_GROUND), biomeColour(id2, BIOME_PALETTE_GROUND), share2);
         coverage = clamp(max(coverage1, coverage2) + jitter * 0.4, 0.0, 1.0) * (1.0 - exposure);
         // The biome images have one level and nearest filtering: from
         // afar they would shimmer, so they fade out once a pixel covers
@@ -396,7 +397,7 @@ void main() {
     SurfaceAxes axes = surfaceAxes(p, n, shift);
     vec4 ground = layeredSurface(axes, weights, coverTint);
     {
-        vec3 grassTint = biomeColour(id1, 1) * (0.7 + 0.6 * grass[BIOME_GRASS_COLOUR]);
+        vec3 grassTint = biomeColour(id1, BIOME_PALETTE_GRASS) * (0.7 + 0.6 * grass[BIOME_GRASS_COLOUR]);
         float grassShown = renderCoverages ? grass[BIOME_GRASS_COVERAGE] * (1.0 - exposure) * 0.6 : 0.0;
         ground.rgb = mix(ground.rgb, ground.rgb * grassTint * 2.2, grassShown);
     }

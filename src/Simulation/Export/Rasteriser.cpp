@@ -1,5 +1,6 @@
 #include "Simulation/Export/Rasteriser.h"
 
+#include "Simulation/Data/Layers/BiomeIds.h"
 #include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Data/Layers/RockProperties.h"
 #include "Util/Assert.h"
@@ -29,7 +30,7 @@ constexpr std::array<glm::ivec2, 4> flowSteps{{{0, -1}, {1, 0}, {0, 1}, {-1, 0}}
 constexpr float riverDepthCutoff = 0.02f;
 
 // The id the two unused biome slots of a sample carry.
-constexpr std::int32_t noBiome = 15;
+constexpr std::int32_t noBiome = Data::Layers::BiomeIds::barren;
 
 glm::ivec2 nearest(glm::vec2 point) { return {int(std::lround(point.x)), int(std::lround(point.y))}; }
 

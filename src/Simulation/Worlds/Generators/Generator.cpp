@@ -1,5 +1,6 @@
 #include "Simulation/Worlds/Generators/Generator.h"
 
+#include "Simulation/Data/Layers/BiomeIds.h"
 #include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Data/Layers/RockProperties.h"
 #include "Simulation/Worlds/Config/Root.h"
@@ -14,8 +15,8 @@ namespace {
 
 namespace Layout = Data::Layers::Layout;
 
-// Biome ids travel in 8-bit channels as id / 255.
-constexpr float lastBiome = 15.0f / 255.0f;
+// What a new world's cells hold until the biome pass first runs.
+constexpr float lastBiome = Data::Layers::BiomeIds::stored(Data::Layers::BiomeIds::barren);
 constexpr float defaultRainfall = 0.1f;
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Simulation/Data/Array2D.h"
+#include "Simulation/Data/Layers/BiomeIds.h"
 #include "Simulation/Data/Layers/Layout.h"
 #include "Platform/Entities/Registry.h"
 
@@ -143,7 +144,8 @@ void SaveData::forEachFloatArray(Visit visit) {
     visit(rockDepth, 4096.0f);
     for (int i = 0; i < 4; ++i)
         visit(rockLayers[i], rock[i]);
-    const float ids[2] = {4.0f / 255.0f, 15.0f / 255.0f};
+    const float ids[2] = {Data::Layers::BiomeIds::stored(Data::Layers::BiomeIds::bareRock),
+                          Data::Layers::BiomeIds::stored(Data::Layers::BiomeIds::barren)};
     const float coverages[2] = {1.0f, 0.0f};
     for (int i = 0; i < 2; ++i) {
         visit(biomes[i].id, ids[i]);

@@ -146,7 +146,7 @@ TEST(MinecraftExporter, AValleyIsReadByIndependentReaders) {
 // A cold world: forest in the west, desert with its cacti in the east, a lake
 // between them, snow lying over all of it.
 Cell snowedOver(glm::ivec2 c) {
-    Cell cell{4.0f, 0.0f, 0.0f, true, c.x < 32 ? 0 : 7};
+    Cell cell{4.0f, 0.0f, 0.0f, true, c.x < 32 ? BiomeIds::temperateForest : BiomeIds::desertScrub};
     if (c.x >= 26 && c.x < 38 && c.y >= 20 && c.y < 44)
         cell.water = 2.0f;
     return cell;

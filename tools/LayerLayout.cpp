@@ -1,24 +1,9 @@
 // Writes the game's layer layout as a GLSL include, so the shaders read every
 // shared layer by the same numbers as the game.
+#include "GeneratedInclude.h"
+
 #include "Simulation/Data/Layers/LayoutGlsl.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iostream>
-
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: generate_layer_layout <output file>\n";
-        return 2;
-    }
-    const std::filesystem::path output = argv[1];
-    std::filesystem::create_directories(output.parent_path());
-    std::ofstream file(output, std::ios::binary | std::ios::trunc);
-    file << Simulation::Data::Layers::Layout::glsl();
-    file.close();
-    if (!file) {
-        std::cerr << "could not write " << output << "\n";
-        return 1;
-    }
-    return 0;
+    return writeGeneratedInclude(argc, argv, "generate_layer_layout", Simulation::Data::Layers::Layout::glsl());
 }

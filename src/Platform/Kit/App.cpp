@@ -76,11 +76,8 @@ void App::requestQuitFromWindow() {
 }
 
 void App::pollEvents() {
-    if (quitSignalled.exchange(false)) {
-        quitFromSignal = true;
+    if (quitSignalled.exchange(false))
         requestQuitFromWindow();
-        quitFromSignal = false;
-    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT)

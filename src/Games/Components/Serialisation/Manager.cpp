@@ -2,7 +2,6 @@
 
 #include "Games/Components/Camera/Component.h"
 #include "Games/Components/GameUI/Component.h"
-#include "Games/Components/GameUI/Toolbar.h"
 #include "Games/Components/Serialisation/SceneSource.h"
 #include "Games/Components/Serialisation/Save/HeightmapExport.h"
 #include "Games/Components/Serialisation/Save/ImageExport.h"
@@ -103,7 +102,7 @@ void Manager::connectSidebar() {
         DH_ASSERT(false, "the HUD has no sidebar to open the save screens");
         return;
     }
-    sidebar->saveClicked.connect(*this, [this](const bool&) { openSavePage(); });
+    sidebar->saveClicked.connect(*this, [this](const bool&) { saveClicked(); });
     sidebar->loadClicked.connect(*this, [this](const bool&) { loadClicked(); });
     sidebar->exportClicked.connect(*this, [this](const std::string& name) { exportClicked(name); });
 }
@@ -121,7 +120,7 @@ void Manager::connectSavePanel() {
     data.exportProgress().finishRequested.connect(*this, [this](const bool&) { close(); });
 }
 
-void Manager::openSavePage() {
+void Manager::saveClicked() {
     std::lock_guard lock(mutex);
     screen = Screen::Save;
 }
@@ -212,15 +211,6 @@ std::string Manager::saveNameProblem(const std::string& name) {
     return "";
 }
 
-// The player's own pause: a menu or the view may hold the world still while
-// it is saved, and that hold is no part of the world.
-bool Manager::pausedByPlayer() const {
-    if (const auto* hud = registry.find<GameUI::Component>(); hud && hud->getView())
-        if (const auto* toolbar = hud->getView()->getData().getToolbar())
-            return toolbar->isPausedByPlayer();
-    return world.isPaused();
-}
-
 Simulation::Worlds::Serialisation::Extra Manager::makeExtra() const {
     Simulation::Worlds::Serialisation::Extra extra;
     if (const auto* camera = registry.find<Camera::Component>())
@@ -235,14 +225,12 @@ void Manager::save(const std::string& name) {
         checkSaveName(name);
         const std::filesystem::path path = savePath(name);
         world.config.name = path.stem().string();
-        auto record = Simulation::Worlds::Serialisation::SaveData::fromWorld(world);
-        record.paused = pausedByPlayer();
-        auto file = Simulation::Worlds::Serialisation::SaveFile::setData(std::move(record));
+        auto file = Simulation::Worlds::Serialisation::SaveFile::setData(
+            Simulation::Worlds::Serialisation::SaveData::fromWorld(world));
         file.extra = makeExtra();
         file.path = path;
         file.write();
         screen = Screen::None;
-        saved.emit(true);
     } catch (const std::exception& error) {
         DH_ASSERT(false, fmt::format("save failed {}", error.what()));
         showError(fmt::format("Saving world failed:\n{}", error.what()));

@@ -106,7 +106,6 @@ void takeConfig(const World& world, SaveData& data) {
     data.sealevelMeanTemperatureCelsiusPoints = config.sealevelMeanTemperatureCelsiusPoints;
     data.annualTemperatureVariationCelsius = config.annualTemperatureVariationCelsius;
     data.name = config.name;
-    data.paused = world.isPaused();
 }
 
 // Where each saved quantity comes from in the read-back cells.

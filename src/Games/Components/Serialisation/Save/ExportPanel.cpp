@@ -20,9 +20,6 @@ const Xaml::TypeClass& ExportPanel::baseType() {
         builder.AddProperty("export_command", &ExportPanel::getExportCommand);
         builder.AddProperty("visible", &ExportPanel::isVisible);
         builder.AddProperty("folder_path", &ExportPanel::getFolderPath);
-        builder.AddProperty("replace_question_visible", &ExportPanel::isReplaceQuestionVisible);
-        builder.AddProperty("replace_command", &ExportPanel::getReplaceCommand);
-        builder.AddProperty("keep_command", &ExportPanel::getKeepCommand);
     });
 }
 
@@ -30,28 +27,15 @@ ExportPanel::ExportPanel(Util::Config& config, std::string folderKey, std::strin
                          FolderComparison comparison)
     : config(config), folderKey(std::move(folderKey)), comparison(comparison), filename(std::move(filename)),
       changeCommand(emitting(changeRequested)), cancelCommand(emitting(cancelRequested)),
-      exportCommand(emitting(exportRequested)), replaceCommand(emitting(replaceConfirmed)),
-      keepCommand(Xaml::MakePtr<Xaml::DelegateCommand>(
-          [this](const Xaml::Value&) { setReplaceQuestionVisible(false); })) {
+      exportCommand(emitting(exportRequested)) {
     config.setDefault(this->folderKey, Util::Config::exportsPath().string());
     if (auto stored = config.getString(this->folderKey))
         folderPath = *stored;
 }
 
-void ExportPanel::setFilename(const std::string& value) {
-    if (announceChange(*this, filename, value, "filename"))
-        setReplaceQuestionVisible(false);
-}
+void ExportPanel::setFilename(const std::string& value) { announceChange(*this, filename, value, "filename"); }
 
-void ExportPanel::setVisible(bool value) {
-    announceChange(*this, visible, value, "visible");
-    if (!value)
-        setReplaceQuestionVisible(false);
-}
-
-void ExportPanel::setReplaceQuestionVisible(bool value) {
-    announceChange(*this, replaceQuestionVisible, value, "replace_question_visible");
-}
+void ExportPanel::setVisible(bool value) { announceChange(*this, visible, value, "visible"); }
 
 bool ExportPanel::sameFolder(const std::filesystem::path& folder) const {
     if (comparison == FolderComparison::Path)
@@ -64,7 +48,6 @@ void ExportPanel::setFolder(const std::filesystem::path& folder) {
         return;
     folderPath = folder.string();
     OnPropertyChanged("folder_path");
-    setReplaceQuestionVisible(false);
     config.setString(folderKey, folderPath);
 }
 

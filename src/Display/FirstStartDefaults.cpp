@@ -24,7 +24,25 @@ GraphicsDefaults graphicsDefaultsFor(std::string_view renderer) {
     GraphicsDefaults defaults;
     defaults.antialiasing = false;
     defaults.renderDistance = 0.25f;
+    // A forest is what a grown island is seen by: its trees' billboards are
+    // cheap by the chunk and keep to the whole island, where grass, shrubs
+    // and models stay near.
+    defaults.treeBillboardReach = 768.0f;
     return defaults;
+}
+
+Util::PerformanceSettings performanceSettingsFor(const GraphicsDefaults& defaults, Util::PerformanceSettings settings) {
+    settings.advancedConfig = false;
+    settings.singleConfig = defaults.renderDistance;
+    settings.recompute();
+    Util::Transition& trees = settings.biomeTreeBillboardBoundary;
+    if (trees.start >= defaults.treeBillboardReach)
+        return settings;
+    // Every other distance stays where the render distance put it.
+    settings.advancedConfig = true;
+    trees.centre = defaults.treeBillboardReach - trees.length / 2.0f;
+    settings.recompute();
+    return settings;
 }
 
 void chooseFirstStartDefaults(Util::Config& config, std::string_view renderer) {
@@ -37,10 +55,8 @@ void chooseFirstStartDefaults(Util::Config& config, std::string_view renderer) {
     // already left the record at its defaults without being replaced.
     if (std::filesystem::symlink_status(record, error).type() != std::filesystem::file_type::not_found)
         return;
-    Util::PerformanceSettings settings = config.performanceSettings;
-    settings.singleConfig = defaults.renderDistance;
     try {
-        config.setPerformanceSettings(settings, true);
+        config.setPerformanceSettings(performanceSettingsFor(defaults, config.performanceSettings), true);
     } catch (const ::Exception&) {
         // A user folder that cannot be written to keeps the choice for this
         // run only; the next start chooses again.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Util/PerformanceSettings.h"
+
 #include <string_view>
 
 namespace Util {
@@ -18,7 +20,18 @@ struct GraphicsDefaults {
     // density stays the player's: halved, it was measured to leave the
     // frame's time as it was.
     float renderDistance = 0.5f;
+    // How far the trees' billboards reach at the least, in world units, or 0
+    // to leave them to the render distance: the forests of a whole island
+    // (512 cells a side, seen across its diagonal) stay in sight from play
+    // height while everything else keeps the lighter distance.
+    float treeBillboardReach = 0.0f;
 };
+
+// The distances the defaults stand for: the record at the render distance,
+// with the trees' billboards set on their own (the record's advanced form)
+// where the defaults reach further with them.
+Util::PerformanceSettings performanceSettingsFor(const GraphicsDefaults& defaults,
+                                                 Util::PerformanceSettings settings = {});
 
 // True for a renderer that runs its shaders on the processor (Mesa's
 // software rasterisers and their kind), named as GL_RENDERER names it. The

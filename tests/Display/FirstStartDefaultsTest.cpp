@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -91,6 +92,7 @@ TEST_F(FirstStart, TheChoiceIsStoredOnceAndAPlayersChoiceIsNeverOverwritten) {
         const Display::GraphicsDefaults first = Display::graphicsDefaultsFor(c.firstRenderer);
         Display::GraphicsDefaults kept = first;
         float keptDensity = Util::PerformanceSettings().globalTreeDensity;
+        Util::PerformanceSettings stored;
         {
             auto config = start(c.firstRenderer);
             EXPECT_EQ(config->getBool("antialiasing", !first.antialiasing), first.antialiasing);
@@ -108,18 +110,56 @@ TEST_F(FirstStart, TheChoiceIsStoredOnceAndAPlayersChoiceIsNeverOverwritten) {
                 record.globalTreeDensity = keptDensity;
                 config->setPerformanceSettings(record, true);
             }
+            stored = config->performanceSettings;
         }
         auto later = start(c.laterRenderer);
         EXPECT_EQ(later->getBool("antialiasing", !kept.antialiasing), kept.antialiasing);
         EXPECT_EQ(later->performanceSettings.singleConfig, kept.renderDistance);
         EXPECT_EQ(later->performanceSettings.globalTreeDensity, keptDensity);
-        // The distances follow the render distance as the record computes them.
-        Util::PerformanceSettings expected;
-        expected.singleConfig = kept.renderDistance;
-        expected.recompute();
+        // The distances as they were stored, not chosen again.
+        EXPECT_EQ(later->performanceSettings.advancedConfig, stored.advancedConfig);
         EXPECT_EQ(later->performanceSettings.biomeTreeBillboardBoundary.centre,
-                  expected.biomeTreeBillboardBoundary.centre);
-        EXPECT_EQ(later->performanceSettings.grassBoundary.centre, expected.grassBoundary.centre);
+                  stored.biomeTreeBillboardBoundary.centre);
+        EXPECT_EQ(later->performanceSettings.grassBoundary.centre, stored.grassBoundary.centre);
+        if (!c.playerChanges) {
+            EXPECT_EQ(later->performanceSettings.biomeTreeBillboardBoundary.start,
+                      Display::performanceSettingsFor(first).biomeTreeBillboardBoundary.start);
+        }
+    }
+}
+
+// A whole island of 512 cells a side, seen across from one corner.
+const float wholeIsland = 512.0f * std::sqrt(2.0f);
+
+TEST_F(FirstStart, ASoftwareRendererKeepsTheForestsOfAWholeIslandInSightAndTheRestNear) {
+    const struct {
+        const char* renderer;
+        bool treesOnTheirOwn;
+    } cases[] = {{software, true}, {hardware, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.renderer);
+        std::filesystem::remove(Util::Config::performanceSettingsPath());
+        const auto config = start(c.renderer);
+        const Util::PerformanceSettings& chosen = config->performanceSettings;
+        // Everything but the trees' billboards as the render distance sets it.
+        Util::PerformanceSettings single;
+        single.singleConfig = Display::graphicsDefaultsFor(c.renderer).renderDistance;
+        single.recompute();
+        EXPECT_EQ(chosen.singleConfig, single.singleConfig);
+        EXPECT_EQ(chosen.advancedConfig, c.treesOnTheirOwn);
+        for (const auto field :
+             {&Util::PerformanceSettings::biomeTreeModelBillboardBoundary, &Util::PerformanceSettings::grassBoundary,
+              &Util::PerformanceSettings::biomeShrubBillboardBoundary,
+              &Util::PerformanceSettings::biomeShrubModelBillboardBoundary})
+            EXPECT_EQ((chosen.*field).start, (single.*field).start);
+        EXPECT_GE(chosen.biomeTreeBillboardBoundary.start, c.treesOnTheirOwn ? wholeIsland : 0.0f);
+        if (!c.treesOnTheirOwn) {
+            EXPECT_EQ(chosen.biomeTreeBillboardBoundary.start, single.biomeTreeBillboardBoundary.start);
+        }
+        // Stored so, and read back so by the next start.
+        const auto read = Util::PerformanceSettings::read(Util::Config::performanceSettingsPath());
+        EXPECT_EQ(read.advancedConfig, chosen.advancedConfig);
+        EXPECT_EQ(read.biomeTreeBillboardBoundary.start, chosen.biomeTreeBillboardBoundary.start);
     }
 }
 

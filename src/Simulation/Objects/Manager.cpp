@@ -375,8 +375,9 @@ void Manager::removeObject(Entity entity) {
 }
 
 void Manager::clearTransientObjects() {
-    registry.dataCache->dropAll("trees");
-    registry.dataCache->dropAll("shrubs");
+    // The plant jobs read the candidates' ground beside their stores.
+    for (const char* store : {"trees", "shrubs", "plants"})
+        registry.dataCache->dropAll(store);
     for (auto it = groups.begin(); it != groups.end();) {
         if (TypeInfo::get(it->first.type).persistence != 0) {
             ++it;

@@ -172,6 +172,7 @@ TEST_F(LayerLayoutTest, EveryLaidOutValueIsTheChannelItsLayerNames) {
         {trees, L::Plants::rotation, "rotation"},
         {trees, L::Plants::height, "height"},
         {trees, L::Plants::blue, "blue"},
+        {trees, L::Plants::alpha, "alpha"},
         {plants, L::PlantGround::groundHeight, "height"},
         {plants, L::PlantGround::waterSurface, "waterHeight"},
         {plants, L::PlantGround::offsetX, "randomOffsetX"},

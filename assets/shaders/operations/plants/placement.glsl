@@ -11,7 +11,9 @@
 //              size between 0.8 and 1.2;
 //   "red", "green", "blue" the plant's tint, 0 to 1: the biome's palette
 //              colour (palette row BIOME_PALETTE_TREES for trees,
-//              BIOME_PALETTE_SHRUBS for shrubs) darkened by the cell's growth.
+//              BIOME_PALETTE_SHRUBS for shrubs) darkened by the cell's growth;
+//   "alpha"    1 where a plant stands (0, with the rest of the row, where
+//              none does).
 
 #include "generated/layer_layout.glsl"
 #include "generated/biome_ids.glsl"
@@ -111,5 +113,15 @@ vec4 plantRow(int plant, float type, float rotation, float height) {
     row[PLANTS_TYPE] = type;
     row[PLANTS_ROTATION] = rotation;
     row[PLANTS_HEIGHT] = height;
+    return row;
+}
+
+// Row 1: the plant's tint, whole.
+vec4 colourRow(vec3 tint) {
+    vec4 row;
+    row[PLANTS_RED] = tint.r;
+    row[PLANTS_GREEN] = tint.g;
+    row[PLANTS_BLUE] = tint.b;
+    row[PLANTS_ALPHA] = 1.0;
     return row;
 }

@@ -62,7 +62,7 @@ void main() {
     // of both sides of a branch.
     bool none = plant == 0;
     imageStore(shrubsOut, cell, none ? vec4(0.0) : plantRow(plant, 2.0, rotation, height));
-    imageStore(coloursOut, cell, none ? vec4(0.0) : vec4(tint, 0.0));
+    imageStore(coloursOut, cell, none ? vec4(0.0) : colourRow(tint));
     if (WRITE_DEBUG) {
         ivec2 debugCell = ivec2(floor(world / scaleOf(water_resolution)));
         if (all(greaterThanEqual(debugCell, ivec2(0))) && all(lessThan(debugCell, water_size)))

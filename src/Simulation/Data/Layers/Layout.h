@@ -226,6 +226,8 @@ inline constexpr Channel height{0, 3, 3};
 inline constexpr Channel red{1, 0, 4};
 inline constexpr Channel green{1, 1, 5};
 inline constexpr Channel blue{1, 2, 6};
+// 1 where a plant stands, 0 where none: the tree models' colour carries it.
+inline constexpr Channel alpha{1, 3, 7};
 // The scale every plant is drawn at ("GLOBAL_OBJECT_SCALE").
 inline constexpr float objectScale = 0.25f;
 } // namespace Plants
@@ -311,6 +313,7 @@ inline constexpr auto namedChannels = std::to_array<NamedChannel>({
     {"PLANTS_RED", Plants::red},
     {"PLANTS_GREEN", Plants::green},
     {"PLANTS_BLUE", Plants::blue},
+    {"PLANTS_ALPHA", Plants::alpha},
 });
 
 // The plain numbers the shaders share with the game, by their GLSL names.

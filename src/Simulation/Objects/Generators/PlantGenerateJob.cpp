@@ -16,6 +16,7 @@
 #include "Util/Scale.h"
 
 #include <fmt/format.h>
+#include <glm/common.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include <array>
@@ -28,6 +29,12 @@ namespace Simulation::Objects::Generators {
 namespace {
 
 namespace Plants = Data::Layers::Layout::Plants;
+namespace PlantGround = Data::Layers::Layout::PlantGround;
+
+// The candidates' layer: where in its cell each plant stands and the drawn
+// ground under it, the same for the billboards and the models.
+constexpr const char* groundStore = "plants";
+constexpr std::int32_t groundLevel = PlantGround::groundHeight.row;
 
 // Level 0 of a plant store as the trees and shrubs passes write it.
 using PlantCell = std::array<float, 4>;
@@ -72,6 +79,18 @@ float modelScale(const std::vector<Biomes::PlantDefinition>& plants, std::int32_
     return height / plants[std::size_t(species)].height;
 }
 
+// Where in its cell a plant stands, 0 to 1 of the cell from its first
+// corner: the candidate's offset from the centre. Shrubs take the mirror
+// place, so as not to stand in the tree of their cell (as their billboards
+// do, meshes/biomes/plant_point.glsl).
+glm::vec2 placeInCell(const glm::vec4& ground, bool mirrored) {
+    const glm::vec2 offset{ground[PlantGround::offsetX.channel], ground[PlantGround::offsetZ.channel]};
+    const glm::vec2 place = glm::clamp(offset, -0.5f, 0.5f) + 0.5f;
+    // A damaged offset (NaN) puts the plant in the middle of its cell.
+    const glm::vec2 kept{std::isnan(place.x) ? 0.5f : place.x, std::isnan(place.y) ? 0.5f : place.y};
+    return mirrored ? 1.0f - kept : kept;
+}
+
 // A turn by -angle about the vertical axis.
 glm::quat headingRotation(float angle) { return {std::cos(-angle / 2.0f), 0.0f, std::sin(-angle / 2.0f), 0.0f}; }
 
@@ -109,6 +128,9 @@ void PlantGenerateJob::prepare() {
     for (std::int32_t level : {0, 1})
         addPrerequisite(std::make_unique<DataCachePrerequisite>(
             dataCache, DataKey{kind.store, generator.scale, level, origin}));
+    // The candidates' layer shares the plant stores' chunks.
+    addPrerequisite(std::make_unique<DataCachePrerequisite>(
+        dataCache, DataKey{groundStore, generator.scale, groundLevel, origin}));
     for (const DataKey& data : heightCache.dataKeys())
         addPrerequisite(std::make_unique<DataCachePrerequisite>(dataCache, data));
 }
@@ -133,7 +155,8 @@ void PlantGenerateJob::generateAll() {
     // leaves no half group behind.
     const auto& shapes = plantLevel(dataCache.get(kind.store, scale, 0, origin));
     const auto& colours = plantLevel(dataCache.get(kind.store, scale, 1, origin));
-    if (!hasCells(shapes) || !hasCells(colours))
+    const auto& grounds = plantLevel(dataCache.get(groundStore, scale, groundLevel, origin));
+    if (!hasCells(shapes) || !hasCells(colours) || !hasCells(grounds))
         return;
 
     // Jobs run off the main thread and must not load the biomes; until they
@@ -151,15 +174,16 @@ void PlantGenerateJob::generateAll() {
             const float code = plant[std::size_t(Plants::plant.channel)];
             if (code == 0.0f)
                 continue;
-            const glm::vec2 local = Util::Scale::multiplyF(glm::vec2(float(i), float(j)), scale);
-            // The store holds no ground height: the plant stands on the land.
-            const glm::vec2 world = local + glm::vec2(key.position);
-            const float ground = heightCache.heights(world.x, world.y).x;
-            Entities::Handle object(registry.entities, generateAt({local.x, ground, local.y}));
+            // Where its billboard stands: at its candidate's place in the
+            // cell, on the ground as it is drawn there.
+            const auto ground = cellAt<glm::vec4>(grounds, cell);
+            const glm::vec2 local = Util::Scale::multiplyF(glm::vec2(float(i), float(j)) + placeInCell(ground, kind.mirrored), scale);
+            const float height = ground[PlantGround::groundHeight.channel];
+            Entities::Handle object(registry.entities, generateAt({local.x, height, local.y}));
 
-            glm::vec4 colour = cellAt<glm::vec4>(colours, cell);
-            if (!kind.keepsAlpha)
-                colour.a = 1.0f;
+            const auto shade = cellAt<glm::vec4>(colours, cell);
+            glm::vec4 colour{shade[Plants::red.channel], shade[Plants::green.channel], shade[Plants::blue.channel],
+                             kind.keepsAlpha ? shade[Plants::alpha.channel] : 1.0f};
             object.get<Components::Coloured>().colour = colour;
             auto& location = object.get<Components::Location>();
             const std::int32_t species = speciesOf(code);

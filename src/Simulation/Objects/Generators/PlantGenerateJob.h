@@ -13,8 +13,10 @@ namespace Simulation::Objects::Generators {
 // Turns a plant store's occupied cells into plant objects, one per cell, over
 // one group. The store keeps per cell the plant, its kind, heading and height
 // (level 0, Layout::Plants) and the colour (level 1); a plant of 0 is an
-// empty cell. Each plant stands on the land under it. Tree and shrub jobs differ only in the store, the type and the
-// colour's alpha.
+// empty cell. Each plant stands where its billboard does: at its candidate's
+// place in the cell, on the drawn ground under it ("plants" layer,
+// Layout::PlantGround). Tree and shrub jobs differ only in the store, the
+// type, the colour's alpha and which way the candidate's offset goes.
 class PlantGenerateJob : public ObjectGenerateJob {
 public:
     struct Kind {
@@ -22,6 +24,8 @@ public:
         Type type;
         // Shrubs are drawn opaque whatever the store's alpha.
         bool keepsAlpha;
+        // Shrubs stand at the mirror place of their cell's candidate.
+        bool mirrored;
     };
 
     PlantGenerateJob(Generator& generator, Registry& registry, const GroupKey& key, glm::ivec2 groupSize,

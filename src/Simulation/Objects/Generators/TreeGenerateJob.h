@@ -4,7 +4,7 @@
 
 namespace Simulation::Objects::Generators {
 
-inline constexpr PlantGenerateJob::Kind treeKind{"trees", TREE, true};
+inline constexpr PlantGenerateJob::Kind treeKind{"trees", TREE, true, false};
 
 // The TREE objects of a group, from the "trees" store.
 class TreeGenerateJob : public PlantKindJob<TreeGenerateJob, treeKind> {

@@ -8,6 +8,8 @@
 #include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Data/Stores/Store.h"
 #include "Simulation/Data/UpdateService.h"
+#include "Simulation/Objects/Components/Coloured.h"
+#include "Simulation/Objects/Components/DrawCoordinates.h"
 #include "Simulation/Objects/Components/Location.h"
 #include "Simulation/Objects/Components/Meta.h"
 #include "Simulation/Objects/Generators/SpeciesGenerateJobs.h"
@@ -152,11 +154,16 @@ TEST_F(GeneratedWorldObjectsTest, TreesCarryTheirPlantAndStandOnTheGround) {
     // layout says, not only read back from there.
     std::set<std::int32_t> planted;
     const Simulation::Data::Array2D<std::array<float, 4>> rows(trees->readRow(0));
+    const Simulation::Data::Array2D<std::array<float, 4>> colours(trees->readRow(std::uint32_t(Layout::Plants::alpha.row)));
     const auto& plantEntries = Simulation::Biomes::Manager::instance().plantEntries;
     for (int y = 0; y < rows.size.y; ++y)
         for (int x = 0; x < rows.size.x; ++x) {
             const auto& row = rows.at({x, y});
             const float plant = row[std::size_t(Layout::Plants::plant.channel)];
+            // The pass writes the colour's alpha it fills the row with: whole
+            // where a plant stands, nothing where none does.
+            EXPECT_EQ(colours.at({x, y})[std::size_t(Layout::Plants::alpha.channel)], plant == 0.0f ? 0.0f : 1.0f)
+                << x << ',' << y;
             if (plant == 0.0f)
                 continue;
             ASSERT_EQ(plant, std::floor(plant)) << "a plant index at " << x << ',' << y;
@@ -175,6 +182,12 @@ TEST_F(GeneratedWorldObjectsTest, TreesCarryTheirPlantAndStandOnTheGround) {
     giveHeights(objects);
     for (unsigned row : {0u, 1u})
         objects.registry.dataCache->store("trees", scale, std::int32_t(row), {0, 0}, trees->readRow(row));
+    const auto candidates = world->updateService->findOrUpdateSync("plants", scale, {0, 0});
+    ASSERT_TRUE(candidates);
+    const auto groundRow = std::uint32_t(Layout::PlantGround::groundHeight.row);
+    objects.registry.dataCache->store("plants", scale, std::int32_t(groundRow), {0, 0},
+                                      candidates->readRow(groundRow));
+    const Simulation::Data::Array2D<std::array<float, 4>> grounds(candidates->readRow(groundRow));
     const auto made = objects.generate({0, 0});
     ASSERT_FALSE(made.empty());
     std::set<float> scales;
@@ -182,9 +195,18 @@ TEST_F(GeneratedWorldObjectsTest, TreesCarryTheirPlantAndStandOnTheGround) {
         const auto& meta = tree.get<Components::Meta>();
         EXPECT_EQ(meta.type, Simulation::Objects::TREE);
         EXPECT_TRUE(planted.contains(meta.subType)) << meta.subType << " is no plant the pass planted";
+        EXPECT_EQ(tree.get<Components::Coloured>().colour.a, 1.0f) << "the alpha the pass wrote";
         const auto& location = tree.get<Components::Location>();
-        EXPECT_FLOAT_EQ(location.position.local.y, objects.registry.heightCache->heightsAt(location).x)
-            << "on the land";
+        // Where the plants pass put the candidate, on the ground it found there.
+        const auto& cell = tree.get<Components::DrawCoordinates>();
+        const auto& ground = grounds.at({cell.x, cell.y});
+        const glm::vec2 place = glm::vec2(cell.x, cell.y) + 0.5f +
+                                glm::vec2(ground[std::size_t(Layout::PlantGround::offsetX.channel)],
+                                          ground[std::size_t(Layout::PlantGround::offsetZ.channel)]);
+        EXPECT_FLOAT_EQ(location.position.local.x, place.x);
+        EXPECT_FLOAT_EQ(location.position.local.z, place.y);
+        EXPECT_FLOAT_EQ(location.position.local.y, ground[std::size_t(Layout::PlantGround::groundHeight.channel)])
+            << "on the drawn ground";
         // The model, made at the plant's own height, is drawn as tall as the
         // pass made the plant: the object scale and its size of 0.8 to 1.2.
         EXPECT_GE(location.scale, 0.8f * Layout::Plants::objectScale * 0.999f) << "plant " << meta.subType;

@@ -43,10 +43,15 @@ struct PlantWorld : JobWorld {
 
     const char* storeName() const { return type == Simulation::Objects::TREE ? "trees" : "shrubs"; }
 
+    // The candidates' ground: height, water surface, offset x and z.
+    using Ground = std::function<glm::vec4(int, int)>;
+
     void plant(glm::ivec2 origin, const std::function<Plant(int, int)>& plants,
-               const std::function<glm::vec4(int, int)>& colours = [](int, int) { return glm::vec4(0.2f); }) {
+               const std::function<glm::vec4(int, int)>& colours = [](int, int) { return glm::vec4(0.2f); },
+               const Ground& ground = [](int, int) { return glm::vec4(0.0f); }) {
         store<Plant>(storeName(), scale, 0, origin, chunk, plants);
         store<glm::vec4>(storeName(), scale, 1, origin, chunk, colours);
+        store<glm::vec4>("plants", scale, 0, origin, chunk, ground);
     }
 
     Simulation::Objects::Type type;
@@ -60,15 +65,21 @@ TEST(PlantGenerateJob, PlantInTheGroupsFirstCellStandsAtItsOrigin) {
     for (auto type : {Simulation::Objects::TREE, Simulation::Objects::SHRUB}) {
         SCOPED_TRACE(Simulation::Objects::typeName(type));
         PlantWorld world(type);
-        world.setHeights([](int x, int z) { return glm::vec2(x == 128 && z == 256 ? 4.5f : -3.0f, 0.0f); });
-        world.plant({0, 0}, [](int x, int y) {
-            return x == 128 && y == 256 ? Plant{3.7f, 1.0f, 1.0f, 2.4f} : Plant{};
-        }, [](int, int) { return glm::vec4(0.1f, 0.3f, 0.5f, 0.2f); });
+        // The land's own height differs from the drawn ground's.
+        world.setHeights([](int, int) { return glm::vec2(-3.0f, 0.0f); });
+        world.plant(
+            {0, 0}, [](int x, int y) { return x == 128 && y == 256 ? Plant{3.7f, 1.0f, 1.0f, 2.4f} : Plant{}; },
+            [](int, int) { return glm::vec4(0.1f, 0.3f, 0.5f, 0.2f); },
+            [](int x, int y) { return x == 128 && y == 256 ? glm::vec4(4.5f, 1.0f, 0.25f, -0.375f) : glm::vec4(0.0f); });
         const auto made = world.generate({128, 256});
         ASSERT_EQ(made.size(), 1u);
         const Handle plant = made[0];
         const auto& location = plant.get<Components::Location>();
-        EXPECT_EQ(location.position.local, glm::vec3(0.0f, 4.5f, 0.0f)) << "on the land under it";
+        // At the candidate's place in the cell (shrubs at its mirror place),
+        // on the drawn ground there: where the billboard stands.
+        const glm::vec3 place = type == Simulation::Objects::TREE ? glm::vec3(0.75f, 4.5f, 0.125f)
+                                                                   : glm::vec3(0.25f, 4.5f, 0.875f);
+        EXPECT_EQ(location.position.local, place);
         EXPECT_EQ(location.position.offset, glm::ivec3(128, 0, 256));
         // Without the biomes' plant list the model takes the object scale
         // alone (the scale from each plant's own height is checked on a
@@ -104,7 +115,8 @@ TEST(PlantGenerateJob, ScaleCodeSetsCellsPerGroupAndTheirSpacing) {
         const auto made = world.generate({128, 128});
         ASSERT_EQ(made.size(), c.plants);
         const auto& last = made.back();
-        EXPECT_EQ(last.get<Components::Location>().position.local.x, 127.0f + 1.0f - c.spacing);
+        // In the middle of the last cell, for candidates without an offset.
+        EXPECT_EQ(last.get<Components::Location>().position.local.x, 128.0f - c.spacing / 2.0f);
         EXPECT_EQ(last.get<Components::DrawCoordinates>().x, c.lastCell.x);
         EXPECT_EQ(last.get<Components::DrawCoordinates>().y, c.lastCell.y);
     }
@@ -119,7 +131,7 @@ TEST(PlantGenerateJob, GroupPastItsStoreChunkRepeatsTheEdgeCells) {
     ASSERT_EQ(made.size(), 65u * 128u) << "column 191 once, then 64 repeats of it";
     for (const Handle& plant : made)
         EXPECT_EQ(plant.get<Components::Meta>().subType, 9);
-    EXPECT_EQ(made.front().get<Components::Location>().position.local.x, 63.0f);
+    EXPECT_EQ(made.front().get<Components::Location>().position.local.x, 63.5f);
 }
 
 TEST(PlantGenerateJob, CodesPickTheObjectsAndTheirSpecies) {
@@ -139,22 +151,32 @@ TEST(PlantGenerateJob, CodesPickTheObjectsAndTheirSpecies) {
     }
 }
 
-TEST(PlantGenerateJob, JobWaitsForBothLevelsAndTheHeightsAndStaysQueuedWithout) {
+TEST(PlantGenerateJob, JobWaitsForBothLevelsTheGroundAndTheHeightsAndStaysQueuedWithout) {
     PlantWorld world(Simulation::Objects::TREE, 1, {256, 256});
     auto job = world.generator->createJob({384, 128});
     std::vector<Simulation::Objects::DataKey> keys;
     for (const auto& prerequisite : job->prepareOnce())
         keys.push_back(dynamic_cast<Simulation::Objects::DataCachePrerequisite&>(*prerequisite).getKey());
-    const std::vector<Simulation::Objects::DataKey> expected{
-        {"trees", 1, 0, {256, 0}}, {"trees", 1, 1, {256, 0}}, {"water", 1, 0, {0, 0}}, {"waterOffset", 1, 0, {0, 0}}};
+    const std::vector<Simulation::Objects::DataKey> expected{{"trees", 1, 0, {256, 0}},
+                                                             {"trees", 1, 1, {256, 0}},
+                                                             {"plants", 1, 0, {256, 0}},
+                                                             {"water", 1, 0, {0, 0}},
+                                                             {"waterOffset", 1, 0, {0, 0}}};
     EXPECT_EQ(keys, expected);
 
-    world.store<Plant>("trees", 1, 0, {256, 0}, {256, 256}, [](int, int) { return Plant{1.0f, 1.0f, 0.0f, 1.0f}; });
-    EXPECT_FALSE(job->run()) << "the colours are missing";
-    EXPECT_TRUE(softCheckReported("missing data"));
-    EXPECT_TRUE(job->results.empty());
-    EXPECT_EQ(world.registry.entities.size(), 0u) << "nothing made before both levels are there";
-    world.store<glm::vec4>("trees", 1, 1, {256, 0}, {256, 256}, [](int, int) { return glm::vec4(1.0f); });
+    // Each missing piece in turn keeps the job waiting with nothing made.
+    const std::function<void()> pieces[] = {
+        [&] { world.store<Plant>("trees", 1, 0, {256, 0}, {256, 256}, [](int, int) { return Plant{1.0f, 1.0f, 0.0f, 1.0f}; }); },
+        [&] { world.store<glm::vec4>("trees", 1, 1, {256, 0}, {256, 256}, [](int, int) { return glm::vec4(1.0f); }); },
+        [&] { world.store<glm::vec4>("plants", 1, 0, {256, 0}, {256, 256}, [](int, int) { return glm::vec4(0.0f); }); },
+    };
+    for (const auto& piece : pieces) {
+        EXPECT_FALSE(job->run());
+        EXPECT_TRUE(softCheckReported("missing data"));
+        EXPECT_TRUE(job->results.empty());
+        EXPECT_EQ(world.registry.entities.size(), 0u) << "nothing made before every level is there";
+        piece();
+    }
     EXPECT_TRUE(job->run());
     EXPECT_EQ(job->results.size(), 128u * 128u);
 }

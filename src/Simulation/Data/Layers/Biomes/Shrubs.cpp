@@ -9,7 +9,7 @@ Shrubs::Shrubs(glm::ivec2 size, glm::ivec2 offset, int resolution)
 
 const std::vector<std::string>& Shrubs::channelNames() const {
     static const std::vector<std::string> names{
-        "texture", "type", "rotation", "height", "red", "green", "blue", "unused"};
+        "texture", "type", "rotation", "height", "red", "green", "blue", "alpha"};
     return names;
 }
 

@@ -17,6 +17,7 @@
 #include "Simulation/Data/Layers/BiomeIds.h"
 #include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Data/Array2D.h"
+#include "Simulation/Data/Layers/Formats.h"
 #include "Simulation/Data/Layers/Layer.h"
 #include "Simulation/Data/UpdateService.h"
 #include "Simulation/Objects/Components/Building.h"
@@ -56,12 +57,16 @@ struct Sample {
     int seed;
     int geology;
     int rainfallPreset;
+    // The share of the map the sea covers when the world is written; the
+    // generators make the land alone, and rain would take years to fill
+    // the basins.
+    float seaShare = 0.0f;
 };
 
 constexpr Sample samples[] = {
     {"test_world", "slope", 2048, 1, 0, 1},
     {"river_valley", "slope3", 2048, 7, 2, 2},
-    {"island", "islands", 2048, 3, 1, 0},
+    {"island", "islands", 2048, 3, 1, 0, 0.45f},
     {"Appalachia", "mountains", 2048, 5, 2, 2},
 };
 
@@ -96,6 +101,39 @@ const Scenario scenarios[] = {
     {{"town", "islands", 2048, 13, 1, 0}, 3, "settlements", "", 300, {Button::BUILD_TEMPLE, Button::BUILD_MILL},
      2000, 800, 300, 150},
 };
+
+// The height below which the given share of the land lies.
+float heightBelow(const Simulation::Data::Array2D<Simulation::Data::Layers::WaterFormat>& cells, float share) {
+    namespace Water = Simulation::Data::Layers::Layout::Water;
+    std::vector<float> heights;
+    heights.reserve(cells.size.x * cells.size.y);
+    for (int y = 0; y < cells.size.y; ++y)
+        for (int x = 0; x < cells.size.x; ++x)
+            heights.push_back(cells.at({x, y}).values[Water::landHeight.element]);
+    const auto at = heights.begin() + std::ptrdiff_t(float(heights.size() - 1) * share);
+    std::nth_element(heights.begin(), at, heights.end());
+    return *at;
+}
+
+// Floods the land below the sea's level, so the sample starts with the sea
+// its name promises: the water stands level over every low cell.
+void fillTheSea(Simulation::Worlds::World& world, float share) {
+    namespace Water = Simulation::Data::Layers::Layout::Water;
+    auto layer = world.getLayer("water", 0, {0, 0});
+    auto cells = layer->read<Simulation::Data::Layers::WaterFormat>();
+    const float seaLevel = heightBelow(cells, share);
+    for (int y = 0; y < cells.size.y; ++y)
+        for (int x = 0; x < cells.size.x; ++x) {
+            auto& values = cells.at({x, y}).values;
+            const float land = values[Water::landHeight.element];
+            if (land >= seaLevel)
+                continue;
+            values[Water::waterDepth.element] = seaLevel - land;
+            values[Water::surfaceHeight.element] = seaLevel;
+            values[Water::displayHeight.element] = seaLevel;
+        }
+    layer->write(cells);
+}
 
 // The land cell nearest the map's centre that stands clear of the sea, in
 // map units, for the settlement.
@@ -272,6 +310,9 @@ void writeSample(const Sample& sample, const std::filesystem::path& folder, Util
     config.name = sample.stem;
     Simulation::Worlds::World world(settings);
     Simulation::Worlds::Generators::Factory::create(sample.generator)->createWorld(world, config);
+    if (sample.seaShare > 0.0f)
+        fillTheSea(world, sample.seaShare);
+    // After the sea, so the biomes see the water the world starts with.
     growBiomes(world);
     if (scenario)
         scenario->buildings.push_back(

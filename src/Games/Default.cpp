@@ -14,6 +14,9 @@
 #include "Games/Components/GameData.h"
 #include "Games/Components/GameUI/Component.h"
 #include "Games/Components/GameUI/DisplayCornerMarker.h"
+#include "Games/Components/GameUI/Sidebar.h"
+#include "Games/Components/GameUI/TemperatureData.h"
+#include "Games/Components/LeaveQuestion/Component.h"
 #include "Games/Components/PauseMenu/Component.h"
 #include "Games/Components/Serialisation/Manager.h"
 #include "Games/Components/Settings/Component.h"
@@ -21,6 +24,7 @@
 #include "Games/Components/Tutorials/Manager.h"
 #include "Graphics/GLState.h"
 #include "Games/DebugPages/Interface.h"
+#include "Games/PlayControls.h"
 #include "Graphics/GUI/DHNoesis/Manager.h"
 #include "Graphics/GUI/Manager.h"
 #include "Simulation/Data/FetchService.h"
@@ -81,6 +85,7 @@ void Default::release() {
     scenarioComponent = nullptr;
     settingsComponent = nullptr;
     pauseMenu = nullptr;
+    leaveQuestion = nullptr;
     saveManager = nullptr;
     tutorials = nullptr;
     interfaces.clear();
@@ -158,7 +163,7 @@ void Default::setup(Kit::WindowRef, std::shared_ptr<SharedData> sharedData) {
     if (isScenario)
         scenarioComponent->startScenario(*gameData->scenario);
     scenarioComponent->exitRequested.connect(*this, [this](const bool& value) { exitToMenu(value); });
-    worldControls = std::make_shared<Controls::World>(window, registry, *this, components);
+    worldControls = std::make_shared<PlayControls>(window, registry, *this, components);
     controls["world"] = worldControls;
     if (isScenario)
         worldControls->setBrushSize(128.0f);
@@ -169,13 +174,53 @@ void Default::setup(Kit::WindowRef, std::shared_ptr<SharedData> sharedData) {
     saveManager->exportFinished.connect(*this, [this](const bool&) { capturing = false; });
     addComponent(std::make_unique<Components::DebugGraph::Manager>(*world, *display, *window));
     makeDebugWindow();
-    world->setPaused(false);
+    // A world from a save comes back stopped when the player had stopped it.
+    world->setPaused(gameData && gameData->paused);
     pauseMenu = addComponent(std::make_unique<Components::PauseMenu::Component>(registry));
     pauseMenu->continueClicked.connect(*this, [this](const bool&) { onActivated(); });
     pauseMenu->exitClicked.connect(*this, [this](const bool& value) { exitToMenu(value); });
     pauseMenu->settingsClicked.connect(*this, [this](const bool& value) { openSettings(value); });
+    makeLeaveQuestion();
+    watchForChanges();
     setMode(startingMode);
     startTutorial(gameData);
+}
+
+// Over every other screen, so it is made last of them.
+void Default::makeLeaveQuestion() {
+    leaveQuestion = addComponent(std::make_unique<Components::LeaveQuestion::Component>(registry));
+    leaveQuestion->saveChosen.connect(*this, [this](const bool&) { answerSave(); });
+    leaveQuestion->leaveChosen.connect(*this, [this](const bool&) {
+        if (leaving)
+            go(*leaving);
+    });
+    leaveQuestion->cancelChosen.connect(*this, [this](const bool&) { answerCancel(); });
+    saveManager->saved.connect(*this, [this](const bool&) {
+        unsavedEdits.saved();
+        if (savingToLeave && leaving) {
+            savingToLeave = false;
+            go(*leaving);
+        }
+    });
+}
+
+// What the player changes by hand and a save keeps: the brush's edits, the
+// rainfall and temperature panels, the settlement's buildings. The world's
+// own running (erosion, seasons) is no edit of the player's.
+void Default::watchForChanges() {
+    registry.add(&unsavedEdits);
+    const auto mark = [this](const auto&) { unsavedEdits.mark(); };
+    if (auto* brush = dynamic_cast<PlayControls*>(worldControls.get()))
+        brush->editApplied.connect(*this, mark);
+    if (auto* sidebar = gameUI->sidebar()) {
+        sidebar->rainfallSeasonsChanged.connect(*this, mark);
+        sidebar->rainfallOptionsChanged.connect(*this, mark);
+        if (auto* temperature = sidebar->getTemperature())
+            temperature->cornerTemperatureChanged.connect(*this, mark);
+    }
+    scenarioComponent->buildingPlaced.connect(*this, mark);
+    scenarioComponent->upgradeRequested.connect(*this, mark);
+    scenarioComponent->buildingEnabledChanged.connect(*this, mark);
 }
 
 // A scenario's own tutorial; in the sandbox the introduction, until one
@@ -222,29 +267,88 @@ void Default::onActivated() { setMode(1); }
 
 void Default::setMode(std::int32_t value) {
     mode = value;
-    if (value < 0 || value > 3)
+    if (value < 0 || value > askingMode)
         return;
     gameUI->setVisible(value != 0);
     gameUI->setTakesInput(value == 1);
     pauseMenu->setVisible(value == 2);
     settingsComponent->setVisible(value == 3);
+    leaveQuestion->setVisible(value == askingMode);
     cameraComponent->setCameraEnabled(value == 1);
 }
 
 bool Default::onEscape(bool) {
     if (mode == 0)
         return false;
-    setMode(mode == 1 ? 2 : 1);
+    if (mode == askingMode)
+        answerCancel();
+    else
+        setMode(mode == 1 ? 2 : 1);
     return true;
 }
 
-void Default::exitToMenu(bool) {
-    controller.request(Controller::requestSwitch, {nullptr, isScenario ? "campaign" : "startup", Util::Time()});
+void Default::exitToMenu(bool) { leave(Leaving::Menu); }
+
+void Default::leave(Leaving where) {
+    if (!unsavedEdits.any()) {
+        go(where);
+        return;
+    }
+    // Asked again while the question is open (the window closed over it),
+    // the latest wish is the one the answer serves.
+    leaving = where;
+    savingToLeave = false;
+    // The save page would lie over the question and take its clicks; a
+    // running export keeps its page, which stops it.
+    if (const auto screen = saveManager->getScreen();
+        screen != Components::Serialisation::Manager::Screen::None &&
+        screen != Components::Serialisation::Manager::Screen::ExportProgress)
+        saveManager->close();
+    if (mode != askingMode) {
+        modeBeforeQuestion = mode;
+        setMode(askingMode);
+    }
+}
+
+bool Default::allowsQuit() {
+    if (!unsavedEdits.any())
+        return true;
+    leave(Leaving::Quit);
+    return false;
+}
+
+void Default::go(Leaving where) {
+    leaving.reset();
+    savingToLeave = false;
+    if (where == Leaving::Quit)
+        controller.request(Controller::requestQuit, {});
+    else
+        controller.request(Controller::requestSwitch,
+                           {nullptr, isScenario ? "campaign" : "startup", Util::Time()});
+}
+
+// The save page takes over from the question; leaving waits for its save.
+void Default::answerSave() {
+    setMode(1);
+    savingToLeave = true;
+    saveManager->openSavePage();
+}
+
+void Default::answerCancel() {
+    leaving.reset();
+    savingToLeave = false;
+    setMode(modeBeforeQuestion);
 }
 
 void Default::openSettings(bool) { setMode(3); }
 
 void Default::update() {
+    // The question's save page closed without a save (cancelled, or the save
+    // failed and said so): the player stays.
+    if (savingToLeave && saveManager->getScreen() == Components::Serialisation::Manager::Screen::None) {
+        savingToLeave = false;
+        leaving.reset();
+    }
     for (const auto& [name, control] : controls)
         control->step(Simulation::Data::TimeElapsed::fixedFrame());
     timeElapsed = world->update();

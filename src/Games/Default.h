@@ -2,6 +2,7 @@
 
 #include "Display/LandPositionProvider.h"
 #include "Games/Components/Component.h"
+#include "Games/Components/Serialisation/UnsavedEdits.h"
 #include "Games/Game.h"
 #include "Simulation/Data/TimeElapsed.h"
 #include "Simulation/Tools/HeightProvider.h"
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,9 @@ namespace GameUI {
 class Component;
 class DisplayCornerMarker;
 } // namespace GameUI
+namespace LeaveQuestion {
+class Component;
+}
 namespace PauseMenu {
 class Component;
 }
@@ -69,8 +74,11 @@ namespace Games {
 // a world ends here with a game data that carries it; started without one (a
 // developer's quick start) the mode makes its own. It steps the world, the
 // display and the screens once a frame in a fixed order and moves between
-// four interface modes on escape and the pause menu:
-// 0 everything hidden, 1 playing, 2 paused, 3 settings.
+// five interface modes on escape and the pause menu:
+// 0 everything hidden, 1 playing, 2 paused, 3 settings, 4 asked whether to
+// save before leaving. A world with changes no save holds is never left (by
+// the pause menu's exit, a scenario's leave button or the window's close)
+// without that question.
 class Default : public virtual Util::Listener,
                 public Game,
                 public Simulation::Tools::HeightProvider,
@@ -89,8 +97,14 @@ public:
     void resize() override;
     void onActivated() override;
 
-    // Any value is stored; 0 to 3 show and hide the screens.
+    // Any value is stored; 0 to 4 show and hide the screens.
     void setMode(std::int32_t value);
+    static constexpr std::int32_t askingMode = 4;
+    // Where the player was going when asked about unsaved changes.
+    enum class Leaving { Menu, Quit };
+    // Goes at once when the world holds nothing unsaved, else asks first.
+    void leave(Leaving where);
+    bool allowsQuit() override;
     std::int32_t getMode() const { return mode; }
 
     float height(glm::vec2 position, std::int32_t kind) override;
@@ -111,10 +125,20 @@ public:
     Graphics::GUI::Interfaces::Debug::Interface* getDebugInterface() const { return debugInterface.get(); }
     // The save manager is rendering an export: it alone draws meanwhile.
     bool isCapturing() const { return capturing; }
+    const Components::Serialisation::UnsavedEdits& getUnsavedEdits() const { return unsavedEdits; }
+    Components::LeaveQuestion::Component* getLeaveQuestion() const { return leaveQuestion; }
+    // Where the player goes once the question is answered, while it is open
+    // or its save page is.
+    const std::optional<Leaving>& getLeaving() const { return leaving; }
 
 private:
     bool onEscape(bool);
     void exitToMenu(bool);
+    void go(Leaving where);
+    void makeLeaveQuestion();
+    void answerSave();
+    void answerCancel();
+    void watchForChanges();
     void openSettings(bool);
     void updateTrees(const Simulation::Data::TimeElapsed& time);
     void drawInterfaces();
@@ -141,6 +165,13 @@ private:
     Components::Serialisation::Manager* saveManager = nullptr;
     Components::SettleScenario::Component* scenarioComponent = nullptr;
     Components::Tutorials::Manager* tutorials = nullptr;
+    Components::LeaveQuestion::Component* leaveQuestion = nullptr;
+    Components::Serialisation::UnsavedEdits unsavedEdits;
+    std::optional<Leaving> leaving;
+    // The question's "Save" opened the save page: a save there leaves, the
+    // page closed without one stays.
+    bool savingToLeave = false;
+    std::int32_t modeBeforeQuestion = 1;
     std::shared_ptr<Controls::World> worldControls;
     std::map<std::string, std::shared_ptr<Controls::Control>> controls;
     std::shared_ptr<Graphics::GUI::Manager> guiManager;

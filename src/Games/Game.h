@@ -39,6 +39,10 @@ public:
     virtual void keyDown(Kit::KeyEvent event) {}
     // The mode has become the first of the runner's list.
     virtual void onActivated() {}
+    // The window is being closed: true lets the game end now; false keeps it
+    // running, as a mode does that asks the player first and ends the game
+    // itself once they agree.
+    virtual bool allowsQuit() { return true; }
 
     // At the runner's cleanup: the mode's own shutdown, then the UI manager's.
     void shutdown();

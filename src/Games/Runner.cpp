@@ -90,8 +90,10 @@ Runner::Runner() {
     Display::Manager::chooseGraphicsDefaults();
     checkOpenGLVersion();
     autoplayer = Autoplay::createPlayer(Util::Config::instance().getString("autoplayer").value_or(""));
-    getSignalShouldQuit().connect([this](bool& proceed) { proceed = onQuitRequested() && proceed; });
-    getWindow()->getSignalClose().connect([this] { onQuitRequested(); });
+    // Closing the window asks here too (the kit turns the close into this
+    // question), so a mode that asks the player first is heard before the
+    // quit watchdog starts.
+    getSignalShouldQuit().connect([this](bool& proceed) { proceed = proceed && modesAllowQuit() && onQuitRequested(); });
     registerGames();
 }
 
@@ -336,7 +338,6 @@ void Runner::drawGames() {
 
 void Runner::composite(float texture1Opacity) {
     const auto size = getWindow()->getSize();
-    std::cout << fmt::format("ivec2({}, {})", size.x, size.y) << std::endl;
     Kit::gl::ScopedBlendAlpha blend;
     Kit::gl::ScopedViewport viewport(0, 0, size.x, size.y);
     Kit::gl::ScopedMatrices matrices;
@@ -427,6 +428,13 @@ Runner::PathSignal& Runner::requestFolderDialog() {
 Runner::PathSignal& Runner::requestFileDialog() {
     fileRequest = std::make_unique<PathSignal>();
     return *fileRequest;
+}
+
+bool Runner::modesAllowQuit() {
+    bool allowed = true;
+    for (const auto& entry : games)
+        allowed = entry.game->allowsQuit() && allowed;
+    return allowed;
 }
 
 bool Runner::onQuitRequested() {

@@ -75,6 +75,8 @@ public:
 
     // Connected to the kit's quit signals; the first call starts the watchdog.
     bool onQuitRequested();
+    // Asks every running mode whether the window may close now.
+    bool modesAllowQuit();
 
     template <typename T>
     void addGame(const std::string& name) {

@@ -143,6 +143,23 @@ TEST_F(ExportRuns, TheZoomableImageRunsFromTheSidebarToItsLastTile) {
                     runner.frames(2);
                     RUNNER_CHECK(runner.manager().getScreen() == Manager::Screen::ExportProgress);
                     runner.screenshot("export_image_progress.png");
+                    // While it runs the panel's one button stops it, and says so.
+                    auto* page = runner.manager().savePage();
+                    auto* cancelLabel = runner.element(page, "ExportCancelLabel");
+                    auto* doneLabel = runner.element(page, "ExportDoneLabel");
+                    RUNNER_CHECK(cancelLabel && doneLabel);
+                    RUNNER_CHECK(cancelLabel && cancelLabel->GetIsVisible() && doneLabel && !doneLabel->GetIsVisible());
+                    const auto readButton = [&runner, page] {
+                        auto* button = runner.element(page, "ExportFinishButton");
+                        if (!button)
+                            return std::string();
+                        const Xaml::Rect r = button->GetViewBounds();
+                        const auto text = readDarkText(capture(*runner.getWindow()), int(r.x), int(r.y),
+                                                                int(r.width), int(r.height));
+                        std::fprintf(stderr, "the export button reads: %s\n", text ? text->c_str() : "(nothing)");
+                        return text.value_or("");
+                    };
+                    RUNNER_CHECK(readButton().find("Cancel") != std::string::npos);
                     RUNNER_CHECK(runner.runExport());
 
                     // Done: the panel says so until the player leaves it, and the scene is back.
@@ -152,6 +169,8 @@ TEST_F(ExportRuns, TheZoomableImageRunsFromTheSidebarToItsLastTile) {
                     RUNNER_CHECK(!runner.play().isCapturing());
                     runner.frames(2);
                     runner.screenshot("export_image_done.png");
+                    RUNNER_CHECK(cancelLabel && !cancelLabel->GetIsVisible() && doneLabel && doneLabel->GetIsVisible());
+                    RUNNER_CHECK(readButton().find("Done") != std::string::npos);
                     const fs::path out = Util::Config::exportsPath() / "image export";
                     for (const char* file : {"viewer.html", "openseadragon/openseadragon.min.js",
                                              "tiles/TileGroup0/0-0-0.jpg", "tiles/TileGroup0/1-0-0.jpg",
@@ -254,7 +273,16 @@ TEST_F(ExportRuns, ACancelledReExportKeepsTheEarlierWorldAndASmallerOneReplacesI
                         panel.setAutoCalculateHeight(false);
                         panel.heightLimit = 384;
                         runner.frames(1);
+                        const bool earlier = fs::exists(worlds / "Vale");
                         runner.press("MinecraftExportButton");
+                        // An earlier world of the name is replaced only once the player agrees.
+                        RUNNER_CHECK(panel.isReplaceQuestionVisible() == earlier);
+                        if (earlier) {
+                            RUNNER_CHECK(runner.manager().getExportMode() == Manager::ExportMode::None);
+                            runner.frames(2);
+                            runner.screenshot("export_minecraft_replace_question.png");
+                            runner.press("MinecraftReplaceButton");
+                        }
                         RUNNER_CHECK(runner.manager().getExportMode() == Manager::ExportMode::Background);
                     };
                     const fs::path world = worlds / "Vale";

@@ -14,6 +14,7 @@
 #include "Simulation/Export/Minecraft/Exporter.h"
 #include "Util/Exception.h"
 
+#include <fstream>
 #include <functional>
 
 namespace {
@@ -93,6 +94,69 @@ TEST_F(ExportScreens, TheMinecraftPanelsChoicesBecomeTheWorldsOptions) {
     EXPECT_EQ(requests.taken.size(), std::size(cases));
     EXPECT_NE(dynamic_cast<Simulation::Export::Minecraft::Exporter*>(screen.createExporter().get()), nullptr);
     EXPECT_FALSE(screen.runsOnMainThread());
+}
+
+// An export whose output is in the folder already starts only once the
+// player agrees to replace it; keeping it, or another name or folder, puts
+// the question away.
+TEST_F(ExportScreens, AnEarlierExportOfTheNameIsReplacedOnlyOnceThePlayerAgrees) {
+    const auto folder = user.home / "exports";
+    std::filesystem::create_directories(folder / "themes" / "default");
+    HeightmapData heightmap(*user.config);
+    HeightmapExport heightmapScreen(heightmap);
+    MinecraftData minecraft(*user.config, folder / "themes");
+    MinecraftExport minecraftScreen(minecraft);
+    struct Case {
+        const char* what;
+        ExportPanel& panel;
+        ExportGUI& screen;
+        // What an earlier export of the name "vale" left in the folder.
+        std::function<void()> writeEarlier;
+    };
+    const Case cases[] = {
+        {"height map", heightmap, heightmapScreen, [&] { std::ofstream(folder / "vale.png") << "earlier"; }},
+        {"Minecraft world", minecraft, minecraftScreen,
+         [&] { std::filesystem::create_directories(folder / "vale" / "region"); }},
+    };
+    const auto command = [](Xaml::DelegateCommand* run) { run->Execute(Xaml::Value()); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int requested = 0;
+        Util::Listener listener;
+        c.screen.exportRequested.connect(listener, [&](const Simulation::Export::Options&) { ++requested; });
+        c.panel.setFolder(folder);
+        c.panel.setFilename("vale");
+        pressExport(c.panel);
+        EXPECT_EQ(requested, 1) << "nothing of the name yet: no question";
+        EXPECT_FALSE(c.panel.isReplaceQuestionVisible());
+
+        c.writeEarlier();
+        pressExport(c.panel);
+        EXPECT_EQ(requested, 1);
+        EXPECT_TRUE(c.panel.isReplaceQuestionVisible());
+        command(c.panel.getKeepCommand());
+        EXPECT_EQ(requested, 1);
+        EXPECT_FALSE(c.panel.isReplaceQuestionVisible());
+
+        pressExport(c.panel);
+        command(c.panel.getReplaceCommand());
+        EXPECT_EQ(requested, 2);
+        EXPECT_FALSE(c.panel.isReplaceQuestionVisible());
+
+        pressExport(c.panel);
+        EXPECT_TRUE(c.panel.isReplaceQuestionVisible());
+        c.panel.setFilename("fen");
+        EXPECT_FALSE(c.panel.isReplaceQuestionVisible()) << "another name is another export";
+        pressExport(c.panel);
+        EXPECT_EQ(requested, 3);
+        c.panel.setFilename("vale");
+        pressExport(c.panel);
+        EXPECT_TRUE(c.panel.isReplaceQuestionVisible());
+        c.panel.setVisible(true);
+        c.panel.setVisible(false);
+        EXPECT_FALSE(c.panel.isReplaceQuestionVisible()) << "closed with the panel";
+        EXPECT_EQ(requested, 3);
+    }
 }
 
 TEST_F(ExportScreens, TheHeightMapGetsAnExtensionWhenItsNameHasNoneAndItsValuesClamped) {

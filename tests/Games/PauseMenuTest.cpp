@@ -4,6 +4,10 @@
 // Needs an X display (xvfb-run) and tesseract.
 #include "HudHarness.h"
 
+#include "Games/Components/GameUI/ViewFunctions.h"
+
+#include <functional>
+
 namespace {
 
 using namespace HudTest;
@@ -122,6 +126,65 @@ TEST_F(PauseMenu, SettingsAndBackFollowThePlayModesTable) {
                     RUNNER_CHECK(play.mode == 1 && settings.hidePending());
                     runner.frames(1, 0.25);
                     RUNNER_CHECK(!settings.isVisible() && !pause.isVisible() && play.hud->isVisible());
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
+
+namespace {
+
+// The button an entry of the menu shows, or null.
+Xaml::ButtonBase* entryButton(HudHarness& runner, int index) {
+    auto* page = runner.play().pause->getPage().page;
+    auto* items = page ? page->FindName<Xaml::ItemsControl>("MenuItems") : nullptr;
+    std::function<Xaml::ButtonBase*(Xaml::UIElement*)> find = [&](Xaml::UIElement* element) -> Xaml::ButtonBase* {
+        if (!element)
+            return nullptr;
+        if (auto* button = dynamic_cast<Xaml::ButtonBase*>(element))
+            return button;
+        for (int i = 0; i < element->GetVisualChildrenCount(); ++i)
+            if (auto* found = find(element->GetVisualChild(i)))
+                return found;
+        return nullptr;
+    };
+    return items ? find(dynamic_cast<Xaml::UIElement*>(items->ContainerFromIndex(index))) : nullptr;
+}
+
+// The clicked entry does not keep its pointer-over face: once the pointer
+// has moved on while the menu was away, the menu comes back with every
+// entry plain.
+TEST_F(PauseMenu, TheClickedEntryIsPlainWhenTheMenuComesBack) {
+    EXPECT_EXIT(playHud([](HudHarness& runner) {
+                    auto& play = runner.play();
+                    auto& pause = *play.pause;
+                    runner.pressEscape();
+                    runner.frames(3);
+                    auto* entry = entryButton(runner, 0);
+                    RUNNER_CHECK(entry != nullptr);
+                    if (!entry)
+                        return;
+                    runner.click(entryCentre(runner, 0));
+                    RUNNER_CHECK(play.mode == 1);
+                    runner.frames(1, 0.25);
+                    RUNNER_CHECK(!pause.isVisible());
+                    // The player moves the pointer over the game.
+                    Kit::MouseEvent move(runner.getWindow().get(), Kit::MouseEvent::NONE, {40, 40}, 0, 0, 0);
+                    runner.getWindow()->getSignalMouseMove().emitEvent(move);
+                    runner.frames(2);
+                    runner.pressEscape();
+                    runner.frames(3);
+                    RUNNER_CHECK(pause.isVisible());
+                    runner.frames(10);
+                    runner.screenshot("hud_pause_again.png");
+                    for (int index = 0; index < 3; ++index) {
+                        auto* button = entryButton(runner, index);
+                        auto* face = button && button->GetVisualChildrenCount() > 0
+                                         ? dynamic_cast<Xaml::FrameworkElement*>(button->GetVisualChild(0))
+                                         : nullptr;
+                        RUNNER_CHECK(button && !button->GetIsMouseOver() && !button->GetIsPressed());
+                        RUNNER_CHECK(GameUI::hasCurrentVisualState(face, "Normal"));
+                    }
                 }),
                 ::testing::ExitedWithCode(0), "");
 }

@@ -12,6 +12,9 @@
 #include "Games/Components/Serialisation/Manager.h"
 #include "Games/Components/Serialisation/Save/GUIView.h"
 #include "Games/Components/Serialisation/Save/MinecraftData.h"
+#include "Games/Components/GameUI/Toolbar.h"
+#include "Graphics/Window.h"
+#include "Util/Input/Mappings.h"
 #include "Platform/Xaml/Panels.h"
 #include "Platform/Xaml/Selector.h"
 #include "Simulation/Worlds/Serialisation/SaveData.h"
@@ -147,6 +150,45 @@ TEST_F(SaveLoadInPlay, SaveListLoadAndSaveAgainThroughTheSidebar) {
                     runner.pressSave();
                     RUNNER_CHECK(std::filesystem::exists(saves / "beta.dhs"));
                     checkAlphaAndBeta(saves, true);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// A world the player stopped (the pause key) and saved comes back stopped
+// when loaded, and the toolbar says whose pause it is.
+TEST_F(SaveLoadInPlay, AWorldSavedPausedIsLoadedPaused) {
+    EXPECT_EXIT(playQuickStart([](PlayHarness& runner) {
+                    // The pause key's action, through the window's input as its keys arrive.
+                    const auto pauseKey = [&runner] {
+                        runner.play().getRegistry().get<Graphics::Window>().getInput().keyDown.emit(
+                            Util::Input::mappings().at(Util::Input::Action::PauseToggle1));
+                    };
+                    pauseKey();
+                    runner.frames(2);
+                    RUNNER_CHECK(runner.play().getWorld()->isPaused());
+                    runner.saveAs("still");
+                    runner.pressSave();
+                    const auto record = Saves::load(Util::Config::savesPath() / "still.dhs", Saves::ReadMode::Full);
+                    RUNNER_CHECK(record.world.paused);
+
+                    RUNNER_CHECK(runner.selectSave("still") != nullptr);
+                    runner.click(runner.centreOf(runner.element(runner.manager().loadPage(), "LoadButton")));
+                    runner.frames(3);
+                    auto& loaded = runner.play();
+                    auto& world = *loaded.getWorld();
+                    RUNNER_CHECK(world.config.name == "still");
+                    RUNNER_CHECK(loaded.getMode() == 1 && world.isPaused());
+                    const int stepsBefore = world.stepCount;
+                    runner.frames(30);
+                    RUNNER_CHECK(world.isPaused() && world.stepCount == stepsBefore);
+                    auto* toolbar = runner.hud().getView()->getData().getToolbar();
+                    RUNNER_CHECK(toolbar->getPauseNote() == "Paused by you" && toolbar->isPauseNoted());
+                    runner.screenshot("default_loaded_paused.png");
+                    // The pause key runs it again, as in the game it was saved from.
+                    pauseKey();
+                    for (int frame = 0; frame < 200 && world.stepCount == stepsBefore; ++frame)
+                        runner.frames(1);
+                    RUNNER_CHECK(!world.isPaused() && world.stepCount > stepsBefore);
                 }),
                 ::testing::ExitedWithCode(0), "");
 }

@@ -113,6 +113,21 @@ inline void checkDetailsRead(const Kit::Surface8u& shot, Games::Components::Seri
         RUNNER_CHECK(text && text->find(expected) != std::string::npos);
 }
 
+// Dark text on a light face (the gold action buttons): the part goes in
+// inverted, so that readText's own inversion gives tesseract dark on light.
+inline std::optional<std::string> readDarkText(const Kit::Surface8u& shot, int x0, int y0, int width, int height) {
+    Kit::Surface8u part(width, height, false);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = shot.getData(std::clamp(x0 + x, 0, shot.getWidth() - 1),
+                                            std::clamp(y0 + y, 0, shot.getHeight() - 1));
+            uint8_t* q = part.getData(x, y);
+            for (int c = 0; c < 3; ++c)
+                q[c] = static_cast<uint8_t>(255 - p[c]);
+        }
+    return HudTest::readText(part, 0, 0, width, height);
+}
+
 // The mean colour of a square about a point of a picture, 0..255 per channel.
 inline glm::vec3 meanColour(const Kit::Surface8u& picture, glm::ivec2 centre, int side) {
     glm::vec3 sum(0.0f);

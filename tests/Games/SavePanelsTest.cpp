@@ -60,13 +60,15 @@ TEST(SavePanels, ProgressIsFinishedExactlyAtOne) {
         {0.0f, false, {}},
         {0.25f, false, {"progress"}},
         {0.999f, false, {"progress"}},
-        {1.0f, true, {"progress", "finished"}},
+        {1.0f, true, {"progress", "finished", "running"}},
         {1.0f, true, {}},
-        {0.5f, false, {"progress", "finished"}},
+        {0.5f, false, {"progress", "finished", "running"}},
     };
     for (const Step& step : steps) {
         panel.setProgress(step.progress);
         EXPECT_EQ(panel.isFinished(), step.finished) << step.progress;
+        // The panel's one button cancels while the export runs.
+        EXPECT_EQ(panel.isRunning(), !step.finished) << step.progress;
         EXPECT_EQ(announced.take(), step.announced) << step.progress;
     }
 }

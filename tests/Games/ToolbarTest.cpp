@@ -336,6 +336,113 @@ TEST_F(Toolbar, CalendarShowsTheSeasonsEdgesAndTheEnglishSeasonOnThePage) {
                 ::testing::ExitedWithCode(0), "");
 }
 
+// The year counts the calendar's years, whatever the erosion speed makes
+// of the land's age meanwhile.
+TEST_F(Toolbar, TheYearCountsCalendarYearsAtEveryErosionSpeed) {
+    EXPECT_EXIT(playHud([](HudHarness& runner) {
+                    auto& config = worldOf(runner).config;
+                    auto* display = toolbarOf(runner).getTimeDisplay();
+                    struct Case {
+                        double days;
+                        std::int32_t yearsPerCycle;
+                        int year;
+                    };
+                    const Case cases[] = {{0.04, 100, 1},        {359.96, 2000, 1}, {360.04, 2000, 2},
+                                          {5 * 360.0 + 96.0, 1, 6}, {96.0 + 360.0 * 96, 1000, 97}};
+                    for (const Case& c : cases) {
+                        config.time.yearsPerCycle = c.yearsPerCycle;
+                        config.time.gameTime = Util::Time::fromDays(c.days);
+                        config.advanceTime(Util::Time::fromDays(0));
+                        runner.frames(1);
+                        if (display->year != c.year) {
+                            std::fprintf(stderr, "%g days at %d years a cycle: year %d\n", c.days, c.yearsPerCycle,
+                                         display->year);
+                            RUNNER_CHECK(false);
+                        }
+                    }
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// The note beside the speeds says whose pause stops the world: the
+// player's, a menu's, the view's; none while the world runs.
+TEST_F(Toolbar, ThePauseNoteNamesWhosePauseItIs) {
+    EXPECT_EXIT(playHud([](HudHarness& runner) {
+                    auto& toolbar = toolbarOf(runner);
+                    Camera camera;
+                    runner.play().getRegistry().add<GameUI::CameraModeSwitch>(&camera);
+                    auto* note = runner.view().FindName<Xaml::FrameworkElement>("PauseHeldText");
+                    RUNNER_CHECK(note != nullptr);
+                    if (!note)
+                        return;
+                    using Reason = GameUI::Toolbar::PauseReason;
+                    struct Step {
+                        const char* what;
+                        std::function<void(HudHarness&)> act;
+                        Reason reason;
+                        const char* text;
+                        // What a save keeps: the player's pause, under any hold.
+                        bool pausedByPlayer;
+                    };
+                    const Step steps[] = {
+                        {"running", nullptr, Reason::None, nullptr, false},
+                        {"paused by the player", [](HudHarness& r) { toolbarOf(r).requestPause(true); },
+                         Reason::Player, "Paused by you", true},
+                        {"the pause menu", [](HudHarness& r) { r.play().setMode(2); }, Reason::Menu,
+                         "Paused by the menu", true},
+                        {"back from the menu", [](HudHarness& r) {
+                             r.play().setMode(1);
+                             r.frames(1, 0.5);
+                         },
+                         Reason::Player, "Paused by you", true},
+                        {"the flying camera", [&camera](HudHarness&) { camera.mode = Camera::flying; }, Reason::View,
+                         "Paused by the view", true},
+                        {"back on the land, running",
+                         [&camera](HudHarness& r) {
+                             camera.mode = Camera::terrain;
+                             r.frames(1);
+                             toolbarOf(r).requestPause(false);
+                         },
+                         Reason::None, nullptr, false},
+                        {"the flying camera over a running world",
+                         [&camera](HudHarness&) { camera.mode = Camera::flying; }, Reason::View, "Paused by the view",
+                         false},
+                        // The hold's own pause is no pause of the player's.
+                        {"a while under the hold", [](HudHarness& r) { r.frames(5); }, Reason::View,
+                         "Paused by the view", false},
+                        {"back on the land", [&camera](HudHarness&) { camera.mode = Camera::terrain; }, Reason::None,
+                         nullptr, false},
+                    };
+                    for (const Step& step : steps) {
+                        if (step.act)
+                            step.act(runner);
+                        runner.frames(2);
+                        std::fprintf(stderr, "%s: note \"%s\" shown %d\n", step.what, toolbar.getPauseNote().c_str(),
+                                     int(note->GetIsVisible()));
+                        RUNNER_CHECK(toolbar.getPauseReason() == step.reason);
+                        RUNNER_CHECK(toolbar.isPausedByPlayer() == step.pausedByPlayer);
+                        RUNNER_CHECK(note->GetIsVisible() == (step.text != nullptr));
+                        if (!step.text)
+                            continue;
+                        RUNNER_CHECK(toolbar.getPauseNote() == step.text);
+                        if (step.reason != Reason::Player)
+                            continue;
+                        // As the player reads it, beside the speeds.
+                        runner.frames(3);
+                        const Kit::Surface8u shot = capture(*runner.getWindow());
+                        std::filesystem::create_directories("screenshots");
+                        Kit::writeImage("screenshots/toolbar_paused_by_you.png", shot);
+                        const Xaml::Rect r = note->GetViewBounds();
+                        const auto text = readText(shot, int(r.x) - 4, int(r.y) - 4, int(r.width) + 8,
+                                                   int(r.height) + 8);
+                        std::fprintf(stderr, "note reads: %s\n", text ? text->c_str() : "(nothing)");
+                        // The note's small type reads its "a" as an "o" now and then.
+                        RUNNER_CHECK(text && text->find("by you") != std::string::npos);
+                    }
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(Toolbar, ClickingTheSpeedButtonsPausesAndRunsTheWorld) {
     EXPECT_EXIT(playHud([](HudHarness& runner) {
                     auto& world = worldOf(runner);

@@ -25,6 +25,8 @@ public:
     decltype(Simulation::Worlds::Serialisation::Extra::cameraViewPoints) cameraViewPoints;
     // Present when the game is a settlement scenario; its path is the file it came from.
     std::optional<Simulation::Worlds::Serialisation::ScenarioDescription> scenario;
+    // The world starts stopped, as the player left it in the save it came from.
+    bool paused = false;
 };
 
 } // namespace Games::Components

@@ -255,6 +255,34 @@ TEST_F(SettleScenario, PlacingTheSettlementGoesThroughTheObjectService) {
                 ::testing::ExitedWithCode(0), "");
 }
 
+// Placing a building and paying for edits are the player's business, not
+// the terminal's: nothing of them reaches standard output, not even an
+// answer for a building the component does not know.
+TEST_F(SettleScenario, PlacingAndPayingWriteNothingToStandardOutput) {
+    EXPECT_EXIT(playHud([](HudHarness& runner) {
+                    Settle settle(runner);
+                    auto& component = *settle.component;
+                    component.startScenario(description());
+                    settle.answerTreasury(storeOf(10.0));
+                    settle.frame();
+                    settle.moveTo(centre);
+                    std::fflush(stdout);
+                    ::testing::internal::CaptureStdout();
+                    RUNNER_CHECK(component.allowEdit(raiseEdit(), centre));
+                    component.onBuildingButtonSelected(B::BUILD_SETTLEMENT);
+                    if (component.getCurrentBuilding())
+                        settle.answerAdd(77, component.getCurrentBuilding()->getId());
+                    settle.frame();
+                    settle.answerAdd(78, 987654321);
+                    settle.frame();
+                    std::fflush(stdout);
+                    const std::string written = ::testing::internal::GetCapturedStdout();
+                    std::fprintf(stderr, "standard output: \"%s\"\n", written.c_str());
+                    RUNNER_CHECK(written.empty());
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(SettleScenario, PlacingEndsOnEscapeRightClickOrTheSameButtonAndTakesThePreviewAway) {
     EXPECT_EXIT(playHud([](HudHarness& runner) {
                     struct Case {

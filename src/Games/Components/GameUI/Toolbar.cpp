@@ -2,6 +2,7 @@
 
 #include "Display/Manager.h"
 #include "Games/Components/GameUI/CameraModeSwitch.h"
+#include "Games/Components/LeaveQuestion/Component.h"
 #include "Games/Components/PauseMenu/Component.h"
 #include "Games/Components/Settings/Component.h"
 #include "Graphics/Window.h"
@@ -38,12 +39,14 @@ constexpr double daysPerSeason = 90.0;
 
 Toolbar::Toolbar(Util::ObjectRegistry& registry)
     : registry(registry), window(registry.get<Graphics::Window>()), world(registry.get<Simulation::Worlds::World>()),
-      timeDisplay(Xaml::MakePtr<TimeDisplay>()) {
+      timeDisplay(Xaml::MakePtr<TimeDisplay>()), pauseNote(pauseNoteKeys[0].second, "pause_note", *this) {
     Xaml::Reflection::RegisterType<Toolbar>("Toolbar", [](Xaml::TypeClassBuilder<Toolbar>& builder) {
         builder.AddProperty("time_display", &Toolbar::getTimeDisplay);
         builder.AddProperty("erosion_selected", &Toolbar::getErosionSelected, &Toolbar::setErosionSpeed);
         builder.AddProperty("speed_selected", &Toolbar::getSpeedSelected, &Toolbar::setSpeed);
         builder.AddProperty("pause_held", &Toolbar::isHoldActive);
+        builder.AddProperty("pause_note", &Toolbar::getPauseNote);
+        builder.AddProperty("pause_noted", &Toolbar::isPauseNoted);
     });
     DH_ASSERT(registry.find<Display::Manager>() != nullptr, "could not get display manager");
     window.getInput().keyDown.connect(*this, [this](const Util::Input::Combination& keys) { return onKeyDown(keys); });
@@ -58,15 +61,18 @@ void Toolbar::update() {
     const auto& time = world.config.time;
     const double days = time.gameTime.days;
     timeDisplay->setDay(static_cast<int>(days - std::floor(days / daysPerSeason) * daysPerSeason + 1.0));
-    timeDisplay->setYear(static_cast<int>(time.displayYearsElapsed));
+    // The calendar's own year, whatever the erosion speed makes of the land's age.
+    timeDisplay->setYear(static_cast<int>(std::floor(time.gameTime.years())) + 1);
     const int season = time.displaySeason;
     timeDisplay->setSeason(season >= 0 && season < 4 ? seasonKeys[season] : seasonKeys[0]);
     setSpeed(world.isPaused() ? 0 : world.stepsCounter.getMode() + 1);
     if (const int index = erosionIndexOf(time.yearsPerCycle); index >= 0)
         setErosionSpeed(index);
     const bool forced = isPauseForced();
-    if (forced == holdActive)
+    if (forced == holdActive) {
+        updatePauseNote();
         return;
+    }
     holdActive = forced;
     // The speed control says why the world stands still: a click on a speed
     // does nothing until the hold ends.
@@ -77,7 +83,23 @@ void Toolbar::update() {
     } else {
         applyPause(pausedBeforeHold);
     }
+    updatePauseNote();
 }
+
+void Toolbar::updatePauseNote() {
+    PauseReason reason = holdReason();
+    if (reason == PauseReason::None && world.isPaused())
+        reason = PauseReason::Player;
+    if (reason == pauseReason)
+        return;
+    pauseReason = reason;
+    for (const auto& [noted, key] : pauseNoteKeys)
+        if (noted == reason)
+            pauseNote.setKey(key);
+    OnPropertyChanged("pause_noted");
+}
+
+bool Toolbar::isPausedByPlayer() const { return holdActive ? pausedBeforeHold : world.isPaused(); }
 
 void Toolbar::setErosionSpeed(int index) {
     const bool known = index >= 0 && index < static_cast<int>(erosionYears.size());
@@ -126,20 +148,24 @@ void Toolbar::applyPause(bool paused) {
     pausedChanged.emit(paused);
 }
 
-bool Toolbar::isPauseForced() const {
+bool Toolbar::isPauseForced() const { return holdReason() != PauseReason::None; }
+
+Toolbar::PauseReason Toolbar::holdReason() const {
+    if (const auto* pause = registry.find<PauseMenu::Component>(); pause && pause->isVisible())
+        return PauseReason::Menu;
+    if (const auto* settings = registry.find<Settings::Component>(); settings && settings->isVisible())
+        return PauseReason::Menu;
+    if (const auto* question = registry.find<LeaveQuestion::Component>(); question && question->isVisible())
+        return PauseReason::Menu;
     if (const auto* camera = registry.find<CameraModeSwitch>()) {
         const int mode = camera->getCameraMode();
         if (mode == CameraModeSwitch::flying || mode == 2)
-            return true;
+            return PauseReason::View;
     }
     // Close-up chunks hold the simulation while they are on screen.
     if (const auto* display = registry.find<Display::Manager>(); display && display->levelOfDetail.fineChunksVisible)
-        return true;
-    if (const auto* pause = registry.find<PauseMenu::Component>(); pause && pause->isVisible())
-        return true;
-    if (const auto* settings = registry.find<Settings::Component>(); settings && settings->isVisible())
-        return true;
-    return false;
+        return PauseReason::View;
+    return PauseReason::None;
 }
 
 void Toolbar::setTimeControlsVisible(bool visible) {

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "Games/Components/GameUI/TimeDisplay.h"
+#include "Graphics/GUI/DHNoesis/LocalisedString.h"
 #include "Util/Input/Combination.h"
 #include "Util/ObjectRegistry.h"
 #include "Util/Signal.h"
 
 #include <array>
+#include <string>
+#include <utility>
 #include <cstdint>
 
 namespace Xaml {
@@ -28,9 +31,20 @@ class CameraModeSwitch;
 // The HUD's calendar and time controls ("Toolbar"). It keeps no time of its
 // own: every frame it copies the world's calendar and stepping into its
 // properties, and its setters write the player's choices back into the world.
-// It also holds the world paused while something else needs it still.
+// It also holds the world paused while something else needs it still, and
+// its note says whose pause stops the world.
 class Toolbar : public Noesis::Data, public Util::Listener {
 public:
+    // Who stops the world, most pressing first: a menu over the game, the
+    // view (the flying camera, close-up land), the player's own pause.
+    enum class PauseReason { None, Menu, View, Player };
+    // The note's localisation key for each reason that shows one.
+    static constexpr std::array<std::pair<PauseReason, const char*>, 3> pauseNoteKeys{{
+        {PauseReason::Menu, "toolbar_held_menu"},
+        {PauseReason::View, "toolbar_held"},
+        {PauseReason::Player, "toolbar_paused"},
+    }};
+
     // Years per game year for each erosion choice.
     static constexpr std::array<std::int32_t, 6> erosionYears{0, 1, 100, 500, 1000, 2000};
     // Localisation keys of the world's seasons 0 to 3.
@@ -46,6 +60,12 @@ public:
     void requestPause(bool paused);
     void applyPause(bool paused);
     bool isPauseForced() const;
+    // What holds the world still regardless of the player's choice, or None.
+    PauseReason holdReason() const;
+    PauseReason getPauseReason() const { return pauseReason; }
+    // The pause the player chose, whether or not a hold lies over it: what a
+    // save keeps.
+    bool isPausedByPlayer() const;
     void setTimeControlsVisible(bool visible);
     // The page's "TimeToolbar" element, once the page has loaded.
     void attachView(Xaml::FrameworkElement* element);
@@ -55,6 +75,8 @@ public:
     int getErosionSelected() const { return erosionIndex; }
     int getSpeedSelected() const { return speedIndex; }
     bool isHoldActive() const { return holdActive; }
+    const std::string& getPauseNote() const { return pauseNote.getValue(); }
+    bool isPauseNoted() const { return pauseReason != PauseReason::None; }
 
     Util::Signal<int> erosionChanged;
     Util::Signal<int> speedChanged;
@@ -65,6 +87,8 @@ public:
     Util::Signal<bool> pauseChosen;
 
 private:
+    void updatePauseNote();
+
     Util::ObjectRegistry& registry;
     Graphics::Window& window;
     Simulation::Worlds::World& world;
@@ -75,6 +99,8 @@ private:
     bool holdActive = false;
     bool timeControlsVisible = true;
     Xaml::FrameworkElement* element = nullptr;
+    PauseReason pauseReason = PauseReason::None;
+    Graphics::GUI::DHNoesis::LocalisedString pauseNote;
 };
 
 } // namespace Games::Components::GameUI

@@ -5,6 +5,7 @@
 #include "Simulation/Export/Options.h"
 #include "Util/Signal.h"
 
+#include <filesystem>
 #include <memory>
 
 namespace Simulation::Worlds {
@@ -21,7 +22,9 @@ class ExportPanel;
 // exporter when the player presses export, lets the player pick the export
 // folder, and answers the save manager, which runs the export. An export on
 // the background task is made by createExporter; one that needs the GL
-// context (runsOnMainThread) advances itself in the screen's update.
+// context (runsOnMainThread) advances itself in the screen's update. An
+// export whose output is there already is asked for only once the player
+// has agreed to replace it.
 class ExportGUI : public Graphics::GUI::Interface {
 public:
     // Connects the panel's cancel, export and change commands.
@@ -36,8 +39,11 @@ public:
     // The options record the last export request carried.
     virtual const Simulation::Export::Options& getOptions() const = 0;
 
-    // Fills the options from the panel and asks for the export.
+    // Fills the options from the panel and asks for the export, or first asks
+    // the player whether to replace the output of an earlier export.
     void requestExport();
+    // Where the export of the current options is written (a file or a folder).
+    virtual std::filesystem::path outputPath() const = 0;
 
     float progress = 0.0f;
     bool finished = false;
@@ -53,6 +59,7 @@ protected:
 
 private:
     void chooseFolder();
+    void replaceEarlier();
 
     Save::ExportPanel& panel;
 };

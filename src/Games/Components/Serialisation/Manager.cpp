@@ -2,6 +2,7 @@
 
 #include "Games/Components/Camera/Component.h"
 #include "Games/Components/GameUI/Component.h"
+#include "Games/Components/GameUI/Toolbar.h"
 #include "Games/Components/Serialisation/SceneSource.h"
 #include "Games/Components/Serialisation/Save/HeightmapExport.h"
 #include "Games/Components/Serialisation/Save/ImageExport.h"
@@ -102,7 +103,7 @@ void Manager::connectSidebar() {
         DH_ASSERT(false, "the HUD has no sidebar to open the save screens");
         return;
     }
-    sidebar->saveClicked.connect(*this, [this](const bool&) { saveClicked(); });
+    sidebar->saveClicked.connect(*this, [this](const bool&) { openSavePage(); });
     sidebar->loadClicked.connect(*this, [this](const bool&) { loadClicked(); });
     sidebar->exportClicked.connect(*this, [this](const std::string& name) { exportClicked(name); });
 }
@@ -120,7 +121,7 @@ void Manager::connectSavePanel() {
     data.exportProgress().finishRequested.connect(*this, [this](const bool&) { close(); });
 }
 
-void Manager::saveClicked() {
+void Manager::openSavePage() {
     std::lock_guard lock(mutex);
     screen = Screen::Save;
 }
@@ -211,6 +212,15 @@ std::string Manager::saveNameProblem(const std::string& name) {
     return "";
 }
 
+// The player's own pause: a menu or the view may hold the world still while
+// it is saved, and that hold is no part of the world.
+bool Manager::pausedByPlayer() const {
+    if (const auto* hud = registry.find<GameUI::Component>(); hud && hud->getView())
+        if (const auto* toolbar = hud->getView()->getData().getToolbar())
+            return toolbar->isPausedByPlayer();
+    return world.isPaused();
+}
+
 Simulation::Worlds::Serialisation::Extra Manager::makeExtra() const {
     Simulation::Worlds::Serialisation::Extra extra;
     if (const auto* camera = registry.find<Camera::Component>())
@@ -225,12 +235,14 @@ void Manager::save(const std::string& name) {
         checkSaveName(name);
         const std::filesystem::path path = savePath(name);
         world.config.name = path.stem().string();
-        auto file = Simulation::Worlds::Serialisation::SaveFile::setData(
-            Simulation::Worlds::Serialisation::SaveData::fromWorld(world));
+        auto record = Simulation::Worlds::Serialisation::SaveData::fromWorld(world);
+        record.paused = pausedByPlayer();
+        auto file = Simulation::Worlds::Serialisation::SaveFile::setData(std::move(record));
         file.extra = makeExtra();
         file.path = path;
         file.write();
         screen = Screen::None;
+        saved.emit(true);
     } catch (const std::exception& error) {
         DH_ASSERT(false, fmt::format("save failed {}", error.what()));
         showError(fmt::format("Saving world failed:\n{}", error.what()));

@@ -61,6 +61,8 @@ public:
     // Writes the world to "<saves>/<name>.dhs" and renames it after the
     // file; a name that would leave the saves folder is refused first.
     void save(const std::string& name);
+    // Opens the save page, as the sidebar's save button does.
+    void openSavePage();
     // Tells the player (HUD pop-up) and the crash reporter, and closes the pages.
     void showError(const std::string& text);
     // A message in the HUD's pop-up that is no fault of the game: no report.
@@ -100,11 +102,12 @@ public:
     // Around an export: the play mode draws only this component meanwhile.
     Util::Signal<bool> exportStarted;
     Util::Signal<bool> exportFinished;
+    // A save was written whole.
+    Util::Signal<bool> saved;
 
 private:
     void connectSidebar();
     void connectSavePanel();
-    void saveClicked();
     void loadClicked();
     void exportClicked(const std::string& name);
     void newVersion();
@@ -112,6 +115,7 @@ private:
     void applyScreen();
     void showSavePanel(Save::GUIData& data) const;
     Simulation::Worlds::Serialisation::Extra makeExtra() const;
+    bool pausedByPlayer() const;
     void makeExporters();
     void startBackgroundExport();
     void advanceExport(const Simulation::Data::TimeElapsed& time);

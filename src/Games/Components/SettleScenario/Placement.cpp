@@ -13,7 +13,6 @@
 #include "Util/Scale.h"
 
 #include <array>
-#include <iostream>
 
 namespace Games::Components::SettleScenario {
 
@@ -229,10 +228,8 @@ void Component::addCurrencyRoot() {
 }
 
 void Component::onBuildingAdded(std::int64_t id, const std::vector<std::uint64_t>& entities) {
-    std::cout << "buildingAddedSuccessfully\n";
     const auto found = buildings.find(id);
     if (found == buildings.end()) {
-        std::cout << "can't find the building\n";
         // No object lives without a record.
         if (!entities.empty())
             requestRemove(entities.front());
@@ -241,17 +238,14 @@ void Component::onBuildingAdded(std::int64_t id, const std::vector<std::uint64_t
     Building& record = found->second;
     const bool one = entities.size() == 1;
     DH_ASSERT(one, "wrong number of entities");
-    if (!one) {
-        std::cout << "wrong number of entities\n";
+    if (!one)
         return;
-    }
     record.entity = entities.front();
     if (!record.preview && record.type == BuildingType::SETTLEMENT) {
         settlement = &record;
         display.setPathTarget(record.cell);
         addCurrencyRoot();
     }
-    std::cout << "success\n";
 }
 
 void Component::removeBuilding(Building& b) {

@@ -24,6 +24,9 @@ public:
     virtual bool isVisible() = 0;
 
     std::weak_ptr<Xaml::Ptr<Xaml::View>> view;
+    // The screen was shown while the pointer moved, so a control of its page
+    // may still be showing the pointer over it.
+    bool pointerMayBeOver = false;
 };
 
 } // namespace Graphics::GUI::DHNoesis

@@ -129,7 +129,7 @@ ViewHandle Manager::createView(const std::string& xamlPath) {
     auto view = Xaml::GUI::CreateView(root.GetPtr());
     view->SetFlags(Xaml::RenderFlags_PPAA | Xaml::RenderFlags_LCD);
     view->GetRenderer()->Init(renderDevice.GetPtr());
-    view->MouseMove(-100, -100);
+    view->MouseMove(offPage, offPage);
     view->SetScale(uiScale);
     auto handle = std::make_shared<Xaml::Ptr<Xaml::View>>(view);
     views.push_back(handle);
@@ -213,7 +213,25 @@ void Manager::onKeyUp(Kit::KeyEvent& event) {
 
 void Manager::onMouseMove(Kit::MouseEvent& event) {
     mousePosition = event.getPos();
+    leaveHiddenScreens();
     offer(event, [&](Interface& i) { return i.mouseMove(event); });
+}
+
+// A screen put away gets no more pointer moves, so the button clicked last
+// would still wear its pointer-over face when the screen came back; the
+// pointer is taken off its page once, at the first move after it hid.
+void Manager::leaveHiddenScreens() {
+    for (Interface* interface : interfaces) {
+        if (interface->isVisible()) {
+            interface->pointerMayBeOver = true;
+            continue;
+        }
+        if (!interface->pointerMayBeOver)
+            continue;
+        interface->pointerMayBeOver = false;
+        if (auto held = interface->view.lock(); held && *held)
+            (*held)->MouseMove(offPage, offPage);
+    }
 }
 
 void Manager::onMouseDrag(Kit::MouseEvent& event) { offer(event, [&](Interface& i) { return i.mouseMove(event); }); }

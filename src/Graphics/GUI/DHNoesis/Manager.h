@@ -52,6 +52,8 @@ public:
     void shutdown();
 
 private:
+    // A pointer position outside every page.
+    static constexpr int offPage = -10000;
     template <typename Operation>
     void offer(Kit::Event& event, Operation operation);
     void onKeyDown(Kit::KeyEvent& event);
@@ -59,6 +61,7 @@ private:
     void onMouseDown(Kit::MouseEvent& event);
     void onMouseDrag(Kit::MouseEvent& event);
     void onMouseMove(Kit::MouseEvent& event);
+    void leaveHiddenScreens();
     void onMouseUp(Kit::MouseEvent& event);
     void onMouseWheel(Kit::MouseEvent& event);
 

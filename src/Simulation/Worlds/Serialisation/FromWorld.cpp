@@ -106,6 +106,7 @@ void takeConfig(const World& world, SaveData& data) {
     data.sealevelMeanTemperatureCelsiusPoints = config.sealevelMeanTemperatureCelsiusPoints;
     data.annualTemperatureVariationCelsius = config.annualTemperatureVariationCelsius;
     data.name = config.name;
+    data.paused = world.isPaused();
 }
 
 // Where each saved quantity comes from in the read-back cells.

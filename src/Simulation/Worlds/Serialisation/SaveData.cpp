@@ -58,6 +58,7 @@ SaveData& SaveData::operator=(const SaveData& other) {
     name = other.name;
     globalRainfallModifier = other.globalRainfallModifier;
     rainfallAdvancedMode = other.rainfallAdvancedMode;
+    paused = other.paused;
     registry = other.registry;
     zipArrays(*this, other, [](auto& target, const auto& source) { target = copyOf(source); });
     return *this;

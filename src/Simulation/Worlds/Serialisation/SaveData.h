@@ -68,6 +68,9 @@ public:
     std::string name;
     float globalRainfallModifier = 0;
     bool rainfallAdvancedMode = false;
+    // The player had stopped the world when it was saved; saves of older
+    // builds lack it and load running.
+    bool paused = false;
 
     FloatArray landHeights, waterHeights, flow0, flow1, flow2, flow3, groundWater, sediment, floodSediment, floodHeight,
         offsetX, offsetY, flipTriangles, dirtDepth, rockType, rockDepth;

@@ -87,6 +87,8 @@ NBT::TagPtr writeConfig(const SaveData& data) {
     children.push_back(make<NBT::TagDouble>("gameYearsElapsed", data.gameYearsElapsed));
     children.push_back(make<NBT::TagInt>("displaySeason", data.displaySeason));
     children.push_back(make<NBT::TagString>("name", data.name));
+    // Last, so older readers, which ignore keys they do not know, read the rest.
+    children.push_back(make<NBT::TagByte>("paused", int8_t(data.paused ? 1 : 0)));
     return std::make_unique<NBT::TagCompound>("config", std::move(children));
 }
 
@@ -138,6 +140,7 @@ void readConfig(const NBT::TagCompound& config, SaveData& data) {
     data.gameYearsElapsed = 0.0;
     data.displaySeason = 0;
     data.name.clear();
+    data.paused = false;
     for (const auto& child : config.children) {
         const std::string& key = child->name;
         if (key == "dimensions") {
@@ -168,6 +171,8 @@ void readConfig(const NBT::TagCompound& config, SaveData& data) {
             data.displaySeason = NBT::cast<NBT::TagInt>(*child).value;
         } else if (key == "name") {
             data.name = NBT::cast<NBT::TagString>(*child).value;
+        } else if (key == "paused") {
+            data.paused = NBT::cast<NBT::TagByte>(*child).value != 0;
         }
     }
 }

@@ -138,7 +138,9 @@ TEST_F(FromWorldTest, EverySavedQuantityComesFromItsLayerElement) {
     world->config.rainfall.rainfallAdvancedMode = true;
     world->config.time.gameTime = Util::Time::fromDays(900);
     world->config.name = "Saved";
+    world->setPaused(true);
     const auto data = SaveData::fromWorld(*world);
+    EXPECT_TRUE(data.paused);
     EXPECT_EQ(data.dimensions, size);
     EXPECT_EQ(data.resolution, 1);
     EXPECT_EQ(data.displaySeason, 2) << "saved with its real value";

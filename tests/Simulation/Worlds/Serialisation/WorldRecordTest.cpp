@@ -71,8 +71,10 @@ TEST(WorldRecordTest, SavedAndReadGivesEveryGridBitExactAndTheSameConfiguration)
     SaveSupport::expectSameArrays(older, read);
     for (const auto& channel : read.lava)
         EXPECT_FALSE(channel.hasData);
+    EXPECT_FALSE(read.paused);
 
     auto expected = withLava(sampleRecord());
+    expected.paused = true;
     auto actual = roundTrip(*writeWorld(expected));
     EXPECT_EQ(actual.dimensions, expected.dimensions);
     EXPECT_EQ(actual.resolution, 16);
@@ -86,6 +88,7 @@ TEST(WorldRecordTest, SavedAndReadGivesEveryGridBitExactAndTheSameConfiguration)
     EXPECT_EQ(actual.name, "Valley of Ash");
     EXPECT_EQ(actual.globalRainfallModifier, 0.75f);
     EXPECT_FALSE(actual.rainfallAdvancedMode);
+    EXPECT_TRUE(actual.paused);
     SaveSupport::expectSameArrays(expected, actual);
 }
 
@@ -143,7 +146,8 @@ TEST(WorldRecordTest, IndependentReadersSeeTheTreeAndTheCells) {
     const std::vector<std::string> expectedConfig = {
         "dimensions list int 2", "rainfall list int 8", "globalRainfallModifier float", "rainfallAdvancedMode byte",
         "yearsPerCycle int", "displayYearsElapsed float", "sealevelMeanTemperatureCelsiusPoints list float 4",
-        "annualTemperatureVariationCelsius float", "gameYearsElapsed double", "displaySeason int", "name string"};
+        "annualTemperatureVariationCelsius float", "gameYearsElapsed double", "displaySeason int", "name string",
+        "paused byte"};
     EXPECT_EQ(configLines, expectedConfig);
     std::vector<std::string> expectedData;
     for (const char* key : {"landHeights", "waterHeights", "flow0", "flow1", "flow2", "flow3", "groundWater",
@@ -337,6 +341,8 @@ TEST(WorldRecordTest, AbsentValuesReadAsTheirDefaults) {
     EXPECT_EQ(data.annualTemperatureVariationCelsius, 20.0f);
     EXPECT_EQ(data.rainfallValues, (std::array<int32_t, 8>{}));
     EXPECT_TRUE(data.name.empty());
+    // Saves of older builds never held the pause: they load running.
+    EXPECT_FALSE(data.paused);
     EXPECT_TRUE(data.landHeights.hasData);
     EXPECT_FALSE(data.biomes[0].id.hasData);
 

@@ -74,9 +74,11 @@ void LoadManager::load(const std::filesystem::path& path) {
     try {
         Saves::SaveFile file =
             Saves::load(path, Saves::ReadMode::Full, Simulation::Worlds::Generators::Generator::largestWorldSide());
+        const bool paused = file.world.paused;
         auto world = Saves::Generator(std::move(file.world)).createWorld();
         auto game = std::make_shared<GameData>();
         game->world = std::move(world);
+        game->paused = paused;
         game->cameraViewPoints = std::move(file.extra.cameraViewPoints);
         controller.request(Games::Controller::requestSwitch, {std::move(game), "default", Util::Time()});
     } catch (const Simulation::Worlds::Generators::WorldOutOfMemoryException&) {

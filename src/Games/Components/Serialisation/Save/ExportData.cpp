@@ -8,6 +8,7 @@ ExportData::ExportData() : finishCommand(Xaml::MakePtr<Xaml::DelegateCommand>())
     Xaml::Reflection::RegisterType<ExportData>("ExportData", [](Xaml::TypeClassBuilder<ExportData>& builder) {
         builder.AddProperty("progress", &ExportData::getProgress);
         builder.AddProperty("finished", &ExportData::isFinished);
+        builder.AddProperty("running", &ExportData::isRunning);
         builder.AddProperty("visible", &ExportData::isVisible);
         builder.AddProperty("replaced", &ExportData::isReplaced);
         builder.AddProperty("finish_command", &ExportData::getFinishCommand);
@@ -16,8 +17,8 @@ ExportData::ExportData() : finishCommand(Xaml::MakePtr<Xaml::DelegateCommand>())
 }
 
 void ExportData::setProgress(float value) {
-    if (announceChange(*this, progress, value, "progress"))
-        announceChange(*this, finished, value == 1.0f, "finished");
+    if (announceChange(*this, progress, value, "progress") && announceChange(*this, finished, value == 1.0f, "finished"))
+        OnPropertyChanged("running");
 }
 
 void ExportData::setReplaced(bool value) {

@@ -7,7 +7,8 @@
 namespace Games::Components::Serialisation::Save {
 
 // The export progress panel ("ExportData"): how far the running export is,
-// and the finish command once it is done.
+// and its one button: it cancels the export while it runs and closes the
+// panel once it is done, and is labelled for what it does.
 class ExportData : public Noesis::Data {
 public:
     ExportData();
@@ -21,6 +22,7 @@ public:
 
     float getProgress() const { return progress; }
     bool isFinished() const { return finished; }
+    bool isRunning() const { return !finished; }
     bool isVisible() const { return visible; }
     bool isReplaced() const { return replaced; }
     Xaml::DelegateCommand* getFinishCommand() const { return finishCommand.GetPtr(); }

@@ -20,6 +20,9 @@ const Xaml::TypeClass& ExportPanel::baseType() {
         builder.AddProperty("export_command", &ExportPanel::getExportCommand);
         builder.AddProperty("visible", &ExportPanel::isVisible);
         builder.AddProperty("folder_path", &ExportPanel::getFolderPath);
+        builder.AddProperty("replace_question_visible", &ExportPanel::isReplaceQuestionVisible);
+        builder.AddProperty("replace_command", &ExportPanel::getReplaceCommand);
+        builder.AddProperty("keep_command", &ExportPanel::getKeepCommand);
     });
 }
 
@@ -27,15 +30,28 @@ ExportPanel::ExportPanel(Util::Config& config, std::string folderKey, std::strin
                          FolderComparison comparison)
     : config(config), folderKey(std::move(folderKey)), comparison(comparison), filename(std::move(filename)),
       changeCommand(emitting(changeRequested)), cancelCommand(emitting(cancelRequested)),
-      exportCommand(emitting(exportRequested)) {
+      exportCommand(emitting(exportRequested)), replaceCommand(emitting(replaceConfirmed)),
+      keepCommand(Xaml::MakePtr<Xaml::DelegateCommand>(
+          [this](const Xaml::Value&) { setReplaceQuestionVisible(false); })) {
     config.setDefault(this->folderKey, Util::Config::exportsPath().string());
     if (auto stored = config.getString(this->folderKey))
         folderPath = *stored;
 }
 
-void ExportPanel::setFilename(const std::string& value) { announceChange(*this, filename, value, "filename"); }
+void ExportPanel::setFilename(const std::string& value) {
+    if (announceChange(*this, filename, value, "filename"))
+        setReplaceQuestionVisible(false);
+}
 
-void ExportPanel::setVisible(bool value) { announceChange(*this, visible, value, "visible"); }
+void ExportPanel::setVisible(bool value) {
+    announceChange(*this, visible, value, "visible");
+    if (!value)
+        setReplaceQuestionVisible(false);
+}
+
+void ExportPanel::setReplaceQuestionVisible(bool value) {
+    announceChange(*this, replaceQuestionVisible, value, "replace_question_visible");
+}
 
 bool ExportPanel::sameFolder(const std::filesystem::path& folder) const {
     if (comparison == FolderComparison::Path)
@@ -48,6 +64,7 @@ void ExportPanel::setFolder(const std::filesystem::path& folder) {
         return;
     folderPath = folder.string();
     OnPropertyChanged("folder_path");
+    setReplaceQuestionVisible(false);
     config.setString(folderKey, folderPath);
 }
 

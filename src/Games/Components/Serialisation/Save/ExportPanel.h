@@ -12,7 +12,8 @@ namespace Games::Components::Serialisation::Save {
 
 // What the three export option panels share: the output name, the export
 // folder remembered in the configuration, the change, cancel and export
-// commands and the panel's visibility. Derived panels register their own
+// commands, the question whether to replace an earlier export of the name
+// with its replace and keep commands, and the panel's visibility. Derived panels register their own
 // type name with this one as its base.
 class ExportPanel : public Noesis::Data {
 public:
@@ -29,14 +30,20 @@ public:
     // A different folder is shown and written to the configuration; the same
     // one writes nothing.
     void setFolder(const std::filesystem::path& folder);
+    // Shows or hides the question whether to replace the earlier export; a
+    // new name, a new folder or the panel closing hides it.
+    void setReplaceQuestionVisible(bool value);
 
     const std::string& getFilename() const { return filename; }
     bool isVisible() const { return visible; }
+    bool isReplaceQuestionVisible() const { return replaceQuestionVisible; }
     const std::string& getFolderPath() const { return folderPath; }
     const std::string& getFolderKey() const { return folderKey; }
     Xaml::DelegateCommand* getChangeCommand() const { return changeCommand.GetPtr(); }
     Xaml::DelegateCommand* getCancelCommand() const { return cancelCommand.GetPtr(); }
     Xaml::DelegateCommand* getExportCommand() const { return exportCommand.GetPtr(); }
+    Xaml::DelegateCommand* getReplaceCommand() const { return replaceCommand.GetPtr(); }
+    Xaml::DelegateCommand* getKeepCommand() const { return keepCommand.GetPtr(); }
 
     // The registered base of the panels' types.
     static const Xaml::TypeClass& baseType();
@@ -44,6 +51,7 @@ public:
     Util::Signal<bool> changeRequested;
     Util::Signal<bool> cancelRequested;
     Util::Signal<bool> exportRequested;
+    Util::Signal<bool> replaceConfirmed;
 
 private:
     bool sameFolder(const std::filesystem::path& folder) const;
@@ -53,10 +61,13 @@ private:
     FolderComparison comparison;
     std::string filename;
     bool visible = false;
+    bool replaceQuestionVisible = false;
     std::string folderPath;
     Xaml::Ptr<Xaml::DelegateCommand> changeCommand;
     Xaml::Ptr<Xaml::DelegateCommand> cancelCommand;
     Xaml::Ptr<Xaml::DelegateCommand> exportCommand;
+    Xaml::Ptr<Xaml::DelegateCommand> replaceCommand;
+    Xaml::Ptr<Xaml::DelegateCommand> keepCommand;
 };
 
 } // namespace Games::Components::Serialisation::Save

@@ -34,6 +34,10 @@ std::unique_ptr<Simulation::Export::Exporter> HeightmapExport::createExporter() 
     return std::make_unique<Simulation::Export::Heightmap::Exporter>();
 }
 
+std::filesystem::path HeightmapExport::outputPath() const {
+    return std::filesystem::u8path(options.folder) / std::filesystem::u8path(options.filename);
+}
+
 void HeightmapExport::fillOptions() {
     options.filename = data.getFilename();
     if (options.filename.find('.') == std::string::npos)

@@ -14,6 +14,7 @@ public:
 
     std::unique_ptr<Simulation::Export::Exporter> createExporter() const override;
     const Simulation::Export::Options& getOptions() const override { return options; }
+    std::filesystem::path outputPath() const override;
     const Simulation::Export::Heightmap::Options& heightmapOptions() const { return options; }
 
 protected:

@@ -20,6 +20,8 @@ float ImageExport::tileScale(int sizeIndex) {
     return scales[std::clamp(sizeIndex, 0, int(scales.size()) - 1)];
 }
 
+std::filesystem::path ImageExport::outputPath() const { return options.exportPath(); }
+
 void ImageExport::fillOptions() {
     options.name = data.getFilename();
     options.folder = std::filesystem::path(data.getFolderPath());

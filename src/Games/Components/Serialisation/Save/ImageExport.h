@@ -38,6 +38,7 @@ public:
     void update(const Simulation::Data::TimeElapsed& time) override;
 
     const Simulation::Export::Options& getOptions() const override { return options; }
+    std::filesystem::path outputPath() const override;
     const Image::Options& imageOptions() const { return options; }
     bool isExporting() const { return exporter != nullptr; }
 

@@ -18,6 +18,10 @@ std::unique_ptr<Simulation::Export::Exporter> MinecraftExport::createExporter() 
     return std::make_unique<Simulation::Export::Minecraft::Exporter>();
 }
 
+std::filesystem::path MinecraftExport::outputPath() const {
+    return std::filesystem::u8path(options.folder) / std::filesystem::u8path(options.worldName);
+}
+
 void MinecraftExport::fillOptions() {
     options.worldName = data.getFilename();
     options.folder = data.getFolderPath();

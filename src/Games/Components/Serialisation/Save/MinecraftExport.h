@@ -14,6 +14,7 @@ public:
 
     std::unique_ptr<Simulation::Export::Exporter> createExporter() const override;
     const Simulation::Export::Options& getOptions() const override { return options; }
+    std::filesystem::path outputPath() const override;
     const Simulation::Export::Minecraft::Options& minecraftOptions() const { return options; }
 
     // Blocks along the shorter side for the panel's size choice; a choice

@@ -1,0 +1,28 @@
+#include "Games/Components/LeaveQuestion/Component.h"
+
+#include "Graphics/GUI/DHNoesis/Manager.h"
+
+namespace Games::Components::LeaveQuestion {
+
+Component::Component(Util::ObjectRegistry& registry) {
+    page = std::make_unique<Graphics::GUI::DHNoesis::InterfaceTemplate<GUIView>>(
+        registry.get<Graphics::GUI::DHNoesis::Manager>(), "widgets/leave/Page.xaml", registry);
+    page->coverWindow();
+    attach(*page, page->page, registry);
+    hide();
+    addChild(page.get());
+    registry.add<Component>(this);
+    if (GUIView* view = page->page) {
+        saveChosen.proxyFrom(*this, view->getData().saveChosen);
+        leaveChosen.proxyFrom(*this, view->getData().leaveChosen);
+        cancelChosen.proxyFrom(*this, view->getData().cancelChosen);
+    }
+}
+
+Component::~Component() {
+    disconnectAll();
+    removeChild(page.get());
+    page.reset();
+}
+
+} // namespace Games::Components::LeaveQuestion

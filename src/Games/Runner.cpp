@@ -93,7 +93,11 @@ Runner::Runner() {
     // Closing the window asks here too (the kit turns the close into this
     // question), so a mode that asks the player first is heard before the
     // quit watchdog starts.
-    getSignalShouldQuit().connect([this](bool& proceed) { proceed = proceed && modesAllowQuit() && onQuitRequested(); });
+    // A signal (a logout, Ctrl-C in the terminal) ends the game without asking
+    // about unsaved changes: nobody may be there to answer.
+    getSignalShouldQuit().connect([this](bool& proceed) {
+        proceed = proceed && (isQuitFromSignal() || modesAllowQuit()) && onQuitRequested();
+    });
     registerGames();
 }
 

@@ -76,8 +76,11 @@ void App::requestQuitFromWindow() {
 }
 
 void App::pollEvents() {
-    if (quitSignalled.exchange(false))
+    if (quitSignalled.exchange(false)) {
+        quitFromSignal = true;
         requestQuitFromWindow();
+        quitFromSignal = false;
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT)

@@ -98,6 +98,9 @@ public:
 
     // Asked when the window closes; a slot returning false keeps the app running.
     EventSignal<bool&>& getSignalShouldQuit() { return shouldQuit; }
+    // While the should-quit question is asked: whether the request came from
+    // a signal rather than the window, where nobody is there to answer.
+    bool isQuitFromSignal() const { return quitFromSignal; }
 
     // Runs fn on the main thread at the start of the next frame; callable from any thread.
     void dispatchAsync(std::function<void()> fn);
@@ -121,6 +124,7 @@ private:
     WindowRef window;
     float frameRate = 60.0f;
     bool quitRequested = false;
+    bool quitFromSignal = false;
     uint64_t frameCount = 0;
     std::chrono::steady_clock::time_point startTime;
     EventSignal<bool&> shouldQuit;

@@ -58,6 +58,10 @@ float LevelOfDetail::levelOfDetailDistance(int code) const {
     }
 }
 
+float LevelOfDetail::closeUpDistance() const {
+    return settings.atSingleConfig(settings.biomeTreeBillboardBoundary).start + 32.0f;
+}
+
 void LevelOfDetail::rebuildLevelOfDetailTable() {
     // Every pass asks, and the answer rarely changes: the map is rewritten
     // only when a distance did or its keys are not the twelve it was given.
@@ -137,6 +141,7 @@ void LevelOfDetail::updateLevelOfDetail(const Kit::Camera& camera, glm::ivec3 or
     inputs.origin = origin;
     inputs.distances = writtenDistances;
     inputs.maxUnsplitCode = maxUnsplitCode;
+    inputs.closeUpDistance = closeUpDistance();
     inputs.heights = heightCache.version();
     if (walked && inputs == lastInputs)
         return;
@@ -148,6 +153,7 @@ void LevelOfDetail::updateLevelOfDetail(const Kit::Camera& camera, glm::ivec3 or
     const glm::vec3 eye = inputs.eye;
 
     fineChunksVisible = false;
+    closeUpChunksVisible = false;
     cursor = visibleChunks.begin();
     level.clear();
     glm::ivec2 size = Util::Scale::multiply(chunkSize, rootCode);
@@ -187,8 +193,10 @@ void LevelOfDetail::decide(const Candidate& node, const Level& size, const Kit::
             markParentPartial(node, size);
         return;
     }
-    if (size.code <= 1)
+    if (size.code <= 1) {
         fineChunksVisible = true;
+        closeUpChunksVisible = closeUpChunksVisible || distance < lastInputs.closeUpDistance;
+    }
     const auto filed = file(node, size, distance, splits);
     if (splits)
         queueSplit(node.position, filed);

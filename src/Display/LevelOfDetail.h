@@ -54,6 +54,14 @@ public:
     Layers::DistanceTable levelOfDetailDistances;
     // A chunk of code 1 or finer was chosen in the last pass.
     bool fineChunksVisible = false;
+    // A chunk of code 1 or finer was chosen closer than closeUpDistance():
+    // the land close by is on screen, and the world holds for it.
+    bool closeUpChunksVisible = false;
+    // Where the view-distance setting puts the tree billboards' chunks. Trees
+    // drawn further out (a first start on a software renderer keeps them to
+    // a whole island) make code-1 chunks visible from any height a player
+    // flies at; the hold keeps to the view distance's reach instead.
+    float closeUpDistance() const;
     // Coarser codes always split; this code and coarser are always visible.
     int maxUnsplitCode = 64;
 
@@ -67,6 +75,7 @@ private:
         glm::ivec3 origin{0};
         std::array<float, codeCount> distances{};
         int maxUnsplitCode = 0;
+        float closeUpDistance = 0.0f;
         std::uint64_t heights = 0;
         bool operator==(const Inputs&) const = default;
     };

@@ -71,6 +71,12 @@ void PerformanceSettings::recompute() {
         recomputeTransition(this->*named.field, advancedConfig, singleConfig);
 }
 
+Transition PerformanceSettings::atSingleConfig(const Transition& transition) const {
+    Transition single = transition;
+    recomputeTransition(single, false, singleConfig);
+    return single;
+}
+
 PerformanceSettings PerformanceSettings::read(const std::filesystem::path& path) {
     Util::Serialisation::FileStream stream(path);
     const auto tags = Parser().readTags(stream);

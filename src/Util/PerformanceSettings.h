@@ -34,6 +34,9 @@ struct PerformanceSettings {
     float singleConfig = 0.5f;
 
     void recompute();
+    // The transition where the single slider alone would put it, whatever
+    // the advanced choices say.
+    Transition atSingleConfig(const Transition& transition) const;
 
     // A record from an NBT file, starting from the defaults. FileNotLoadable or
     // ParseError when the file is missing or malformed.

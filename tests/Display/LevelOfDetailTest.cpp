@@ -191,6 +191,39 @@ TEST_F(LevelOfDetailTest, CameraFarAboveChoosesOnlyTheRootsAndSplitsNone) {
     EXPECT_FALSE(levels.fineChunksVisible);
 }
 
+// The world holds while close-up chunks are on screen. Trees drawn further
+// than the view distance puts them (a software renderer's first start) bring
+// code-1 chunks out with them; the hold keeps to the view distance's reach.
+TEST_F(LevelOfDetailTest, CloseUpChunksKeepToTheViewDistanceWhereTreesReachFurther) {
+    struct Case {
+        const char* name;
+        float treeReach; // 0: where the view distance puts the trees
+        float eyeHeight;
+        bool fine;
+        bool closeUp;
+    };
+    const Case cases[] = {
+        {"trees at the view distance, high", 0.0f, 600.0f, false, false},
+        {"trees at the view distance, low", 0.0f, 150.0f, true, true},
+        {"trees out to 768, high", 768.0f, 600.0f, true, false},
+        {"trees out to 768, low", 768.0f, 150.0f, true, true},
+    };
+    for (const Case& c : cases) {
+        settings = {};
+        settings.singleConfig = 0.25f;
+        settings.recompute();
+        if (c.treeReach > 0.0f) {
+            settings.advancedConfig = true;
+            auto& trees = settings.biomeTreeBillboardBoundary;
+            trees.centre = c.treeReach - trees.length / 2.0f;
+            settings.recompute();
+        }
+        pass({2048, 10.0f + c.eyeHeight, 2048}, {2048.5f, 10, 2048});
+        EXPECT_EQ(levels.fineChunksVisible, c.fine) << c.name;
+        EXPECT_EQ(levels.closeUpChunksVisible, c.closeUp) << c.name;
+    }
+}
+
 TEST_F(LevelOfDetailTest, MaxUnsplitCodeOneTakesEveryNodeDownToCodeOne) {
     levels.maxUnsplitCode = 1;
     pass({2048, 100000, 2048}, {2048, 0, 2048});

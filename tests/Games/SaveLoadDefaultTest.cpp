@@ -13,6 +13,7 @@
 #include "Games/Components/Serialisation/Save/GUIView.h"
 #include "Games/Components/Serialisation/Save/MinecraftData.h"
 #include "Games/Components/GameUI/Toolbar.h"
+#include "Display/Manager.h"
 #include "Graphics/Window.h"
 #include "Util/Input/Mappings.h"
 #include "Platform/Xaml/Panels.h"
@@ -140,9 +141,18 @@ TEST_F(SaveLoadInPlay, SaveListLoadAndSaveAgainThroughTheSidebar) {
                     auto& world = *loaded.getWorld();
                     RUNNER_CHECK(world.config.name == "alpha" && world.size == glm::ivec2(64, 64));
                     RUNNER_CHECK(loaded.getMode() == 1 && !world.isPaused());
+                    // Close over the land the view holds the world still: the
+                    // player draws back with the wheel until it runs.
+                    const auto& levels = loaded.getRegistry().get<Display::Manager>().levelOfDetail;
+                    const glm::ivec2 middle = runner.getWindow()->getSize() / 2;
                     const int stepsBefore = world.stepCount;
-                    for (int frame = 0; frame < 200 && world.stepCount == stepsBefore; ++frame)
+                    for (int frame = 0; frame < 400 && world.stepCount == stepsBefore; ++frame) {
+                        if (levels.closeUpChunksVisible) {
+                            Kit::MouseEvent event(runner.getWindow().get(), 0, middle, 0, -1.0f, 0);
+                            runner.getWindow()->getSignalMouseWheel().emitEvent(event);
+                        }
                         runner.frames(1);
+                    }
                     RUNNER_CHECK(world.stepCount > stepsBefore);
 
                     // A save made in the loaded game describes the same world.

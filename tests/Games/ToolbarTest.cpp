@@ -191,7 +191,7 @@ TEST_F(Toolbar, CloseUpChunksOnScreenHoldTheWorldUntilTheViewMovesAway) {
                     Display::HeightCache cache(0, 0, world.size, 1, false);
                     Display::Manager display(world, cache, hudWindow);
                     runner.play().getRegistry().add(&display);
-                    auto& fine = display.levelOfDetail.fineChunksVisible;
+                    auto& fine = display.levelOfDetail.closeUpChunksVisible;
                     const auto closeUp = [&fine](HudHarness&) { fine = true; };
                     const auto away = [&fine](HudHarness&) { fine = false; };
                     playHold(runner, {
@@ -261,7 +261,7 @@ TEST_F(Toolbar, OnlyThePlayersPauseAndResumeAreChosen) {
                     Display::HeightCache cache(0, 0, world.size, 1, false);
                     Display::Manager display(world, cache, hudWindow);
                     runner.play().getRegistry().add(&display);
-                    auto& fine = display.levelOfDetail.fineChunksVisible;
+                    auto& fine = display.levelOfDetail.closeUpChunksVisible;
                     std::string chosen;
                     Util::Listener listener;
                     toolbar.pauseChosen.connect(listener, [&](const bool& paused) { chosen += paused ? "P" : "R"; });
@@ -278,8 +278,12 @@ TEST_F(Toolbar, OnlyThePlayersPauseAndResumeAreChosen) {
                         {"the view comes close and goes", [&] { fine = true; runner.frames(2); fine = false; runner.frames(2); }, ""},
                         {"one press pauses", space, "P"},
                         {"the next resumes", space, "R"},
-                        {"a press under the hold is refused", [&] { fine = true; runner.frames(2); space(); }, ""},
-                        {"the hold ends", [&] { fine = false; runner.frames(3); }, ""},
+                        // The player's pause under a hold is theirs, and outlasts it;
+                        // the held frames' own "paused" is not.
+                        {"a press under the hold pauses", [&] { fine = true; runner.frames(2); space(); }, "P"},
+                        {"the hold ends, the pause stays", [&] { fine = false; runner.frames(3); }, ""},
+                        {"the next press resumes", space, "R"},
+                        {"a hold alone chooses nothing", [&] { fine = true; runner.frames(3); fine = false; runner.frames(3); }, ""},
                     };
                     for (const Step& step : steps) {
                         chosen.clear();
@@ -287,6 +291,8 @@ TEST_F(Toolbar, OnlyThePlayersPauseAndResumeAreChosen) {
                         if (chosen != step.chosen)
                             std::fprintf(stderr, "%s: chosen '%s'\n", step.what, chosen.c_str());
                         RUNNER_CHECK(chosen == step.chosen);
+                        if (std::string(step.what) == "the hold ends, the pause stays")
+                            RUNNER_CHECK(world.isPaused());
                     }
                     RUNNER_CHECK(!world.isPaused());
                 }),

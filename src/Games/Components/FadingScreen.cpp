@@ -1,6 +1,7 @@
 #include "Games/Components/FadingScreen.h"
 
 #include "Games/Components/Settings/RootState.h"
+#include "Graphics/GUI/DHNoesis/Manager.h"
 #include "Graphics/GUI/DHNoesis/ViewInterface.h"
 #include "Graphics/Window.h"
 #include "Platform/Xaml/FrameworkElement.h"
@@ -25,7 +26,12 @@ void FadingScreen::setPageShown(bool shown) {
     Component::setVisible(shown);
 }
 
-void FadingScreen::show() { setPageShown(true); }
+void FadingScreen::show() {
+    // Drawn above the pages made before it, it takes the clicks first too.
+    if (screen && screen->manager)
+        screen->manager->offerFirst(*screen);
+    setPageShown(true);
+}
 
 void FadingScreen::hide() { setPageShown(false); }
 

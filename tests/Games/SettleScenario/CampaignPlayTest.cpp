@@ -17,6 +17,7 @@
 #include "Games/Components/GameUI/Sidebar.h"
 #include "Games/Components/GameUI/SidebarButton.h"
 #include "Games/Components/GameUI/SidebarToggleButton.h"
+#include "Games/Components/LeaveQuestion/Component.h"
 #include "Games/Components/SettleScenario/Component.h"
 #include "Games/Components/SettleScenario/GUI/Overlay.h"
 #include "Games/Components/Tutorials/Manager.h"
@@ -207,7 +208,7 @@ public:
         mouse(getWindow()->getSignalMouseUp(), button, held, at);
     }
 
-    bool closeUp() { return play()->getRegistry().get<Display::Manager>().levelOfDetail.fineChunksVisible; }
+    bool closeUp() { return play()->getRegistry().get<Display::Manager>().levelOfDetail.closeUpChunksVisible; }
     // Land seen close up holds the simulation, and the speed keys with it:
     // the player draws the camera back first.
     void speedUp() {
@@ -264,9 +265,24 @@ void startSelected(CampaignPlay& runner, const std::string& id) {
 }
 
 // Leaves through the scenario panel's exit button, back to the mission screen.
+// A mission played holds edits no save has, so the game asks first; the
+// player leaves without saving.
 void leaveThroughThePanel(CampaignPlay& runner) {
+    using Games::Components::LeaveQuestion::Component;
     RUNNER_CHECK(runner.clickShown(runner.hudElement("ScenarioExitButton")));
-    RUNNER_CHECK(runner.until([&] { return runner.campaign() != nullptr; }, 20));
+    const auto asked = [&] {
+        auto* question = runner.play() ? runner.play()->getRegistry().find<Component>() : nullptr;
+        return question && question->isVisible() ? question : nullptr;
+    };
+    RUNNER_CHECK(runner.until([&] { return runner.campaign() != nullptr || asked() != nullptr; }, 20));
+    if (asked()) {
+        // The question's page is laid out once it has faded in.
+        runner.frames(10);
+        if (auto* question = asked())
+            RUNNER_CHECK(runner.clickShown(question->getPage().page->FindName<Xaml::FrameworkElement>("LeaveDiscardButton")));
+    }
+    // The question fades out before the mission screen comes.
+    RUNNER_CHECK(runner.until([&] { return runner.campaign() != nullptr; }, 120));
     runner.frames(20);
 }
 

@@ -65,7 +65,9 @@ void Toolbar::update() {
     timeDisplay->setYear(static_cast<int>(std::floor(time.gameTime.years())) + 1);
     const int season = time.displaySeason;
     timeDisplay->setSeason(season >= 0 && season < 4 ? seasonKeys[season] : seasonKeys[0]);
+    followingWorld = true;
     setSpeed(world.isPaused() ? 0 : world.stepsCounter.getMode() + 1);
+    followingWorld = false;
     if (const int index = erosionIndexOf(time.yearsPerCycle); index >= 0)
         setErosionSpeed(index);
     const bool forced = isPauseForced();
@@ -137,9 +139,13 @@ void Toolbar::requestPause(bool paused) {
         pausedChanged.emit(false);
         return;
     }
-    const bool was = world.isPaused();
+    const bool was = isPausedByPlayer();
+    // A pause the player asks for under a hold outlasts it. The toolbar's
+    // own echo of the held world (update choosing "paused") is no such wish.
+    if (paused && holdActive && !followingWorld)
+        pausedBeforeHold = true;
     applyPause(paused);
-    if (was != paused)
+    if (!followingWorld && was != paused)
         pauseChosen.emit(paused);
 }
 
@@ -163,7 +169,7 @@ Toolbar::PauseReason Toolbar::holdReason() const {
             return PauseReason::View;
     }
     // Close-up chunks hold the simulation while they are on screen.
-    if (const auto* display = registry.find<Display::Manager>(); display && display->levelOfDetail.fineChunksVisible)
+    if (const auto* display = registry.find<Display::Manager>(); display && display->levelOfDetail.closeUpChunksVisible)
         return PauseReason::View;
     return PauseReason::None;
 }
@@ -190,7 +196,7 @@ void Toolbar::attachView(Xaml::FrameworkElement* value) {
 
 bool Toolbar::onKeyDown(const Util::Input::Combination& keys) {
     if (matches(Action::PauseToggle1, keys) || matches(Action::PauseToggle2, keys)) {
-        requestPause(!world.isPaused());
+        requestPause(!isPausedByPlayer());
         return true;
     }
     for (const auto& [action, mode] : {std::pair{Action::SetSpeed1, 0}, {Action::SetSpeed2, 1}, {Action::SetSpeed3, 2}})

@@ -97,6 +97,8 @@ private:
     int speedIndex = 2;
     bool pausedBeforeHold = false;
     bool holdActive = false;
+    // Set while update shows the world's own state in the speed choice.
+    bool followingWorld = false;
     bool timeControlsVisible = true;
     Xaml::FrameworkElement* element = nullptr;
     PauseReason pauseReason = PauseReason::None;

@@ -110,6 +110,12 @@ Manager::~Manager() {
 
 void Manager::addInterface(Interface& interface) { interfaces.push_back(&interface); }
 
+void Manager::offerFirst(Interface& interface) {
+    const auto found = std::find(interfaces.begin(), interfaces.end(), &interface);
+    if (found != interfaces.end())
+        std::rotate(interfaces.begin(), found, found + 1);
+}
+
 void Manager::removeInterface(Interface& interface) {
     if (auto view = interface.view.lock()) {
         const auto before = views.size();

@@ -42,6 +42,9 @@ public:
 
     void addInterface(Interface& interface);
     void removeInterface(Interface& interface);
+    // A screen shown over the others (a question, a menu) is offered the
+    // input before them, as it is drawn above them.
+    void offerFirst(Interface& interface);
     ViewHandle createView(const std::string& xamlPath);
     void renderView(Xaml::View& view, glm::ivec2 size, glm::ivec2 offset, glm::ivec2 windowSize);
     Xaml::SolidColorBrush* textColour(int type);

@@ -38,6 +38,14 @@ constexpr const char* paletteName = "biomes/palette.png";
 const std::vector<std::string> plantColourImages{"plants_colours_0.png", "plants_colours_1.png", "plants_colours_2.png"};
 const std::vector<std::string> plantNormalImages{"plants_normals_0.png", "plants_normals_1.png", "plants_normals_2.png"};
 
+std::vector<std::filesystem::path> plantAtlasFiles(const Manager::Sources& sources) {
+    std::vector<std::filesystem::path> files;
+    for (const auto* list : {&plantColourImages, &plantNormalImages})
+        for (const auto& name : *list)
+            files.push_back(sources.image(name));
+    return files;
+}
+
 // The image's pixels as RGBA8 at `out`, opaque where the image has no alpha.
 void copyRgba(const Kit::Surface8u& image, std::uint8_t* out) {
     for (int y = 0; y < image.getHeight(); ++y) {
@@ -233,13 +241,14 @@ void preloadBiomeImages() {
             return;
     }
     const Manager::Sources sources = Manager::Sources::standard();
-    std::vector<std::filesystem::path> files;
-    for (const auto* list : {&plantColourImages, &plantNormalImages})
-        for (const auto& name : *list)
-            files.push_back(sources.image(name));
-    files.push_back(sources.image(plantPositionsName));
-    files.push_back(sources.image(paletteName));
-    ImagePreload::start(files);
+    ImagePreload::start({sources.image(plantPositionsName), sources.image(paletteName)});
+}
+
+void preloadPlantAtlases() {
+    const auto manager = Manager::loaded();
+    if (manager && manager->plantAtlasesLoaded())
+        return;
+    ImagePreload::start(plantAtlasFiles(manager ? manager->sources : Manager::Sources::standard()));
 }
 
 bool makeBiomeManagerWhenDecoded() {
@@ -338,9 +347,9 @@ void Manager::readDefinitions() {
 }
 
 void Manager::loadAtlases() {
-    const auto atlas = Graphics::Textures::Manager::tiledSurface(GL_TEXTURE_2D_ARRAY);
-    plantColoursTexture = loadArray(sources, plantColourImages, atlas);
-    plantNormalsTexture = loadArray(sources, plantNormalImages, atlas);
+    // Read again at their next draw.
+    plantColoursTexture.reset();
+    plantNormalsTexture.reset();
     // The positions come from the same pixels, the first time only.
     const Kit::Surface8u positionPixels = ImagePreload::take(sources.image(plantPositionsName));
     const auto rgba = rgbaPixels(positionPixels);
@@ -352,6 +361,59 @@ void Manager::loadAtlases() {
     palette = loadTexture(sources, paletteName,
                           TextureFormat().wrap(GL_CLAMP_TO_EDGE).minFilter(GL_NEAREST).magFilter(GL_LINEAR)
                               .internalFormat(GL_RGBA8));
+}
+
+void Manager::loadPlantAtlases() {
+    if (plantAtlasesLoaded())
+        return;
+    const auto atlas = Graphics::Textures::Manager::tiledSurface(GL_TEXTURE_2D_ARRAY);
+    plantColoursTexture = loadArray(sources, plantColourImages, atlas);
+    plantNormalsTexture = loadArray(sources, plantNormalImages, atlas);
+}
+
+Kit::gl::Texture3dRef Manager::plantColours() {
+    loadPlantAtlases();
+    return plantColoursTexture;
+}
+
+Kit::gl::Texture3dRef Manager::plantNormals() {
+    loadPlantAtlases();
+    return plantNormalsTexture;
+}
+
+void Manager::dropPlantAtlases() {
+    plantColoursTexture.reset();
+    plantNormalsTexture.reset();
+    ImagePreload::discard(plantAtlasFiles(sources));
+}
+
+namespace {
+
+std::weak_ptr<void>& currentAtlasHold() {
+    static std::weak_ptr<void> hold;
+    return hold;
+}
+
+} // namespace
+
+Manager::AtlasHold Manager::holdPlantAtlases() {
+    if (auto held = currentAtlasHold().lock())
+        return held;
+    preloadPlantAtlases();
+    AtlasHold hold(new char(0), [](char* token) {
+        delete token;
+        std::shared_ptr<Manager> manager;
+        {
+            std::lock_guard lock(theInstance().mutex);
+            manager = theInstance().manager;
+        }
+        if (manager)
+            manager->dropPlantAtlases();
+        else
+            ImagePreload::discard(plantAtlasFiles(Sources::standard()));
+    });
+    currentAtlasHold() = hold;
+    return hold;
 }
 
 void Manager::loadBiomeImages() {

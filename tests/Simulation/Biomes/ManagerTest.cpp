@@ -370,11 +370,42 @@ TEST_F(BiomesManagerTest, TheLandAndThePlantMeshesDrawTheInstalledManagersTextur
 
     auto* atlases = Graphics::Terrain::Biomes::PlantAtlases::current();
     ASSERT_EQ(atlases, static_cast<Graphics::Terrain::Biomes::PlantAtlases*>(manager.get()));
-    EXPECT_EQ(atlases->plantColours(), manager->plantColourAtlas());
-    EXPECT_EQ(atlases->plantNormals(), manager->plantNormalAtlas());
+    const auto colours = atlases->plantColours();
+    const auto normals = atlases->plantNormals();
+    EXPECT_EQ(colours, manager->plantColourAtlas());
+    EXPECT_EQ(normals, manager->plantNormalAtlas());
     const auto offsets = atlases->plantOffsets();
     EXPECT_EQ(offsets.size, manager->plantPositions().size);
     EXPECT_EQ(offsets.values, &manager->plantPositions().at({0, 0}));
+}
+
+// The menu draws no plants and goes without their atlases: they are
+// uploaded at the first draw that asks for them, kept while any game holds
+// them, and let go with the last hold.
+TEST_F(BiomesManagerTest, ThePlantAtlasesAreUploadedAtTheirFirstDrawAndLetGoWithTheLastHold) {
+    TestAssets assets;
+    auto manager = assets.load();
+    InstanceScope scope(manager);
+    EXPECT_FALSE(manager->plantAtlasesLoaded()) << "a new manager uploads no atlas";
+
+    auto first = Manager::holdPlantAtlases();
+    auto second = Manager::holdPlantAtlases();
+    EXPECT_FALSE(manager->plantAtlasesLoaded()) << "a hold only starts their decoding";
+    std::weak_ptr<Kit::gl::Texture3d> colours = manager->plantColours();
+    ASSERT_FALSE(colours.expired());
+    EXPECT_EQ(colours.lock()->getDepth(), 3);
+    EXPECT_EQ(manager->plantNormals()->getDepth(), 3);
+    EXPECT_EQ(manager->plantColours(), colours.lock()) << "uploaded once";
+
+    first.reset();
+    EXPECT_TRUE(manager->plantAtlasesLoaded()) << "another hold still stands";
+    second.reset();
+    EXPECT_FALSE(manager->plantAtlasesLoaded());
+    EXPECT_TRUE(colours.expired()) << "the texture is gone, not merely unlisted";
+
+    // A later game's draw uploads them again.
+    const auto again = Manager::holdPlantAtlases();
+    EXPECT_EQ(manager->plantColours()->getDepth(), 3);
 }
 
 } // namespace

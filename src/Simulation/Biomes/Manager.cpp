@@ -70,33 +70,45 @@ std::vector<std::uint8_t> rgbaPixels(const Kit::Surface8u& image) {
     return pixels;
 }
 
+// The image's pixels as RGBA8 rows without gaps: the image's own when it
+// has them so, else converted into `converted`.
+const std::uint8_t* rgbaRows(const Kit::Surface8u& image, std::vector<std::uint8_t>& converted) {
+    if (image.hasAlpha() && image.getRowBytes() == std::size_t(image.getWidth()) * 4)
+        return image.getData();
+    converted.resize(std::size_t(image.getWidth()) * std::size_t(image.getHeight()) * 4);
+    copyRgba(image, converted.data());
+    return converted.data();
+}
+
 // Equal-sized images as the layers of one array texture, in order; each
-// image's pixels are also handed to `eachImage`.
+// image's pixels are also handed to `eachImage`. Each image is uploaded as
+// it is taken, so no copy of the whole array is made beside the texture
+// (for a plant atlas, 192 MB less at a game's start).
 Kit::gl::Texture3dRef loadArray(const Manager::Sources& sources, const std::vector<std::string>& names,
                                 const TextureFormat& format,
                                 const std::function<void(const std::uint8_t*, glm::ivec2)>& eachImage = {}) {
-    // Filled image by image; the first image's size sets the layers'.
-    std::unique_ptr<std::uint8_t[]> layers;
+    Kit::gl::Texture3dRef array;
     glm::ivec2 size{0, 0};
-    std::size_t layerBytes = 0;
+    std::vector<std::uint8_t> converted;
     for (std::size_t i = 0; i < names.size(); ++i) {
         const Kit::Surface8u image = ImagePreload::take(sources.image(names[i]));
         const glm::ivec2 own{image.getWidth(), image.getHeight()};
         if (i == 0) {
             size = own;
-            layerBytes = std::size_t(size.x) * std::size_t(size.y) * 4;
-            layers.reset(new std::uint8_t[layerBytes * names.size()]);
+            array = Kit::gl::Texture3d::create(size.x, size.y, int(names.size()), format);
         } else if (own != size) {
             throw FileNotLoadable(sources.image(names[i]),
                                   fmt::format("{}x{} pixels, unlike the {}x{} of {}", own.x, own.y, size.x, size.y,
                                               names.front()));
         }
-        std::uint8_t* layer = layers.get() + layerBytes * i;
-        copyRgba(image, layer);
+        const std::uint8_t* pixels = rgbaRows(image, converted);
+        array->update(pixels, GL_RGBA, GL_UNSIGNED_BYTE, 0, size.x, size.y, 1, 0, 0, int(i));
         if (eachImage)
-            eachImage(layer, own);
+            eachImage(pixels, own);
     }
-    return Kit::gl::Texture3d::create(layers.get(), GL_RGBA, size.x, size.y, int(names.size()), format);
+    if (array && array->getMipLevels() > 1)
+        array->generateMipmaps();
+    return array;
 }
 
 Kit::gl::Texture2dRef loadTexture(const Manager::Sources& sources, const std::string& name,

@@ -408,4 +408,50 @@ TEST_F(BiomesManagerTest, ThePlantAtlasesAreUploadedAtTheirFirstDrawAndLetGoWith
     EXPECT_EQ(manager->plantColours()->getDepth(), 3);
 }
 
+// Each atlas image lands in its own layer as RGBA: an image without alpha
+// comes out opaque, and an image of another size than the first is refused
+// with the file named.
+TEST_F(BiomesManagerTest, EachAtlasImageIsTheLayerOfItsPlace) {
+    TestAssets assets;
+    const auto image = [](int seed, bool alpha) {
+        Kit::Surface8u made(8, 8, alpha);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                std::uint8_t* p = made.getData(x, y);
+                p[0] = std::uint8_t(seed * 40 + x);
+                p[1] = std::uint8_t(seed * 40 + y);
+                p[2] = std::uint8_t(seed);
+                if (alpha)
+                    p[3] = std::uint8_t(100 + seed);
+            }
+        return made;
+    };
+    for (int i = 0; i < 3; ++i)
+        Kit::writeImage(assets.folder / "images" / ("plants_colours_" + std::to_string(i) + ".png"), image(i, i != 1));
+    auto manager = assets.load();
+    const auto colours = manager->plantColours();
+    ASSERT_EQ(colours->getDepth(), 3);
+    std::vector<std::uint8_t> layers(8 * 8 * 4 * 3);
+    glGetTextureSubImage(colours->getId(), 0, 0, 0, 0, 8, 8, 3, GL_RGBA, GL_UNSIGNED_BYTE, GLsizei(layers.size()),
+                         layers.data());
+    for (int layer = 0; layer < 3; ++layer)
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const std::uint8_t* texel = &layers[std::size_t(((layer * 8 + y) * 8 + x) * 4)];
+                EXPECT_EQ(texel[0], layer * 40 + x) << layer;
+                EXPECT_EQ(texel[1], layer * 40 + y) << layer;
+                EXPECT_EQ(texel[2], layer) << layer;
+                EXPECT_EQ(texel[3], layer == 1 ? 255 : 100 + layer) << layer;
+            }
+
+    Kit::writeImage(assets.folder / "images" / "plants_normals_2.png", Kit::Surface8u(4, 8, true));
+    manager->loadAll();
+    try {
+        manager->plantNormals();
+        ADD_FAILURE() << "an atlas image of another size was taken";
+    } catch (const std::exception& error) {
+        EXPECT_NE(std::string(error.what()).find("plants_normals_2.png"), std::string::npos) << error.what();
+    }
+}
+
 } // namespace

@@ -67,8 +67,8 @@ struct LiveTexture {
     std::string label;
 };
 
-// Bits per texel of a level, from the sizes of its components; compressed
-// levels say their own size.
+// The bytes a level takes, from the bits of its components and its samples;
+// a compressed level says its own size.
 uint64_t levelBytes(GLuint name, GLint level) {
     GLint width = 0, height = 0, depth = 0, samples = 0, compressed = 0;
     glGetTextureLevelParameteriv(name, level, GL_TEXTURE_WIDTH, &width);

@@ -27,6 +27,7 @@
 #include "Games/PlayControls.h"
 #include "Graphics/GUI/DHNoesis/Manager.h"
 #include "Graphics/GUI/Manager.h"
+#include "Simulation/Biomes/Manager.h"
 #include "Simulation/Data/FetchService.h"
 #include "Simulation/Objects/Manager.h"
 #include "Simulation/Worlds/Config/Root.h"
@@ -97,6 +98,7 @@ void Default::release() {
     sceneSource.reset();
     cornerMarker.reset();
     display.reset();
+    plantAtlases.reset();
     world.reset();
 }
 
@@ -115,6 +117,8 @@ void Default::setup(Kit::WindowRef, std::shared_ptr<SharedData> sharedData) {
         Tests::runAll(checkResults);
     }
     capturing = false;
+    // Decoded while the rest is set up, uploaded at the plants' first draw.
+    plantAtlases = Simulation::Biomes::Manager::holdPlantAtlases();
     heightCache.reset();
     window->addMouseMoveListener("game", [](Kit::MouseEvent&) { return false; });
     window->addListener("game", 0);

@@ -153,6 +153,9 @@ private:
 
     std::shared_ptr<Simulation::Worlds::World> world;
     std::shared_ptr<Display::Manager> display;
+    // Play's hold on the plant atlases, which only its plants draw: the menu
+    // goes without them.
+    std::shared_ptr<void> plantAtlases;
     // Where saves take their thumbnail from; it draws through the display.
     std::unique_ptr<Components::Serialisation::DisplaySceneSource> sceneSource;
     // The temperature panel's corner pole, which is the display's.

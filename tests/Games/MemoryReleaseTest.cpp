@@ -15,14 +15,24 @@
 #include "Games/Components/Sandbox/Component.h"
 #include "Games/Default.h"
 #include "Games/Sandbox.h"
+#include "Simulation/Biomes/ImagePreload.h"
+#include "Simulation/Biomes/Manager.h"
 #include "Simulation/Worlds/Serialisation/SaveFile.h"
 #include "Simulation/Worlds/World.h"
 #include "Support/PeakMemory.h"
+#include "Support/WaitUntil.h"
 #include "Util/Config.h"
 
 #include <epoxy/gl.h>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <cinttypes>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -49,17 +59,121 @@ struct AtTheMenu {
     int liveTextures = 0;
 };
 
-// Every texture name the driver holds now. Names are handed out from the
-// lowest free one or counting up, so a span well past a fresh name covers
-// them all.
-int liveTextures() {
+// One live texture as the driver describes it.
+struct LiveTexture {
+    GLuint name = 0;
+    uint64_t bytes = 0;
+    glm::ivec3 size{0};
+    std::string label;
+};
+
+// The bytes a level takes, from the bits of its components and its samples;
+// a compressed level says its own size.
+uint64_t levelBytes(GLuint name, GLint level) {
+    GLint width = 0, height = 0, depth = 0, samples = 0, compressed = 0;
+    glGetTextureLevelParameteriv(name, level, GL_TEXTURE_WIDTH, &width);
+    glGetTextureLevelParameteriv(name, level, GL_TEXTURE_HEIGHT, &height);
+    glGetTextureLevelParameteriv(name, level, GL_TEXTURE_DEPTH, &depth);
+    glGetTextureLevelParameteriv(name, level, GL_TEXTURE_SAMPLES, &samples);
+    glGetTextureLevelParameteriv(name, level, GL_TEXTURE_COMPRESSED, &compressed);
+    if (width <= 0)
+        return 0;
+    if (compressed) {
+        GLint size = 0;
+        glGetTextureLevelParameteriv(name, level, GL_TEXTURE_COMPRESSED_IMAGE_SIZE, &size);
+        return uint64_t(size);
+    }
+    GLint bits = 0;
+    for (GLenum component : {GL_TEXTURE_RED_SIZE, GL_TEXTURE_GREEN_SIZE, GL_TEXTURE_BLUE_SIZE, GL_TEXTURE_ALPHA_SIZE,
+                             GL_TEXTURE_DEPTH_SIZE, GL_TEXTURE_STENCIL_SIZE}) {
+        GLint size = 0;
+        glGetTextureLevelParameteriv(name, level, component, &size);
+        bits += size;
+    }
+    return uint64_t(width) * uint64_t(std::max(height, 1)) * uint64_t(std::max(depth, 1)) *
+           uint64_t(std::max(samples, 1)) * uint64_t(bits) / 8;
+}
+
+// Every texture name the driver holds now, with its levels' sizes. Names are
+// handed out from the lowest free one or counting up, so a span well past a
+// fresh name covers them all. A name made but never bound has no storage.
+std::vector<LiveTexture> liveTextures() {
     GLuint fresh = 0;
     glGenTextures(1, &fresh);
     glDeleteTextures(1, &fresh);
-    int live = 0;
-    for (GLuint name = 1; name < fresh + 65536; ++name)
-        live += glIsTexture(name) == GL_TRUE;
+    std::vector<LiveTexture> live;
+    for (GLuint name = 1; name < fresh + 65536; ++name) {
+        if (glIsTexture(name) != GL_TRUE)
+            continue;
+        LiveTexture texture{name, 0, glm::ivec3(0), {}};
+        GLint target = 0;
+        glGetTextureParameteriv(name, GL_TEXTURE_TARGET, &target);
+        if (target != 0) {
+            glGetTextureLevelParameteriv(name, 0, GL_TEXTURE_WIDTH, &texture.size.x);
+            glGetTextureLevelParameteriv(name, 0, GL_TEXTURE_HEIGHT, &texture.size.y);
+            glGetTextureLevelParameteriv(name, 0, GL_TEXTURE_DEPTH, &texture.size.z);
+        }
+        for (GLint level = 0; target != 0 && level < 16; ++level)
+            texture.bytes += levelBytes(name, level);
+        char label[128] = {};
+        GLsizei length = 0;
+        glGetObjectLabel(GL_TEXTURE, name, sizeof label, &length, label);
+        texture.label.assign(label, size_t(length));
+        live.push_back(std::move(texture));
+    }
+    // Asking about a name without storage may leave an error behind.
+    while (glGetError() != GL_NO_ERROR) {
+    }
     return live;
+}
+
+// The buffers' sizes: vertex, index and storage buffers also live in the
+// process on a driver without a GPU.
+uint64_t liveBufferBytes() {
+    GLuint fresh = 0;
+    glGenBuffers(1, &fresh);
+    glDeleteBuffers(1, &fresh);
+    uint64_t bytes = 0;
+    for (GLuint name = 1; name < fresh + 65536; ++name) {
+        if (glIsBuffer(name) != GL_TRUE)
+            continue;
+        GLint64 size = 0;
+        glGetNamedBufferParameteri64v(name, GL_BUFFER_SIZE, &size);
+        bytes += uint64_t(std::max<GLint64>(size, 0));
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    return bytes;
+}
+
+// A line of /proc/self/smaps_rollup ("Anonymous:"), in bytes.
+uint64_t rollup(const char* field) {
+    std::ifstream in("/proc/self/smaps_rollup");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(in, line))
+        if (line.rfind(key, 0) == 0)
+            return std::strtoull(line.c_str() + key.size(), nullptr, 10) << 10;
+    return 0;
+}
+
+// Where the resident memory is, for the record: the malloc heap (in use and
+// free but kept), the driver's textures and buffers, the anonymous and file
+// pages, and the largest textures by their labels.
+void printBreakdown(const std::vector<LiveTexture>& textures) {
+    const struct mallinfo2 heap = mallinfo2();
+    uint64_t textureBytes = 0;
+    for (const auto& texture : textures)
+        textureBytes += texture.bytes;
+    std::printf("  anonymous %" PRIu64 " MB, file %" PRIu64 " MB; malloc in use %zu MB (mapped %zu MB), free kept "
+                "%zu MB; textures %" PRIu64 " MB, buffers %" PRIu64 " MB\n",
+                rollup("Anonymous") >> 20, (rollup("Rss") - rollup("Anonymous")) >> 20, heap.uordblks >> 20,
+                heap.hblkhd >> 20, heap.fordblks >> 20, textureBytes >> 20, liveBufferBytes() >> 20);
+    std::vector<LiveTexture> largest = textures;
+    std::sort(largest.begin(), largest.end(), [](const auto& a, const auto& b) { return a.bytes > b.bytes; });
+    for (size_t i = 0; i < largest.size() && i < 6 && largest[i].bytes >= (1u << 20); ++i)
+        std::printf("  texture %u %dx%dx%d %s: %" PRIu64 " MB\n", largest[i].name, largest[i].size.x,
+                    largest[i].size.y, largest[i].size.z, largest[i].label.c_str(), largest[i].bytes >> 20);
 }
 
 class MemoryHarness : public MenuHarness {
@@ -153,17 +267,25 @@ public:
         // Long enough for the left game's threads and pending loads to end.
         settle();
         frames(20);
+        // A game left before its plants were drawn may leave an atlas
+        // decoding; its pixels go when that ends.
+        RUNNER_CHECK(waitUntil([] { return Simulation::Biomes::ImagePreload::idle(); }));
         screenshot(shot);
         // The left game's world and display are gone, not merely idle.
         RUNNER_CHECK(lastWorld.expired());
         RUNNER_CHECK(lastDisplay.expired());
+        // Only play draws plants: their atlases are not the menu's to hold.
+        if (const auto biomes = Simulation::Biomes::Manager::loaded())
+            RUNNER_CHECK(!biomes->plantAtlasesLoaded());
         AtTheMenu reading;
         reading.residentBytes = TestSupport::detail::residentBytes();
-        reading.liveTextures = liveTextures();
+        const auto textures = liveTextures();
+        reading.liveTextures = int(textures.size());
         // On standard output, which the death test passes through: the
         // figures are wanted when the test passes too.
         std::printf("at the menu (%s): %" PRIu64 " MB resident, %d textures\n", shot.c_str(),
                     reading.residentBytes >> 20, reading.liveTextures);
+        printBreakdown(textures);
         std::fflush(stdout);
         return reading;
     }
@@ -225,13 +347,17 @@ public:
 class MemoryRelease : public RunnerTest {};
 
 // The first game leaves what lasts the whole session (compiled shaders, the
-// UI's glyphs and images, the biome definitions and plant atlases); every
-// game after it must leave nothing more. The margin covers the allocator's
-// and the driver's own bookkeeping and the programs a later kind of game
-// builds for the first time (a sample's layers, a scenario's buildings):
-// readings after the same games vary by up to about 45 MB from run to run,
-// against the 600 MB the first game keeps for the session.
-constexpr uint64_t residentMargin = 64ull << 20;
+// UI's glyphs and images, the models); every game after it must leave
+// nothing more. The margin covers the allocator's and the driver's own
+// bookkeeping and the programs a later kind of game builds for the first
+// time (a sample's layers, a scenario's buildings): readings after the same
+// games vary by up to about 45 MB from run to run, against the 100 MB the
+// first game keeps for the session. The plant atlases (half a gigabyte) are
+// play's alone and never among what the menu holds.
+constexpr uint64_t residentMargin = 48ull << 20;
+// The menu before any game, with the biome manager made: about 215 MB here,
+// of which 64 MB are the developer windows' font atlas.
+constexpr uint64_t menuAtStart = 280ull << 20;
 constexpr int textureMargin = 4;
 
 TEST_F(MemoryRelease, TheMenuAfterEachGameHoldsNoMoreThanAfterTheFirst) {
@@ -242,10 +368,14 @@ TEST_F(MemoryRelease, TheMenuAfterEachGameHoldsNoMoreThanAfterTheFirst) {
             Harness::scenario = [this](Harness& base) {
                 auto& runner = static_cast<MemoryHarness&>(base);
                 makeCampaign(home);
-                // For the record only: what the first game keeps for the
-                // session shows against this.
+                // As the game starts: the biome manager made at the menu
+                // from the images decoded since start-up.
+                Simulation::Biomes::preloadBiomeImages();
+                RUNNER_CHECK(waitUntil([] { return Simulation::Biomes::ImagePreload::finished(); }));
                 runner.settle();
-                runner.atTheMenu("memory_menu_0.png");
+                RUNNER_CHECK(Simulation::Biomes::Manager::loaded() != nullptr);
+                const AtTheMenu start = runner.atTheMenu("memory_menu_0.png");
+                RUNNER_CHECK(start.residentBytes <= menuAtStart);
                 runner.playNewTinyMap("memory_tiny_map.png");
                 const AtTheMenu first = runner.atTheMenu("memory_menu_1.png");
                 runner.playSample("memory_sample.png");

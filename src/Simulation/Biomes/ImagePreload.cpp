@@ -67,12 +67,26 @@ public:
         return std::move(*entry.pixels);
     }
 
+    void discard(const std::vector<std::filesystem::path>& files) {
+        std::lock_guard lock(mutex);
+        for (const auto& file : files) {
+            entries.erase(file);
+            std::erase(queue, file);
+        }
+        changed.notify_all();
+    }
+
     bool finished() {
         std::lock_guard lock(mutex);
         if (!asked || stopping)
             return false;
         return queue.empty() &&
                std::all_of(entries.begin(), entries.end(), [](const auto& item) { return item.second.done; });
+    }
+
+    bool idle() {
+        std::lock_guard lock(mutex);
+        return !decoding && queue.empty();
     }
 
     void stop() {
@@ -97,6 +111,7 @@ private:
                 return;
             const std::filesystem::path file = queue.front();
             queue.pop_front();
+            decoding = true;
             lock.unlock();
             Entry decoded;
             try {
@@ -108,6 +123,9 @@ private:
             lock.lock();
             if (auto found = entries.find(file); found != entries.end())
                 found->second = std::move(decoded);
+            else
+                decoded.pixels.reset(); // discarded meanwhile: gone before the thread says it is idle
+            decoding = false;
             changed.notify_all();
         }
     }
@@ -123,6 +141,7 @@ private:
     std::thread thread;
     bool stopping = false;
     bool asked = false;
+    bool decoding = false;
 };
 
 // Never destroyed: a player who quits while an atlas is still decoding must
@@ -142,8 +161,12 @@ Kit::Surface8u ImagePreload::take(const std::filesystem::path& file) { return wo
 
 void ImagePreload::stop() { worker().stop(); }
 
+void ImagePreload::discard(const std::vector<std::filesystem::path>& files) { worker().discard(files); }
+
 void ImagePreload::setDecoderForTests(Decoder decoder) { worker().decoder = std::move(decoder); }
 
 bool ImagePreload::finished() { return worker().finished(); }
+
+bool ImagePreload::idle() { return worker().idle(); }
 
 } // namespace Simulation::Biomes

@@ -22,6 +22,10 @@ public:
     static Kit::Surface8u take(const std::filesystem::path& file);
     // Stops the thread after the file it is decoding and forgets the rest.
     static void stop();
+    // Forgets the files: their pixels decoded and not taken, and the ones
+    // still waiting. One being decoded is dropped when done. A take of them
+    // later reads the file itself.
+    static void discard(const std::vector<std::filesystem::path>& files);
 
     using Decoder = std::function<Kit::Surface8u(const std::filesystem::path&)>;
     // What the thread decodes with (the image reader unless a test stands
@@ -30,12 +34,19 @@ public:
     // Whether files were asked for and every one not yet taken is decoded:
     // a take now waits for nothing.
     static bool finished();
+    // Whether the thread decodes nothing now and nothing waits for it: a
+    // discarded file's decode, which runs to its end, holds its pixels till then.
+    static bool idle();
 };
 
-// Starts decoding the large images the biome manager's first load reads (the
-// plant atlases, their positions, the palette), so that its first use later
-// only uploads them. Nothing when the manager is already made.
+// Starts decoding the images the biome manager's first load reads (the plant
+// positions, the palette), so that its first use later only uploads them.
+// Nothing when the manager is already made.
 void preloadBiomeImages();
+
+// Starts decoding the plant atlases, unless they are uploaded already: for a
+// game about to draw its plants.
+void preloadPlantAtlases();
 
 // Makes the biome manager (its GL uploads on the calling thread) once the
 // preload has decoded its images, so that the first world does not wait for

@@ -38,6 +38,14 @@ constexpr const char* paletteName = "biomes/palette.png";
 const std::vector<std::string> plantColourImages{"plants_colours_0.png", "plants_colours_1.png", "plants_colours_2.png"};
 const std::vector<std::string> plantNormalImages{"plants_normals_0.png", "plants_normals_1.png", "plants_normals_2.png"};
 
+std::vector<std::filesystem::path> plantAtlasFiles(const Manager::Sources& sources) {
+    std::vector<std::filesystem::path> files;
+    for (const auto* list : {&plantColourImages, &plantNormalImages})
+        for (const auto& name : *list)
+            files.push_back(sources.image(name));
+    return files;
+}
+
 // The image's pixels as RGBA8 at `out`, opaque where the image has no alpha.
 void copyRgba(const Kit::Surface8u& image, std::uint8_t* out) {
     for (int y = 0; y < image.getHeight(); ++y) {
@@ -62,33 +70,45 @@ std::vector<std::uint8_t> rgbaPixels(const Kit::Surface8u& image) {
     return pixels;
 }
 
+// The image's pixels as RGBA8 rows without gaps: the image's own when it
+// has them so, else converted into `converted`.
+const std::uint8_t* rgbaRows(const Kit::Surface8u& image, std::vector<std::uint8_t>& converted) {
+    if (image.hasAlpha() && image.getRowBytes() == std::size_t(image.getWidth()) * 4)
+        return image.getData();
+    converted.resize(std::size_t(image.getWidth()) * std::size_t(image.getHeight()) * 4);
+    copyRgba(image, converted.data());
+    return converted.data();
+}
+
 // Equal-sized images as the layers of one array texture, in order; each
-// image's pixels are also handed to `eachImage`.
+// image's pixels are also handed to `eachImage`. Each image is uploaded as
+// it is taken, so no copy of the whole array is made beside the texture
+// (for a plant atlas, 192 MB less at a game's start).
 Kit::gl::Texture3dRef loadArray(const Manager::Sources& sources, const std::vector<std::string>& names,
                                 const TextureFormat& format,
                                 const std::function<void(const std::uint8_t*, glm::ivec2)>& eachImage = {}) {
-    // Filled image by image; the first image's size sets the layers'.
-    std::unique_ptr<std::uint8_t[]> layers;
+    Kit::gl::Texture3dRef array;
     glm::ivec2 size{0, 0};
-    std::size_t layerBytes = 0;
+    std::vector<std::uint8_t> converted;
     for (std::size_t i = 0; i < names.size(); ++i) {
         const Kit::Surface8u image = ImagePreload::take(sources.image(names[i]));
         const glm::ivec2 own{image.getWidth(), image.getHeight()};
         if (i == 0) {
             size = own;
-            layerBytes = std::size_t(size.x) * std::size_t(size.y) * 4;
-            layers.reset(new std::uint8_t[layerBytes * names.size()]);
+            array = Kit::gl::Texture3d::create(size.x, size.y, int(names.size()), format);
         } else if (own != size) {
             throw FileNotLoadable(sources.image(names[i]),
                                   fmt::format("{}x{} pixels, unlike the {}x{} of {}", own.x, own.y, size.x, size.y,
                                               names.front()));
         }
-        std::uint8_t* layer = layers.get() + layerBytes * i;
-        copyRgba(image, layer);
+        const std::uint8_t* pixels = rgbaRows(image, converted);
+        array->update(pixels, GL_RGBA, GL_UNSIGNED_BYTE, 0, size.x, size.y, 1, 0, 0, int(i));
         if (eachImage)
-            eachImage(layer, own);
+            eachImage(pixels, own);
     }
-    return Kit::gl::Texture3d::create(layers.get(), GL_RGBA, size.x, size.y, int(names.size()), format);
+    if (array && array->getMipLevels() > 1)
+        array->generateMipmaps();
+    return array;
 }
 
 Kit::gl::Texture2dRef loadTexture(const Manager::Sources& sources, const std::string& name,
@@ -233,13 +253,14 @@ void preloadBiomeImages() {
             return;
     }
     const Manager::Sources sources = Manager::Sources::standard();
-    std::vector<std::filesystem::path> files;
-    for (const auto* list : {&plantColourImages, &plantNormalImages})
-        for (const auto& name : *list)
-            files.push_back(sources.image(name));
-    files.push_back(sources.image(plantPositionsName));
-    files.push_back(sources.image(paletteName));
-    ImagePreload::start(files);
+    ImagePreload::start({sources.image(plantPositionsName), sources.image(paletteName)});
+}
+
+void preloadPlantAtlases() {
+    const auto manager = Manager::loaded();
+    if (manager && manager->plantAtlasesLoaded())
+        return;
+    ImagePreload::start(plantAtlasFiles(manager ? manager->sources : Manager::Sources::standard()));
 }
 
 bool makeBiomeManagerWhenDecoded() {
@@ -338,9 +359,9 @@ void Manager::readDefinitions() {
 }
 
 void Manager::loadAtlases() {
-    const auto atlas = Graphics::Textures::Manager::tiledSurface(GL_TEXTURE_2D_ARRAY);
-    plantColoursTexture = loadArray(sources, plantColourImages, atlas);
-    plantNormalsTexture = loadArray(sources, plantNormalImages, atlas);
+    // Read again at their next draw.
+    plantColoursTexture.reset();
+    plantNormalsTexture.reset();
     // The positions come from the same pixels, the first time only.
     const Kit::Surface8u positionPixels = ImagePreload::take(sources.image(plantPositionsName));
     const auto rgba = rgbaPixels(positionPixels);
@@ -352,6 +373,59 @@ void Manager::loadAtlases() {
     palette = loadTexture(sources, paletteName,
                           TextureFormat().wrap(GL_CLAMP_TO_EDGE).minFilter(GL_NEAREST).magFilter(GL_LINEAR)
                               .internalFormat(GL_RGBA8));
+}
+
+void Manager::loadPlantAtlases() {
+    if (plantAtlasesLoaded())
+        return;
+    const auto atlas = Graphics::Textures::Manager::tiledSurface(GL_TEXTURE_2D_ARRAY);
+    plantColoursTexture = loadArray(sources, plantColourImages, atlas);
+    plantNormalsTexture = loadArray(sources, plantNormalImages, atlas);
+}
+
+Kit::gl::Texture3dRef Manager::plantColours() {
+    loadPlantAtlases();
+    return plantColoursTexture;
+}
+
+Kit::gl::Texture3dRef Manager::plantNormals() {
+    loadPlantAtlases();
+    return plantNormalsTexture;
+}
+
+void Manager::dropPlantAtlases() {
+    plantColoursTexture.reset();
+    plantNormalsTexture.reset();
+    ImagePreload::discard(plantAtlasFiles(sources));
+}
+
+namespace {
+
+std::weak_ptr<void>& currentAtlasHold() {
+    static std::weak_ptr<void> hold;
+    return hold;
+}
+
+} // namespace
+
+Manager::AtlasHold Manager::holdPlantAtlases() {
+    if (auto held = currentAtlasHold().lock())
+        return held;
+    preloadPlantAtlases();
+    AtlasHold hold(new char(0), [](char* token) {
+        delete token;
+        std::shared_ptr<Manager> manager;
+        {
+            std::lock_guard lock(theInstance().mutex);
+            manager = theInstance().manager;
+        }
+        if (manager)
+            manager->dropPlantAtlases();
+        else
+            ImagePreload::discard(plantAtlasFiles(Sources::standard()));
+    });
+    currentAtlasHold() = hold;
+    return hold;
 }
 
 void Manager::loadBiomeImages() {

@@ -94,8 +94,19 @@ public:
     Kit::gl::Texture2dRef paletteTexture() override { return palette; }
     Kit::gl::Texture2dRef getPaletteTexture() const { return palette; }
     Kit::gl::Texture3dRef overlayTextures() override { return biomeImages; }
-    Kit::gl::Texture3dRef plantColours() override { return plantColoursTexture; }
-    Kit::gl::Texture3dRef plantNormals() override { return plantNormalsTexture; }
+    // The plant atlases are drawn in play only and take half a gigabyte,
+    // which a driver without a GPU keeps in the process: they are uploaded at
+    // the first draw that asks for them, and dropped when the last hold on
+    // them ends (a game's display holds them), so the menu does without.
+    Kit::gl::Texture3dRef plantColours() override;
+    Kit::gl::Texture3dRef plantNormals() override;
+    bool plantAtlasesLoaded() const { return plantColoursTexture && plantNormalsTexture; }
+    // A hold on the plant atlases: taking the first starts their decoding;
+    // when the last one ends, the one manager's atlases and any of their
+    // pixels still waiting are let go. Main thread only.
+    using AtlasHold = std::shared_ptr<void>;
+    static AtlasHold holdPlantAtlases();
+    void dropPlantAtlases();
     // The positions as the plant meshes' depth sort reads them.
     Graphics::Terrain::Biomes::PlantOffsets plantOffsets() override;
     Kit::gl::Texture3dRef plantColourAtlas() const { return plantColoursTexture; }
@@ -129,6 +140,7 @@ private:
 
     void readDefinitions();
     void loadAtlases();
+    void loadPlantAtlases();
     void loadBiomeImages();
     void buildPlantPositions();
     void buildPlantPositions(const Kit::Surface8u& pixels);

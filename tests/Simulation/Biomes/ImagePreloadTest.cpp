@@ -5,6 +5,7 @@
 
 #include "Platform/Kit/ImageIo.h"
 #include "Support/TempFolder.h"
+#include "Support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -141,6 +144,54 @@ TEST(ImagePreload, IsFinishedOnlyWhileEveryFileAskedForIsDecoded) {
     ImagePreload::take(first);
     EXPECT_TRUE(ImagePreload::finished());
     ImagePreload::stop();
+}
+
+// A game left before its plants were drawn lets their pixels go: a file
+// discarded after its decode, while it waits, or while it is being decoded,
+// is read afresh when taken, never handed over from the thread.
+TEST(ImagePreload, ADiscardedFileIsReadAfreshWhereverItsDecodeWas) {
+    TempFolder folder;
+    const auto gate = folder.path() / "gate.png", dropped = folder.path() / "dropped.png";
+    Kit::writeImage(gate, pattern(16, 16, 1));
+    Kit::writeImage(dropped, pattern(16, 16, 2));
+    struct Case {
+        const char* name;
+        std::vector<std::filesystem::path> started;
+        std::filesystem::path heldBack;
+    };
+    const Case cases[] = {
+        {"decoded", {dropped}, {}},
+        {"waiting behind another", {gate, dropped}, gate},
+        {"being decoded", {dropped}, dropped},
+    };
+    for (const Case& c : cases) {
+        // The thread's pixels differ from the file's, so a take shows where
+        // its pixels came from.
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::atomic<bool> holding{false};
+        ImagePreload::setDecoderForTests([&](const std::filesystem::path& file) {
+            if (file == c.heldBack) {
+                holding = true;
+                released.wait();
+            }
+            return pattern(4, 4, 9);
+        });
+        ImagePreload::start(c.started);
+        if (c.heldBack.empty())
+            ASSERT_TRUE(waitUntil([] { return ImagePreload::finished(); })) << c.name;
+        else
+            ASSERT_TRUE(waitUntil([&] { return holding.load(); })) << c.name;
+        ImagePreload::discard({dropped});
+        // A decode under way runs to its end: the thread is not idle till then.
+        EXPECT_EQ(ImagePreload::idle(), c.heldBack.empty()) << c.name;
+        release.set_value();
+        EXPECT_TRUE(samePixels(ImagePreload::take(dropped), pattern(16, 16, 2))) << c.name;
+        EXPECT_TRUE(waitUntil([] { return ImagePreload::idle(); })) << c.name;
+        ImagePreload::stop();
+        ImagePreload::discard({gate});
+    }
+    ImagePreload::setDecoderForTests({});
 }
 
 } // namespace

@@ -370,11 +370,88 @@ TEST_F(BiomesManagerTest, TheLandAndThePlantMeshesDrawTheInstalledManagersTextur
 
     auto* atlases = Graphics::Terrain::Biomes::PlantAtlases::current();
     ASSERT_EQ(atlases, static_cast<Graphics::Terrain::Biomes::PlantAtlases*>(manager.get()));
-    EXPECT_EQ(atlases->plantColours(), manager->plantColourAtlas());
-    EXPECT_EQ(atlases->plantNormals(), manager->plantNormalAtlas());
+    const auto colours = atlases->plantColours();
+    const auto normals = atlases->plantNormals();
+    EXPECT_EQ(colours, manager->plantColourAtlas());
+    EXPECT_EQ(normals, manager->plantNormalAtlas());
     const auto offsets = atlases->plantOffsets();
     EXPECT_EQ(offsets.size, manager->plantPositions().size);
     EXPECT_EQ(offsets.values, &manager->plantPositions().at({0, 0}));
+}
+
+// The menu draws no plants and goes without their atlases: they are
+// uploaded at the first draw that asks for them, kept while any game holds
+// them, and let go with the last hold.
+TEST_F(BiomesManagerTest, ThePlantAtlasesAreUploadedAtTheirFirstDrawAndLetGoWithTheLastHold) {
+    TestAssets assets;
+    auto manager = assets.load();
+    InstanceScope scope(manager);
+    EXPECT_FALSE(manager->plantAtlasesLoaded()) << "a new manager uploads no atlas";
+
+    auto first = Manager::holdPlantAtlases();
+    auto second = Manager::holdPlantAtlases();
+    EXPECT_FALSE(manager->plantAtlasesLoaded()) << "a hold only starts their decoding";
+    std::weak_ptr<Kit::gl::Texture3d> colours = manager->plantColours();
+    ASSERT_FALSE(colours.expired());
+    EXPECT_EQ(colours.lock()->getDepth(), 3);
+    EXPECT_EQ(manager->plantNormals()->getDepth(), 3);
+    EXPECT_EQ(manager->plantColours(), colours.lock()) << "uploaded once";
+
+    first.reset();
+    EXPECT_TRUE(manager->plantAtlasesLoaded()) << "another hold still stands";
+    second.reset();
+    EXPECT_FALSE(manager->plantAtlasesLoaded());
+    EXPECT_TRUE(colours.expired()) << "the texture is gone, not merely unlisted";
+
+    // A later game's draw uploads them again.
+    const auto again = Manager::holdPlantAtlases();
+    EXPECT_EQ(manager->plantColours()->getDepth(), 3);
+}
+
+// Each atlas image lands in its own layer as RGBA: an image without alpha
+// comes out opaque, and an image of another size than the first is refused
+// with the file named.
+TEST_F(BiomesManagerTest, EachAtlasImageIsTheLayerOfItsPlace) {
+    TestAssets assets;
+    const auto image = [](int seed, bool alpha) {
+        Kit::Surface8u made(8, 8, alpha);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                std::uint8_t* p = made.getData(x, y);
+                p[0] = std::uint8_t(seed * 40 + x);
+                p[1] = std::uint8_t(seed * 40 + y);
+                p[2] = std::uint8_t(seed);
+                if (alpha)
+                    p[3] = std::uint8_t(100 + seed);
+            }
+        return made;
+    };
+    for (int i = 0; i < 3; ++i)
+        Kit::writeImage(assets.folder / "images" / ("plants_colours_" + std::to_string(i) + ".png"), image(i, i != 1));
+    auto manager = assets.load();
+    const auto colours = manager->plantColours();
+    ASSERT_EQ(colours->getDepth(), 3);
+    std::vector<std::uint8_t> layers(8 * 8 * 4 * 3);
+    glGetTextureSubImage(colours->getId(), 0, 0, 0, 0, 8, 8, 3, GL_RGBA, GL_UNSIGNED_BYTE, GLsizei(layers.size()),
+                         layers.data());
+    for (int layer = 0; layer < 3; ++layer)
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const std::uint8_t* texel = &layers[std::size_t(((layer * 8 + y) * 8 + x) * 4)];
+                EXPECT_EQ(texel[0], layer * 40 + x) << layer;
+                EXPECT_EQ(texel[1], layer * 40 + y) << layer;
+                EXPECT_EQ(texel[2], layer) << layer;
+                EXPECT_EQ(texel[3], layer == 1 ? 255 : 100 + layer) << layer;
+            }
+
+    Kit::writeImage(assets.folder / "images" / "plants_normals_2.png", Kit::Surface8u(4, 8, true));
+    manager->loadAll();
+    try {
+        manager->plantNormals();
+        ADD_FAILURE() << "an atlas image of another size was taken";
+    } catch (const std::exception& error) {
+        EXPECT_NE(std::string(error.what()).find("plants_normals_2.png"), std::string::npos) << error.what();
+    }
 }
 
 } // namespace

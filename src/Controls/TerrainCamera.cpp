@@ -83,9 +83,25 @@ float TerrainCamera::landHeight(float x, float z) const {
     return heightProvider ? heightProvider->height({x, z}, 2) : 0.0f;
 }
 
-glm::vec2 TerrainCamera::windowSize() const { return glm::vec2(window.getAppWindow()->getSize()); }
+glm::vec2 TerrainCamera::windowSize() const {
+    return pictureSize != glm::ivec2(0) ? glm::vec2(pictureSize) : glm::vec2(window.getAppWindow()->getSize());
+}
 
-glm::vec2 TerrainCamera::normalisedMouse() const { return window.toNormalisedPosition(mousePosition); }
+glm::vec2 TerrainCamera::normalisedMouse() const { return normalised(mousePosition); }
+
+glm::vec2 TerrainCamera::normalised(glm::ivec2 pixel) const {
+    const glm::vec2 size = windowSize();
+    return {float(pixel.x) / size.x, 1.0f - float(pixel.y) / size.y};
+}
+
+void TerrainCamera::showInPicture(glm::ivec2 size) {
+    if (size.x <= 0 || size.y <= 0)
+        return;
+    if (pictureSize == glm::ivec2(0))
+        window.removeListener(listenerName);
+    pictureSize = size;
+    updateKitCamera();
+}
 
 void TerrainCamera::step(const Simulation::Data::TimeElapsed& elapsed) {
     process(serviceBudget);
@@ -387,7 +403,7 @@ bool TerrainCamera::onDrag(Kit::MouseEvent& event) {
 
 void TerrainCamera::dragPan(glm::ivec2 previous) {
     const float height = landPosition({0.5f, 0.5f}).y;
-    const glm::vec3 from = cameraPointOnPlane(*this, window.toNormalisedPosition(previous), height);
+    const glm::vec3 from = cameraPointOnPlane(*this, normalised(previous), height);
     const glm::vec3 to = cameraPointOnPlane(*this, normalisedMouse(), height);
     dragMove = (from - to) * dragGain;
     // In a flat view the plane point runs off toward the horizon.

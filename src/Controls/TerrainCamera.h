@@ -70,6 +70,17 @@ public:
     // The greatest height above the land that zooming reaches.
     void setMaxHeight(float value) { maxHeight = value; }
 
+    // For a camera whose picture fills only a part of a page rather than the
+    // window: the page hands the pointer on in the picture's own pixels (from
+    // its top left), so the window's pointer is no longer read. The size is
+    // the picture's, for its shape and for turning pixels into rays.
+    void showInPicture(glm::ivec2 size);
+    void pointerMoved(glm::ivec2 position) { mousePosition = position; }
+    // A drag with the left button pans, with the middle button turns; true
+    // when the camera took it.
+    bool pointerDragged(Kit::MouseEvent& event) { return onDrag(event); }
+    bool wheelTurned(Kit::MouseEvent& event) { return onWheel(event); }
+
     Util::Signal<bool> pannedDown, pannedLeft, pannedRight, pannedUp;
     Util::Signal<float> zoomed;
     Util::Signal<glm::vec3> dragged;
@@ -82,6 +93,8 @@ private:
     glm::vec3 back() const { return Settings::backVector(yaw, pitch); }
     glm::vec2 windowSize() const;
     glm::vec2 normalisedMouse() const;
+    // (0, 0) at the picture's lower left, (1, 1) at its upper right.
+    glm::vec2 normalised(glm::ivec2 pixel) const;
 
     void stepOrbit(const Simulation::Data::TimeElapsed& elapsed);
     void stepZoom();
@@ -117,6 +130,8 @@ private:
     glm::vec3 orbitOffset{0.0f};
     glm::ivec3 cameraOffset{0};
     glm::ivec2 mousePosition{0};
+    // Zero while the picture is the whole window.
+    glm::ivec2 pictureSize{0};
     // x1, z1, x2, z2: the eye's x and z stay inside.
     glm::vec4 bounds;
 

@@ -230,6 +230,40 @@ TEST_F(TerrainCameraTest, DragPanMovesTheLandWithTheCursor) {
     EXPECT_NEAR(camera->getEyePosition().z, before.z, 0.5f);
 }
 
+// A camera whose picture fills part of a page (the sandbox's preview) takes
+// the pointer from the page in the picture's pixels: a wheel at the
+// picture's middle zooms toward the land at its middle, a drag pans, and the
+// window's own pointer no longer reaches it.
+TEST_F(TerrainCameraTest, ACameraShownInAPictureTakesThePointerInThePicturesPixels) {
+    camera->face(0, {128.0f, 5.0f, 128.0f}, 100.0f, 60.0f);
+    const glm::ivec2 picture{200, 100};
+    ASSERT_NE(glm::vec2(picture) / float(picture.x), glm::vec2(size()) / float(size().x)) << "a shape of its own";
+    camera->showInPicture(picture);
+    camera->step(oneFrame());
+    EXPECT_FLOAT_EQ(camera->getCinderCamera().getAspectRatio(), 2.0f);
+
+    const glm::vec3 eye = camera->getEyePosition();
+    EXPECT_FALSE(wheel(middle(), 1.0f));
+    EXPECT_FALSE(drag(middle(), middle() + glm::ivec2(40, 0), Kit::LEFT_DOWN));
+    camera->step(oneFrame());
+    EXPECT_EQ(camera->getEyePosition(), eye) << "the window's pointer is not the picture's";
+
+    const glm::vec3 aimed = camera->landPosition({0.5f, 0.5f});
+    Kit::MouseEvent turned(nullptr, Kit::MouseEvent::NONE, picture / 2, 0, 1.0f, 0);
+    EXPECT_TRUE(camera->wheelTurned(turned));
+    for (int i = 0; i < 12; ++i)
+        camera->step(oneFrame());
+    EXPECT_LT(heightAboveLand(), (eye.y - 5.0f) * 0.8f);
+    EXPECT_LT(glm::distance(camera->landPosition({0.5f, 0.5f}), aimed), 0.5f) << "zoomed toward the pointer";
+
+    const glm::vec3 zoomed = camera->getEyePosition();
+    camera->pointerMoved(picture / 2);
+    Kit::MouseEvent dragged(nullptr, Kit::MouseEvent::NONE, picture / 2 + glm::ivec2(40, 0), Kit::LEFT_DOWN, 0.0f, 0);
+    EXPECT_TRUE(camera->pointerDragged(dragged));
+    camera->step(oneFrame());
+    EXPECT_LT(camera->getEyePosition().x, zoomed.x - 1.0f);
+}
+
 TEST_F(TerrainCameraTest, EyeStaysAboveTheLandAndInsideTheBounds) {
     land.shape = [](float x, float) { return x < 150.0f ? 5.0f : 60.0f; };
     camera->face(0, {146.0f, 5.0f, 128.0f}, 20.0f, 89.9f);

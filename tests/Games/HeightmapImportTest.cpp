@@ -5,6 +5,7 @@
 
 #include "Games/Components/GameData.h"
 #include "Games/Components/Sandbox/HeightmapImport/Component.h"
+#include "Games/Components/Sandbox/MapData.h"
 #include "Graphics/GUI/DHNoesis/Localisation.h"
 #include "Platform/Kit/ImageIo.h"
 #include "Simulation/Worlds/Config/Root.h"
@@ -12,8 +13,12 @@
 #include "Simulation/Data/Layers/Layer.h"
 #include "Simulation/Data/UpdateService.h"
 #include "Simulation/Worlds/World.h"
+#include "Support/CraftedPng.h"
+#include "Support/PeakMemory.h"
 
 #include <epoxy/gl.h>
+
+#include <fmt/format.h>
 
 #include <fstream>
 
@@ -133,6 +138,67 @@ TEST_F(HeightmapImport, ChosenFilesKeepTheLastGoodImageOrSayWhyNot) {
         EXPECT_EQ(data.getErrorMessage(), translate("import_error_select_image"));
     }
     EXPECT_TRUE(controller.requests.empty());
+}
+
+// A height map may be larger than the largest map, up to twice its cells a
+// side; the preview shows it at most 800 pixels on its long side. Anything
+// larger is refused from its header, saying how large a map may be, before
+// memory is taken for it.
+TEST_F(HeightmapImport, ImagesAreHeldToWhatTheLargestMapCanUseAndThePreviewToWhatThePageShows) {
+    const int side = 2 * Games::Components::Sandbox::MapData::largestMapSide();
+    ASSERT_EQ(Component::imageLimit().largestSide, uint32_t(side));
+    const auto writeGrey = [this](glm::ivec2 size) {
+        const auto path = home / fmt::format("grey-{}x{}.png", size.x, size.y);
+        Kit::writeImage(path, Kit::Surface16u(size.x, size.y, false));
+        return path;
+    };
+    const auto writeCrafted = [this](const TestSupport::Bytes& bytes) {
+        const auto path = home / "crafted.png";
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    std::streamsize(bytes.size()));
+        return path;
+    };
+    struct Case {
+        const char* name;
+        std::filesystem::path file;
+        glm::ivec2 preview; // (0, 0): refused
+    };
+    const Case cases[] = {
+        {"wider than the preview", writeGrey({1000, 500}), {800, 400}},
+        {"taller than the preview", writeGrey({300, 1200}), {200, 800}},
+        {"the largest side taken", writeGrey({side, 2}), {800, 1}},
+        {"a pixel more than taken", writeGrey({side + 1, 2}), {0, 0}},
+        {"30000 x 30000 claimed by a few KiB", writeCrafted(TestSupport::lyingPng(30000, 30000, 16, 6)), {0, 0}},
+    };
+    auto& data = import->getData();
+    const std::string bound = fmt::format("(height maps up to {} x {} pixels)", side, side);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        import->imageChosen(c.file);
+        frame();
+        if (c.preview != glm::ivec2(0)) {
+            ASSERT_TRUE(import->getImage()) << data.getFilename();
+            EXPECT_EQ(data.getHeightmapTexture()->getSize(), c.preview);
+            continue;
+        }
+        EXPECT_FALSE(import->getImage());
+        EXPECT_EQ(data.getFilename().rfind("could not load image: ", 0), 0u) << data.getFilename();
+        EXPECT_NE(data.getFilename().find(bound), std::string::npos) << data.getFilename();
+    }
+    // What the import reads with, in a process of its own to weigh it.
+    const auto crafted = writeCrafted(TestSupport::lyingPng(30000, 30000, 16, 6));
+    const auto outcome = TestSupport::runInChild([&] {
+        try {
+            Kit::loadImage16u(crafted, Component::imageLimit());
+            return std::string("read");
+        } catch (const Kit::ImageIoException&) {
+            return std::string("refused");
+        }
+    });
+    EXPECT_EQ(outcome.said, "refused");
+    if (TestSupport::peakMemoryMeaningful) {
+        EXPECT_LT(outcome.peakGrowthBytes, uint64_t(16) << 20);
+    }
 }
 
 TEST_F(HeightmapImport, TheUpperLimitReachesAtMostTheWholeTint) {

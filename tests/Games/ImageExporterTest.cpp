@@ -239,6 +239,70 @@ TEST_F(ImageExporter, ObjectsWaitingToBeBuiltAreBuiltBeforeAViewIsDrawn) {
     EXPECT_FALSE(objects.hasPendingChunkWork()) << objects.queuedJobs() << " chunks still to build";
 }
 
+// A world with a settlement and its animals: the export's tiles show them.
+// The same world is exported twice, once with buildings and animals hidden
+// from the export's display; the tiles differ wherever an object stands.
+TEST_F(ImageExporter, BuildingsAndAnimalsOfTheWorldStandInItsTiles) {
+    using namespace Simulation::Objects;
+    for (const Type kind : {BUILDING, DEER})
+        ObjectsSupport::registerType(kind, 1);
+    const auto place = [](glm::ivec2 cell, std::int32_t subType, float scale) {
+        return ObjectsSupport::Member{
+            SceneSupport::worldPoint(cell, SceneSupport::land(cell, {64, 64})), subType, scale};
+    };
+    // On the ramp east of the pond, at the game's building scale.
+    const std::vector<ObjectsSupport::Member> buildings = {
+        place({40, 16}, 0, 150.0f), place({48, 40}, 1, 150.0f), place({36, 52}, 5, 150.0f)};
+    std::vector<ObjectsSupport::Member> herd;
+    for (int i = 0; i < 6; ++i)
+        herd.push_back(place({52 + i, 24 + (i % 2) * 2}, 0, 20.0f));
+
+    const auto exportTiles = [&](const char* name, bool objectsShown) {
+        options.name = name;
+        Exporter exporter(*world, *heights, options, *user.config);
+        exporter.setup();
+        Display::Objects::Manager& objects = *exporter.getDisplay().objects;
+        ObjectsSupport::GroupMaker maker;
+        objects.addComponentGroups(maker.list(maker.make(BUILDING, {0, 0}, buildings)));
+        objects.addComponentGroups(maker.list(maker.make(DEER, {0, 0}, herd)));
+        for (const Type kind : {BUILDING, DEER})
+            objects.setKindVisible(kind, objectsShown);
+        run(exporter);
+        EXPECT_TRUE(exporter.finished) << name;
+        return options.exportPath() / "tiles" / "TileGroup0";
+    };
+    const fs::path bare = exportTiles("bare", false);
+    const fs::path settled = exportTiles("settled", true);
+
+    // Far enough apart to be an object, not the picture's compression.
+    const auto objectPixels = [](const Kit::Surface8u& a, const Kit::Surface8u& b) {
+        int count = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x) {
+                const uint8_t *p = a.getData(x, y), *q = b.getData(x, y);
+                int differs = 0;
+                for (int c = 0; c < 3; ++c)
+                    differs += std::abs(int(p[c]) - int(q[c]));
+                count += differs > 60;
+            }
+        return count;
+    };
+    int finest = 0;
+    for (const char* tile : {"1-0-0.jpg", "1-1-0.jpg", "0-0-0.jpg"}) {
+        const Kit::Surface8u without = Kit::loadImage8u(bare / tile), with = Kit::loadImage8u(settled / tile);
+        const int count = objectPixels(without, with);
+        std::fprintf(stderr, "%s: %d object pixels\n", tile, count);
+        if (std::string(tile) != "0-0-0.jpg")
+            finest += count;
+        else
+            EXPECT_GT(count, 20) << "the coarse tile shows the objects too";
+    }
+    EXPECT_GT(finest, 100);
+    fs::create_directories("screenshots");
+    fs::copy_file(settled / "0-0-0.jpg", "screenshots/image_export_objects_coarse_tile.jpg",
+                  fs::copy_options::overwrite_existing);
+}
+
 TEST_F(ImageExporter, ANameThatWouldLeaveTheFolderIsRefusedBeforeAnythingIsWritten) {
     for (const char* name : {"..", "../outside", ""}) {
         options.name = name;

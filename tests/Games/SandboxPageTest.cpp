@@ -118,18 +118,34 @@ public:
 
     // Presses the left button at one pixel, drags in a few moves to another
     // and lets go there, as the window reports a player's drag.
-    void dragMouse(glm::ivec2 from, glm::ivec2 to) {
+    void dragMouse(glm::ivec2 from, glm::ivec2 to) { dragWith(Kit::MouseEvent::LEFT, Kit::LEFT_DOWN, from, to, 0); }
+
+    // The same with any button, and some frames after each move, as a
+    // player's hand is slower than the frames.
+    void dragWith(int button, unsigned held, glm::ivec2 from, glm::ivec2 to, int framesAMove) {
         Kit::Window* window = getWindow().get();
-        Kit::MouseEvent press(window, Kit::MouseEvent::LEFT, from, Kit::LEFT_DOWN, 0, 0);
+        Kit::MouseEvent press(window, button, from, held, 0, 0);
         window->getSignalMouseMove().emitEvent(press);
         window->getSignalMouseDown().emitEvent(press);
         for (int k = 1; k <= 4; ++k) {
             const glm::ivec2 at = from + (to - from) * k / 4;
-            Kit::MouseEvent drag(window, Kit::MouseEvent::LEFT, at, Kit::LEFT_DOWN, 0, 0);
+            Kit::MouseEvent drag(window, button, at, held, 0, 0);
             window->getSignalMouseDrag().emitEvent(drag);
+            frames(framesAMove);
         }
-        Kit::MouseEvent release(window, Kit::MouseEvent::LEFT, to, Kit::LEFT_DOWN, 0, 0);
+        Kit::MouseEvent release(window, button, to, held, 0, 0);
         window->getSignalMouseUp().emitEvent(release);
+    }
+
+    // Turns the wheel a few notches at a pixel, a frame apart.
+    void wheel(glm::ivec2 at, float notches, int count) {
+        Kit::Window* window = getWindow().get();
+        for (int notch = 0; notch < count; ++notch) {
+            Kit::MouseEvent turned(window, Kit::MouseEvent::NONE, at, 0, notches, 0);
+            window->getSignalMouseMove().emitEvent(turned);
+            window->getSignalMouseWheel().emitEvent(turned);
+            frames(1);
+        }
     }
 
     static std::string difference(const Kit::Surface8u& a, const Kit::Surface8u& b) {
@@ -490,6 +506,77 @@ void playRidgeFlight(SandboxIntoPlayHarness& runner) {
         eastmost = eye.x;
         runner.screenshot("sandbox_ridge_flight_" + std::to_string(leg) + ".png");
     }
+}
+
+void playPreviewMouse(SandboxHarness& runner) {
+    runner.openSandbox();
+    auto& collision = runner.page().getCollision();
+    const auto eye = [&] { return collision.getCamera().getCamera().getEyePoint(); };
+    const Xaml::Rect r = runner.view().getCollisionRender()->GetViewBounds();
+    const glm::ivec2 middle{int(r.x + r.width / 2), int(r.y + r.height / 2)};
+    const Kit::Surface8u first = capture(*runner.getWindow());
+    runner.screenshot("sandbox_preview_mouse_first.png");
+
+    // The wheel over a panel beside the preview leaves the view alone.
+    const glm::vec3 start = eye();
+    runner.wheel(runner.named("CollisionStart") + glm::ivec2(0, 40), 1.0f, 3);
+    runner.frames(5);
+    RUNNER_CHECK(glm::distance(eye(), start) < 1e-3f);
+
+    // Over the preview it zooms toward the pointer, as over the land in play.
+    runner.wheel(middle, 1.0f, 3);
+    runner.frames(10);
+    const glm::vec3 zoomed = eye();
+    std::fprintf(stderr, "wheel: eye from %.1f,%.1f,%.1f to %.1f,%.1f,%.1f\n", start.x, start.y, start.z, zoomed.x,
+                 zoomed.y, zoomed.z);
+    RUNNER_CHECK(zoomed.y < start.y * 0.9f);
+    runner.screenshot("sandbox_preview_mouse_zoomed.png");
+    const Kit::Surface8u afterZoom = capture(*runner.getWindow());
+    RUNNER_CHECK(SandboxHarness::difference(first, afterZoom) != "0");
+
+    // A left drag that starts on no handle pans the view and leaves the
+    // plates as they were; the land slides with the pointer.
+    const glm::ivec2 empty{int(r.x + r.width * 0.85f), int(r.y + r.height * 0.8f)};
+    const float plateBefore = collision.getControls().getPlates()[0].cx;
+    const glm::ivec2 originBefore = runner.previewPixelOf(glm::vec3(0.0f));
+    runner.dragWith(Kit::MouseEvent::LEFT, Kit::LEFT_DOWN, empty, empty + glm::ivec2(120, 0), 1);
+    RUNNER_CHECK(collision.getControls().getSelected() == nullptr);
+    runner.frames(5);
+    const glm::vec3 panned = eye();
+    const glm::ivec2 originAfter = runner.previewPixelOf(glm::vec3(0.0f));
+    std::fprintf(stderr, "drag: eye to %.1f,%.1f,%.1f, origin from %d,%d to %d,%d\n", panned.x, panned.y, panned.z,
+                 originBefore.x, originBefore.y, originAfter.x, originAfter.y);
+    RUNNER_CHECK(std::fabs(panned.y - zoomed.y) < 1e-2f);
+    RUNNER_CHECK(originAfter.x > originBefore.x + 20);
+    RUNNER_CHECK(collision.getControls().getPlates()[0].cx == plateBefore);
+    runner.screenshot("sandbox_preview_mouse_panned.png");
+    const Kit::Surface8u afterPan = capture(*runner.getWindow());
+    RUNNER_CHECK(SandboxHarness::difference(afterZoom, afterPan) != "0");
+
+    // The middle button turns it.
+    const float yaw = collision.getCamera().getYaw();
+    runner.dragWith(Kit::MouseEvent::MIDDLE, Kit::MIDDLE_DOWN, middle, middle + glm::ivec2(-200, 0), 1);
+    runner.frames(3);
+    std::fprintf(stderr, "turn: yaw from %.2f to %.2f\n", yaw, collision.getCamera().getYaw());
+    RUNNER_CHECK(collision.getCamera().getYaw() > yaw + 0.2f);
+    runner.screenshot("sandbox_preview_mouse_turned.png");
+    RUNNER_CHECK(SandboxHarness::difference(afterPan, capture(*runner.getWindow())) != "0");
+
+    // A handle under the pointer is still the handle's to move.
+    const auto positioner = collision.getHandles()->positioners[1];
+    const glm::vec3 from = positioner->anchor();
+    const glm::vec3 eyeBefore = eye();
+    runner.dragMouse(runner.previewPixelOf(from), runner.previewPixelOf(from + glm::vec3(3.0f, 0.0f, 0.0f)));
+    runner.frames(1);
+    RUNNER_CHECK(std::fabs(collision.getControls().getPlates()[1].cx - 3.0f) < 0.4f);
+    RUNNER_CHECK(glm::distance(eye(), eyeBefore) < 1e-3f);
+}
+
+// The preview answers the mouse as the land does in play: the wheel zooms,
+// a left drag off the handles pans and a middle drag turns, while the page's
+// panels keep their own pointer.
+TEST_F(SandboxPage, ThePreviewZoomsPansAndTurnsWithTheMouseAsTheLandDoesInPlay) {
+    EXPECT_EXIT(playSandbox(playPreviewMouse), ::testing::ExitedWithCode(0), "");
 }
 
 // New map, Run until it pauses itself, the preview moved with the camera's

@@ -1,6 +1,9 @@
 #include "Platform/Xaml/Providers.h"
 
+#include "Platform/Xaml/GUI.h"
+
 #include <cstring>
+#include <string>
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -12,9 +15,22 @@
 namespace Xaml {
 
 namespace {
-// Images larger than this are refused before decoding: no UI image needs it.
-constexpr int maxImageSide = 8192;
 constexpr uint32_t maxImageFileBytes = 64u << 20;
+
+bool withinBound(int width, int height, const ImageBound& bound) {
+    return width <= bound.largestSide && height <= bound.largestSide &&
+           uint64_t(width) * uint64_t(height) <= bound.mostPixels;
+}
+
+std::nullopt_t refused(const Uri& uri, const std::string& why) {
+    GUI::Log(GUI::Error, "image '" + uri.Str() + "' " + why);
+    return std::nullopt;
+}
+
+std::string unreadable() {
+    const char* reason = stbi_failure_reason();
+    return std::string("could not be read: ") + (reason ? reason : "unknown reason");
+}
 } // namespace
 
 std::string Uri::GetPath() const {
@@ -65,12 +81,15 @@ std::optional<TextureData> FileTextureProvider::LoadTexture(const Uri& uri) {
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes->data());
     const int size = static_cast<int>(bytes->size());
     int width = 0, height = 0, channels = 0;
-    if (!stbi_info_from_memory(data, size, &width, &height, &channels) || width <= 0 || height <= 0 ||
-        width > maxImageSide || height > maxImageSide)
-        return std::nullopt;
+    if (!stbi_info_from_memory(data, size, &width, &height, &channels) || width <= 0 || height <= 0)
+        return refused(uri, unreadable());
+    if (!withinBound(width, height, bound))
+        return refused(uri, "is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, more than the " +
+                                std::to_string(bound.largestSide) + " x " + std::to_string(bound.largestSide) +
+                                " an image here may have");
     stbi_uc* pixels = stbi_load_from_memory(data, size, &width, &height, &channels, 4);
     if (!pixels)
-        return std::nullopt;
+        return refused(uri, unreadable());
     TextureData texture;
     texture.width = width;
     texture.height = height;

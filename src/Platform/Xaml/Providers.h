@@ -62,13 +62,26 @@ public:
     virtual std::optional<TextureData> LoadTexture(const Uri& uri) = 0;
 };
 
-// Decodes PNG and JPEG files from the streams a subclass opens.
+// The largest image one use of the provider takes, checked against the
+// file's header before anything is decoded.
+struct ImageBound {
+    int largestSide = 0;
+    uint64_t mostPixels = 0;
+};
+
+// Decodes PNG and JPEG files from the streams a subclass opens. An image
+// beyond the bound is refused with an error in the log that names its size.
 class FileTextureProvider : public TextureProvider {
 public:
+    explicit FileTextureProvider(ImageBound bound) : bound(bound) {}
     std::optional<TextureData> LoadTexture(const Uri& uri) override;
+    const ImageBound& GetBound() const { return bound; }
 
 protected:
     virtual Ptr<Stream> OpenStream(const Uri& uri) = 0;
+
+private:
+    ImageBound bound;
 };
 
 enum class FontWeight : int { Normal = 400, Medium = 500, Bold = 700 };

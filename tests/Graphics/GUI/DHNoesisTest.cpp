@@ -4,7 +4,9 @@
 #include "Graphics/GUI/DHNoesis/Providers.h"
 #include "Platform/Xaml/Text.h"
 #include "Platform/Xaml/GUI.h"
+#include "Support/CraftedPng.h"
 #include "Support/FakeOpener.h"
+#include "Support/PeakMemory.h"
 #include "Support/GLTest.h"
 #include "UiFolder.h"
 #include "Support/TempFolder.h"
@@ -55,6 +57,57 @@ TEST(DHProviders, PathsNeverLeaveTheUiFolder) {
     EXPECT_TRUE(provider.LoadXaml(Xaml::Uri("/pages/a.xaml")));
     for (const char* escape : {"../secret.xaml", "pages/../../secret.xaml", "pages/../..", ""})
         EXPECT_FALSE(provider.LoadXaml(Xaml::Uri(escape))) << escape;
+}
+
+// A page's pictures come from the UI folder, which mods may fill: an image
+// larger than a page can show is refused from its header, with its size in
+// the log, before anything is decoded for it.
+TEST(DHProviders, PageImagesLargerThanAPageShowsAreRefusedFromTheirHeader) {
+    using TestSupport::lyingPng;
+    const int side = DHTextureProvider::largestSide;
+    struct Case {
+        const char* name;
+        TestSupport::Bytes bytes;
+        std::string expected;
+    };
+    // 63 x 64 grey pixels are exactly the 4096 bytes of image data the
+    // crafted file carries, so that one is a whole picture.
+    const Case cases[] = {
+        {"a small picture", lyingPng(63, 64, 8, 0), "read 63 x 64"},
+        // Passes the bound, then falls short of its own size in the decoder.
+        {"the bound's width, a few rows", lyingPng(uint32_t(side), 2, 8, 0),
+         "not read: image 'images/big.png' could not be read: not enough pixels"},
+        {"a pixel wider than the bound", lyingPng(uint32_t(side) + 1, 2, 8, 0),
+         "not read: image 'images/big.png' is 2049 x 2 pixels, more than the 2048 x 2048 an image here may have"},
+        {"30000 x 30000 claimed by a few KiB", lyingPng(30000, 30000, 8, 0),
+         "not read: image 'images/big.png' is 30000 x 30000 pixels, more than the 2048 x 2048 an image here may have"},
+        // The decoder's own size check refuses this one first and names
+        // no better reason.
+        {"30000 x 30000 in colour, too large for the decoder itself", lyingPng(30000, 30000, 8, 6),
+         "not read: image 'images/big.png' could not be read: unknown image type"},
+        {"not an image", TestSupport::Bytes(64, 'x'), "not read: image 'images/big.png' could not be read: unknown image type"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        write(folder.path() / "ui" / "images" / "big.png", std::string(c.bytes.begin(), c.bytes.end()));
+        const auto outcome = TestSupport::runInChild([&] {
+            std::string logged;
+            Xaml::GUI::SetLogHandler([&](const char*, uint32_t, uint32_t level, const char*, const char* message) {
+                if (level == Xaml::GUI::Error)
+                    logged = message;
+            });
+            DHTextureProvider provider(folder.path() / "ui");
+            const auto texture = provider.LoadTexture(Xaml::Uri("images/big.png"));
+            if (texture)
+                return "read " + std::to_string(texture->width) + " x " + std::to_string(texture->height);
+            return logged.empty() ? std::string("not read") : "not read: " + logged;
+        });
+        EXPECT_EQ(outcome.said, c.expected);
+        if (TestSupport::peakMemoryMeaningful) {
+            EXPECT_LT(outcome.peakGrowthBytes, uint64_t(16) << 20);
+        }
+    }
 }
 
 TEST(DHProviders, OnlyRajdhaniIsServedInEveryWeight) {

@@ -2,6 +2,7 @@
 // huge sizes, end early or carry damage are refused before the reader
 // allocates for them, and good files still read right.
 #include "Platform/Kit/ImageIo.h"
+#include "Support/CraftedPng.h"
 #include "Support/PeakMemory.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using TestSupport::lyingPng;
+using TestSupport::putBigEndian;
 
 constexpr uint64_t MiB = uint64_t(1) << 20;
 
@@ -23,63 +26,6 @@ Bytes seed(const char* name) {
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-void putBigEndian(Bytes& bytes, size_t at, uint32_t value, int width = 4) {
-    for (int i = 0; i < width; ++i)
-        bytes[at + size_t(i)] = uint8_t(value >> (8 * (width - 1 - i)));
-}
-
-uint32_t crc(const uint8_t* bytes, size_t count, uint32_t value = 0) {
-    value = ~value;
-    for (size_t i = 0; i < count; ++i) {
-        value ^= bytes[i];
-        for (int bit = 0; bit < 8; ++bit)
-            value = value & 1 ? 0xEDB88320u ^ (value >> 1) : value >> 1;
-    }
-    return ~value;
-}
-
-// A zlib stream of one stored block: no compression needed to make one.
-Bytes storedZlib(const Bytes& data) {
-    Bytes out = {0x78, 0x01, 0x01, uint8_t(data.size()), uint8_t(data.size() >> 8), uint8_t(~data.size()),
-                 uint8_t(~data.size() >> 8)};
-    out.insert(out.end(), data.begin(), data.end());
-    uint32_t a = 1, b = 0;
-    for (uint8_t byte : data) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    out.resize(out.size() + 4);
-    putBigEndian(out, out.size() - 4, b << 16 | a);
-    return out;
-}
-
-void appendChunk(Bytes& png, const char* type, const Bytes& body) {
-    const size_t at = png.size();
-    png.resize(at + 8);
-    putBigEndian(png, at, uint32_t(body.size()));
-    std::memcpy(png.data() + at + 4, type, 4);
-    png.insert(png.end(), body.begin(), body.end());
-    const uint32_t sum = crc(body.data(), body.size(), crc(png.data() + at + 4, 4));
-    png.resize(png.size() + 4);
-    putBigEndian(png, png.size() - 4, sum);
-}
-
-// A well-formed PNG whose header states the size and whose image data is a
-// few stored zero bytes.
-Bytes lyingPng(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colourType) {
-    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    Bytes header(13, 0);
-    putBigEndian(header, 0, width);
-    putBigEndian(header, 4, height);
-    header[8] = bitDepth;
-    header[9] = colourType;
-    appendChunk(png, "IHDR", header);
-    appendChunk(png, "IDAT", storedZlib(Bytes(4096, 0)));
-    appendChunk(png, "IEND", {});
-    return png;
-}
-
-// The JPEG with its frame header's size replaced.
 Bytes resizedJpeg(Bytes jpeg, uint16_t width, uint16_t height) {
     for (size_t at = 2; at + 9 < jpeg.size(); ++at)
         if (jpeg[at] == 0xFF && (jpeg[at + 1] == 0xC0 || jpeg[at + 1] == 0xC2)) {

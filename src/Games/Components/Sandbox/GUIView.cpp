@@ -37,6 +37,10 @@ glm::ivec2 GUIView::previewPosition(const Xaml::RoutedEventArgs& args) const {
     return {int(mouse.position.x - bounds.x), int(mouse.position.y - bounds.y)};
 }
 
+// The preview takes the pointer as the land does in play: the left button
+// moves a handle it lands on and pans the view otherwise, the middle button
+// turns it and the wheel zooms toward the pointer. A held button keeps the
+// pointer until it is let go, even off the preview.
 void GUIView::hookPreview() {
     renderContainer = FindName<Xaml::FrameworkElement>("CollisionRenderContainer");
     DH_ASSERT(renderContainer != nullptr, "CollisionRenderContainer not found");
@@ -44,20 +48,43 @@ void GUIView::hookPreview() {
     DH_ASSERT(collisionRender != nullptr, "CollisionRender not found");
     if (!collisionRender)
         return;
-    collisionRender->AddHandler(MouseLeftButtonDownEvent, [this](Xaml::BaseObject*, const Xaml::RoutedEventArgs& args) {
-        dragging = true;
-        collisionRender->CaptureMouse();
-        collision.pick(previewPosition(args));
-        args.handled = true;
+    collisionRender->AddHandler(MouseDownEvent, [this](Xaml::BaseObject*, const Xaml::RoutedEventArgs& args) {
+        pressPreview(static_cast<const Xaml::MouseButtonEventArgs&>(args));
     });
     collisionRender->AddHandler(MouseMoveEvent, [this](Xaml::BaseObject*, const Xaml::RoutedEventArgs& args) {
-        if (dragging)
-            collision.drag(previewPosition(args));
+        const glm::ivec2 at = previewPosition(args);
+        if (held == Xaml::MouseButton::Left)
+            collision.drag(at);
+        else if (held == Xaml::MouseButton::Middle)
+            collision.turn(at);
+        else
+            collision.hover(at);
     });
-    collisionRender->AddHandler(MouseLeftButtonUpEvent, [this](Xaml::BaseObject*, const Xaml::RoutedEventArgs&) {
-        dragging = false;
+    collisionRender->AddHandler(MouseUpEvent, [this](Xaml::BaseObject*, const Xaml::RoutedEventArgs& args) {
+        if (!held || static_cast<const Xaml::MouseButtonEventArgs&>(args).button != *held)
+            return;
+        held.reset();
         collisionRender->ReleaseMouseCapture();
     });
+    collisionRender->AddHandler(MouseWheelEvent, [this](Xaml::BaseObject*, const Xaml::RoutedEventArgs& args) {
+        const auto& wheel = static_cast<const Xaml::MouseWheelEventArgs&>(args);
+        collision.zoom(previewPosition(args),
+                       float(wheel.wheelRotation) / float(Graphics::GUI::DHNoesis::ViewInterface::wheelRotationPerStep));
+        args.handled = true;
+    });
+}
+
+void GUIView::pressPreview(const Xaml::MouseButtonEventArgs& press) {
+    if (press.button == Xaml::MouseButton::Right)
+        return;
+    // A release the window never saw (let go outside it) ends with the next press.
+    held = press.button;
+    collisionRender->CaptureMouse();
+    if (press.button == Xaml::MouseButton::Left)
+        collision.pick(previewPosition(press));
+    else
+        collision.hover(previewPosition(press));
+    press.handled = true;
 }
 
 void GUIView::hookButtons() {

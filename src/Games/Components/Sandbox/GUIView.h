@@ -2,11 +2,14 @@
 
 #include "Games/Components/Sandbox/GUIData.h"
 #include "Platform/Xaml/Controls.h"
+#include "Platform/Xaml/RoutedEvent.h"
 #include "Simulation/Data/TimeElapsed.h"
 #include "Util/ObjectRegistry.h"
 #include "Util/Signal.h"
 
 #include <glm/vec2.hpp>
+
+#include <optional>
 
 namespace Games::Components::Sandbox {
 
@@ -40,6 +43,7 @@ private:
     void initialise();
     void hookPreview();
     void hookButtons();
+    void pressPreview(const Xaml::MouseButtonEventArgs& press);
     // The pointer's place on the preview, in its pixels from its top left.
     glm::ivec2 previewPosition(const Xaml::RoutedEventArgs& args) const;
 
@@ -49,7 +53,8 @@ private:
     Xaml::FrameworkElement* collisionRender = nullptr;
     Xaml::FrameworkElement* renderContainer = nullptr;
     glm::ivec2 containerSize{0};
-    bool dragging = false;
+    // The button that went down on the preview and is not yet let go.
+    std::optional<Xaml::MouseButton> held;
 };
 
 } // namespace Games::Components::Sandbox

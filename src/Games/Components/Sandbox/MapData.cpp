@@ -1,5 +1,6 @@
 #include "Games/Components/Sandbox/MapData.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -58,15 +59,30 @@ void MapData::setMapSizeIndex(int value) { setIndex(mapSizeIndex, value, "map_si
 void MapData::setGeologyIndex(int value) { setIndex(geologyIndex, value, "geology_index"); }
 void MapData::setRainfallPresetIndex(int value) { setIndex(rainfallPresetIndex, value, "rainfall_preset_index"); }
 
+namespace {
+
+int cellsOf(const std::string& text) {
+    int n = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+    return error != std::errc() || n <= 0 ? 0 : n;
+}
+
+} // namespace
+
 std::optional<glm::ivec2> MapData::mapSize() const {
     if (mapSizeIndex < 0 || mapSizeIndex >= mapSizes->Count())
         return std::nullopt;
-    const std::string& text = mapSizes->Get(mapSizeIndex)->getValue();
-    int n = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
-    if (error != std::errc() || n <= 0)
+    const int n = cellsOf(mapSizes->Get(mapSizeIndex)->getValue());
+    if (n == 0)
         return std::nullopt;
     return glm::ivec2(n, n);
+}
+
+int MapData::largestMapSide() {
+    int largest = 0;
+    for (const Choice& choice : mapSizeChoices)
+        largest = std::max(largest, cellsOf(choice.value));
+    return largest;
 }
 
 std::optional<Simulation::Worlds::Config::Root> MapData::newMapSettings() const {

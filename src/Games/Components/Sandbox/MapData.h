@@ -21,6 +21,8 @@ public:
 
     // n by n cells of the chosen size; nothing when the index names no item.
     std::optional<glm::ivec2> mapSize() const;
+    // Cells a side of the largest map the size list offers.
+    static int largestMapSide();
     // Settings of a new map of the choice: 16 units a cell, the chosen rock
     // and rainfall; nothing when the size index names no item.
     std::optional<Simulation::Worlds::Config::Root> newMapSettings() const;

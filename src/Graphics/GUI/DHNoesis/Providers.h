@@ -18,10 +18,16 @@ private:
     std::filesystem::path root;
 };
 
-// Image files below the UI root; the kit decodes them.
+// Image files below the UI root; the kit decodes them, none larger than a
+// page can show.
 class DHTextureProvider : public Xaml::FileTextureProvider {
 public:
-    explicit DHTextureProvider(std::filesystem::path root) : root(std::move(root)) {}
+    // A backdrop across the widest window the game offers, with room to spare;
+    // the pages' own pictures are a few hundred pixels.
+    static constexpr int largestSide = 2048;
+    static constexpr Xaml::ImageBound pageImages{largestSide, uint64_t(largestSide) * largestSide};
+
+    explicit DHTextureProvider(std::filesystem::path root) : FileTextureProvider(pageImages), root(std::move(root)) {}
 
 protected:
     Xaml::Ptr<Xaml::Stream> OpenStream(const Xaml::Uri& uri) override;

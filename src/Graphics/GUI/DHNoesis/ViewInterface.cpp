@@ -79,7 +79,7 @@ Xaml::MouseButton ViewInterface::viewButton(const Kit::MouseEvent& event) {
 }
 
 int ViewInterface::wheelRotation(const Kit::MouseEvent& event) {
-    return static_cast<int>(event.getWheelIncrement() * 40.0);
+    return static_cast<int>(event.getWheelIncrement() * wheelRotationPerStep);
 }
 
 bool ViewInterface::keyDown(int key) {

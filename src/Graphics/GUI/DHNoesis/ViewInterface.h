@@ -44,6 +44,8 @@ public:
     glm::ivec2 toView(glm::ivec2 windowPosition) const;
     // Middle before right before left, as the event's buttons include them.
     static Xaml::MouseButton viewButton(const Kit::MouseEvent& event);
+    // A page sees one step of the wheel as this much rotation.
+    static constexpr int wheelRotationPerStep = 40;
     static int wheelRotation(const Kit::MouseEvent& event);
 
     bool keyDown(int key) override;

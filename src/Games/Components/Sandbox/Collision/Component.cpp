@@ -10,6 +10,7 @@
 #include "Graphics/Terrain/CollisionWater.h"
 #include "Graphics/Terrain/MeshPool.h"
 #include "Graphics/Window.h"
+#include "Platform/Kit/Events.h"
 #include "Platform/Kit/gl/Context.h"
 #include "Platform/Kit/gl/Scoped.h"
 #include "Simulation/Data/Layers/Layer.h"
@@ -85,6 +86,7 @@ void Component::makeTerrainCamera() {
     if (!window)
         return;
     terrainCamera = std::make_shared<::Controls::TerrainCamera>(*window, nullptr, glm::vec2(cameraRoom));
+    terrainCamera->showInPicture(glm::ivec2(initialTargetSize));
     terrainCamera->face(initialDirection, glm::vec3(0.0f), initialDistance, initialPitch);
     terrainCamera->step(Simulation::Data::TimeElapsed::fixedFrame());
     camera.follow(terrainCamera->getEyePosition(), terrainCamera->getYaw(), terrainCamera->getPitch());
@@ -177,9 +179,12 @@ void Component::resize(glm::ivec2 size) {
     pickTarget = makeTarget(size);
     viewTarget = makeTarget(size);
     camera.setAspectRatio(float(size.x) / float(size.y));
+    if (terrainCamera)
+        terrainCamera->showInPicture(size);
 }
 
 void Component::pick(glm::ivec2 mouse) {
+    hover(mouse);
     if (!root)
         return;
     {
@@ -202,8 +207,31 @@ void Component::pick(glm::ivec2 mouse) {
 }
 
 void Component::drag(glm::ivec2 mouse) {
-    if (root)
+    if (root && controls->getSelected())
         controls->drag(mouse, {viewTarget->getWidth(), viewTarget->getHeight()});
+    else
+        dragCamera(mouse, Kit::LEFT_DOWN);
+}
+
+void Component::turn(glm::ivec2 mouse) { dragCamera(mouse, Kit::MIDDLE_DOWN); }
+
+void Component::dragCamera(glm::ivec2 mouse, unsigned buttons) {
+    if (!terrainCamera)
+        return;
+    Kit::MouseEvent event(nullptr, Kit::MouseEvent::NONE, mouse, buttons, 0.0f, 0);
+    terrainCamera->pointerDragged(event);
+}
+
+void Component::zoom(glm::ivec2 mouse, float steps) {
+    if (!terrainCamera)
+        return;
+    Kit::MouseEvent event(nullptr, Kit::MouseEvent::NONE, mouse, 0, steps, 0);
+    terrainCamera->wheelTurned(event);
+}
+
+void Component::hover(glm::ivec2 mouse) {
+    if (terrainCamera)
+        terrainCamera->pointerMoved(mouse);
 }
 
 void Component::showSelectionHandles(bool shown) {

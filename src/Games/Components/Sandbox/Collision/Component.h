@@ -54,7 +54,15 @@ public:
     // The page's hooks. Positions are pixels from the preview's top left.
     void resize(glm::ivec2 size);
     void pick(glm::ivec2 mouse);
+    // With the left button down: moves the picked handle, or pans the view
+    // as in play when the press hit no handle.
     void drag(glm::ivec2 mouse);
+    // With the middle button down: turns the view as in play.
+    void turn(glm::ivec2 mouse);
+    // Wheel steps over the preview zoom toward the pointer as in play.
+    void zoom(glm::ivec2 mouse, float steps);
+    // The pointer moved over the preview with no button down.
+    void hover(glm::ivec2 mouse);
     void start();
     void pause();
     void reset();
@@ -81,6 +89,7 @@ public:
 private:
     void makeMeshes();
     void makeTerrainCamera();
+    void dragCamera(glm::ivec2 mouse, unsigned buttons);
     void rebuildLayer();
     void startWorld();
     void showSelectionHandles(bool shown);

@@ -2,6 +2,7 @@
 
 #include "Games/Components/GameData.h"
 #include "Games/Controller.h"
+#include "Games/Components/Sandbox/MapData.h"
 #include "Games/Runner.h"
 #include "Graphics/GUI/DHNoesis/Localisation.h"
 #include "Graphics/Shaders/Manager.h"
@@ -21,6 +22,9 @@
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 #include <glm/common.hpp>
+
+#include <algorithm>
+#include <cstdint>
 
 namespace Games::Components::Sandbox::HeightmapImport {
 
@@ -79,13 +83,15 @@ void Component::imageChosen(const std::optional<std::filesystem::path>& path) {
                                 .magFilter(GL_LINEAR)
                                 .mipmap(true);
         // 16 bits a channel, so a 16-bit height map keeps its fine steps.
-        image = Kit::gl::Texture2d::create(Kit::loadImage16u(*path), format);
+        image = Kit::gl::Texture2d::create(Kit::loadImage16u(*path, imageLimit()), format);
         if (image->getWidth() == 0 || image->getHeight() == 0)
             throw Exception("image has invalid dimensions");
         previewDirty = true;
     } catch (const std::exception& error) {
         image.reset();
-        data->setFilename(fmt::format("could not load image: {}", error.what()));
+        const auto side = imageLimit().largestSide;
+        data->setFilename(
+            fmt::format("could not load image: {} (height maps up to {} x {} pixels)", error.what(), side, side));
         data->setHeightmap(noImage());
     }
 }
@@ -137,7 +143,21 @@ Kit::gl::Texture2dRef Component::renderPreview(const Kit::gl::Texture2dRef& sour
     previewProgram->uniform("evelationTint", 1);
     previewProgram->uniform("waterLevel", data->getWaterLevel() / 100.0f);
     previewProgram->uniform("upperLimitPercent", upperLimitPercent(data->getUpperLimit()));
-    return drawPass(previewProgram, glm::max(size, glm::ivec2(1)), GL_RGBA16F, {source, elevationTint});
+    return drawPass(previewProgram, previewSize(size), GL_RGBA16F, {source, elevationTint});
+}
+
+Kit::ImageReadLimit Component::imageLimit() {
+    const auto side = std::uint32_t(2 * MapData::largestMapSide());
+    return {side, std::uint64_t(side) * side};
+}
+
+glm::ivec2 Component::previewSize(glm::ivec2 image) {
+    image = glm::max(image, glm::ivec2(1));
+    const int longSide = std::max(image.x, image.y);
+    if (longSide <= previewSide)
+        return image;
+    const glm::dvec2 scaled = glm::dvec2(image) * (double(previewSide) / double(longSide));
+    return glm::max(glm::ivec2(scaled), glm::ivec2(1));
 }
 
 Kit::gl::Texture2dRef Component::processImage(const Kit::gl::Texture2dRef& source, glm::ivec2 size) {

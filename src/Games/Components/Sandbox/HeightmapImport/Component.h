@@ -2,6 +2,7 @@
 
 #include "Games/Components/Component.h"
 #include "Games/Components/Sandbox/HeightmapImport/Data.h"
+#include "Platform/Kit/ImageIo.h"
 #include "Platform/Kit/gl/GlslProg.h"
 #include "Platform/Kit/gl/Texture2d.h"
 #include "Util/ObjectRegistry.h"
@@ -44,6 +45,14 @@ public:
     Kit::gl::Texture2dRef renderPreview(const Kit::gl::Texture2dRef& source);
     // The share of the tint's range the upper limit reaches, 0 to 1.
     static float upperLimitPercent(float upperLimit);
+    // The largest image a player may choose: twice the cells a side of the
+    // largest map, so every map gets at least a pixel a cell with detail to
+    // spare. Anything larger is refused before it is decoded.
+    static Kit::ImageReadLimit imageLimit();
+    // The preview's size for an image: at most previewSide on its long side,
+    // in proportion, never larger than the image.
+    static constexpr int previewSide = 800;
+    static glm::ivec2 previewSize(glm::ivec2 image);
 
     Data& getData() { return *data; }
     const Kit::gl::Texture2dRef& getImage() const { return image; }

@@ -22,6 +22,8 @@
 #include "Simulation/Data/UpdateService.h"
 #include "Simulation/Objects/Components/Building.h"
 #include "Simulation/Objects/Components/Currency.h"
+#include "Simulation/Objects/Settlement/Config.h"
+#include "Simulation/Objects/Systems/GeneratesCurrency.h"
 #include "Simulation/Worlds/Config/Root.h"
 #include "Simulation/Worlds/Generators/Factory.h"
 #include "Simulation/Worlds/Serialisation/SaveData.h"
@@ -72,6 +74,7 @@ constexpr Sample samples[] = {
 
 using Simulation::Worlds::Serialisation::ScenarioDescription;
 using Button = Games::Components::GameUI::SidebarButton;
+using Currency = Simulation::Objects::Components::Currency;
 
 // A campaign scenario: its world, then what the player is asked for and
 // what winning it unlocks.
@@ -87,6 +90,10 @@ struct Scenario {
     // upgrades. Each with the treasury's own stays within what its store
     // holds (mana 2500): more is cut away on the economy's first step.
     double mana, wood, stone, iron;
+    // What the mission's lessons send the player to find by the settlement:
+    // ground yielding each of these within a building's reach of it (trees
+    // for the lumberjack, fertile ground for the farms).
+    std::vector<Currency::Type> nearby = {};
 };
 
 // Every scenario starts with its settlement standing, so its treasury is
@@ -97,7 +104,8 @@ const Scenario scenarios[] = {
      {Button::BUILD, Button::BUILD_SETTLEMENT, Button::BUILD_FARM, Button::BUILD_LUMBERJACK, Button::BUILD_ROAD},
      2400, 0, 0, 0},
     {{"settlements", "slope3", 2048, 12, 2, 2}, 2, "scenario_first", "settlements", 0,
-     {Button::BUILD_STABLE, Button::BUILD_MINE, Button::BUILD_QUARRY}, 2000, 600, 200, 150},
+     {Button::BUILD_STABLE, Button::BUILD_MINE, Button::BUILD_QUARRY}, 2000, 600, 200, 150,
+     {Currency::WOOD, Currency::FOOD}},
     {{"town", "islands", 2048, 13, 1, 0}, 3, "settlements", "", 300, {Button::BUILD_TEMPLE, Button::BUILD_MILL},
      2000, 800, 300, 150},
 };
@@ -135,22 +143,82 @@ void fillTheSea(Simulation::Worlds::World& world, float share) {
     layer->write(cells);
 }
 
-// The land cell nearest the map's centre that stands clear of the sea, in
-// map units, for the settlement.
-glm::vec3 settlementSite(Simulation::Worlds::World& world, int width) {
+// What the grown biomes give of each currency around a cell: the sum, over
+// the cells within `reach` cells of it, of what the currency system books a
+// harvested cell (each biome's yield by its coverage, at most 1).
+class Yields {
+public:
+    explicit Yields(Simulation::Worlds::World& world) {
+        namespace Biome = Simulation::Data::Layers::Layout::Biome;
+        auto layer = world.getLayer("biome", 0, {0, 0});
+        rows[0] = Bytes(layer->readRow(Biome::biome1Id.row));
+        rows[1] = Bytes(layer->readRow(Biome::biome2Id.row));
+    }
+
+    glm::ivec2 size() const { return rows[0].size; }
+
+    float around(glm::ivec2 centre, int reach, Currency::Type currency) const {
+        namespace Biome = Simulation::Data::Layers::Layout::Biome;
+        namespace BiomeIds = Simulation::Data::Layers::BiomeIds;
+        using Simulation::Objects::Systems::GeneratesCurrency;
+        static_assert(Biome::biome1Id.channel == Biome::biome2Id.channel &&
+                      Biome::biome1Coverage.channel == Biome::biome2Coverage.channel);
+        float sum = 0.0f;
+        const glm::ivec2 low = glm::max(centre - reach, glm::ivec2(0));
+        const glm::ivec2 high = glm::min(centre + reach, size() - 1);
+        for (int y = low.y; y <= high.y; ++y)
+            for (int x = low.x; x <= high.x; ++x) {
+                if ((x - centre.x) * (x - centre.x) + (y - centre.y) * (y - centre.y) > reach * reach)
+                    continue;
+                float cell = 0.0f;
+                for (const Bytes& row : rows) {
+                    const auto& texel = row.at({x, y});
+                    const int id = texel[Biome::biome1Id.channel];
+                    if (BiomeIds::valid(id))
+                        cell += GeneratesCurrency::yield(currency, id) * float(texel[Biome::biome1Coverage.channel]) / 255.0f;
+                }
+                sum += std::min(cell, 1.0f);
+            }
+        return sum;
+    }
+
+private:
+    using Bytes = Simulation::Data::Array2D<std::array<std::uint8_t, 4>>;
+    std::array<Bytes, 2> rows;
+};
+
+// Where the settlement stands, in map units: the land cell nearest the map's
+// centre that stands clear of the sea and has within a building's reach a
+// good share of ground yielding each currency the lessons ask for.
+glm::vec3 settlementSite(Simulation::Worlds::World& world, int width, const std::vector<Currency::Type>& nearby) {
     namespace Water = Simulation::Data::Layers::Layout::Water;
+    using Simulation::Objects::Components::Building;
     const Simulation::Data::Array2D<std::array<float, 4>> cells(
         world.getLayer("water", 0, {0, 0})->readRow(Water::landHeight.row));
+    const Yields yields(world);
+    if (yields.size() != cells.size)
+        throw std::runtime_error(std::string("the biomes and the land of ") + world.config.name + " differ in size");
     const glm::ivec2 centre = cells.size / 2;
     const float unitsPerCell = float(width) / float(cells.size.x);
     constexpr float clearOfTheSea = 8.0f;
-    for (int reach = 0; reach < std::max(cells.size.x, cells.size.y) / 2; ++reach)
-        for (int dy = -reach; dy <= reach; ++dy)
-            for (int dx = -reach; dx <= reach; ++dx) {
-                if (std::max(std::abs(dx), std::abs(dy)) != reach)
+    // The lumberjack's and the farm's reach, in cells, and the share of the
+    // ground within it that must yield: enough for a stand of trees or a
+    // field the player sees from the settlement.
+    const int reach = int(Games::Components::SettleScenario::buildingConfig(Building::LUMBERJACK, 1).radius / unitsPerCell);
+    const float wanted = 0.15f * 3.14159265f * float(reach * reach);
+    const auto suits = [&](glm::ivec2 cell) {
+        if (cells.at(cell)[Water::landHeight.channel] <= clearOfTheSea)
+            return false;
+        return std::all_of(nearby.begin(), nearby.end(),
+                           [&](Currency::Type currency) { return yields.around(cell, reach, currency) >= wanted; });
+    };
+    for (int ring = 0; ring < std::max(cells.size.x, cells.size.y) / 2; ++ring)
+        for (int dy = -ring; dy <= ring; ++dy)
+            for (int dx = -ring; dx <= ring; ++dx) {
+                if (std::max(std::abs(dx), std::abs(dy)) != ring)
                     continue;
                 const glm::ivec2 cell = centre + glm::ivec2(dx, dy);
-                if (cells.at(cell)[Water::landHeight.channel] > clearOfTheSea)
+                if (suits(cell))
                     return {float(cell.x) * unitsPerCell, 0.0f, float(cell.y) * unitsPerCell};
             }
     throw std::runtime_error(std::string("no land for a settlement in ") + world.config.name);
@@ -170,12 +238,6 @@ ScenarioDescription describe(const Scenario& scenario) {
     // The mission screen shows what a mission brings from its new powers:
     // the same buttons its completion unlocks.
     description.newPowers = description.rewards;
-    // The play mode starts the scenario looking over its land from the
-    // south-east, nearer than a sandbox's first view.
-    const float side = float(scenario.world.width);
-    description.cameraSettings =
-        Controls::TerrainCameraSettings::facing(3, false, glm::vec3(side / 2.0f, 0.0f, side / 2.0f), 0.6f * side);
-    using Currency = Simulation::Objects::Components::Currency;
     description.currency[Currency::MANA] = scenario.mana;
     description.currency[Currency::WOOD] = scenario.wood;
     description.currency[Currency::STONE] = scenario.stone;
@@ -301,7 +363,7 @@ void growBiomes(Simulation::Worlds::World& world) {
 }
 
 void writeSample(const Sample& sample, const std::filesystem::path& folder, Util::Config& settings,
-                 std::optional<ScenarioDescription> scenario = {}) {
+                 std::optional<ScenarioDescription> scenario = {}, const std::vector<Currency::Type>& nearby = {}) {
     Simulation::Worlds::Config::Root config;
     config.setup = Simulation::Worlds::Config::Setup(sample.generator, {sample.width, sample.width});
     config.setup.seed = sample.seed;
@@ -314,9 +376,13 @@ void writeSample(const Sample& sample, const std::filesystem::path& folder, Util
         fillTheSea(world, sample.seaShare);
     // After the sea, so the biomes see the water the world starts with.
     growBiomes(world);
-    if (scenario)
-        scenario->buildings.push_back(
-            {std::int32_t(Simulation::Objects::Components::Building::SETTLEMENT), settlementSite(world, sample.width)});
+    if (scenario) {
+        const glm::vec3 site = settlementSite(world, sample.width, nearby);
+        scenario->buildings.push_back({std::int32_t(Simulation::Objects::Components::Building::SETTLEMENT), site});
+        // The play mode starts the scenario looking over its settlement from
+        // the south-east, nearer than a sandbox's first view.
+        scenario->cameraSettings = Controls::TerrainCameraSettings::facing(3, false, site, 0.6f * float(sample.width));
+    }
     auto file = Simulation::Worlds::Serialisation::SaveFile::setData(
         Simulation::Worlds::Serialisation::SaveData::fromWorld(world));
     file.path = folder / (std::string(sample.stem) + ".dhs");
@@ -353,7 +419,7 @@ int main(int argc, char** argv) {
         for (const Sample& sample : samples)
             writeSample(sample, folder, settings);
         for (const Scenario& scenario : scenarios)
-            writeSample(scenario.world, scenarioFolder, settings, describe(scenario));
+            writeSample(scenario.world, scenarioFolder, settings, describe(scenario), scenario.nearby);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         status = 1;

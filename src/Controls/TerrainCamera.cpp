@@ -325,12 +325,12 @@ TerrainCamera::Settings TerrainCamera::getSettings() const { return {eye, pitch,
 void TerrainCamera::useStandardDepth() { kitCamera->setReversedDepth(false); }
 
 void TerrainCamera::printSettings() const {
-    std::cout << "Controls::TerrainCamera::Settings cameraSettings;" << std::endl;
-    std::cout << "cameraSettings.eyePosition = wvec3(" << eye.x << "," << eye.y << "," << eye.z << ");" << std::endl;
-    std::cout << "cameraSettings.pitch=" << pitch << ";" << std::endl;
-    std::cout << "cameraSettings.yaw=" << yaw << ";" << std::endl;
-    std::cout << "cameraSettings.nearClip=" << nearClip << ";" << std::endl;
-    std::cout << "cameraSettings.farClip=" << farClip << ";" << std::endl;
+    std::cerr << "Controls::TerrainCamera::Settings cameraSettings;" << std::endl;
+    std::cerr << "cameraSettings.eyePosition = wvec3(" << eye.x << "," << eye.y << "," << eye.z << ");" << std::endl;
+    std::cerr << "cameraSettings.pitch=" << pitch << ";" << std::endl;
+    std::cerr << "cameraSettings.yaw=" << yaw << ";" << std::endl;
+    std::cerr << "cameraSettings.nearClip=" << nearClip << ";" << std::endl;
+    std::cerr << "cameraSettings.farClip=" << farClip << ";" << std::endl;
 }
 
 // Accepted while the previous orbit has at most an eighth of a turn to go, so

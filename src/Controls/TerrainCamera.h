@@ -62,7 +62,8 @@ public:
     void applySettings(const Settings& settings);
     Settings getSettings() const;
     void useStandardDepth();
-    // The current view as source lines, for pasting a view into a scenario.
+    // The current view as source lines, for pasting a view into a scenario;
+    // on standard error, as the other developer dumps.
     void printSettings() const;
 
     float getPitch() const { return pitch; }

@@ -166,15 +166,15 @@ void HeightCache::rebuildPaths(std::optional<Simulation::Objects::ComponentGroup
 
 void HeightCache::printRoads(glm::ivec2 start) const {
     const std::shared_ptr<const RoadCache> cache = roadCache.load();
-    std::cout << "road positions: ";
+    std::cerr << "road positions: ";
     for (const auto& [cell, road] : cache->cells)
-        std::cout << fmt::format("({}, {}) ", cell.x, cell.y);
-    std::cout << std::endl << std::endl;
-    std::cout << "path segments: ";
+        std::cerr << fmt::format("({}, {}) ", cell.x, cell.y);
+    std::cerr << std::endl << std::endl;
+    std::cerr << "path segments: ";
     for (const auto& segment : pathMaps.roadPath(start))
-        std::cout << fmt::format("({}, {} - {}) ", segment.position.x, segment.position.y,
+        std::cerr << fmt::format("({}, {} - {}) ", segment.position.x, segment.position.y,
                                  (segment.flags & 1u) ? "x" : " ");
-    std::cout << std::endl;
+    std::cerr << std::endl;
 }
 
 std::shared_ptr<const HeightCache::RoadCache> HeightCache::buildRoadCache(Simulation::Objects::ComponentGroup group) {

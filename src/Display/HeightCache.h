@@ -175,7 +175,8 @@ public:
     PathMaps::Path terrainPath(glm::ivec2 start) const { return pathMaps.terrainPath(start); }
     // The objects' name for the terrain path.
     PathMaps::Path plainPath(glm::ivec2 start) const override { return terrainPath(start); }
-    // The road cells and the road path from start, on standard output.
+    // The road cells and the road path from start, on standard error: a
+    // developer's dump, kept off the game's standard output.
     void printRoads(glm::ivec2 start) const;
 
 protected:

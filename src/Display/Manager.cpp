@@ -367,15 +367,15 @@ void Manager::setPathTarget(glm::ivec2 cell) { heightCache.setPathTarget(cell); 
 void Manager::debugPaths() const { heightCache.printRoads(pathStart); }
 
 void Manager::debugChunks(glm::vec2 point) const {
-    std::cout << fmt::format("chunks at {:.1f} {:.1f}\n", point.x, point.y);
+    std::cerr << fmt::format("chunks at {:.1f} {:.1f}\n", point.x, point.y);
     for (const auto& [name, layer] : layersByName)
         for (const Layers::Chunk* chunk : layer->chunksAt(point))
-            std::cout << fmt::format("{}: position {} {} size {} {} resolution {} visible {} mesh {} depth {:.1f}\n",
+            std::cerr << fmt::format("{}: position {} {} size {} {} resolution {} visible {} mesh {} depth {:.1f}\n",
                                      name, chunk->key.position.x, chunk->key.position.y, chunk->key.size.x,
                                      chunk->key.size.y, chunk->resolution, int(chunk->visible),
                                      !chunk->mesh ? "none" : chunk->mesh->isReady() ? "ready" : "waiting",
                                      chunkDepth(layer->getId(), chunk->key));
-    std::cout.flush();
+    std::cerr.flush();
 }
 
 float Manager::chunkDepth(std::int64_t layerId, const Layers::ChunkNode& chunk) const {

@@ -161,10 +161,10 @@ public:
 
     void setPathStart(glm::ivec2 cell) { pathStart = cell; }
     void setPathTarget(glm::ivec2 cell);
-    // The road cells and the road path from the path start, on standard output.
+    // The road cells and the road path from the path start, on standard error.
     void debugPaths() const;
     // Every layer's chunks over the point (x, z), with their state and depth,
-    // on standard output.
+    // on standard error, where the developer's dumps go.
     void debugChunks(glm::vec2 point) const;
     // Where the depth sorting last found the layer's chunk, -1 if it has not sorted it.
     float chunkDepth(std::int64_t layerId, const Layers::ChunkNode& chunk) const;

@@ -57,7 +57,7 @@ void Config::migrateOldSaves(const fs::path& oldSaves, const fs::path& saves) {
             continue;
         fs::rename(entry->path(), target, moveError);
         if (!moveError)
-            std::cout << "migrated savefile " << std::quoted(entry->path().string()) << " to "
+            std::cerr << "migrated savefile " << std::quoted(entry->path().string()) << " to "
                       << std::quoted(target.string()) << std::endl;
     }
 }

@@ -404,9 +404,9 @@ std::string describeGraphicsCards(const std::filesystem::path& drmFolder) {
 void setTimerResolution() {}
 
 void showErrorMessage(const std::string& text) {
-    // The text goes to standard output too, where a player without a desktop
+    // The text goes to standard error too, where a player without a desktop
     // (or a test) can read it.
-    std::cout << "Error: " << text << std::endl;
+    std::cerr << "Error: " << text << std::endl;
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", text.c_str(), nullptr);
 }
 

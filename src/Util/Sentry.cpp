@@ -40,8 +40,8 @@ void Sentry::init(const Settings& settings) {
     options.homeFolder = OS::homeFolder();
     const int result = CrashReports::init(options);
     if (result != 0) {
-        std::cout << "sentry could not initialise" << std::endl;
-        std::cout << "_init=" << result << std::endl;
+        std::cerr << "sentry could not initialise" << std::endl;
+        std::cerr << "_init=" << result << std::endl;
         return;
     }
     initialised = true;

@@ -288,9 +288,9 @@ TEST_F(TerrainCameraTest, SettingsComeBackWithoutTheirClipPlanesAndPrintAsSource
     const auto settings = camera->getSettings();
     EXPECT_EQ(settings, Controls::TerrainCamera::Settings({1.5f, 2.0f, -3.25f}, 0.5f, 1.25f, 0.025f, 65536.0f));
 
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     camera->printSettings();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Controls::TerrainCamera::Settings cameraSettings;\n"
               "cameraSettings.eyePosition = wvec3(1.5,2,-3.25);\n"
               "cameraSettings.pitch=0.5;\n"

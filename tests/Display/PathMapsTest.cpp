@@ -164,9 +164,9 @@ TEST_F(HeightCachePaths, PrintRoadsListsTheRoadCellsAndThePathSegments) {
     cache.pathsEnabled = true;
     cache.setPathTarget({2, 0});
     feed();
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     cache.printRoads({0, 0});
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "road positions: \n\npath segments: (0, 0 -  ) (1, 0 -  ) (2, 0 -  ) \n");
 }
 

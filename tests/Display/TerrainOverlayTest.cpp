@@ -8,6 +8,11 @@
 #include "Graphics/Terrain/LandWorld.h"
 #include "Platform/Kit/gl/Fbo.h"
 #include "Platform/Kit/gl/GlslProg.h"
+#include "Simulation/Biomes/Manager.h"
+#include "Simulation/Data/Layers/BiomeIds.h"
+#include "Simulation/Data/Layers/Layout.h"
+#include "Simulation/Objects/Components/Currency.h"
+#include "Simulation/Objects/Systems/GeneratesCurrency.h"
 #include "Support/FromAbove.h"
 #include "Support/GLTest.h"
 
@@ -178,6 +183,127 @@ TEST_F(TerrainOverlayTest, TheLandRingsTheBrushAndLeavesTheRestAsItWas) {
     EXPECT_EQ(ringRed, ringPixels) << "the ring takes the building's colour";
     EXPECT_EQ(catchmentOutsideChanged, 0);
     overlay.setOverlayMode(0);
+}
+
+// Flat land with one biome a column: column x wholly covered by the biome of
+// id x, as the biome pass writes the layer (the id stored as id / 255 beside
+// the coverage), drawn from straight above with the game's biomes manager
+// serving the land its palette and its tables.
+class YieldingGround : public TerrainOverlayTest {
+protected:
+    static constexpr int cells = Simulation::Data::Layers::BiomeIds::count, pixels = 8 * cells;
+
+    void SetUp() override {
+        TerrainOverlayTest::SetUp();
+        Simulation::Biomes::Manager::instance();
+        namespace Biome = Simulation::Data::Layers::Layout::Biome;
+        std::vector<glm::u8vec4> first(cells * cells, glm::u8vec4(0)), second = first;
+        for (int z = 0; z < cells; ++z)
+            for (int x = 0; x < cells; ++x) {
+                first[z * cells + x][Biome::biome1Id.channel] = std::uint8_t(x);
+                first[z * cells + x][Biome::biome1Coverage.channel] = 255;
+            }
+        for (int row = 0; row < 2; ++row) {
+            Graphics::Terrain::DataTexture biomes;
+            biomes.texture = LandTest::rectangle((row == 0 ? first : second).data(), glm::ivec2(cells), GL_RGBA8);
+            biomes.size = glm::ivec2(cells);
+            biomes.resolution = 1;
+            world.layers[{"biome", row}] = biomes;
+        }
+        mesh = pool.getMesh(glm::ivec2(cells + 1), {0, 0, 0}, 1);
+        mesh->fetchDataTextures(world);
+    }
+    void TearDown() override {
+        overlay.setIntensityCurrency(0);
+        overlay.setOverlayMode(0);
+        overlay.setMouse({-99999.0f, -99999.0f}, 0.0f);
+    }
+
+    std::vector<glm::u8vec4> draw() {
+        return coloursFromAbove(target, {glm::vec2(cells)}, [&] { mesh->draw(lighting); }, glm::vec4(0, 0, 0, 1));
+    }
+    // The pixels of a column away from its edges, where the column's own
+    // biome alone is drawn.
+    template <typename Each>
+    static void forColumn(int column, Each each) {
+        for (int row = 2; row < pixels - 2; ++row)
+            for (int x = column * 8 + 2; x < column * 8 + 6; ++x)
+                each(row * pixels + x, glm::vec2((x + 0.5f) * cells / pixels, cells - (row + 0.5f) * cells / pixels));
+    }
+
+    LandTest::LandWorld world{glm::ivec2(cells), std::vector<float>((cells + 1) * (cells + 1), 2.0f), {}};
+    Graphics::Terrain::LandMeshPool pool{glm::ivec2(cells + 1), &world};
+    std::shared_ptr<Graphics::Terrain::Mesh> mesh;
+    Kit::gl::FboRef target = Kit::gl::Fbo::create(pixels, pixels);
+    Graphics::Lighting lighting;
+    Display::TerrainOverlay overlay;
+};
+
+// While a building is set down (mode 2) the land shows, over all of it, the
+// ground that yields the building's currency, by the economy's own table:
+// for every currency, a column changes where its biome yields and stays
+// exactly as it was where it yields nothing. Fertile ground for a farm,
+// forest for a lumberjack.
+TEST_F(YieldingGround, WhileABuildingIsPlacedTheLandShowsWhereItsCurrencyIsYielded) {
+    using Simulation::Objects::Components::Currency;
+    using Simulation::Objects::Systems::GeneratesCurrency;
+    overlay.setOverlayMode(0);
+    const auto plain = draw();
+    for (std::int32_t currency = 0; currency < std::int32_t(Currency::typeCount); ++currency) {
+        SCOPED_TRACE(Currency::typeName(currency));
+        overlay.setIntensityCurrency(currency);
+        overlay.setOverlayMode(2);
+        const auto shown = draw();
+        if (currency == Currency::FOOD)
+            saveScreenshot(shown, pixels, pixels, "fertile_ground.png");
+        for (int biome = 0; biome < cells; ++biome) {
+            const float yield = GeneratesCurrency::yield(currency, biome);
+            int changed = 0, greener = 0, count = 0;
+            forColumn(biome, [&](int i, glm::vec2) {
+                ++count;
+                changed += shown[i] != plain[i];
+                greener += int(shown[i].g) - int(plain[i].g) > int(shown[i].r) - int(plain[i].r);
+            });
+            if (yield == 0.0f) {
+                EXPECT_EQ(changed, 0) << "biome " << biome << " yields nothing";
+            } else if (yield >= 0.1f) {
+                EXPECT_EQ(changed, count) << "biome " << biome << " yields " << yield;
+                EXPECT_EQ(greener, count) << "biome " << biome << " shows green";
+            }
+        }
+    }
+}
+
+// A building's catchment (mode 3) shades by its currency's yield only the
+// ground inside its ring: fertile ground inside shows apart from the same
+// catchment of a building that makes nothing, and nothing outside changes.
+TEST_F(YieldingGround, ACatchmentShowsTheYieldInsideItsRingOnly) {
+    using Simulation::Objects::Components::Currency;
+    using Simulation::Objects::Systems::GeneratesCurrency;
+    constexpr glm::vec2 centre{8.0f, 8.0f};
+    constexpr float radius = 5.0f;
+    overlay.setOverlayMode(3);
+    overlay.setMouse(centre, radius);
+    const auto makesNothing = draw();
+    overlay.setIntensityCurrency(Currency::FOOD);
+    overlay.setOverlayMode(3);
+    const auto farm = draw();
+    int fertileInside = 0, shownInside = 0, changedOutside = 0;
+    for (int biome = 0; biome < cells; ++biome) {
+        const bool fertile = GeneratesCurrency::yield(Currency::FOOD, biome) >= 0.1f;
+        forColumn(biome, [&](int i, glm::vec2 at) {
+            const float d = glm::distance(at, centre);
+            if (d < radius - 0.5f && fertile) {
+                ++fertileInside;
+                shownInside += farm[i] != makesNothing[i];
+            } else if (d > radius + 0.5f) {
+                changedOutside += farm[i] != makesNothing[i];
+            }
+        });
+    }
+    ASSERT_GT(fertileInside, 0);
+    EXPECT_EQ(shownInside, fertileInside);
+    EXPECT_EQ(changedOutside, 0);
 }
 
 // The currency that shades a catchment waits for the next push.

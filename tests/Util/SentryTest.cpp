@@ -97,9 +97,9 @@ TEST_F(SentryTest, FeedbackIsReportedUnsentWhileReportingIsOff) {
 }
 
 TEST_F(SentryTest, AnUnusableAddressLeavesReportingOff) {
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     sentry.init({"http://key@example.invalid/1", folder.path()});
-    const auto output = testing::internal::GetCapturedStdout();
+    const auto output = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(sentry.isInitialised());
     EXPECT_EQ(output, "sentry could not initialise\n_init=1\n");
     sentry.captureException("assert_failed", "nothing");

@@ -95,9 +95,9 @@ TEST(OldSaves, AreMovedOneLineEachAndClashesStay) {
     writeFile(old / "b.sav", "b");
     writeFile(user / "saves" / "b.sav", "newer b");
 
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     Util::Config::migrateOldSaves(old.path(), user / "saves");
-    const std::string output = testing::internal::GetCapturedStdout();
+    const std::string output = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(readFile(user / "saves" / "a.sav"), "a");
     EXPECT_FALSE(fs::exists(old / "a.sav"));

@@ -13,6 +13,7 @@
 #include "generated/layer_layout.glsl"
 #include "generated/biome_ids.glsl"
 #include "operations/rock_depths/texel.glsl"
+#include "operations/plants/biome_buffers.glsl"
 
 in vec3 worldPosition;
 in vec2 localPosition;
@@ -59,7 +60,10 @@ uniform bool TRIPLANAR_TEXTURING;
 uniform float TEXTURE_SIZE;
 
 // The display's terrain overlay; mode 1 is the brush, a ring around the
-// cursor's land point (x and z in world units) with the brush radius.
+// cursor's land point (x and z in world units) with the brush radius; 2 a
+// building being placed, which shows the ground yielding its currency
+// everywhere; 3 a building's catchment, a ring in its colour with the ground
+// inside shaded by what it yields of the building's currency.
 uniform int overlayMode = 0;
 uniform vec2 mousePosition;
 uniform float mouseRadius = 0.0;
@@ -282,6 +286,30 @@ vec3 biomeColour(int id, int row) {
     return texelFetch(biomePalette, ivec2(clamp(id, 0, max(width - 1, 0)), row), 0).rgb;
 }
 
+// What a cell of the two biome texels yields of the overlay's currency, as
+// the economy books a harvested cell: each biome's yield from the biomes
+// manager's table (its yield buffer, a row of BIOME_COUNT per currency)
+// weighed by its coverage, the sum at most 1. A currency the table holds no
+// row for yields nothing.
+float overlayYield(vec4 b1, vec4 b2) {
+    int rows = yields.length() / BIOME_COUNT;
+    if (intensityCurrency < 0 || intensityCurrency >= rows)
+        return 0.0;
+    int id1 = int(round(b1[BIOME_BIOME1_ID] * 255.0)), id2 = int(round(b2[BIOME_BIOME2_ID] * 255.0));
+    int row = intensityCurrency * BIOME_COUNT;
+    float sum = 0.0;
+    if (id1 >= 0 && id1 < BIOME_COUNT)
+        sum += yields[row + id1] * b1[BIOME_BIOME1_COVERAGE];
+    if (id2 >= 0 && id2 < BIOME_COUNT)
+        sum += yields[row + id2] * b2[BIOME_BIOME2_COVERAGE];
+    return clamp(sum, 0.0, 1.0);
+}
+
+// Ground that yields what a building makes shows in this green, as strongly
+// as it yields: fertile ground while a farm is set down, forest for a
+// lumberjack.
+const vec3 yieldingColour = vec3(0.35, 0.95, 0.2);
+
 // A light ring at the brush's edge, crisp at any distance (at least a pixel
 // and a half wide), and a faint lift inside so the covered ground shows. A
 // chosen building's catchment (mode 3) is the same ring in its colour.
@@ -289,9 +317,11 @@ vec3 biomeColour(int id, int row) {
 // even when the whole draw takes one, and the masked side costs more than the
 // few sums it would skip. Without a brush the blend weight is 0, which keeps
 // the colour exactly.
-vec3 withBrush(vec3 colour, vec2 at) {
+vec3 withBrush(vec3 colour, vec2 at, float yielded) {
     bool shown = (overlayMode == 1 || overlayMode == 3) && mouseRadius > 0.0;
     float d = distance(at, mousePosition);
+    bool yieldShown = overlayMode == 2 || (overlayMode == 3 && d < mouseRadius);
+    colour = mix(colour, yieldingColour, yieldShown ? 0.55 * yielded : 0.0);
     float width = max(1.5 * fwidth(d), 0.02 * mouseRadius);
     float ring = 1.0 - smoothstep(0.5 * width, width, abs(d - mouseRadius));
     float inside = d < mouseRadius ? (overlayMode == 3 ? 0.25 : 0.1) : 0.0;
@@ -425,5 +455,6 @@ void main() {
     float sun = max(dot(bumped, towardsSun), 0.0);
     float sky = 0.6 + 0.4 * bumped.y;
     vec3 colour = ground.rgb * (skyLight * (sky * occlusion) + sunLight * sun) * lightAdjust;
-    fragColour = vec4(withBrush(colour, cells), 1.0);
+    float yielded = overlayMode == 2 || overlayMode == 3 ? overlayYield(b1, b2) : 0.0;
+    fragColour = vec4(withBrush(colour, cells, yielded), 1.0);
 }

@@ -71,7 +71,7 @@ ModelData& Manager::loadChoice(const std::string& name, Choice& choice) {
         if (!choice.fromCache)
             throw;
         // A torn or outdated converted file: the source is still there to import again.
-        std::cout << "Model cache file " << choice.path << " could not be read: " << error.what() << std::endl;
+        std::cerr << "Model cache file " << choice.path << " could not be read: " << error.what() << std::endl;
         DH_ASSERT(false, "cached model could not be read");
         fs::remove(choice.path);
     }
@@ -93,7 +93,7 @@ void Manager::keep(const std::string& name, const ModelData& model) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
         // The model is drawn all the same; it is only imported again next time.
-        std::cout << "Model cache file " << target << " could not be written: " << error.what() << std::endl;
+        std::cerr << "Model cache file " << target << " could not be written: " << error.what() << std::endl;
         DH_ASSERT(false, "could not write the model cache");
     }
 }

@@ -95,7 +95,7 @@ std::vector<std::string> splitLines(const std::string& text) {
 
 [[noreturn]] void failCompiling(const std::string& names, const std::string& reason) {
     const std::string text = "Compiling " + names + "\n" + reason + "\n";
-    std::cout << text << "\n";
+    std::cerr << text << "\n";
     throw Exception(text);
 }
 

@@ -44,7 +44,7 @@ std::filesystem::path capture(State& s, const Event& event, const Scope& scope) 
     const auto json = anonymise(toJson(event, scope, s.options.release), s.options);
     const auto path = writeEventFile(s.options.reportsFolder, event, scope, json);
     if (s.options.debug && debugBuild)
-        std::cout << "crash reports: " << (path.empty() ? "could not write event " + event.id : "wrote " + path.string())
+        std::cerr << "crash reports: " << (path.empty() ? "could not write event " + event.id : "wrote " + path.string())
                   << std::endl;
     if (s.transport)
         s.transport->send(json);

@@ -62,9 +62,9 @@ void Transport::post(const std::string& body) {
     const auto result = client.Post(dsn.storePath(), headers, body, "application/json");
     if (debug) {
         if (result)
-            std::cout << "crash reports: sent, status " << result->status << std::endl;
+            std::cerr << "crash reports: sent, status " << result->status << std::endl;
         else
-            std::cout << "crash reports: not sent: " << httplib::to_string(result.error()) << std::endl;
+            std::cerr << "crash reports: not sent: " << httplib::to_string(result.error()) << std::endl;
     }
 }
 

@@ -13,7 +13,6 @@
 #include "Util/Assert.h"
 
 #include <algorithm>
-#include <iostream>
 
 namespace Simulation::Objects {
 
@@ -150,7 +149,6 @@ void BuildingOperations::upgradeBuilding(Entity entity) {
     Building* building = buildingOf(entity);
     if (!building || building->level >= building->config().maxLevel)
         return;
-    std::cout << "Upgrading building to level=" << building->level + 1 << std::endl;
     ++building->level;
     // An upgrade the store cannot pay leaves the building as it was; only a
     // placement that cannot be paid removes it.
@@ -191,7 +189,6 @@ void BuildingOperations::changeBuildingEnabled(Entity entity, bool enabled) {
     Building* building = buildingOf(entity);
     if (!building)
         return;
-    std::cout << "changeBuildingEnabled enabled=" << (enabled ? 1 : 0) << "\n";
     building->enabled = enabled;
 }
 

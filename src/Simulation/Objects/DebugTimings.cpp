@@ -33,8 +33,7 @@ void DebugTimings::print(glm::ivec2 position, std::ostream& out) const {
 }
 
 void DebugTimings::print(glm::ivec2 position) const {
-    print(position, std::cout);
-    std::cout.flush();
+    print(position, std::cerr);
 }
 
 } // namespace Display::Objects

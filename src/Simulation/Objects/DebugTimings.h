@@ -58,6 +58,7 @@ public:
     // The chunk's lines: its three times (or that it never got there), then
     // one line per sub-type constructed and destroyed, in sub-type order.
     void print(glm::ivec2 position, std::ostream& out) const;
+    // To standard error, where the developer's dumps go.
     void print(glm::ivec2 position) const;
 
 private:

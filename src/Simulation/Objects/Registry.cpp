@@ -64,7 +64,7 @@ void Registry::handleFetchResponse(Data::FetchResponse& response) {
                      std::move(response.array));
 }
 
-void Registry::outputEntityDebug() const { outputEntityDebug(std::cout); }
+void Registry::outputEntityDebug() const { outputEntityDebug(std::cerr); }
 
 void Registry::outputEntityDebug(std::ostream& out) const {
     entities.each([&](Entities::Entity entity) {

@@ -54,7 +54,8 @@ public:
     void replace(Entities::Registry&& registry);
     // Water rows go to the height grid as well; every layer to the data cache.
     void handleFetchResponse(Data::FetchResponse& response);
-    // One line per object, then one per group, to standard output.
+    // One line per object, then one per group; without a stream, to standard
+    // error, where the developer's dumps go.
     void outputEntityDebug() const;
     void outputEntityDebug(std::ostream& out) const;
 

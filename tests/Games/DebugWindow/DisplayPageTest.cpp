@@ -373,18 +373,18 @@ TEST_F(ChunkLinesTest, TheChunkLineShowsTheDepthOfTheLastSortAndMinusOneBefore) 
 
 TEST_F(ChunkLinesTest, DebugChunksPrintsTheChunksUnderTheMouseWithTheirDepth) {
     sortFromTheEast();
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     driver->click(inSection("Debugging", "Debug Chunks"));
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_NE(printed.find("chunks at 130.0 300.0"), std::string::npos) << printed;
     EXPECT_NE(printed.find("density: position 128 256 size 128 128 resolution 1 visible 1"), std::string::npos)
         << printed;
     EXPECT_NE(printed.find("depth 100.0"), std::string::npos) << printed;
 
     page->setMousePosition({10.0f, 0.0f, 10.0f});
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     driver->click(inSection("Debugging", "Debug Chunks"));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "chunks at 10.0 10.0\n") << "nothing lies there";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "chunks at 10.0 10.0\n") << "nothing lies there";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "Games/DefaultHarness.h"
 #include "Games/Campaign/CampaignFiles.h"
 
+#include "Display/Objects/Manager.h"
 #include "Display/SceneWorld.h"
 #include "Games/Campaign.h"
 #include "Games/Components/Campaign/Component.h"
@@ -98,7 +99,14 @@ std::unique_ptr<Simulation::Worlds::World> makeLevelWorld(glm::ivec2 size) {
 // spans as many map units as the shipped ones, so their settlements stand
 // where they were put: the first lesson on the ramp with its pond, the
 // building missions on level land.
-void writeCampaign(const std::filesystem::path& folder) {
+void writeCampaign(const std::filesystem::path& folder, bool shippedLand = false) {
+    if (shippedLand) {
+        std::filesystem::create_directories(folder);
+        for (const auto& entry : std::filesystem::directory_iterator(Util::Config::assetsPath() / "scenarios"))
+            if (entry.path().extension() == ".dhs")
+                std::filesystem::copy_file(entry.path(), folder / entry.path().filename());
+        return;
+    }
     std::filesystem::create_directories(folder);
     auto ramp = SceneSupport::makeSceneWorld(Util::Config::instance(), {128, 128});
     auto level = makeLevelWorld({128, 128});
@@ -592,11 +600,12 @@ class CampaignPlayTest : public RunnerTest {};
 // The game with the test campaign in a fresh home, opened on the campaign
 // page, then played by `play`. `progress` may mark missions won before the
 // page opens, as an earlier game would have left them.
-void playCampaign(std::function<void(CampaignPlay&)> play, std::function<void()> progress = {}) {
-    Harness::scenario = [play, progress](Harness& base) {
+void playCampaign(std::function<void(CampaignPlay&)> play, std::function<void()> progress = {},
+                  bool shippedLand = false) {
+    Harness::scenario = [play, progress, shippedLand](Harness& base) {
         auto& runner = static_cast<CampaignPlay&>(base);
         const std::filesystem::path home = std::getenv("DURNHOLT_RUNNER_TEST_HOME");
-        writeCampaign(home / "scenarios");
+        writeCampaign(home / "scenarios", shippedLand);
         keepCampaign(home);
         if (progress) {
             progress();
@@ -644,6 +653,60 @@ TEST_F(CampaignPlayTest, TheFirstMissionIsWonByPlayingItAndOpensTheSecond) {
                         RUNNER_CHECK(missions->Get(0)->getCompleted() && !missions->Get(1)->getCompleted());
                     }
                 }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// The first mission won, as a progress file of an earlier game has it.
+void markFirstWon() {
+    for (const auto& scenario : keeper()->getScenarios())
+        if (scenario.id == "scenario_first")
+            keeper()->markCompleted(scenario);
+}
+
+// The second mission on the land it ships with: while the player sets a farm
+// down, the land shows the ground that would feed it, and while a lumberjack
+// is set down, the forest the lesson sends the player to.
+TEST_F(CampaignPlayTest, TheSecondMissionsLandShowsWhatABuildingBeingPlacedWouldYield) {
+    EXPECT_EXIT(playCampaign(
+                    [](CampaignPlay& runner) {
+                        if (runner.campaign()) {
+                            pickSecondMission(runner);
+                            startSelected(runner, "settlements");
+                        }
+                        if (!runner.play())
+                            return;
+                        auto& settle = runner.settle();
+                        auto& overlay = runner.play()->getRegistry().get<Display::Manager>().terrainOverlay;
+                        const struct {
+                            B button;
+                            Currency::Type currency;
+                            const char* shot;
+                        } buildings[] = {{B::BUILD_FARM, Currency::FOOD, "campaign_play_placing_farm.png"},
+                                         {B::BUILD_LUMBERJACK, Currency::WOOD, "campaign_play_placing_lumberjack.png"}};
+                        for (const auto& building : buildings) {
+                            if (!runner.buttonOf(building.button) || !runner.buttonOf(building.button)->GetIsVisible())
+                                runner.clickItem(B::BUILD);
+                            RUNNER_CHECK(runner.clickItem(building.button));
+                            RUNNER_CHECK(settle.getState() == SettleComponent::Placing);
+                            // The pointer over the land beside the settlement.
+                            RUNNER_CHECK(runner.until([&] {
+                                runner.moveTo(land);
+                                return settle.getCurrentBuilding() && settle.getCurrentBuilding()->entity.has_value();
+                            }, 120));
+                            // The land's objects (its trees) stand before the picture.
+                            auto& display = runner.play()->getRegistry().get<Display::Manager>();
+                            for (int frame = 0; frame < 120 && !(frame >= 10 && display.objects && display.objects->isReady());
+                                 ++frame)
+                                runner.frames(1);
+                            runner.frames(4);
+                            RUNNER_CHECK(overlay.overlayMode == 3 && overlay.intensityCurrency == building.currency);
+                            runner.screenshot(building.shot);
+                            runner.key(27);
+                            runner.frames(3);
+                            RUNNER_CHECK(settle.getState() != SettleComponent::Placing);
+                        }
+                    },
+                    markFirstWon, true),
                 ::testing::ExitedWithCode(0), "");
 }
 

@@ -129,9 +129,9 @@ TEST(Client, WrittenReportsNameNoPerson) {
     addBreadcrumb({"error", "error", "could not save /home/ann/.local/share/x"});
     Event event;
     event.exceptions.push_back({"assert_failed", "bad /opt/durnholt/src/A.cpp: 3", {}, std::nullopt, {}});
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     const auto path = captureEvent(event);
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = testing::internal::GetCapturedStderr();
     close();
     EXPECT_EQ(contains(printed, "crash reports: wrote"), debugBuild) << printed;
     const std::string report = readFile(path);

@@ -238,8 +238,8 @@ TEST(BuildingOperations, UpgradesGoUpOneLevelWhenPaidAndNeverPastTheLast) {
         } else {
             EXPECT_EQ(settlement.store(), c.held) << c.name;
         }
-        EXPECT_EQ(printed, c.atLastLevel ? "" : "Upgrading building to level=" + std::to_string(level + 1) + "\n")
-            << c.name;
+        // A player's upgrade is no news for standard output.
+        EXPECT_EQ(printed, "") << c.name;
     }
 }
 
@@ -278,7 +278,7 @@ TEST(BuildingOperations, CurrencyEnabledStateAndHopsAreSetOnTheBuilding) {
 
     testing::internal::CaptureStdout();
     settlement.send(ChangeBuildingEnabledRequest::create(settlement.scenario, to, mill, false));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "changeBuildingEnabled enabled=0\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "switching a building off prints nothing";
     EXPECT_FALSE(settlement.building(mill).enabled);
 
     settlement.send(AddHeightAnimationRequest::create(settlement.scenario, to, mill, 400.0f, 6.0f));

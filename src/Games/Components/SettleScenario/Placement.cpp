@@ -120,6 +120,9 @@ void Component::onEscape(void (Component::*handler)()) {
 }
 
 void Component::stateEnterPlacing(Building& b) {
+    // The land shows where the building's currency is yielded from the first
+    // frame of placing, before the catchment follows the pointer.
+    display.terrainOverlay.setIntensityCurrency(std::int32_t(b.producedCurrency()));
     display.terrainOverlay.setOverlayMode(2);
     costDisplay = 4;
     currentBuilding = &b;

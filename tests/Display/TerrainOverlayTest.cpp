@@ -33,6 +33,8 @@ const Files terrainPrograms[] = {
     {"meshes/ice.vert", "meshes/ice.frag"},
     {"meshes/shader_mesh/vert.vert", "meshes/shader_mesh/rainfall.frag"},
     {"meshes/land_opt.vert", "meshes/land_opt.frag"},
+    {"default.vert", "meshes/land_deferred.frag"},
+    {"default.vert", "meshes/land_deferred_opt.frag"},
 };
 
 Kit::gl::GlslProgRef program(const Files& files) {

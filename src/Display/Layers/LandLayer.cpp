@@ -24,7 +24,8 @@ namespace {
 // A rectangle over the whole viewport that reaches the program only where
 // the frame holds something drawn: at the depth the frame was cleared to,
 // passing where the depth differs. The software rasteriser skips the blocks
-// that fail before their program runs, so the sky costs next to nothing.
+// that fail before their program runs, so the sky costs next to nothing;
+// what else the frame holds, the program leaves out.
 void coverViewport() {
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -54,41 +55,50 @@ LandLayer::LandLayer(std::string name, glm::ivec2 chunkSize, Graphics::Terrain::
     : Layer(std::move(name), chunkSize, provider) {}
 
 void LandLayer::drawChunks(const Graphics::Lighting& lighting) {
+    fromPoints = 0;
     const bool wireframe = Simulation::Tools::DisplaySettings::instance().wireframe.load();
-    if (shadedOnceAPixel && !wireframe && renderOrder != ChunkRenderOrder::FarthestFirst && points.follow())
-        drawInTwoPasses(lighting);
-    else
+    if (!shadedOnceAPixel || wireframe || renderOrder == ChunkRenderOrder::FarthestFirst || !points.follow()) {
         Layer::drawChunks(lighting);
+        return;
+    }
+    std::vector<Chunk*> direct;
+    if (Graphics::Terrain::LandMesh* shading = drawPoints(lighting, direct))
+        shading->shadeSurfacePoints(lighting, 1.0f, *points.texture(), coverViewport);
+    // The near ground's triangles are large on screen and waste little of
+    // the blocks they touch: drawn directly, over the distant ground's depth.
+    for (Chunk* chunk : direct)
+        chunk->draw(lighting);
 }
 
-void LandLayer::drawInTwoPasses(const Graphics::Lighting& lighting) {
-    // Group n + 1 is shaded by the draw of the group's first chunk.
-    std::vector<std::vector<std::int64_t>> keys;
-    std::vector<Graphics::Terrain::LandMesh*> shaders;
-    {
-        Kit::gl::ScopedFramebuffer bound(points.framebuffer());
-        points.clear();
-        for (const ChunkNode& node : drawList) {
-            Chunk* chunk = findChunk(node);
-            if (!chunk)
-                continue;
-            prepareChunk(*chunk, lighting);
-            auto* land = dynamic_cast<Graphics::Terrain::LandMesh*>(chunk->mesh.get());
-            if (!chunk->visible || !land || !land->drawable())
-                continue;
-            auto key = land->shadingKey();
-            const auto found = std::find(keys.begin(), keys.end(), key);
-            const auto group = std::size_t(found - keys.begin());
-            if (found == keys.end()) {
-                keys.push_back(std::move(key));
-                shaders.push_back(land);
-            }
-            glPolygonOffset(0.0f, float(chunk->depthOffset));
-            land->drawSurfacePoints(lighting, float(group + 1));
+Graphics::Terrain::LandMesh* LandLayer::drawPoints(const Graphics::Lighting& lighting, std::vector<Chunk*>& direct) {
+    Graphics::Terrain::LandMesh* shading = nullptr;
+    std::vector<std::int64_t> key;
+    Kit::gl::ScopedFramebuffer bound(points.framebuffer());
+    points.clear();
+    for (const ChunkNode& node : drawList) {
+        Chunk* chunk = findChunk(node);
+        if (!chunk)
+            continue;
+        prepareChunk(*chunk, lighting);
+        auto* land = dynamic_cast<Graphics::Terrain::LandMesh*>(chunk->mesh.get());
+        // Only the distant ground is shaded from the points, and only the
+        // chunks that read what the first of them reads (one draw shades
+        // them all).
+        const bool points = land && chunk->visible && land->drawable() && land->drawsDistant() &&
+                            (!shading || land->shadingKey() == key);
+        if (!points) {
+            direct.push_back(chunk);
+            continue;
         }
+        if (!shading) {
+            shading = land;
+            key = land->shadingKey();
+        }
+        glPolygonOffset(0.0f, float(chunk->depthOffset));
+        land->drawSurfacePoints(lighting, 1.0f);
+        ++fromPoints;
     }
-    for (std::size_t group = 0; group < shaders.size(); ++group)
-        shaders[group]->shadeSurfacePoints(lighting, float(group + 1), *points.texture(), coverViewport);
+    return shading;
 }
 
 } // namespace Display::Layers

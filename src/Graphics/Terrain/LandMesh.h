@@ -47,6 +47,8 @@ public:
     // then one draw over the frame shades every pixel of that group once.
     // Whether the chunk has all it needs to draw either way.
     bool drawable() const;
+    // Whether it is drawn with the distant ground's program this frame.
+    bool drawsDistant() const;
     void drawSurfacePoints(const Lighting& lighting, float group);
     // `cover` draws the rectangle over the frame with the bound program.
     void shadeSurfacePoints(const Lighting& lighting, float group, const Kit::gl::TextureBase& points,
@@ -79,7 +81,6 @@ private:
     void drawGeometry(bool distant);
     void drawCells(Kit::gl::Batch& drawn);
     std::vector<std::pair<std::shared_ptr<Kit::gl::TextureBase>, uint8_t>> boundTextures() const;
-    bool drawsDistant() const;
 
     Kit::gl::BatchRef batch;
     Kit::gl::BatchRef distantBatch;

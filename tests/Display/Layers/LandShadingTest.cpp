@@ -1,6 +1,7 @@
-// The land drawn in two passes (its ground points first, then the ground's
-// shading once a visible pixel) must give the picture the chunks drawn
-// directly with the ground program give. The same paused scene world and
+// The distant ground drawn in two passes (its ground points first, then the
+// ground's shading once a visible pixel, the near ground drawn directly
+// after it) must give the picture the chunks drawn directly with their
+// ground programs give. The same paused scene world and
 // camera are drawn both ways by the real display on a headless context,
 // with the land alone and with every layer (those drawn after the land test
 // against the depth its first pass leaves), from several views, and the two
@@ -159,6 +160,7 @@ TEST_F(LandShading, TheGroundShadedOnceAPixelLooksAsTheChunksDrawnDirectly) {
             settle();
             const Kit::Surface8u direct = pictureWith(everyLayer, false);
             const Kit::Surface8u twoPasses = pictureWith(everyLayer, true);
+            EXPECT_GT(land->chunksShadedFromPoints(), 0u) << "the view holds distant ground";
             const Kit::Surface8u bare = [&] {
                 land->visible = false;
                 Kit::Surface8u drawn = pictureWith(false, true);
@@ -188,6 +190,7 @@ TEST_F(LandShading, AMultisampledFrameDrawsTheChunksDirectly) {
     ASSERT_GT(display->mainFramebuffer->getSamples(), 0);
     const Kit::Surface8u direct = pictureWith(false, false);
     const Kit::Surface8u switched = pictureWith(false, true);
+    EXPECT_EQ(land->chunksShadedFromPoints(), 0u);
     const Difference difference = compare(direct, switched);
     EXPECT_EQ(difference.meanLevels, 0.0);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));

@@ -108,9 +108,6 @@ const std::vector<ProgramRequest>& precompiledPrograms() {
         render("meshes/map_side.vert", "meshes/map_side.frag"),
         render("meshes/land.vert", "meshes/land.frag"),
         render("meshes/land_opt.vert", "meshes/land_opt.frag"),
-        render("meshes/land.vert", "meshes/land_points.frag"),
-        render("default.vert", "meshes/land_deferred.frag"),
-        render("default.vert", "meshes/land_deferred_opt.frag"),
         compute("meshes/cell_diagonals.glsl"),
         render("meshes/biomes/trees.vert", "meshes/biomes/biome.frag", "meshes/biomes/biome.geom"),
         render("meshes/biomes/trees.vert", "meshes/biomes/biome_multiview.frag", "meshes/biomes/biome_multiview.geom"),
@@ -142,6 +139,10 @@ const std::vector<ProgramRequest>& precompiledPrograms() {
         render("game.vert", "game.frag"),
         render("game.vert", "passes/topographic.frag"),
         render("game.vert", "passes/rainfall.frag"),
+        // The distant ground's two passes: its points, and its shading from them.
+        render("meshes/land.vert", "meshes/land_points.frag"),
+        render("default.vert", "meshes/land_deferred.frag"),
+        render("default.vert", "meshes/land_deferred_opt.frag"),
     };
     return list;
 }

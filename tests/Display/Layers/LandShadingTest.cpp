@@ -180,6 +180,35 @@ TEST_F(LandShading, TheGroundShadedOnceAPixelLooksAsTheChunksDrawnDirectly) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+// The brush's ring, a line a pixel and a half wide at any distance, takes
+// its width from how far the ground moves between pixels: on the distant
+// ground shaded from its points it is as wide as on the chunks drawn
+// directly, with and without the brush.
+TEST_F(LandShading, TheBrushRingIsDrawnAsOnTheChunksDrawnDirectly) {
+    ASSERT_NE(land, nullptr);
+    camera.place(views[0].eye, views[0].centre);
+    settle();
+    const glm::vec3 bowl = worldPoint(bowlCentre(cells), pondLevel);
+    const Kit::Surface8u plain = pictureWith(false, true);
+    display->terrainOverlay.setOverlayMode(1);
+    display->terrainOverlay.setMouse({bowl.x, bowl.z}, 600.0f);
+    const Kit::Surface8u direct = pictureWith(false, false);
+    const Kit::Surface8u twoPasses = pictureWith(false, true);
+    EXPECT_GT(land->chunksShadedFromPoints(), 0u);
+    display->terrainOverlay.setOverlayMode(0);
+    display->terrainOverlay.setMouse({-99999.0f, -99999.0f}, 0.0f);
+    const Difference difference = compare(direct, twoPasses);
+    save(direct, "brush_direct");
+    save(twoPasses, "brush_two_passes");
+    save(difference.picture, "brush_difference");
+    EXPECT_GT(compare(plain, twoPasses).changedShare, 0.001) << "the ring is in view";
+    EXPECT_LE(difference.meanLevels, 1.0);
+    EXPECT_LE(difference.changedShare, 0.01);
+    std::cout << "brush: mean " << difference.meanLevels << " levels, " << 100.0 * difference.changedShare
+              << " % of pixels more than 4 levels off\n";
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 // With four samples a pixel the ground's points would give every sample of
 // a pixel one point: the land draws its chunks directly, whatever the switch.
 TEST_F(LandShading, AMultisampledFrameDrawsTheChunksDirectly) {

@@ -1,13 +1,15 @@
 // The ground's colour: soil, sand and the rock beneath where slopes expose it,
 // biome ground cover over the soil, all lit by the sun and the sky.
 //
-// Two programs are built from this file. A chunk whose nearest point lies
+// Three programs are built from this file. A chunk whose nearest point lies
 // beyond the distance where the fine surface detail has faded out is drawn
 // with DISTANT_GROUND defined: parallax and bump shading are left out (there
 // they add nothing), each surface layer is one sample seen from above, as at
 // that distance the mipmaps have averaged the texture to its colour and the
 // side projections and the second, wide sample only cost time, and the
-// surface's height and normal come from four texels instead of twelve.
+// surface's height and normal come from four texels instead of twelve. With
+// DEFERRED_GROUND defined as well, that distant ground is shaded once a pixel
+// from the points the land's first pass wrote (see the land layer).
 
 #include "meshes/land_common.glsl"
 #include "generated/layer_layout.glsl"
@@ -15,11 +17,11 @@
 #include "operations/rock_depths/texel.glsl"
 
 #ifdef DEFERRED_GROUND
-// Drawn over the whole frame after the land's first pass, once for each
-// group of chunks that share their data textures: a pixel takes its ground
-// point from that pass and is shaded by the draw of its chunk's group. The
-// draw hands worldOffset as zero, so that the points' cells stand where the
-// chunk's local position would.
+// Drawn over the whole frame after the land's first pass, for the chunks
+// that read the same data textures: a pixel takes its ground point from that
+// pass, and only the pixels of that group are shaded. The draw hands
+// worldOffset as zero, so that the points' cells stand where the chunk's
+// local position would.
 uniform sampler2DRect surfacePoints;  // cells x, cells z, height drawn, group
 uniform float surfaceGroup;
 uniform ivec3 renderOrigin;           // the cell the meshes place their vertices from
@@ -189,13 +191,6 @@ vec3 pointStep(ivec2 pixel, ivec2 axis, vec3 here, vec3 inBlock, bool blockIsLan
     return within <= across ? (within < none ? inBlock : vec3(0.0)) : outside;
 }
 
-// Whether the block's own derivatives agree with the steps: then they may
-// be taken for what has no step of its own (the parallax shift).
-bool blockIsOneSurface(vec3 point) {
-    vec3 across = dFdx(point), up = dFdy(point);
-    return length(across - pointDx) <= 0.25 * length(pointDx) + 1e-4 &&
-           length(up - pointDy) <= 0.25 * length(pointDy) + 1e-4;
-}
 #endif
 
 // The ground is a weighted sum of surface layers seen along up to three
@@ -437,12 +432,6 @@ void main() {
     vec2 shift = parallaxShift(p, view, dominant, detail * step(0.6, n.y));
     shiftDx = dFdx(shift);
     shiftDy = dFdy(shift);
-#ifdef DEFERRED_GROUND
-    if (!blockIsOneSurface(vec3(cells.x, worldPosition.y, cells.y))) {
-        shiftDx = vec2(0.0);
-        shiftDy = vec2(0.0);
-    }
-#endif
 #endif
 
     // Low ground near the sea is sand; slopes show the rock beneath, and

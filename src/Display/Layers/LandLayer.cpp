@@ -84,9 +84,9 @@ Graphics::Terrain::LandMesh* LandLayer::drawPoints(const Graphics::Lighting& lig
         // Only the distant ground is shaded from the points, and only the
         // chunks that read what the first of them reads (one draw shades
         // them all).
-        const bool points = land && chunk->visible && land->drawable() && land->drawsDistant() &&
+        const bool fromPointsNow = land && chunk->visible && land->drawable() && land->drawsDistant() &&
                             (!shading || land->shadingKey() == key);
-        if (!points) {
+        if (!fromPointsNow) {
             direct.push_back(chunk);
             continue;
         }

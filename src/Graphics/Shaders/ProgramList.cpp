@@ -141,8 +141,7 @@ const std::vector<ProgramRequest>& precompiledPrograms() {
         render("game.vert", "passes/rainfall.frag"),
         // The distant ground's two passes: its points, and its shading from them.
         render("meshes/land.vert", "meshes/land_points.frag"),
-        render("default.vert", "meshes/land_deferred.frag"),
-        render("default.vert", "meshes/land_deferred_opt.frag"),
+        render("default.vert", "meshes/land_distant_points.frag"),
     };
     return list;
 }

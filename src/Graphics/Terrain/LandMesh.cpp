@@ -102,9 +102,8 @@ LandMesh::LandMesh(glm::ivec2 size, glm::ivec3 chunkPosition, int32_t resolution
       program(Shaders::Manager::instance().getProgram("meshes/land.vert", "meshes/land.frag")),
       distantProgram(Shaders::Manager::instance().getProgram("meshes/land_opt.vert", "meshes/land_opt.frag")),
       pointsProgram(Shaders::Manager::instance().getProgram("meshes/land.vert", "meshes/land_points.frag")),
-      pointsShadingProgram(Shaders::Manager::instance().getProgram("default.vert", "meshes/land_deferred.frag")),
-      distantPointsShadingProgram(
-          Shaders::Manager::instance().getProgram("default.vert", "meshes/land_deferred_opt.frag")),
+      pointsShadingProgram(
+          Shaders::Manager::instance().getProgram("default.vert", "meshes/land_distant_points.frag")),
       displayManager(displayManager), performanceSettings(&defaultPerformanceSettings()) {
     waterOffsetSlot = 2;
     auto& textures = Textures::Manager::instance();
@@ -176,7 +175,7 @@ void LandMesh::shadeSurfacePoints(const Lighting& lighting, float group, const K
         return;
     auto* biomes = BiomeTextures::current();
     overlayTextures = biomes ? biomes->overlayTextures() : nullptr;
-    const Kit::gl::GlslProgRef& used = drawsDistant() ? distantPointsShadingProgram : pointsShadingProgram;
+    const Kit::gl::GlslProgRef& used = pointsShadingProgram;
     lighting.setUniforms(used);
     setUniforms(used, lighting);
     // The points hold whole cells, not cells from this chunk's first one.

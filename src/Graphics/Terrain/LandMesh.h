@@ -41,10 +41,11 @@ public:
     // The program this chunk is drawn with at its distance of this frame.
     const Kit::gl::GlslProgRef& programForDistance() const;
 
-    // The land in two passes (the land layer's choice on a single-sampled
-    // frame): the chunk's triangles first write the ground point each pixel
-    // they win shows, marked with a shading group, into the points texture;
-    // then one draw over the frame shades every pixel of that group once.
+    // The distant ground in two passes (the land layer's choice on a
+    // single-sampled frame): the chunk's triangles first write the ground
+    // point each pixel they win shows, marked with a shading group, into the
+    // points texture; then one draw over the frame shades every pixel of that
+    // group once with the distant ground's program.
     // Whether the chunk has all it needs to draw either way.
     bool drawable() const;
     // Whether it is drawn with the distant ground's program this frame.
@@ -61,11 +62,10 @@ public:
     Kit::gl::GlslProgRef program;
     // The same ground for chunks wholly beyond the fine detail.
     Kit::gl::GlslProgRef distantProgram;
-    // The two passes' programs: the points, and the near and distant ground
-    // shaded from them.
+    // The two passes' programs: the points, and the distant ground shaded
+    // from them.
     Kit::gl::GlslProgRef pointsProgram;
     Kit::gl::GlslProgRef pointsShadingProgram;
-    Kit::gl::GlslProgRef distantPointsShadingProgram;
     DataTextureProvider* displayManager;
     Kit::gl::Texture3dRef surfaceTextures;
     Kit::gl::Texture3dRef biomeNoise;

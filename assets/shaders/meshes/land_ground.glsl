@@ -1,13 +1,15 @@
 // The ground's colour: soil, sand and the rock beneath where slopes expose it,
 // biome ground cover over the soil, all lit by the sun and the sky.
 //
-// Two programs are built from this file. A chunk whose nearest point lies
+// Three programs are built from this file. A chunk whose nearest point lies
 // beyond the distance where the fine surface detail has faded out is drawn
 // with DISTANT_GROUND defined: parallax and bump shading are left out (there
 // they add nothing), each surface layer is one sample seen from above, as at
 // that distance the mipmaps have averaged the texture to its colour and the
 // side projections and the second, wide sample only cost time, and the
-// surface's height and normal come from four texels instead of twelve.
+// surface's height and normal come from four texels instead of twelve. With
+// DEFERRED_GROUND defined as well, that distant ground is shaded once a pixel
+// from the points the land's first pass wrote (see the land layer).
 
 #include "meshes/land_common.glsl"
 #include "generated/layer_layout.glsl"
@@ -15,9 +17,22 @@
 #include "operations/rock_depths/texel.glsl"
 #include "operations/plants/biome_buffers.glsl"
 
+#ifdef DEFERRED_GROUND
+// Drawn over the whole frame after the land's first pass, for the chunks
+// that read the same data textures: a pixel takes its ground point from that
+// pass, and only the pixels of that group are shaded. The draw hands
+// worldOffset as zero, so that the points' cells stand where the chunk's
+// local position would.
+uniform sampler2DRect surfacePoints;  // cells x, cells z, height drawn, group
+uniform float surfaceGroup;
+uniform ivec3 renderOrigin;           // the cell the meshes place their vertices from
+vec3 worldPosition;
+vec2 localPosition;
+#else
 in vec3 worldPosition;
 in vec2 localPosition;
 flat in int corner;
+#endif
 out vec4 fragColour;
 
 // Layers: 0 mud, 1 sand, 2 sandstone, 3 hardened lava, 4 sandstone cliff, 5 forest floor.
@@ -151,6 +166,37 @@ float smoothNoise(vec2 p) {
 // in; low-frequency noise, worked out once per fragment.
 float tilingMix = 0.0;
 
+// How far the ground point (cells x, height, cells z) and the parallax
+// shift move from this pixel to the next one across (x) and up (y): what
+// picks the textures' levels and the widths of the fine lines.
+vec3 pointDx = vec3(0.0), pointDy = vec3(0.0);
+vec2 shiftDx = vec2(0.0), shiftDy = vec2(0.0);
+
+#ifdef DEFERRED_GROUND
+vec3 pointOf(vec4 texel) {
+    return vec3(texel.x, texel.z, texel.y);
+}
+
+// The step to the next pixel along `axis`: of the two neighbours, the one
+// whose point lies nearer. Across the outline of a hill the ground beyond is
+// no neighbour of this pixel's, yet the rasteriser's derivatives (`inBlock`)
+// take the other pixel of its block of four, wherever that lies; the
+// neighbour on the other side is read from the points.
+vec3 pointStep(ivec2 pixel, ivec2 axis, vec3 here, vec3 inBlock, bool blockIsLand) {
+    bool firstOfBlock = ((pixel.x * axis.x + pixel.y * axis.y) & 1) == 0;
+    ivec2 wanted = firstOfBlock ? pixel - axis : pixel + axis;
+    ivec2 at = clamp(wanted, ivec2(0), textureSize(surfacePoints) - 1);
+    vec4 texel = texelFetch(surfacePoints, at);
+    vec3 outside = firstOfBlock ? here - pointOf(texel) : pointOf(texel) - here;
+    // A neighbour off the frame, or where no land was drawn, gives no step.
+    const float none = 1e30;
+    float across = at == wanted && texel.w > 0.0 ? dot(outside, outside) : none;
+    float within = blockIsLand ? dot(inBlock, inBlock) : none;
+    return within <= across ? (within < none ? inBlock : vec3(0.0)) : outside;
+}
+
+#endif
+
 // The ground is a weighted sum of surface layers seen along up to three
 // axes. Every (layer, axis) pair with weight is one planar sample (two with
 // the tiling enhancement, a second rotated and larger so repeats do not line
@@ -172,10 +218,12 @@ SurfaceAxes surfaceAxes(vec3 p, vec3 n, vec2 shift) {
     axes.uv[0] = p.xz * scale + shift;
     axes.uv[1] = p.zy * scale;
     axes.uv[2] = p.xy * scale;
-    for (int a = 0; a < 3; ++a) {
-        axes.dx[a] = dFdx(axes.uv[a]);
-        axes.dy[a] = dFdy(axes.uv[a]);
-    }
+    axes.dx[0] = pointDx.xz * scale + shiftDx;
+    axes.dy[0] = pointDy.xz * scale + shiftDy;
+    axes.dx[1] = pointDx.zy * scale;
+    axes.dy[1] = pointDy.zy * scale;
+    axes.dx[2] = pointDx.xy * scale;
+    axes.dy[2] = pointDy.xy * scale;
     axes.weights = vec3(1.0, 0.0, 0.0);
 #ifndef DISTANT_GROUND
     if (TRIPLANAR_TEXTURING && topDownMode == 0) {
@@ -260,7 +308,7 @@ vec2 parallaxShift(vec3 p, vec3 view, int layer, float strength) {
     // it, none. The loop runs as often as the busiest fragment of a block
     // needs, so distant blocks take few samples or none.
     vec2 travelCells = view.xz / max(view.y, 0.2) * BUMP_MAPPING_DISPLACEMENT_HEIGHT;
-    vec2 footprint = fwidth(p.xz);
+    vec2 footprint = abs(pointDx.xz) + abs(pointDy.xz);
     float quarterPixel = 0.25 * max(footprint.x, footprint.y);
     steps = min(steps, int(ceil(length(travelCells) / max(quarterPixel, 1e-6))));
     if (steps < 2 || BUMP_MAPPING_DISPLACEMENT_HEIGHT <= 0.0)
@@ -322,7 +370,13 @@ vec3 withBrush(vec3 colour, vec2 at, float yielded) {
     float d = distance(at, mousePosition);
     bool yieldShown = overlayMode == 2 || (overlayMode == 3 && d < mouseRadius);
     colour = mix(colour, yieldingColour, yieldShown ? 0.55 * yielded : 0.0);
-    float width = max(1.5 * fwidth(d), 0.02 * mouseRadius);
+#ifdef DEFERRED_GROUND
+    vec2 away = (at - mousePosition) / max(d, 1e-6);
+    float across = abs(dot(away, pointDx.xz)) + abs(dot(away, pointDy.xz));
+#else
+    float across = fwidth(d);
+#endif
+    float width = max(1.5 * across, 0.02 * mouseRadius);
     float ring = 1.0 - smoothstep(0.5 * width, width, abs(d - mouseRadius));
     float inside = d < mouseRadius ? (overlayMode == 3 ? 0.25 : 0.1) : 0.0;
     vec3 tint = overlayMode == 3 ? buildingColour.rgb : vec3(1.0);
@@ -330,6 +384,21 @@ vec3 withBrush(vec3 colour, vec2 at, float yielded) {
 }
 
 void main() {
+#ifdef DEFERRED_GROUND
+    {
+        ivec2 pixel = ivec2(gl_FragCoord.xy);
+        vec4 point = texelFetch(surfacePoints, pixel);
+        localPosition = point.xy;
+        worldPosition = vec3(point.x - float(renderOrigin.x), point.z, point.y - float(renderOrigin.z));
+        // Before the discard, while every pixel of the block still runs.
+        vec3 drawn = pointOf(point);
+        float land = point.w > 0.0 ? 1.0 : 0.0;
+        pointDx = pointStep(pixel, ivec2(1, 0), drawn, dFdxFine(drawn), dFdxFine(land) == 0.0);
+        pointDy = pointStep(pixel, ivec2(0, 1), drawn, dFdyFine(drawn), dFdyFine(land) == 0.0);
+        if (point.w != surfaceGroup)
+            discard;
+    }
+#endif
     vec2 cells = vec2(worldOffset.xz) + localPosition;
     float height;
     vec3 n;
@@ -355,6 +424,10 @@ void main() {
     terrainSurface(localPosition, height, n);
 #endif
     vec3 p = vec3(cells.x, height, cells.y);
+#ifndef DEFERRED_GROUND
+    pointDx = dFdx(p);
+    pointDy = dFdy(p);
+#endif
 #ifndef DISTANT_GROUND
     if (USE_TEXTURE_TILING_ENHANCEMENTS)
         tilingMix = 0.25 + 0.5 * smoothNoise(p.xz / max(TEXTURE_SIZE, 0.001) * 0.031);
@@ -387,6 +460,8 @@ void main() {
     vec2 shift = vec2(0.0);
 #else
     vec2 shift = parallaxShift(p, view, dominant, detail * step(0.6, n.y));
+    shiftDx = dFdx(shift);
+    shiftDy = dFdy(shift);
 #endif
 
     // Low ground near the sea is sand; slopes show the rock beneath, and
@@ -406,7 +481,11 @@ void main() {
     vec3 coverTint;
     float coverage;
     {
+#ifdef DEFERRED_GROUND
+        float jitter = textureGrad(biomeNoiseTexture, vec3(cells / 64.0, 0.0), pointDx.xz / 64.0, pointDy.xz / 64.0).r - 0.5;
+#else
         float jitter = texture(biomeNoiseTexture, vec3(cells / 64.0, 0.0)).r - 0.5;
+#endif
         float share2 = clamp(coverage2 / max(coverage1 + coverage2, 0.001) + jitter * 0.6, 0.0, 1.0);
         vec3 tint = mix(biomeColour(id1, BIOME_PALETTE_GROUND), biomeColour(id2, BIOME_PALETTE_GROUND), share2);
         coverage = clamp(max(coverage1, coverage2) + jitter * 0.4, 0.0, 1.0) * (1.0 - exposure);
@@ -414,7 +493,7 @@ void main() {
         // afar they would shimmer, so they fade out once a pixel covers
         // more than a texel of them.
         vec2 overlayUv = cells / 16.0;
-        vec2 footprint = fwidth(overlayUv) * vec2(textureSize(overlayTextures, 0).xy);
+        vec2 footprint = (abs(pointDx.xz) + abs(pointDy.xz)) / 16.0 * vec2(textureSize(overlayTextures, 0).xy);
         float overlayFade = 1.0 - smoothstep(0.5, 1.0, max(footprint.x, footprint.y));
         vec4 overlay = texture(overlayTextures, vec3(overlayUv, float(share2 > 0.5 ? id2 : id1)));
         coverTint = tint * 2.2 * mix(vec3(1.0), overlay.rgb * 1.6, overlay.a * 0.35 * overlayFade);

@@ -3,6 +3,7 @@
 #include "Display/Layers/DepthSorting/AsyncIndicesProvider.h"
 #include "Display/Layers/Grass.h"
 #include "Display/Layers/Ice.h"
+#include "Display/Layers/LandLayer.h"
 #include "Display/Layers/Lava.h"
 #include "Display/Layers/Water.h"
 #include "Graphics/Terrain/Biomes/ForestMeshPool.h"
@@ -85,7 +86,7 @@ Pool* surfacePool(const CatalogueContext& context, Layer& layer) {
 }
 
 std::shared_ptr<Layer> land(const CatalogueContext& context, bool detailed) {
-    auto layer = std::make_shared<Layer>("land", context.chunkSize, context.provider);
+    auto layer = std::make_shared<LandLayer>("land", context.chunkSize, context.provider);
     const float lod2 = context.levelOfDetail2 ? context.levelOfDetail2() : 0.0f;
     std::vector<Resolution> list;
     if (detailed) {

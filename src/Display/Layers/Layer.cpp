@@ -251,6 +251,11 @@ void Layer::draw(const Graphics::Lighting& lighting) {
         shared.mesh->prepareDraws(drawn);
     }
     shared.begin(lighting);
+    drawChunks(lighting);
+    shared.end();
+}
+
+void Layer::drawChunks(const Graphics::Lighting& lighting) {
     const glm::ivec3 origin = lighting.cameraGlobalOffset;
     for (const ChunkNode& node : drawList) {
         Chunk* chunk = findChunk(node);
@@ -265,7 +270,6 @@ void Layer::draw(const Graphics::Lighting& lighting) {
         prepareChunk(*chunk, lighting);
         chunk->draw(lighting);
     }
-    shared.end();
 }
 
 std::vector<const Chunk*> Layer::chunksAt(glm::vec2 point) const {

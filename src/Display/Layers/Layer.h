@@ -109,10 +109,12 @@ public:
 protected:
     Chunk* createChunk(const ChunkNode& node);
     void sortDrawList();
+    Chunk* findChunk(const ChunkNode& node) const;
+    // The chunks of the draw list, between the first ready chunk's begin and end.
+    virtual void drawChunks(const Graphics::Lighting& lighting);
 
 private:
     bool isHidden(const ChunkNode& node, const Chunk& chunk) const;
-    Chunk* findChunk(const ChunkNode& node) const;
     // Keeps, or makes, the node's chunk and files it for drawing.
     Chunk* takeNode(const ChunkNode& node);
     void fillUncoveredQuadrants(const ChunkSet& visibleChunks, const ChunkNode& node);

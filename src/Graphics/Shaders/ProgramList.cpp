@@ -139,6 +139,9 @@ const std::vector<ProgramRequest>& precompiledPrograms() {
         render("game.vert", "game.frag"),
         render("game.vert", "passes/topographic.frag"),
         render("game.vert", "passes/rainfall.frag"),
+        // The distant ground's two passes: its points, and its shading from them.
+        render("meshes/land.vert", "meshes/land_points.frag"),
+        render("default.vert", "meshes/land_distant_points.frag"),
     };
     return list;
 }

@@ -18,6 +18,8 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include <string>
 #include <utility>
@@ -40,6 +42,7 @@ enum Unit : uint8_t {
     grassDataUnit = 10,
     rockDepthsUnit = 11,
     overlayUnit = 12,
+    surfacePointsUnit = 13,
 };
 
 // Loaded ahead so that the first frames of the other terrain kinds do not
@@ -98,6 +101,9 @@ LandMesh::LandMesh(glm::ivec2 size, glm::ivec3 chunkPosition, int32_t resolution
     : Mesh(size, chunkPosition, resolution, std::move(textureSet)), geometry(std::move(geometry)),
       program(Shaders::Manager::instance().getProgram("meshes/land.vert", "meshes/land.frag")),
       distantProgram(Shaders::Manager::instance().getProgram("meshes/land_opt.vert", "meshes/land_opt.frag")),
+      pointsProgram(Shaders::Manager::instance().getProgram("meshes/land.vert", "meshes/land_points.frag")),
+      pointsShadingProgram(
+          Shaders::Manager::instance().getProgram("default.vert", "meshes/land_distant_points.frag")),
       displayManager(displayManager), performanceSettings(&defaultPerformanceSettings()) {
     waterOffsetSlot = 2;
     auto& textures = Textures::Manager::instance();
@@ -143,6 +149,71 @@ const Kit::gl::GlslProgRef& LandMesh::programForDistance() const {
     // The chunk's nearest point is its distance, so beyond the fade every
     // fragment of it would have shown no fine detail.
     return distantProgram && drawsDistantGround(getDetail(), *performanceSettings) ? distantProgram : program;
+}
+
+bool LandMesh::drawsDistant() const { return programForDistance() == distantProgram; }
+
+bool LandMesh::drawable() const {
+    return geometry && ready && dataTextures.size() == dataTextureCount && hasDrawableTextures();
+}
+
+void LandMesh::drawSurfacePoints(const Lighting& lighting, float group) {
+    if (!drawable())
+        return;
+    // Placed as the ground program places them: the same uniforms, of which
+    // the points' program reads the vertices' share.
+    setUniforms(pointsProgram, lighting);
+    pointsProgram->uniform("surfaceGroup", group);
+    if (!pointsBatch)
+        pointsBatch = Kit::gl::Batch::create(geometry, pointsProgram);
+    drawCells(*pointsBatch);
+}
+
+void LandMesh::shadeSurfacePoints(const Lighting& lighting, float group, const Kit::gl::TextureBase& points,
+                                  const std::function<void()>& cover) {
+    if (!drawable())
+        return;
+    auto* biomes = BiomeTextures::current();
+    overlayTextures = biomes ? biomes->overlayTextures() : nullptr;
+    const Kit::gl::GlslProgRef& used = pointsShadingProgram;
+    lighting.setUniforms(used);
+    setUniforms(used, lighting);
+    // The points hold whole cells, not cells from this chunk's first one.
+    used->uniform("worldOffset", glm::ivec3(0));
+    used->uniform("renderOrigin", lighting.cameraGlobalOffset);
+    used->uniform("surfacePoints", int(surfacePointsUnit));
+    used->uniform("surfaceGroup", group);
+    if (biomes)
+        biomes->bindBuffers();
+    const auto bound = boundTextures();
+    for (const auto& [texture, unit] : bound)
+        if (texture)
+            texture->bind(unit);
+    points.bind(surfacePointsUnit);
+    {
+        Kit::gl::ScopedGlslProg use(used);
+        cover();
+    }
+    points.unbind(surfacePointsUnit);
+    for (const auto& [texture, unit] : bound)
+        if (texture)
+            texture->unbind(unit);
+}
+
+std::vector<int64_t> LandMesh::shadingKey() const {
+    const auto id = [](const auto& texture) { return texture ? int64_t(texture->getId()) : int64_t(0); };
+    std::vector<int64_t> key{drawsDistant(),
+                             renderCoverages,
+                             textureSet.textureSize,
+                             textureSet.topDownMode,
+                             int64_t(std::bit_cast<uint32_t>(textureSet.lightAdjust)),
+                             int64_t(reinterpret_cast<std::uintptr_t>(performanceSettings)),
+                             id(surfaceTextures),
+                             id(biomeNoise)};
+    for (const DataTexture& data : dataTextures)
+        key.insert(key.end(), {id(data.texture), id(data.alternativeTexture), data.offset.x, data.offset.y,
+                               data.size.x, data.size.y, data.resolution});
+    return key;
 }
 
 void LandMesh::draw(const Lighting& lighting) {
@@ -215,9 +286,9 @@ bool LandMesh::hasDrawableTextures() const {
     return true;
 }
 
-void LandMesh::drawGeometry(bool distant) {
+std::vector<std::pair<std::shared_ptr<Kit::gl::TextureBase>, uint8_t>> LandMesh::boundTextures() const {
     auto* biomes = BiomeTextures::current();
-    std::vector<std::pair<std::shared_ptr<Kit::gl::TextureBase>, uint8_t>> bound{
+    return {
         {biomes ? biomes->paletteTexture() : nullptr, paletteUnit},
         {surfaceTextures, surfaceUnit},
         {biomeNoise, biomeNoiseUnit},
@@ -230,12 +301,20 @@ void LandMesh::drawGeometry(bool distant) {
         {dataTextures[6].alternativeTexture, rockDepthsUnit},
         {overlayTextures, overlayUnit},
     };
-    for (const auto& [texture, unit] : bound)
-        if (texture)
-            texture->bind(unit);
+}
+
+void LandMesh::drawGeometry(bool distant) {
     auto& drawn = distant ? distantBatch : batch;
     if (!drawn)
         drawn = Kit::gl::Batch::create(geometry, distant ? distantProgram : program);
+    drawCells(*drawn);
+}
+
+void LandMesh::drawCells(Kit::gl::Batch& drawn) {
+    const auto bound = boundTextures();
+    for (const auto& [texture, unit] : bound)
+        if (texture)
+            texture->bind(unit);
     {
         // The land's triangles wind clockwise seen from above.
         Kit::gl::ScopedFaceCulling culling(true, GL_FRONT);
@@ -245,7 +324,7 @@ void LandMesh::drawGeometry(bool distant) {
         // The pool's grid has one vertex a grid point; the cells come from
         // the index lists, which hold each cell's diagonal.
         if (cellDiagonals)
-            cellDiagonals->drawCells(*this, *drawn);
+            cellDiagonals->drawCells(*this, drawn);
     }
     glCullFace(GL_BACK);
     for (const auto& [texture, unit] : bound)

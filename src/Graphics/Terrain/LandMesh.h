@@ -8,7 +8,11 @@
 #include "Platform/Kit/gl/VboMesh.h"
 #include "Util/PerformanceSettings.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace Graphics::Terrain {
 
@@ -37,10 +41,31 @@ public:
     // The program this chunk is drawn with at its distance of this frame.
     const Kit::gl::GlslProgRef& programForDistance() const;
 
+    // The distant ground in two passes (the land layer's choice on a
+    // single-sampled frame): the chunk's triangles first write the ground
+    // point each pixel they win shows, marked with a shading group, into the
+    // points texture; then one draw over the frame shades every pixel of that
+    // group once with the distant ground's program.
+    // Whether the chunk has all it needs to draw either way.
+    bool drawable() const;
+    // Whether it is drawn with the distant ground's program this frame.
+    bool drawsDistant() const;
+    void drawSurfacePoints(const Lighting& lighting, float group);
+    // `cover` draws the rectangle over the frame with the bound program.
+    void shadeSurfacePoints(const Lighting& lighting, float group, const Kit::gl::TextureBase& points,
+                            const std::function<void()>& cover);
+    // Everything the shading of the chunk's pixels takes from the chunk
+    // besides their points: chunks with equal keys shade in one draw.
+    std::vector<int64_t> shadingKey() const;
+
     Kit::gl::VboMeshRef geometry;
     Kit::gl::GlslProgRef program;
     // The same ground for chunks wholly beyond the fine detail.
     Kit::gl::GlslProgRef distantProgram;
+    // The two passes' programs: the points, and the distant ground shaded
+    // from them.
+    Kit::gl::GlslProgRef pointsProgram;
+    Kit::gl::GlslProgRef pointsShadingProgram;
     DataTextureProvider* displayManager;
     Kit::gl::Texture3dRef surfaceTextures;
     Kit::gl::Texture3dRef biomeNoise;
@@ -54,9 +79,12 @@ private:
     void setUniforms(const Kit::gl::GlslProgRef& used, const Lighting& lighting);
     bool hasDrawableTextures() const;
     void drawGeometry(bool distant);
+    void drawCells(Kit::gl::Batch& drawn);
+    std::vector<std::pair<std::shared_ptr<Kit::gl::TextureBase>, uint8_t>> boundTextures() const;
 
     Kit::gl::BatchRef batch;
     Kit::gl::BatchRef distantBatch;
+    Kit::gl::BatchRef pointsBatch;
 };
 
 } // namespace Graphics::Terrain

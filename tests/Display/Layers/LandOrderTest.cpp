@@ -11,6 +11,7 @@
 // triangle touches before its depth test, so only the samples that pass can
 // show what the order saves.)
 #include "Display/DisplaySupport.h"
+#include "Display/Layers/LandLayer.h"
 #include "Display/Manager.h"
 #include "Display/SceneDisplay.h"
 #include "Display/SceneWorld.h"
@@ -64,6 +65,10 @@ protected:
         antialiasing = config.getBool("antialiasing", true);
         config.setBool("antialiasing", false);
         std::tie(world, heights, display) = openSceneDisplay(cells, camera, views[0].eye, views[0].centre);
+        // The order is what spares the chunks drawn directly their hidden
+        // ground; drawn in two passes, the ground is shaded once a pixel
+        // whatever the order, and both passes write samples.
+        std::dynamic_pointer_cast<Display::Layers::LandLayer>(display->findLayer("land"))->shadedOnceAPixel = false;
     }
     void TearDown() override {
         display.reset();

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Display/Layers/Layer.h"
+#include "Display/Layers/SurfacePoints.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace Graphics::Terrain {
+class LandMesh;
+}
+
+namespace Display::Layers {
+
+// The display's land. On a single-sampled frame the distant ground is drawn
+// in two passes: its chunks' triangles write only the ground point each
+// pixel shows (and the frame's depth), then one draw over the frame runs the
+// ground's shading once a visible pixel. The software rasteriser shades a
+// whole block of pixels wherever a triangle touches it, and the distant
+// ground's triangles are a few pixels each: drawn directly, the ground's
+// long program ran several times a pixel. The near ground (large triangles,
+// where the two passes cost more than they spare) is drawn directly after
+// it. A multisampled frame (and the wireframe view) draws every chunk
+// directly, as the points would give each pixel one sample's ground.
+class LandLayer : public Layer {
+public:
+    LandLayer(std::string name, glm::ivec2 chunkSize, Graphics::Terrain::DataTextureProvider* provider);
+
+    // Off, every frame draws each chunk with its ground program directly.
+    bool shadedOnceAPixel = true;
+    // How many chunks the last draw shaded from the points.
+    std::size_t chunksShadedFromPoints() const { return fromPoints; }
+
+protected:
+    void drawChunks(const Graphics::Lighting& lighting) override;
+
+private:
+    // The first pass, over the distant ground; the chunks left to draw
+    // directly go to `direct`. Returns the chunk whose draw shades the points.
+    Graphics::Terrain::LandMesh* drawPoints(const Graphics::Lighting& lighting, std::vector<Chunk*>& direct);
+
+    SurfacePoints points;
+    std::size_t fromPoints = 0;
+};
+
+} // namespace Display::Layers

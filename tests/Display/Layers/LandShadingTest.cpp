@@ -1,0 +1,228 @@
+// The distant ground drawn in two passes (its ground points first, then the
+// ground's shading once a visible pixel, the near ground drawn directly
+// after it) must give the picture the chunks drawn directly with their
+// ground programs give. The same paused scene world and
+// camera are drawn both ways by the real display on a headless context,
+// with the land alone and with every layer (those drawn after the land test
+// against the depth its first pass leaves), from several views, and the two
+// pictures and their difference are kept in build/screenshots. A frame of
+// four samples a pixel draws the chunks directly either way.
+#include "Display/DisplaySupport.h"
+#include "Display/Layers/LandLayer.h"
+#include "Display/Manager.h"
+#include "Display/SceneDisplay.h"
+#include "Display/SceneWorld.h"
+#include "Platform/Kit/ImageIo.h"
+#include "Platform/Kit/Surface.h"
+#include "Platform/Kit/gl/Fbo.h"
+#include "Support/GLTest.h"
+#include "Util/Config.h"
+
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace SceneSupport;
+
+constexpr glm::ivec2 cells{256, 256};
+constexpr glm::ivec2 frameSize{640, 400};
+
+// How far two pictures of one size are apart: the mean difference of the
+// colour channels in levels of 0 to 255, the share of pixels with a channel
+// more than four levels off, and a picture of where they differ (dim where
+// they agree, red where they do not).
+struct Difference {
+    double meanLevels = 0.0;
+    double changedShare = 0.0;
+    Kit::Surface8u picture;
+};
+
+Difference compare(const Kit::Surface8u& a, const Kit::Surface8u& b) {
+    Difference result;
+    result.picture = Kit::Surface8u(a.getWidth(), a.getHeight(), false);
+    double sum = 0.0;
+    long changed = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x) {
+            const uint8_t *p = a.getData(x, y), *q = b.getData(x, y);
+            int largest = 0;
+            for (int c = 0; c < 3; ++c) {
+                const int off = std::abs(int(p[c]) - int(q[c]));
+                sum += off;
+                largest = std::max(largest, off);
+            }
+            changed += largest > 4 ? 1 : 0;
+            uint8_t* shown = result.picture.getData(x, y);
+            for (int c = 0; c < 3; ++c)
+                shown[c] = largest > 4 ? (c == 0 ? uint8_t(std::min(255, 96 + 4 * largest)) : 0) : uint8_t(p[c] / 4);
+        }
+    const double pixels = double(a.getWidth()) * a.getHeight();
+    result.meanLevels = sum / (3.0 * pixels);
+    result.changedShare = double(changed) / pixels;
+    return result;
+}
+
+void save(const Kit::Surface8u& picture, const std::string& name) {
+    std::filesystem::create_directories("screenshots");
+    Kit::writeImage("screenshots/land_shading_" + name + ".png", picture);
+}
+
+struct View {
+    const char* name;
+    glm::vec3 eye;
+    glm::vec3 centre;
+};
+
+// The map is 4096 units a side: land rising from 400 in the west to 1200 in
+// the east, with a bowl and its pond in the western half.
+const View views[] = {
+    {"high", {2300.0f, 4500.0f, 6200.0f}, {2048.0f, 400.0f, 2100.0f}},
+    {"low_west", {-300.0f, 700.0f, 2048.0f}, {2500.0f, 300.0f, 2048.0f}},
+    {"over_the_pond", {1200.0f, 900.0f, -400.0f}, {1800.0f, 300.0f, 2500.0f}},
+};
+
+class LandShading : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        antialiasing = Util::Config::instance().getBool("antialiasing", true);
+        Util::Config::instance().setBool("antialiasing", false);
+        std::tie(world, heights, display) = openSceneDisplay(cells, camera, views[0].eye, views[0].centre);
+        display->setSize(frameSize);
+        land = std::dynamic_pointer_cast<Display::Layers::LandLayer>(display->findLayer("land"));
+    }
+    void TearDown() override {
+        display.reset();
+        heights.reset();
+        world.reset();
+        Util::Config::instance().setBool("antialiasing", antialiasing);
+        GLTest::TearDown();
+    }
+
+    Kit::Surface8u picture() {
+        display->update();
+        const auto drawn = display->drawToFramebuffer(frameSize);
+        glFinish();
+        return drawn->readPixels8u(drawn->getBounds());
+    }
+
+    void settle() {
+        for (int i = 0; i < 300 && (i < 4 || !display->allVisibleLayersReady()); ++i)
+            picture();
+    }
+
+    // The picture with the land alone or with every layer, its ground
+    // shaded once a pixel or not.
+    Kit::Surface8u pictureWith(bool everyLayer, bool onceAPixel) {
+        std::vector<std::pair<std::shared_ptr<Display::Layers::Layer>, bool>> hidden;
+        if (!everyLayer)
+            for (const auto& name : display->getLayerFactoryNames())
+                if (const auto layer = display->findLayer(name); layer && name != "land") {
+                    hidden.emplace_back(layer, layer->visible);
+                    layer->visible = false;
+                }
+        land->shadedOnceAPixel = onceAPixel;
+        const Kit::Surface8u drawn = picture();
+        land->shadedOnceAPixel = true;
+        for (const auto& [layer, was] : hidden)
+            layer->visible = was;
+        return drawn;
+    }
+
+    bool antialiasing = true;
+    std::unique_ptr<Simulation::Worlds::World> world;
+    std::unique_ptr<Display::HeightCache> heights;
+    std::unique_ptr<Display::Manager> display;
+    DisplaySupport::TestCamera camera;
+    std::shared_ptr<Display::Layers::LandLayer> land;
+};
+
+// Within a level on average, and at most a hundredth of the pixels more
+// than four levels off: the pixels the two ways may differ at are the
+// outlines of hills, where a texture's level of detail is taken from the
+// neighbouring pixel on the near side rather than from the triangle's own
+// plane.
+TEST_F(LandShading, TheGroundShadedOnceAPixelLooksAsTheChunksDrawnDirectly) {
+    ASSERT_NE(land, nullptr) << "the catalogue's land is the land layer";
+    for (const View& view : views)
+        for (const bool everyLayer : {false, true}) {
+            const std::string name = std::string(view.name) + (everyLayer ? "_every_layer" : "_land");
+            SCOPED_TRACE(name);
+            camera.place(view.eye, view.centre);
+            settle();
+            const Kit::Surface8u direct = pictureWith(everyLayer, false);
+            const Kit::Surface8u twoPasses = pictureWith(everyLayer, true);
+            EXPECT_GT(land->chunksShadedFromPoints(), 0u) << "the view holds distant ground";
+            const Kit::Surface8u bare = [&] {
+                land->visible = false;
+                Kit::Surface8u drawn = pictureWith(false, true);
+                land->visible = true;
+                return drawn;
+            }();
+            const Difference difference = compare(direct, twoPasses);
+            save(direct, name + "_direct");
+            save(twoPasses, name + "_two_passes");
+            save(difference.picture, name + "_difference");
+            EXPECT_GT(compare(direct, bare).changedShare, 0.25) << "the land is in view";
+            EXPECT_LE(difference.meanLevels, 1.0);
+            EXPECT_LE(difference.changedShare, 0.01);
+            std::cout << name << ": mean " << difference.meanLevels << " levels, "
+                      << 100.0 * difference.changedShare << " % of pixels more than 4 levels off\n";
+        }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// The brush's ring, a line a pixel and a half wide at any distance, takes
+// its width from how far the ground moves between pixels: on the distant
+// ground shaded from its points it is as wide as on the chunks drawn
+// directly, with and without the brush.
+TEST_F(LandShading, TheBrushRingIsDrawnAsOnTheChunksDrawnDirectly) {
+    ASSERT_NE(land, nullptr);
+    camera.place(views[0].eye, views[0].centre);
+    settle();
+    const glm::vec3 bowl = worldPoint(bowlCentre(cells), pondLevel);
+    const Kit::Surface8u plain = pictureWith(false, true);
+    display->terrainOverlay.setOverlayMode(1);
+    display->terrainOverlay.setMouse({bowl.x, bowl.z}, 600.0f);
+    const Kit::Surface8u direct = pictureWith(false, false);
+    const Kit::Surface8u twoPasses = pictureWith(false, true);
+    EXPECT_GT(land->chunksShadedFromPoints(), 0u);
+    display->terrainOverlay.setOverlayMode(0);
+    display->terrainOverlay.setMouse({-99999.0f, -99999.0f}, 0.0f);
+    const Difference difference = compare(direct, twoPasses);
+    save(direct, "brush_direct");
+    save(twoPasses, "brush_two_passes");
+    save(difference.picture, "brush_difference");
+    EXPECT_GT(compare(plain, twoPasses).changedShare, 0.001) << "the ring is in view";
+    EXPECT_LE(difference.meanLevels, 1.0);
+    EXPECT_LE(difference.changedShare, 0.01);
+    std::cout << "brush: mean " << difference.meanLevels << " levels, " << 100.0 * difference.changedShare
+              << " % of pixels more than 4 levels off\n";
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// With four samples a pixel the ground's points would give every sample of
+// a pixel one point: the land draws its chunks directly, whatever the switch.
+TEST_F(LandShading, AMultisampledFrameDrawsTheChunksDirectly) {
+    ASSERT_NE(land, nullptr);
+    Util::Config::instance().setBool("antialiasing", true);
+    camera.place(views[1].eye, views[1].centre);
+    settle();
+    ASSERT_GT(display->mainFramebuffer->getSamples(), 0);
+    const Kit::Surface8u direct = pictureWith(false, false);
+    const Kit::Surface8u switched = pictureWith(false, true);
+    EXPECT_EQ(land->chunksShadedFromPoints(), 0u);
+    const Difference difference = compare(direct, switched);
+    EXPECT_EQ(difference.meanLevels, 0.0);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+} // namespace

@@ -51,20 +51,21 @@ inline int drawnPlantChunks() {
     return count;
 }
 
-// Frames until the world's queued work is done and the plant chunks drawn
-// have stopped changing (and, when asked, some are drawn): what a settings
-// change, a new view or a new map leaves to grow. Bounded, so a world that
-// never plants cannot hang the run.
-inline int settle(int minimumFrames, int maximumFrames, bool untilPlantsShow = false) {
+// Frames until the world's queued work is done (unless `waitForJobs` is
+// false: a world in play always has some) and the plant chunks drawn have
+// stopped changing (and, when asked, some are drawn): what a settings change,
+// a new view or a new map leaves to grow. Bounded, so a world that never
+// plants cannot hang the run.
+inline int settle(int minimumFrames, int maximumFrames, bool untilPlantsShow = false, bool waitForJobs = true) {
     auto& world = *play().getWorld();
     int frames = 0, steady = 0, last = -1;
     while (frames < maximumFrames) {
         wholeFrame();
         ++frames;
-        const int now = drawnPlantChunks();
-        steady = now == last && world.updateService->jobCount() == 0 ? steady + 1 : 0;
+        const int now = drawnPlantChunks() + 1000 * drawnChunks("land");
+        steady = now == last && (!waitForJobs || world.updateService->jobCount() == 0) ? steady + 1 : 0;
         last = now;
-        if (frames >= minimumFrames && (now > 0 || !untilPlantsShow) && steady >= 5)
+        if (frames >= minimumFrames && (drawnPlantChunks() > 0 || !untilPlantsShow) && steady >= 5)
             break;
     }
     return frames;
@@ -75,11 +76,15 @@ inline int settle(int minimumFrames, int maximumFrames, bool untilPlantsShow = f
 // pass every 24), far sooner so than at a software renderer's frame rate.
 // Bounded, as the steps wait on the update service's work. The step count
 // reached.
+// The world runs for it even where the view would hold it still.
 inline int grow(int steps) {
     auto& world = *play().getWorld();
+    const bool wasPaused = world.isPaused();
+    world.setPaused(false);
     const int target = world.stepCount + steps;
     for (int update = 0; update < 20 * steps && world.stepCount < target; ++update)
         world.update();
+    world.setPaused(wasPaused);
     return world.stepCount;
 }
 

@@ -18,8 +18,10 @@
 // LandReference.h (the same drawn land chunks as bare lit grids) drawn with
 // as many samples a pixel as the game's frame takes, and their ratio; then a
 // breakdown: the world's steps on the GPU (the runner's own records of the
-// timed frames), the display's frame with no layers, with the land, and with
-// the land and each other layer, and the draw with and without the HUD and
+// timed frames; a view showing the finest chunks holds the world still, as in
+// play), the display's frame with no layers and no models, with the land, and
+// with the land and each other layer or the models (the display's objects:
+// tree, shrub and animal models), and the draw with and without the HUD and
 // the screens. Printed last: the forest's frame over the open land's (goal at
 // most 1.5) and the first-start settings used.
 // Each view is also written as a picture of the paused world,
@@ -126,10 +128,14 @@ void show(const View& view) {
 // chunks, so it draws again at once when restored.
 class OnlyLayers {
 public:
+    // "models" among them stands for the display's objects (the plant and
+    // animal models).
     explicit OnlyLayers(const std::vector<std::string>& shown) {
         for (const auto& name : display().getLayerFactoryNames())
             if (std::find(shown.begin(), shown.end(), name) == shown.end())
                 hide(name);
+        modelsWere = display().objectsVisible;
+        display().objectsVisible = std::find(shown.begin(), shown.end(), "models") != shown.end();
     }
     // Hides the layers `hidden`, and the tree models when asked.
     OnlyLayers(const std::vector<std::string>& hidden, bool treeModels) {
@@ -143,6 +149,8 @@ public:
     ~OnlyLayers() {
         for (const auto& [layer, was] : hidden)
             layer->visible = was;
+        if (modelsWere)
+            display().objectsVisible = *modelsWere;
         if (treeModelsHidden)
             display().objects->setKindVisible(std::int32_t(Simulation::Objects::TREE), true);
     }
@@ -159,6 +167,7 @@ private:
 
     std::vector<std::pair<std::shared_ptr<Display::Layers::Layer>, bool>> hidden;
     bool treeModelsHidden = false;
+    std::optional<bool> modelsWere;
 };
 
 // The share of the window's pixels that change when the layers (and the tree
@@ -197,7 +206,7 @@ int settlePaused(int minimumFrames, int maximumFrames, bool untilPlantsShow) {
     auto& world = *play().getWorld();
     const bool wasPaused = world.isPaused();
     world.setPaused(true);
-    const int frames = settle(minimumFrames, maximumFrames, untilPlantsShow);
+    const int frames = settle(minimumFrames, maximumFrames, untilPlantsShow, false);
     world.setPaused(wasPaused);
     return frames;
 }
@@ -258,7 +267,7 @@ void chooseViews() {
                 continue;
             View candidate{"", glm::vec2(fx, fy) * extent, amongTheTrees};
             lookAt(candidate.at, candidate.distance);
-            settlePaused(10, 100);
+            settlePaused(10, 60);
             const bool wasPaused = world.isPaused();
             world.setPaused(true);
             measureCover(candidate);
@@ -360,18 +369,21 @@ void registerViews() {
             benchmark::RegisterBenchmark(("displayFrameWith" + prefix + label).c_str(), displayFrameWith, view,
                                          shown)
                 ->Unit(benchmark::kMillisecond)
-                ->UseRealTime();
+                ->UseRealTime()
+                ->MinTime(2.0);
         };
         with("nothing", {});
         with("land", {"land"});
         for (const auto& name : view.layers)
             if (name != "land")
                 with("land+" + name, {"land", name});
+        with("land+models", {"land", "models"});
         for (const bool alone : {false, true})
             benchmark::RegisterBenchmark(("drawOnly" + prefix + (alone ? "display" : "runner")).c_str(), drawOnly,
                                          view, alone)
                 ->Unit(benchmark::kMillisecond)
-                ->UseRealTime();
+                ->UseRealTime()
+                ->MinTime(2.0);
     }
 }
 
@@ -400,15 +412,24 @@ void reportView(const RatioReporter& reporter, const View& view, int side) {
                   << (heldByView[view.name] ? "; the view's fine chunks hold the world still" : "")
                   << "); the runner's update " << frames.updateCpu.average << " ms, its draw "
                   << frames.renderCpu.average << " ms (averages of " << frames.frameCount << " frames)\n";
+        // The display's own GPU scopes: where a frame goes that no layer
+        // accounts for.
+        std::cout << "  render scopes (ms a frame):";
+        for (const auto& task : frames.renderTaskStatistics)
+            if (task.perFrame >= 0.05f)
+                std::cout << " " << task.name << " " << task.perFrame << ";";
+        std::cout << "\n";
     }
     const double bare = time("displayFrameWith" + prefix + "nothing/");
     const double land = time("displayFrameWith" + prefix + "land/");
     if (bare > 0 && land > 0) {
         std::cout << "  display layers: the frame without them " << bare << " ms; the land " << land - bare
                   << " ms; over the land:";
-        for (const auto& name : view.layers)
-            if (const double over = time("displayFrameWith" + prefix + "land+" + name + "/"); name != "land" && over > 0)
-                std::cout << " " << name << " " << over - land;
+        std::vector<std::string> over = view.layers;
+        over.push_back("models");
+        for (const auto& name : over)
+            if (const double with = time("displayFrameWith" + prefix + "land+" + name + "/"); name != "land" && with > 0)
+                std::cout << " " << name << " " << with - land;
         std::cout << " ms\n";
     }
     const double runnerDraw = time("drawOnly" + prefix + "runner/");
@@ -459,7 +480,7 @@ public:
             return;
         }
         const int steps = grow(grownSteps);
-        const int frames = settlePaused(30, 300, true);
+        const int frames = settlePaused(20, 200, true);
         const std::chrono::duration<double> growing = std::chrono::steady_clock::now() - started;
         std::cout << "a " << side << " x " << side << " map started and grown for " << steps
                   << " world steps, then " << frames << " frames (" << growing.count() << " s)\n";

@@ -119,8 +119,10 @@ int settlePaused(int minimumFrames, int maximumFrames, bool untilPlantsShow = fa
 void show(const View& view) {
     if (shownView == view.name)
         return;
+    // A steady count of drawn chunks comes before their plants have all
+    // been filled in: a view takes a few dozen frames more.
     lookAt(view.at, view.distance);
-    settlePaused(20, 200);
+    settlePaused(60, 200);
     shownView = view.name;
 }
 
@@ -267,7 +269,7 @@ void chooseViews() {
                 continue;
             View candidate{"", glm::vec2(fx, fy) * extent, amongTheTrees};
             lookAt(candidate.at, candidate.distance);
-            settlePaused(10, 60);
+            settlePaused(30, 60);
             const bool wasPaused = world.isPaused();
             world.setPaused(true);
             measureCover(candidate);

@@ -2,8 +2,9 @@
 
 // This machine's limit for a play picture: the display's drawn land chunks
 // (their grids and heights) as bare lit grids at the window's size, with one
-// light and no textures, into a 4x multisampled framebuffer resolved as the
-// display's is, or into a single-sampled one.
+// light and no textures, into a multisampled framebuffer (4 samples unless
+// told otherwise, as many as the display's frame takes) resolved as the
+// display's is, or into a single-sampled one, and copied to the window.
 #include "Controls/Camera.h"
 #include "Display/Layers/Chunk.h"
 #include "Display/Manager.h"
@@ -52,12 +53,15 @@ void main() {
 
 class Reference {
 public:
-    Reference(Display::Manager& display, glm::ivec2 size)
+    // With `samples` of 1 or less there is no multisampled frame to draw.
+    Reference(Display::Manager& display, glm::ivec2 size, int samples = 4)
         : display(display), size(size),
-          multisampled(Kit::gl::Fbo::create(size.x, size.y, Kit::gl::Fbo::Format().samples(4))),
+          multisampled(samples > 1 ? Kit::gl::Fbo::create(size.x, size.y, Kit::gl::Fbo::Format().samples(samples))
+                                   : nullptr),
           single(Kit::gl::Fbo::create(size.x, size.y)), program(Kit::gl::GlslProg::create(vertex, fragment)) {}
 
     void frame(bool multisample) {
+        multisample = multisample && multisampled;
         const Kit::gl::FboRef& target = multisample ? multisampled : single;
         {
             Kit::gl::ScopedFramebuffer bound(target);
@@ -71,6 +75,8 @@ public:
         }
         if (multisample)
             multisampled->blitTo(single, multisampled->getBounds(), single->getBounds());
+        // The picture ends on the screen, as the display's scene does.
+        single->blitToScreen(single->getBounds(), single->getBounds());
         glFinish();
     }
 

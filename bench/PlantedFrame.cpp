@@ -14,25 +14,18 @@
 // distance and plant density setting at its default and at its minimum.
 // Needs an X display (xvfb-run), as the game does. DURNHOLT_PLANTED_SIDE=<cells>
 // makes a map of another of the page's sizes (128 to 2048).
+#include "GrownWorld.h"
 #include "LandReference.h"
 #include "RatioReporter.h"
-#include "WholeFrame.h"
 #include "Support/BackBuffer.h"
 
 #include "Controls/Camera.h"
 #include "Display/FirstStartDefaults.h"
 #include "Display/Manager.h"
-#include "Games/Components/Sandbox/CollisionGUIData.h"
-#include "Games/Components/Sandbox/Component.h"
-#include "Games/Components/Sandbox/GUIView.h"
-#include "Games/Components/Sandbox/MapData.h"
 #include "Games/Default.h"
 #include "Games/Runner.h"
-#include "Games/Sandbox.h"
-#include "Graphics/GUI/ImGui/Context.h"
 #include "Platform/Kit/ImageIo.h"
 #include "Simulation/Biomes/ImagePreload.h"
-#include "Simulation/Data/UpdateService.h"
 #include "Simulation/Worlds/World.h"
 #include "Support/TempFolder.h"
 #include "Util/Config.h"
@@ -53,9 +46,9 @@
 
 namespace {
 
+using namespace GrownWorld;
+
 constexpr glm::ivec2 windowSize{1280, 720};
-// The display's plant layers; the plant models are the display's objects.
-const std::vector<std::string> plantLayers{"trees", "shrubs", "grass", "marsh_grass"};
 // Frames a settings case is measured over, after it has settled.
 constexpr int settingFrames = 6;
 
@@ -64,51 +57,7 @@ int envInt(const char* name, int fallback) {
     return text ? std::atoi(text) : fallback;
 }
 
-Games::Runner* runner = nullptr;
 std::unique_ptr<LandReference::Reference> reference;
-
-Games::Default& play() { return dynamic_cast<Games::Default&>(*runner->getGames().front().game); }
-Display::Manager& display() { return *play().getDisplay(); }
-
-void wholeFrame() { ::wholeFrame(*runner); }
-
-// Drawn chunks of a layer, 0 when the display has no such layer.
-int drawnChunks(const std::string& name) {
-    const auto layer = display().findLayer(name);
-    if (!layer || !layer->visible)
-        return 0;
-    int count = 0;
-    for (const auto& node : layer->drawList)
-        if (const auto found = layer->chunks.find(node); found != layer->chunks.end() && found->second->visible)
-            ++count;
-    return count;
-}
-
-int drawnPlantChunks() {
-    int count = 0;
-    for (const auto& name : plantLayers)
-        count += drawnChunks(name);
-    return count;
-}
-
-// Frames until the world's queued work is done and the plant chunks drawn
-// have stopped changing (and, when asked, some are drawn): what a settings
-// change or a new map leaves to grow. Bounded, so a world that never plants
-// cannot hang the run.
-int settle(int minimumFrames, int maximumFrames, bool untilPlantsShow = false) {
-    auto& world = *play().getWorld();
-    int frames = 0, steady = 0, last = -1;
-    while (frames < maximumFrames) {
-        wholeFrame();
-        ++frames;
-        const int now = drawnPlantChunks();
-        steady = now == last && world.updateService->jobCount() == 0 ? steady + 1 : 0;
-        last = now;
-        if (frames >= minimumFrames && (now > 0 || !untilPlantsShow) && steady >= 5)
-            break;
-    }
-    return frames;
-}
 
 // Hides the named plant layers (and the plant models) while alive; a hidden
 // layer keeps its chunks, so it draws again at once when restored.
@@ -333,30 +282,6 @@ private:
             }
         lookAt(best);
     }
-
-    // The sandbox page's Start Game with its default options at the given
-    // side, once the plant atlases have decoded as they do behind the menus;
-    // true once the play mode is up.
-    bool startMap(int side) {
-        request(requestSwitch, {nullptr, "sandbox", Util::Time()});
-        for (int frame = 0; frame < 600 && (!dynamic_cast<Games::Sandbox*>(&front()) || getGames().size() > 1 ||
-                                            !Simulation::Biomes::ImagePreload::finished());
-             ++frame)
-            wholeFrame();
-        auto* sandbox = dynamic_cast<Games::Sandbox*>(&front());
-        if (!sandbox)
-            return false;
-        auto* options = sandbox->getPage()->getPage().page->getData().getCollision()->getMapData();
-        const std::map<int, int> sizeIndex{{128, 0}, {256, 1}, {512, 2}, {1024, 3}, {2048, 4}};
-        options->setMapSizeIndex(sizeIndex.count(side) ? sizeIndex.at(side) : 2);
-        wholeFrame();
-        sandbox->getPage()->startNewMap();
-        for (int frame = 0; frame < 10 && !dynamic_cast<Games::Default*>(&front()); ++frame)
-            wholeFrame();
-        return dynamic_cast<Games::Default*>(&front()) != nullptr;
-    }
-
-    Games::Game& front() { return *getGames().front().game; }
 
     static void report(const RatioReporter& reporter, const std::vector<SettingCase>& cases) {
         const auto time = [&](const std::string& prefix) { return RatioReporter::timeOf(reporter.seconds, prefix); };

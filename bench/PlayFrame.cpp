@@ -1,34 +1,51 @@
 // bench-link: durnholt_games
-// Whole frames of the play mode ("default": the world's update, the height
-// cache, the display, the screens and the developer windows, drawn and
-// finished on the GPU) on a 512 x 512 world at 1280 x 720, against two
-// references in the same run: the display's own frame alone (its update and
-// draw) over the same world and view, and this machine's limit for the
-// picture, a minimal renderer drawing the same visible land triangles (the
-// land layer's chunks, their grids and heights) at 1280 x 720 with one
-// light and no textures, into a 4x multisampled framebuffer resolved as the
-// display's is, and into a single-sampled one. Goals: the whole frame at no
-// less than half the display-only frame rate, and at no more than twice the
-// multisampled reference's time. Needs an X display (xvfb-run), as the game
-// does.
+// Whole play frames of a grown world, each against this machine's limit for
+// the same picture at the same sample count. The world is a new map made as a
+// player makes one (the sandbox page's Start Game with the page's default
+// options) and grown by its own steps until its forests stand (300 steps,
+// taken without drawing between them), 512 x 512 cells unless
+// DURNHOLT_PLAY_SIDE=<cells> asks for another of the page's sizes (1024 for
+// the larger figure). The window is 1280 x 720 and the graphics settings are
+// the ones a first start chooses for this renderer. Three views of it:
+//   open_land  the least wooded of nine dry points of the map, from play
+//              height (45 degrees, the eye 200 units over the ground);
+//   forest     the most wooded of them, from among the trees (45 degrees,
+//              256 units from the ground);
+//   lake       a shore, half lake and half land, from play height.
+// For each view, with the same camera: the whole frame (the world's update
+// and steps, the height cache, the display, the screens, the HUD and the
+// developer windows, finished on the GPU) timed in turn with the reference of
+// LandReference.h (the same drawn land chunks as bare lit grids) drawn with
+// as many samples a pixel as the game's frame takes, and their ratio; then a
+// breakdown: the world's steps on the GPU (the runner's own records of the
+// timed frames; a view showing the finest chunks holds the world still, as in
+// play), the display's frame with no layers and no models, with the land, and
+// with the land and each other layer or the models (the display's objects:
+// tree, shrub and animal models), and the draw with and without the HUD and
+// the screens. Printed last: the forest's frame over the open land's (goal at
+// most 1.5) and the first-start settings used.
+// Each view is also written as a picture of the paused world,
+// <side>_<view>.png, into DURNHOLT_BENCH_PICTURES (default
+// build/bench-pictures), for comparing one way of drawing with another.
+// Needs an X display (xvfb-run), as the game does.
+#include "AlternatingFrames.h"
+#include "GrownWorld.h"
 #include "LandReference.h"
-#include "ProcessorTime.h"
 #include "RatioReporter.h"
-#include "WholeFrame.h"
+#include "Support/BackBuffer.h"
+#include "Support/TempFolder.h"
 
-#include "Display/Manager.h"
 #include "Controls/Camera.h"
-#include "Platform/Kit/CameraPersp.h"
-#include "Platform/Kit/gl/Context.h"
-#include "Games/Components/GameData.h"
+#include "Display/FirstStartDefaults.h"
+#include "Display/Manager.h"
+#include "Display/Objects/Manager.h"
 #include "Games/Default.h"
 #include "Games/Runner.h"
-#include "Simulation/Worlds/StepBudget.h"
+#include "Platform/Kit/App.h"
+#include "Platform/Kit/ImageIo.h"
+#include "Simulation/Biomes/ImagePreload.h"
+#include "Simulation/Objects/Type.h"
 #include "Simulation/Worlds/World.h"
-#include "Graphics/GUI/ImGui/Context.h"
-#include "Graphics/Terrain/RowWrites.h"
-#include "Display/SceneWorld.h"
-#include "Support/TempFolder.h"
 #include "Util/Config.h"
 #include "Util/Performance/Repository.h"
 
@@ -37,246 +54,415 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
+using namespace GrownWorld;
+
 constexpr glm::ivec2 windowSize{1280, 720};
-// DURNHOLT_PLAY_SIDE=<cells> plays a world of another side.
-const glm::ivec2 worldCells{std::getenv("DURNHOLT_PLAY_SIDE") ? std::max(std::atoi(std::getenv("DURNHOLT_PLAY_SIDE")), 64) : 512};
-constexpr double goal = 0.5;
-// The whole frame's time over the multisampled reference's, at most.
-constexpr double referenceGoal = 2.0;
+// The forest's frame over the open land's, at most.
+constexpr double forestGoal = 1.5;
+// The eye's height over the ground where play happens, and the distance the
+// forest is seen from, in world units.
+constexpr float playHeight = 200.0f;
+constexpr float amongTheTrees = 256.0f;
+// World steps a new map is grown for: its forests stand by then.
+constexpr int grownSteps = 300;
+// Water this deep or deeper makes a lake, not a wet field.
+constexpr float lakeDepth = 2.0f;
 
-
-Games::Runner* runner = nullptr;
-
-// The processor time a frame took over all of the process's threads (the
-// driver's rasteriser and compute threads included), in ms: the work a frame
-// costs, which a loaded machine stretches far less than its wall-clock time.
-double reportProcessorTime(benchmark::State& state, double before) {
-    if (state.iterations() == 0)
-        return 0.0;
-    const double perFrame = 1000.0 * (processorSeconds() - before) / double(state.iterations());
-    state.counters["allThreadsMs"] = perFrame;
-    return perFrame;
+int worldSide() {
+    const char* text = std::getenv("DURNHOLT_PLAY_SIDE");
+    return text ? std::atoi(text) : 512;
 }
 
-Games::Default& play() { return dynamic_cast<Games::Default&>(*runner->getGames().front().game); }
-
-void wholeFrame() { ::wholeFrame(*runner); }
-
-// The runner's own records of the default frames (CPU times of its update
-// and draw, the world's GPU time, the render scopes), for the breakdown.
-std::optional<Util::Performance::Summary> defaultFrames;
-
-// With the antialiasing setting as the first start chose it for this
-// renderer, and with it switched on (four samples, as the references'
-// multisampled frame).
-void playFrame(benchmark::State& state, bool antialiased) {
-    auto& config = Util::Config::instance();
-    const bool chosen = config.getBool("antialiasing", true);
-    if (antialiased)
-        config.setBool("antialiasing", true);
-    // The display remakes its framebuffer at the first frame after a change.
-    wholeFrame();
-    const std::int32_t stepsBefore = play().getWorld()->stepCount;
-    const double processorBefore = processorSeconds();
-    for (auto _ : state)
-        wholeFrame();
-    reportProcessorTime(state, processorBefore);
-    // The world's speed: what the step budget let the frames take.
-    const std::int32_t steps = play().getWorld()->stepCount - stepsBefore;
-    if (steps >= 0)
-        state.counters["worldSteps"] = benchmark::Counter(double(steps) / double(state.iterations()));
-    // Each update reports the frame before it: the frames timed above are
-    // all on record once the next one has begun.
-    if (!antialiased)
-        defaultFrames = Util::Performance::Repository::instance().summary(int(state.iterations()) - 1);
-    config.setBool("antialiasing", chosen);
-    wholeFrame();
+std::filesystem::path picturesFolder() {
+    const char* folder = std::getenv("DURNHOLT_BENCH_PICTURES");
+    return folder && *folder ? std::filesystem::path(folder) : std::filesystem::path(DURNHOLT_BENCH_PICTURES);
 }
-BENCHMARK_CAPTURE(playFrame, defaults, false)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(playFrame, msaa4, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void displayFrame(benchmark::State& state) {
-    Display::Manager& display = *play().getDisplay();
-    const Util::Time time = Util::Time::fromSeconds(1.0);
-    const double processorBefore = processorSeconds();
-    for (auto _ : state) {
-        display.update();
-        display.draw(time);
-        glFinish();
-    }
-    reportProcessorTime(state, processorBefore);
+struct View {
+    View(std::string name, glm::vec2 at, float distance) : name(std::move(name)), at(at), distance(distance) {}
+
+    std::string name;
+    glm::vec2 at;   // the ground point looked at
+    float distance; // from the eye to it, at 45 degrees
+    // The shares of the window the trees and the water cover: what the view
+    // was chosen by.
+    double treeCover = 0.0;
+    double waterCover = 0.0;
+    std::vector<std::string> layers; // the display layers drawing anything
+};
+std::vector<View> views;
+std::string shownView;
+
+std::unique_ptr<LandReference::Reference> reference;
+
+void lookAt(glm::vec2 at, float distance) {
+    play().getCamera()->lookAt(0, false, glm::vec3(at.x, play().height(at, 0), at.y), distance);
 }
-BENCHMARK(displayFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The display's update alone, finished on the GPU: over a still world and
-// view, and with the water row counted as written before each update, as a
-// frame after a world step has it (the water layer marks its blocks again).
-void displayUpdate(benchmark::State& state, bool waterWritten) {
-    Display::Manager& display = *play().getDisplay();
-    for (auto _ : state) {
-        if (waterWritten)
-            Graphics::Terrain::countRowWrite("water", 0);
-        display.update();
-        glFinish();
-    }
-}
-BENCHMARK_CAPTURE(displayUpdate, still, false)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(displayUpdate, waterWritten, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+int settlePaused(int minimumFrames, int maximumFrames, bool untilPlantsShow = false);
 
-// The level of detail's walk over the play view: the game's camera taking
-// turns with a copy a hundredth of a unit beside it, so every pass walks (a
-// still view walks none).
-void levelOfDetailWalk(benchmark::State& state) {
-    Display::Manager& display = *play().getDisplay();
-    const auto* lens = dynamic_cast<const Kit::CameraPersp*>(&display.getCamera()->getCinderCamera());
-    if (!lens) {
-        state.SkipWithError("the play camera is no perspective camera");
+// Puts the camera on the view and lets the chunks it needs come in.
+void show(const View& view) {
+    if (shownView == view.name)
         return;
-    }
-    Kit::CameraPersp nudged = *lens;
-    nudged.setEyePoint(lens->getEyePoint() + glm::vec3(0.01f, 0.0f, 0.0f));
-    const Kit::CameraPersp* cameras[] = {lens, &nudged};
-    const glm::ivec3 origin = display.getCamera()->getCameraOffset();
-    std::size_t turn = 0;
-    for (auto _ : state)
-        display.levelOfDetail.updateLevelOfDetail(*cameras[turn++ & 1], origin);
-    display.levelOfDetail.updateLevelOfDetail(*lens, origin);
-    state.counters["chunks"] = double(display.levelOfDetail.visibleChunks.size());
+    // A steady count of drawn chunks comes before their plants have all
+    // been filled in: a view takes a few dozen frames more.
+    lookAt(view.at, view.distance);
+    settlePaused(60, 200);
+    shownView = view.name;
 }
-BENCHMARK(levelOfDetailWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The draw half of the play frame alone (the mode's clear, the display's
-// draw, the HUD and the screens) and the display's draw within it: their
-// difference is what the interface layers cost over the scene.
-void drawOnly(benchmark::State& state, bool displayAlone) {
-    Display::Manager& display = *play().getDisplay();
-    const Util::Time time = Util::Time::fromSeconds(1.0);
-    for (auto _ : state) {
-        if (displayAlone)
-            display.draw(time);
-        else
-            runner->draw();
-        glFinish();
-    }
-}
-BENCHMARK_CAPTURE(drawOnly, runner, false)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(drawOnly, display, true)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Draws only the layers `shown` of `all` while it lives.
+// Draws only the layers `shown` while it lives; a hidden layer keeps its
+// chunks, so it draws again at once when restored.
 class OnlyLayers {
 public:
-    OnlyLayers(Display::Manager& display, const std::vector<std::string>& all, const std::vector<std::string>& shown) {
-        for (const auto& name : all)
-            if (std::find(shown.begin(), shown.end(), name) == shown.end()) {
-                const auto layer = display.findLayer(name);
-                hidden.emplace_back(layer, layer->visible);
-                layer->visible = false;
-            }
+    // "models" among them stands for the display's objects (the plant and
+    // animal models).
+    explicit OnlyLayers(const std::vector<std::string>& shown) {
+        for (const auto& name : display().getLayerFactoryNames())
+            if (std::find(shown.begin(), shown.end(), name) == shown.end())
+                hide(name);
+        modelsWere = display().objectsVisible;
+        display().objectsVisible = std::find(shown.begin(), shown.end(), "models") != shown.end();
+    }
+    // Hides the layers `hidden`, and the tree models when asked.
+    OnlyLayers(const std::vector<std::string>& hidden, bool treeModels) {
+        for (const auto& name : hidden)
+            hide(name);
+        if (treeModels && display().objects) {
+            display().objects->setKindVisible(std::int32_t(Simulation::Objects::TREE), false);
+            treeModelsHidden = true;
+        }
     }
     ~OnlyLayers() {
         for (const auto& [layer, was] : hidden)
             layer->visible = was;
+        if (modelsWere)
+            display().objectsVisible = *modelsWere;
+        if (treeModelsHidden)
+            display().objects->setKindVisible(std::int32_t(Simulation::Objects::TREE), true);
     }
     OnlyLayers(const OnlyLayers&) = delete;
     OnlyLayers& operator=(const OnlyLayers&) = delete;
 
 private:
+    void hide(const std::string& name) {
+        if (const auto layer = display().findLayer(name)) {
+            hidden.emplace_back(layer, layer->visible);
+            layer->visible = false;
+        }
+    }
+
     std::vector<std::pair<std::shared_ptr<Display::Layers::Layer>, bool>> hidden;
+    bool treeModelsHidden = false;
+    std::optional<bool> modelsWere;
 };
 
-// Processor milliseconds a frame of each displayFrameWith run, by its label.
-std::map<std::string, double> processorMs;
+// The share of the window's pixels that change when the layers (and the tree
+// models, when asked) are hidden: what they cover of the view. The world is
+// paused, so nothing else moves between the two pictures.
+double cover(const std::vector<std::string>& layers, bool treeModels) {
+    wholeFrame();
+    const Kit::Surface8u with = readBackBuffer(windowSize);
+    {
+        const OnlyLayers without(layers, treeModels);
+        wholeFrame();
+    }
+    const Kit::Surface8u without = readBackBuffer(windowSize);
+    std::size_t changed = 0;
+    for (int y = 0; y < windowSize.y; ++y)
+        for (int x = 0; x < windowSize.x; ++x) {
+            const std::uint8_t* p = with.getData(x, y);
+            const std::uint8_t* q = without.getData(x, y);
+            if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24)
+                ++changed;
+        }
+    wholeFrame();
+    return double(changed) / (double(windowSize.x) * windowSize.y);
+}
 
-// The display's frame with only some of its layers drawn. Each layer's cost
-// is measured over what it is drawn over: the land against the frame with no
-// layers, every other layer against the land alone (the land hides most of
-// what lies under it). A layer left out keeps its chunks (only its drawing
-// flag is cleared), so it draws again at once when restored.
-void displayFrameWith(benchmark::State& state, const std::string& label, const std::vector<std::string>& all,
-                      const std::vector<std::string>& shown) {
-    Display::Manager& display = *play().getDisplay();
-    const OnlyLayers only(display, all, shown);
+// The trees' and the water's cover of the view (the world paused).
+void measureCover(View& view) {
+    view.treeCover = cover({"trees"}, true);
+    view.waterCover = cover({"water"}, false);
+}
+
+// Frames with the world paused until the chunks the view needs have come in:
+// the update service still runs its work, and nothing the steps would
+// change keeps the display busy.
+int settlePaused(int minimumFrames, int maximumFrames, bool untilPlantsShow) {
+    auto& world = *play().getWorld();
+    const bool wasPaused = world.isPaused();
+    world.setPaused(true);
+    const int frames = settle(minimumFrames, maximumFrames, untilPlantsShow, false);
+    world.setPaused(wasPaused);
+    return frames;
+}
+
+// Where the lake stands on a grid of points over the map: deeper water than
+// a wet field.
+struct WetGrid {
+    glm::vec2 extent;
+    int side = 128;
+    std::vector<int> wet; // prefix sums, (side + 1) a row
+
+    explicit WetGrid(glm::vec2 extent) : extent(extent), wet(std::size_t(side + 1) * (side + 1), 0) {
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const glm::vec2 p = point(x, y);
+                const bool lake = play().height(p, 1) - play().height(p, 0) >= lakeDepth;
+                at(x + 1, y + 1) = int(lake) + at(x, y + 1) + at(x + 1, y) - at(x, y);
+            }
+    }
+    glm::vec2 point(int x, int y) const { return (glm::vec2(x, y) + 0.5f) / float(side) * extent; }
+    int& at(int x, int y) { return wet[std::size_t(y) * (side + 1) + x]; }
+    int at(int x, int y) const { return wet[std::size_t(y) * (side + 1) + x]; }
+    // Wet and all points of the square of `radius` grid points about (x, y).
+    std::pair<int, int> around(int x, int y, int radius) const {
+        const int x0 = std::max(x - radius, 0), y0 = std::max(y - radius, 0);
+        const int x1 = std::min(x + radius + 1, side), y1 = std::min(y + radius + 1, side);
+        return {at(x1, y1) - at(x0, y1) - at(x1, y0) + at(x0, y0), (x1 - x0) * (y1 - y0)};
+    }
+};
+
+// The three views. The lake's shore: the point whose surroundings (as far as
+// the view shows about its centre) are nearest to half lake, half land. The
+// forest and the open land: of a few dry points of the map, the ones whose
+// view from among the trees the plants cover most and least.
+void chooseViews() {
+    auto& world = *play().getWorld();
+    const glm::vec2 extent = glm::vec2(world.size * world.resolution);
+    const WetGrid grid(extent);
+    const int radius = std::max(1, int(std::round(150.0f / (extent.x / float(grid.side)))));
+    glm::ivec2 shore{grid.side / 2};
+    int best = -1;
+    for (int y = radius; y < grid.side - radius; ++y)
+        for (int x = radius; x < grid.side - radius; ++x) {
+            const auto [wet, all] = grid.around(x, y, radius);
+            if (const int score = std::min(wet, all - wet); score > best) {
+                best = score;
+                shore = {x, y};
+            }
+        }
+    if (best <= 0)
+        std::cout << "no lake on this map: the lake view shows the middle\n";
+
+    std::optional<View> most, least;
+    for (const float fy : {0.25f, 0.5f, 0.75f})
+        for (const float fx : {0.25f, 0.5f, 0.75f}) {
+            const glm::ivec2 cell = glm::ivec2(glm::vec2(fx, fy) * float(grid.side));
+            if (const auto [wet, all] = grid.around(cell.x, cell.y, radius); wet * 10 > all)
+                continue;
+            View candidate{"", glm::vec2(fx, fy) * extent, amongTheTrees};
+            lookAt(candidate.at, candidate.distance);
+            settlePaused(30, 60);
+            const bool wasPaused = world.isPaused();
+            world.setPaused(true);
+            measureCover(candidate);
+            world.setPaused(wasPaused);
+            if (!most || candidate.treeCover > most->treeCover)
+                most = candidate;
+            if (!least || candidate.treeCover + candidate.waterCover < least->treeCover + least->waterCover)
+                least = candidate;
+        }
+    if (!most) {
+        std::cout << "no dry land among the points tried: the forest and the open land show the middle\n";
+        most = least = View{"", extent / 2.0f, amongTheTrees};
+    }
+    views = {{"open_land", least->at, playHeight * std::sqrt(2.0f)},
+             {"forest", most->at, amongTheTrees},
+             {"lake", grid.point(shore.x, shore.y), playHeight * std::sqrt(2.0f)}};
+}
+
+// Each view shown: its cover and layers noted, and its picture written with
+// the world paused.
+void visitViews(int side) {
+    const auto folder = picturesFolder();
+    std::filesystem::create_directories(folder);
+    auto& world = *play().getWorld();
+    for (View& view : views) {
+        show(view);
+        for (const auto& name : display().getLayerFactoryNames())
+            if (const auto layer = display().findLayer(name); layer && layer->visible && !layer->drawList.empty())
+                view.layers.push_back(name);
+        const bool wasPaused = world.isPaused();
+        world.setPaused(true);
+        measureCover(view);
+        for (int frame = 0; frame < 3; ++frame)
+            wholeFrame();
+        const auto path = folder / (std::to_string(side) + "_" + view.name + ".png");
+        Kit::writeImage(path, readBackBuffer(windowSize));
+        world.setPaused(wasPaused);
+        std::cout << view.name << ": looking at (" << view.at.x << ", " << view.at.y << ") from " << view.distance
+                  << " units; trees cover " << view.treeCover << " of the window, water " << view.waterCover
+                  << "; picture " << path.string() << "\n";
+    }
+}
+
+// The runner's records of the timed whole frames of each view.
+std::map<std::string, Util::Performance::Summary> records;
+std::map<std::string, bool> heldByView;
+
+// The whole frame and the reference, in turn, so that both meet the same load.
+void wholeAgainstReference(benchmark::State& state, const View& view) {
+    show(view);
+    const bool multisample = Display::Manager::sceneSamples() > 1;
+    wholeFrame();
+    const std::int32_t stepsBefore = play().getWorld()->stepCount;
+    timeAgainstReference(state, "whole", [] { wholeFrame(); }, "reference",
+                         [multisample] { reference->frame(multisample); });
+    state.counters["worldSteps"] = double(play().getWorld()->stepCount - stepsBefore) / double(state.iterations());
+    state.counters["triangles"] = double(reference->triangles());
+    // Each update reports the frame before it: the frames timed above are
+    // all on record once the next one has begun.
+    records[view.name] = Util::Performance::Repository::instance().summary(int(state.iterations()) - 1);
+    // Fine chunks on screen hold the world still, as the toolbar says.
+    heldByView[view.name] = display().levelOfDetail.fineChunksVisible;
+}
+
+// The display's own frame (update, draw, finished) with only some layers.
+void displayFrameWith(benchmark::State& state, const View& view, const std::vector<std::string>& shown) {
+    show(view);
+    const OnlyLayers only(shown);
     const Util::Time time = Util::Time::fromSeconds(1.0);
-    const double processorBefore = processorSeconds();
     for (auto _ : state) {
-        display.update();
-        display.draw(time);
+        display().update();
+        display().draw(time);
         glFinish();
     }
-    processorMs[label] = reportProcessorTime(state, processorBefore);
 }
 
-// The fragment shader runs and the samples written in one display frame
-// with only the layers `shown` drawn.
-struct FrameCounts {
-    double shaded = 0.0;
-    double written = 0.0;
-};
-FrameCounts countFrame(const std::vector<std::string>& all, const std::vector<std::string>& shown) {
-    Display::Manager& display = *play().getDisplay();
-    const OnlyLayers only(display, all, shown);
-    display.update();
-    GLuint queries[2];
-    glGenQueries(2, queries);
-    glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, queries[0]);
-    glBeginQuery(GL_SAMPLES_PASSED, queries[1]);
-    display.draw(Util::Time::fromSeconds(1.0));
-    glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
-    glEndQuery(GL_SAMPLES_PASSED);
-    GLuint64 shaded = 0, written = 0;
-    glGetQueryObjectui64v(queries[0], GL_QUERY_RESULT, &shaded);
-    glGetQueryObjectui64v(queries[1], GL_QUERY_RESULT, &written);
-    glDeleteQueries(2, queries);
-    return {double(shaded), double(written)};
+// The draw half of the frame (the mode's clear, the display's draw, the HUD
+// and the screens), or the display's draw alone.
+void drawOnly(benchmark::State& state, const View& view, bool displayAlone) {
+    show(view);
+    const Util::Time time = Util::Time::fromSeconds(1.0);
+    for (auto _ : state) {
+        if (displayAlone)
+            display().draw(time);
+        else
+            runner->draw();
+        glFinish();
+    }
 }
 
-// Registered once the world is made: only the layers it draws.
-std::vector<std::string> registerLayerBreakdown() {
-    std::vector<std::string> names;
-    Display::Manager& display = *play().getDisplay();
-    for (const auto& name : display.getLayerFactoryNames())
-        if (const auto layer = display.findLayer(name); layer && layer->visible && !layer->drawList.empty())
-            names.push_back(name);
-    const auto add = [&](const std::string& label, std::vector<std::string> shown) {
-        benchmark::RegisterBenchmark(("displayFrameWith/" + label).c_str(), displayFrameWith, label, names, shown)
+void registerViews() {
+    for (const View& view : views) {
+        const std::string prefix = "/" + view.name + "/";
+        benchmark::RegisterBenchmark(("wholeAgainstReference/" + view.name).c_str(), wholeAgainstReference, view)
             ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+            ->UseRealTime()
+            ->MinTime(3.0);
+        const auto with = [&](const std::string& label, const std::vector<std::string>& shown) {
+            benchmark::RegisterBenchmark(("displayFrameWith" + prefix + label).c_str(), displayFrameWith, view,
+                                         shown)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->MinTime(2.0);
+        };
+        with("nothing", {});
+        with("land", {"land"});
+        for (const auto& name : view.layers)
+            if (name != "land")
+                with("land+" + name, {"land", name});
+        with("land+models", {"land", "models"});
+        for (const bool alone : {false, true})
+            benchmark::RegisterBenchmark(("drawOnly" + prefix + (alone ? "display" : "runner")).c_str(), drawOnly,
+                                         view, alone)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->MinTime(2.0);
+    }
+}
+
+// Milliseconds a whole frame of the view, from the alternating run.
+double wholeMs(const RatioReporter& reporter, const View& view) {
+    const double fps = reporter.counterOf("wholeAgainstReference/" + view.name + "/", "whole_fps");
+    return fps > 0 ? 1000.0 / fps : 0.0;
+}
+
+void reportView(const RatioReporter& reporter, const View& view, int side) {
+    const std::string prefix = "/" + view.name + "/";
+    const auto time = [&](const std::string& name) { return RatioReporter::timeOf(reporter.seconds, name); };
+    const double whole = wholeMs(reporter, view);
+    const double referenceFps = reporter.counterOf("wholeAgainstReference" + prefix, "reference_fps");
+    std::cout << "\n" << view.name << " (" << side << " x " << side << " cells, " << windowSize.x << " x "
+              << windowSize.y << ", " << std::max(Display::Manager::sceneSamples(), 1) << " sample(s) a pixel):";
+    if (whole > 0 && referenceFps > 0)
+        std::cout << " whole frame " << whole << " ms, reference " << 1000.0 / referenceFps << " ms over "
+                  << reporter.counterOf("wholeAgainstReference" + prefix, "triangles") << " land triangles: ratio "
+                  << whole * referenceFps / 1000.0;
+    std::cout << "\n";
+    if (const auto found = records.find(view.name); found != records.end() && found->second.frameCount > 0) {
+        const auto& frames = found->second;
+        std::cout << "  the world's steps: " << frames.worldGpu.average << " ms on the GPU a frame ("
+                  << reporter.counterOf("wholeAgainstReference" + prefix, "worldSteps") << " steps a frame"
+                  << (heldByView[view.name] ? "; the view's fine chunks hold the world still" : "")
+                  << "); the runner's update " << frames.updateCpu.average << " ms, its draw "
+                  << frames.renderCpu.average << " ms (averages of " << frames.frameCount << " frames)\n";
+        // The display's own GPU scopes: where a frame goes that no layer
+        // accounts for.
+        std::cout << "  render scopes (ms a frame):";
+        for (const auto& task : frames.renderTaskStatistics)
+            if (task.perFrame >= 0.05f)
+                std::cout << " " << task.name << " " << task.perFrame << ";";
+        std::cout << "\n";
+    }
+    const double bare = time("displayFrameWith" + prefix + "nothing/");
+    const double land = time("displayFrameWith" + prefix + "land/");
+    if (bare > 0 && land > 0) {
+        std::cout << "  display layers: the frame without them " << bare << " ms; the land " << land - bare
+                  << " ms; over the land:";
+        std::vector<std::string> over = view.layers;
+        over.push_back("models");
+        for (const auto& name : over)
+            if (const double with = time("displayFrameWith" + prefix + "land+" + name + "/"); name != "land" && with > 0)
+                std::cout << " " << name << " " << with - land;
+        std::cout << " ms\n";
+    }
+    const double runnerDraw = time("drawOnly" + prefix + "runner/");
+    const double displayDraw = time("drawOnly" + prefix + "display/");
+    if (whole > 0 && runnerDraw > 0 && displayDraw > 0)
+        std::cout << "  the screens and the HUD (with the mode's clear) " << runnerDraw - displayDraw
+                  << " ms; outside the draw (the update: world, height cache, display, controls; the developer "
+                     "windows) "
+                  << whole - runnerDraw << " ms\n";
+}
+
+void report(const RatioReporter& reporter, int side) {
+    for (const View& view : views)
+        reportView(reporter, view, side);
+    const auto named = [](const std::string& name) {
+        return *std::find_if(views.begin(), views.end(), [&](const View& v) { return v.name == name; });
     };
-    add("nothing", {});
-    if (std::find(names.begin(), names.end(), "land") == names.end())
-        return {};
-    add("land", {"land"});
-    for (const auto& name : names)
-        if (name != "land")
-            add("land+" + name, {"land", name});
-    return names;
+    const double forest = wholeMs(reporter, named("forest")), open = wholeMs(reporter, named("open_land"));
+    if (forest > 0 && open > 0)
+        std::cout << "\nforest / open land: " << forest / open << " (goal <= " << forestGoal << ")\n";
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const Display::GraphicsDefaults chosen = Display::graphicsDefaultsFor(renderer ? renderer : "");
+    const auto& record = Util::Config::instance().performanceSettings;
+    std::cout << "first-start defaults for " << (renderer ? renderer : "an unnamed renderer") << ": "
+              << std::max(Display::Manager::sceneSamples(), 1) << " sample(s) a pixel (antialiasing "
+              << (chosen.antialiasing ? "on" : "off") << "), view distance " << record.singleConfig * 100.0f
+              << " (chosen " << chosen.renderDistance * 100.0f << "), tree billboards reach "
+              << record.biomeTreeBillboardBoundary.start << " units (chosen at least " << chosen.treeBillboardReach
+              << ")\n";
 }
 
-std::unique_ptr<LandReference::Reference> reference;
-
-void referenceFrame(benchmark::State& state, bool multisample) {
-    const double processorBefore = processorSeconds();
-    for (auto _ : state)
-        reference->frame(multisample);
-    reportProcessorTime(state, processorBefore);
-    state.counters["triangles"] = double(reference->triangles());
-}
-BENCHMARK_CAPTURE(referenceFrame, msaa4, true)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(referenceFrame, single, false)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The runner with "default" entered over the display tests' scene (a pond in
-// a bowl beside a slope, at the game's cell size); the
-// benchmarks run from its setup, once the first frames have settled.
 class BenchRunner : public Games::Runner {
 public:
     static inline int* argc = nullptr;
@@ -284,104 +470,32 @@ public:
 
     void setup() override {
         Runner::setup();
-        const auto started = std::chrono::steady_clock::now();
-        auto data = std::make_shared<Games::Components::GameData>();
-        data->world = std::shared_ptr<Simulation::Worlds::World>(
-            SceneSupport::makeSceneWorld(Util::Config::instance(), worldCells));
-        request(requestSwitch, {std::move(data), "default", Util::Time()});
         runner = this;
-        wholeFrame();
-        const std::chrono::duration<double> toFirstFrame = std::chrono::steady_clock::now() - started;
-        for (int frame = 1; frame < 30; ++frame)
-            wholeFrame();
-        reference = std::make_unique<LandReference::Reference>(*play().getDisplay(), windowSize);
-        const auto layerNames = registerLayerBreakdown();
+        // The first tutorial's panel would stand over every view.
+        Util::Config::instance().setBool("tutorial_visible", false);
+        const int side = worldSide();
+        const auto started = std::chrono::steady_clock::now();
+        if (!startMap(side)) {
+            std::cerr << "the sandbox page started no map\n";
+            runner = nullptr;
+            quit();
+            return;
+        }
+        const int steps = grow(grownSteps);
+        const int frames = settlePaused(20, 200, true);
+        const std::chrono::duration<double> growing = std::chrono::steady_clock::now() - started;
+        std::cout << "a " << side << " x " << side << " map started and grown for " << steps
+                  << " world steps, then " << frames << " frames (" << growing.count() << " s)\n";
+        chooseViews();
+        visitViews(side);
+        const std::chrono::duration<double> ready = std::chrono::steady_clock::now() - started;
+        std::cout << "views chosen and pictured " << ready.count() << " s after the start\n";
+        reference = std::make_unique<LandReference::Reference>(display(), windowSize, Display::Manager::sceneSamples());
+        registerViews();
         benchmark::Initialize(argc, argv);
         RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
-        const double whole = RatioReporter::timeOf(reporter.seconds, "playFrame/defaults");
-        const double wholeAntialiased = RatioReporter::timeOf(reporter.seconds, "playFrame/msaa4");
-        const double displayOnly = RatioReporter::timeOf(reporter.seconds, "displayFrame/");
-        const double msaa = RatioReporter::timeOf(reporter.seconds, "referenceFrame/msaa4");
-        const double single = RatioReporter::timeOf(reporter.seconds, "referenceFrame/single");
-        if (whole > 0 && displayOnly > 0)
-            std::cout << "play frame: " << 1000.0 / whole << " fps, display frame: " << 1000.0 / displayOnly
-                      << " fps, ratio " << displayOnly / whole << " (goal >= " << goal << ")\n";
-        if (whole > 0 && msaa > 0 && single > 0)
-            std::cout << "reference: " << 1000.0 / msaa << " fps with 4x MSAA, " << 1000.0 / single
-                      << " fps single-sampled, over " << reference->triangles()
-                      << " land triangles; play frame / MSAA reference " << whole / msaa << " (goal <= "
-                      << referenceGoal << ")\n";
-        if (wholeAntialiased > 0 && msaa > 0)
-            std::cout << "play frame with antialiasing on: " << 1000.0 / wholeAntialiased
-                      << " fps; / MSAA reference " << wholeAntialiased / msaa << "\n";
-        const double bare = RatioReporter::timeOf(reporter.seconds, "displayFrameWith/nothing/");
-        const double landOnly = RatioReporter::timeOf(reporter.seconds, "displayFrameWith/land/");
-        // On a frame slower than the period the world's steps take a share of
-        // the rest of it on top: the whole frame is (1 + share) times the
-        // rest, so the goal leaves the rest (the display, screens and HUD)
-        // the reference's time times this.
-        constexpr double share = Simulation::Worlds::StepBudget::slowFrameShare;
-        if (msaa > 0 && bare > 0 && landOnly > 0)
-            std::cout << "the goal leaves the frame without the world's steps " << referenceGoal * msaa / (1.0 + share)
-                      << " ms; the display's frame alone takes " << displayOnly << " ms, with the land only "
-                      << landOnly << " ms (the land over the empty frame " << (landOnly - bare) / msaa
-                      << "x the reference)\n";
-        if (bare > 0)
-            std::cout << "display frame without its layers: " << bare << " ms\n";
-        if (bare > 0 && landOnly > 0)
-            std::cout << "land: " << landOnly - bare << " ms\n";
-        const auto processorOf = [](const std::string& label) {
-            const auto found = processorMs.find(label);
-            return found == processorMs.end() ? 0.0 : found->second;
-        };
-        if (processorOf("nothing") > 0 && processorOf("land") > 0)
-            std::cout << "land: " << processorOf("land") - processorOf("nothing")
-                      << " ms of processor time on every thread (without its layers " << processorOf("nothing")
-                      << " ms)\n";
-        for (const auto& name : layerNames)
-            if (const double over = RatioReporter::timeOf(reporter.seconds, "displayFrameWith/land+" + name + "/");
-                name != "land" && over > 0 && landOnly > 0)
-                std::cout << name << " over the land: " << over - landOnly << " ms\n";
-        if (defaultFrames && defaultFrames->frameCount > 0) {
-            const auto& frames = *defaultFrames;
-            std::cout << "the runner's records of " << frames.frameCount << " default frames (averages, ms): update "
-                      << frames.updateCpu.average << " (of it the world's steps on the GPU "
-                      << frames.worldGpu.average << ", " << frames.updatesEachFrame
-                      << " steps a frame), draw " << frames.renderCpu.average << "\n";
-            for (const auto& task : frames.renderTaskStatistics)
-                if (task.perFrame >= 0.05f)
-                    std::cout << "  render scope " << task.name << ": " << task.perFrame << "\n";
-            // A store's update runs once a step: what a step costs, store by
-            // store, is the time of a run.
-            for (const auto& task : frames.updateTaskStatistics)
-                if (task.perFrame >= 0.05f)
-                    std::cout << "  update task " << task.name << ": " << task.perFrame << " a frame, "
-                              << task.perInvocation << " a run\n";
-        }
-        if (std::find(layerNames.begin(), layerNames.end(), "land") != layerNames.end()) {
-            // The rasteriser shades whole 4 x 4 blocks of pixels: what the
-            // land's small distant triangles cost it over what they cover.
-            const FrameCounts without = countFrame(layerNames, {}), with = countFrame(layerNames, {"land"});
-            if (with.written > without.written)
-                std::cout << "land: " << (with.shaded - without.shaded) / (with.written - without.written)
-                          << " fragments shaded a pixel written, over " << with.written - without.written
-                          << " pixels\n";
-        }
-        const double stillUpdate = RatioReporter::timeOf(reporter.seconds, "displayUpdate/still");
-        const double writtenUpdate = RatioReporter::timeOf(reporter.seconds, "displayUpdate/waterWritten");
-        if (stillUpdate > 0 && writtenUpdate > 0)
-            std::cout << "the display's update: " << stillUpdate << " ms still, " << writtenUpdate
-                      << " ms after the water row was written\n";
-        const double runnerDraw = RatioReporter::timeOf(reporter.seconds, "drawOnly/runner");
-        const double displayDraw = RatioReporter::timeOf(reporter.seconds, "drawOnly/display");
-        if (whole > 0 && runnerDraw > 0 && displayDraw > 0)
-            std::cout << "outside the draw: the update (world, display, controls) and the developer windows "
-                      << whole - runnerDraw << " ms, the clear, HUD and screens " << runnerDraw - displayDraw
-                      << " ms\n";
-        std::cout << "antialiasing chosen at the first start: "
-                  << (Util::Config::instance().getBool("antialiasing", true) ? "on" : "off") << "\n";
-        std::cout << "new world to its first play frame: " << toFirstFrame.count() << " s\n";
+        report(reporter, side);
         benchmark::Shutdown();
         reference.reset();
         runner = nullptr;
@@ -396,8 +510,12 @@ int main(int argc, char** argv) {
         std::cerr << "no X display: run under xvfb-run\n";
         return 1;
     }
+    // Progress shows as it is made: a cold run takes minutes.
+    std::cout << std::unitbuf;
     TempFolder home;
     setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+    // As the game's start-up: the atlases decode while the menu shows.
+    Simulation::Biomes::preloadBiomeImages();
     BenchRunner::argc = &argc;
     BenchRunner::argv = argv;
     Kit::App::launch<BenchRunner>(

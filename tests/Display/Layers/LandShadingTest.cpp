@@ -16,6 +16,7 @@
 #include "Platform/Kit/Surface.h"
 #include "Platform/Kit/gl/Fbo.h"
 #include "Support/GLTest.h"
+#include "Support/PictureDifference.h"
 #include "Util/Config.h"
 
 #include <epoxy/gl.h>
@@ -35,40 +36,9 @@ using namespace SceneSupport;
 constexpr glm::ivec2 cells{256, 256};
 constexpr glm::ivec2 frameSize{640, 400};
 
-// How far two pictures of one size are apart: the mean difference of the
-// colour channels in levels of 0 to 255, the share of pixels with a channel
-// more than four levels off, and a picture of where they differ (dim where
-// they agree, red where they do not).
-struct Difference {
-    double meanLevels = 0.0;
-    double changedShare = 0.0;
-    Kit::Surface8u picture;
-};
+using Difference = TestSupport::PictureDifference;
 
-Difference compare(const Kit::Surface8u& a, const Kit::Surface8u& b) {
-    Difference result;
-    result.picture = Kit::Surface8u(a.getWidth(), a.getHeight(), false);
-    double sum = 0.0;
-    long changed = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x) {
-            const uint8_t *p = a.getData(x, y), *q = b.getData(x, y);
-            int largest = 0;
-            for (int c = 0; c < 3; ++c) {
-                const int off = std::abs(int(p[c]) - int(q[c]));
-                sum += off;
-                largest = std::max(largest, off);
-            }
-            changed += largest > 4 ? 1 : 0;
-            uint8_t* shown = result.picture.getData(x, y);
-            for (int c = 0; c < 3; ++c)
-                shown[c] = largest > 4 ? (c == 0 ? uint8_t(std::min(255, 96 + 4 * largest)) : 0) : uint8_t(p[c] / 4);
-        }
-    const double pixels = double(a.getWidth()) * a.getHeight();
-    result.meanLevels = sum / (3.0 * pixels);
-    result.changedShare = double(changed) / pixels;
-    return result;
-}
+Difference compare(const Kit::Surface8u& a, const Kit::Surface8u& b) { return TestSupport::comparePictures(a, b); }
 
 void save(const Kit::Surface8u& picture, const std::string& name) {
     std::filesystem::create_directories("screenshots");

@@ -11,5 +11,5 @@ build_dir=${DURNHOLT_BUILD_DIR:-build}
 # Window tests need an X display; give them a virtual one when there is none.
 display=()
 [ -n "${DISPLAY:-}" ] || display=(xvfb-run -a -s "-screen 0 1280x800x24")
-"${display[@]}" ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 300
+"${display[@]}" ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" --timeout 600
 scripts/check-extra.sh

@@ -102,6 +102,12 @@ TEST_F(DebugWindowInPlay, CtrlBackquoteShowsTheWindowWithItsTabsOverTheFrameAndH
                     runner.enter();
                     const auto frames = framesOf(runner);
                     frames->frames(5);
+                    // The land stands before the picture the window is set against:
+                    // a loaded machine draws it frames later.
+                    const auto& display = *runner.play().getDisplay();
+                    for (int frame = 0; frame < 600 && !display.allVisibleLayersReady(); ++frame)
+                        frames->frames(1);
+                    frames->frames(2);
                     auto* debug = runner.play().getDebugInterface();
                     RUNNER_CHECK(debug && !debug->isVisible());
                     RUNNER_CHECK(!debugWindowShown());

@@ -39,8 +39,16 @@ LevelOfDetail::LevelOfDetail(glm::ivec2 chunkSize, glm::ivec2 worldSize, int wor
             largestBlock = std::max(largestBlock, block);
 }
 
+namespace {
+
+// Where chunks of code 2 split, so that the tree billboards' code-1 chunks
+// stand out to the trees' transition.
+float treeSwitchDistance(const Util::Transition& trees) { return trees.start + 32.0f; }
+
+} // namespace
+
 float LevelOfDetail::levelOfDetailDistance(int code) const {
-    const float tree = settings.biomeTreeBillboardBoundary.start + 32.0f;
+    const float tree = treeSwitchDistance(settings.biomeTreeBillboardBoundary);
     switch (code) {
     case -32: return std::numeric_limits<float>::lowest();
     case -16:
@@ -59,7 +67,7 @@ float LevelOfDetail::levelOfDetailDistance(int code) const {
 }
 
 float LevelOfDetail::closeUpDistance() const {
-    return settings.atSingleConfig(settings.biomeTreeBillboardBoundary).start + 32.0f;
+    return treeSwitchDistance(settings.atSingleConfig(settings.biomeTreeBillboardBoundary));
 }
 
 void LevelOfDetail::rebuildLevelOfDetailTable() {

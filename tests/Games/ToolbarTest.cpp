@@ -248,10 +248,11 @@ TEST_F(Toolbar, KeysPauseAndPickSpeedsAndStepTheErosionWithoutTakingTheKey) {
                 ::testing::ExitedWithCode(0), "");
 }
 
-// What the tutorial counts as the player's pause: the pause key and its
-// resume, each once; never the game's own hold of the world, nor a resume
-// the hold refuses. One press of the key is one choice.
-TEST_F(Toolbar, OnlyThePlayersPauseAndResumeAreChosen) {
+// What the tutorial counts as the player's pause and speed: the pause key
+// and its resume, a speed key or a speed from the list, each once; never the
+// game's own hold of the world or its release, nor a resume the hold
+// refuses. One press of a key is one choice.
+TEST_F(Toolbar, OnlyThePlayersPauseResumeAndSpeedAreChosen) {
     EXPECT_EXIT(playHud([](HudHarness& runner) {
                     using Util::Input::Action;
                     auto& toolbar = toolbarOf(runner);
@@ -265,10 +266,12 @@ TEST_F(Toolbar, OnlyThePlayersPauseAndResumeAreChosen) {
                     std::string chosen;
                     Util::Listener listener;
                     toolbar.pauseChosen.connect(listener, [&](const bool& paused) { chosen += paused ? "P" : "R"; });
-                    const auto space = [&] {
-                        runner.input().keyDown.emit(Util::Input::mappings().at(Action::PauseToggle1));
+                    toolbar.speedChosen.connect(listener, [&](const int& index) { chosen += std::to_string(index); });
+                    const auto press = [&](Action action) {
+                        runner.input().keyDown.emit(Util::Input::mappings().at(action));
                         runner.frames(2);
                     };
+                    const auto space = [&] { press(Action::PauseToggle1); };
                     struct Step {
                         const char* what;
                         std::function<void()> act;
@@ -284,6 +287,11 @@ TEST_F(Toolbar, OnlyThePlayersPauseAndResumeAreChosen) {
                         {"the hold ends, the pause stays", [&] { fine = false; runner.frames(3); }, ""},
                         {"the next press resumes", space, "R"},
                         {"a hold alone chooses nothing", [&] { fine = true; runner.frames(3); fine = false; runner.frames(3); }, ""},
+                        {"a speed key", [&] { press(Action::SetSpeed3); }, "3"},
+                        {"a speed from the list", [&] { toolbar.setSpeed(2); runner.frames(2); }, "2"},
+                        // The list shows "paused" through the hold and the speed
+                        // again after it: neither is the player's choice.
+                        {"a hold after a speed chooses nothing", [&] { fine = true; runner.frames(3); fine = false; runner.frames(3); }, ""},
                     };
                     for (const Step& step : steps) {
                         chosen.clear();

@@ -567,8 +567,10 @@ void playSettlements(CampaignPlay& runner) {
         return;
     RUNNER_CHECK(settle.getState() == SettleComponent::ShowingDetails &&
                  settle.getCurrentBuilding()->type == BuildingType::FARM);
+    // The details panel may stand over the HUD's own buttons (Feedback at
+    // the bottom right): the click is the panel's, as it is drawn on top.
     RUNNER_CHECK(runner.clickShown(runner.shownOverlayElement("UpgradeButton")));
-    RUNNER_CHECK(runner.until([&] { return farmCount(settle, 2) == 1; }, 120));
+    RUNNER_CHECK(runner.until([&] { return farmCount(settle, 2) == 1; }));
     runner.frames(3);
     runner.screenshot("campaign_play_building.png");
     // A click on the land closes the details.

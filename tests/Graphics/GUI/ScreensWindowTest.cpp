@@ -231,3 +231,43 @@ TEST(ScreensWindow, ANineSliceFramePutsEachPartWhereItBelongs) {
 }
 
 } // namespace
+
+// Two pages with a button in one place: the page drawn last is seen on top
+// and takes the click, whichever screen joined the manager first; drawn in
+// the other order, the other page takes it.
+TEST(ScreensWindow, TheScreenDrawnLastTakesAClickWherePagesOverlap) {
+    UiCopy ui;
+    ui.write("pages/Button.xaml", std::string(pageHeader) + R"(
+      <Grid>
+        <Button x:Name="Press" Margin="100,100,0,0" Width="120" Height="40"
+                HorizontalAlignment="Left" VerticalAlignment="Top" Content="PRESS"/>
+      </Grid>
+    </test:TestPage>)");
+    const bool ran = runInWindow([](Kit::Window& window, Manager& manager, Util::Config&) {
+        Util::ObjectRegistry registry;
+        TestScreen under(manager, "pages/Button.xaml", registry), over(manager, "pages/Button.xaml", registry);
+        std::string clicked;
+        for (auto [screen, name] : {std::pair{&under, "under"}, std::pair{&over, "over"}}) {
+            ASSERT_TRUE(screen->page);
+            screen->page->FindName<Xaml::Button>("Press")->AddHandler(
+                Xaml::ButtonBase::ClickEvent,
+                [&clicked, name = name](Xaml::BaseObject*, const Xaml::RoutedEventArgs&) { clicked += name; });
+        }
+        const auto drawnThenClicked = [&](TestScreen& first, TestScreen& last) {
+            clearScene();
+            first.drawView({windowWidth, windowHeight});
+            last.drawView({windowWidth, windowHeight});
+            clicked.clear();
+            auto press = Kit::MouseEvent(&window, Kit::MouseEvent::LEFT, {160, 120}, Kit::LEFT_DOWN, 0, 0);
+            auto release = Kit::MouseEvent(&window, Kit::MouseEvent::LEFT, {160, 120}, Kit::LEFT_DOWN, 0, 0);
+            window.getSignalMouseDown().emitEvent(press);
+            window.getSignalMouseUp().emitEvent(release);
+            return clicked;
+        };
+        EXPECT_EQ(drawnThenClicked(under, over), "over");
+        EXPECT_EQ(drawnThenClicked(over, under), "under");
+        EXPECT_EQ(drawnThenClicked(under, over), "over");
+    }, "", ui.root.path());
+    if (!ran)
+        GTEST_SKIP() << "no X display (run under xvfb-run)";
+}

@@ -114,8 +114,11 @@ void Toolbar::setErosionSpeed(int index) {
 }
 
 void Toolbar::setSpeed(int index) {
-    if (index != speedIndex)
+    if (index != speedIndex) {
         speedChanged.emit(index);
+        if (!followingWorld)
+            speedChosen.emit(index);
+    }
     // A click on a speed while the world is held is refused, and the choice
     // stays on "paused": were it kept, the next frame would find the world
     // still paused, choose "paused" again and raise a pause the player never
@@ -203,6 +206,7 @@ bool Toolbar::onKeyDown(const Util::Input::Combination& keys) {
         if (matches(action, keys)) {
             requestPause(false);
             world.setSpeedMode(mode);
+            speedChosen.emit(mode + 1);
             return true;
         }
     if (matches(Action::DecreaseErosionSpeed, keys) && erosionIndex > 0)

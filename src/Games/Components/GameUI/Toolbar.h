@@ -81,6 +81,9 @@ public:
     Util::Signal<int> erosionChanged;
     Util::Signal<int> speedChanged;
     Util::Signal<bool> pausedChanged;
+    // The player's own choice of a speed, from the list or a speed key. The
+    // list following the world (a hold starting or ending) is not the player's.
+    Util::Signal<int> speedChosen;
     // The player's own pause or resume, by key or by the speed list, once it
     // took effect: true when paused. A hold's pause and release, and a
     // resume the hold refuses, are not the player's.

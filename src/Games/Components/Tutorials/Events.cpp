@@ -46,7 +46,7 @@ ToolbarEvents ToolbarEvents::from(Util::ObjectRegistry& registry) {
     auto* toolbar = screenData(registry).getToolbar();
     if (!toolbar)
         throw ObjectNotFound(Util::OS::typeName(typeid(GameUI::Toolbar)));
-    return {toolbar->erosionChanged, toolbar->speedChanged, toolbar->pauseChosen};
+    return {toolbar->erosionChanged, toolbar->speedChosen, toolbar->pauseChosen};
 }
 
 TemperatureEvents TemperatureEvents::from(Util::ObjectRegistry& registry) {

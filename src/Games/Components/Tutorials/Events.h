@@ -57,6 +57,7 @@ struct SidebarEvents {
 
 struct ToolbarEvents {
     Util::Signal<int>& erosionChanged;
+    // The player chose a speed; the speed list following a hold is not counted.
     Util::Signal<int>& speedChanged;
     // The player paused (true) or resumed (false) the world; the game's own
     // holds of the world are not counted.

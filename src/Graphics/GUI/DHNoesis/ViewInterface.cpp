@@ -66,8 +66,13 @@ void ViewInterface::drawView(glm::ivec2 size) {
     Xaml::View& page = **held;
     if (auto apply = settle(size))
         page.SetSize(static_cast<uint32_t>(apply->x), static_cast<uint32_t>(apply->y));
-    if (manager)
-        manager->renderView(page, viewportSize(), viewportOffset(), windowSize);
+    if (!manager)
+        return;
+    manager->renderView(page, viewportSize(), viewportOffset(), windowSize);
+    // Drawn over the pages drawn before it this frame, so a click where they
+    // overlap is this page's: a panel's button over a toolbar's takes it.
+    if (registered)
+        manager->offerFirst(*this);
 }
 
 Xaml::MouseButton ViewInterface::viewButton(const Kit::MouseEvent& event) {

@@ -34,7 +34,8 @@ public:
     ViewInterface& operator=(const ViewInterface&) = delete;
 
     // Draws the page into its part of the window (nothing while invisible or
-    // once the view is gone); the window size is kept either way.
+    // once the view is gone); the window size is kept either way. The page
+    // drawn last is offered the input first, as it is seen on top.
     void drawView(glm::ivec2 windowSize);
     // The window size the view should be given this frame, if any.
     std::optional<glm::ivec2> settle(glm::ivec2 windowSize);

@@ -388,6 +388,8 @@ void playFirstLesson(CampaignPlay& runner, int from, std::optional<int> to) {
         RUNNER_CHECK(!runner.lessons().isCompleted() && runner.step() == *to);
         return;
     }
+    if (!runner.lessons().isCompleted())
+        std::fprintf(stderr, "the lesson stays at step %d\n", runner.step());
     RUNNER_CHECK(runner.lessons().isCompleted());
     // The brush was paid for.
     RUNNER_CHECK(lowest < manaAtStart);

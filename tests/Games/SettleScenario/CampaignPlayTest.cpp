@@ -19,17 +19,21 @@
 #include "Games/Components/GameUI/SidebarButton.h"
 #include "Games/Components/GameUI/SidebarToggleButton.h"
 #include "Games/Components/LeaveQuestion/Component.h"
+#include "Games/Components/SettleScenario/Building.h"
 #include "Games/Components/SettleScenario/Component.h"
 #include "Games/Components/SettleScenario/GUI/Overlay.h"
 #include "Games/Components/Tutorials/Manager.h"
 #include "Games/Components/Tutorials/Tutorial.h"
 #include "Graphics/GUI/DHNoesis/Elements/TutorialNotification.h"
+#include "Graphics/Terrain/Mesh.h"
 #include "Graphics/Window.h"
 #include "Platform/Xaml/Selector.h"
 #include "Simulation/Objects/Components/Currency.h"
 #include "Simulation/Objects/Systems/GeneratesCurrency.h"
 #include "Simulation/Worlds/Serialisation/SaveData.h"
 #include "Simulation/Worlds/Serialisation/SaveFile.h"
+#include "Simulation/Objects/Settlement/Config.h"
+#include "Support/PictureDifference.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -705,6 +709,62 @@ TEST_F(CampaignPlayTest, TheSecondMissionsLandShowsWhatABuildingBeingPlacedWould
                             runner.frames(3);
                             RUNNER_CHECK(settle.getState() != SettleComponent::Placing);
                         }
+                    },
+                    markFirstWon, true),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// The second mission on the land it ships with opens over its settlement
+// with the forest its lesson sends the player to drawn: tree billboards
+// stand within a lumberjack's reach of the settlement, and the opening
+// picture without them differs where they stood.
+TEST_F(CampaignPlayTest, TheSecondMissionOpensWithTheForestByItsSettlementDrawn) {
+    EXPECT_EXIT(playCampaign(
+                    [](CampaignPlay& runner) {
+                        if (runner.campaign()) {
+                            pickSecondMission(runner);
+                            startSelected(runner, "settlements");
+                        }
+                        if (!runner.play())
+                            return;
+                        using Games::Components::SettleScenario::BuildingType;
+                        std::optional<glm::vec2> site;
+                        for (const auto& [id, record] : runner.settle().getBuildings())
+                            if (record.type == BuildingType::SETTLEMENT)
+                                site = glm::vec2(record.position.x, record.position.z);
+                        RUNNER_CHECK(site.has_value());
+                        auto& display = runner.play()->getRegistry().get<Display::Manager>();
+                        const auto trees = display.findLayer("trees");
+                        RUNNER_CHECK(trees != nullptr);
+                        if (!site || !trees)
+                            return;
+                        // The first frames: the trees' chunks have their data.
+                        RUNNER_CHECK(runner.until([&] { return !trees->drawList.empty() && trees->allChunksReady(); }, 120));
+                        runner.frames(10);
+                        const float reach = float(Games::Components::SettleScenario::buildingConfig(
+                                                      Simulation::Objects::Components::Building::LUMBERJACK, 1)
+                                                      .radius);
+                        int drawnNearby = 0;
+                        for (const auto& node : trees->drawList) {
+                            const glm::vec2 low(node.position), high(node.position + node.size);
+                            if (glm::distance(glm::clamp(*site, low, high), *site) > reach)
+                                continue;
+                            for (const auto* chunk : trees->chunksAt((low + high) / 2.0f))
+                                drawnNearby += chunk->key == node && chunk->visible && chunk->mesh->isReady();
+                        }
+                        std::fprintf(stderr, "tree billboard chunks drawn within %.0f of the settlement: %d\n", reach,
+                                     drawnNearby);
+                        RUNNER_CHECK(drawnNearby > 0);
+                        runner.screenshot("campaign_play_forest.png");
+                        const auto with = capture(*runner.getWindow());
+                        display.setLayerVisible("trees", false);
+                        runner.frames(3);
+                        runner.screenshot("campaign_play_forest_hidden.png");
+                        const auto without = capture(*runner.getWindow());
+                        display.setLayerVisible("trees", true);
+                        const double changed = TestSupport::comparePictures(with, without).changedShare;
+                        std::fprintf(stderr, "the trees cover %.1f%% of the opening view\n", 100.0 * changed);
+                        RUNNER_CHECK(changed > 0.05);
                     },
                     markFirstWon, true),
                 ::testing::ExitedWithCode(0), "");

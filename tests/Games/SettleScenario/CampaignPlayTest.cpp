@@ -25,9 +25,12 @@
 #include "Games/Components/Tutorials/Manager.h"
 #include "Games/Components/Tutorials/Tutorial.h"
 #include "Graphics/GUI/DHNoesis/Elements/TutorialNotification.h"
+#include "Graphics/GUI/DHNoesis/Manager.h"
+#include "Graphics/GUI/DHNoesis/Tutorials.h"
 #include "Graphics/Terrain/Mesh.h"
 #include "Graphics/Window.h"
 #include "Platform/Xaml/Selector.h"
+#include "Platform/Xaml/Transform.h"
 #include "Simulation/Objects/Components/Currency.h"
 #include "Simulation/Objects/Systems/GeneratesCurrency.h"
 #include "Simulation/Worlds/Serialisation/SaveData.h"
@@ -122,6 +125,18 @@ void writeCampaign(const std::filesystem::path& folder, bool shippedLand = false
         auto file = Serialisation::SaveFile::setData(Serialisation::SaveData::fromWorld(lesson ? *ramp : *level));
         file.path = folder / entry.path().filename();
         file.scenario = shipped.scenario;
+        // A mission's first view stands over its settlement's shipped
+        // ground; on level land it stands as high over the level ground.
+        if (!lesson && file.scenario && !file.scenario->buildings.empty()) {
+            const auto land = Serialisation::load(entry.path(), Serialisation::ReadMode::Full,
+                                                  Simulation::Worlds::Generators::Generator::largestWorldSide())
+                                  .world.landHeights;
+            const glm::vec3 site = file.scenario->buildings.front().position;
+            const float unitsPerCell = float(128 * SceneSupport::sceneScale) / float(land.size.x);
+            const glm::ivec2 cell = glm::clamp(glm::ivec2(glm::vec2(site.x, site.z) / unitsPerCell), glm::ivec2(0),
+                                               land.size - 1);
+            file.scenario->cameraSettings.eyePosition.y += LevelLand::height - land.at(cell);
+        }
         file.write();
     }
 }
@@ -500,6 +515,28 @@ int workingFarms(SettleComponent& settle) {
     return count;
 }
 
+// The step that asks the player to point at the scenario bar shows one
+// arrow, the one the lesson's step names: beside the bar, at its height,
+// turned toward it.
+bool pointsAtTheScenarioToolbar(CampaignPlay& runner) {
+    auto& anchors = runner.play()->getRegistry().get<Graphics::GUI::DHNoesis::Manager>().getTutorials();
+    const auto& named = runner.lessons().getTutorial()->currentStep().anchors;
+    if (!named || named->empty())
+        return false;
+    auto* arrow = anchors.findAnchor(named->back());
+    auto* toolbar = runner.hudElement("ScenarioToolbar");
+    // The arrow shows once the notification has taken the step's content.
+    if (!arrow || !toolbar || !runner.until([&] { return arrow->GetIsVisible(); }, 30))
+        return false;
+    const auto shown = anchors.shownAnchorBounds();
+    const Xaml::Rect at = arrow->GetViewBounds(), bar = toolbar->GetViewBounds();
+    const float middle = at.y + at.height / 2.0f;
+    const auto* turn = arrow->FindName<Xaml::RotateTransform>("ArrowRotation");
+    // Drawn pointing down: a quarter turn back points it right, at the bar.
+    return shown.size() == 1 && at.x + at.width <= bar.x + 2.0f && at.x + at.width >= bar.x - 8.0f &&
+           middle > bar.y && middle < bar.y + bar.height && turn && turn->GetAngle() == -90.0;
+}
+
 // The second lesson, seven farms and one farm upgraded.
 void playSettlements(CampaignPlay& runner) {
     auto& settle = runner.settle();
@@ -522,6 +559,8 @@ void playSettlements(CampaignPlay& runner) {
         case 7: RUNNER_CHECK(place(runner, B::BUILD_FARM, farms)); break;
         case 9: runner.speedUp(); break;
         case 10:
+            RUNNER_CHECK(pointsAtTheScenarioToolbar(runner));
+            runner.screenshot("campaign_play_objectives_arrow.png");
             runner.moveTo(runner.centreOf(runner.hudElement("ScenarioToolbar")));
             runner.frames(3);
             runner.screenshot("campaign_play_objectives.png");

@@ -30,6 +30,7 @@
 #include "Simulation/Worlds/Serialisation/SaveFile.h"
 #include "Simulation/Worlds/World.h"
 #include "Util/Config.h"
+#include "Util/PerformanceSettings.h"
 
 #include "Games/Components/GameUI/SidebarButton.h"
 
@@ -224,6 +225,27 @@ glm::vec3 settlementSite(Simulation::Worlds::World& world, int width, const std:
     throw std::runtime_error(std::string("no land for a settlement in ") + world.config.name);
 }
 
+// The first view of a scenario whose lessons send the player to what grows
+// by the settlement: over it from the south-east, close enough that the
+// trees around it stand within the distance the game's default graphics
+// settings draw tree billboards to. From further away the land shows no
+// forest at all, and the lesson that sends the player to the trees points
+// at bare ground.
+Controls::TerrainCameraSettings openingView(Simulation::Worlds::World& world, int width, glm::vec3 site) {
+    namespace Water = Simulation::Data::Layers::Layout::Water;
+    const Simulation::Data::Array2D<std::array<float, 4>> cells(
+        world.getLayer("water", 0, {0, 0})->readRow(Water::landHeight.row));
+    const float unitsPerCell = float(width) / float(cells.size.x);
+    const glm::ivec2 cell = glm::clamp(glm::ivec2(glm::vec2(site.x, site.z) / unitsPerCell), glm::ivec2(0), cells.size - 1);
+    Util::PerformanceSettings defaults;
+    defaults.recompute();
+    // Where the billboards begin to fade: every tree between the eye and the
+    // settlement is drawn whole, and those beyond it fade out further on.
+    const float fullyDrawn = defaults.biomeTreeBillboardBoundary.end;
+    const glm::vec3 ground(site.x, cells.at(cell)[Water::landHeight.channel], site.z);
+    return Controls::TerrainCameraSettings::facing(3, false, ground, fullyDrawn);
+}
+
 ScenarioDescription describe(const Scenario& scenario) {
     ScenarioDescription description;
     description.setId(scenario.world.stem);
@@ -380,8 +402,12 @@ void writeSample(const Sample& sample, const std::filesystem::path& folder, Util
         const glm::vec3 site = settlementSite(world, sample.width, nearby);
         scenario->buildings.push_back({std::int32_t(Simulation::Objects::Components::Building::SETTLEMENT), site});
         // The play mode starts the scenario looking over its settlement from
-        // the south-east, nearer than a sandbox's first view.
-        scenario->cameraSettings = Controls::TerrainCameraSettings::facing(3, false, site, 0.6f * float(sample.width));
+        // the south-east: nearer than a sandbox's first view, and where the
+        // lessons send the player to what grows by the settlement, near
+        // enough to see it.
+        scenario->cameraSettings =
+            nearby.empty() ? Controls::TerrainCameraSettings::facing(3, false, site, 0.6f * float(sample.width))
+                           : openingView(world, sample.width, site);
     }
     auto file = Simulation::Worlds::Serialisation::SaveFile::setData(
         Simulation::Worlds::Serialisation::SaveData::fromWorld(world));

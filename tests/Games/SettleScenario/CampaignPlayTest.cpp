@@ -19,17 +19,24 @@
 #include "Games/Components/GameUI/SidebarButton.h"
 #include "Games/Components/GameUI/SidebarToggleButton.h"
 #include "Games/Components/LeaveQuestion/Component.h"
+#include "Games/Components/SettleScenario/Building.h"
 #include "Games/Components/SettleScenario/Component.h"
 #include "Games/Components/SettleScenario/GUI/Overlay.h"
 #include "Games/Components/Tutorials/Manager.h"
 #include "Games/Components/Tutorials/Tutorial.h"
 #include "Graphics/GUI/DHNoesis/Elements/TutorialNotification.h"
+#include "Graphics/GUI/DHNoesis/Manager.h"
+#include "Graphics/GUI/DHNoesis/Tutorials.h"
+#include "Graphics/Terrain/Mesh.h"
 #include "Graphics/Window.h"
 #include "Platform/Xaml/Selector.h"
+#include "Platform/Xaml/Transform.h"
 #include "Simulation/Objects/Components/Currency.h"
 #include "Simulation/Objects/Systems/GeneratesCurrency.h"
 #include "Simulation/Worlds/Serialisation/SaveData.h"
 #include "Simulation/Worlds/Serialisation/SaveFile.h"
+#include "Simulation/Objects/Settlement/Config.h"
+#include "Support/PictureDifference.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -118,6 +125,18 @@ void writeCampaign(const std::filesystem::path& folder, bool shippedLand = false
         auto file = Serialisation::SaveFile::setData(Serialisation::SaveData::fromWorld(lesson ? *ramp : *level));
         file.path = folder / entry.path().filename();
         file.scenario = shipped.scenario;
+        // A mission's first view stands over its settlement's shipped
+        // ground; on level land it stands as high over the level ground.
+        if (!lesson && file.scenario && !file.scenario->buildings.empty()) {
+            const auto land = Serialisation::load(entry.path(), Serialisation::ReadMode::Full,
+                                                  Simulation::Worlds::Generators::Generator::largestWorldSide())
+                                  .world.landHeights;
+            const glm::vec3 site = file.scenario->buildings.front().position;
+            const float unitsPerCell = float(128 * SceneSupport::sceneScale) / float(land.size.x);
+            const glm::ivec2 cell = glm::clamp(glm::ivec2(glm::vec2(site.x, site.z) / unitsPerCell), glm::ivec2(0),
+                                               land.size - 1);
+            file.scenario->cameraSettings.eyePosition.y += LevelLand::height - land.at(cell);
+        }
         file.write();
     }
 }
@@ -498,6 +517,28 @@ int workingFarms(SettleComponent& settle) {
     return count;
 }
 
+// The step that asks the player to point at the scenario bar shows one
+// arrow, the one the lesson's step names: beside the bar, at its height,
+// turned toward it.
+bool pointsAtTheScenarioToolbar(CampaignPlay& runner) {
+    auto& anchors = runner.play()->getRegistry().get<Graphics::GUI::DHNoesis::Manager>().getTutorials();
+    const auto& named = runner.lessons().getTutorial()->currentStep().anchors;
+    if (!named || named->empty())
+        return false;
+    auto* arrow = anchors.findAnchor(named->back());
+    auto* toolbar = runner.hudElement("ScenarioToolbar");
+    // The arrow shows once the notification has taken the step's content.
+    if (!arrow || !toolbar || !runner.until([&] { return arrow->GetIsVisible(); }, 30))
+        return false;
+    const auto shown = anchors.shownAnchorBounds();
+    const Xaml::Rect at = arrow->GetViewBounds(), bar = toolbar->GetViewBounds();
+    const float middle = at.y + at.height / 2.0f;
+    const auto* turn = arrow->FindName<Xaml::RotateTransform>("ArrowRotation");
+    // Drawn pointing down: a quarter turn back points it right, at the bar.
+    return shown.size() == 1 && at.x + at.width <= bar.x + 2.0f && at.x + at.width >= bar.x - 8.0f &&
+           middle > bar.y && middle < bar.y + bar.height && turn && turn->GetAngle() == -90.0;
+}
+
 // The second lesson, seven farms and one farm upgraded.
 void playSettlements(CampaignPlay& runner) {
     auto& settle = runner.settle();
@@ -520,6 +561,8 @@ void playSettlements(CampaignPlay& runner) {
         case 7: RUNNER_CHECK(place(runner, B::BUILD_FARM, farms)); break;
         case 9: runner.speedUp(); break;
         case 10:
+            RUNNER_CHECK(pointsAtTheScenarioToolbar(runner));
+            runner.screenshot("campaign_play_objectives_arrow.png");
             runner.moveTo(runner.centreOf(runner.hudElement("ScenarioToolbar")));
             runner.frames(3);
             runner.screenshot("campaign_play_objectives.png");
@@ -709,6 +752,62 @@ TEST_F(CampaignPlayTest, TheSecondMissionsLandShowsWhatABuildingBeingPlacedWould
                             runner.frames(3);
                             RUNNER_CHECK(settle.getState() != SettleComponent::Placing);
                         }
+                    },
+                    markFirstWon, true),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// The second mission on the land it ships with opens over its settlement
+// with the forest its lesson sends the player to drawn: tree billboards
+// stand within a lumberjack's reach of the settlement, and the opening
+// picture without them differs where they stood.
+TEST_F(CampaignPlayTest, TheSecondMissionOpensWithTheForestByItsSettlementDrawn) {
+    EXPECT_EXIT(playCampaign(
+                    [](CampaignPlay& runner) {
+                        if (runner.campaign()) {
+                            pickSecondMission(runner);
+                            startSelected(runner, "settlements");
+                        }
+                        if (!runner.play())
+                            return;
+                        using Games::Components::SettleScenario::BuildingType;
+                        std::optional<glm::vec2> site;
+                        for (const auto& [id, record] : runner.settle().getBuildings())
+                            if (record.type == BuildingType::SETTLEMENT)
+                                site = glm::vec2(record.position.x, record.position.z);
+                        RUNNER_CHECK(site.has_value());
+                        auto& display = runner.play()->getRegistry().get<Display::Manager>();
+                        const auto trees = display.findLayer("trees");
+                        RUNNER_CHECK(trees != nullptr);
+                        if (!site || !trees)
+                            return;
+                        // The first frames: the trees' chunks have their data.
+                        RUNNER_CHECK(runner.until([&] { return !trees->drawList.empty() && trees->allChunksReady(); }, 120));
+                        runner.frames(10);
+                        const float reach = float(Games::Components::SettleScenario::buildingConfig(
+                                                      Simulation::Objects::Components::Building::LUMBERJACK, 1)
+                                                      .radius);
+                        int drawnNearby = 0;
+                        for (const auto& node : trees->drawList) {
+                            const glm::vec2 low(node.position), high(node.position + node.size);
+                            if (glm::distance(glm::clamp(*site, low, high), *site) > reach)
+                                continue;
+                            for (const auto* chunk : trees->chunksAt((low + high) / 2.0f))
+                                drawnNearby += chunk->key == node && chunk->visible && chunk->mesh->isReady();
+                        }
+                        std::fprintf(stderr, "tree billboard chunks drawn within %.0f of the settlement: %d\n", reach,
+                                     drawnNearby);
+                        RUNNER_CHECK(drawnNearby > 0);
+                        runner.screenshot("campaign_play_forest.png");
+                        const auto with = capture(*runner.getWindow());
+                        display.setLayerVisible("trees", false);
+                        runner.frames(3);
+                        runner.screenshot("campaign_play_forest_hidden.png");
+                        const auto without = capture(*runner.getWindow());
+                        display.setLayerVisible("trees", true);
+                        const double changed = TestSupport::comparePictures(with, without).changedShare;
+                        std::fprintf(stderr, "the trees cover %.1f%% of the opening view\n", 100.0 * changed);
+                        RUNNER_CHECK(changed > 0.05);
                     },
                     markFirstWon, true),
                 ::testing::ExitedWithCode(0), "");

@@ -3,7 +3,8 @@
 // the mission opens on, over its settlement: the shipped map, loaded as the
 // campaign loads it, grows trees by the game's own plant passes within a
 // lumberjack's reach of the settlement, and a lumberjack set down by them is
-// booked wood by the real currency system.
+// booked wood by the real currency system. The window test of the campaign
+// sees those trees drawn from the mission's first view.
 #include "Games/Components/SettleScenario/Building.h"
 #include "Simulation/Data/Layers/BiomeIds.h"
 #include "Simulation/Data/Layers/Layer.h"
@@ -19,6 +20,7 @@
 #include "Support/GLTest.h"
 #include "Util/Cameras/TerrainCameraSettings.h"
 #include "Util/Config.h"
+#include "Util/PerformanceSettings.h"
 
 #include <glm/geometric.hpp>
 
@@ -44,14 +46,23 @@ TEST_F(MissionLand, TheSettlementsLessonFindsTreesNearItsSettlementAndALumberjac
     const glm::vec3 settlement = loaded.scenario->buildings.front().position;
     const glm::vec2 site(settlement.x, settlement.z);
     const float reach = float(Games::Components::SettleScenario::buildingConfig(Building::LUMBERJACK, 1).radius);
-    // The mission opens looking at its settlement: the point of the level
-    // ground the view's middle falls on.
-    const auto& view = loaded.scenario->cameraSettings;
-    const glm::vec3 back = Controls::TerrainCameraSettings::backVector(view.yaw, view.pitch);
-    const glm::vec3 lookedAt = view.eyePosition - back * (view.eyePosition.y / back.y);
-    EXPECT_LT(glm::distance(glm::vec2(lookedAt.x, lookedAt.z), site), reach / 4.0f);
     const Serialisation::SaveData record = loaded.world;
     auto world = Serialisation::Generator(std::move(loaded.world)).createWorld();
+    // A save keeps its grids in cells; the map spans its resolution in units a cell.
+    const float unitsPerCell = float(world->config.setup.resolution);
+
+    // The mission opens looking at its settlement, from near enough that
+    // the game's default graphics settings draw the trees there whole:
+    // further off, no tree billboard stands by the settlement at all.
+    const auto& view = loaded.scenario->cameraSettings;
+    const float ground = record.landHeights.at(glm::ivec2(site / unitsPerCell));
+    const glm::vec3 back = Controls::TerrainCameraSettings::backVector(view.yaw, view.pitch);
+    const glm::vec3 lookedAt = view.eyePosition - back * ((view.eyePosition.y - ground) / back.y);
+    EXPECT_LT(glm::distance(glm::vec2(lookedAt.x, lookedAt.z), site), reach / 4.0f);
+    Util::PerformanceSettings defaults;
+    defaults.recompute();
+    EXPECT_LE(glm::distance(view.eyePosition, glm::vec3(site.x, ground, site.y)),
+              defaults.biomeTreeBillboardBoundary.end + 1.0f);
 
     // The trees the plant passes grow, in every chunk of the trees store the
     // lumberjack's reach touches: the nearest to the settlement.
@@ -90,8 +101,6 @@ TEST_F(MissionLand, TheSettlementsLessonFindsTreesNearItsSettlementAndALumberjac
     // A lumberjack set down at the trees nearest the settlement, with the
     // settlement's hands to work it, over the map's own biomes.
     const glm::ivec2 cells = record.biomes[0].id.size;
-    // A save keeps its grids in cells; the map spans its resolution in units a cell.
-    const float unitsPerCell = float(world->config.setup.resolution);
     Simulation::Objects::SettlementWorld economy(cells.x);
     economy.addRoot();
     for (int row = 0; row < 2; ++row) {

@@ -9,6 +9,11 @@
 #include "Games/Components/SettleScenario/GUI/Currency.h"
 #include "Games/Components/SettleScenario/GUI/Scenario.h"
 #include "Games/Components/GameUI/SidebarToggleButton.h"
+#include "Games/Components/Tutorials/Manager.h"
+#include "Games/Components/Tutorials/Tutorial.h"
+#include "Graphics/GUI/DHNoesis/Manager.h"
+#include "Graphics/GUI/DHNoesis/Tutorials.h"
+#include "Platform/Xaml/Transform.h"
 #include "Platform/Xaml/VisualStateManager.h"
 #include "Simulation/Data/Layers/Layer.h"
 #include "Util/Assert.h"
@@ -253,6 +258,63 @@ TEST_F(SettlePlayMode, LeavingAScenarioGoesToTheCampaignAndASandboxToTheMenu) {
                         auto* mode = dynamic_cast<ColourMode*>(runner.getGames().front().game.get());
                         RUNNER_CHECK(mode && mode->name == c.next);
                     }
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
+
+namespace {
+
+// The settlements lesson's step that asks the player to point at the
+// scenario bar shows one arrow, the one the step names: just left of the
+// bar, at its height, turned toward it.
+TEST_F(SettlePlayMode, TheLessonsObjectivesStepPointsItsArrowAtTheScenarioBar) {
+    EXPECT_EXIT(playDefault([](DefaultHarness& runner) {
+                    auto scenario = scenarioWith(false);
+                    scenario.tutorialName = "settlements";
+                    runner.enter("default", {64, 64}, scenario);
+                    runner.frames(3);
+                    auto& registry = runner.play().getRegistry();
+                    auto* lesson = registry.get<Games::Components::Tutorials::Manager>().getTutorial();
+                    RUNNER_CHECK(lesson != nullptr);
+                    if (!lesson)
+                        return;
+                    // The steps before it are passed as their inputs would pass them.
+                    int objectives = -1;
+                    for (std::size_t i = 0; i < lesson->getSteps().size(); ++i)
+                        if (lesson->getSteps()[i].textKey == "tutorial_settlements_show_scenario_objective")
+                            objectives = int(i);
+                    RUNNER_CHECK(objectives > 0);
+                    while (lesson->getCurrent() < objectives && !lesson->isFinished())
+                        lesson->advance();
+                    const auto& named = lesson->currentStep().anchors;
+                    RUNNER_CHECK(named && !named->empty());
+                    if (!named || named->empty())
+                        return;
+                    auto& anchors = registry.get<Graphics::GUI::DHNoesis::Manager>().getTutorials();
+                    auto* arrow = anchors.findAnchor(named->back());
+                    auto* page = registry.get<GameUI::Component>().getView();
+                    auto* bar = page ? page->FindName<Xaml::FrameworkElement>("ScenarioToolbar") : nullptr;
+                    RUNNER_CHECK(arrow != nullptr && bar != nullptr);
+                    if (!arrow || !bar)
+                        return;
+                    // The arrow shows once the notification has taken the step.
+                    for (int frame = 0; frame < 120 && !arrow->GetIsVisible(); ++frame)
+                        runner.frames(1);
+                    runner.frames(3);
+                    RUNNER_CHECK(arrow->GetIsVisible());
+                    RUNNER_CHECK(anchors.shownAnchorBounds().size() == 1);
+                    const Xaml::Rect at = arrow->GetViewBounds(), panel = bar->GetViewBounds();
+                    std::fprintf(stderr, "arrow %g,%g %gx%g; bar %g,%g %gx%g\n", at.x, at.y, at.width, at.height,
+                                 panel.x, panel.y, panel.width, panel.height);
+                    RUNNER_CHECK(at.x + at.width <= panel.x + 2.0f && at.x + at.width >= panel.x - 8.0f);
+                    const float middle = at.y + at.height / 2.0f;
+                    RUNNER_CHECK(middle > panel.y && middle < panel.y + panel.height);
+                    // Drawn pointing down: a quarter turn back points it right, at the bar.
+                    const auto* turn = arrow->FindName<Xaml::RotateTransform>("ArrowRotation");
+                    RUNNER_CHECK(turn && turn->GetAngle() == -90.0);
+                    runner.screenshot("settle_play_objectives_arrow.png");
                 }),
                 ::testing::ExitedWithCode(0), "");
 }

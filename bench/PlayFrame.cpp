@@ -24,6 +24,13 @@
 // tree, shrub and animal models), and the draw with and without the HUD and
 // the screens. Printed last: the forest's frame over the open land's (goal at
 // most 1.5) and the first-start settings used.
+// Each plant layer is hidden and shown on its own (trees, shrubs, grass,
+// marsh grass), also in a frame of a quarter of the pixels (a cost that
+// keeps to the pixels is the fragments'); for each view the tree and shrub
+// billboards are counted by distance (chunks and the points handed over)
+// and each plant layer's share of the GPU's stages is printed from its
+// pipeline statistics. DURNHOLT_THIN_PLANTS=0 draws every far billboard as
+// placed, for the figures before the far forest was thinned.
 // Each view is also written as a picture of the paused world,
 // <side>_<view>.png, into DURNHOLT_BENCH_PICTURES (default
 // build/bench-pictures), for comparing one way of drawing with another.
@@ -37,10 +44,12 @@
 
 #include "Controls/Camera.h"
 #include "Display/FirstStartDefaults.h"
+#include "Display/Layers/Billboards.h"
 #include "Display/Manager.h"
 #include "Display/Objects/Manager.h"
 #include "Games/Default.h"
 #include "Games/Runner.h"
+#include "Graphics/Terrain/Biomes/Biome.h"
 #include "Platform/Kit/App.h"
 #include "Platform/Kit/ImageIo.h"
 #include "Simulation/Biomes/ImagePreload.h"
@@ -115,8 +124,25 @@ void lookAt(glm::vec2 at, float distance) {
 
 int settlePaused(int minimumFrames, int maximumFrames, bool untilPlantsShow = false);
 
+// DURNHOLT_THIN_PLANTS=0 draws every far plant as it was placed, as the
+// game did before its distant billboards were thinned: the figures and
+// pictures to compare with.
+bool thinsPlants() {
+    const char* text = std::getenv("DURNHOLT_THIN_PLANTS");
+    return !text || std::string(text) != "0";
+}
+
+// The billboard layers are made anew when the settings change: asked each
+// time a view is shown.
+void applyThinning() {
+    for (const char* name : {"trees", "shrubs"})
+        if (auto layer = std::dynamic_pointer_cast<Display::Layers::Billboards>(display().findLayer(name)))
+            layer->thinsDistantPlants = thinsPlants();
+}
+
 // Puts the camera on the view and lets the chunks it needs come in.
 void show(const View& view) {
+    applyThinning();
     if (shownView == view.name)
         return;
     // A steady count of drawn chunks comes before their plants have all
@@ -126,6 +152,16 @@ void show(const View& view) {
     shownView = view.name;
 }
 
+// The display's layers by their own names: the plant billboards' factories
+// are named for their views ("trees_single_billboard"), the layers they make
+// for the plants ("trees").
+std::vector<std::string> layerNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, layer] : display().layersByName)
+        names.push_back(name);
+    return names;
+}
+
 // Draws only the layers `shown` while it lives; a hidden layer keeps its
 // chunks, so it draws again at once when restored.
 class OnlyLayers {
@@ -133,7 +169,7 @@ public:
     // "models" among them stands for the display's objects (the plant and
     // animal models).
     explicit OnlyLayers(const std::vector<std::string>& shown) {
-        for (const auto& name : display().getLayerFactoryNames())
+        for (const auto& name : layerNames())
             if (std::find(shown.begin(), shown.end(), name) == shown.end())
                 hide(name);
         modelsWere = display().objectsVisible;
@@ -288,6 +324,79 @@ void chooseViews() {
              {"lake", grid.point(shore.x, shore.y), playHeight * std::sqrt(2.0f)}};
 }
 
+// The plant billboards a view hands the GPU: for the tree and shrub layers,
+// the chunks drawn and the points their index lists hold, by the chunk's
+// distance from the eye (in world units).
+void printBillboardCensus(const View& view) {
+    const std::vector<float> bands{256.0f, 512.0f, 768.0f, 1536.0f, 3072.0f};
+    for (const char* name : {"trees", "shrubs"}) {
+        const auto layer = display().findLayer(name);
+        if (!layer)
+            continue;
+        std::vector<std::pair<int, long>> counted(bands.size() + 1, {0, 0});
+        for (const auto& node : layer->drawList) {
+            const auto found = layer->chunks.find(node);
+            if (found == layer->chunks.end() || !found->second->visible)
+                continue;
+            const auto* plants = dynamic_cast<const Graphics::Terrain::Biomes::Biome*>(found->second->mesh.get());
+            const std::size_t band = std::size_t(
+                std::upper_bound(bands.begin(), bands.end(), found->second->distance) - bands.begin());
+            ++counted[band].first;
+            counted[band].second += plants ? std::max(plants->drawnPoints(), 0) : 0;
+        }
+        std::cout << "  " << view.name << " " << name << " billboards (chunks, points) by distance:";
+        for (std::size_t band = 0; band < counted.size(); ++band)
+            std::cout << " " << (band < bands.size() ? "<" + std::to_string(int(bands[band])) : std::string(">"))
+                      << " " << counted[band].first << ", " << counted[band].second << ";";
+        std::cout << "\n";
+    }
+}
+
+// What the GPU's stages did for one display frame with only the layers
+// `shown`: vertices fetched, vertex and geometry shader runs, primitives
+// emitted by the geometry shaders, primitives past clipping, fragment
+// shader runs.
+std::vector<GLuint64> pipelineStatistics(const std::vector<std::string>& shown) {
+    static const GLenum targets[] = {GL_VERTICES_SUBMITTED_ARB,        GL_VERTEX_SHADER_INVOCATIONS_ARB,
+                                     GL_GEOMETRY_SHADER_INVOCATIONS,   GL_GEOMETRY_SHADER_PRIMITIVES_EMITTED_ARB,
+                                     GL_CLIPPING_OUTPUT_PRIMITIVES_ARB, GL_FRAGMENT_SHADER_INVOCATIONS_ARB};
+    constexpr int count = int(std::size(targets));
+    const OnlyLayers only(shown);
+    display().update();
+    GLuint queries[count];
+    glGenQueries(count, queries);
+    for (int i = 0; i < count; ++i)
+        glBeginQuery(targets[i], queries[i]);
+    display().draw(Util::Time::fromSeconds(1.0));
+    std::vector<GLuint64> values(count, 0);
+    for (int i = 0; i < count; ++i)
+        glEndQuery(targets[i]);
+    for (int i = 0; i < count; ++i)
+        glGetQueryObjectui64v(queries[i], GL_QUERY_RESULT, &values[std::size_t(i)]);
+    glDeleteQueries(count, queries);
+    return values;
+}
+
+// Each plant layer's share of the GPU's stages: the frame with the land and
+// the layer less the frame with the land alone.
+void printPlantStatistics(const View& view) {
+    if (!epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query")) {
+        std::cout << "  no pipeline statistics on this renderer\n";
+        return;
+    }
+    const auto land = pipelineStatistics({"land"});
+    for (const auto& name : plantLayers) {
+        if (std::find(view.layers.begin(), view.layers.end(), name) == view.layers.end())
+            continue;
+        const auto with = pipelineStatistics({"land", name});
+        const auto over = [&](int i) { return long(with[std::size_t(i)]) - long(land[std::size_t(i)]); };
+        std::cout << "  " << view.name << " " << name << " over the land: " << over(0) << " vertices, " << over(1)
+                  << " vertex shader runs, " << over(2) << " geometry shader runs emitting " << over(3)
+                  << " primitives, " << over(4) << " primitives past clipping, " << over(5)
+                  << " fragment shader runs\n";
+    }
+}
+
 // Each view shown: its cover and layers noted, and its picture written with
 // the world paused.
 void visitViews(int side) {
@@ -296,7 +405,7 @@ void visitViews(int side) {
     auto& world = *play().getWorld();
     for (View& view : views) {
         show(view);
-        for (const auto& name : display().getLayerFactoryNames())
+        for (const auto& name : layerNames())
             if (const auto layer = display().findLayer(name); layer && layer->visible && !layer->drawList.empty())
                 view.layers.push_back(name);
         const bool wasPaused = world.isPaused();
@@ -304,8 +413,11 @@ void visitViews(int side) {
         measureCover(view);
         for (int frame = 0; frame < 3; ++frame)
             wholeFrame();
-        const auto path = folder / (std::to_string(side) + "_" + view.name + ".png");
+        const auto path =
+            folder / (std::to_string(side) + "_" + view.name + (thinsPlants() ? "" : "_as_placed") + ".png");
         Kit::writeImage(path, readBackBuffer(windowSize));
+        printBillboardCensus(view);
+        printPlantStatistics(view);
         world.setPaused(wasPaused);
         std::cout << view.name << ": looking at (" << view.at.x << ", " << view.at.y << ") from " << view.distance
                   << " units; trees cover " << view.treeCover << " of the window, water " << view.waterCover
@@ -334,16 +446,24 @@ void wholeAgainstReference(benchmark::State& state, const View& view) {
     heldByView[view.name] = display().levelOfDetail.fineChunksVisible;
 }
 
-// The display's own frame (update, draw, finished) with only some layers.
-void displayFrameWith(benchmark::State& state, const View& view, const std::vector<std::string>& shown) {
+// The display's own frame (update, draw, finished) with only some layers,
+// into a frame of the window's size or of a quarter of its pixels: a layer
+// whose cost keeps to its pixels is bound by its fragments, one whose cost
+// stays by its vertices and primitives.
+void displayFrameWith(benchmark::State& state, const View& view, const std::vector<std::string>& shown,
+                      bool quarter) {
     show(view);
     const OnlyLayers only(shown);
+    if (quarter)
+        display().setSize(windowSize / 2);
     const Util::Time time = Util::Time::fromSeconds(1.0);
     for (auto _ : state) {
         display().update();
         display().draw(time);
         glFinish();
     }
+    if (quarter)
+        display().setSize(windowSize);
 }
 
 // The draw half of the frame (the mode's clear, the display's draw, the HUD
@@ -360,6 +480,10 @@ void drawOnly(benchmark::State& state, const View& view, bool displayAlone) {
     }
 }
 
+bool isPlantLayer(const std::string& name) {
+    return std::find(plantLayers.begin(), plantLayers.end(), name) != plantLayers.end();
+}
+
 void registerViews() {
     for (const View& view : views) {
         const std::string prefix = "/" + view.name + "/";
@@ -367,19 +491,21 @@ void registerViews() {
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->MinTime(3.0);
-        const auto with = [&](const std::string& label, const std::vector<std::string>& shown) {
-            benchmark::RegisterBenchmark(("displayFrameWith" + prefix + label).c_str(), displayFrameWith, view,
-                                         shown)
+        const auto with = [&](const std::string& label, const std::vector<std::string>& shown, bool quarter) {
+            benchmark::RegisterBenchmark(("displayFrameWith" + prefix + label + (quarter ? "@quarter" : "")).c_str(),
+                                         displayFrameWith, view, shown, quarter)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime()
                 ->MinTime(2.0);
         };
-        with("nothing", {});
-        with("land", {"land"});
-        for (const auto& name : view.layers)
-            if (name != "land")
-                with("land+" + name, {"land", name});
-        with("land+models", {"land", "models"});
+        with("nothing", {}, false);
+        for (const bool quarter : {false, true}) {
+            with("land", {"land"}, quarter);
+            for (const auto& name : view.layers)
+                if (name != "land" && (!quarter || isPlantLayer(name)))
+                    with("land+" + name, {"land", name}, quarter);
+        }
+        with("land+models", {"land", "models"}, false);
         for (const bool alone : {false, true})
             benchmark::RegisterBenchmark(("drawOnly" + prefix + (alone ? "display" : "runner")).c_str(), drawOnly,
                                          view, alone)
@@ -434,6 +560,14 @@ void reportView(const RatioReporter& reporter, const View& view, int side) {
                 std::cout << " " << name << " " << with - land;
         std::cout << " ms\n";
     }
+    const double landQuarter = time("displayFrameWith" + prefix + "land@quarter/");
+    if (landQuarter > 0) {
+        std::cout << "  at a quarter of the pixels: the land " << landQuarter << " ms; over the land:";
+        for (const auto& name : view.layers)
+            if (const double with = time("displayFrameWith" + prefix + "land+" + name + "@quarter/"); with > 0)
+                std::cout << " " << name << " " << with - landQuarter;
+        std::cout << " ms\n";
+    }
     const double runnerDraw = time("drawOnly" + prefix + "runner/");
     const double displayDraw = time("drawOnly" + prefix + "display/");
     if (whole > 0 && runnerDraw > 0 && displayDraw > 0)
@@ -460,7 +594,8 @@ void report(const RatioReporter& reporter, int side) {
               << (chosen.antialiasing ? "on" : "off") << "), view distance " << record.singleConfig * 100.0f
               << " (chosen " << chosen.renderDistance * 100.0f << "), tree billboards reach "
               << record.biomeTreeBillboardBoundary.start << " units (chosen at least " << chosen.treeBillboardReach
-              << ")\n";
+              << "); far billboards " << (thinsPlants() ? "thinned" : "drawn as placed (DURNHOLT_THIN_PLANTS=0)")
+              << "\n";
 }
 
 class BenchRunner : public Games::Runner {
@@ -481,6 +616,7 @@ public:
             quit();
             return;
         }
+        applyThinning();
         const int steps = grow(grownSteps);
         const int frames = settlePaused(20, 200, true);
         const std::chrono::duration<double> growing = std::chrono::steady_clock::now() - started;

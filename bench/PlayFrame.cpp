@@ -29,8 +29,9 @@
 // keeps to the pixels is the fragments'); for each view the tree and shrub
 // billboards are counted by distance (chunks and the points handed over)
 // and each plant layer's share of the GPU's stages is printed from its
-// pipeline statistics. DURNHOLT_THIN_PLANTS=0 draws every far billboard as
-// placed, for the figures before the far forest was thinned.
+// pipeline statistics. Each view is measured again (the whole frame, and
+// the land with each plant layer) with every far plant drawn as placed, as
+// before the far forest was thinned: "<view>_as_placed".
 // Each view is also written as a picture of the paused world,
 // <side>_<view>.png, into DURNHOLT_BENCH_PICTURES (default
 // build/bench-pictures), for comparing one way of drawing with another.
@@ -66,6 +67,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -112,6 +114,17 @@ struct View {
     double treeCover = 0.0;
     double waterCover = 0.0;
     std::vector<std::string> layers; // the display layers drawing anything
+    // Every far plant drawn as placed, not thinned; the name says so.
+    bool asPlaced = false;
+    static constexpr const char* asPlacedSuffix = "_as_placed";
+    // The place looked at: the view's name without the suffix.
+    std::string place() const { return asPlaced ? name.substr(0, name.size() - std::strlen(asPlacedSuffix)) : name; }
+    View placedAsIs() const {
+        View copy = *this;
+        copy.name += asPlacedSuffix;
+        copy.asPlaced = true;
+        return copy;
+    }
 };
 std::vector<View> views;
 std::string shownView;
@@ -124,32 +137,27 @@ void lookAt(glm::vec2 at, float distance) {
 
 int settlePaused(int minimumFrames, int maximumFrames, bool untilPlantsShow = false);
 
-// DURNHOLT_THIN_PLANTS=0 draws every far plant as it was placed, as the
-// game did before its distant billboards were thinned: the figures and
-// pictures to compare with.
-bool thinsPlants() {
-    const char* text = std::getenv("DURNHOLT_THIN_PLANTS");
-    return !text || std::string(text) != "0";
-}
-
-// The billboard layers are made anew when the settings change: asked each
-// time a view is shown.
-void applyThinning() {
+// The far billboards thinned, or every plant drawn as placed, as the game
+// drew them before (the figures and pictures to compare with). Each view is
+// measured both ways in the same run, under the same load.
+void applyThinning(bool thinned) {
     for (const char* name : {"trees", "shrubs"})
         if (auto layer = std::dynamic_pointer_cast<Display::Layers::Billboards>(display().findLayer(name)))
-            layer->thinsDistantPlants = thinsPlants();
+            layer->thinsDistantPlants = thinned;
 }
 
 // Puts the camera on the view and lets the chunks it needs come in.
 void show(const View& view) {
-    applyThinning();
-    if (shownView == view.name)
+    // The billboard layers are made anew when the settings change: set each
+    // time a view is shown.
+    applyThinning(!view.asPlaced);
+    if (shownView == view.place())
         return;
     // A steady count of drawn chunks comes before their plants have all
     // been filled in: a view takes a few dozen frames more.
     lookAt(view.at, view.distance);
     settlePaused(60, 200);
-    shownView = view.name;
+    shownView = view.place();
 }
 
 // The display's layers by their own names: the plant billboards' factories
@@ -397,12 +405,14 @@ void printPlantStatistics(const View& view) {
     }
 }
 
-// Each view shown: its cover and layers noted, and its picture written with
-// the world paused.
+// Each view shown: its cover and layers noted, its billboards counted and
+// its picture written with the world paused, with the far plants thinned
+// and then as placed; the views as placed join the list.
 void visitViews(int side) {
     const auto folder = picturesFolder();
     std::filesystem::create_directories(folder);
     auto& world = *play().getWorld();
+    std::vector<View> asPlaced;
     for (View& view : views) {
         show(view);
         for (const auto& name : layerNames())
@@ -411,18 +421,23 @@ void visitViews(int side) {
         const bool wasPaused = world.isPaused();
         world.setPaused(true);
         measureCover(view);
-        for (int frame = 0; frame < 3; ++frame)
-            wholeFrame();
-        const auto path =
-            folder / (std::to_string(side) + "_" + view.name + (thinsPlants() ? "" : "_as_placed") + ".png");
-        Kit::writeImage(path, readBackBuffer(windowSize));
-        printBillboardCensus(view);
-        printPlantStatistics(view);
+        asPlaced.push_back(view.placedAsIs());
+        for (const View* shown : {&view, &asPlaced.back()}) {
+            show(*shown);
+            for (int frame = 0; frame < 3; ++frame)
+                wholeFrame();
+            const auto path = folder / (std::to_string(side) + "_" + shown->name + ".png");
+            Kit::writeImage(path, readBackBuffer(windowSize));
+            printBillboardCensus(*shown);
+            printPlantStatistics(*shown);
+            std::cout << "  picture " << path.string() << "\n";
+        }
+        show(view);
         world.setPaused(wasPaused);
         std::cout << view.name << ": looking at (" << view.at.x << ", " << view.at.y << ") from " << view.distance
-                  << " units; trees cover " << view.treeCover << " of the window, water " << view.waterCover
-                  << "; picture " << path.string() << "\n";
+                  << " units; trees cover " << view.treeCover << " of the window, water " << view.waterCover << "\n";
     }
+    views.insert(views.end(), asPlaced.begin(), asPlaced.end());
 }
 
 // The runner's records of the timed whole frames of each view.
@@ -498,13 +513,17 @@ void registerViews() {
                 ->UseRealTime()
                 ->MinTime(2.0);
         };
-        with("nothing", {}, false);
+        // As placed, only what the thinning changes.
+        if (!view.asPlaced)
+            with("nothing", {}, false);
         for (const bool quarter : {false, true}) {
             with("land", {"land"}, quarter);
             for (const auto& name : view.layers)
-                if (name != "land" && (!quarter || isPlantLayer(name)))
+                if (name != "land" && ((!quarter && !view.asPlaced) || isPlantLayer(name)))
                     with("land+" + name, {"land", name}, quarter);
         }
+        if (view.asPlaced)
+            continue;
         with("land+models", {"land", "models"}, false);
         for (const bool alone : {false, true})
             benchmark::RegisterBenchmark(("drawOnly" + prefix + (alone ? "display" : "runner")).c_str(), drawOnly,
@@ -550,9 +569,11 @@ void reportView(const RatioReporter& reporter, const View& view, int side) {
     }
     const double bare = time("displayFrameWith" + prefix + "nothing/");
     const double land = time("displayFrameWith" + prefix + "land/");
-    if (bare > 0 && land > 0) {
-        std::cout << "  display layers: the frame without them " << bare << " ms; the land " << land - bare
-                  << " ms; over the land:";
+    if (land > 0) {
+        std::cout << "  display layers: ";
+        if (bare > 0)
+            std::cout << "the frame without them " << bare << " ms; the land " << land - bare << " ms; ";
+        std::cout << "the frame with the land " << land << " ms; over the land:";
         std::vector<std::string> over = view.layers;
         over.push_back("models");
         for (const auto& name : over)
@@ -583,9 +604,14 @@ void report(const RatioReporter& reporter, int side) {
     const auto named = [](const std::string& name) {
         return *std::find_if(views.begin(), views.end(), [&](const View& v) { return v.name == name; });
     };
-    const double forest = wholeMs(reporter, named("forest")), open = wholeMs(reporter, named("open_land"));
-    if (forest > 0 && open > 0)
-        std::cout << "\nforest / open land: " << forest / open << " (goal <= " << forestGoal << ")\n";
+    for (const std::string suffix : {"", View::asPlacedSuffix}) {
+        const double forest = wholeMs(reporter, named("forest" + suffix));
+        const double open = wholeMs(reporter, named("open_land" + suffix));
+        if (forest > 0 && open > 0)
+            std::cout << "\nforest / open land" << (suffix.empty() ? " (far plants thinned)" : " (every plant as placed)")
+                      << ": " << forest / open << " (goal <= " << forestGoal << ")";
+    }
+    std::cout << "\n";
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const Display::GraphicsDefaults chosen = Display::graphicsDefaultsFor(renderer ? renderer : "");
     const auto& record = Util::Config::instance().performanceSettings;
@@ -594,8 +620,7 @@ void report(const RatioReporter& reporter, int side) {
               << (chosen.antialiasing ? "on" : "off") << "), view distance " << record.singleConfig * 100.0f
               << " (chosen " << chosen.renderDistance * 100.0f << "), tree billboards reach "
               << record.biomeTreeBillboardBoundary.start << " units (chosen at least " << chosen.treeBillboardReach
-              << "); far billboards " << (thinsPlants() ? "thinned" : "drawn as placed (DURNHOLT_THIN_PLANTS=0)")
-              << "\n";
+              << ")\n";
 }
 
 class BenchRunner : public Games::Runner {
@@ -616,7 +641,6 @@ public:
             quit();
             return;
         }
-        applyThinning();
         const int steps = grow(grownSteps);
         const int frames = settlePaused(20, 200, true);
         const std::chrono::duration<double> growing = std::chrono::steady_clock::now() - started;

@@ -91,21 +91,32 @@ bool plantStandsAt(vec2 cell) {
 
 // Plants in the square of `side` cells from `cell`, counted into `inner`
 // over its first `innerSide` cells a side as well; `first` the offset (in
-// points) of the first found, the inner square searched first.
+// points) of the first found. The square is searched in Z order, so its
+// first quarter is searched first at every size: a square's plant is the
+// one its quarter at the point had, and the card keeps its plant as the
+// levels hand over.
 void countSquare(vec2 cell, int side, int innerSide, out int all, out int inner, out ivec2 first) {
     all = 0;
     inner = 0;
     first = ivec2(-1);
-    for (int z = 0; z < side; ++z)
-        for (int x = 0; x < side; ++x) {
-            if (!plantStandsAt(cell + vec2(x, z) * fResolution))
-                continue;
-            bool within = x < innerSide && z < innerSide;
-            ++all;
-            inner += int(within);
-            if (first.x < 0 || (within && (first.x >= innerSide || first.y >= innerSide)))
-                first = ivec2(x, z);
+    for (int i = 0; i < side * side; ++i) {
+        ivec2 at = ivec2(0);
+        for (int bit = 0; bit < 4; ++bit) {
+            at.x |= ((i >> (2 * bit)) & 1) << bit;
+            at.y |= ((i >> (2 * bit + 1)) & 1) << bit;
         }
+        if (!plantStandsAt(cell + vec2(at) * fResolution))
+            continue;
+        ++all;
+        inner += int(i < innerSide * innerSide);
+        if (first.x < 0)
+            first = at;
+    }
+}
+
+// A per-point number pair in [-0.5, 0.5).
+vec2 squareJitter(vec2 cell) {
+    return fract(sin(vec2(dot(cell, vec2(127.1, 311.7)), dot(cell, vec2(269.5, 183.3)))) * 43758.5453) - 0.5;
 }
 
 // Shrubs mirror the offset so that they do not stand in the tree of their cell.
@@ -145,7 +156,11 @@ void readPlantPoint(bool mirrorOffset) {
             if (lattice == level && level < thinLevels)
                 thinnedOpacity = 1.0 - thinning.y;
             if (first.x >= 0) {
-                local += vec2(first) * fResolution;
+                // Moved about its square, as far as the square has grown
+                // past one cell, so the cards do not stand on a lattice.
+                vec2 moved = vec2(first) * fResolution +
+                             squareJitter(cell) * (mix(float(side), float(2 * side), handOver) - 1.0) * fResolution;
+                local += moved;
                 cell += vec2(first) * fResolution;
             }
         }

@@ -72,6 +72,8 @@ bool hiddenByModel(ivec2 storeCell) {
 uniform float thinFrom;  // world units; 0 or less draws every plant
 uniform float thinBand;
 uniform int thinLevels;  // the coarsest level
+// How much darker a thinned card is drawn a level.
+const float thinnedShading = 0.1;
 
 // The level of thinning at a distance, in whole levels and the share of the
 // hand-over to the next.
@@ -130,6 +132,7 @@ void readPlantPoint(bool mirrorOffset) {
     float squareSide = 1.0;
     float handOver = 0.0;
     float thinnedOpacity = 1.0;
+    float thinnedLevel = 0.0;
     if (thinFrom > 0.0) {
         vec4 own = texelFetch(data1, texelOf(cell, data1_resolution, data1_offset, data1_size));
         vec3 at = vec3(cameraOffset) + vec3(local.x + 0.5 * fResolution, own[PLANT_GROUND_HEIGHT], local.y + 0.5 * fResolution);
@@ -150,6 +153,7 @@ void readPlantPoint(bool mirrorOffset) {
             int all, inner;
             ivec2 first;
             countSquare(cell, growing ? side * 2 : side, side, all, inner, first);
+            thinnedLevel = thinning.x + thinning.y;
             counts = vec2(inner, growing ? all : inner);
             squareSide = float(side);
             handOver = growing ? thinning.y : 0.0;
@@ -178,6 +182,14 @@ void readPlantPoint(bool mirrorOffset) {
     point.plant = int(placed[PLANTS_PLANT]);
     point.rotation = placed[PLANTS_ROTATION];
     point.tint = vec3(colour[PLANTS_RED], colour[PLANTS_GREEN], colour[PLANTS_BLUE]);
+    if (thinnedLevel > 0.0 && point.tint != vec3(0.0)) {
+        // A canopy of many cards shows their shaded feet between their
+        // crowns; fewer, wider cards show more crown. Each level darkens the
+        // card by a tenth (as the game's forests measure), through the tint,
+        // which the billboard's shading takes as mix(1, 2 tint, 0.35).
+        float shade = 1.0 - thinnedShading * thinnedLevel;
+        point.tint = max((shade * (0.65 + 0.7 * point.tint) - 0.65) / 0.7, vec3(1e-3));
+    }
     point.seed = fract(sin(dot(cell, vec2(12.9898, 78.233))) * 43758.5453);
 
     // The placement pass sized the plant already (its record's height, the

@@ -66,12 +66,12 @@ bool hiddenByModel(ivec2 storeCell) {
 // of each square of 2^level points a side stands for its square, drawn as
 // the first plant of the square (its own, when it has one), widened to the
 // square's plants side by side (at most across the square), so a sparse wood
-// keeps its plants and a dense canopy its cover with fewer, wider cards. Over the last thinBand of a
-// level the points the next one leaves out fade while the others grow, so
-// nothing pops as the eye moves.
+// keeps its plants and a dense canopy its cover with fewer, wider cards.
+// Over the last thinBand of a level the points the next one leaves out fade
+// while the others grow, so nothing pops as the eye moves.
 uniform float thinFrom;  // world units; 0 or less draws every plant
 uniform float thinBand;
-uniform int thinLevels;  // the coarsest level
+uniform int thinLevels;  // the coarsest level, at most 4 (squares of 16 a side)
 // How much darker a thinned card is drawn a level.
 const float thinnedShading = 0.1;
 

@@ -24,6 +24,14 @@
 // tree, shrub and animal models), and the draw with and without the HUD and
 // the screens. Printed last: the forest's frame over the open land's (goal at
 // most 1.5) and the first-start settings used.
+// Each plant layer is hidden and shown on its own (trees, shrubs, grass,
+// marsh grass), also in a frame of a quarter of the pixels (a cost that
+// keeps to the pixels is the fragments'); for each view the tree and shrub
+// billboards are counted by distance (chunks and the points handed over)
+// and each plant layer's share of the GPU's stages is printed from its
+// pipeline statistics. Each view is measured again (the whole frame, and
+// the land with each plant layer) with every far plant drawn as placed, as
+// before the far forest was thinned: "<view>_as_placed".
 // Each view is also written as a picture of the paused world,
 // <side>_<view>.png, into DURNHOLT_BENCH_PICTURES (default
 // build/bench-pictures), for comparing one way of drawing with another.
@@ -37,10 +45,12 @@
 
 #include "Controls/Camera.h"
 #include "Display/FirstStartDefaults.h"
+#include "Display/Layers/Billboards.h"
 #include "Display/Manager.h"
 #include "Display/Objects/Manager.h"
 #include "Games/Default.h"
 #include "Games/Runner.h"
+#include "Graphics/Terrain/Biomes/Biome.h"
 #include "Platform/Kit/App.h"
 #include "Platform/Kit/ImageIo.h"
 #include "Simulation/Biomes/ImagePreload.h"
@@ -57,6 +67,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -103,6 +114,17 @@ struct View {
     double treeCover = 0.0;
     double waterCover = 0.0;
     std::vector<std::string> layers; // the display layers drawing anything
+    // Every far plant drawn as placed, not thinned; the name says so.
+    bool asPlaced = false;
+    static constexpr const char* asPlacedSuffix = "_as_placed";
+    // The place looked at: the view's name without the suffix.
+    std::string place() const { return asPlaced ? name.substr(0, name.size() - std::strlen(asPlacedSuffix)) : name; }
+    View placedAsIs() const {
+        View copy = *this;
+        copy.name += asPlacedSuffix;
+        copy.asPlaced = true;
+        return copy;
+    }
 };
 std::vector<View> views;
 std::string shownView;
@@ -115,15 +137,37 @@ void lookAt(glm::vec2 at, float distance) {
 
 int settlePaused(int minimumFrames, int maximumFrames, bool untilPlantsShow = false);
 
+// The far billboards thinned, or every plant drawn as placed, as the game
+// drew them before (the figures and pictures to compare with). Each view is
+// measured both ways in the same run, under the same load.
+void applyThinning(bool thinned) {
+    for (const char* name : {"trees", "shrubs"})
+        if (auto layer = std::dynamic_pointer_cast<Display::Layers::Billboards>(display().findLayer(name)))
+            layer->thinsDistantPlants = thinned;
+}
+
 // Puts the camera on the view and lets the chunks it needs come in.
 void show(const View& view) {
-    if (shownView == view.name)
+    // The billboard layers are made anew when the settings change: set each
+    // time a view is shown.
+    applyThinning(!view.asPlaced);
+    if (shownView == view.place())
         return;
     // A steady count of drawn chunks comes before their plants have all
     // been filled in: a view takes a few dozen frames more.
     lookAt(view.at, view.distance);
     settlePaused(60, 200);
-    shownView = view.name;
+    shownView = view.place();
+}
+
+// The display's layers by their own names: the plant billboards' factories
+// are named for their views ("trees_single_billboard"), the layers they make
+// for the plants ("trees").
+std::vector<std::string> layerNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, layer] : display().layersByName)
+        names.push_back(name);
+    return names;
 }
 
 // Draws only the layers `shown` while it lives; a hidden layer keeps its
@@ -133,7 +177,7 @@ public:
     // "models" among them stands for the display's objects (the plant and
     // animal models).
     explicit OnlyLayers(const std::vector<std::string>& shown) {
-        for (const auto& name : display().getLayerFactoryNames())
+        for (const auto& name : layerNames())
             if (std::find(shown.begin(), shown.end(), name) == shown.end())
                 hide(name);
         modelsWere = display().objectsVisible;
@@ -288,29 +332,112 @@ void chooseViews() {
              {"lake", grid.point(shore.x, shore.y), playHeight * std::sqrt(2.0f)}};
 }
 
-// Each view shown: its cover and layers noted, and its picture written with
-// the world paused.
+// The plant billboards a view hands the GPU: for the tree and shrub layers,
+// the chunks drawn and the points their index lists hold, by the chunk's
+// distance from the eye (in world units).
+void printBillboardCensus(const View& view) {
+    const std::vector<float> bands{256.0f, 512.0f, 768.0f, 1536.0f, 3072.0f};
+    for (const char* name : {"trees", "shrubs"}) {
+        const auto layer = display().findLayer(name);
+        if (!layer)
+            continue;
+        std::vector<std::pair<int, long>> counted(bands.size() + 1, {0, 0});
+        for (const auto& node : layer->drawList) {
+            const auto found = layer->chunks.find(node);
+            if (found == layer->chunks.end() || !found->second->visible)
+                continue;
+            const auto* plants = dynamic_cast<const Graphics::Terrain::Biomes::Biome*>(found->second->mesh.get());
+            const std::size_t band = std::size_t(
+                std::upper_bound(bands.begin(), bands.end(), found->second->distance) - bands.begin());
+            ++counted[band].first;
+            counted[band].second += plants ? std::max(plants->drawnPoints(), 0) : 0;
+        }
+        std::cout << "  " << view.name << " " << name << " billboards (chunks, points) by distance:";
+        for (std::size_t band = 0; band < counted.size(); ++band)
+            std::cout << " " << (band < bands.size() ? "<" + std::to_string(int(bands[band])) : std::string(">"))
+                      << " " << counted[band].first << ", " << counted[band].second << ";";
+        std::cout << "\n";
+    }
+}
+
+// What the GPU's stages did for one display frame with only the layers
+// `shown`: vertices fetched, vertex and geometry shader runs, primitives
+// emitted by the geometry shaders, primitives past clipping, fragment
+// shader runs.
+std::vector<GLuint64> pipelineStatistics(const std::vector<std::string>& shown) {
+    static const GLenum targets[] = {GL_VERTICES_SUBMITTED_ARB,        GL_VERTEX_SHADER_INVOCATIONS_ARB,
+                                     GL_GEOMETRY_SHADER_INVOCATIONS,   GL_GEOMETRY_SHADER_PRIMITIVES_EMITTED_ARB,
+                                     GL_CLIPPING_OUTPUT_PRIMITIVES_ARB, GL_FRAGMENT_SHADER_INVOCATIONS_ARB};
+    constexpr int count = int(std::size(targets));
+    const OnlyLayers only(shown);
+    display().update();
+    GLuint queries[count];
+    glGenQueries(count, queries);
+    for (int i = 0; i < count; ++i)
+        glBeginQuery(targets[i], queries[i]);
+    display().draw(Util::Time::fromSeconds(1.0));
+    std::vector<GLuint64> values(count, 0);
+    for (int i = 0; i < count; ++i)
+        glEndQuery(targets[i]);
+    for (int i = 0; i < count; ++i)
+        glGetQueryObjectui64v(queries[i], GL_QUERY_RESULT, &values[std::size_t(i)]);
+    glDeleteQueries(count, queries);
+    return values;
+}
+
+// Each plant layer's share of the GPU's stages: the frame with the land and
+// the layer less the frame with the land alone.
+void printPlantStatistics(const View& view) {
+    if (!epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query")) {
+        std::cout << "  no pipeline statistics on this renderer\n";
+        return;
+    }
+    const auto land = pipelineStatistics({"land"});
+    for (const auto& name : plantLayers) {
+        if (std::find(view.layers.begin(), view.layers.end(), name) == view.layers.end())
+            continue;
+        const auto with = pipelineStatistics({"land", name});
+        const auto over = [&](int i) { return long(with[std::size_t(i)]) - long(land[std::size_t(i)]); };
+        std::cout << "  " << view.name << " " << name << " over the land: " << over(0) << " vertices, " << over(1)
+                  << " vertex shader runs, " << over(2) << " geometry shader runs emitting " << over(3)
+                  << " primitives, " << over(4) << " primitives past clipping, " << over(5)
+                  << " fragment shader runs\n";
+    }
+}
+
+// Each view shown: its cover and layers noted, its billboards counted and
+// its picture written with the world paused, with the far plants thinned
+// and then as placed; the views as placed join the list.
 void visitViews(int side) {
     const auto folder = picturesFolder();
     std::filesystem::create_directories(folder);
     auto& world = *play().getWorld();
+    std::vector<View> asPlaced;
     for (View& view : views) {
         show(view);
-        for (const auto& name : display().getLayerFactoryNames())
+        for (const auto& name : layerNames())
             if (const auto layer = display().findLayer(name); layer && layer->visible && !layer->drawList.empty())
                 view.layers.push_back(name);
         const bool wasPaused = world.isPaused();
         world.setPaused(true);
         measureCover(view);
-        for (int frame = 0; frame < 3; ++frame)
-            wholeFrame();
-        const auto path = folder / (std::to_string(side) + "_" + view.name + ".png");
-        Kit::writeImage(path, readBackBuffer(windowSize));
+        asPlaced.push_back(view.placedAsIs());
+        for (const View* shown : {&view, &asPlaced.back()}) {
+            show(*shown);
+            for (int frame = 0; frame < 3; ++frame)
+                wholeFrame();
+            const auto path = folder / (std::to_string(side) + "_" + shown->name + ".png");
+            Kit::writeImage(path, readBackBuffer(windowSize));
+            printBillboardCensus(*shown);
+            printPlantStatistics(*shown);
+            std::cout << "  picture " << path.string() << "\n";
+        }
+        show(view);
         world.setPaused(wasPaused);
         std::cout << view.name << ": looking at (" << view.at.x << ", " << view.at.y << ") from " << view.distance
-                  << " units; trees cover " << view.treeCover << " of the window, water " << view.waterCover
-                  << "; picture " << path.string() << "\n";
+                  << " units; trees cover " << view.treeCover << " of the window, water " << view.waterCover << "\n";
     }
+    views.insert(views.end(), asPlaced.begin(), asPlaced.end());
 }
 
 // The runner's records of the timed whole frames of each view.
@@ -334,16 +461,24 @@ void wholeAgainstReference(benchmark::State& state, const View& view) {
     heldByView[view.name] = display().levelOfDetail.fineChunksVisible;
 }
 
-// The display's own frame (update, draw, finished) with only some layers.
-void displayFrameWith(benchmark::State& state, const View& view, const std::vector<std::string>& shown) {
+// The display's own frame (update, draw, finished) with only some layers,
+// into a frame of the window's size or of a quarter of its pixels: a layer
+// whose cost keeps to its pixels is bound by its fragments, one whose cost
+// stays by its vertices and primitives.
+void displayFrameWith(benchmark::State& state, const View& view, const std::vector<std::string>& shown,
+                      bool quarter) {
     show(view);
     const OnlyLayers only(shown);
+    if (quarter)
+        display().setSize(windowSize / 2);
     const Util::Time time = Util::Time::fromSeconds(1.0);
     for (auto _ : state) {
         display().update();
         display().draw(time);
         glFinish();
     }
+    if (quarter)
+        display().setSize(windowSize);
 }
 
 // The draw half of the frame (the mode's clear, the display's draw, the HUD
@@ -360,6 +495,10 @@ void drawOnly(benchmark::State& state, const View& view, bool displayAlone) {
     }
 }
 
+bool isPlantLayer(const std::string& name) {
+    return std::find(plantLayers.begin(), plantLayers.end(), name) != plantLayers.end();
+}
+
 void registerViews() {
     for (const View& view : views) {
         const std::string prefix = "/" + view.name + "/";
@@ -367,19 +506,25 @@ void registerViews() {
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->MinTime(3.0);
-        const auto with = [&](const std::string& label, const std::vector<std::string>& shown) {
-            benchmark::RegisterBenchmark(("displayFrameWith" + prefix + label).c_str(), displayFrameWith, view,
-                                         shown)
+        const auto with = [&](const std::string& label, const std::vector<std::string>& shown, bool quarter) {
+            benchmark::RegisterBenchmark(("displayFrameWith" + prefix + label + (quarter ? "@quarter" : "")).c_str(),
+                                         displayFrameWith, view, shown, quarter)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime()
                 ->MinTime(2.0);
         };
-        with("nothing", {});
-        with("land", {"land"});
-        for (const auto& name : view.layers)
-            if (name != "land")
-                with("land+" + name, {"land", name});
-        with("land+models", {"land", "models"});
+        // As placed, only what the thinning changes.
+        if (!view.asPlaced)
+            with("nothing", {}, false);
+        for (const bool quarter : {false, true}) {
+            with("land", {"land"}, quarter);
+            for (const auto& name : view.layers)
+                if (name != "land" && ((!quarter && !view.asPlaced) || isPlantLayer(name)))
+                    with("land+" + name, {"land", name}, quarter);
+        }
+        if (view.asPlaced)
+            continue;
+        with("land+models", {"land", "models"}, false);
         for (const bool alone : {false, true})
             benchmark::RegisterBenchmark(("drawOnly" + prefix + (alone ? "display" : "runner")).c_str(), drawOnly,
                                          view, alone)
@@ -424,14 +569,24 @@ void reportView(const RatioReporter& reporter, const View& view, int side) {
     }
     const double bare = time("displayFrameWith" + prefix + "nothing/");
     const double land = time("displayFrameWith" + prefix + "land/");
-    if (bare > 0 && land > 0) {
-        std::cout << "  display layers: the frame without them " << bare << " ms; the land " << land - bare
-                  << " ms; over the land:";
+    if (land > 0) {
+        std::cout << "  display layers: ";
+        if (bare > 0)
+            std::cout << "the frame without them " << bare << " ms; the land " << land - bare << " ms; ";
+        std::cout << "the frame with the land " << land << " ms; over the land:";
         std::vector<std::string> over = view.layers;
         over.push_back("models");
         for (const auto& name : over)
             if (const double with = time("displayFrameWith" + prefix + "land+" + name + "/"); name != "land" && with > 0)
                 std::cout << " " << name << " " << with - land;
+        std::cout << " ms\n";
+    }
+    const double landQuarter = time("displayFrameWith" + prefix + "land@quarter/");
+    if (landQuarter > 0) {
+        std::cout << "  at a quarter of the pixels: the land " << landQuarter << " ms; over the land:";
+        for (const auto& name : view.layers)
+            if (const double with = time("displayFrameWith" + prefix + "land+" + name + "@quarter/"); with > 0)
+                std::cout << " " << name << " " << with - landQuarter;
         std::cout << " ms\n";
     }
     const double runnerDraw = time("drawOnly" + prefix + "runner/");
@@ -449,9 +604,14 @@ void report(const RatioReporter& reporter, int side) {
     const auto named = [](const std::string& name) {
         return *std::find_if(views.begin(), views.end(), [&](const View& v) { return v.name == name; });
     };
-    const double forest = wholeMs(reporter, named("forest")), open = wholeMs(reporter, named("open_land"));
-    if (forest > 0 && open > 0)
-        std::cout << "\nforest / open land: " << forest / open << " (goal <= " << forestGoal << ")\n";
+    for (const std::string suffix : {"", View::asPlacedSuffix}) {
+        const double forest = wholeMs(reporter, named("forest" + suffix));
+        const double open = wholeMs(reporter, named("open_land" + suffix));
+        if (forest > 0 && open > 0)
+            std::cout << "\nforest / open land" << (suffix.empty() ? " (far plants thinned)" : " (every plant as placed)")
+                      << ": " << forest / open << " (goal <= " << forestGoal << ")";
+    }
+    std::cout << "\n";
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const Display::GraphicsDefaults chosen = Display::graphicsDefaultsFor(renderer ? renderer : "");
     const auto& record = Util::Config::instance().performanceSettings;

@@ -1,5 +1,6 @@
 #include "Display/Layers/Catalogue.h"
 
+#include "Display/Layers/Billboards.h"
 #include "Display/Layers/DepthSorting/AsyncIndicesProvider.h"
 #include "Display/Layers/Grass.h"
 #include "Display/Layers/Ice.h"
@@ -106,7 +107,7 @@ std::shared_ptr<Layer> land(const CatalogueContext& context, bool detailed) {
 }
 
 std::shared_ptr<Layer> billboards(const CatalogueContext& context, bool trees, bool multi) {
-    auto layer = std::make_shared<Layer>(trees ? "trees" : "shrubs", context.chunkSize, context.provider);
+    auto layer = std::make_shared<Billboards>(trees ? "trees" : "shrubs", context.chunkSize, context.provider);
     MeshPool* pool = nullptr;
     if (trees)
         pool = withPool(*layer, std::make_unique<Graphics::Terrain::Biomes::ForestMeshPool>(context.chunkSize, context.provider, multi), madeAhead);

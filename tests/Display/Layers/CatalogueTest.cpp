@@ -1,9 +1,11 @@
 // The layer catalogue, row by row from the layers its factories build.
 #include "Display/Layers/Catalogue.h"
+#include "Display/Layers/Billboards.h"
 #include "Display/Layers/DepthSorting/AsyncIndicesProvider.h"
 #include "Display/Layers/DepthSorting/SimpleIndicesProvider.h"
 #include "Display/Layers/LayerSupport.h"
 #include "Graphics/Lighting.h"
+#include "Graphics/Terrain/Biomes/Biome.h"
 #include "Graphics/Terrain/MeshPool.h"
 #include "Support/GLTest.h"
 #include "Util/Services/Service.h"
@@ -146,6 +148,32 @@ TEST_F(LayerCatalogue, GrassTakesItsFadeOutFromTheSettingsBeforeEachDraw) {
         layer->prepareChunk(chunk, lighting);
         EXPECT_EQ(chunk.mesh->transition[2], 70.0f) << name;
         EXPECT_EQ(chunk.mesh->transition[3], 9.0f) << name;
+    }
+}
+
+// Every tree and shrub billboard layer has its chunks thin the far plants
+// before each draw, and hands them every plant as placed once switched off.
+TEST_F(LayerCatalogue, BillboardLayersThinTheirFarPlantsUnlessSwitchedOff) {
+    const auto catalogue = Display::Layers::makeCatalogue(context);
+    const Graphics::Lighting lighting;
+    using Display::Layers::Billboards;
+    using Graphics::Terrain::Biomes::Biome;
+    for (const char* name :
+         {"trees_single_billboard", "trees_multi_billboard", "shrubs_single_billboard", "shrubs_multi_billboard"}) {
+        SCOPED_TRACE(name);
+        const auto layer = std::dynamic_pointer_cast<Billboards>(catalogue.at(name)());
+        ASSERT_NE(layer, nullptr);
+        layer->updateChunks({node({0, 0}, 128, 1.0f)}, {}, {});
+        auto& chunk = *layer->chunks.begin()->second;
+        auto* plants = dynamic_cast<Biome*>(chunk.mesh.get());
+        ASSERT_NE(plants, nullptr);
+        EXPECT_TRUE(layer->thinsDistantPlants);
+        layer->prepareChunk(chunk, lighting);
+        EXPECT_EQ(plants->thinning, Billboards::distantThinning);
+        EXPECT_GT(plants->thinning.from, 0.0f);
+        layer->thinsDistantPlants = false;
+        layer->prepareChunk(chunk, lighting);
+        EXPECT_EQ(plants->thinning.from, 0.0f);
     }
 }
 

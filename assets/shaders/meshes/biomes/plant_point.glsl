@@ -61,11 +61,114 @@ bool hiddenByModel(ivec2 storeCell) {
     return texelFetch(drawCoordinatorTexture, at, 0).r > 0.0;
 }
 
+// Far plants are thinned where the eye cannot count them: from thinFrom on,
+// level by level (each starting where the distance doubles), only one point
+// of each square of 2^level points a side stands for its square, drawn as
+// the first plant of the square (its own, when it has one), widened to the
+// square's plants side by side (at most across the square), so a sparse wood
+// keeps its plants and a dense canopy its cover with fewer, wider cards.
+// Over the last thinBand of a level the points the next one leaves out fade
+// while the others grow, so nothing pops as the eye moves.
+uniform float thinFrom;  // world units; 0 or less draws every plant
+uniform float thinBand;
+uniform int thinLevels;  // the coarsest level, at most 4 (squares of 16 a side)
+// How much darker a thinned card is drawn a level.
+const float thinnedShading = 0.1;
+
+// The level of thinning at a distance, in whole levels and the share of the
+// hand-over to the next.
+vec2 thinningAt(float distance) {
+    if (thinFrom <= 0.0)
+        return vec2(0.0);
+    float u = distance < thinFrom ? distance / thinFrom : 1.0 + log2(distance / thinFrom);
+    u = min(u, float(thinLevels));
+    float level = floor(u);
+    float handOver = level < float(thinLevels) ? smoothstep(1.0 - thinBand, 1.0, u - level) : 0.0;
+    return vec2(level, handOver);
+}
+
+bool plantStandsAt(vec2 cell) {
+    return texelFetch(data2, texelOf(cell, data2_resolution, data2_offset, data2_size))[PLANTS_PLANT] > 0.0;
+}
+
+// Plants in the square of `side` cells from `cell`, counted into `inner`
+// over its first `innerSide` cells a side as well; `first` the offset (in
+// points) of the first found. The square is searched in Z order, so its
+// first quarter is searched first at every size: a square's plant is the
+// one its quarter at the point had, and the card keeps its plant as the
+// levels hand over.
+void countSquare(vec2 cell, int side, int innerSide, out int all, out int inner, out ivec2 first) {
+    all = 0;
+    inner = 0;
+    first = ivec2(-1);
+    for (int i = 0; i < side * side; ++i) {
+        ivec2 at = ivec2(0);
+        for (int bit = 0; bit < 4; ++bit) {
+            at.x |= ((i >> (2 * bit)) & 1) << bit;
+            at.y |= ((i >> (2 * bit + 1)) & 1) << bit;
+        }
+        if (!plantStandsAt(cell + vec2(at) * fResolution))
+            continue;
+        ++all;
+        inner += int(i < innerSide * innerSide);
+        if (first.x < 0)
+            first = at;
+    }
+}
+
+// A per-point number pair in [-0.5, 0.5).
+vec2 squareJitter(vec2 cell) {
+    return fract(sin(vec2(dot(cell, vec2(127.1, 311.7)), dot(cell, vec2(269.5, 183.3)))) * 43758.5453) - 0.5;
+}
+
 // Shrubs mirror the offset so that they do not stand in the tree of their cell.
 void readPlantPoint(bool mirrorOffset) {
     vec2 local = kitPosition.xz * fResolution;
     // Sampled at the middle of the point's cell span, so no rounding moves it.
     vec2 cell = vec2(worldOffset.xz) + local + 0.5 * fResolution;
+    // Plants of the point's square now and at the next level, which its card
+    // stands for.
+    vec2 counts = vec2(-1.0);
+    float squareSide = 1.0;
+    float handOver = 0.0;
+    float thinnedOpacity = 1.0;
+    float thinnedLevel = 0.0;
+    if (thinFrom > 0.0) {
+        vec4 own = texelFetch(data1, texelOf(cell, data1_resolution, data1_offset, data1_size));
+        vec3 at = vec3(cameraOffset) + vec3(local.x + 0.5 * fResolution, own[PLANT_GROUND_HEIGHT], local.y + 0.5 * fResolution);
+        vec2 thinning = thinningAt(length(at - eyePoint));
+        int level = int(thinning.x);
+        ivec2 grid = ivec2(kitPosition.xz);
+        int lattice = (grid.x | grid.y) == 0 ? thinLevels : min(findLSB(grid.x | grid.y), thinLevels);
+        if (lattice < level) {
+            point.plant = 0;
+            point.size = vec2(0.0);
+            point.opacity = 0.0;
+            gl_Position = vec4(vec3(cameraOffset) + vec3(local.x, 0.0, local.y), 1.0);
+            return;
+        }
+        if (level > 0 || thinning.y > 0.0) {
+            int side = 1 << level;
+            bool growing = lattice > level && thinning.y > 0.0;
+            int all, inner;
+            ivec2 first;
+            countSquare(cell, growing ? side * 2 : side, side, all, inner, first);
+            thinnedLevel = thinning.x + thinning.y;
+            counts = vec2(inner, growing ? all : inner);
+            squareSide = float(side);
+            handOver = growing ? thinning.y : 0.0;
+            if (lattice == level && level < thinLevels)
+                thinnedOpacity = 1.0 - thinning.y;
+            if (first.x >= 0) {
+                // Moved about its square, as far as the square has grown
+                // past one cell, so the cards do not stand on a lattice.
+                vec2 moved = vec2(first) * fResolution +
+                             squareJitter(cell) * (mix(float(side), float(2 * side), handOver) - 1.0) * fResolution;
+                local += moved;
+                cell += vec2(first) * fResolution;
+            }
+        }
+    }
     vec4 ground = texelFetch(data1, texelOf(cell, data1_resolution, data1_offset, data1_size));
     ivec2 storeTexel = texelOf(cell, data2_resolution, data2_offset, data2_size);
     vec4 placed = texelFetch(data2, storeTexel);
@@ -79,6 +182,14 @@ void readPlantPoint(bool mirrorOffset) {
     point.plant = int(placed[PLANTS_PLANT]);
     point.rotation = placed[PLANTS_ROTATION];
     point.tint = vec3(colour[PLANTS_RED], colour[PLANTS_GREEN], colour[PLANTS_BLUE]);
+    if (thinnedLevel > 0.0 && point.tint != vec3(0.0)) {
+        // A canopy of many cards shows their shaded feet between their
+        // crowns; fewer, wider cards show more crown. Each level darkens the
+        // card by a tenth (as the game's forests measure), through the tint,
+        // which the billboard's shading takes as mix(1, 2 tint, 0.35).
+        float shade = 1.0 - thinnedShading * thinnedLevel;
+        point.tint = max((shade * (0.65 + 0.7 * point.tint) - 0.65) / 0.7, vec3(1e-3));
+    }
     point.seed = fract(sin(dot(cell, vec2(12.9898, 78.233))) * 43758.5453);
 
     // The placement pass sized the plant already (its record's height, the
@@ -89,11 +200,20 @@ void readPlantPoint(bool mirrorOffset) {
                      placed[PLANTS_HEIGHT];
     else
         point.size = vec2(0.0);
+    if (counts.x >= 0.0) {
+        // As wide as the square's plants side by side, at most the square
+        // and the plant: as tall as the plant, so the canopy keeps its line.
+        float across = max(point.size.x, 1e-3);
+        float now = counts.x > 0.0 ? min(counts.x, 1.0 + squareSide * fResolution / across) : 0.0;
+        float next = counts.y > 0.0 ? min(counts.y, 1.0 + 2.0 * squareSide * fResolution / across) : 0.0;
+        float widen = mix(now, next, handOver);
+        point.size *= vec2(widen, min(widen, 1.0));
+    }
     if (centreOnGround)
         point.base.y -= point.size.y * 0.5;
 
     float distance = length(point.base - eyePoint);
-    point.opacity = clamp((transitionInStart - distance) / max(transitionInLength, 0.001), 0.0, 1.0);
+    point.opacity = clamp((transitionInStart - distance) / max(transitionInLength, 0.001), 0.0, 1.0) * thinnedOpacity;
     if (hiddenByModel(storeTexel + data2_offset))
         point.opacity = 0.0;
     gl_Position = vec4(point.base, 1.0);

@@ -20,7 +20,9 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 
 namespace Graphics::Terrain::Biomes {
 
@@ -81,30 +83,44 @@ void Biome::keepPointsInReach(glm::vec3 chunkEye, float fadeEnd) {
     }
     const bool moved = std::abs(eye.x - keptEye.x) > slack * 0.5f || std::abs(eye.y - keptEye.y) > slack * 0.5f ||
                        std::abs(above - keptAbove) > slack * 0.5f;
-    if (!orderChanged && !moved && fadeEnd == keptFadeEnd && resolution == keptResolution)
+    if (!orderChanged && !moved && fadeEnd == keptFadeEnd && resolution == keptResolution &&
+        thinning == keptThinning)
         return;
     const int32_t points = size.x * size.y;
     if (order.size() != size_t(points))
         order = sequentialIndices(size);
     kept.clear();
-    if (fadeEnd < 0.0f) {
+    if (fadeEnd < 0.0f && thinning.from <= 0.0f) {
         kept = order;
     } else {
         // A point stands somewhere in its cell (the biomes' offset moves it
         // at most to the cell's edges), and its fade counts the distance in
         // three dimensions: across the ground and up to the eye. The slack
         // keeps the list good while the eye moves less than half of it on
-        // every axis.
-        const float reach = fadeEnd + slack;
-        const float reachAcross = reach * reach - above * above;
+        // every axis. A point that thinning leaves out as near as its cell
+        // may come is left out here too.
+        const float reach = fadeEnd < 0.0f ? std::numeric_limits<float>::max() : fadeEnd + slack;
+        const float reachAcross = fadeEnd < 0.0f ? reach : reach * reach - above * above;
         if (reachAcross > 0.0f)
             for (const uint16_t index : order) {
-                const glm::vec2 low = glm::vec2(float(index % size.x), float(index / size.x)) * cell;
+                const glm::ivec2 grid(index % size.x, index / size.x);
+                const glm::vec2 low = glm::vec2(grid) * cell;
                 const glm::vec2 d = eye - glm::clamp(eye, low, low + cell);
-                if (glm::dot(d, d) < reachAcross)
-                    kept.push_back(index);
+                const float across = glm::dot(d, d);
+                if (across >= reachAcross)
+                    continue;
+                if (thinning.from > 0.0f) {
+                    const float nearest = std::max(std::sqrt(across + above * above) - slack, 0.0f);
+                    const int lattice = (grid.x | grid.y) == 0 ? thinning.levels
+                                                              : std::min(std::countr_zero(unsigned(grid.x | grid.y)),
+                                                                         thinning.levels);
+                    if (lattice < thinningLevel(thinning, nearest))
+                        continue;
+                }
+                kept.push_back(index);
             }
     }
+    keptThinning = thinning;
     keptEye = eye;
     keptFadeEnd = fadeEnd;
     keptAbove = above;
@@ -113,6 +129,13 @@ void Biome::keepPointsInReach(glm::vec3 chunkEye, float fadeEnd) {
     if (!kept.empty())
         geometry->bufferIndices(kept.size() * sizeof(uint16_t), kept.data());
     drawnCount = int32_t(kept.size());
+}
+
+int32_t Biome::thinningLevel(const Thinning& thinning, float distance) {
+    if (thinning.from <= 0.0f || distance < thinning.from)
+        return 0;
+    const float level = 1.0f + std::log2(distance / thinning.from);
+    return std::min(int32_t(std::floor(level)), thinning.levels);
 }
 
 void Biome::draw(const Lighting& lighting) {
@@ -159,6 +182,9 @@ void Biome::setSettingUniforms() {
     p.uniform("transitionInLength", fade.length);
     p.uniform("transitionOutStart", -1.0f);
     p.uniform("transitionOutLength", 1.0f);
+    p.uniform("thinFrom", thinning.from);
+    p.uniform("thinBand", thinning.band);
+    p.uniform("thinLevels", int(thinning.levels));
 
     const auto& tuning = plantTuning();
     const auto& instanced = Models::instancedDrawingSettings();

@@ -54,6 +54,21 @@ public:
     // Raised by every draw that reaches the GPU.
     uint32_t step = 0;
 
+    // Far plants thinned level by level (see plant_point.glsl): from `from`
+    // world units on, and again each time the distance doubles, up to
+    // `levels` levels, one point in 2^level a side standing for its square;
+    // each level hands over to the next over its last `band`. A `from` of 0
+    // draws every plant as it stands.
+    struct Thinning {
+        float from = 0.0f;
+        float band = 0.25f;
+        int32_t levels = 3;
+        bool operator==(const Thinning&) const = default;
+    };
+    Thinning thinning;
+    // The whole levels of thinning at a distance.
+    static int32_t thinningLevel(const Thinning& thinning, float distance);
+
     // A plant's billboard is faded out completely from `fadeEnd` cells of
     // the eye on, so the draw can leave out every point whose cell lies that
     // far from the eye, across the ground and up to the eye (the height from
@@ -81,6 +96,7 @@ private:
     float keptFadeEnd = -1.0f;
     float keptAbove = 0.0f;
     int32_t keptResolution = 0;
+    Thinning keptThinning;
     int32_t drawnCount = -1;
     std::vector<uint16_t> kept;
 };

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Display/Layers/Layer.h"
+#include "Graphics/Terrain/Biomes/Biome.h"
+
+namespace Display::Layers {
+
+// Tree or shrub billboards. Far out a forest is a canopy of many overlapping
+// cards, nearly all hidden behind the nearest: there the layer has its
+// chunks thin their plants (see Biome::Thinning), which the eye cannot
+// tell, and near the eye every plant stands as it was placed.
+class Billboards : public Layer {
+public:
+    // Where thinning starts: beyond the plant models and the first few
+    // hundred units, where a card is a few pixels across.
+    static constexpr Graphics::Terrain::Biomes::Biome::Thinning distantThinning{192.0f, 0.25f, 3};
+
+    using Layer::Layer;
+
+    void prepareChunk(Chunk& chunk, const Graphics::Lighting& lighting) override;
+
+    // Off, every plant is drawn at every distance, as placed.
+    bool thinsDistantPlants = true;
+    Graphics::Terrain::Biomes::Biome::Thinning thinning = distantThinning;
+};
+
+} // namespace Display::Layers

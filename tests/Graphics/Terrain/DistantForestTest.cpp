@@ -1,0 +1,260 @@
+// A far forest thinned (one card standing for each square of trees, grown
+// with the square's count) must still read as every tree drawn as placed:
+// the same dense wood on the same ground from the same camera, drawn both
+// ways. Per pixel a thinned canopy differs (other trees stand in front), so
+// the check is held on what the eye makes of it: the pictures averaged over
+// 8 x 8 squares, and the share of the frame the trees cover. Near the eye
+// nothing may change. The pictures and their difference are kept in
+// build/screenshots/distant_forest_*.png.
+#include "Graphics/Lighting.h"
+#include "Graphics/Terrain/Biomes/ForestMeshPool.h"
+#include "Graphics/Terrain/Biomes/Trees.h"
+#include "Graphics/Terrain/LandMeshPool.h"
+#include "Graphics/Support/Canvas.h"
+#include "PlantGLTest.h"
+#include "PlantWorld.h"
+
+#include "Platform/Kit/ImageIo.h"
+#include "Platform/Kit/Surface.h"
+#include "Platform/Kit/gl/Context.h"
+#include "Platform/Kit/gl/Scoped.h"
+#include "Support/PictureDifference.h"
+#include "Util/Config.h"
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Graphics::Terrain;
+using namespace Graphics::Terrain::Biomes;
+
+constexpr int width = 640, height = 400;
+// Two chunks a side of one tree place a cell, as the game's trees stand.
+constexpr int chunk = 128, cells = 2 * chunk;
+const glm::vec3 sky{0.55f, 0.7f, 0.9f};
+// Thinning from 96 units: a ten-unit tree is about 48 pixels tall there in
+// this frame, as it is where the game starts thinning (192 units in a frame
+// 720 pixels tall).
+constexpr Biome::Thinning thinning{96.0f, 0.25f, 3};
+
+// A picture of the canvas, top row first.
+Kit::Surface8u surfaceOf(const Canvas& canvas) {
+    Kit::Surface8u picture(canvas.width, canvas.height, false);
+    for (int y = 0; y < canvas.height; ++y)
+        for (int x = 0; x < canvas.width; ++x) {
+            const glm::u8vec4 c = canvas.at(x, canvas.height - 1 - y);
+            std::uint8_t* p = picture.getData(x, y);
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+        }
+    return picture;
+}
+
+// The picture averaged over squares of `side` pixels.
+Kit::Surface8u blurred(const Kit::Surface8u& picture, int side) {
+    Kit::Surface8u out(picture.getWidth() / side, picture.getHeight() / side, false);
+    for (int y = 0; y < out.getHeight(); ++y)
+        for (int x = 0; x < out.getWidth(); ++x) {
+            int sum[3] = {0, 0, 0};
+            for (int j = 0; j < side; ++j)
+                for (int i = 0; i < side; ++i)
+                    for (int c = 0; c < 3; ++c)
+                        sum[c] += picture.getData(x * side + i, y * side + j)[c];
+            for (int c = 0; c < 3; ++c)
+                out.getData(x, y)[c] = std::uint8_t(sum[c] / (side * side));
+        }
+    return out;
+}
+
+// The share of pixels the trees change, against the picture without them.
+double treeCover(const Kit::Surface8u& withTrees, const Kit::Surface8u& bare) {
+    std::size_t changed = 0;
+    for (int y = 0; y < bare.getHeight(); ++y)
+        for (int x = 0; x < bare.getWidth(); ++x) {
+            const std::uint8_t* p = withTrees.getData(x, y);
+            const std::uint8_t* q = bare.getData(x, y);
+            changed += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24;
+        }
+    return double(changed) / (double(bare.getWidth()) * bare.getHeight());
+}
+
+void save(const Kit::Surface8u& picture, const std::string& name) {
+    std::filesystem::create_directories("screenshots");
+    Kit::writeImage("screenshots/distant_forest_" + name + ".png", picture);
+}
+
+// A hash of the cell, 0 to 1.
+float noise(glm::ivec2 cell, int purpose) {
+    const float v = std::sin(float(cell.x) * 12.9898f + float(cell.y) * 78.233f + float(purpose) * 37.719f) * 43758.5453f;
+    return v - std::floor(v);
+}
+
+class DistantForest : public PlantGLTest {
+protected:
+    void SetUp() override {
+        PlantGLTest::SetUp();
+        BiomeTextures::install(std::make_shared<PlantTest::PlantBiomes>());
+        PlantAtlases::install(std::make_shared<PlantTest::PlantAtlasesStandIn>());
+        auto& settings = Util::Config::instance().performanceSettings;
+        savedBoundary = settings.biomeTreeBillboardBoundary;
+        // Every tree of the map within the billboards' reach.
+        settings.biomeTreeBillboardBoundary.start = 4000.0f;
+        settings.biomeTreeBillboardBoundary.length = 1.0f;
+
+        std::vector<float> heights;
+        for (int z = 0; z <= cells; ++z)
+            for (int x = 0; x <= cells; ++x)
+                heights.push_back(10.0f + 3.0f * std::sin(float(x) / 11.0f) * std::cos(float(z) / 17.0f));
+        world = std::make_unique<PlantTest::PlantWorld>(glm::ivec2(cells), heights);
+        // A dense wood: a tree in seven places of ten, of varied size and turn,
+        // with a clearing in the middle distance.
+        std::vector<PlantTest::Placed> wood;
+        for (int z = 0; z < cells; ++z)
+            for (int x = 0; x < cells; ++x) {
+                const glm::ivec2 cell{x, z};
+                const bool clearing = glm::length(glm::vec2(cell) - glm::vec2(150.0f, 110.0f)) < 22.0f;
+                if (clearing || noise(cell, 0) > 0.7f)
+                    continue;
+                wood.push_back({cell, 1.0f, 6.283f * noise(cell, 1), 8.0f + 4.0f * noise(cell, 2),
+                                glm::vec3(0.3f, 0.45f, 0.25f) + 0.2f * noise(cell, 3)});
+            }
+        world->place("trees", wood);
+        landPool = std::make_unique<LandMeshPool>(glm::ivec2(chunk + 1), world.get());
+        forestPool = std::make_unique<ForestMeshPool>(glm::ivec2(chunk), world.get(), false);
+        for (int z = 0; z < cells; z += chunk)
+            for (int x = 0; x < cells; x += chunk) {
+                land.push_back(landPool->getMesh(glm::ivec2(chunk + 1), {x, 0, z}, 1));
+                forest.push_back(std::static_pointer_cast<Trees>(forestPool->getMesh(glm::ivec2(chunk), {x, 0, z}, 1)));
+            }
+    }
+    void TearDown() override {
+        forest.clear();
+        land.clear();
+        Util::Config::instance().performanceSettings.biomeTreeBillboardBoundary = savedBoundary;
+        BiomeTextures::install(nullptr);
+        PlantAtlases::install(nullptr);
+    }
+
+    void look(glm::vec3 eyeAt, glm::vec3 target) {
+        eye = eyeAt;
+        view = glm::lookAt(eye, target, glm::vec3(0, 1, 0));
+        projection = glm::perspective(glm::radians(50.0f), float(width) / float(height), 0.5f, 2000.0f);
+    }
+
+    // One pass of meshes as the display drives a layer.
+    template <typename Meshes>
+    void drawLayer(Meshes& meshes) {
+        for (auto& mesh : meshes)
+            mesh->fetchDataTextures(*world);
+        meshes.front()->beginDraw(lighting);
+        for (auto& mesh : meshes)
+            mesh->drawChunk(lighting);
+        meshes.front()->endDraw();
+    }
+
+    // The land, with the trees thinned or as placed, or without them.
+    Kit::Surface8u picture(bool withTrees, bool thinned) {
+        for (auto& mesh : forest)
+            mesh->thinning = thinned ? thinning : Biome::Thinning{0.0f};
+        Canvas canvas(width, height);
+        canvas.paint(
+            [&] {
+                Kit::gl::ScopedDepthTest depth(true, GL_LESS);
+                Kit::gl::ScopedBlendAlpha blend;
+                Kit::gl::ScopedMatrices matrices;
+                Kit::gl::setViewMatrix(view);
+                Kit::gl::setProjectionMatrix(projection);
+                Kit::gl::setModelMatrix(glm::mat4(1.0f));
+                lighting.setHourOfDay(10.0f);
+                lighting.eyePoint = eye;
+                drawLayer(land);
+                if (withTrees)
+                    drawLayer(forest);
+            },
+            glm::vec4(sky, 1.0f));
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        return surfaceOf(canvas);
+    }
+
+    long drawnPoints() const {
+        long points = 0;
+        for (const auto& mesh : forest)
+            points += std::max(mesh->drawnPoints(), 0);
+        return points;
+    }
+
+    Util::Transition savedBoundary;
+    std::unique_ptr<PlantTest::PlantWorld> world;
+    std::unique_ptr<LandMeshPool> landPool;
+    std::unique_ptr<ForestMeshPool> forestPool;
+    std::vector<std::shared_ptr<Mesh>> land;
+    std::vector<std::shared_ptr<Trees>> forest;
+    Graphics::Lighting lighting;
+    glm::vec3 eye{0.0f};
+    glm::mat4 view{1.0f}, projection{1.0f};
+};
+
+// From 30 units over the wood's edge, looking across it to the map's far
+// side, 250 units out: the first two levels of thinning are in view.
+//   - averaged over 8 x 8 pixels the two pictures are within 4 levels on
+//     average: the canopy keeps its colour and shading where it stands;
+//   - the trees cover the same share of the frame, to a fiftieth of it: no
+//     thinned stretch shows the ground through, and the clearing stays;
+//   - pixel for pixel they differ where other trees now stand in front (a
+//     quarter of the frame, all of it beyond where thinning starts), but
+//     the mean stays under 8 levels and under two fifths of the frame is
+//     more than 4 levels off;
+//   - and the GPU is handed under half the points.
+TEST_F(DistantForest, TheThinnedFarForestReadsAsEveryTreeAsPlaced) {
+    look({128.0f, 40.0f, -12.0f}, {128.0f, 0.0f, 90.0f});
+    const Kit::Surface8u bare = picture(false, false);
+    const Kit::Surface8u asPlaced = picture(true, false);
+    const long pointsAsPlaced = drawnPoints();
+    const Kit::Surface8u thinned = picture(true, true);
+    const long pointsThinned = drawnPoints();
+
+    const auto difference = TestSupport::comparePictures(asPlaced, thinned);
+    const auto seen = TestSupport::comparePictures(blurred(asPlaced, 8), blurred(thinned, 8));
+    save(bare, "bare");
+    save(asPlaced, "as_placed");
+    save(thinned, "thinned");
+    save(difference.picture, "difference");
+    save(seen.picture, "difference_averaged");
+    const double coverAsPlaced = treeCover(asPlaced, bare), coverThinned = treeCover(thinned, bare);
+    std::cout << "points " << pointsAsPlaced << " as placed, " << pointsThinned << " thinned; mean "
+              << difference.meanLevels << " levels, " << 100.0 * difference.changedShare
+              << " % of pixels more than 4 levels off; averaged over 8 x 8: mean " << seen.meanLevels
+              << " levels, " << 100.0 * seen.changedShare << " % more than 4 off; trees cover " << coverAsPlaced
+              << " as placed, " << coverThinned << " thinned\n";
+
+    EXPECT_GT(coverAsPlaced, 0.5) << "the wood fills the view";
+    EXPECT_LT(pointsThinned * 2, pointsAsPlaced);
+    EXPECT_LE(seen.meanLevels, 4.0);
+    EXPECT_NEAR(coverThinned, coverAsPlaced, 0.02);
+    EXPECT_LE(difference.meanLevels, 8.0);
+    EXPECT_LE(difference.changedShare, 0.4);
+}
+
+// Looking down into the wood from nearer than the first hand-over begins:
+// the same picture, pixel for pixel, and the same points.
+TEST_F(DistantForest, NearTreesAreDrawnAsPlaced) {
+    look({60.0f, 30.0f, 60.0f}, {62.0f, 10.0f, 64.0f});
+    const Kit::Surface8u bare = picture(false, false);
+    const Kit::Surface8u asPlaced = picture(true, false);
+    const Kit::Surface8u thinned = picture(true, true);
+    save(asPlaced, "near_as_placed");
+    EXPECT_GT(treeCover(asPlaced, bare), 0.3) << "trees are in view";
+    EXPECT_EQ(TestSupport::comparePictures(asPlaced, thinned).meanLevels, 0.0);
+}
+
+} // namespace

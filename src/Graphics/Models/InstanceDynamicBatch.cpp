@@ -1,6 +1,9 @@
 #include "Graphics/Models/InstanceDynamicBatch.h"
 
+#include "Graphics/Models/InstancedDrawing.h"
 #include "Graphics/Models/Manager.h"
+
+#include <epoxy/gl.h>
 
 namespace Graphics::Models {
 
@@ -34,9 +37,40 @@ InstanceHandle InstanceDynamicBatch::add(std::unique_ptr<InstanceInfo> info) {
 }
 
 void InstanceDynamicBatch::draw(const Util::Time& time, const Lighting& lighting) {
+    if (instancedDrawingSettings().oneDrawPerModel) {
+        drawInOneCall(time, lighting);
+        return;
+    }
     for (auto& batch : batches)
         if (batch.usedCount() > 0)
             batch.draw(time, lighting);
+}
+
+// On a software renderer every draw call costs its set-up on the processor,
+// and every slot of a batch its vertices: a set scattered over many part-full
+// batches draws its instances in use, and only those, in one call.
+void InstanceDynamicBatch::drawInOneCall(const Util::Time& time, const Lighting& lighting) {
+    inUse.clear();
+    InstanceBatch* first = nullptr;
+    for (auto& batch : batches) {
+        if (batch.usedCount() == 0)
+            continue;
+        batch.updateMatrices(lighting);
+        batch.appendUsedRecords(inUse);
+        if (!first)
+            first = &batch;
+    }
+    if (!first)
+        return;
+    const size_t bytes = inUse.size() * sizeof(InstanceRecord);
+    if (!inUseBatch) {
+        inUseBuffer = Kit::gl::Vbo::create(GL_ARRAY_BUFFER, bytes, inUse.data(), GL_DYNAMIC_DRAW);
+        inUseBatch = instancedBatch(model, program, inUseBuffer);
+    }
+    first->drawWith(time, lighting, [&] {
+        inUseBuffer->bufferData(bytes, inUse.data(), GL_DYNAMIC_DRAW);
+        inUseBatch->drawInstanced(int32_t(inUse.size()));
+    });
 }
 
 void InstanceDynamicBatch::setDrawCoordinator(DrawCoordinator* coordinator) {

@@ -7,8 +7,10 @@
 // DURNHOLT_PLAY_SIDE=<cells> asks for another of the page's sizes (1024 for
 // the larger figure). The window is 1280 x 720 and the graphics settings are
 // the ones a first start chooses for this renderer. Three views of it:
-//   open_land  the least wooded of nine dry points of the map, from play
-//              height (45 degrees, the eye 200 units over the ground);
+//   open_land  the least wooded of 25 dry points of the map (a 5 x 5 grid),
+//              from play height (45 degrees, the eye 200 units over the
+//              ground); each point's cover is printed, and a note when even
+//              the least wooded is mostly trees;
 //   forest     the most wooded of them, from among the trees (45 degrees,
 //              256 units from the ground);
 //   lake       a shore, half lake and half land, from play height.
@@ -92,6 +94,11 @@ constexpr float amongTheTrees = 256.0f;
 constexpr int grownSteps = 300;
 // Water this deep or deeper makes a lake, not a wet field.
 constexpr float lakeDepth = 2.0f;
+// The dry points the forest and the open land are chosen among: a square
+// grid of this many a side over the map.
+constexpr int candidateRows = 5;
+// Land whose window the trees cover more of is not open.
+constexpr double openLandCover = 0.5;
 
 int worldSide() {
     const char* text = std::getenv("DURNHOLT_PLAY_SIDE");
@@ -285,8 +292,8 @@ struct WetGrid {
 
 // The three views. The lake's shore: the point whose surroundings (as far as
 // the view shows about its centre) are nearest to half lake, half land. The
-// forest and the open land: of a few dry points of the map, the ones whose
-// view from among the trees the plants cover most and least.
+// forest and the open land: of the dry points of the candidate grid, the ones
+// whose view from among the trees the plants cover most and least.
 void chooseViews() {
     auto& world = *play().getWorld();
     const glm::vec2 extent = glm::vec2(world.size * world.resolution);
@@ -305,19 +312,26 @@ void chooseViews() {
     if (best <= 0)
         std::cout << "no lake on this map: the lake view shows the middle\n";
 
+    // A grown map is forest nearly wall to wall: open land, where there is
+    // any, is found only among many points. A candidate measured before its
+    // plants have come in would look bare: each settles as the nine points
+    // before did.
     std::optional<View> most, least;
-    for (const float fy : {0.25f, 0.5f, 0.75f})
-        for (const float fx : {0.25f, 0.5f, 0.75f}) {
-            const glm::ivec2 cell = glm::ivec2(glm::vec2(fx, fy) * float(grid.side));
+    for (int y = 0; y < candidateRows; ++y)
+        for (int x = 0; x < candidateRows; ++x) {
+            const glm::vec2 f = (glm::vec2(x, y) + 0.5f) / float(candidateRows);
+            const glm::ivec2 cell = glm::ivec2(f * float(grid.side));
             if (const auto [wet, all] = grid.around(cell.x, cell.y, radius); wet * 10 > all)
                 continue;
-            View candidate{"", glm::vec2(fx, fy) * extent, amongTheTrees};
+            View candidate{"", f * extent, amongTheTrees};
             lookAt(candidate.at, candidate.distance);
             settlePaused(30, 60);
             const bool wasPaused = world.isPaused();
             world.setPaused(true);
             measureCover(candidate);
             world.setPaused(wasPaused);
+            std::cout << "candidate (" << candidate.at.x << ", " << candidate.at.y << "): trees cover "
+                      << candidate.treeCover << ", water " << candidate.waterCover << "\n";
             if (!most || candidate.treeCover > most->treeCover)
                 most = candidate;
             if (!least || candidate.treeCover + candidate.waterCover < least->treeCover + least->waterCover)
@@ -327,6 +341,9 @@ void chooseViews() {
         std::cout << "no dry land among the points tried: the forest and the open land show the middle\n";
         most = least = View{"", extent / 2.0f, amongTheTrees};
     }
+    if (least->treeCover > openLandCover)
+        std::cout << "no open land among the points tried: the open land view shows the least wooded, trees over "
+                  << least->treeCover << " of its window\n";
     views = {{"open_land", least->at, playHeight * std::sqrt(2.0f)},
              {"forest", most->at, amongTheTrees},
              {"lake", grid.point(shore.x, shore.y), playHeight * std::sqrt(2.0f)}};

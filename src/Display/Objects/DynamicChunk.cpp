@@ -166,15 +166,17 @@ void DynamicChunk::update(const Graphics::Lighting& lighting, std::uint64_t hove
     if (pending.valid()) {
         collect();
         applyLevels(hoveredEntity);
+    } else if (entities && hoveredEntity != appliedHover) {
+        applyLevels(hoveredEntity);
     }
-    if (dirty)
+    // The levels follow from the camera and the group alone: a still camera
+    // over an unchanged group would compute the levels it already has, and
+    // a computation a chunk a frame costs the frame more than its models.
+    if (dirty || camera != computedCamera)
         startComputation(camera);
 }
 
-void DynamicChunk::collect() {
-    entities = std::make_unique<Entities>(pending.get());
-    dirty = true;
-}
+void DynamicChunk::collect() { entities = std::make_unique<Entities>(pending.get()); }
 
 void DynamicChunk::removeInstances() {
     for (Level& level : levels)
@@ -186,11 +188,13 @@ void DynamicChunk::removeInstances() {
     if (entities)
         for (auto& [entity, level] : entities->levels)
             level.current = -1;
+    dirty = true;
 }
 
 void DynamicChunk::applyLevels(std::uint64_t hoveredEntity) {
     if (!entities || !entities->group)
         return;
+    appliedHover = hoveredEntity;
     ComponentGroup& shown = *entities->group;
     const Present present{hasComponent<Components::Animatable>(shown), hasComponent<Components::Coloured>(shown),
                           hasComponent<Components::DrawCoordinates>(shown)};
@@ -227,18 +231,21 @@ void DynamicChunk::startComputation(glm::vec3 camera) {
                          std::move(squaredDistances), std::move(*entities), type);
     entities.reset();
     group.reset();
+    computedCamera = camera;
     dirty = false;
 }
 
 void DynamicChunk::setGroup(std::shared_ptr<ComponentGroup> value) {
     group = std::move(value);
     refreshBounds();
+    dirty = true;
 }
 
 void DynamicChunk::setDetailDistances(const std::vector<DetailLevel>& detailLevels) {
     DH_REQUIRE(detailLevels.size() == levels.size(), "cannot change number of detail levels dynamically");
     for (std::size_t i = 0; i < levels.size(); ++i)
         levels[i].squaredDistance = detailLevels[i].distance * detailLevels[i].distance;
+    dirty = true;
 }
 
 void DynamicChunk::setVisible(bool value) {

@@ -29,7 +29,8 @@ Entities computeLevels(glm::vec3 camera, std::vector<float> squaredDistances, En
 // The objects of one type and sub-type in one object chunk, one model
 // instance each, moved between detail levels as the camera moves. The levels
 // are computed off the main thread: each frame applies the result of the
-// computation started the frame before and starts the next one.
+// computation started the frame before and starts the next one when the
+// camera, the group or the distances changed since.
 class DynamicChunk {
 public:
     struct Level {
@@ -87,6 +88,12 @@ private:
     bool visible = true;
     bool recordTimings = true;
     std::future<Entities> pending;
+    // The camera of the last computation started, in the chunk's frame.
+    glm::vec3 computedCamera{0.0f};
+    // The hovered entity the instances were last given.
+    std::uint64_t appliedHover = 0;
+    // The next update starts a computation whatever the camera: the group,
+    // the distances or the shown instances changed.
     bool dirty = true;
 };
 

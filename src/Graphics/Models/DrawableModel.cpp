@@ -1,6 +1,9 @@
 #include "Graphics/Models/DrawableModel.h"
 
 #include <epoxy/gl.h>
+#include <glm/geometric.hpp>
+
+#include <algorithm>
 
 namespace Graphics::Models {
 
@@ -53,6 +56,8 @@ DrawableModel::DrawableModel(const ModelData& model) {
     animations = model.animations;
     hasAmbientOcclusion = model.hasAmbientOcclusion;
     meshCount = model.meshCount;
+    for (const glm::vec3& position : model.positions)
+        radius = std::max(radius, glm::length(position));
     if (model.emissive)
         emissiveTexture = model.emissive->texture;
     if (model.hasAmbientOcclusion)

@@ -23,6 +23,8 @@ public:
     ModelAnimationSet animations;
     bool hasAmbientOcclusion = false;
     int32_t meshCount = 0;
+    // The farthest vertex from the model's origin, unposed.
+    float radius = 0.0f;
 };
 
 } // namespace Graphics::Models

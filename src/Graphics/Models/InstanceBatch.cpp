@@ -66,6 +66,25 @@ Kit::gl::GlslProgRef InstanceBatch::defaultProgram(const ModelAnimationSet& anim
     return shaders.getProgram("models/instanced.vert", "models/instanced.frag");
 }
 
+Kit::gl::BatchRef instancedBatch(const DrawableModel& model, const Kit::gl::GlslProgRef& program,
+                                 const Kit::gl::VboRef& instanceBuffer) {
+    Kit::geom::BufferLayout layout;
+    Kit::gl::AttribMapping mapping;
+    for (const auto& attribute : recordAttributes) {
+        layout.append(attribute.semantic, attribute.dims, sizeof(InstanceRecord), attribute.offset, 1);
+        mapping[attribute.semantic] = attribute.name;
+    }
+    // A mesh of our own over the model's vertex and index buffers: appending
+    // the instance buffer to the model's shared mesh would keep every batch's
+    // buffer alive for as long as any copy of the model lives.
+    const auto& shared = *model.mesh;
+    auto mesh = Kit::gl::VboMesh::create(shared.getNumVertices(), shared.getPrimitive(),
+                                         shared.getVertexArrayLayoutVbos(), shared.getNumIndices(),
+                                         shared.getIndexDataType(), shared.getIndexVbo());
+    mesh->appendVbo(layout, instanceBuffer);
+    return Kit::gl::Batch::create(mesh, program, mapping);
+}
+
 InstanceBatch::InstanceBatch(const DrawableModel& model, uint32_t capacity, Kit::gl::GlslProgRef program)
     : texture(model.texture),
       emissiveTexture(model.emissiveTexture),
@@ -82,21 +101,7 @@ InstanceBatch::InstanceBatch(const DrawableModel& model, uint32_t capacity, Kit:
 
     instanceBuffer = Kit::gl::Vbo::create(GL_ARRAY_BUFFER, gpuRecords.size() * sizeof(InstanceRecord),
                                           gpuRecords.data(), GL_DYNAMIC_DRAW);
-    Kit::geom::BufferLayout layout;
-    Kit::gl::AttribMapping mapping;
-    for (const auto& attribute : recordAttributes) {
-        layout.append(attribute.semantic, attribute.dims, sizeof(InstanceRecord), attribute.offset, 1);
-        mapping[attribute.semantic] = attribute.name;
-    }
-    // A mesh of our own over the model's vertex and index buffers: appending
-    // the instance buffer to the model's shared mesh would keep every batch's
-    // buffer alive for as long as any copy of the model lives.
-    const auto& shared = *model.mesh;
-    auto mesh = Kit::gl::VboMesh::create(shared.getNumVertices(), shared.getPrimitive(),
-                                         shared.getVertexArrayLayoutVbos(), shared.getNumIndices(),
-                                         shared.getIndexDataType(), shared.getIndexVbo());
-    mesh->appendVbo(layout, instanceBuffer);
-    batch = Kit::gl::Batch::create(mesh, this->program, mapping);
+    batch = instancedBatch(model, this->program, instanceBuffer);
 }
 
 InstanceBatch::~InstanceBatch() = default;
@@ -234,7 +239,20 @@ void InstanceBatch::updateMatrices(const Lighting& lighting) {
     }
 }
 
+void InstanceBatch::appendUsedRecords(std::vector<InstanceRecord>& records) const {
+    for (uint32_t id : used)
+        records.push_back(gpuRecords[id]);
+}
+
 void InstanceBatch::draw(const Util::Time& time, const Lighting& lighting) {
+    drawWith(time, lighting, [&] {
+        updateMatrices(lighting);
+        instanceBuffer->bufferData(gpuRecords.size() * sizeof(InstanceRecord), gpuRecords.data(), GL_DYNAMIC_DRAW);
+        batch->drawInstanced(int32_t(capacity));
+    });
+}
+
+void InstanceBatch::drawWith(const Util::Time& time, const Lighting& lighting, const std::function<void()>& issue) {
     lighting.setUniforms(program);
     program->uniform("displayTexture", int(displayUnit));
     if (texture)
@@ -254,9 +272,7 @@ void InstanceBatch::draw(const Util::Time& time, const Lighting& lighting) {
     else
         drawStatic();
 
-    updateMatrices(lighting);
-    instanceBuffer->bufferData(gpuRecords.size() * sizeof(InstanceRecord), gpuRecords.data(), GL_DYNAMIC_DRAW);
-    batch->drawInstanced(int32_t(capacity));
+    issue();
     if (emissiveTexture)
         emissiveTexture->unbind(emissiveUnit);
 }

@@ -10,6 +10,7 @@
 #include <glm/vec4.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -39,6 +40,11 @@ struct InstanceRecord {
     int32_t worldOffset[3];
 };
 static_assert(sizeof(InstanceRecord) == 136, "the instanced shaders read 136-byte records");
+
+// A batch over the model's vertex and index buffers whose instances come from
+// `instanceBuffer`, one InstanceRecord each.
+Kit::gl::BatchRef instancedBatch(const DrawableModel& model, const Kit::gl::GlslProgRef& program,
+                                 const Kit::gl::VboRef& instanceBuffer);
 
 // Up to `capacity` copies of one model in one instanced draw. Each slot is an
 // instance id; free slots hold zero records, whose zero matrix draws nothing.
@@ -80,6 +86,12 @@ public:
 
     void updateMatrices(const Lighting& lighting);
     void draw(const Util::Time& time, const Lighting& lighting);
+    // The model's program, textures and face culling set up as for a draw of
+    // this batch, `issue` called to draw, and the textures released: every
+    // batch of a set shares them, so a set draws its instances in one call.
+    void drawWith(const Util::Time& time, const Lighting& lighting, const std::function<void()>& issue);
+    // The records of the instances in use, lowest id first.
+    void appendUsedRecords(std::vector<InstanceRecord>& records) const;
 
     uint32_t getCapacity() const { return capacity; }
     size_t usedCount() const { return used.size(); }

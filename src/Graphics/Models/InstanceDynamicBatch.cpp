@@ -1,6 +1,16 @@
 #include "Graphics/Models/InstanceDynamicBatch.h"
 
+#include "Graphics/Models/InstancedDrawing.h"
 #include "Graphics/Models/Manager.h"
+
+#include "Platform/Kit/gl/Context.h"
+
+#include <epoxy/gl.h>
+#include <glm/geometric.hpp>
+#include <glm/matrix.hpp>
+
+#include <array>
+#include <vector>
 
 namespace Graphics::Models {
 
@@ -34,9 +44,68 @@ InstanceHandle InstanceDynamicBatch::add(std::unique_ptr<InstanceInfo> info) {
 }
 
 void InstanceDynamicBatch::draw(const Util::Time& time, const Lighting& lighting) {
+    if (instancedDrawingSettings().oneDrawPerModel) {
+        drawInOneCall(time, lighting);
+        return;
+    }
     for (auto& batch : batches)
         if (batch.usedCount() > 0)
             batch.draw(time, lighting);
+}
+
+namespace {
+
+// The frame's four side planes (left, right, bottom, top) from the matrices
+// the instances are drawn with; the near and far planes depend on the depth
+// convention, and a model they cut is on screen anyway.
+std::array<glm::vec4, 4> sidePlanes() {
+    const glm::mat4 m = glm::transpose(Kit::gl::getModelViewProjection());
+    return {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1]};
+}
+
+// A posed or turned model stays within this many times its unposed reach.
+constexpr float poseMargin = 2.0f;
+
+bool outside(const std::array<glm::vec4, 4>& planes, const InstanceRecord& record, float modelRadius) {
+    const glm::vec3 centre(record.matrixColumns[3]);
+    const float radius = poseMargin * modelRadius * glm::length(glm::vec3(record.matrixColumns[0]));
+    for (const glm::vec4& plane : planes)
+        if (glm::dot(glm::vec3(plane), centre) + plane.w < -radius * glm::length(glm::vec3(plane)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+// On a software renderer every draw call costs its set-up on the processor,
+// and every slot of a batch its vertices: a set scattered over many part-full
+// batches draws its instances in use within the frame, and only those, in
+// one call.
+void InstanceDynamicBatch::drawInOneCall(const Util::Time& time, const Lighting& lighting) {
+    inUse.clear();
+    InstanceBatch* first = nullptr;
+    for (auto& batch : batches) {
+        if (batch.usedCount() == 0)
+            continue;
+        batch.updateMatrices(lighting);
+        batch.appendUsedRecords(inUse);
+        if (!first)
+            first = &batch;
+    }
+    // Instances wholly outside the frame cost their vertices and nothing else.
+    const auto planes = sidePlanes();
+    std::erase_if(inUse, [&](const InstanceRecord& record) { return outside(planes, record, model.radius); });
+    if (!first)
+        return;
+    const size_t bytes = inUse.size() * sizeof(InstanceRecord);
+    if (!inUseBatch) {
+        inUseBuffer = Kit::gl::Vbo::create(GL_ARRAY_BUFFER, bytes, inUse.data(), GL_DYNAMIC_DRAW);
+        inUseBatch = instancedBatch(model, program, inUseBuffer);
+    }
+    first->drawWith(time, lighting, [&] {
+        inUseBuffer->bufferData(bytes, inUse.data(), GL_DYNAMIC_DRAW);
+        inUseBatch->drawInstanced(int32_t(inUse.size()));
+    });
 }
 
 void InstanceDynamicBatch::setDrawCoordinator(DrawCoordinator* coordinator) {

@@ -5,6 +5,7 @@
 
 #include <list>
 #include <string>
+#include <vector>
 
 namespace Graphics::Models {
 
@@ -20,7 +21,9 @@ public:
     InstanceDynamicBatch& operator=(const InstanceDynamicBatch&) = delete;
 
     InstanceHandle add(std::unique_ptr<InstanceInfo> info);
-    // Only batches holding an instance cost a draw call.
+    // The instances in use, of all batches, in one draw call; the switch of
+    // the instanced drawing settings draws each batch holding an instance on
+    // its own instead.
     void draw(const Util::Time& time, const Lighting& lighting);
 
     void setDrawCoordinator(DrawCoordinator* coordinator);
@@ -33,7 +36,14 @@ public:
     const std::string& getModelName() const { return modelName; }
 
 private:
+    void drawInOneCall(const Util::Time& time, const Lighting& lighting);
+
     std::list<InstanceBatch> batches;
+    // The records drawn in one call, and the buffer and batch they are drawn
+    // from (made at the first such draw).
+    std::vector<InstanceRecord> inUse;
+    Kit::gl::VboRef inUseBuffer;
+    Kit::gl::BatchRef inUseBatch;
     DrawableModel model;
     int32_t batchCapacity;
     Kit::gl::GlslProgRef program;

@@ -85,12 +85,12 @@ protected:
 
     // Two frames with the camera standing at the world point: the second
     // applies what the first computed.
-    void frames(DynamicChunk& target, glm::vec3 eye, int count = 2) {
+    void frames(DynamicChunk& target, glm::vec3 eye, int count = 2, std::uint64_t hovered = 0) {
         Graphics::Lighting lighting;
         lighting.cameraGlobalOffset = {1000, 0, 2000};
         lighting.eyePoint = eye - glm::vec3(1000.0f, 0.0f, 2000.0f);
         for (int i = 0; i < count; ++i)
-            target.update(lighting, 0);
+            target.update(lighting, hovered);
     }
 
     std::vector<std::int64_t> counts() const {
@@ -148,6 +148,36 @@ TEST_F(DynamicChunkInstances, NewDistancesTakeEffectAtTheNextComputationButNotAN
     EXPECT_EQ(counts(), (std::vector<std::int64_t>{2, 0, 0}));
     wider.pop_back();
     EXPECT_THROW(shown->setDetailDistances(wider), std::exception);
+}
+
+// The levels are computed again only when something they follow from
+// changed; with the camera standing still, a newer group and the hovered
+// object must still reach the instances.
+TEST_F(DynamicChunkInstances, UnderAStillCameraANewerGroupAndTheHoveredObjectReachTheInstances) {
+    const glm::vec3 eye{1000.0f, 5.0f, 2000.0f};
+    auto shown = chunk();
+    frames(*shown, eye, 4);
+    ASSERT_EQ(counts(), (std::vector<std::int64_t>{1, 0, 1}));
+
+    // The first bear walked off 50 units: the middle level's.
+    shown->setGroup(std::make_shared<Simulation::Objects::ComponentGroup>(
+        maker.make(BEAR, {1000, 2000}, {{{50.0f, 0.0f, 0.0f}, 0}, {{100.0f, 0.0f, 0.0f}, 0}})));
+    frames(*shown, eye);
+    EXPECT_EQ(counts(), (std::vector<std::int64_t>{0, 1, 1})) << "the newer group's places";
+
+    const std::uint64_t hovered = maker.last;
+    const struct {
+        const char* what;
+        std::uint64_t hovered;
+        float highlight;
+    } cases[] = {{"hovered", hovered, 1.0f}, {"no longer", 0, 0.0f}};
+    for (const auto& c : cases) {
+        frames(*shown, eye, 1, c.hovered);
+        auto& instances = shown->level(2).instances;
+        ASSERT_TRUE(instances.contains(hovered)) << "the far bear on the far level";
+        const auto& handle = instances.at(hovered);
+        EXPECT_EQ(handle.getBatch()->getRecords()[std::size_t(handle.getId())].highlight, c.highlight) << c.what;
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "Graphics/Models/InstanceDynamicBatch.h"
+#include "Graphics/Models/InstancedDrawing.h"
 
 #include "Graphics/DrawCoordinator.h"
 
@@ -87,20 +88,65 @@ TEST_F(InstanceDynamicBatchTest, MovedHandlesRemoveTheirInstanceOnce) {
     EXPECT_EQ(kept.getId(), 0);
 }
 
+// Drawn a batch at a time, every slot of a batch holding an instance goes
+// down the pipeline; drawn in one call, only the instances in use.
 TEST_F(InstanceDynamicBatchTest, OnlyBatchesHoldingInstancesAreDrawn) {
-    InstanceDynamicBatch dynamic("cube_new", 4);
-    EXPECT_EQ(primitivesOf([&] { dynamic.draw(noon, lighting); }), 0u);
-    {
-        std::vector<InstanceHandle> handles;
-        for (int i = 0; i < 5; ++i)
-            handles.push_back(dynamic.add(info()));
-        // Two batches of four slots, every slot drawn: twelve triangles a cube.
-        EXPECT_EQ(primitivesOf([&] { dynamic.draw(noon, lighting); }), 8u * 12u);
-        handles.erase(handles.begin() + 4);
-        EXPECT_EQ(primitivesOf([&] { dynamic.draw(noon, lighting); }), 4u * 12u);
+    const struct {
+        const char* what;
+        bool oneCall;
+        GLuint fivePrimitives, fourPrimitives;
+    } cases[] = {
+        // Two batches of four slots, twelve triangles a cube.
+        {"a batch at a time", false, 8u * 12u, 4u * 12u},
+        {"in one call", true, 5u * 12u, 4u * 12u},
+    };
+    auto& settings = instancedDrawingSettings();
+    const bool was = settings.oneDrawPerModel;
+    for (const auto& c : cases) {
+        settings.oneDrawPerModel = c.oneCall;
+        InstanceDynamicBatch dynamic("cube_new", 4);
+        EXPECT_EQ(primitivesOf([&] { dynamic.draw(noon, lighting); }), 0u) << c.what;
+        {
+            std::vector<InstanceHandle> handles;
+            for (int i = 0; i < 5; ++i)
+                handles.push_back(dynamic.add(info()));
+            EXPECT_EQ(primitivesOf([&] { dynamic.draw(noon, lighting); }), c.fivePrimitives) << c.what;
+            handles.erase(handles.begin() + 4);
+            EXPECT_EQ(primitivesOf([&] { dynamic.draw(noon, lighting); }), c.fourPrimitives) << c.what;
+        }
+        EXPECT_EQ(dynamic.batchCount(), 2u) << c.what;
+        EXPECT_EQ(primitivesOf([&] { dynamic.draw(noon, lighting); }), 0u) << c.what;
     }
-    EXPECT_EQ(dynamic.batchCount(), 2u);
-    EXPECT_EQ(primitivesOf([&] { dynamic.draw(noon, lighting); }), 0u);
+    settings.oneDrawPerModel = was;
+}
+
+// In one call, an instance wholly outside the frame is left out, one the
+// frame's edge cuts is drawn.
+TEST_F(InstanceDynamicBatchTest, OneCallLeavesOutInstancesWhollyOutsideTheFrame) {
+    auto& settings = instancedDrawingSettings();
+    const bool was = settings.oneDrawPerModel;
+    settings.oneDrawPerModel = true;
+    const struct {
+        const char* what;
+        glm::vec3 position;
+        GLuint primitives;
+    } cases[] = {
+        {"in the middle", {0.0f, 0.0f, 0.0f}, 12u},
+        {"cut by the right edge", {1.2f, 0.0f, 0.0f}, 12u},
+        {"wholly past the right edge", {4.0f, 0.0f, 0.0f}, 0u},
+        {"wholly below", {0.0f, -4.0f, 0.0f}, 0u},
+    };
+    // The frame spans one unit each way from the origin.
+    Canvas frame(16, 16);
+    fromFront(frame, {0.0f, 0.0f}, 8.0f);
+    for (const auto& c : cases) {
+        InstanceDynamicBatch dynamic("cube_new", 4);
+        InstanceHandle handle = dynamic.add(info());
+        handle.setPosition(c.position, glm::ivec3(0));
+        handle.setScale(0.5f);
+        EXPECT_EQ(primitivesOf([&] { dynamic.draw(noon, lighting); }), c.primitives) << c.what;
+    }
+    settings.oneDrawPerModel = was;
 }
 
 TEST_F(InstanceDynamicBatchTest, SettingsReachBatchesMadeLater) {

@@ -1,0 +1,235 @@
+// The objects' models drawn one call a model (the instances in use of all
+// its batches gathered) must give the picture, and the marks in the plants'
+// draw coordinators, that a draw for each batch over all of its slots gives.
+// A field of trees, shrubs, animals at every detail level and building signs
+// is drawn from one camera both ways; the camera came from elsewhere, so the
+// batch sets hold free slots between their instances. The two pictures and
+// their difference are kept in build/screenshots.
+#include "Display/Objects/Manager.h"
+
+#include "Display/DisplaySupport.h"
+#include "Display/Objects/ObjectsSupport.h"
+#include "Graphics/DrawCoordinator.h"
+#include "Graphics/Lighting.h"
+#include "Graphics/Models/InstanceDynamicBatch.h"
+#include "Graphics/Models/InstancedDrawing.h"
+#include "Platform/Kit/CameraPersp.h"
+#include "Platform/Kit/ImageIo.h"
+#include "Platform/Kit/gl/Context.h"
+#include "Platform/Kit/gl/Fbo.h"
+#include "Platform/Kit/gl/Scoped.h"
+#include "Simulation/Biomes/Manager.h"
+#include "Support/GLTest.h"
+#include "Support/PictureDifference.h"
+#include "Util/Time.h"
+
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Display::Objects::Manager;
+using ObjectsSupport::GroupMaker;
+using ObjectsSupport::Member;
+using namespace Simulation::Objects;
+
+constexpr glm::ivec2 objectChunk{128, 128};
+constexpr glm::ivec2 frameSize{640, 400};
+
+struct Eye {
+    glm::vec3 at;
+    glm::vec3 looking;
+};
+// Where the levels were first chosen, and where both pictures are taken.
+constexpr Eye before{{20.0f, 6.0f, 30.0f}, {60.0f, 2.0f, 60.0f}};
+constexpr Eye after{{64.0f, 9.0f, 104.0f}, {64.0f, 3.0f, 50.0f}};
+
+std::int32_t plantNamed(const std::string& name) {
+    for (const auto& plant : Simulation::Biomes::Manager::instance().plants)
+        if (plant.name == name)
+            return plant.index;
+    ADD_FAILURE() << "no plant " << name;
+    return 0;
+}
+
+void save(const Kit::Surface8u& picture, const std::string& name) {
+    std::filesystem::create_directories("screenshots");
+    Kit::writeImage("screenshots/models_pass_" + name + ".png", picture);
+}
+
+class ModelsPass : public GLTest {
+protected:
+    static void SetUpTestSuite() {
+        GLTest::SetUpTestSuite();
+        for (const Type type : {TREE, SHRUB, DEER, RABBIT, BEAR})
+            ObjectsSupport::registerType(type, 0);
+        ObjectsSupport::registerType(BUILDING, 1);
+    }
+
+    void SetUp() override {
+        GLTest::SetUp();
+        DisplaySupport::settleModelCache();
+        world = std::make_unique<DisplaySupport::DisplayWorld>(glm::ivec2(256, 256), 1);
+        objects = std::make_unique<Manager>(*world->world, objectChunk);
+        Util::PerformanceSettings settings;
+        settings.recompute();
+        objects->setPerformanceSettings(settings);
+        objects->setDrawCoordinator(&treeMarks, TREE);
+        objects->setDrawCoordinator(&shrubMarks, SHRUB);
+        target = Kit::gl::Fbo::create(frameSize.x, frameSize.y);
+        oneDraw = Graphics::Models::instancedDrawingSettings().oneDrawPerModel;
+        // The context is the suite's: an error another test left is not ours.
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    }
+
+    void TearDown() override {
+        Graphics::Models::instancedDrawingSettings().oneDrawPerModel = oneDraw;
+        objects.reset();
+        world.reset();
+        GLTest::TearDown();
+    }
+
+    // Rows of trees of three kinds, shrubs among them, animals over the
+    // whole field and two building signs at its back.
+    void plantTheField() {
+        std::vector<Member> trees, shrubs, deer, rabbits, bears, buildings;
+        const std::int32_t kinds[] = {plantNamed("oak"), plantNamed("spruce"), plantNamed("birch")};
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 8; ++column) {
+                const glm::vec3 at{22.0f + 12.0f * float(column) + 3.0f * float(row % 2), 0.0f,
+                                   58.0f + 9.0f * float(row)};
+                trees.push_back({at, kinds[(row + column) % 3], 0.3f + 0.05f * float(column % 4)});
+                shrubs.push_back({at + glm::vec3(5.0f, 0.0f, 4.0f), kinds[column % 3], 1.0f});
+            }
+        for (int i = 0; i < 48; ++i) {
+            const glm::vec3 at{8.0f + 2.4f * float(i), 0.0f, 20.0f + float((i * 37) % 80)};
+            (i % 3 == 0 ? deer : rabbits).push_back({at, 0, 1.0f + 0.5f * float(i % 3)});
+            if (i % 8 == 0)
+                bears.push_back({at + glm::vec3(1.0f, 0.0f, 3.0f), 0, 1.0f});
+        }
+        buildings.push_back({{30.0f, 0.0f, 20.0f}, 1, 40.0f});
+        buildings.push_back({{96.0f, 0.0f, 24.0f}, 9, 40.0f});
+        const struct {
+            Type type;
+            const std::vector<Member>& members;
+        } groups[] = {{TREE, trees}, {SHRUB, shrubs}, {DEER, deer}, {RABBIT, rabbits}, {BEAR, bears}, {BUILDING, buildings}};
+        for (const auto& group : groups)
+            objects->addComponentGroups(maker.list(maker.make(group.type, {0, 0}, group.members)));
+        Display::Layers::ChunkSet chunks;
+        Display::Layers::ChunkNode node;
+        node.position = {0, 0};
+        node.size = objectChunk;
+        chunks.insert(node);
+        for (int update = 0; update < 100 && (update == 0 || objects->queuedJobs() > 0); ++update)
+            objects->update(chunks);
+        ASSERT_EQ(objects->queuedJobs(), 0u) << "every chunk built";
+    }
+
+    // Frames from the eye until the levels it asks for are shown (the
+    // second frame applies what the first computed); the last one's picture.
+    Kit::Surface8u picture(const Eye& eye) {
+        constexpr int frames = 3;
+        Kit::CameraPersp camera;
+        camera.setPerspective(55.0f, float(frameSize.x) / float(frameSize.y), 0.5f, 2000.0f);
+        camera.lookAt(eye.at, eye.looking, glm::vec3(0, 1, 0));
+        Graphics::Lighting lighting;
+        lighting.setHourOfDay(10.0f);
+        lighting.camera = camera;
+        lighting.eyePoint = eye.at;
+        for (int frame = 0; frame < frames; ++frame) {
+            treeMarks.clear();
+            shrubMarks.clear();
+            Kit::gl::ScopedFramebuffer bound(target);
+            Kit::gl::ScopedViewport viewport(0, 0, frameSize.x, frameSize.y);
+            Kit::gl::ScopedDepth depth(true);
+            glClearColor(0.45f, 0.6f, 0.8f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            Kit::gl::ScopedMatrices matrices;
+            Kit::gl::setMatrices(camera);
+            objects->draw(Util::Time::fromSeconds(2.0), lighting);
+        }
+        glFinish();
+        return target->readPixels8u(target->getBounds());
+    }
+
+    // The coordinator's image, a byte a texel.
+    static std::vector<std::uint8_t> marks(const Graphics::DrawCoordinator& coordinator) {
+        const auto texture = coordinator.getTexture();
+        std::vector<std::uint8_t> texels(std::size_t(texture->getWidth()) * texture->getHeight(), 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTextureImage(texture->getId(), 0, GL_RED, GL_UNSIGNED_BYTE, GLsizei(texels.size()), texels.data());
+        return texels;
+    }
+
+    // A set whose batches hold free slots between instances in use: what
+    // the draw for each batch draws and the one call leaves out.
+    bool someSetHasFreeSlots() const {
+        for (const auto& [name, set] : objects->getBatches())
+            if (set->batchCount() > 1 && set->instanceCount() > 0 && set->instanceCount() < set->capacity())
+                return true;
+        return false;
+    }
+
+    GroupMaker maker;
+    std::unique_ptr<DisplaySupport::DisplayWorld> world;
+    std::unique_ptr<Manager> objects;
+    Graphics::DrawCoordinator treeMarks{objectChunk, objectChunk * 3};
+    Graphics::DrawCoordinator shrubMarks{objectChunk, objectChunk * 3};
+    Kit::gl::FboRef target;
+    bool oneDraw = true;
+};
+
+// Every pixel and every mark alike: the same instances go through the same
+// programs, only gathered into one call. A pixel could differ only where two
+// instances meet at exactly one depth, so the bound is a twentieth of a
+// level on average and a two-thousandth of the pixels more than four levels
+// apart; the marks must be equal.
+TEST_F(ModelsPass, OneDrawAModelGivesThePictureADrawABatchGives) {
+    plantTheField();
+    auto& settings = Graphics::Models::instancedDrawingSettings();
+    const Type kinds[] = {TREE, SHRUB, DEER, RABBIT, BEAR, BUILDING};
+    for (const Type kind : kinds)
+        objects->setKindVisible(kind, false);
+    const Kit::Surface8u empty = picture(after);
+    for (const Type kind : kinds)
+        objects->setKindVisible(kind, true);
+    picture(before);
+
+    settings.oneDrawPerModel = false;
+    const Kit::Surface8u eachBatch = picture(after);
+    const auto eachBatchTrees = marks(treeMarks), eachBatchShrubs = marks(shrubMarks);
+    ASSERT_TRUE(someSetHasFreeSlots()) << "the camera's move left holes in the batches";
+    settings.oneDrawPerModel = true;
+    const Kit::Surface8u oneCall = picture(after);
+
+    const auto difference = TestSupport::comparePictures(eachBatch, oneCall);
+    save(eachBatch, "each_batch");
+    save(oneCall, "one_call");
+    save(difference.picture, "difference");
+    EXPECT_GT(TestSupport::comparePictures(empty, oneCall).changedShare, 0.1) << "the models fill the view";
+    EXPECT_LE(difference.meanLevels, 0.05);
+    EXPECT_LE(difference.changedShare, 0.0005);
+    std::cout << "models pass: mean " << difference.meanLevels << " levels, " << 100.0 * difference.changedShare
+              << " % of pixels more than 4 levels off\n";
+
+    const auto oneCallTrees = marks(treeMarks), oneCallShrubs = marks(shrubMarks);
+    // Trees and shrubs of one plant share its model's set, and the set its
+    // last coordinator: the marks are looked for in both images.
+    const auto marked = [](const std::vector<std::uint8_t>& texels) {
+        return std::any_of(texels.begin(), texels.end(), [](std::uint8_t texel) { return texel > 0; });
+    };
+    EXPECT_TRUE(marked(oneCallTrees) || marked(oneCallShrubs)) << "the plant models leave their marks";
+    EXPECT_EQ(eachBatchTrees, oneCallTrees);
+    EXPECT_EQ(eachBatchShrubs, oneCallShrubs);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+} // namespace

@@ -238,12 +238,15 @@ public:
     bool closeUp() { return play()->getRegistry().get<Display::Manager>().levelOfDetail.closeUpChunksVisible; }
     // Land seen close up holds the simulation, and the speed keys with it:
     // the player draws the camera back first.
-    void speedUp() {
+    void drawBack() {
         for (int i = 0; i < 40 && closeUp(); ++i) {
             moveTo(view);
             mouse(getWindow()->getSignalMouseWheel(), Kit::MouseEvent::NONE, 0, view, -1.0f);
             frames(2);
         }
+    }
+    void speedUp() {
+        drawBack();
         key('3');
         frames(2);
     }
@@ -391,6 +394,9 @@ void playFirstLesson(CampaignPlay& runner, int from, std::optional<int> to) {
         // resume (a press the view's hold refuses ends none).
         case 13:
         case 14:
+            // The resume is refused while the land is seen close up (as the
+            // pause note says): the player draws back first.
+            runner.drawBack();
             runner.key(' ');
             runner.frames(2);
             RUNNER_CHECK(runner.step() == step || runner.step() == step + 1);
@@ -480,24 +486,30 @@ bool place(CampaignPlay& runner, B button, std::vector<glm::ivec2>& placed) {
         runner.clickItem(B::BUILD);
     for (int attempt = 0; attempt < 2 && settle.getState() != SettleComponent::Placing; ++attempt)
         runner.clickItem(button);
-    if (settle.getState() != SettleComponent::Placing)
+    const auto refused = [&](const char* why) {
+        std::fprintf(stderr, "a building is not placed: %s (state %d)\n", why, settle.getState());
         return false;
+    };
+    if (settle.getState() != SettleComponent::Placing)
+        return refused("the tool did not start placing");
     const std::optional<glm::ivec2> at = openSpot(runner, spacing);
     if (!at)
-        return false;
+        return refused("no open land in view");
+    // The preview's object comes from the world's objects service, another
+    // thread: the wait is on its answer, as long as a loaded machine needs.
     const bool previewed = runner.until([&] {
         runner.moveTo(*at);
         return settle.getCurrentBuilding() && settle.getCurrentBuilding()->entity.has_value();
-    }, 120);
+    });
     if (!previewed)
-        return false;
+        return refused("no preview");
     runner.frames(3);
     runner.mouse(runner.getWindow()->getSignalMouseDown(), Kit::MouseEvent::LEFT, Kit::LEFT_DOWN, *at);
     runner.mouse(runner.getWindow()->getSignalMouseUp(), Kit::MouseEvent::LEFT, Kit::LEFT_DOWN, *at);
     runner.frames(2);
     // Set down, the building stands under the pointer, which hovers it.
     if (settle.getState() == SettleComponent::Placing || settle.getBuildings().size() <= before)
-        return false;
+        return refused("the click did not set it down");
     placed.push_back(*at);
     return true;
 }

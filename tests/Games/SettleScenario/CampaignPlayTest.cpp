@@ -492,7 +492,15 @@ bool place(CampaignPlay& runner, B button, std::vector<glm::ivec2>& placed) {
     };
     if (settle.getState() != SettleComponent::Placing)
         return refused("the tool did not start placing");
-    const std::optional<glm::ivec2> at = openSpot(runner, spacing);
+    // Where the view holds no open land far enough from the others, the
+    // player draws the camera back a notch and looks again.
+    std::optional<glm::ivec2> at = openSpot(runner, spacing);
+    for (int notch = 0; notch < 4 && !at; ++notch) {
+        runner.moveTo(view);
+        runner.mouse(runner.getWindow()->getSignalMouseWheel(), Kit::MouseEvent::NONE, 0, view, -1.0f);
+        runner.frames(10);
+        at = openSpot(runner, spacing);
+    }
     if (!at)
         return refused("no open land in view");
     // The preview's object comes from the world's objects service, another

@@ -662,6 +662,16 @@ void pickSecondMission(CampaignPlay& runner) {
     runner.frames(10);
 }
 
+// From the mission screen, the second mission picked and started; whether
+// it is being played.
+bool openSecondMission(CampaignPlay& runner) {
+    if (runner.campaign()) {
+        pickSecondMission(runner);
+        startSelected(runner, "settlements");
+    }
+    return runner.play() != nullptr;
+}
+
 class CampaignPlayTest : public RunnerTest {};
 
 // The game with the test campaign in a fresh home, opened on the campaign
@@ -736,11 +746,7 @@ void markFirstWon() {
 TEST_F(CampaignPlayTest, TheSecondMissionsLandShowsWhatABuildingBeingPlacedWouldYield) {
     EXPECT_EXIT(playCampaign(
                     [](CampaignPlay& runner) {
-                        if (runner.campaign()) {
-                            pickSecondMission(runner);
-                            startSelected(runner, "settlements");
-                        }
-                        if (!runner.play())
+                        if (!openSecondMission(runner))
                             return;
                         auto& settle = runner.settle();
                         auto& overlay = runner.play()->getRegistry().get<Display::Manager>().terrainOverlay;
@@ -784,11 +790,7 @@ TEST_F(CampaignPlayTest, TheSecondMissionsLandShowsWhatABuildingBeingPlacedWould
 TEST_F(CampaignPlayTest, TheSecondMissionOpensWithTheForestByItsSettlementDrawn) {
     EXPECT_EXIT(playCampaign(
                     [](CampaignPlay& runner) {
-                        if (runner.campaign()) {
-                            pickSecondMission(runner);
-                            startSelected(runner, "settlements");
-                        }
-                        if (!runner.play())
+                        if (!openSecondMission(runner))
                             return;
                         using Games::Components::SettleScenario::BuildingType;
                         std::optional<glm::vec2> site;
@@ -845,10 +847,7 @@ TEST_F(CampaignPlayTest, TheSecondMissionIsWonOnlyOnceItsSevenFarmsMakeFood) {
     EXPECT_EXIT(playCampaign(
                     [](CampaignPlay& runner) {
                         RUNNER_CHECK(keeper()->getProgress().scenariosCompleted.count("scenario_first") == 1);
-                        if (runner.campaign()) {
-                            pickSecondMission(runner);
-                            startSelected(runner, "settlements");
-                        }
+                        openSecondMission(runner);
                         bool won = false;
                         if (runner.play()) {
                             playSettlements(runner);

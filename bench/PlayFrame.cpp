@@ -13,7 +13,9 @@
 //              the least wooded is mostly trees;
 //   forest     the most wooded of them, from among the trees (45 degrees,
 //              256 units from the ground);
-//   lake       a shore, half lake and half land, from play height.
+//   lake       a shore, half lake and half land, from play height;
+//   island     the whole map in the window: the camera drawn back over its
+//              middle at 45 degrees to the distance where the map just fits.
 // For each view, with the same camera: the whole frame (the world's update
 // and steps, the height cache, the display, the screens, the HUD and the
 // developer windows, finished on the GPU) timed in turn with the reference of
@@ -33,7 +35,10 @@
 // and each plant layer's share of the GPU's stages is printed from its
 // pipeline statistics. Each view is measured again (the whole frame, and
 // the land with each plant layer) with every far plant drawn as placed, as
-// before the far forest was thinned: "<view>_as_placed".
+// before the far forest was thinned: "<view>_as_placed" (not the island,
+// whose every plant would take many seconds a frame); and as the game drew
+// the far forest before it kept to the whole island (three levels of
+// thinning, the trees' billboards to 768 units): "<view>_near_forest".
 // Each view is also written as a picture of the paused world,
 // <side>_<view>.png, into DURNHOLT_BENCH_PICTURES (default
 // build/bench-pictures), for comparing one way of drawing with another.
@@ -54,6 +59,7 @@
 #include "Games/Runner.h"
 #include "Graphics/Terrain/Biomes/Biome.h"
 #include "Platform/Kit/App.h"
+#include "Platform/Kit/CameraPersp.h"
 #include "Platform/Kit/ImageIo.h"
 #include "Simulation/Biomes/ImagePreload.h"
 #include "Simulation/Objects/Type.h"
@@ -63,6 +69,8 @@
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -124,12 +132,24 @@ struct View {
     // Every far plant drawn as placed, not thinned; the name says so.
     bool asPlaced = false;
     static constexpr const char* asPlacedSuffix = "_as_placed";
+    // The forest kept near, as before it reached the whole island.
+    bool nearForest = false;
+    static constexpr const char* nearForestSuffix = "_near_forest";
     // The place looked at: the view's name without the suffix.
-    std::string place() const { return asPlaced ? name.substr(0, name.size() - std::strlen(asPlacedSuffix)) : name; }
+    std::string place() const {
+        const char* suffix = asPlaced ? asPlacedSuffix : nearForest ? nearForestSuffix : "";
+        return name.substr(0, name.size() - std::strlen(suffix));
+    }
     View placedAsIs() const {
         View copy = *this;
         copy.name += asPlacedSuffix;
         copy.asPlaced = true;
+        return copy;
+    }
+    View keptNear() const {
+        View copy = *this;
+        copy.name += nearForestSuffix;
+        copy.nearForest = true;
         return copy;
     }
 };
@@ -144,22 +164,49 @@ void lookAt(glm::vec2 at, float distance) {
 
 int settlePaused(int minimumFrames, int maximumFrames, bool untilPlantsShow = false);
 
+// The far forest before it reached the whole island: thinned in three
+// levels, the trees' billboards fading out by 768 units.
+constexpr Graphics::Terrain::Biomes::Biome::Thinning nearForestThinning{192.0f, 0.25f, 3};
+constexpr float nearForestReach = 768.0f;
+// The trees' fade as the first start chose it.
+std::optional<Util::Transition> chosenTreeFade;
+
 // The far billboards thinned, or every plant drawn as placed, as the game
-// drew them before (the figures and pictures to compare with). Each view is
-// measured both ways in the same run, under the same load.
-void applyThinning(bool thinned) {
+// drew them before (the figures and pictures to compare with), or the
+// forest kept near. Each view is measured each way in the same run, under
+// the same load. The trees' fade is changed in place: the display reads it
+// every frame (where chunks are fine enough, where the cards fade), and the
+// layers are not made anew.
+void applyThinning(const View& view) {
     for (const char* name : {"trees", "shrubs"})
-        if (auto layer = std::dynamic_pointer_cast<Display::Layers::Billboards>(display().findLayer(name)))
-            layer->thinsDistantPlants = thinned;
+        if (auto layer = std::dynamic_pointer_cast<Display::Layers::Billboards>(display().findLayer(name))) {
+            layer->thinsDistantPlants = !view.asPlaced;
+            layer->thinning = view.nearForest ? nearForestThinning : Display::Layers::Billboards::distantThinning;
+        }
+    auto& fade = Util::Config::instance().performanceSettings.biomeTreeBillboardBoundary;
+    if (!chosenTreeFade)
+        chosenTreeFade = fade;
+    fade = *chosenTreeFade;
+    if (view.nearForest && fade.start > nearForestReach) {
+        fade.centre = nearForestReach - fade.length / 2.0f;
+        fade.start = nearForestReach;
+        fade.end = nearForestReach - fade.length;
+    }
 }
 
 // Puts the camera on the view and lets the chunks it needs come in.
 void show(const View& view) {
     // The billboard layers are made anew when the settings change: set each
     // time a view is shown.
-    applyThinning(!view.asPlaced);
-    if (shownView == view.place())
+    const auto& fade = Util::Config::instance().performanceSettings.biomeTreeBillboardBoundary;
+    const float reachWas = fade.start;
+    applyThinning(view);
+    if (shownView == view.place()) {
+        // Other chunks come in or go with the trees' reach.
+        if (fade.start != reachWas)
+            settlePaused(30, 200);
         return;
+    }
     // A steady count of drawn chunks comes before their plants have all
     // been filled in: a view takes a few dozen frames more.
     lookAt(view.at, view.distance);
@@ -290,7 +337,30 @@ struct WetGrid {
     }
 };
 
-// The three views. The lake's shore: the point whose surroundings (as far as
+// How far back from the map's middle, at 45 degrees, the camera of play
+// shows the whole map in the window: its four corners (at the middle's
+// height) inside the view, with a little room.
+float wholeMapDistance(glm::vec2 extent) {
+    const auto* camera = dynamic_cast<const Kit::CameraPersp*>(&play().getCamera()->getCinderCamera());
+    const float fov = glm::radians(camera ? camera->getFov() : 60.0f);
+    const float up = std::tan(fov / 2.0f) * 0.95f;
+    const float across = up * float(windowSize.x) / float(windowSize.y);
+    const float s = std::sqrt(0.5f);
+    const glm::vec3 forward(0.0f, -s, s), upward(0.0f, s, s);
+    for (float distance = 256.0f;; distance *= 1.02f) {
+        const glm::vec3 eye(0.0f, distance * s, -distance * s);
+        bool fits = true;
+        for (const glm::vec2 corner : {glm::vec2(-0.5f), glm::vec2(0.5f), glm::vec2(-0.5f, 0.5f), glm::vec2(0.5f, -0.5f)}) {
+            const glm::vec3 v = glm::vec3(corner.x * extent.x, 0.0f, corner.y * extent.y) - eye;
+            const float depth = glm::dot(v, forward);
+            fits = fits && depth > 0.0f && std::abs(v.x) <= across * depth && std::abs(glm::dot(v, upward)) <= up * depth;
+        }
+        if (fits || distance > 65536.0f)
+            return distance;
+    }
+}
+
+// The four views. The lake's shore: the point whose surroundings (as far as
 // the view shows about its centre) are nearest to half lake, half land. The
 // forest and the open land: of the dry points of the candidate grid, the ones
 // whose view from among the trees the plants cover most and least.
@@ -346,14 +416,15 @@ void chooseViews() {
                   << least->treeCover << " of its window\n";
     views = {{"open_land", least->at, playHeight * std::sqrt(2.0f)},
              {"forest", most->at, amongTheTrees},
-             {"lake", grid.point(shore.x, shore.y), playHeight * std::sqrt(2.0f)}};
+             {"lake", grid.point(shore.x, shore.y), playHeight * std::sqrt(2.0f)},
+             {"island", extent / 2.0f, wholeMapDistance(extent)}};
 }
 
 // The plant billboards a view hands the GPU: for the tree and shrub layers,
 // the chunks drawn and the points their index lists hold, by the chunk's
 // distance from the eye (in world units).
 void printBillboardCensus(const View& view) {
-    const std::vector<float> bands{256.0f, 512.0f, 768.0f, 1536.0f, 3072.0f};
+    const std::vector<float> bands{256.0f, 512.0f, 768.0f, 1536.0f, 3072.0f, 6144.0f, 12288.0f};
     for (const char* name : {"trees", "shrubs"}) {
         const auto layer = display().findLayer(name);
         if (!layer)
@@ -429,7 +500,9 @@ void visitViews(int side) {
     const auto folder = picturesFolder();
     std::filesystem::create_directories(folder);
     auto& world = *play().getWorld();
-    std::vector<View> asPlaced;
+    std::vector<View> asPlaced, nearForest;
+    asPlaced.reserve(views.size());
+    nearForest.reserve(views.size());
     for (View& view : views) {
         show(view);
         for (const auto& name : layerNames())
@@ -438,8 +511,15 @@ void visitViews(int side) {
         const bool wasPaused = world.isPaused();
         world.setPaused(true);
         measureCover(view);
-        asPlaced.push_back(view.placedAsIs());
-        for (const View* shown : {&view, &asPlaced.back()}) {
+        std::vector<const View*> ways{&view};
+        // Every plant of a whole island would take many seconds a frame.
+        if (view.name != "island") {
+            asPlaced.push_back(view.placedAsIs());
+            ways.push_back(&asPlaced.back());
+        }
+        nearForest.push_back(view.keptNear());
+        ways.push_back(&nearForest.back());
+        for (const View* shown : ways) {
             show(*shown);
             for (int frame = 0; frame < 3; ++frame)
                 wholeFrame();
@@ -455,6 +535,7 @@ void visitViews(int side) {
                   << " units; trees cover " << view.treeCover << " of the window, water " << view.waterCover << "\n";
     }
     views.insert(views.end(), asPlaced.begin(), asPlaced.end());
+    views.insert(views.end(), nearForest.begin(), nearForest.end());
 }
 
 // The runner's records of the timed whole frames of each view.
@@ -530,16 +611,17 @@ void registerViews() {
                 ->UseRealTime()
                 ->MinTime(2.0);
         };
-        // As placed, only what the thinning changes.
-        if (!view.asPlaced)
+        // As placed or kept near, only what the far forest changes.
+        const bool compared = view.asPlaced || view.nearForest;
+        if (!compared)
             with("nothing", {}, false);
         for (const bool quarter : {false, true}) {
             with("land", {"land"}, quarter);
             for (const auto& name : view.layers)
-                if (name != "land" && ((!quarter && !view.asPlaced) || isPlantLayer(name)))
+                if (name != "land" && ((!quarter && !compared) || isPlantLayer(name)))
                     with("land+" + name, {"land", name}, quarter);
         }
-        if (view.asPlaced)
+        if (compared)
             continue;
         with("land+models", {"land", "models"}, false);
         for (const bool alone : {false, true})
@@ -621,14 +703,19 @@ void report(const RatioReporter& reporter, int side) {
     const auto named = [](const std::string& name) {
         return *std::find_if(views.begin(), views.end(), [&](const View& v) { return v.name == name; });
     };
-    for (const std::string suffix : {"", View::asPlacedSuffix}) {
+    for (const std::string suffix : {"", View::asPlacedSuffix, View::nearForestSuffix}) {
         const double forest = wholeMs(reporter, named("forest" + suffix));
         const double open = wholeMs(reporter, named("open_land" + suffix));
         if (forest > 0 && open > 0)
-            std::cout << "\nforest / open land" << (suffix.empty() ? " (far plants thinned)" : " (every plant as placed)")
+            std::cout << "\nforest / open land"
+                      << (suffix.empty()                   ? " (far plants thinned)"
+                          : suffix == View::asPlacedSuffix ? " (every plant as placed)"
+                                                           : " (the forest kept near)")
                       << ": " << forest / open << " (goal <= " << forestGoal << ")";
     }
     std::cout << "\n";
+    // The record as the first start chose it, whatever view was shown last.
+    applyThinning(views.front());
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const Display::GraphicsDefaults chosen = Display::graphicsDefaultsFor(renderer ? renderer : "");
     const auto& record = Util::Config::instance().performanceSettings;

@@ -25,9 +25,10 @@ GraphicsDefaults graphicsDefaultsFor(std::string_view renderer) {
     defaults.antialiasing = false;
     defaults.renderDistance = 0.25f;
     // A forest is what a grown island is seen by: its trees' billboards are
-    // cheap by the chunk and keep to the whole island, where grass, shrubs
-    // and models stay near.
-    defaults.treeBillboardReach = 768.0f;
+    // thinned far out to about as many cards for each doubling of the
+    // distance, and keep to the whole island drawn back into the window,
+    // where grass, shrubs and models stay near.
+    defaults.treeBillboardReach = wholeIslandReach;
     return defaults;
 }
 

@@ -22,10 +22,15 @@ struct GraphicsDefaults {
     float renderDistance = 0.5f;
     // How far the trees' billboards reach at the least, in world units, or 0
     // to leave them to the render distance: the forests of a whole island
-    // (512 cells a side, seen across its diagonal) stay in sight from play
-    // height while everything else keeps the lighter distance.
+    // stay in sight from play height and with the island drawn back into
+    // the window, while everything else keeps the lighter distance.
     float treeBillboardReach = 0.0f;
 };
+
+// From the eye to the far corners of an island of 512 cells a side (8192
+// units) drawn back at 45 degrees until it fits the window: about 11900
+// units.
+constexpr float wholeIslandReach = 12288.0f;
 
 // The distances the defaults stand for: the record at the render distance,
 // with the trees' billboards set on their own (the record's advanced form)

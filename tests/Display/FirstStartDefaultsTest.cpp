@@ -128,8 +128,10 @@ TEST_F(FirstStart, TheChoiceIsStoredOnceAndAPlayersChoiceIsNeverOverwritten) {
     }
 }
 
-// A whole island of 512 cells a side, seen across from one corner.
-const float wholeIsland = 512.0f * std::sqrt(2.0f);
+// A whole island of 512 cells a side (8192 units) drawn back at 45 degrees
+// until it fits a 16:9 window under a 60 degree view: the eye stands about
+// 7900 units from its middle, and its far corners about 11900 units away.
+const float wholeIsland = 11900.0f;
 
 TEST_F(FirstStart, ASoftwareRendererKeepsTheForestsOfAWholeIslandInSightAndTheRestNear) {
     const struct {

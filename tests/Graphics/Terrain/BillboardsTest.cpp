@@ -431,6 +431,58 @@ TEST_F(Billboards, TheKeptPointsFollowTheEyeAndEachNewOrder) {
     settings.biomeTreeBillboardBoundary = saved;
 }
 
+// A thinned chunk's list, walked from the last lattice it was thinned to as
+// the eye moves, is the list a new chunk would make from the same eye and
+// order, whatever the eye did before: out and back, and a new order while
+// near or far. Far out only points of the level's lattice are kept.
+TEST_F(Billboards, AThinnedChunksPointsFollowTheEyeOutAndBackAsAFreshChunksWould) {
+    constexpr Biome::Thinning thinning{2.0f, 0.25f, 4};
+    auto& settings = Util::Config::instance().performanceSettings;
+    const auto saved = settings.biomeTreeBillboardBoundary;
+    settings.biomeTreeBillboardBoundary.start = 1000.0f;
+    trees->fetchDataTextures(*world);
+    trees->thinning = thinning;
+    auto order = sequentialIndices(glm::ivec2(cells));
+    std::reverse(order.begin(), order.end());
+    trees->bufferIndices(order);
+    const glm::vec3 target(8.0f, 2.0f, 8.0f);
+    struct Step {
+        glm::vec3 eye;
+        int rotateOrder; // a new order first, turned by this many points
+        // The lattice every kept point lies on: the level 8 units (the
+        // list's slack) nearer than the chunk's nearest cell.
+        int farLevel;
+    };
+    const Step steps[] = {
+        {{8, 3, 8}, 0, 0},    {{8, 3, -12}, 0, 2}, {{8, 3, -60}, 0, 4}, {{8, 3, -20}, 0, 3},
+        {{8, 3, -60}, 29, 4}, {{8, 3, 8}, 0, 0},   {{8, 3, -6}, 0, 0},  {{8, 3, 7}, 41, 0},
+        {{8, 3, -12}, 0, 2},  {{8, 3, -60}, 0, 4},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(fmt::format("eye ({}, {}, {}), order turned by {}", step.eye.x, step.eye.y, step.eye.z,
+                                 step.rotateOrder));
+        if (step.rotateOrder > 0) {
+            std::rotate(order.begin(), order.begin() + step.rotateOrder, order.end());
+            trees->bufferIndices(order);
+        }
+        drawFrom(*trees, step.eye, target);
+        const auto kept = storedIndices(*trees, trees->drawnPoints());
+
+        ForestMeshPool freshPool(glm::ivec2(cells), world.get(), false);
+        const auto fresh = std::static_pointer_cast<Trees>(freshPool.getMesh(glm::ivec2(cells), {0, 0, 0}, 1));
+        fresh->fetchDataTextures(*world);
+        fresh->thinning = thinning;
+        fresh->bufferIndices(order);
+        drawFrom(*fresh, step.eye, target);
+        EXPECT_EQ(kept, storedIndices(*fresh, fresh->drawnPoints()));
+        EXPECT_FALSE(kept.empty());
+        const unsigned mask = (1u << unsigned(step.farLevel)) - 1u;
+        for (const uint16_t index : kept)
+            EXPECT_EQ((unsigned(index % cells) | unsigned(index / cells)) & mask, 0u) << "index " << index;
+    }
+    settings.biomeTreeBillboardBoundary = saved;
+}
+
 // A billboard wholly beside the window emits nothing from the geometry
 // stage, and one with any part in the window still draws: turning the view
 // away from the tree at (4, 4) step by step, on both programs.

@@ -112,15 +112,15 @@ protected:
         settings.biomeTreeBillboardBoundary.length = 1.0f;
 
         std::vector<float> heights;
-        for (int z = 0; z <= cells; ++z)
-            for (int x = 0; x <= cells; ++x)
+        for (int z = 0; z <= side; ++z)
+            for (int x = 0; x <= side; ++x)
                 heights.push_back(10.0f + 3.0f * std::sin(float(x) / 11.0f) * std::cos(float(z) / 17.0f));
-        world = std::make_unique<PlantTest::PlantWorld>(glm::ivec2(cells), heights);
+        world = std::make_unique<PlantTest::PlantWorld>(glm::ivec2(side), heights);
         // A dense wood: a tree in seven places of ten, of varied size and turn,
         // with a clearing in the middle distance.
         std::vector<PlantTest::Placed> wood;
-        for (int z = 0; z < cells; ++z)
-            for (int x = 0; x < cells; ++x) {
+        for (int z = 0; z < side; ++z)
+            for (int x = 0; x < side; ++x) {
                 const glm::ivec2 cell{x, z};
                 const bool clearing = glm::length(glm::vec2(cell) - glm::vec2(150.0f, 110.0f)) < 22.0f;
                 if (clearing || noise(cell, 0) > 0.7f)
@@ -131,8 +131,8 @@ protected:
         world->place("trees", wood);
         landPool = std::make_unique<LandMeshPool>(glm::ivec2(chunk + 1), world.get());
         forestPool = std::make_unique<ForestMeshPool>(glm::ivec2(chunk), world.get(), false);
-        for (int z = 0; z < cells; z += chunk)
-            for (int x = 0; x < cells; x += chunk) {
+        for (int z = 0; z < side; z += chunk)
+            for (int x = 0; x < side; x += chunk) {
                 land.push_back(landPool->getMesh(glm::ivec2(chunk + 1), {x, 0, z}, 1));
                 forest.push_back(std::static_pointer_cast<Trees>(forestPool->getMesh(glm::ivec2(chunk), {x, 0, z}, 1)));
             }
@@ -148,7 +148,7 @@ protected:
     void look(glm::vec3 eyeAt, glm::vec3 target) {
         eye = eyeAt;
         view = glm::lookAt(eye, target, glm::vec3(0, 1, 0));
-        projection = glm::perspective(glm::radians(50.0f), float(width) / float(height), 0.5f, 2000.0f);
+        projection = glm::perspective(glm::radians(50.0f), float(width) / float(height), 0.5f, 4000.0f);
     }
 
     // One pass of meshes as the display drives a layer.
@@ -163,9 +163,9 @@ protected:
     }
 
     // The land, with the trees thinned or as placed, or without them.
-    Kit::Surface8u picture(bool withTrees, bool thinned) {
+    Kit::Surface8u picture(bool withTrees, bool thinned, const Biome::Thinning& levels = thinning) {
         for (auto& mesh : forest)
-            mesh->thinning = thinned ? thinning : Biome::Thinning{0.0f};
+            mesh->thinning = thinned ? levels : Biome::Thinning{0.0f};
         Canvas canvas(width, height);
         canvas.paint(
             [&] {
@@ -193,6 +193,8 @@ protected:
         return points;
     }
 
+    // The wood's side in cells, a whole number of chunks.
+    int side = cells;
     Util::Transition savedBoundary;
     std::unique_ptr<PlantTest::PlantWorld> world;
     std::unique_ptr<LandMeshPool> landPool;
@@ -256,5 +258,73 @@ TEST_F(DistantForest, NearTreesAreDrawnAsPlaced) {
     EXPECT_GT(treeCover(asPlaced, bare), 0.3) << "trees are in view";
     EXPECT_EQ(TestSupport::comparePictures(asPlaced, thinned).meanLevels, 0.0);
 }
+
+// The far levels, where one card stands for a square of 16 or 32 trees a
+// side, over a wood of 1024 cells a side thinned as the game's frame is
+// (squares of 16 from 768 units, of 32 from 1536), the wood taking the
+// middle of the frame. Each case:
+//   - the trees cover the same share of the frame within `coverSlack`: the
+//     cards close the canopy as the placed trees do, from above as well
+//     (where rows of cards a square apart would show the ground between);
+//   - averaged over 8 x 8 pixels the pictures are within `seenLevels` on
+//     average. This stand-in's trees have brown trunks, and a far wood of
+//     many cards shows their feet between the crowns: as placed it is
+//     browner than the thinned cards (darkened a tenth a level for the
+//     game's own trees) show it, most from above (measured 5.9 levels
+//     across, 8.6 from above);
+//   - and the GPU is handed under a tenth of the points.
+struct FarCase {
+    const char* name;
+    glm::vec3 eye, target;
+    double seenLevels;
+    double coverSlack;
+};
+
+const FarCase farCases[] = {
+    // Across the wood from beyond its edge, levels 3 to 5 in view.
+    {"across", {512.0f, 200.0f, -500.0f}, {512.0f, 0.0f, 400.0f}, 7.0, 0.03},
+    // Down on the whole wood at 45 degrees, as an island is seen drawn
+    // back: levels 4 and 5.
+    {"from_above", {512.0f, 1000.0f, -488.0f}, {512.0f, 0.0f, 512.0f}, 10.0, 0.04},
+};
+
+class DistantForestFar : public DistantForest, public ::testing::WithParamInterface<FarCase> {
+protected:
+    void SetUp() override {
+        side = 8 * chunk;
+        DistantForest::SetUp();
+    }
+};
+
+TEST_P(DistantForestFar, TheFarLevelsReadAsEveryTreeAsPlaced) {
+    const FarCase& c = GetParam();
+    constexpr Biome::Thinning far{96.0f, 0.25f, 7};
+    look(c.eye, c.target);
+    const Kit::Surface8u bare = picture(false, false);
+    const Kit::Surface8u asPlaced = picture(true, false);
+    const long pointsAsPlaced = drawnPoints();
+    const Kit::Surface8u thinned = picture(true, true, far);
+    const long pointsThinned = drawnPoints();
+
+    const auto difference = TestSupport::comparePictures(asPlaced, thinned);
+    const auto seen = TestSupport::comparePictures(blurred(asPlaced, 8), blurred(thinned, 8));
+    const std::string name = std::string("far_") + c.name;
+    save(asPlaced, name + "_as_placed");
+    save(thinned, name + "_thinned");
+    save(seen.picture, name + "_difference_averaged");
+    const double coverAsPlaced = treeCover(asPlaced, bare), coverThinned = treeCover(thinned, bare);
+    std::cout << c.name << ": points " << pointsAsPlaced << " as placed, " << pointsThinned << " thinned; mean "
+              << difference.meanLevels << " levels, " << 100.0 * difference.changedShare
+              << " % of pixels more than 4 levels off; averaged over 8 x 8: mean " << seen.meanLevels
+              << " levels; trees cover " << coverAsPlaced << " as placed, " << coverThinned << " thinned\n";
+
+    EXPECT_GT(coverAsPlaced, 0.15) << "the wood is in view";
+    EXPECT_LT(pointsThinned * 10, pointsAsPlaced);
+    EXPECT_LE(seen.meanLevels, c.seenLevels);
+    EXPECT_NEAR(coverThinned, coverAsPlaced, c.coverSlack);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, DistantForestFar, ::testing::ValuesIn(farCases),
+                         [](const ::testing::TestParamInfo<FarCase>& info) { return std::string(info.param.name); });
 
 } // namespace

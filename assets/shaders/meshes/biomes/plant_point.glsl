@@ -71,9 +71,13 @@ bool hiddenByModel(ivec2 storeCell) {
 // while the others grow, so nothing pops as the eye moves.
 uniform float thinFrom;  // world units; 0 or less draws every plant
 uniform float thinBand;
-uniform int thinLevels;  // the coarsest level, at most 4 (squares of 16 a side)
+uniform int thinLevels;  // the coarsest level, at most 7 (squares of a whole chunk)
 // How much darker a thinned card is drawn a level.
 const float thinnedShading = 0.1;
+// Squares up to this many points a side are searched point by point; a
+// larger one is counted on a lattice of as many points a side, each
+// standing for its share, so a card costs the same at every level.
+const int countedSide = 8;
 
 // The level of thinning at a distance, in whole levels and the share of the
 // hand-over to the next.
@@ -91,26 +95,50 @@ bool plantStandsAt(vec2 cell) {
     return texelFetch(data2, texelOf(cell, data2_resolution, data2_offset, data2_size))[PLANTS_PLANT] > 0.0;
 }
 
+// The point of the n-th place in Z order, in a square of up to 16 a side.
+ivec2 zOrderPoint(int n) {
+    ivec2 at = ivec2(0);
+    for (int bit = 0; bit < 4; ++bit) {
+        at.x |= ((n >> (2 * bit)) & 1) << bit;
+        at.y |= ((n >> (2 * bit + 1)) & 1) << bit;
+    }
+    return at;
+}
+
 // Plants in the square of `side` cells from `cell`, counted into `inner`
 // over its first `innerSide` cells a side as well; `first` the offset (in
 // points) of the first found. The square is searched in Z order, so its
 // first quarter is searched first at every size: a square's plant is the
 // one its quarter at the point had, and the card keeps its plant as the
-// levels hand over.
-void countSquare(vec2 cell, int side, int innerSide, out int all, out int inner, out ivec2 first) {
-    all = 0;
+// levels hand over. A square wider than countedSide is counted on its
+// lattice of countedSide a side (each lattice point for its share of the
+// square), and its plant is the first of its corner of countedSide a side:
+// the plant the smaller squares at the point had, whenever that corner has
+// one.
+void countSquare(vec2 cell, int side, int innerSide, out int total, out int inner, out ivec2 first) {
+    total = 0;
     inner = 0;
     first = ivec2(-1);
-    for (int i = 0; i < side * side; ++i) {
-        ivec2 at = ivec2(0);
-        for (int bit = 0; bit < 4; ++bit) {
-            at.x |= ((i >> (2 * bit)) & 1) << bit;
-            at.y |= ((i >> (2 * bit + 1)) & 1) << bit;
-        }
+    int corner = min(side, countedSide);
+    for (int i = 0; i < corner * corner; ++i) {
+        ivec2 at = zOrderPoint(i);
         if (!plantStandsAt(cell + vec2(at) * fResolution))
             continue;
-        ++all;
-        inner += int(i < innerSide * innerSide);
+        total += int(side <= countedSide);
+        inner += int(innerSide <= countedSide && i < innerSide * innerSide);
+        if (first.x < 0)
+            first = at;
+    }
+    if (side <= countedSide)
+        return;
+    int step = side / countedSide;
+    for (int i = 0; i < countedSide * countedSide; ++i) {
+        ivec2 at = zOrderPoint(i) * step;
+        if (!plantStandsAt(cell + vec2(at) * fResolution))
+            continue;
+        total += step * step;
+        if (innerSide > countedSide && all(lessThan(at, ivec2(innerSide))))
+            inner += step * step;
         if (first.x < 0)
             first = at;
     }
@@ -207,7 +235,18 @@ void readPlantPoint(bool mirrorOffset) {
         float now = counts.x > 0.0 ? min(counts.x, 1.0 + squareSide * fResolution / across) : 0.0;
         float next = counts.y > 0.0 ? min(counts.y, 1.0 + 2.0 * squareSide * fResolution / across) : 0.0;
         float widen = mix(now, next, handOver);
+        vec2 single = point.size;
         point.size *= vec2(widen, min(widen, 1.0));
+        // Far out a square is deeper than a tree is tall: seen from above,
+        // a card a square would show the ground between its rows. The card
+        // grows upward over the square's depth as the eye sees it (three
+        // times over, as a plant's picture fills about a third of its card),
+        // and no more than its plants' own cards would have covered.
+        vec3 toEye = eyePoint - point.base;
+        float seenDepth = 3.0 * mix(squareSide, 2.0 * squareSide, handOver) * fResolution *
+                          clamp(toEye.y / max(length(toEye), 1e-3), 0.0, 1.0);
+        float covered = mix(counts.x, counts.y, handOver) * single.x * single.y / max(point.size.x, 1e-3);
+        point.size.y = max(point.size.y, min(seenDepth, covered));
     }
     if (centreOnGround)
         point.base.y -= point.size.y * 0.5;

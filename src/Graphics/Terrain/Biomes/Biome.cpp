@@ -90,9 +90,11 @@ void Biome::keepPointsInReach(glm::vec3 chunkEye, float fadeEnd) {
     if (order.size() != size_t(points))
         order = sequentialIndices(size);
     kept.clear();
+    latticeOrderStale = latticeOrderStale || orderChanged;
     if (fadeEnd < 0.0f && thinning.from <= 0.0f) {
         kept = order;
     } else {
+        const std::vector<uint16_t>& candidates = latticePoints(eye, above);
         // A point stands somewhere in its cell (the biomes' offset moves it
         // at most to the cell's edges), and its fade counts the distance in
         // three dimensions: across the ground and up to the eye. The slack
@@ -102,7 +104,7 @@ void Biome::keepPointsInReach(glm::vec3 chunkEye, float fadeEnd) {
         const float reach = fadeEnd < 0.0f ? std::numeric_limits<float>::max() : fadeEnd + slack;
         const float reachAcross = fadeEnd < 0.0f ? reach : reach * reach - above * above;
         if (reachAcross > 0.0f)
-            for (const uint16_t index : order) {
+            for (const uint16_t index : candidates) {
                 const glm::ivec2 grid(index % size.x, index / size.x);
                 const glm::vec2 low = glm::vec2(grid) * cell;
                 const glm::vec2 d = eye - glm::clamp(eye, low, low + cell);
@@ -129,6 +131,33 @@ void Biome::keepPointsInReach(glm::vec3 chunkEye, float fadeEnd) {
     if (!kept.empty())
         geometry->bufferIndices(kept.size() * sizeof(uint16_t), kept.data());
     drawnCount = int32_t(kept.size());
+}
+
+const std::vector<uint16_t>& Biome::latticePoints(glm::vec2 eye, float above) {
+    if (thinning.from <= 0.0f)
+        return order;
+    // The nearest the chunk's ground may come, with the slack the list keeps.
+    const glm::vec2 extent = glm::vec2(size) * fractionalResolution(resolution);
+    const glm::vec2 across = eye - glm::clamp(eye, glm::vec2(0.0f), extent);
+    const float nearest = std::max(std::sqrt(glm::dot(across, across) + above * above) - slack, 0.0f);
+    const int32_t level = thinningLevel(thinning, nearest);
+    if (level == 0)
+        return order;
+    if (latticeOrderStale || level < latticeLevel) {
+        latticeOrder = order;
+        latticeLevel = 0;
+        latticeOrderStale = false;
+    }
+    if (level != latticeLevel) {
+        // Only points of the level's lattice can stand there: both of their
+        // grid positions multiples of 2^level.
+        const unsigned mask = (1u << unsigned(level)) - 1u;
+        std::erase_if(latticeOrder, [&](uint16_t index) {
+            return ((unsigned(index % size.x) | unsigned(index / size.x)) & mask) != 0;
+        });
+        latticeLevel = level;
+    }
+    return latticeOrder;
 }
 
 int32_t Biome::thinningLevel(const Thinning& thinning, float distance) {

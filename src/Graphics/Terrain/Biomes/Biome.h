@@ -84,6 +84,11 @@ private:
     // fade's end (plus the slack), when the eye, the fade or the order
     // changed enough to matter.
     void keepPointsInReach(glm::vec3 chunkEye, float fadeEnd);
+    // The points of the depth order that thinning may keep anywhere on the
+    // chunk from where the eye stands: all of them near, and far out only
+    // those of the coarsest lattice the chunk's nearest ground is thinned
+    // to, so a far chunk's list is made without walking every point.
+    const std::vector<uint16_t>& latticePoints(glm::vec2 eye, float above);
     void setSettingUniforms();
     // Binds what the program reads and returns the bindings to undo.
     std::vector<std::pair<std::shared_ptr<Kit::gl::TextureBase>, uint8_t>> bindTextures();
@@ -99,6 +104,10 @@ private:
     Thinning keptThinning;
     int32_t drawnCount = -1;
     std::vector<uint16_t> kept;
+    // The depth order's points on the lattice of latticeLevel.
+    std::vector<uint16_t> latticeOrder;
+    int32_t latticeLevel = 0;
+    bool latticeOrderStale = true;
 };
 
 } // namespace Graphics::Terrain::Biomes

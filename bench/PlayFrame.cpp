@@ -174,24 +174,26 @@ std::optional<Util::Transition> chosenTreeFade;
 // The far billboards thinned, or every plant drawn as placed, as the game
 // drew them before (the figures and pictures to compare with), or the
 // forest kept near. Each view is measured each way in the same run, under
-// the same load. The trees' fade is changed in place: the display reads it
-// every frame (where chunks are fine enough, where the cards fade), and the
-// layers are not made anew.
+// the same load. The trees' fade is changed in place, in the record the
+// cards read and in the display's copy (where chunks are fine enough): both
+// are read every frame, and the layers are not made anew.
 void applyThinning(const View& view) {
     for (const char* name : {"trees", "shrubs"})
         if (auto layer = std::dynamic_pointer_cast<Display::Layers::Billboards>(display().findLayer(name))) {
             layer->thinsDistantPlants = !view.asPlaced;
             layer->thinning = view.nearForest ? nearForestThinning : Display::Layers::Billboards::distantThinning;
         }
-    auto& fade = Util::Config::instance().performanceSettings.biomeTreeBillboardBoundary;
+    auto& record = Util::Config::instance().performanceSettings.biomeTreeBillboardBoundary;
     if (!chosenTreeFade)
-        chosenTreeFade = fade;
-    fade = *chosenTreeFade;
+        chosenTreeFade = record;
+    Util::Transition fade = *chosenTreeFade;
     if (view.nearForest && fade.start > nearForestReach) {
         fade.centre = nearForestReach - fade.length / 2.0f;
         fade.start = nearForestReach;
         fade.end = nearForestReach - fade.length;
     }
+    record = fade;
+    display().performanceSettings.biomeTreeBillboardBoundary = fade;
 }
 
 // Puts the camera on the view and lets the chunks it needs come in.
@@ -211,6 +213,20 @@ void show(const View& view) {
     // been filled in: a view takes a few dozen frames more.
     lookAt(view.at, view.distance);
     settlePaused(60, 200);
+    // A far chunk waits on its stores, and a whole island asks for a few
+    // hundred: its chunks are drawn once all have what they need.
+    auto& world = *play().getWorld();
+    const bool wasPaused = world.isPaused();
+    world.setPaused(true);
+    const auto ready = [] {
+        for (const auto& [name, layer] : display().layersByName)
+            if (!layer->allChunksReady())
+                return false;
+        return true;
+    };
+    for (int frame = 0; frame < 1000 && !ready(); ++frame)
+        wholeFrame();
+    world.setPaused(wasPaused);
     shownView = view.place();
 }
 

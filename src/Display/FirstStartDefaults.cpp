@@ -26,9 +26,9 @@ GraphicsDefaults graphicsDefaultsFor(std::string_view renderer) {
     defaults.renderDistance = 0.25f;
     // A forest is what a grown island is seen by: its trees' billboards are
     // thinned far out to about as many cards for each doubling of the
-    // distance, and keep to the whole island drawn back into the window,
-    // where grass, shrubs and models stay near.
-    defaults.treeBillboardReach = wholeIslandReach;
+    // distance, and keep to the window's far edge from play height and some
+    // way past it, where grass, shrubs and models stay near.
+    defaults.treeBillboardReach = playViewReach;
     return defaults;
 }
 

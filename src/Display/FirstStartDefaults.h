@@ -21,16 +21,19 @@ struct GraphicsDefaults {
     // frame's time as it was.
     float renderDistance = 0.5f;
     // How far the trees' billboards reach at the least, in world units, or 0
-    // to leave them to the render distance: the forests of a whole island
-    // stay in sight from play height and with the island drawn back into
-    // the window, while everything else keeps the lighter distance.
+    // to leave them to the render distance: the forests stay in sight to
+    // the window's far edge from play height, while everything else keeps
+    // the lighter distance.
     float treeBillboardReach = 0.0f;
 };
 
-// From the eye to the far corners of an island of 512 cells a side (8192
-// units) drawn back at 45 degrees until it fits the window: about 11900
-// units.
-constexpr float wholeIslandReach = 12288.0f;
+// Twice the distance from an eye 200 units over level land, looking down at
+// 45 degrees under a 60 degree view, to the ground at the window's top edge
+// (about 770 units): room for hills and for the camera drawn back a little.
+// Trees drawn further, to a whole island drawn back into the window, would
+// ask for the finest chunks of every layer over the whole map, and for every
+// tree store's chunk of it at once.
+constexpr float playViewReach = 1536.0f;
 
 // The distances the defaults stand for: the record at the render distance,
 // with the trees' billboards set on their own (the record's advanced form)

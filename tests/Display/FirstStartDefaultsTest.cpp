@@ -128,12 +128,11 @@ TEST_F(FirstStart, TheChoiceIsStoredOnceAndAPlayersChoiceIsNeverOverwritten) {
     }
 }
 
-// A whole island of 512 cells a side (8192 units) drawn back at 45 degrees
-// until it fits a 16:9 window under a 60 degree view: the eye stands about
-// 7900 units from its middle, and its far corners about 11900 units away.
-const float wholeIsland = 11900.0f;
+// From an eye 200 units over level land, looking down at 45 degrees under a
+// 60 degree view, the ground at the window's top edge: 200 / sin(15 degrees).
+const float playViewFarEdge = 200.0f / std::sin(15.0f * 3.14159265f / 180.0f);
 
-TEST_F(FirstStart, ASoftwareRendererKeepsTheForestsOfAWholeIslandInSightAndTheRestNear) {
+TEST_F(FirstStart, ASoftwareRendererKeepsTheForestsInSightToThePlayViewsFarEdgeAndTheRestNear) {
     const struct {
         const char* renderer;
         bool treesOnTheirOwn;
@@ -154,7 +153,7 @@ TEST_F(FirstStart, ASoftwareRendererKeepsTheForestsOfAWholeIslandInSightAndTheRe
               &Util::PerformanceSettings::biomeShrubBillboardBoundary,
               &Util::PerformanceSettings::biomeShrubModelBillboardBoundary})
             EXPECT_EQ((chosen.*field).start, (single.*field).start);
-        EXPECT_GE(chosen.biomeTreeBillboardBoundary.start, c.treesOnTheirOwn ? wholeIsland : 0.0f);
+        EXPECT_GE(chosen.biomeTreeBillboardBoundary.start, c.treesOnTheirOwn ? playViewFarEdge : 0.0f);
         if (!c.treesOnTheirOwn) {
             EXPECT_EQ(chosen.biomeTreeBillboardBoundary.start, single.biomeTreeBillboardBoundary.start);
         }

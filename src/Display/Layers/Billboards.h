@@ -14,8 +14,8 @@ public:
     // Where thinning starts: beyond the plant models and the first few
     // hundred units, where a card is a few pixels across. Each doubling of
     // the distance then costs about as many cards as the one before, out to
-    // a card a chunk (seven levels, 12288 units), past the far side of the
-    // largest island seen whole.
+    // a card a chunk (seven levels, from 12288 units), however far the
+    // trees' reach is set.
     static constexpr Graphics::Terrain::Biomes::Biome::Thinning distantThinning{192.0f, 0.25f, 7};
 
     using Layer::Layer;

@@ -33,7 +33,9 @@
 // and each plant layer's share of the GPU's stages is printed from its
 // pipeline statistics. Each view is measured again (the whole frame, and
 // the land with each plant layer) with every far plant drawn as placed, as
-// before the far forest was thinned: "<view>_as_placed".
+// before the far forest was thinned: "<view>_as_placed"; and with every
+// far card blended farthest first, as before the far cards were drawn as
+// cut-outs: "<view>_blended".
 // Each view is also written as a picture of the paused world,
 // <side>_<view>.png, into DURNHOLT_BENCH_PICTURES (default
 // build/bench-pictures), for comparing one way of drawing with another.
@@ -124,12 +126,24 @@ struct View {
     // Every far plant drawn as placed, not thinned; the name says so.
     bool asPlaced = false;
     static constexpr const char* asPlacedSuffix = "_as_placed";
+    // Every far card blended farthest first, none cut out.
+    bool blended = false;
+    static constexpr const char* blendedSuffix = "_blended";
     // The place looked at: the view's name without the suffix.
-    std::string place() const { return asPlaced ? name.substr(0, name.size() - std::strlen(asPlacedSuffix)) : name; }
+    std::string place() const {
+        const std::size_t suffix = asPlaced ? std::strlen(asPlacedSuffix) : blended ? std::strlen(blendedSuffix) : 0;
+        return name.substr(0, name.size() - suffix);
+    }
     View placedAsIs() const {
         View copy = *this;
         copy.name += asPlacedSuffix;
         copy.asPlaced = true;
+        return copy;
+    }
+    View allBlended() const {
+        View copy = *this;
+        copy.name += blendedSuffix;
+        copy.blended = true;
         return copy;
     }
 };
@@ -147,17 +161,19 @@ int settlePaused(int minimumFrames, int maximumFrames, bool untilPlantsShow = fa
 // The far billboards thinned, or every plant drawn as placed, as the game
 // drew them before (the figures and pictures to compare with). Each view is
 // measured both ways in the same run, under the same load.
-void applyThinning(bool thinned) {
+void applyThinning(bool thinned, bool cutOut) {
     for (const char* name : {"trees", "shrubs"})
-        if (auto layer = std::dynamic_pointer_cast<Display::Layers::Billboards>(display().findLayer(name)))
+        if (auto layer = std::dynamic_pointer_cast<Display::Layers::Billboards>(display().findLayer(name))) {
             layer->thinsDistantPlants = thinned;
+            layer->cutsOutDistantPlants = cutOut;
+        }
 }
 
 // Puts the camera on the view and lets the chunks it needs come in.
 void show(const View& view) {
     // The billboard layers are made anew when the settings change: set each
     // time a view is shown.
-    applyThinning(!view.asPlaced);
+    applyThinning(!view.asPlaced, !view.blended);
     if (shownView == view.place())
         return;
     // A steady count of drawn chunks comes before their plants have all
@@ -429,7 +445,7 @@ void visitViews(int side) {
     const auto folder = picturesFolder();
     std::filesystem::create_directories(folder);
     auto& world = *play().getWorld();
-    std::vector<View> asPlaced;
+    std::vector<View> asPlaced, blended;
     for (View& view : views) {
         show(view);
         for (const auto& name : layerNames())
@@ -439,7 +455,8 @@ void visitViews(int side) {
         world.setPaused(true);
         measureCover(view);
         asPlaced.push_back(view.placedAsIs());
-        for (const View* shown : {&view, &asPlaced.back()}) {
+        blended.push_back(view.allBlended());
+        for (const View* shown : {&view, &asPlaced.back(), &blended.back()}) {
             show(*shown);
             for (int frame = 0; frame < 3; ++frame)
                 wholeFrame();
@@ -455,6 +472,7 @@ void visitViews(int side) {
                   << " units; trees cover " << view.treeCover << " of the window, water " << view.waterCover << "\n";
     }
     views.insert(views.end(), asPlaced.begin(), asPlaced.end());
+    views.insert(views.end(), blended.begin(), blended.end());
 }
 
 // The runner's records of the timed whole frames of each view.
@@ -530,16 +548,17 @@ void registerViews() {
                 ->UseRealTime()
                 ->MinTime(2.0);
         };
-        // As placed, only what the thinning changes.
-        if (!view.asPlaced)
+        // As placed or blended, only what the thinning or the cut-outs change.
+        const bool asBefore = view.asPlaced || view.blended;
+        if (!asBefore)
             with("nothing", {}, false);
         for (const bool quarter : {false, true}) {
             with("land", {"land"}, quarter);
             for (const auto& name : view.layers)
-                if (name != "land" && ((!quarter && !view.asPlaced) || isPlantLayer(name)))
+                if (name != "land" && ((!quarter && !asBefore) || isPlantLayer(name)))
                     with("land+" + name, {"land", name}, quarter);
         }
-        if (view.asPlaced)
+        if (asBefore)
             continue;
         with("land+models", {"land", "models"}, false);
         for (const bool alone : {false, true})
@@ -621,11 +640,14 @@ void report(const RatioReporter& reporter, int side) {
     const auto named = [](const std::string& name) {
         return *std::find_if(views.begin(), views.end(), [&](const View& v) { return v.name == name; });
     };
-    for (const std::string suffix : {"", View::asPlacedSuffix}) {
+    for (const std::string suffix : {"", View::asPlacedSuffix, View::blendedSuffix}) {
         const double forest = wholeMs(reporter, named("forest" + suffix));
         const double open = wholeMs(reporter, named("open_land" + suffix));
         if (forest > 0 && open > 0)
-            std::cout << "\nforest / open land" << (suffix.empty() ? " (far plants thinned)" : " (every plant as placed)")
+            std::cout << "\nforest / open land"
+                      << (suffix.empty() ? " (far plants thinned)"
+                          : suffix == View::asPlacedSuffix ? " (every plant as placed)"
+                                                           : " (far cards blended, none cut out)")
                       << ": " << forest / open << " (goal <= " << forestGoal << ")";
     }
     std::cout << "\n";

@@ -5,7 +5,7 @@
 
 void main() {
     vec4 colour = texture(coloursTexture, billboard.atlas);
-    if (colour.a < 0.05)
+    if (leftOut(colour.a))
         discard;
     vec3 drawn = drawnNormalAt(billboard.atlas);
     fragColour = shadeBillboard(colour, billboard.right * drawn.x + billboard.up * drawn.y + billboard.facing * drawn.z);

@@ -9,6 +9,8 @@ layout(points) in;
 layout(triangle_strip, max_vertices = 6) out;
 
 uniform bool USE_CUSTOM_VERTICES;
+// Drawn as an opaque cut-out that writes depth.
+uniform bool cutOut;
 
 in PlantPoint {
     vec3 base;
@@ -74,6 +76,8 @@ void main() {
     }
     if (besideTheWindow(clip, count))
         return;
+    if (cutOut)
+        standAtFootDepth(clip, count, base);
 
     billboard.right = right;
     billboard.up = up;

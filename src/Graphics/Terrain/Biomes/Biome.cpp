@@ -12,6 +12,7 @@
 #include "Graphics/Shaders/Manager.h"
 #include "Graphics/Textures/Manager.h"
 #include "Platform/Kit/gl/Scoped.h"
+#include "Platform/Kit/gl/Vbo.h"
 #include "Util/Config.h"
 
 #include <epoxy/gl.h>
@@ -138,32 +139,89 @@ int32_t Biome::thinningLevel(const Thinning& thinning, float distance) {
     return std::min(int32_t(std::floor(level)), thinning.levels);
 }
 
+int32_t Biome::farPoints(glm::vec3 chunkEye, glm::vec3 view) const {
+    const float cell = fractionalResolution(resolution);
+    const glm::vec2 eye(chunkEye.x, chunkEye.z);
+    // The depth order runs along the view across the ground, or by the
+    // distance from the eye when the view looks nearly straight down.
+    const bool downOrUp = std::abs(view.y) > 0.9f;
+    const glm::vec2 along = glm::normalize(glm::vec2(view.x, view.z) + glm::vec2(1e-6f, 0.0f));
+    const auto far = [&](uint16_t index) {
+        const glm::vec2 at = (glm::vec2(float(index % size.x), float(index / size.x)) + 0.5f) * cell - eye;
+        const float depth = downOrUp ? std::sqrt(glm::dot(at, at) + chunkEye.y * chunkEye.y) : glm::dot(at, along);
+        return depth >= cutOutFrom;
+    };
+    return int32_t(std::partition_point(kept.begin(), kept.end(), far) - kept.begin());
+}
+
+void Biome::keepNearestFirst() {
+    if (!nearestFirst) {
+        const auto indices = Kit::gl::Vbo::create(GL_ELEMENT_ARRAY_BUFFER,
+                                                  size_t(geometry->getNumIndices()) * sizeof(uint16_t), nullptr,
+                                                  GL_DYNAMIC_DRAW);
+        nearestFirst = Kit::gl::VboMesh::create(geometry->getNumVertices(), geometry->getPrimitive(),
+                                                geometry->getVertexArrayLayoutVbos(), geometry->getNumIndices(),
+                                                geometry->getIndexDataType(), indices);
+        turned.clear();
+    }
+    if (turned == kept && !turned.empty())
+        return;
+    turned = kept;
+    const std::vector<uint16_t> reversed(kept.rbegin(), kept.rend());
+    if (!reversed.empty())
+        nearestFirst->bufferIndices(reversed.size() * sizeof(uint16_t), reversed.data());
+}
+
 void Biome::draw(const Lighting& lighting) {
     if (!geometry || !ready || !program)
         return;
     const glm::vec3 cameraOffset = glm::vec3(chunkPosition - lighting.cameraGlobalOffset);
-    keepPointsInReach(lighting.eyePoint - cameraOffset, billboardTransition().start);
+    const glm::vec3 chunkEye = lighting.eyePoint - cameraOffset;
+    keepPointsInReach(chunkEye, billboardTransition().start);
     lighting.setUniforms(program);
     setChunkUniforms(lighting);
     setSettingUniforms();
     // A chunk wholly beyond the fade has nothing to hand the GPU.
     if (drawnCount == 0)
         return;
+    // The points of the part drawn: the cut-outs from the far end of the
+    // list turned round, the blended ones from the list's nearer end.
+    int32_t first = 0;
+    int32_t count = drawnCount;
+    const bool cutOut = part == Part::FarCutOut;
+    if (part != Part::Whole) {
+        const int32_t far = farPoints(chunkEye, lighting.camera.getViewDirection());
+        first = cutOut ? drawnCount - far : far;
+        count = cutOut ? far : drawnCount - far;
+        if (count == 0)
+            return;
+        if (cutOut)
+            keepNearestFirst();
+    }
+    program->uniform("cutOut", cutOut);
     program->uniform("step", int(step++));
     const auto bound = bindTextures();
     if (auto* biomes = BiomeTextures::current())
         biomes->bindBuffers();
     {
+        // Cut-outs cover a pixel or leave it: nothing to blend.
         Kit::gl::ScopedBlend blend(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        Kit::gl::ScopedState noBlend(GL_BLEND, !cutOut);
         Kit::gl::ScopedGlslProg scopedProgram(program);
         Kit::gl::ScopedDepthTest scopedDepthTest(depthTest);
-        Kit::gl::ScopedDepthWrite scopedDepthWrite(depthWrite);
+        Kit::gl::ScopedDepthWrite scopedDepthWrite(depthWrite || cutOut);
         GLfloat pointSize = 1.0f;
         glGetFloatv(GL_POINT_SIZE, &pointSize);
         glPointSize(1.0f);
-        if (!batch)
-            batch = Kit::gl::Batch::create(geometry, program);
-        batch->draw(0, drawnCount);
+        if (cutOut) {
+            if (!nearestFirstBatch)
+                nearestFirstBatch = Kit::gl::Batch::create(nearestFirst, program);
+            nearestFirstBatch->draw(first, count);
+        } else {
+            if (!batch)
+                batch = Kit::gl::Batch::create(geometry, program);
+            batch->draw(first, count);
+        }
         glPointSize(pointSize);
     }
     for (const auto& [texture, unit] : bound)

@@ -69,6 +69,21 @@ public:
     // The whole levels of thinning at a distance.
     static int32_t thinningLevel(const Thinning& thinning, float distance);
 
+    // What a draw hands the GPU: every point, blended farthest first; or
+    // the chunk split where its points lie `cutOutFrom` world units ahead
+    // of the eye (along the view, across the ground), the part beyond as
+    // opaque cut-outs that write depth, nearest first, and the part before
+    // blended farthest first. A layer draws every far part of its chunks
+    // before any near part, so the near cards blend over the far ones and
+    // the far ones hide what they cover from the cards behind.
+    enum class Part { Whole, FarCutOut, NearBlended };
+    Part part = Part::Whole;
+    float cutOutFrom = 0.0f;
+    // How many of the points in reach lie beyond `cutOutFrom` from the eye
+    // (in the chunk's frame) looking along `view`: the first ones of the
+    // depth order, up to the first nearer point.
+    int32_t farPoints(glm::vec3 chunkEye, glm::vec3 view) const;
+
     // A plant's billboard is faded out completely from `fadeEnd` cells of
     // the eye on, so the draw can leave out every point whose cell lies that
     // far from the eye, across the ground and up to the eye (the height from
@@ -88,7 +103,16 @@ private:
     // Binds what the program reads and returns the bindings to undo.
     std::vector<std::pair<std::shared_ptr<Kit::gl::TextureBase>, uint8_t>> bindTextures();
 
+    // Hands the far part of the points in reach, nearest first, to the
+    // batch that draws it.
+    void keepNearestFirst();
+
     Kit::gl::BatchRef batch;
+    // The points in reach in the opposite order, for the cut-outs, and the
+    // list they were turned from.
+    Kit::gl::VboMeshRef nearestFirst;
+    Kit::gl::BatchRef nearestFirstBatch;
+    std::vector<uint16_t> turned;
     // The latest depth order of every point, and what of it was written.
     std::vector<uint16_t> order;
     bool orderChanged = true;

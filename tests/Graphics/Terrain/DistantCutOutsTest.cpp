@@ -123,8 +123,10 @@ struct Look {
     double passedShare;
 };
 
-class DistantCutOuts : public PlantGLTest, public ::testing::WithParamInterface<Look> {
+class CutOutWood : public PlantGLTest {
 protected:
+    bool multiView = false;
+
     void SetUp() override {
         PlantGLTest::SetUp();
         BiomeTextures::install(std::make_shared<PlantTest::PlantBiomes>());
@@ -153,7 +155,7 @@ protected:
             }
         world->place("trees", wood);
         landPool = std::make_unique<LandMeshPool>(glm::ivec2(chunk + 1), world.get());
-        forestPool = std::make_unique<ForestMeshPool>(glm::ivec2(chunk), world.get(), GetParam().multiView);
+        forestPool = std::make_unique<ForestMeshPool>(glm::ivec2(chunk), world.get(), multiView);
         for (int z = 0; z < cells; z += chunk)
             for (int x = 0; x < cells; x += chunk) {
                 land.push_back(landPool->getMesh(glm::ivec2(chunk + 1), {x, 0, z}, 1));
@@ -168,11 +170,11 @@ protected:
         PlantAtlases::install(nullptr);
     }
 
-    void look(const Look& at) {
+    void look(glm::vec3 eye, glm::vec3 target) {
         camera = Kit::CameraPersp(width, height, 50.0f, 0.5f, 2000.0f);
-        camera.lookAt(at.eye, at.target);
+        camera.lookAt(eye, target);
         lighting.camera = camera;
-        lighting.eyePoint = at.eye;
+        lighting.eyePoint = eye;
         // Each chunk's cards farthest first along the view, as the depth
         // sort hands them to the layer.
         for (auto& mesh : forest) {
@@ -277,9 +279,14 @@ protected:
     Kit::CameraPersp camera;
 };
 
+class DistantCutOuts : public CutOutWood, public ::testing::WithParamInterface<Look> {
+protected:
+    DistantCutOuts() { multiView = GetParam().multiView; }
+};
+
 TEST_P(DistantCutOuts, ReadAsTheBlendedCards) {
     const Look& at = GetParam();
-    look(at);
+    look(at.eye, at.target);
     const Kit::Surface8u bare = picture(false, at.thinned, false).picture;
     const Drawn blended = picture(true, at.thinned, false);
     const Drawn cut = picture(true, at.thinned, true);
@@ -327,5 +334,42 @@ const Look looks[] = {
 
 INSTANTIATE_TEST_SUITE_P(Looks, DistantCutOuts, ::testing::ValuesIn(looks),
                          [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// Where a chunk's depth order is split: the points `cutOutFrom` or more
+// ahead of the eye along the view across the ground come first in the
+// order and are the far part; looking nearly straight down, the order and
+// the split go by the distance from the eye. The chunk at the origin, 64
+// cells a side, one unit a cell; a point stands for its cell's middle.
+TEST_F(CutOutWood, TheFarPartIsThePointsBeyondTheCutOutsStart) {
+    const struct {
+        const char* name;
+        glm::vec3 eye, target;
+        float from;
+        int far;
+    } cases[] = {
+        // Along +z from 10 units before the chunk: rows from z = 22 on.
+        {"looking north", {32.0f, 30.0f, -10.0f}, {32.0f, 0.0f, 40.0f}, 32.0f, (64 - 22) * 64},
+        // Along -z from 10 units past it: rows up to z = 41.
+        {"looking south", {32.0f, 30.0f, 74.0f}, {32.0f, 0.0f, 24.0f}, 32.0f, 42 * 64},
+        // Along +x: columns from x = 22 on.
+        {"looking east", {-10.0f, 30.0f, 32.0f}, {40.0f, 0.0f, 32.0f}, 32.0f, (64 - 22) * 64},
+        // Straight down from 40 units up: every point is 40 or more away.
+        {"looking down", {32.0f, 40.0f, 32.0f}, {32.0f, 0.0f, 32.01f}, 32.0f, 64 * 64},
+        // Nothing of the chunk lies that far ahead.
+        {"all near", {32.0f, 30.0f, -10.0f}, {32.0f, 0.0f, 40.0f}, 100.0f, 0},
+    };
+    Trees& mesh = *forest.front();
+    ASSERT_EQ(mesh.chunkPosition, glm::ivec3(0));
+    for (const auto& c : cases) {
+        look(c.eye, c.target);
+        mesh.cutOutFrom = c.from;
+        mesh.thinning = Biome::Thinning{0.0f};
+        EXPECT_EQ(mesh.farPoints(c.eye, camera.getViewDirection()), c.far) << c.name;
+    }
+}
 
 } // namespace

@@ -516,6 +516,30 @@ void displayFrameWith(benchmark::State& state, const View& view, const std::vect
         display().setSize(windowSize);
 }
 
+// The far cards cut out against every card blended, in turn on every
+// iteration so both meet the same load: the whole frame, or the display's
+// frame with the land and the trees. "ratio" is the blended frame's time
+// over the cut-out one's.
+void cutOutsAgainstBlended(benchmark::State& state, const View& view, bool whole) {
+    show(view);
+    std::optional<OnlyLayers> only;
+    if (!whole)
+        only.emplace(std::vector<std::string>{"land", "trees"});
+    const Util::Time time = Util::Time::fromSeconds(1.0);
+    const auto frame = [&](bool cutOut) {
+        applyThinning(true, cutOut);
+        if (whole) {
+            wholeFrame();
+            return;
+        }
+        display().update();
+        display().draw(time);
+        glFinish();
+    };
+    timeAgainstReference(state, "cut_out", [&] { frame(true); }, "blended", [&] { frame(false); });
+    applyThinning(true, true);
+}
+
 // The draw half of the frame (the mode's clear, the display's draw, the HUD
 // and the screens), or the display's draw alone.
 void drawOnly(benchmark::State& state, const View& view, bool displayAlone) {
@@ -560,6 +584,13 @@ void registerViews() {
         }
         if (asBefore)
             continue;
+        for (const bool whole : {true, false})
+            benchmark::RegisterBenchmark(
+                ("cutOutsAgainstBlended" + prefix + (whole ? "whole" : "land+trees")).c_str(), cutOutsAgainstBlended,
+                view, whole)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->MinTime(3.0);
         with("land+models", {"land", "models"}, false);
         for (const bool alone : {false, true})
             benchmark::RegisterBenchmark(("drawOnly" + prefix + (alone ? "display" : "runner")).c_str(), drawOnly,

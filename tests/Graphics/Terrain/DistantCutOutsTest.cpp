@@ -133,8 +133,9 @@ protected:
         PlantAtlases::install(std::make_shared<PlantTest::PlantAtlasesStandIn>());
         auto& settings = Util::Config::instance().performanceSettings;
         savedBoundary = settings.biomeTreeBillboardBoundary;
-        // Fading out 200 units away over 60: the far cards' fade is drawn too.
-        settings.biomeTreeBillboardBoundary.start = 200.0f;
+        // Fading out 400 units away over 60: from far off the cards' fade
+        // is drawn too.
+        settings.biomeTreeBillboardBoundary.start = 400.0f;
         settings.biomeTreeBillboardBoundary.length = 60.0f;
 
         std::vector<float> heights;
@@ -303,7 +304,7 @@ TEST_P(DistantCutOuts, ReadAsTheBlendedCards) {
               << " % of pixels more than 4 levels off; averaged over 8 x 8: mean " << seen.meanLevels
               << " levels; trees cover " << coverBlended << " blended, " << coverCut << " cut out\n";
 
-    EXPECT_GT(coverBlended, 0.3) << "the wood fills the view";
+    EXPECT_GT(coverBlended, 0.25) << "the wood fills much of the view";
     EXPECT_NEAR(coverCut, coverBlended, 0.02);
     EXPECT_LE(difference.meanLevels, at.mean);
     EXPECT_LE(difference.changedShare, at.share);
@@ -328,6 +329,8 @@ const Look looks[] = {
     {"across_multi_view", {128.0f, 40.0f, -12.0f}, {128.0f, 0.0f, 90.0f}, true, true, 2.0, 0.12, 0.5, 0.9},
     // From higher up, looking down over the wood, as at play height.
     {"from_above", {128.0f, 90.0f, -30.0f}, {128.0f, 0.0f, 100.0f}, false, false, 3.0, 0.25, 0.7, 0.7},
+    // From far off, where every card is a few pixels across.
+    {"from_afar", {128.0f, 60.0f, -110.0f}, {128.0f, 0.0f, 60.0f}, false, false, 3.0, 0.25, 0.7, 0.1},
     // Down into the wood, every card within the blended reach.
     {"near", {60.0f, 30.0f, 60.0f}, {62.0f, 10.0f, 64.0f}, true, false, 0.0, 0.0, 0.0, 1.0},
 };
@@ -373,3 +376,4 @@ TEST_F(CutOutWood, TheFarPartIsThePointsBeyondTheCutOutsStart) {
 }
 
 } // namespace
+

@@ -178,26 +178,28 @@ void Biome::draw(const Lighting& lighting) {
     const glm::vec3 cameraOffset = glm::vec3(chunkPosition - lighting.cameraGlobalOffset);
     const glm::vec3 chunkEye = lighting.eyePoint - cameraOffset;
     keepPointsInReach(chunkEye, billboardTransition().start);
-    lighting.setUniforms(program);
-    setChunkUniforms(lighting);
-    setSettingUniforms();
-    // A chunk wholly beyond the fade has nothing to hand the GPU.
-    if (drawnCount == 0)
-        return;
     // The points of the part drawn: the cut-outs from the far end of the
-    // list turned round, the blended ones from the list's nearer end.
+    // list turned round, the blended ones from the list's nearer end. A
+    // part with none is left before any uniform is set: every chunk is
+    // drawn in two parts.
     int32_t first = 0;
     int32_t count = drawnCount;
     const bool cutOut = part == Part::FarCutOut;
-    if (part != Part::Whole) {
+    if (part != Part::Whole && drawnCount > 0) {
         const int32_t far = farPoints(chunkEye, lighting.camera.getViewDirection());
         first = cutOut ? drawnCount - far : far;
         count = cutOut ? far : drawnCount - far;
         if (count == 0)
             return;
-        if (cutOut)
-            keepNearestFirst();
     }
+    lighting.setUniforms(program);
+    setChunkUniforms(lighting);
+    setSettingUniforms();
+    // A chunk wholly beyond the fade has nothing to hand the GPU.
+    if (count == 0)
+        return;
+    if (cutOut)
+        keepNearestFirst();
     program->uniform("cutOut", cutOut);
     program->uniform("step", int(step++));
     const auto bound = bindTextures();

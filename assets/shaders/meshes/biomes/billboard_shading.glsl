@@ -24,7 +24,6 @@ uniform bool cutOut;
 in Billboard {
     vec3 atlas;
     vec2 corner;
-    vec3 worldPosition;
     flat vec3 right;
     flat vec3 up;
     flat vec3 facing;

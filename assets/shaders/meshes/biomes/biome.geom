@@ -25,7 +25,6 @@ in PlantPoint {
 out Billboard {
     vec3 atlas;           // texture coordinates and layer
     vec2 corner;          // 0..1 across and up the view's rectangle
-    vec3 worldPosition;
     flat vec3 right;
     flat vec3 up;
     flat vec3 facing;
@@ -39,11 +38,10 @@ vec3 cornerAt(vec3 base, vec2 size, vec3 right, vec3 up, vec2 corner) {
     return base + right * (corner.x - 0.5) * size.x + up * corner.y * size.y;
 }
 
-void emitCorner(vec3 position, vec4 clip, PlantView v, vec2 corner) {
+void emitCorner(vec4 clip, PlantView v, vec2 corner) {
     // Rectangles in the atlas run from their top row down.
     billboard.atlas = vec3(v.coordinate + vec2(corner.x, 1.0 - corner.y) * v.extent, float(v.layer));
     billboard.corner = corner;
-    billboard.worldPosition = position;
     gl_Position = clip;
     EmitVertex();
 }
@@ -87,7 +85,7 @@ void main() {
     billboard.seed = points[0].seed;
     billboard.view = k;
     for (int i = 0; i < count; ++i) {
-        emitCorner(positions[i], clip[i], v, corners[i]);
+        emitCorner(clip[i], v, corners[i]);
         if (outline && i == 2)
             EndPrimitive();
     }

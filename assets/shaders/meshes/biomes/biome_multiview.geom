@@ -28,7 +28,6 @@ in PlantPoint {
 out Billboard {
     vec3 atlas;
     vec2 corner;
-    vec3 worldPosition;
     flat vec3 right;
     flat vec3 up;
     flat vec3 facing;
@@ -115,7 +114,6 @@ void main() {
         vec2 corner = vec2(i & 1, i >> 1);
         billboard.atlas = vec3(corner, 0.0);
         billboard.corner = corner;
-        billboard.worldPosition = positions[i];
         gl_Position = clip[i];
         EmitVertex();
     }

@@ -24,9 +24,7 @@ uniform bool cutOut;
 in Billboard {
     vec3 atlas;
     vec2 corner;
-    flat vec3 right;
-    flat vec3 up;
-    flat vec3 facing;
+    flat vec2 turn;       // sine and cosine of the plant's turn about the vertical
     flat vec3 tint;
     flat float opacity;
     flat float seed;

@@ -25,9 +25,7 @@ in PlantPoint {
 out Billboard {
     vec3 atlas;           // texture coordinates and layer
     vec2 corner;          // 0..1 across and up the view's rectangle
-    flat vec3 right;
-    flat vec3 up;
-    flat vec3 facing;
+    flat vec2 turn;       // sine and cosine of the plant's turn about the vertical
     flat vec3 tint;
     flat float opacity;
     flat float seed;
@@ -77,9 +75,7 @@ void main() {
     if (cutOut)
         standAtFootDepth(clip, count, base);
 
-    billboard.right = right;
-    billboard.up = up;
-    billboard.facing = turnAboutY(PLANE_NORMALS[k], rotation);
+    billboard.turn = vec2(sin(rotation), cos(rotation));
     billboard.tint = points[0].tint;
     billboard.opacity = points[0].opacity;
     billboard.seed = points[0].seed;

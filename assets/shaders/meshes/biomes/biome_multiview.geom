@@ -28,9 +28,7 @@ in PlantPoint {
 out Billboard {
     vec3 atlas;
     vec2 corner;
-    flat vec3 right;
-    flat vec3 up;
-    flat vec3 facing;
+    flat vec2 turn;       // sine and cosine of the plant's turn about the vertical
     flat vec3 tint;
     flat float opacity;
     flat float seed;
@@ -102,9 +100,7 @@ void main() {
     blend.views = views;
     blend.rotation = rotation;
 
-    billboard.right = right;
-    billboard.up = up;
-    billboard.facing = turnAboutY(d, rotation);
+    billboard.turn = vec2(sin(rotation), cos(rotation));
     billboard.tint = points[0].tint;
     billboard.opacity = points[0].opacity;
     billboard.seed = points[0].seed;

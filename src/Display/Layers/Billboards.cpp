@@ -9,6 +9,7 @@ void Billboards::prepareChunk(Chunk& chunk, const Graphics::Lighting&) {
         plants->thinning = thinsDistantPlants ? thinning : Graphics::Terrain::Biomes::Biome::Thinning{0.0f};
         plants->part = drawing;
         plants->cutOutFrom = cutOutFrom;
+        plants->cutOutBand = cutOutBand;
     }
 }
 

@@ -18,8 +18,10 @@ public:
     // hundred units, where a card is a few pixels across.
     static constexpr Graphics::Terrain::Biomes::Biome::Thinning distantThinning{192.0f, 0.25f, 3};
     // Where the cut-outs start, ahead of the eye: where a card's soft edge
-    // is less than a pixel wide at play height.
+    // is less than a pixel wide at play height; and the band over which the
+    // cards go over to them one by one.
     static constexpr float distantCutOut = 192.0f;
+    static constexpr float distantCutOutBand = 96.0f;
 
     using Layer::Layer;
 
@@ -31,6 +33,7 @@ public:
     // Off, every card is blended farthest first, at every distance.
     bool cutsOutDistantPlants = true;
     float cutOutFrom = distantCutOut;
+    float cutOutBand = distantCutOutBand;
 
 protected:
     void drawChunks(const Graphics::Lighting& lighting) override;

@@ -50,8 +50,10 @@ constexpr int chunk = 64, cells = 4 * chunk;
 const glm::vec3 sky{0.55f, 0.7f, 0.9f};
 // Cut-outs and thinning from 96 units: a ten-unit tree is about 48 pixels
 // tall there in this frame, as it is where the game starts both (192 units
-// in a frame 720 pixels tall).
+// in a frame 720 pixels tall); the cards go over to cut-outs over the next
+// 48 units, as the game's over 96.
 constexpr float cutOutFrom = 96.0f;
+constexpr float cutOutBand = 48.0f;
 constexpr Biome::Thinning thinning{96.0f, 0.25f, 3};
 
 Kit::Surface8u surfaceOf(const Canvas& canvas) {
@@ -221,6 +223,7 @@ protected:
             for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
                 (*it)->part = Biome::Part::FarCutOut;
                 (*it)->cutOutFrom = cutOutFrom;
+                (*it)->cutOutBand = cutOutBand;
                 (*it)->drawChunk(lighting);
             }
             for (Trees* mesh : sorted) {
@@ -315,13 +318,14 @@ TEST_P(DistantCutOuts, ReadAsTheBlendedCards) {
 // Tolerances, about twice what this wood shows: a screen door keeps a
 // partly covered pixel whole or not at all, so pixel for pixel the far
 // canopy's edges and the fade at the billboards' reach differ by up to a
-// card's colour against what lies behind (a mean of 1 level, 6 % of the
-// pixels more than 4 levels off); over 8 x 8 pixels the cover is the
-// blend's (a fifth of a level). The fragments passing the depth test fall
-// by what the far cards hid of each other: a third across the wood, a fifth
-// with the far wood thinned (fewer cards to hide), over half from higher
-// up, where more of the frame lies past the cut-outs' start. Near the eye
-// the cards are blended as before, unchanged to the level.
+// card's colour against what lies behind (a mean of under 1 level and 5 %
+// of the pixels more than 4 levels off across the wood; 1.5 levels and
+// 11 % from higher up or far off, where more of the frame is far canopy);
+// over 8 x 8 pixels the cover is the blend's (a fifth to a half of a level).
+// The fragments passing the depth test fall by what the far cards hid of
+// each other: two fifths across the wood, a fifth with the far wood thinned
+// (fewer cards to hide), over half from higher up, nearly all from far off.
+// Near the eye the cards are blended as before, unchanged to the level.
 const Look looks[] = {
     // From 30 units over the wood's edge, across it to the map's far side.
     {"across", {128.0f, 40.0f, -12.0f}, {128.0f, 0.0f, 90.0f}, false, false, 2.0, 0.12, 0.5, 0.75},
@@ -342,36 +346,42 @@ INSTANTIATE_TEST_SUITE_P(Looks, DistantCutOuts, ::testing::ValuesIn(looks),
 
 namespace {
 
-// Where a chunk's depth order is split: the points `cutOutFrom` or more
-// ahead of the eye along the view across the ground come first in the
-// order and are the far part; looking nearly straight down, the order and
-// the split go by the distance from the eye. The chunk at the origin, 64
-// cells a side, one unit a cell; a point stands for its cell's middle.
+// Which points of a chunk are the far part: those `cutOutFrom` or more
+// ahead of the eye along the view across the ground, or, looking nearly
+// straight down, as far from the eye; with a band, each point goes over at
+// its own depth within the band. The chunk at the origin, 64 cells a side,
+// one unit a cell; a point stands for its cell's middle.
 TEST_F(CutOutWood, TheFarPartIsThePointsBeyondTheCutOutsStart) {
     const struct {
         const char* name;
         glm::vec3 eye, target;
-        float from;
-        int far;
+        float from, band;
+        int fewest, most;
     } cases[] = {
         // Along +z from 10 units before the chunk: rows from z = 22 on.
-        {"looking north", {32.0f, 30.0f, -10.0f}, {32.0f, 0.0f, 40.0f}, 32.0f, (64 - 22) * 64},
+        {"looking north", {32.0f, 30.0f, -10.0f}, {32.0f, 0.0f, 40.0f}, 32.0f, 0.0f, 42 * 64, 42 * 64},
         // Along -z from 10 units past it: rows up to z = 41.
-        {"looking south", {32.0f, 30.0f, 74.0f}, {32.0f, 0.0f, 24.0f}, 32.0f, 42 * 64},
+        {"looking south", {32.0f, 30.0f, 74.0f}, {32.0f, 0.0f, 24.0f}, 32.0f, 0.0f, 42 * 64, 42 * 64},
         // Along +x: columns from x = 22 on.
-        {"looking east", {-10.0f, 30.0f, 32.0f}, {40.0f, 0.0f, 32.0f}, 32.0f, (64 - 22) * 64},
+        {"looking east", {-10.0f, 30.0f, 32.0f}, {40.0f, 0.0f, 32.0f}, 32.0f, 0.0f, 42 * 64, 42 * 64},
         // Straight down from 40 units up: every point is 40 or more away.
-        {"looking down", {32.0f, 40.0f, 32.0f}, {32.0f, 0.0f, 32.01f}, 32.0f, 64 * 64},
+        {"looking down", {32.0f, 40.0f, 32.0f}, {32.0f, 0.0f, 32.01f}, 32.0f, 0.0f, 64 * 64, 64 * 64},
         // Nothing of the chunk lies that far ahead.
-        {"all near", {32.0f, 30.0f, -10.0f}, {32.0f, 0.0f, 40.0f}, 100.0f, 0},
+        {"all near", {32.0f, 30.0f, -10.0f}, {32.0f, 0.0f, 40.0f}, 100.0f, 0.0f, 0, 0},
+        // A band of 16 from 32: every row from z = 38 on, none before z = 22,
+        // and a part of each row between (8 rows' worth on average, 34 in all).
+        {"through a band", {32.0f, 30.0f, -10.0f}, {32.0f, 0.0f, 40.0f}, 32.0f, 16.0f, 31 * 64, 37 * 64},
     };
     Trees& mesh = *forest.front();
     ASSERT_EQ(mesh.chunkPosition, glm::ivec3(0));
     for (const auto& c : cases) {
         look(c.eye, c.target);
         mesh.cutOutFrom = c.from;
+        mesh.cutOutBand = c.band;
         mesh.thinning = Biome::Thinning{0.0f};
-        EXPECT_EQ(mesh.farPoints(c.eye, camera.getViewDirection()), c.far) << c.name;
+        const int far = mesh.farPoints(c.eye, camera.getViewDirection());
+        EXPECT_GE(far, c.fewest) << c.name;
+        EXPECT_LE(far, c.most) << c.name;
     }
 }
 

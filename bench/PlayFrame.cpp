@@ -35,7 +35,10 @@
 // the land with each plant layer) with every far plant drawn as placed, as
 // before the far forest was thinned: "<view>_as_placed"; and with every
 // far card blended farthest first, as before the far cards were drawn as
-// cut-outs: "<view>_blended".
+// cut-outs: "<view>_blended"; and "cutOutsAgainstBlended/<view>/..." times
+// the two ways in turn, frame for frame, with the CPU time of all the
+// process's threads a frame each way (the renderer's work, which other
+// programs on a busy machine stretch but do not add to).
 // Each view is also written as a picture of the paused world,
 // <side>_<view>.png, into DURNHOLT_BENCH_PICTURES (default
 // build/bench-pictures), for comparing one way of drawing with another.
@@ -65,6 +68,7 @@
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -516,10 +520,21 @@ void displayFrameWith(benchmark::State& state, const View& view, const std::vect
         display().setSize(windowSize);
 }
 
+// The CPU time of every thread of the process so far, in seconds: the work
+// a frame asks of the renderer's threads, which a busy machine stretches
+// over more time but does not make more of.
+double processSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 // The far cards cut out against every card blended, in turn on every
 // iteration so both meet the same load: the whole frame, or the display's
 // frame with the land and the trees. "ratio" is the blended frame's time
-// over the cut-out one's.
+// over the cut-out one's; "*_cpu_ms" the CPU time of all the process's
+// threads a frame, which the load of other programs does not add to.
 void cutOutsAgainstBlended(benchmark::State& state, const View& view, bool whole) {
     show(view);
     std::optional<OnlyLayers> only;
@@ -536,7 +551,15 @@ void cutOutsAgainstBlended(benchmark::State& state, const View& view, bool whole
         display().draw(time);
         glFinish();
     };
-    timeAgainstReference(state, "cut_out", [&] { frame(true); }, "blended", [&] { frame(false); });
+    double cpu[2] = {0.0, 0.0};
+    const auto measured = [&](bool cutOut) {
+        const double before = processSeconds();
+        frame(cutOut);
+        cpu[cutOut] += processSeconds() - before;
+    };
+    timeAgainstReference(state, "cut_out", [&] { measured(true); }, "blended", [&] { measured(false); });
+    state.counters["cut_out_cpu_ms"] = 1000.0 * cpu[1] / double(state.iterations());
+    state.counters["blended_cpu_ms"] = 1000.0 * cpu[0] / double(state.iterations());
     applyThinning(true, true);
 }
 
@@ -590,7 +613,7 @@ void registerViews() {
                 view, whole)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime()
-                ->MinTime(3.0);
+                ->MinTime(10.0);
         with("land+models", {"land", "models"}, false);
         for (const bool alone : {false, true})
             benchmark::RegisterBenchmark(("drawOnly" + prefix + (alone ? "display" : "runner")).c_str(), drawOnly,

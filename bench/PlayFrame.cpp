@@ -36,9 +36,14 @@
 // pipeline statistics. Each view is measured again (the whole frame, and
 // the land with each plant layer) with every far plant drawn as placed, as
 // before the far forest was thinned: "<view>_as_placed" (not the island,
-// whose every plant would take many seconds a frame); and as the game drew
+// whose every plant would take many seconds a frame); as the game drew
 // the far forest before it kept to the whole island (three levels of
-// thinning, the trees' billboards to 768 units): "<view>_near_forest".
+// thinning, the trees' billboards to 768 units): "<view>_near_forest";
+// and with every far card blended farthest first, as before the far cards
+// were drawn as cut-outs: "<view>_blended". "cutOutsAgainstBlended/<view>/..."
+// times the last two ways in turn, frame for frame, with the CPU time of
+// all the process's threads a frame each way (the renderer's work, which
+// other programs on a busy machine stretch but do not add to).
 // Each view is also written as a picture of the paused world,
 // <side>_<view>.png, into DURNHOLT_BENCH_PICTURES (default
 // build/bench-pictures), for comparing one way of drawing with another.
@@ -71,6 +76,7 @@
 #include <epoxy/gl.h>
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -135,9 +141,12 @@ struct View {
     // The forest kept near, as before it reached the whole island.
     bool nearForest = false;
     static constexpr const char* nearForestSuffix = "_near_forest";
+    // Every far card blended farthest first, none cut out.
+    bool blended = false;
+    static constexpr const char* blendedSuffix = "_blended";
     // The place looked at: the view's name without the suffix.
     std::string place() const {
-        const char* suffix = asPlaced ? asPlacedSuffix : nearForest ? nearForestSuffix : "";
+        const char* suffix = asPlaced ? asPlacedSuffix : nearForest ? nearForestSuffix : blended ? blendedSuffix : "";
         return name.substr(0, name.size() - std::strlen(suffix));
     }
     View placedAsIs() const {
@@ -150,6 +159,12 @@ struct View {
         View copy = *this;
         copy.name += nearForestSuffix;
         copy.nearForest = true;
+        return copy;
+    }
+    View allBlended() const {
+        View copy = *this;
+        copy.name += blendedSuffix;
+        copy.blended = true;
         return copy;
     }
 };
@@ -173,8 +188,8 @@ std::optional<Util::Transition> chosenTreeFade;
 
 // The far billboards thinned, or every plant drawn as placed, as the game
 // drew them before (the figures and pictures to compare with), or the
-// forest kept near. Each view is measured each way in the same run, under
-// the same load. The trees' fade is changed in place, in the record the
+// forest kept near, or every far card blended. Each view is measured each
+// way in the same run, under the same load. The trees' fade is changed in place, in the record the
 // cards read and in the display's copy (where chunks are fine enough): both
 // are read every frame, and the layers are not made anew.
 void applyThinning(const View& view) {
@@ -182,6 +197,7 @@ void applyThinning(const View& view) {
         if (auto layer = std::dynamic_pointer_cast<Display::Layers::Billboards>(display().findLayer(name))) {
             layer->thinsDistantPlants = !view.asPlaced;
             layer->thinning = view.nearForest ? nearForestThinning : Display::Layers::Billboards::distantThinning;
+            layer->cutsOutDistantPlants = !view.blended;
         }
     auto& record = Util::Config::instance().performanceSettings.biomeTreeBillboardBoundary;
     if (!chosenTreeFade)
@@ -516,9 +532,10 @@ void visitViews(int side) {
     const auto folder = picturesFolder();
     std::filesystem::create_directories(folder);
     auto& world = *play().getWorld();
-    std::vector<View> asPlaced, nearForest;
+    std::vector<View> asPlaced, nearForest, blended;
     asPlaced.reserve(views.size());
     nearForest.reserve(views.size());
+    blended.reserve(views.size());
     for (View& view : views) {
         show(view);
         for (const auto& name : layerNames())
@@ -535,6 +552,8 @@ void visitViews(int side) {
         }
         nearForest.push_back(view.keptNear());
         ways.push_back(&nearForest.back());
+        blended.push_back(view.allBlended());
+        ways.push_back(&blended.back());
         for (const View* shown : ways) {
             show(*shown);
             for (int frame = 0; frame < 3; ++frame)
@@ -552,6 +571,7 @@ void visitViews(int side) {
     }
     views.insert(views.end(), asPlaced.begin(), asPlaced.end());
     views.insert(views.end(), nearForest.begin(), nearForest.end());
+    views.insert(views.end(), blended.begin(), blended.end());
 }
 
 // The runner's records of the timed whole frames of each view.
@@ -595,6 +615,50 @@ void displayFrameWith(benchmark::State& state, const View& view, const std::vect
         display().setSize(windowSize);
 }
 
+// The CPU time of every thread of the process so far, in seconds: the work
+// a frame asks of the renderer's threads, which a busy machine stretches
+// over more time but does not make more of.
+double processSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The far cards cut out against every card blended, in turn on every
+// iteration so both meet the same load: the whole frame, or the display's
+// frame with the land and the trees. "ratio" is the blended frame's time
+// over the cut-out one's; "*_cpu_ms" the CPU time of all the process's
+// threads a frame, which the load of other programs does not add to.
+void cutOutsAgainstBlended(benchmark::State& state, const View& view, bool whole) {
+    show(view);
+    std::optional<OnlyLayers> only;
+    if (!whole)
+        only.emplace(std::vector<std::string>{"land", "trees"});
+    const Util::Time time = Util::Time::fromSeconds(1.0);
+    const View blended = view.allBlended();
+    const auto frame = [&](bool cutOut) {
+        applyThinning(cutOut ? view : blended);
+        if (whole) {
+            wholeFrame();
+            return;
+        }
+        display().update();
+        display().draw(time);
+        glFinish();
+    };
+    double cpu[2] = {0.0, 0.0};
+    const auto measured = [&](bool cutOut) {
+        const double before = processSeconds();
+        frame(cutOut);
+        cpu[cutOut] += processSeconds() - before;
+    };
+    timeAgainstReference(state, "cut_out", [&] { measured(true); }, "blended", [&] { measured(false); });
+    state.counters["cut_out_cpu_ms"] = 1000.0 * cpu[1] / double(state.iterations());
+    state.counters["blended_cpu_ms"] = 1000.0 * cpu[0] / double(state.iterations());
+    applyThinning(view);
+}
+
 // The draw half of the frame (the mode's clear, the display's draw, the HUD
 // and the screens), or the display's draw alone.
 void drawOnly(benchmark::State& state, const View& view, bool displayAlone) {
@@ -627,8 +691,8 @@ void registerViews() {
                 ->UseRealTime()
                 ->MinTime(2.0);
         };
-        // As placed or kept near, only what the far forest changes.
-        const bool compared = view.asPlaced || view.nearForest;
+        // As placed, kept near or blended, only what the far forest changes.
+        const bool compared = view.asPlaced || view.nearForest || view.blended;
         if (!compared)
             with("nothing", {}, false);
         for (const bool quarter : {false, true}) {
@@ -639,6 +703,13 @@ void registerViews() {
         }
         if (compared)
             continue;
+        for (const bool whole : {true, false})
+            benchmark::RegisterBenchmark(
+                ("cutOutsAgainstBlended" + prefix + (whole ? "whole" : "land+trees")).c_str(), cutOutsAgainstBlended,
+                view, whole)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->MinTime(10.0);
         with("land+models", {"land", "models"}, false);
         for (const bool alone : {false, true})
             benchmark::RegisterBenchmark(("drawOnly" + prefix + (alone ? "display" : "runner")).c_str(), drawOnly,
@@ -719,14 +790,15 @@ void report(const RatioReporter& reporter, int side) {
     const auto named = [](const std::string& name) {
         return *std::find_if(views.begin(), views.end(), [&](const View& v) { return v.name == name; });
     };
-    for (const std::string suffix : {"", View::asPlacedSuffix, View::nearForestSuffix}) {
+    for (const std::string suffix : {"", View::asPlacedSuffix, View::nearForestSuffix, View::blendedSuffix}) {
         const double forest = wholeMs(reporter, named("forest" + suffix));
         const double open = wholeMs(reporter, named("open_land" + suffix));
         if (forest > 0 && open > 0)
             std::cout << "\nforest / open land"
-                      << (suffix.empty()                   ? " (far plants thinned)"
-                          : suffix == View::asPlacedSuffix ? " (every plant as placed)"
-                                                           : " (the forest kept near)")
+                      << (suffix.empty()                     ? " (far plants thinned)"
+                          : suffix == View::asPlacedSuffix   ? " (every plant as placed)"
+                          : suffix == View::nearForestSuffix ? " (the forest kept near)"
+                                                             : " (far cards blended, none cut out)")
                       << ": " << forest / open << " (goal <= " << forestGoal << ")";
     }
     std::cout << "\n";

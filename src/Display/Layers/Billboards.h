@@ -8,7 +8,10 @@ namespace Display::Layers {
 // Tree or shrub billboards. Far out a forest is a canopy of many overlapping
 // cards, nearly all hidden behind the nearest: there the layer has its
 // chunks thin their plants (see Biome::Thinning), which the eye cannot
-// tell, and near the eye every plant stands as it was placed.
+// tell, and near the eye every plant stands as it was placed. Past the near
+// trees the cards are drawn as cut-outs that write depth, nearest first, so
+// a card hidden behind nearer ones is hardly shaded; the near trees keep
+// their soft edges, blended farthest first over them.
 class Billboards : public Layer {
 public:
     // Where thinning starts: beyond the plant models and the first few
@@ -17,6 +20,11 @@ public:
     // a card a chunk (seven levels, from 12288 units), however far the
     // trees' reach is set.
     static constexpr Graphics::Terrain::Biomes::Biome::Thinning distantThinning{192.0f, 0.25f, 7};
+    // Where the cut-outs start, ahead of the eye: where a card's soft edge
+    // is less than a pixel wide at play height; and the band over which the
+    // cards go over to them one by one.
+    static constexpr float distantCutOut = 192.0f;
+    static constexpr float distantCutOutBand = 96.0f;
 
     using Layer::Layer;
 
@@ -25,6 +33,16 @@ public:
     // Off, every plant is drawn at every distance, as placed.
     bool thinsDistantPlants = true;
     Graphics::Terrain::Biomes::Biome::Thinning thinning = distantThinning;
+    // Off, every card is blended farthest first, at every distance.
+    bool cutsOutDistantPlants = true;
+    float cutOutFrom = distantCutOut;
+    float cutOutBand = distantCutOutBand;
+
+protected:
+    void drawChunks(const Graphics::Lighting& lighting) override;
+
+private:
+    Graphics::Terrain::Biomes::Biome::Part drawing = Graphics::Terrain::Biomes::Biome::Part::Whole;
 };
 
 } // namespace Display::Layers

@@ -9,6 +9,8 @@ layout(points) in;
 layout(triangle_strip, max_vertices = 6) out;
 
 uniform bool USE_CUSTOM_VERTICES;
+// Drawn as an opaque cut-out that writes depth.
+uniform bool cutOut;
 
 in PlantPoint {
     vec3 base;
@@ -23,10 +25,7 @@ in PlantPoint {
 out Billboard {
     vec3 atlas;           // texture coordinates and layer
     vec2 corner;          // 0..1 across and up the view's rectangle
-    vec3 worldPosition;
-    flat vec3 right;
-    flat vec3 up;
-    flat vec3 facing;
+    flat vec2 turn;       // sine and cosine of the plant's turn about the vertical
     flat vec3 tint;
     flat float opacity;
     flat float seed;
@@ -37,11 +36,10 @@ vec3 cornerAt(vec3 base, vec2 size, vec3 right, vec3 up, vec2 corner) {
     return base + right * (corner.x - 0.5) * size.x + up * corner.y * size.y;
 }
 
-void emitCorner(vec3 position, vec4 clip, PlantView v, vec2 corner) {
+void emitCorner(vec4 clip, PlantView v, vec2 corner) {
     // Rectangles in the atlas run from their top row down.
     billboard.atlas = vec3(v.coordinate + vec2(corner.x, 1.0 - corner.y) * v.extent, float(v.layer));
     billboard.corner = corner;
-    billboard.worldPosition = position;
     gl_Position = clip;
     EmitVertex();
 }
@@ -74,16 +72,16 @@ void main() {
     }
     if (besideTheWindow(clip, count))
         return;
+    if (cutOut)
+        standAtFootDepth(clip, count, base);
 
-    billboard.right = right;
-    billboard.up = up;
-    billboard.facing = turnAboutY(PLANE_NORMALS[k], rotation);
+    billboard.turn = vec2(sin(rotation), cos(rotation));
     billboard.tint = points[0].tint;
     billboard.opacity = points[0].opacity;
     billboard.seed = points[0].seed;
     billboard.view = k;
     for (int i = 0; i < count; ++i) {
-        emitCorner(positions[i], clip[i], v, corners[i]);
+        emitCorner(clip[i], v, corners[i]);
         if (outline && i == 2)
             EndPrimitive();
     }

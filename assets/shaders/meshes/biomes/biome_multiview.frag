@@ -28,7 +28,7 @@ void main() {
         vec3 inPlant = PLANE_RIGHTS[k] * drawn.x + PLANE_UPS[k] * drawn.y + PLANE_NORMALS[k] * drawn.z;
         normal += turnAboutY(inPlant, blend.rotation) * blend.weights[i];
     }
-    if (colour.a < 0.05)
+    if (leftOut(colour.a))
         discard;
     fragColour = shadeBillboard(colour, normal);
 }

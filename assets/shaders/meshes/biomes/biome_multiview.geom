@@ -12,6 +12,8 @@ uniform int INTERPOLATED_VIEWS;
 // 1 to 3: blend that many of the views nearest the viewer; 0: as
 // INTERPOLATED_VIEWS says (one view, or all four around the viewer).
 uniform int VIEW_INTERPOLATION;
+// Drawn as an opaque cut-out that writes depth.
+uniform bool cutOut;
 
 in PlantPoint {
     vec3 base;
@@ -26,10 +28,7 @@ in PlantPoint {
 out Billboard {
     vec3 atlas;
     vec2 corner;
-    vec3 worldPosition;
-    flat vec3 right;
-    flat vec3 up;
-    flat vec3 facing;
+    flat vec2 turn;       // sine and cosine of the plant's turn about the vertical
     flat vec3 tint;
     flat float opacity;
     flat float seed;
@@ -67,6 +66,8 @@ void main() {
     }
     if (besideTheWindow(clip, 4))
         return;
+    if (cutOut)
+        standAtFootDepth(clip, 4, base);
 
     // Bilinear weights over the 6 x 6 grid of views.
     vec2 grid = square * 5.0;
@@ -99,9 +100,7 @@ void main() {
     blend.views = views;
     blend.rotation = rotation;
 
-    billboard.right = right;
-    billboard.up = up;
-    billboard.facing = turnAboutY(d, rotation);
+    billboard.turn = vec2(sin(rotation), cos(rotation));
     billboard.tint = points[0].tint;
     billboard.opacity = points[0].opacity;
     billboard.seed = points[0].seed;
@@ -111,7 +110,6 @@ void main() {
         vec2 corner = vec2(i & 1, i >> 1);
         billboard.atlas = vec3(corner, 0.0);
         billboard.corner = corner;
-        billboard.worldPosition = positions[i];
         gl_Position = clip[i];
         EmitVertex();
     }

@@ -69,6 +69,24 @@ public:
     // The whole levels of thinning at a distance.
     static int32_t thinningLevel(const Thinning& thinning, float distance);
 
+    // What a draw hands the GPU: every point, blended farthest first; or
+    // the chunk split where its points lie `cutOutFrom` world units ahead
+    // of the eye (along the view, across the ground), the part beyond as
+    // opaque cut-outs that write depth, nearest first, and the part before
+    // blended farthest first. A layer draws every far part of its chunks
+    // before any near part, so the near cards blend over the far ones and
+    // the far ones hide what they cover from the cards behind. Over the
+    // `cutOutBand` beyond `cutOutFrom` the points go over one by one (each
+    // at its own depth in the band), so no line shows where the cards'
+    // edges turn from soft to screen door.
+    enum class Part { Whole, FarCutOut, NearBlended };
+    Part part = Part::Whole;
+    float cutOutFrom = 0.0f;
+    float cutOutBand = 0.0f;
+    // How many of the points in reach lie in the far part, seen from the
+    // eye (in the chunk's frame) looking along `view`.
+    int32_t farPoints(glm::vec3 chunkEye, glm::vec3 view) const;
+
     // A plant's billboard is faded out completely from `fadeEnd` cells of
     // the eye on, so the draw can leave out every point whose cell lies that
     // far from the eye, across the ground and up to the eye (the height from
@@ -93,7 +111,22 @@ private:
     // Binds what the program reads and returns the bindings to undo.
     std::vector<std::pair<std::shared_ptr<Kit::gl::TextureBase>, uint8_t>> bindTextures();
 
+    // Writes the points in reach as the two parts draw them: the near
+    // ones farthest first, then the far ones nearest first; returns how
+    // many are near.
+    int32_t keepParts(glm::vec3 chunkEye, glm::vec3 view);
+
     Kit::gl::BatchRef batch;
+    // The points in reach split into the two parts, and what was written.
+    Kit::gl::VboMeshRef parted;
+    Kit::gl::BatchRef partedBatch;
+    std::vector<uint16_t> parts;
+    std::vector<uint16_t> partsWritten;
+    // What the parts were split from, and how many are near.
+    std::vector<uint16_t> partsOf;
+    glm::vec3 partsEye{0.0f}, partsView{0.0f};
+    float partsFrom = -1.0f, partsBand = -1.0f;
+    int32_t partsNear = 0;
     // The latest depth order of every point, and what of it was written.
     std::vector<uint16_t> order;
     bool orderChanged = true;

@@ -178,13 +178,25 @@ TEST_F(FrameWindow, APlantedWorldsTreesShrubsAndGrassStandOverItsLand) {
                         runner.frames(2);
                         const auto bare = runner.shot("plants_hidden");
 
+                        // The sky is what the bare frame shows at its top
+                        // corner. Far trees stand on the land's skyline and
+                        // may rise a few pixels over it; a plant changing a
+                        // pixel with nothing but sky for that far below it
+                        // floats.
+                        const auto sky = pixelOf(bare, 0, 0);
+                        constexpr int skylineRise = 6;
+                        const auto openSky = [&](int x, int y) {
+                            for (int below = y; below <= std::min(y + skylineRise, sceneWindow.y - 1); ++below)
+                                if (!near(pixelOf(bare, x, below), sky, 10))
+                                    return false;
+                            return true;
+                        };
                         int changed = 0, skyChanged = 0;
-                        const int horizon = sceneWindow.y / 4;
                         for (int y = 0; y < sceneWindow.y; ++y)
                             for (int x = 0; x < sceneWindow.x; ++x) {
                                 const bool differs = !near(pixelOf(planted, x, y), pixelOf(bare, x, y), 10);
                                 changed += differs;
-                                skyChanged += differs && y < horizon;
+                                skyChanged += differs && openSky(x, y);
                             }
                         std::fprintf(stderr, "plants changed %d pixels, %d of them in the sky\n", changed,
                                      skyChanged);

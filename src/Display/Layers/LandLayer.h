@@ -27,6 +27,10 @@ class LandLayer : public Layer {
 public:
     LandLayer(std::string name, glm::ivec2 chunkSize, Graphics::Terrain::DataTextureProvider* provider);
 
+    // The frame's record of the distant ground's two passes; the layer's own
+    // record then holds the ground drawn directly after them.
+    static constexpr const char* distantGroundScope = "land: distant ground";
+
     // Off, every frame draws each chunk with its ground program directly.
     bool shadedOnceAPixel = true;
     // How many chunks the last draw shaded from the points.

@@ -34,6 +34,17 @@
 // pipeline statistics. Each view is measured again (the whole frame, and
 // the land with each plant layer) with every far plant drawn as placed, as
 // before the far forest was thinned: "<view>_as_placed".
+// The display's records of each view's timed whole frames are printed in
+// the frame's order, each with what it holds (each layer, the models and
+// the map's sides end on a record of their own; the land's distant ground
+// has one apart from its near ground). The land is also measured each way
+// it can be drawn, in the same run: as the game draws it, with the near
+// ground's bump read as four heights (as before), and with every chunk drawn
+// directly; the whole frame with each way in turn; its fragment shader runs
+// a pixel of land each way (pipeline statistics); and beside the wall clock
+// the processor time of every thread (the rasteriser's work, which other
+// programs' load stretches less) and the application thread's (the CPU
+// column: the vertex side).
 // Each view is also written as a picture of the paused world,
 // <side>_<view>.png, into DURNHOLT_BENCH_PICTURES (default
 // build/bench-pictures), for comparing one way of drawing with another.
@@ -157,19 +168,32 @@ void applyThinning(bool thinned) {
 
 // The ways the land can be drawn, for comparing them in one run: as the
 // game draws it (the distant ground shaded once a pixel from its points, the
-// near ground drawn directly after it), and every chunk drawn directly with
-// its ground program.
-enum class LandWay { asIs, direct };
+// near ground drawn directly after it, its bump read from the surface's
+// slopes); with the near ground's bump read as four heights around each
+// point (as the game drew it before); every chunk drawn directly with its
+// ground program.
+enum class LandWay { asIs, fourReads, direct };
 
 std::vector<std::pair<LandWay, std::string>> landWays() {
-    return {{LandWay::asIs, "as the game draws it"}, {LandWay::direct, "every chunk drawn directly"}};
+    return {{LandWay::asIs, "as the game draws it"},
+            {LandWay::fourReads, "the bump from four height reads (as before)"},
+            {LandWay::direct, "every chunk drawn directly"}};
 }
 
-std::string landWayName(LandWay way) { return way == LandWay::direct ? "direct" : "as_is"; }
+std::string landWayName(LandWay way) {
+    switch (way) {
+    case LandWay::asIs: return "as_is";
+    case LandWay::fourReads: return "four_reads";
+    case LandWay::direct: return "direct";
+    }
+    return "";
+}
 
 void applyLandWay(LandWay way) {
-    if (const auto layer = std::dynamic_pointer_cast<Display::Layers::LandLayer>(display().findLayer("land")))
+    if (const auto layer = std::dynamic_pointer_cast<Display::Layers::LandLayer>(display().findLayer("land"))) {
         layer->shadedOnceAPixel = way != LandWay::direct;
+        layer->bumpFromSlopes = way != LandWay::fourReads;
+    }
 }
 
 // Puts the camera on the view and lets the chunks it needs come in.
@@ -547,6 +571,25 @@ double processCpuMs() {
     return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1.0e6;
 }
 
+// The whole frame with the land drawn one way, the ways in turn within each
+// benchmark's run so that both meet the same load.
+void wholeFrameEachWay(benchmark::State& state, const View& view) {
+    show(view);
+    const auto ways = landWays();
+    std::vector<double> milliseconds(ways.size(), 0.0);
+    for (auto _ : state)
+        for (std::size_t i = 0; i < ways.size(); ++i) {
+            applyLandWay(ways[i].first);
+            const auto start = std::chrono::steady_clock::now();
+            wholeFrame();
+            milliseconds[i] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        }
+    applyLandWay(LandWay::asIs);
+    for (std::size_t i = 0; i < ways.size(); ++i)
+        state.counters[landWayName(ways[i].first) + "_ms"] =
+            milliseconds[i] / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+
 // The display's own frame (update, draw, finished) with only some layers,
 // into a frame of the window's size or of a quarter of its pixels: a layer
 // whose cost keeps to its pixels is bound by its fragments, one whose cost
@@ -609,6 +652,11 @@ void registerViews() {
             for (const auto& [way, words] : landWays())
                 if (way != LandWay::asIs)
                     with("land~" + landWayName(way), {"land"}, false, way);
+        if (!view.asPlaced)
+            benchmark::RegisterBenchmark(("wholeFrameEachWay/" + view.name).c_str(), wholeFrameEachWay, view)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->MinTime(3.0);
         // As placed, only what the thinning changes.
         if (!view.asPlaced)
             with("nothing", {}, false);
@@ -724,6 +772,13 @@ void reportView(const RatioReporter& reporter, const View& view, int side) {
                 std::cout << " " << name << " " << with - land;
         std::cout << " ms\n";
     }
+    if (reporter.counterOf("wholeFrameEachWay" + prefix, "as_is_ms") > 0) {
+        std::cout << "  the whole frame each way the land can be drawn, in turn (ms):";
+        for (const auto& [way, words] : landWays())
+            std::cout << " " << words << " "
+                      << reporter.counterOf("wholeFrameEachWay" + prefix, landWayName(way) + "_ms") << ";";
+        std::cout << "\n";
+    }
     if (land > 0) {
         std::cout << "  the land alone each way it can be drawn (the frame with the land, ms): as the game draws it "
                   << land;
@@ -735,7 +790,8 @@ void reportView(const RatioReporter& reporter, const View& view, int side) {
         // geometry shaders, clipping, binning) is the CPU column; every
         // thread's is the work, which other programs' load stretches less.
         const auto cpu = [&](const std::string& name) {
-            return 1000.0 * RatioReporter::timeOf(reporter.cpuSeconds, "displayFrameWith" + prefix + name + "/");
+            // Kept in the benchmarks' own unit, milliseconds.
+            return RatioReporter::timeOf(reporter.cpuSeconds, "displayFrameWith" + prefix + name + "/");
         };
         const auto work = [&](const std::string& name) {
             return reporter.counterOf("displayFrameWith" + prefix + name + "/", "threads_cpu_ms");
@@ -743,7 +799,8 @@ void reportView(const RatioReporter& reporter, const View& view, int side) {
         std::cout << "  application thread (ms a frame): nothing " << cpu("nothing") << ", the land " << cpu("land")
                   << ", the land and the water " << cpu("land+water") << "; work on every thread (processor ms a "
                   << "frame): nothing " << work("nothing") << ", the land " << work("land")
-                  << " (every chunk drawn directly " << work("land~direct") << "), at a quarter of the pixels "
+                  << " (the bump from four height reads " << work("land~four_reads") << ", every chunk drawn directly "
+                  << work("land~direct") << "), at a quarter of the pixels "
                   << work("land@quarter") << ", the land and the water " << work("land+water") << "\n";
     }
     const double landQuarter = time("displayFrameWith" + prefix + "land@quarter/");

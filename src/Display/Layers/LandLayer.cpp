@@ -56,6 +56,10 @@ LandLayer::LandLayer(std::string name, glm::ivec2 chunkSize, Graphics::Terrain::
     : Layer(std::move(name), chunkSize, provider) {}
 
 void LandLayer::drawChunks(const Graphics::Lighting& lighting) {
+    for (const ChunkNode& node : drawList)
+        if (Chunk* chunk = findChunk(node))
+            if (auto* land = dynamic_cast<Graphics::Terrain::LandMesh*>(chunk->mesh.get()))
+                land->bumpFromSlopes = bumpFromSlopes;
     fromPoints = 0;
     const bool wireframe = Simulation::Tools::DisplaySettings::instance().wireframe.load();
     if (!shadedOnceAPixel || wireframe || renderOrder == ChunkRenderOrder::FarthestFirst || !points.follow()) {

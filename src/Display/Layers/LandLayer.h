@@ -33,6 +33,9 @@ public:
 
     // Off, every frame draws each chunk with its ground program directly.
     bool shadedOnceAPixel = true;
+    // Off, the near ground's bump shading reads four heights around each
+    // point, as the game did before, instead of their differences once.
+    bool bumpFromSlopes = true;
     // How many chunks the last draw shaded from the points.
     std::size_t chunksShadedFromPoints() const { return fromPoints; }
 

@@ -203,8 +203,9 @@ TEST_F(LandShading, TheBumpFromTheSurfacesSlopesLooksAsFromFourHeightReads) {
         const Difference difference = compare(fourReads, slopes);
         const Difference withoutBump = compare(fourReads, flat);
         EXPECT_GT(withoutBump.meanLevels, difference.meanLevels) << "the bump shows";
-        if (bumpBeyondTolerance)
+        if (bumpBeyondTolerance) {
             EXPECT_GT(withoutBump.changedShare, 0.01) << "the bump shows beyond the tolerance";
+        }
         save(fourReads, std::string(view.name) + "_four_reads");
         save(slopes, std::string(view.name) + "_slopes");
         save(difference.picture, std::string(view.name) + "_difference");

@@ -44,6 +44,17 @@
 // times the last two ways in turn, frame for frame, with the CPU time of
 // all the process's threads a frame each way (the renderer's work, which
 // other programs on a busy machine stretch but do not add to).
+// The display's records of each view's timed whole frames are printed in
+// the frame's order, each with what it holds (each layer, the models and
+// the map's sides end on a record of their own; the land's distant ground
+// has one apart from its near ground). The land is also measured each way
+// it can be drawn, in the same run: as the game draws it, with the near
+// ground's bump read as four heights (as before), and with every chunk drawn
+// directly; the whole frame with each way in turn; its fragment shader runs
+// a pixel of land each way (pipeline statistics); and beside the wall clock
+// the processor time of every thread (the rasteriser's work, which other
+// programs' load stretches less) and the application thread's (the CPU
+// column: the vertex side).
 // Each view is also written as a picture of the paused world,
 // <side>_<view>.png, into DURNHOLT_BENCH_PICTURES (default
 // build/bench-pictures), for comparing one way of drawing with another.
@@ -58,6 +69,7 @@
 #include "Controls/Camera.h"
 #include "Display/FirstStartDefaults.h"
 #include "Display/Layers/Billboards.h"
+#include "Display/Layers/LandLayer.h"
 #include "Display/Manager.h"
 #include "Display/Objects/Manager.h"
 #include "Games/Default.h"
@@ -84,6 +96,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -210,6 +223,36 @@ void applyThinning(const View& view) {
     }
     record = fade;
     display().performanceSettings.biomeTreeBillboardBoundary = fade;
+}
+
+// The ways the land can be drawn, for comparing them in one run: as the
+// game draws it (the distant ground shaded once a pixel from its points, the
+// near ground drawn directly after it, its bump read from the surface's
+// slopes); with the near ground's bump read as four heights around each
+// point (as the game drew it before); every chunk drawn directly with its
+// ground program.
+enum class LandWay { asIs, fourReads, direct };
+
+std::vector<std::pair<LandWay, std::string>> landWays() {
+    return {{LandWay::asIs, "as the game draws it"},
+            {LandWay::fourReads, "the bump from four height reads (as before)"},
+            {LandWay::direct, "every chunk drawn directly"}};
+}
+
+std::string landWayName(LandWay way) {
+    switch (way) {
+    case LandWay::asIs: return "as_is";
+    case LandWay::fourReads: return "four_reads";
+    case LandWay::direct: return "direct";
+    }
+    return "";
+}
+
+void applyLandWay(LandWay way) {
+    if (const auto layer = std::dynamic_pointer_cast<Display::Layers::LandLayer>(display().findLayer("land"))) {
+        layer->shadedOnceAPixel = way != LandWay::direct;
+        layer->bumpFromSlopes = way != LandWay::fourReads;
+    }
 }
 
 // Puts the camera on the view and lets the chunks it needs come in.
@@ -525,6 +568,45 @@ void printPlantStatistics(const View& view) {
     }
 }
 
+// The display's picture with only the layers `shown` (the world paused).
+Kit::Surface8u displayPicture(const std::vector<std::string>& shown) {
+    const OnlyLayers only(shown);
+    display().update();
+    display().draw(Util::Time::fromSeconds(1.0));
+    glFinish();
+    return readBackBuffer(windowSize);
+}
+
+// What the land's ground costs in fragments: the pixels the land covers
+// (those that change when it is drawn alone), and the fragment shader runs
+// a frame with the land alone takes beyond a frame with nothing, per such
+// pixel, each way the land can be drawn. The runs include the cheap first
+// pass of the ground drawn in two passes, which writes a point a pixel.
+void printLandStatistics(const View& view) {
+    if (!epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query"))
+        return;
+    const Kit::Surface8u bare = displayPicture({});
+    const Kit::Surface8u land = displayPicture({"land"});
+    long pixels = 0;
+    for (int y = 0; y < windowSize.y; ++y)
+        for (int x = 0; x < windowSize.x; ++x)
+            pixels += std::memcmp(bare.getData(x, y), land.getData(x, y), 3) != 0;
+    const long nothing = long(pipelineStatistics({})[5]);
+    std::cout << "  " << view.name << " land: " << pixels << " pixels; fragment shader runs a land pixel:";
+    const auto layer = std::dynamic_pointer_cast<Display::Layers::LandLayer>(display().findLayer("land"));
+    for (const auto& [way, words] : landWays()) {
+        applyLandWay(way);
+        const long runs = long(pipelineStatistics({"land"})[5]) - nothing;
+        std::cout << " " << words << " " << double(runs) / double(std::max(pixels, 1L));
+        if (layer)
+            std::cout << " (" << layer->chunksShadedFromPoints() << " of " << layer->drawList.size()
+                      << " chunks from the points)";
+        std::cout << ";";
+    }
+    applyLandWay(LandWay::asIs);
+    std::cout << "\n";
+}
+
 // Each view shown: its cover and layers noted, its billboards counted and
 // its picture written with the world paused, with the far plants thinned
 // and then as placed; the views as placed join the list.
@@ -562,6 +644,8 @@ void visitViews(int side) {
             Kit::writeImage(path, readBackBuffer(windowSize));
             printBillboardCensus(*shown);
             printPlantStatistics(*shown);
+            if (!shown->asPlaced)
+                printLandStatistics(*shown);
             std::cout << "  picture " << path.string() << "\n";
         }
         show(view);
@@ -595,24 +679,56 @@ void wholeAgainstReference(benchmark::State& state, const View& view) {
     heldByView[view.name] = display().levelOfDetail.fineChunksVisible;
 }
 
+// Processor time of every thread of the process (the application thread
+// and the rasteriser's), in milliseconds: the work a frame takes, which a
+// machine loaded by other programs stretches far less than the wall clock.
+double processCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1.0e6;
+}
+
+// The whole frame with the land drawn one way, the ways in turn within each
+// benchmark's run so that both meet the same load.
+void wholeFrameEachWay(benchmark::State& state, const View& view) {
+    show(view);
+    const auto ways = landWays();
+    std::vector<double> milliseconds(ways.size(), 0.0);
+    for (auto _ : state)
+        for (std::size_t i = 0; i < ways.size(); ++i) {
+            applyLandWay(ways[i].first);
+            const auto start = std::chrono::steady_clock::now();
+            wholeFrame();
+            milliseconds[i] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        }
+    applyLandWay(LandWay::asIs);
+    for (std::size_t i = 0; i < ways.size(); ++i)
+        state.counters[landWayName(ways[i].first) + "_ms"] =
+            milliseconds[i] / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+
 // The display's own frame (update, draw, finished) with only some layers,
 // into a frame of the window's size or of a quarter of its pixels: a layer
 // whose cost keeps to its pixels is bound by its fragments, one whose cost
 // stays by its vertices and primitives.
 void displayFrameWith(benchmark::State& state, const View& view, const std::vector<std::string>& shown,
-                      bool quarter) {
+                      bool quarter, LandWay way) {
     show(view);
     const OnlyLayers only(shown);
+    applyLandWay(way);
     if (quarter)
         display().setSize(windowSize / 2);
     const Util::Time time = Util::Time::fromSeconds(1.0);
+    const double cpuBefore = processCpuMs();
     for (auto _ : state) {
         display().update();
         display().draw(time);
         glFinish();
     }
+    state.counters["threads_cpu_ms"] = (processCpuMs() - cpuBefore) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     if (quarter)
         display().setSize(windowSize);
+    applyLandWay(LandWay::asIs);
 }
 
 // The CPU time of every thread of the process so far, in seconds: the work
@@ -684,15 +800,26 @@ void registerViews() {
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->MinTime(3.0);
-        const auto with = [&](const std::string& label, const std::vector<std::string>& shown, bool quarter) {
+        const auto with = [&](const std::string& label, const std::vector<std::string>& shown, bool quarter,
+                              LandWay way = LandWay::asIs) {
             benchmark::RegisterBenchmark(("displayFrameWith" + prefix + label + (quarter ? "@quarter" : "")).c_str(),
-                                         displayFrameWith, view, shown, quarter)
+                                         displayFrameWith, view, shown, quarter, way)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime()
                 ->MinTime(2.0);
         };
         // As placed, kept near or blended, only what the far forest changes.
         const bool compared = view.asPlaced || view.nearForest || view.blended;
+        // The land each other way it can be drawn, beside the game's way.
+        if (!compared)
+            for (const auto& [way, words] : landWays())
+                if (way != LandWay::asIs)
+                    with("land~" + landWayName(way), {"land"}, false, way);
+        if (!compared)
+            benchmark::RegisterBenchmark(("wholeFrameEachWay/" + view.name).c_str(), wholeFrameEachWay, view)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->MinTime(3.0);
         if (!compared)
             with("nothing", {}, false);
         for (const bool quarter : {false, true}) {
@@ -720,6 +847,59 @@ void registerViews() {
     }
 }
 
+// The display's records in the order a frame makes them, each with what it
+// holds. A record is the time from the record before it to its own, read
+// when the rasteriser has shaded everything drawn before it (see the
+// display's Manager::drawLayer): what that stretch of the frame cost.
+const std::vector<std::pair<std::string, std::string>> renderScopeWords{
+    {"cell lists", "the land cells' index lists"},
+    {"lighting", "the light"},
+    {"shadows", "the shadows"},
+    {"camera setup", "the frame's clear"},
+    {Display::Layers::LandLayer::distantGroundScope, "the distant ground (its points, then one shading draw)"},
+    {"land", "the land drawn directly (the near ground; all of it on a multisampled frame)"},
+    {"ice", "ice"},
+    {"lava", "lava"},
+    {"objects", "the models (trees, shrubs and animals drawn as models)"},
+    {"extras", "the markers"},
+    {"tools", "the axis"},
+    {"copy opaque frame", "the copy of the opaque frame the water reads"},
+    {"water", "the water"},
+    {"shrubs", "the shrub cards"},
+    {"trees", "the tree cards"},
+    {"grass", "the grass cards"},
+    {"marsh_grass", "the marsh grass cards"},
+    {"map sides", "the map's sides"},
+    {"draw path", "the path"},
+    {"Main pass into framebuffer", "the end of the scene"},
+    {"finish main framebuffer", "the multisampled frame's resolve"},
+    {"average colour framebuffer", "the background's colour"},
+    {"blit main framebuffer", "the scene copied to the window"},
+};
+
+void printRenderScopes(const Util::Performance::Summary& frames) {
+    std::map<std::string, float> perFrame;
+    for (const auto& task : frames.renderTaskStatistics)
+        perFrame[task.name] = task.perFrame;
+    std::cout << "  where the display's frame goes on the GPU (ms a frame, in the frame's order):";
+    float sum = 0.0f;
+    const auto print = [&](const std::string& words, float ms) {
+        if (ms < 0.05f)
+            return;
+        std::cout << "\n    " << words << " " << ms;
+        sum += ms;
+    };
+    for (const auto& [name, words] : renderScopeWords)
+        if (const auto found = perFrame.find(name); found != perFrame.end()) {
+            print(words + " [" + name + "]", found->second);
+            perFrame.erase(found);
+        }
+    for (const auto& [name, ms] : perFrame)
+        print("[" + name + "]", ms);
+    std::cout << "\n    together " << sum << " ms of the frame's " << frames.frameGpu.average
+              << " ms on the GPU (render span " << frames.renderGpu.average << " ms)\n";
+}
+
 // Milliseconds a whole frame of the view, from the alternating run.
 double wholeMs(const RatioReporter& reporter, const View& view) {
     const double fps = reporter.counterOf("wholeAgainstReference/" + view.name + "/", "whole_fps");
@@ -745,13 +925,7 @@ void reportView(const RatioReporter& reporter, const View& view, int side) {
                   << (heldByView[view.name] ? "; the view's fine chunks hold the world still" : "")
                   << "); the runner's update " << frames.updateCpu.average << " ms, its draw "
                   << frames.renderCpu.average << " ms (averages of " << frames.frameCount << " frames)\n";
-        // The display's own GPU scopes: where a frame goes that no layer
-        // accounts for.
-        std::cout << "  render scopes (ms a frame):";
-        for (const auto& task : frames.renderTaskStatistics)
-            if (task.perFrame >= 0.05f)
-                std::cout << " " << task.name << " " << task.perFrame << ";";
-        std::cout << "\n";
+        printRenderScopes(frames);
     }
     const double bare = time("displayFrameWith" + prefix + "nothing/");
     const double land = time("displayFrameWith" + prefix + "land/");
@@ -766,6 +940,37 @@ void reportView(const RatioReporter& reporter, const View& view, int side) {
             if (const double with = time("displayFrameWith" + prefix + "land+" + name + "/"); name != "land" && with > 0)
                 std::cout << " " << name << " " << with - land;
         std::cout << " ms\n";
+    }
+    if (reporter.counterOf("wholeFrameEachWay" + prefix, "as_is_ms") > 0) {
+        std::cout << "  the whole frame each way the land can be drawn, in turn (ms):";
+        for (const auto& [way, words] : landWays())
+            std::cout << " " << words << " "
+                      << reporter.counterOf("wholeFrameEachWay" + prefix, landWayName(way) + "_ms") << ";";
+        std::cout << "\n";
+    }
+    if (land > 0) {
+        std::cout << "  the land alone each way it can be drawn (the frame with the land, ms): as the game draws it "
+                  << land;
+        for (const auto& [way, words] : landWays())
+            if (const double other = time("displayFrameWith" + prefix + "land~" + landWayName(way) + "/"); other > 0)
+                std::cout << "; " << words << " " << other;
+        std::cout << "\n";
+        // The application thread's share (the vertex side: vertex and
+        // geometry shaders, clipping, binning) is the CPU column; every
+        // thread's is the work, which other programs' load stretches less.
+        const auto cpu = [&](const std::string& name) {
+            // Kept in the benchmarks' own unit, milliseconds.
+            return RatioReporter::timeOf(reporter.cpuSeconds, "displayFrameWith" + prefix + name + "/");
+        };
+        const auto work = [&](const std::string& name) {
+            return reporter.counterOf("displayFrameWith" + prefix + name + "/", "threads_cpu_ms");
+        };
+        std::cout << "  application thread (ms a frame): nothing " << cpu("nothing") << ", the land " << cpu("land")
+                  << ", the land and the water " << cpu("land+water") << "; work on every thread (processor ms a "
+                  << "frame): nothing " << work("nothing") << ", the land " << work("land")
+                  << " (the bump from four height reads " << work("land~four_reads") << ", every chunk drawn directly "
+                  << work("land~direct") << "), at a quarter of the pixels "
+                  << work("land@quarter") << ", the land and the water " << work("land+water") << "\n";
     }
     const double landQuarter = time("displayFrameWith" + prefix + "land@quarter/");
     if (landQuarter > 0) {

@@ -324,11 +324,29 @@ void Manager::blitMainFramebuffer(glm::ivec2 size) {
     Kit::gl::popMatrices();
 }
 
+// What a stamp measures on the software rasteriser. A timestamp query is
+// not taken when the application thread records it: it goes into every
+// screen tile's list of the scene being built, and its time is when the last
+// rasteriser thread to reach it in any tile did so. Scenes are shaded one
+// after another, each when it is flushed. So a stamp that ends a scene (a
+// flush right after it) reads the time every pixel drawn before it was
+// done, and the gap between two such stamps is what the work between them
+// cost the frame: its fragments, or, when the application thread's vertex
+// work (vertex and geometry shaders, clipping, binning) is slower than the
+// rasteriser, the wait for that. A stamp in the middle of a scene reads only
+// when the last tile got there, which says little about the work before it.
+// Each layer therefore ends its own scene with its own stamp on the frame's
+// ring, named after the layer.
 void Manager::drawLayer(Layers::Layer& layer) {
     {
         GpuScope scope(layer.getName(), layerRing());
         layer.draw(lighting);
     }
+    endScene(Util::Performance::internLabel(layer.getName()));
+}
+
+void Manager::endScene(std::string_view label) {
+    recordTimestamp(label, renderScope);
     glFlush();
 }
 
@@ -355,18 +373,19 @@ void Manager::drawOpaquePass(const Util::Time& time) {
     for (const auto& [name, layer] : layersByName)
         if (!layer->transparent)
             drawLayer(*layer);
+    // The models' own record starts where the last opaque layer's ends.
     if (objectsVisible) {
         {
-            GpuScope scope("objects");
+            Kit::gl::ScopedDebugGroup group("objects");
             if (drawObjects)
                 drawObjects(time, lighting);
         }
-        recordTimestamp("objects", renderScope);
+        endScene("objects");
     }
     extras.draw(lighting);
-    recordTimestamp("extras", renderScope);
+    endScene("extras");
     axis.draw();
-    recordTimestamp("tools", renderScope);
+    endScene("tools");
 }
 
 void Manager::drawTransparentPass() {
@@ -377,10 +396,12 @@ void Manager::drawTransparentPass() {
             transparent.push_back(layer.get());
     std::sort(transparent.begin(), transparent.end(),
               [](const Layers::Layer* a, const Layers::Layer* b) { return a->transparentOrder < b->transparentOrder; });
+    // Water, each plant layer's cards and the map's sides each end on a
+    // stamp of their own.
     for (Layers::Layer* layer : transparent)
         drawLayer(*layer);
     drawMapSides();
-    recordTimestamp("map sides", renderScope);
+    endScene("map sides");
 }
 
 void Manager::drawMapSides() {

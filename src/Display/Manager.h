@@ -330,6 +330,9 @@ private:
     void updateAverageColour();
     void blitMainFramebuffer(glm::ivec2 size);
     void drawLayer(Layers::Layer& layer);
+    // Stamps the frame's ring and hands what was drawn to the rasteriser,
+    // so that the stamp reads when that work was done.
+    void endScene(std::string_view label);
     void drawMapSides();
     // The pass framebuffer's image over the bound framebuffer, through the pass program.
     void composePass(const std::shared_ptr<Kit::gl::GlslProg>& program);

@@ -16,6 +16,7 @@
 #include "Support/GLTest.h"
 #include "Util/Exception.h"
 #include "Util/Config.h"
+#include "Util/Performance/TimestampRing.h"
 #include "Util/Services/MessageKind.h"
 
 #include "Platform/Kit/gl/Context.h"
@@ -32,6 +33,10 @@
 #include <cstring>
 #include <set>
 #include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -70,6 +75,20 @@ public:
     bool readsFrame;
 };
 
+// The display with its frame's records kept, in order, besides going to the
+// ring as ever.
+class RecordingManager : public Display::Manager {
+public:
+    using Manager::Manager;
+
+    void recordTimestamp(std::string_view label, std::int64_t tag) override {
+        records.emplace_back(std::string(label), tag);
+        Manager::recordTimestamp(label, tag);
+    }
+
+    std::vector<std::pair<std::string, std::int64_t>> records;
+};
+
 class FramePasses : public GLTest {
 protected:
     static constexpr glm::ivec2 cells{64, 64};
@@ -79,7 +98,9 @@ protected:
         GLTest::SetUp();
         world = std::make_unique<DisplayWorld>(cells, 1);
         cache = std::make_unique<Display::HeightCache>(world->fetch().getId(), world->fetch().getId(), cells, 1, false);
-        manager = std::make_unique<Display::Manager>(*world->world, *cache, window, *world->config);
+        auto made = std::make_unique<RecordingManager>(*world->world, *cache, window, *world->config);
+        recorder = made.get();
+        manager = std::move(made);
         camera.persp.setPerspective(60.0f, float(window.x) / float(window.y), 1.0f, 5000.0f);
         camera.place({32, 80, 120}, {32, 0, 32});
         manager->setCamera(&camera);
@@ -133,6 +154,7 @@ protected:
     std::unique_ptr<DisplayWorld> world;
     std::unique_ptr<Display::HeightCache> cache;
     std::unique_ptr<Display::Manager> manager;
+    RecordingManager* recorder = nullptr;
     TestCamera camera;
     Kit::gl::FboRef target;
 };
@@ -251,6 +273,43 @@ TEST_F(FramePasses, TheOpaqueFrameIsCopiedOnlyWhenALateChunkThatReadsItIsDrawn) 
         EXPECT_EQ(targetPixel(window.x / 2, window.y / 2), sceneColour(frame)) << c.what << ": the frame is drawn";
     }
     config.setBool("antialiasing", true);
+}
+
+// Each record of the frame says what the stretch since the record before it
+// cost: every layer, the models and the map's sides end on one of their own,
+// in the order they are drawn (the opaque layers, the models, the late
+// layers by their order, the sides), so that no record holds the cost of
+// another part of the frame.
+TEST_F(FramePasses, EachLayerTheModelsAndTheMapSidesEndOnARecordOfTheirOwn) {
+    addChunkLayer("ground b", false, false);
+    addChunkLayer("ground a", false, false);
+    addChunkLayer("late first", true, false)->transparentOrder = 2;
+    addChunkLayer("late second", true, false)->transparentOrder = 5;
+    addChunkLayer("late zero", true, false)->transparentOrder = 1;
+    manager->drawObjects = [](const Util::Time&, const Graphics::Lighting&) {};
+    struct Case {
+        bool models;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {true,
+         {"camera setup", "ground a", "ground b", "objects", "extras", "tools", "late zero", "late first",
+          "late second", "map sides"}},
+        {false,
+         {"camera setup", "ground a", "ground b", "extras", "tools", "late zero", "late first", "late second",
+          "map sides"}},
+    };
+    for (const Case& c : cases) {
+        manager->objectsVisible = c.models;
+        drawFrame();
+        recorder->records.clear();
+        drawFrame();
+        std::vector<std::string> scopes;
+        for (const auto& [label, tag] : recorder->records)
+            if (tag == Util::Performance::Tag::renderScope)
+                scopes.push_back(label);
+        EXPECT_EQ(scopes, c.expected) << (c.models ? "with the models" : "without them");
+    }
 }
 
 // The first start leaves four samples off only under renderers that shade

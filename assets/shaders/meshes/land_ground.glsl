@@ -1,7 +1,7 @@
 // The ground's colour: soil, sand and the rock beneath where slopes expose it,
 // biome ground cover over the soil, all lit by the sun and the sky.
 //
-// Three programs are built from this file. A chunk whose nearest point lies
+// Four programs are built from this file. A chunk whose nearest point lies
 // beyond the distance where the fine surface detail has faded out is drawn
 // with DISTANT_GROUND defined: parallax and bump shading are left out (there
 // they add nothing), each surface layer is one sample seen from above, as at
@@ -9,7 +9,10 @@
 // side projections and the second, wide sample only cost time, and the
 // surface's height and normal come from four texels instead of twelve. With
 // DEFERRED_GROUND defined as well, that distant ground is shaded once a pixel
-// from the points the land's first pass wrote (see the land layer).
+// from the points the land's first pass wrote (see the land layer). With
+// BUMP_FROM_FOUR_READS defined, the near ground's bump shading reads the
+// heights around the point four times instead of their differences once, as
+// the game did before (kept for comparing the two).
 
 #include "meshes/land_common.glsl"
 #include "generated/layer_layout.glsl"
@@ -37,6 +40,8 @@ out vec4 fragColour;
 
 // Layers: 0 mud, 1 sand, 2 sandstone, 3 hardened lava, 4 sandstone cliff, 5 forest floor.
 uniform sampler2DArray surfaceTextures;
+// Each layer's height differences for the bump shading (see LandSlopeTexture).
+uniform sampler2DArray surfaceSlopes;
 uniform sampler2D biomePalette;          // x: biome id; row 0 ground colour, row 1 grass colour
 uniform sampler2D noiseTexture;
 uniform vec2 noiseTextureSize;
@@ -517,6 +522,7 @@ void main() {
     vec3 bumped = n;
     float occlusion = 1.0;
 #ifndef DISTANT_GROUND
+#ifdef BUMP_FROM_FOUR_READS
     // Heights left, right, below and above the point on the top texture; a
     // loop, so that a block of far fragments takes one sample, not four.
     vec4 around = vec4(0.0);
@@ -526,8 +532,14 @@ void main() {
         float h = textureGrad(surfaceTextures, vec3(axes.uv[0] + offset, dominant), axes.dx[0], axes.dy[0]).a;
         around = mix(around, vec4(h), equal(ivec4(k), ivec4(0, 1, 2, 3)));
     }
+    vec2 rise = vec2(around.x - around.y, around.z - around.w);
+#else
+    // The same differences of the heights 0.02 either side of the point,
+    // read at once from the slopes made of the top texture.
+    vec2 rise = textureGrad(surfaceSlopes, vec3(axes.uv[0], dominant), axes.dx[0], axes.dy[0]).rg;
+#endif
     if (detail > 0.0)
-        bumped = normalize(n + BUMP_MAPPING_NORMAL_AMOUNT * detail * 0.35 * vec3(around.x - around.y, 0.0, around.z - around.w));
+        bumped = normalize(n + BUMP_MAPPING_NORMAL_AMOUNT * detail * 0.35 * vec3(rise.x, 0.0, rise.y));
     occlusion = mix(1.0, 0.6 + 0.4 * ground.a, BUMP_MAPPING_AMBIENT_OCCLUSION * detail);
 #endif
 

@@ -7,6 +7,7 @@
 #include "Platform/Kit/gl/Draw.h"
 #include "Platform/Kit/gl/Scoped.h"
 #include "Simulation/Tools/DisplaySettings.h"
+#include "Util/Performance/TimestampRing.h"
 
 #include <epoxy/gl.h>
 #include <glm/ext/matrix_clip_space.hpp>
@@ -55,6 +56,10 @@ LandLayer::LandLayer(std::string name, glm::ivec2 chunkSize, Graphics::Terrain::
     : Layer(std::move(name), chunkSize, provider) {}
 
 void LandLayer::drawChunks(const Graphics::Lighting& lighting) {
+    for (const ChunkNode& node : drawList)
+        if (Chunk* chunk = findChunk(node))
+            if (auto* land = dynamic_cast<Graphics::Terrain::LandMesh*>(chunk->mesh.get()))
+                land->bumpFromSlopes = bumpFromSlopes;
     fromPoints = 0;
     const bool wireframe = Simulation::Tools::DisplaySettings::instance().wireframe.load();
     if (!shadedOnceAPixel || wireframe || renderOrder == ChunkRenderOrder::FarthestFirst || !points.follow()) {
@@ -64,6 +69,10 @@ void LandLayer::drawChunks(const Graphics::Lighting& lighting) {
     std::vector<Chunk*> direct;
     if (Graphics::Terrain::LandMesh* shading = drawPoints(lighting, direct))
         shading->shadeSurfacePoints(lighting, 1.0f, *points.texture(), coverViewport);
+    // The two passes' own record, ended as the display ends a layer's (see
+    // Manager::drawLayer); the layer's record then holds the near ground.
+    Util::Performance::TimestampRing::instance().record(distantGroundScope, Util::Performance::Tag::renderScope);
+    glFlush();
     // The near ground's triangles are large on screen and waste little of
     // the blocks they touch: drawn directly, over the distant ground's depth.
     for (Chunk* chunk : direct)

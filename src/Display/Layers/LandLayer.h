@@ -27,8 +27,15 @@ class LandLayer : public Layer {
 public:
     LandLayer(std::string name, glm::ivec2 chunkSize, Graphics::Terrain::DataTextureProvider* provider);
 
+    // The frame's record of the distant ground's two passes; the layer's own
+    // record then holds the ground drawn directly after them.
+    static constexpr const char* distantGroundScope = "land: distant ground";
+
     // Off, every frame draws each chunk with its ground program directly.
     bool shadedOnceAPixel = true;
+    // Off, the near ground's bump shading reads four heights around each
+    // point, as the game did before, instead of their differences once.
+    bool bumpFromSlopes = true;
     // How many chunks the last draw shaded from the points.
     std::size_t chunksShadedFromPoints() const { return fromPoints; }
 

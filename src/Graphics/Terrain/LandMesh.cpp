@@ -6,6 +6,7 @@
 #include "Graphics/Terrain/CellDiagonals.h"
 #include "Graphics/Terrain/ChunkPlacement.h"
 #include "Graphics/Terrain/LandNoiseTexture.h"
+#include "Graphics/Terrain/LandSlopeTexture.h"
 #include "Graphics/Terrain/RockDepthsTexture.h"
 #include "Graphics/Textures/Manager.h"
 #include "Platform/Kit/gl/Scoped.h"
@@ -43,7 +44,12 @@ enum Unit : uint8_t {
     rockDepthsUnit = 11,
     overlayUnit = 12,
     surfacePointsUnit = 13,
+    surfaceSlopesUnit = 16,
 };
+
+// How far either side of a point, in texture units, the bump shading takes
+// the surface's heights.
+constexpr float bumpOffset = 0.02f;
 
 // Loaded ahead so that the first frames of the other terrain kinds do not
 // stall on them.
@@ -100,6 +106,7 @@ LandMesh::LandMesh(glm::ivec2 size, glm::ivec3 chunkPosition, int32_t resolution
                    DataTextureProvider* displayManager, Textures::TextureSet textureSet)
     : Mesh(size, chunkPosition, resolution, std::move(textureSet)), geometry(std::move(geometry)),
       program(Shaders::Manager::instance().getProgram("meshes/land.vert", "meshes/land.frag")),
+      fourReadsProgram(Shaders::Manager::instance().getProgram("meshes/land.vert", "meshes/land_four_reads.frag")),
       distantProgram(Shaders::Manager::instance().getProgram("meshes/land_opt.vert", "meshes/land_opt.frag")),
       pointsProgram(Shaders::Manager::instance().getProgram("meshes/land.vert", "meshes/land_points.frag")),
       pointsShadingProgram(
@@ -115,6 +122,7 @@ LandMesh::LandMesh(glm::ivec2 size, glm::ivec3 chunkPosition, int32_t resolution
                                                  "sandstone2.png", "biomes/temperate_forest.png"},
                                                 array);
     biomeNoise = textures.loadTextureArray({"biomes/biome_noise_0.png", "biomes/biome_noise_0.png"}, array);
+    surfaceSlopes = landSlopeTexture(surfaceTextures, bumpOffset);
 }
 
 std::vector<DataTextureRequest> LandMesh::dataTextureRequests() {
@@ -148,7 +156,9 @@ bool LandMesh::drawsDistantGround(float chunkDistance, const Util::PerformanceSe
 const Kit::gl::GlslProgRef& LandMesh::programForDistance() const {
     // The chunk's nearest point is its distance, so beyond the fade every
     // fragment of it would have shown no fine detail.
-    return distantProgram && drawsDistantGround(getDetail(), *performanceSettings) ? distantProgram : program;
+    if (distantProgram && drawsDistantGround(getDetail(), *performanceSettings))
+        return distantProgram;
+    return bumpFromSlopes || !fourReadsProgram ? program : fourReadsProgram;
 }
 
 bool LandMesh::drawsDistant() const { return programForDistance() == distantProgram; }
@@ -250,6 +260,7 @@ void LandMesh::setUniforms(const Kit::gl::GlslProgRef& used, const Lighting& lig
     p.uniform("grassData", int(grassDataUnit));
     p.uniform("rockDepths", int(rockDepthsUnit));
     p.uniform("overlayTextures", int(overlayUnit));
+    p.uniform("surfaceSlopes", int(surfaceSlopesUnit));
 
     setChunkPlacement(p, *this, lighting);
     p.uniform("fResolution", fractionalResolution(resolution));
@@ -300,13 +311,15 @@ std::vector<std::pair<std::shared_ptr<Kit::gl::TextureBase>, uint8_t>> LandMesh:
         {dataTextures[5].texture, grassDataUnit},
         {dataTextures[6].alternativeTexture, rockDepthsUnit},
         {overlayTextures, overlayUnit},
+        {surfaceSlopes, surfaceSlopesUnit},
     };
 }
 
 void LandMesh::drawGeometry(bool distant) {
-    auto& drawn = distant ? distantBatch : batch;
+    const Kit::gl::GlslProgRef& used = programForDistance();
+    auto& drawn = distant ? distantBatch : (used == program ? batch : fourReadsBatch);
     if (!drawn)
-        drawn = Kit::gl::Batch::create(geometry, distant ? distantProgram : program);
+        drawn = Kit::gl::Batch::create(geometry, used);
     drawCells(*drawn);
 }
 

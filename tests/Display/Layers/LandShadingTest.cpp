@@ -6,18 +6,22 @@
 // with the land alone and with every layer (those drawn after the land test
 // against the depth its first pass leaves), from several views, and the two
 // pictures and their difference are kept in build/screenshots. A frame of
-// four samples a pixel draws the chunks directly either way.
+// four samples a pixel draws the chunks directly either way. The near
+// ground's bump read once from the surface's slopes must likewise give the
+// picture the four height reads around each point gave.
 #include "Display/DisplaySupport.h"
 #include "Display/Layers/LandLayer.h"
 #include "Display/Manager.h"
 #include "Display/SceneDisplay.h"
 #include "Display/SceneWorld.h"
+#include "Graphics/Terrain/LandMesh.h"
 #include "Platform/Kit/ImageIo.h"
 #include "Platform/Kit/Surface.h"
 #include "Platform/Kit/gl/Fbo.h"
 #include "Support/GLTest.h"
 #include "Support/PictureDifference.h"
 #include "Util/Config.h"
+#include "Util/PerformanceSettings.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -27,6 +31,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -147,6 +152,69 @@ TEST_F(LandShading, TheGroundShadedOnceAPixelLooksAsTheChunksDrawnDirectly) {
             std::cout << name << ": mean " << difference.meanLevels << " levels, "
                       << 100.0 * difference.changedShare << " % of pixels more than 4 levels off\n";
         }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// The near ground's bump shading read as height differences once, from the
+// slopes made of the surface's heights, against the four heights read
+// around each point as before: the same differences, filtered in the other
+// order (on the coarser levels the slopes' texels are averages of
+// differences, where the four reads take differences of averages), so
+// within a level on average and at most a hundredth of the pixels more than
+// four levels apart. Views from play height, where the detail shows, and
+// closer.
+TEST_F(LandShading, TheBumpFromTheSurfacesSlopesLooksAsFromFourHeightReads) {
+    ASSERT_NE(land, nullptr);
+    // Close by, the bump changes more pixels by more than four levels than
+    // the tolerance allows: there a bump read wrongly (or not at all) fails.
+    const struct {
+        View view;
+        bool bumpBeyondTolerance;
+    } near[] = {
+        {{"bump_play_height", {2600.0f, 1150.0f, 2048.0f}, {2200.0f, 850.0f, 2048.0f}}, false},
+        {{"bump_close", {2600.0f, 1000.0f, 2048.0f}, {2500.0f, 900.0f, 2048.0f}}, true},
+        {{"bump_bowl_rim", {1700.0f, 900.0f, 2048.0f}, {1400.0f, 500.0f, 2048.0f}}, false},
+    };
+    // The fine detail faded out only far beyond the map, so that the bump
+    // shows all over it.
+    Util::PerformanceSettings detailed;
+    detailed.recompute();
+    detailed.biomeTreeBillboardBoundary.centre = 1.0e6f;
+    for (const auto& [view, bumpBeyondTolerance] : near) {
+        SCOPED_TRACE(view.name);
+        camera.place(view.eye, view.centre);
+        settle();
+        for (auto& [node, chunk] : land->chunks)
+            if (auto* mesh = dynamic_cast<Graphics::Terrain::LandMesh*>(chunk->mesh.get()))
+                mesh->performanceSettings = &detailed;
+        land->bumpFromSlopes = false;
+        const Kit::Surface8u fourReads = pictureWith(false, true);
+        land->bumpFromSlopes = true;
+        const Kit::Surface8u slopes = pictureWith(false, true);
+        // With no slopes to read (an unbound texture reads as zero), the
+        // bump is gone: the view shows it.
+        std::vector<std::pair<Graphics::Terrain::LandMesh*, Kit::gl::Texture3dRef>> kept;
+        for (auto& [node, chunk] : land->chunks)
+            if (auto* mesh = dynamic_cast<Graphics::Terrain::LandMesh*>(chunk->mesh.get()))
+                kept.emplace_back(mesh, std::exchange(mesh->surfaceSlopes, nullptr));
+        const Kit::Surface8u flat = pictureWith(false, true);
+        for (auto& [mesh, slopesTexture] : kept)
+            mesh->surfaceSlopes = slopesTexture;
+        const Difference difference = compare(fourReads, slopes);
+        const Difference withoutBump = compare(fourReads, flat);
+        EXPECT_GT(withoutBump.meanLevels, difference.meanLevels) << "the bump shows";
+        if (bumpBeyondTolerance) {
+            EXPECT_GT(withoutBump.changedShare, 0.01) << "the bump shows beyond the tolerance";
+        }
+        save(fourReads, std::string(view.name) + "_four_reads");
+        save(slopes, std::string(view.name) + "_slopes");
+        save(difference.picture, std::string(view.name) + "_difference");
+        EXPECT_LE(difference.meanLevels, 1.0);
+        EXPECT_LE(difference.changedShare, 0.01);
+        std::cout << view.name << ": mean " << difference.meanLevels << " levels, "
+                  << 100.0 * difference.changedShare << " % of pixels more than 4 levels off; without the bump "
+                  << withoutBump.meanLevels << " levels, " << 100.0 * withoutBump.changedShare << " %\n";
+    }
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

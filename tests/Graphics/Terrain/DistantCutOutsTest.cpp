@@ -20,6 +20,7 @@
 #include "Graphics/Terrain/LandMeshPool.h"
 #include "PlantGLTest.h"
 #include "PlantWorld.h"
+#include "WoodPictures.h"
 
 #include "Platform/Kit/CameraPersp.h"
 #include "Platform/Kit/ImageIo.h"
@@ -44,6 +45,7 @@ namespace {
 
 using namespace Graphics::Terrain;
 using namespace Graphics::Terrain::Biomes;
+using namespace WoodPictures;
 
 constexpr int width = 640, height = 400;
 constexpr int chunk = 64, cells = 4 * chunk;
@@ -56,55 +58,9 @@ constexpr float cutOutFrom = 96.0f;
 constexpr float cutOutBand = 48.0f;
 constexpr Biome::Thinning thinning{96.0f, 0.25f, 3};
 
-Kit::Surface8u surfaceOf(const Canvas& canvas) {
-    Kit::Surface8u picture(canvas.width, canvas.height, false);
-    for (int y = 0; y < canvas.height; ++y)
-        for (int x = 0; x < canvas.width; ++x) {
-            const glm::u8vec4 c = canvas.at(x, canvas.height - 1 - y);
-            std::uint8_t* p = picture.getData(x, y);
-            p[0] = c.r;
-            p[1] = c.g;
-            p[2] = c.b;
-        }
-    return picture;
-}
-
-// The picture averaged over squares of `side` pixels: what the eye makes of
-// a screen door.
-Kit::Surface8u blurred(const Kit::Surface8u& picture, int side) {
-    Kit::Surface8u out(picture.getWidth() / side, picture.getHeight() / side, false);
-    for (int y = 0; y < out.getHeight(); ++y)
-        for (int x = 0; x < out.getWidth(); ++x) {
-            int sum[3] = {0, 0, 0};
-            for (int j = 0; j < side; ++j)
-                for (int i = 0; i < side; ++i)
-                    for (int c = 0; c < 3; ++c)
-                        sum[c] += picture.getData(x * side + i, y * side + j)[c];
-            for (int c = 0; c < 3; ++c)
-                out.getData(x, y)[c] = std::uint8_t(sum[c] / (side * side));
-        }
-    return out;
-}
-
-double treeCover(const Kit::Surface8u& withTrees, const Kit::Surface8u& bare) {
-    std::size_t changed = 0;
-    for (int y = 0; y < bare.getHeight(); ++y)
-        for (int x = 0; x < bare.getWidth(); ++x) {
-            const std::uint8_t* p = withTrees.getData(x, y);
-            const std::uint8_t* q = bare.getData(x, y);
-            changed += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24;
-        }
-    return double(changed) / (double(bare.getWidth()) * bare.getHeight());
-}
-
 void save(const Kit::Surface8u& picture, const std::string& name) {
     std::filesystem::create_directories("screenshots");
     Kit::writeImage("screenshots/distant_cut_outs_" + name + ".png", picture);
-}
-
-float noise(glm::ivec2 cell, int purpose) {
-    const float v = std::sin(float(cell.x) * 12.9898f + float(cell.y) * 78.233f + float(purpose) * 37.719f) * 43758.5453f;
-    return v - std::floor(v);
 }
 
 // One way of looking at the wood, and how near the cut-outs must come to

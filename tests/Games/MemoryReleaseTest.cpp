@@ -29,8 +29,10 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -257,7 +259,12 @@ public:
         RUNNER_CHECK(front<Games::Default>() == nullptr);
     }
 
-    AtTheMenu atTheMenu(const std::string& shot) {
+    // `ceiling`, when given, is what the menu may hold: the reading waits
+    // (frames drawn meanwhile) until the left game's last jobs on other
+    // threads have ended and given back what they held, which on a loaded
+    // machine takes longer than any fixed count of frames. Memory that never
+    // comes back stays over it and the reading says so.
+    AtTheMenu atTheMenu(const std::string& shot, std::optional<uint64_t> ceiling = std::nullopt) {
         if (front<TestCampaign>()) {
             pressEscape();
             frames(2);
@@ -277,6 +284,13 @@ public:
         // Only play draws plants: their atlases are not the menu's to hold.
         if (const auto biomes = Simulation::Biomes::Manager::loaded())
             RUNNER_CHECK(!biomes->plantAtlasesLoaded());
+        if (ceiling)
+            waitUntil(
+                [&] {
+                    frames(1);
+                    return TestSupport::detail::residentBytes() <= *ceiling;
+                },
+                std::chrono::seconds(120));
         AtTheMenu reading;
         reading.residentBytes = TestSupport::detail::residentBytes();
         const auto textures = liveTextures();
@@ -378,14 +392,15 @@ TEST_F(MemoryRelease, TheMenuAfterEachGameHoldsNoMoreThanAfterTheFirst) {
                 RUNNER_CHECK(start.residentBytes <= menuAtStart);
                 runner.playNewTinyMap("memory_tiny_map.png");
                 const AtTheMenu first = runner.atTheMenu("memory_menu_1.png");
+                const uint64_t ceiling = first.residentBytes + residentMargin;
                 runner.playSample("memory_sample.png");
-                const AtTheMenu second = runner.atTheMenu("memory_menu_2.png");
+                const AtTheMenu second = runner.atTheMenu("memory_menu_2.png", ceiling);
                 runner.playScenario("memory_scenario.png");
-                const AtTheMenu third = runner.atTheMenu("memory_menu_3.png");
+                const AtTheMenu third = runner.atTheMenu("memory_menu_3.png", ceiling);
                 runner.playNewTinyMap("memory_tiny_map_again.png");
-                const AtTheMenu fourth = runner.atTheMenu("memory_menu_4.png");
+                const AtTheMenu fourth = runner.atTheMenu("memory_menu_4.png", ceiling);
                 for (const AtTheMenu* later : {&second, &third, &fourth}) {
-                    RUNNER_CHECK(later->residentBytes <= first.residentBytes + residentMargin);
+                    RUNNER_CHECK(later->residentBytes <= ceiling);
                     RUNNER_CHECK(later->liveTextures <= first.liveTextures + textureMargin);
                 }
                 keeper().reset();

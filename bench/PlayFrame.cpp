@@ -39,9 +39,9 @@
 // whose every plant would take many seconds a frame); as the game drew
 // the far forest before it kept to the whole island (three levels of
 // thinning, the trees' billboards to 768 units): "<view>_near_forest";
-// and with every far card blended farthest first, as before the far cards
-// were drawn as cut-outs: "<view>_blended". "cutOutsAgainstBlended/<view>/..."
-// times the last two ways in turn, frame for frame, with the CPU time of
+// and with the far cards drawn as cut-outs, nearest first (the game blends
+// every card): "<view>_cut_out". "cutOutsAgainstBlended/<view>/..."
+// times the game's way and the cut-outs in turn, frame for frame, with the CPU time of
 // all the process's threads a frame each way (the renderer's work, which
 // other programs on a busy machine stretch but do not add to).
 // The display's records of each view's timed whole frames are printed in
@@ -154,12 +154,12 @@ struct View {
     // The forest kept near, as before it reached the whole island.
     bool nearForest = false;
     static constexpr const char* nearForestSuffix = "_near_forest";
-    // Every far card blended farthest first, none cut out.
-    bool blended = false;
-    static constexpr const char* blendedSuffix = "_blended";
+    // The far cards cut out, drawn nearest first.
+    bool cutOut = false;
+    static constexpr const char* cutOutSuffix = "_cut_out";
     // The place looked at: the view's name without the suffix.
     std::string place() const {
-        const char* suffix = asPlaced ? asPlacedSuffix : nearForest ? nearForestSuffix : blended ? blendedSuffix : "";
+        const char* suffix = asPlaced ? asPlacedSuffix : nearForest ? nearForestSuffix : cutOut ? cutOutSuffix : "";
         return name.substr(0, name.size() - std::strlen(suffix));
     }
     View placedAsIs() const {
@@ -174,10 +174,10 @@ struct View {
         copy.nearForest = true;
         return copy;
     }
-    View allBlended() const {
+    View allCutOut() const {
         View copy = *this;
-        copy.name += blendedSuffix;
-        copy.blended = true;
+        copy.name += cutOutSuffix;
+        copy.cutOut = true;
         return copy;
     }
 };
@@ -201,7 +201,7 @@ std::optional<Util::Transition> chosenTreeFade;
 
 // The far billboards thinned, or every plant drawn as placed, as the game
 // drew them before (the figures and pictures to compare with), or the
-// forest kept near, or every far card blended. Each view is measured each
+// forest kept near, or the far cards cut out. Each view is measured each
 // way in the same run, under the same load. The trees' fade is changed in place, in the record the
 // cards read and in the display's copy (where chunks are fine enough): both
 // are read every frame, and the layers are not made anew.
@@ -210,7 +210,7 @@ void applyThinning(const View& view) {
         if (auto layer = std::dynamic_pointer_cast<Display::Layers::Billboards>(display().findLayer(name))) {
             layer->thinsDistantPlants = !view.asPlaced;
             layer->thinning = view.nearForest ? nearForestThinning : Display::Layers::Billboards::distantThinning;
-            layer->cutsOutDistantPlants = !view.blended;
+            layer->cutsOutDistantPlants = view.cutOut;
         }
     auto& record = Util::Config::instance().performanceSettings.biomeTreeBillboardBoundary;
     if (!chosenTreeFade)
@@ -614,10 +614,10 @@ void visitViews(int side) {
     const auto folder = picturesFolder();
     std::filesystem::create_directories(folder);
     auto& world = *play().getWorld();
-    std::vector<View> asPlaced, nearForest, blended;
+    std::vector<View> asPlaced, nearForest, cutOut;
     asPlaced.reserve(views.size());
     nearForest.reserve(views.size());
-    blended.reserve(views.size());
+    cutOut.reserve(views.size());
     for (View& view : views) {
         show(view);
         for (const auto& name : layerNames())
@@ -634,8 +634,8 @@ void visitViews(int side) {
         }
         nearForest.push_back(view.keptNear());
         ways.push_back(&nearForest.back());
-        blended.push_back(view.allBlended());
-        ways.push_back(&blended.back());
+        cutOut.push_back(view.allCutOut());
+        ways.push_back(&cutOut.back());
         for (const View* shown : ways) {
             show(*shown);
             for (int frame = 0; frame < 3; ++frame)
@@ -655,7 +655,7 @@ void visitViews(int side) {
     }
     views.insert(views.end(), asPlaced.begin(), asPlaced.end());
     views.insert(views.end(), nearForest.begin(), nearForest.end());
-    views.insert(views.end(), blended.begin(), blended.end());
+    views.insert(views.end(), cutOut.begin(), cutOut.end());
 }
 
 // The runner's records of the timed whole frames of each view.
@@ -752,9 +752,9 @@ void cutOutsAgainstBlended(benchmark::State& state, const View& view, bool whole
     if (!whole)
         only.emplace(std::vector<std::string>{"land", "trees"});
     const Util::Time time = Util::Time::fromSeconds(1.0);
-    const View blended = view.allBlended();
+    const View cutOutView = view.allCutOut();
     const auto frame = [&](bool cutOut) {
-        applyThinning(cutOut ? view : blended);
+        applyThinning(cutOut ? cutOutView : view);
         if (whole) {
             wholeFrame();
             return;
@@ -808,8 +808,8 @@ void registerViews() {
                 ->UseRealTime()
                 ->MinTime(2.0);
         };
-        // As placed, kept near or blended, only what the far forest changes.
-        const bool compared = view.asPlaced || view.nearForest || view.blended;
+        // As placed, kept near or cut out, only what the far forest changes.
+        const bool compared = view.asPlaced || view.nearForest || view.cutOut;
         // The land each other way it can be drawn, beside the game's way.
         if (!compared)
             for (const auto& [way, words] : landWays())
@@ -995,7 +995,7 @@ void report(const RatioReporter& reporter, int side) {
     const auto named = [](const std::string& name) {
         return *std::find_if(views.begin(), views.end(), [&](const View& v) { return v.name == name; });
     };
-    for (const std::string suffix : {"", View::asPlacedSuffix, View::nearForestSuffix, View::blendedSuffix}) {
+    for (const std::string suffix : {"", View::asPlacedSuffix, View::nearForestSuffix, View::cutOutSuffix}) {
         const double forest = wholeMs(reporter, named("forest" + suffix));
         const double open = wholeMs(reporter, named("open_land" + suffix));
         if (forest > 0 && open > 0)
@@ -1003,7 +1003,7 @@ void report(const RatioReporter& reporter, int side) {
                       << (suffix.empty()                     ? " (far plants thinned)"
                           : suffix == View::asPlacedSuffix   ? " (every plant as placed)"
                           : suffix == View::nearForestSuffix ? " (the forest kept near)"
-                                                             : " (far cards blended, none cut out)")
+                                                             : " (far cards cut out)")
                       << ": " << forest / open << " (goal <= " << forestGoal << ")";
     }
     std::cout << "\n";

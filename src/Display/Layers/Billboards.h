@@ -8,10 +8,12 @@ namespace Display::Layers {
 // Tree or shrub billboards. Far out a forest is a canopy of many overlapping
 // cards, nearly all hidden behind the nearest: there the layer has its
 // chunks thin their plants (see Biome::Thinning), which the eye cannot
-// tell, and near the eye every plant stands as it was placed. Past the near
-// trees the cards are drawn as cut-outs that write depth, nearest first, so
-// a card hidden behind nearer ones is hardly shaded; the near trees keep
-// their soft edges, blended farthest first over them.
+// tell, and near the eye every plant stands as it was placed. Every card is
+// blended farthest first. The layer can instead draw the cards past the near
+// trees as cut-outs that write depth, nearest first, so a card hidden behind
+// nearer ones is hardly shaded: about a tenth of the frame on a software
+// renderer, but their screen door shows as a grain where the far canopy lets
+// the ground through, which the eye can tell, so it is off.
 class Billboards : public Layer {
 public:
     // Where thinning starts: beyond the plant models and the first few
@@ -33,8 +35,9 @@ public:
     // Off, every plant is drawn at every distance, as placed.
     bool thinsDistantPlants = true;
     Graphics::Terrain::Biomes::Biome::Thinning thinning = distantThinning;
-    // Off, every card is blended farthest first, at every distance.
-    bool cutsOutDistantPlants = true;
+    // On, the far cards are cut-outs drawn nearest first; off, every card is
+    // blended farthest first, at every distance.
+    bool cutsOutDistantPlants = false;
     float cutOutFrom = distantCutOut;
     float cutOutBand = distantCutOutBand;
 

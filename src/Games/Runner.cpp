@@ -232,7 +232,9 @@ void Runner::advanceFade(const Util::Time& elapsed) {
 
 void Runner::popFrontGame() {
     games.pop_front();
-    // The left mode's world, display and screens are gone by now.
+    // The left mode's world, display and screens are gone by now; the driver
+    // may still keep what its last frames used.
+    Graphics::letGoOfQueuedFrames();
     Util::Memory::releaseFree();
 }
 

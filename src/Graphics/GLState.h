@@ -14,4 +14,15 @@ void setReversedDepth(bool reversed);
 
 void disableDebugOutput();
 
+// Asks the driver to let go of the textures and buffers it still keeps for
+// frames it drew earlier. A software renderer keeps what each queued frame
+// used until that frame's slot is taken again, and takes the first free slot:
+// the menus' light frames reuse one slot for ever, so the slots that held a
+// left game's last frames keep its plant atlases (half a gigabyte) until the
+// next game. Frames sent back to back find the first slots busy and take the
+// others in turn. Clears the window's back buffer, which the next frame draws
+// over; best effort, as the driver's threads may finish a frame before the
+// next is sent.
+void letGoOfQueuedFrames();
+
 } // namespace Graphics

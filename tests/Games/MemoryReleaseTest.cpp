@@ -15,6 +15,7 @@
 #include "Games/Components/Sandbox/Component.h"
 #include "Games/Default.h"
 #include "Games/Sandbox.h"
+#include "Graphics/GLState.h"
 #include "Simulation/Biomes/ImagePreload.h"
 #include "Simulation/Biomes/Manager.h"
 #include "Simulation/Worlds/Serialisation/SaveFile.h"
@@ -263,7 +264,10 @@ public:
     // (frames drawn meanwhile) until the left game's last jobs on other
     // threads have ended and given back what they held, which on a loaded
     // machine takes longer than any fixed count of frames. Memory that never
-    // comes back stays over it and the reading says so.
+    // comes back stays over it and the reading says so. The driver's queued
+    // frames are turned before every reading, as leaving play did once: the
+    // reading is of what the game holds, not of which of the driver's slots
+    // its last frame happened to take.
     AtTheMenu atTheMenu(const std::string& shot, std::optional<uint64_t> ceiling = std::nullopt) {
         if (front<TestCampaign>()) {
             pressEscape();
@@ -284,10 +288,12 @@ public:
         // Only play draws plants: their atlases are not the menu's to hold.
         if (const auto biomes = Simulation::Biomes::Manager::loaded())
             RUNNER_CHECK(!biomes->plantAtlasesLoaded());
+        Graphics::letGoOfQueuedFrames();
         if (ceiling)
             waitUntil(
                 [&] {
                     frames(1);
+                    Graphics::letGoOfQueuedFrames();
                     return TestSupport::detail::residentBytes() <= *ceiling;
                 },
                 std::chrono::seconds(120));

@@ -40,7 +40,9 @@
 // the far forest before it kept to the whole island (three levels of
 // thinning, the trees' billboards to 768 units): "<view>_near_forest";
 // and with the far cards drawn as cut-outs, nearest first (the game blends
-// every card): "<view>_cut_out". "cutOutsAgainstBlended/<view>/..."
+// every card): "<view>_cut_out"; and with every thinned card counting the
+// plants of its square itself each frame, as before the chunks counted
+// their squares once: "<view>_each_card_counts". "cutOutsAgainstBlended/<view>/..."
 // times the game's way and the cut-outs in turn, frame for frame, with the CPU time of
 // all the process's threads a frame each way (the renderer's work, which
 // other programs on a busy machine stretch but do not add to).
@@ -157,9 +159,16 @@ struct View {
     // The far cards cut out, drawn nearest first.
     bool cutOut = false;
     static constexpr const char* cutOutSuffix = "_cut_out";
+    // Each thinned card counting its square's plants every frame.
+    bool eachCardCounts = false;
+    static constexpr const char* eachCardCountsSuffix = "_each_card_counts";
     // The place looked at: the view's name without the suffix.
     std::string place() const {
-        const char* suffix = asPlaced ? asPlacedSuffix : nearForest ? nearForestSuffix : cutOut ? cutOutSuffix : "";
+        const char* suffix = asPlaced         ? asPlacedSuffix
+                             : nearForest     ? nearForestSuffix
+                             : cutOut         ? cutOutSuffix
+                             : eachCardCounts ? eachCardCountsSuffix
+                                              : "";
         return name.substr(0, name.size() - std::strlen(suffix));
     }
     View placedAsIs() const {
@@ -178,6 +187,12 @@ struct View {
         View copy = *this;
         copy.name += cutOutSuffix;
         copy.cutOut = true;
+        return copy;
+    }
+    View countedByEachCard() const {
+        View copy = *this;
+        copy.name += eachCardCountsSuffix;
+        copy.eachCardCounts = true;
         return copy;
     }
 };
@@ -211,6 +226,7 @@ void applyThinning(const View& view) {
             layer->thinsDistantPlants = !view.asPlaced;
             layer->thinning = view.nearForest ? nearForestThinning : Display::Layers::Billboards::distantThinning;
             layer->cutsOutDistantPlants = view.cutOut;
+            layer->countsSquaresOnce = !view.eachCardCounts;
         }
     auto& record = Util::Config::instance().performanceSettings.biomeTreeBillboardBoundary;
     if (!chosenTreeFade)
@@ -614,8 +630,9 @@ void visitViews(int side) {
     const auto folder = picturesFolder();
     std::filesystem::create_directories(folder);
     auto& world = *play().getWorld();
-    std::vector<View> asPlaced, nearForest, cutOut;
+    std::vector<View> asPlaced, nearForest, cutOut, eachCardCounts;
     asPlaced.reserve(views.size());
+    eachCardCounts.reserve(views.size());
     nearForest.reserve(views.size());
     cutOut.reserve(views.size());
     for (View& view : views) {
@@ -636,6 +653,8 @@ void visitViews(int side) {
         ways.push_back(&nearForest.back());
         cutOut.push_back(view.allCutOut());
         ways.push_back(&cutOut.back());
+        eachCardCounts.push_back(view.countedByEachCard());
+        ways.push_back(&eachCardCounts.back());
         for (const View* shown : ways) {
             show(*shown);
             for (int frame = 0; frame < 3; ++frame)
@@ -656,6 +675,7 @@ void visitViews(int side) {
     views.insert(views.end(), asPlaced.begin(), asPlaced.end());
     views.insert(views.end(), nearForest.begin(), nearForest.end());
     views.insert(views.end(), cutOut.begin(), cutOut.end());
+    views.insert(views.end(), eachCardCounts.begin(), eachCardCounts.end());
 }
 
 // The runner's records of the timed whole frames of each view.
@@ -809,7 +829,7 @@ void registerViews() {
                 ->MinTime(2.0);
         };
         // As placed, kept near or cut out, only what the far forest changes.
-        const bool compared = view.asPlaced || view.nearForest || view.cutOut;
+        const bool compared = view.asPlaced || view.nearForest || view.cutOut || view.eachCardCounts;
         // The land each other way it can be drawn, beside the game's way.
         if (!compared)
             for (const auto& [way, words] : landWays())
@@ -995,7 +1015,8 @@ void report(const RatioReporter& reporter, int side) {
     const auto named = [](const std::string& name) {
         return *std::find_if(views.begin(), views.end(), [&](const View& v) { return v.name == name; });
     };
-    for (const std::string suffix : {"", View::asPlacedSuffix, View::nearForestSuffix, View::cutOutSuffix}) {
+    for (const std::string suffix :
+         {"", View::asPlacedSuffix, View::nearForestSuffix, View::cutOutSuffix, View::eachCardCountsSuffix}) {
         const double forest = wholeMs(reporter, named("forest" + suffix));
         const double open = wholeMs(reporter, named("open_land" + suffix));
         if (forest > 0 && open > 0)
@@ -1003,7 +1024,8 @@ void report(const RatioReporter& reporter, int side) {
                       << (suffix.empty()                     ? " (far plants thinned)"
                           : suffix == View::asPlacedSuffix   ? " (every plant as placed)"
                           : suffix == View::nearForestSuffix ? " (the forest kept near)"
-                                                             : " (far cards cut out)")
+                          : suffix == View::cutOutSuffix     ? " (far cards cut out)"
+                                                             : " (each far card counting its square)")
                       << ": " << forest / open << " (goal <= " << forestGoal << ")";
     }
     std::cout << "\n";

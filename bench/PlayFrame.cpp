@@ -42,7 +42,8 @@
 // and with the far cards drawn as cut-outs, nearest first (the game blends
 // every card): "<view>_cut_out"; and with every thinned card counting the
 // plants of its square itself each frame, as before the chunks counted
-// their squares once: "<view>_each_card_counts". "cutOutsAgainstBlended/<view>/..."
+// their squares once: "<view>_each_card_counts" ("squaresCountedOnceAgainstEachCard/<view>/..."
+// times both in turn, frame for frame). "cutOutsAgainstBlended/<view>/..."
 // times the game's way and the cut-outs in turn, frame for frame, with the CPU time of
 // all the process's threads a frame each way (the renderer's work, which
 // other programs on a busy machine stretch but do not add to).
@@ -795,6 +796,37 @@ void cutOutsAgainstBlended(benchmark::State& state, const View& view, bool whole
     applyThinning(view);
 }
 
+// The far cards reading their squares' plants from the chunks' counts
+// against each card counting its square, in turn on every iteration so both
+// meet the same load: the whole frame, or the display's frame with the land
+// and the trees. "ratio" is the counting frame's time over the counted-once
+// one's; "*_cpu_ms" the CPU time of all the process's threads a frame.
+void squaresCountedOnceAgainstEachCard(benchmark::State& state, const View& view, bool whole) {
+    show(view);
+    std::optional<OnlyLayers> only;
+    if (!whole)
+        only.emplace(std::vector<std::string>{"land", "trees"});
+    const Util::Time time = Util::Time::fromSeconds(1.0);
+    const View counting = view.countedByEachCard();
+    double cpu[2] = {0.0, 0.0};
+    const auto measured = [&](bool eachCard) {
+        applyThinning(eachCard ? counting : view);
+        const double before = processSeconds();
+        if (whole) {
+            wholeFrame();
+        } else {
+            display().update();
+            display().draw(time);
+            glFinish();
+        }
+        cpu[eachCard] += processSeconds() - before;
+    };
+    timeAgainstReference(state, "counted_once", [&] { measured(false); }, "each_card", [&] { measured(true); });
+    state.counters["counted_once_cpu_ms"] = 1000.0 * cpu[0] / double(state.iterations());
+    state.counters["each_card_cpu_ms"] = 1000.0 * cpu[1] / double(state.iterations());
+    applyThinning(view);
+}
+
 // The draw half of the frame (the mode's clear, the display's draw, the HUD
 // and the screens), or the display's draw alone.
 void drawOnly(benchmark::State& state, const View& view, bool displayAlone) {
@@ -854,6 +886,14 @@ void registerViews() {
             benchmark::RegisterBenchmark(
                 ("cutOutsAgainstBlended" + prefix + (whole ? "whole" : "land+trees")).c_str(), cutOutsAgainstBlended,
                 view, whole)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->MinTime(10.0);
+        for (const bool whole : {true, false})
+            benchmark::RegisterBenchmark(("squaresCountedOnceAgainstEachCard" + prefix +
+                                          (whole ? "whole" : "land+trees"))
+                                             .c_str(),
+                                         squaresCountedOnceAgainstEachCard, view, whole)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime()
                 ->MinTime(10.0);

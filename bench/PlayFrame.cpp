@@ -40,7 +40,10 @@
 // the far forest before it kept to the whole island (three levels of
 // thinning, the trees' billboards to 768 units): "<view>_near_forest";
 // and with the far cards drawn as cut-outs, nearest first (the game blends
-// every card): "<view>_cut_out". "cutOutsAgainstBlended/<view>/..."
+// every card): "<view>_cut_out"; and with every thinned card counting the
+// plants of its square itself each frame, as before the chunks counted
+// their squares once: "<view>_each_card_counts" ("squaresCountedOnceAgainstEachCard/<view>/..."
+// times both in turn, frame for frame). "cutOutsAgainstBlended/<view>/..."
 // times the game's way and the cut-outs in turn, frame for frame, with the CPU time of
 // all the process's threads a frame each way (the renderer's work, which
 // other programs on a busy machine stretch but do not add to).
@@ -157,9 +160,16 @@ struct View {
     // The far cards cut out, drawn nearest first.
     bool cutOut = false;
     static constexpr const char* cutOutSuffix = "_cut_out";
+    // Each thinned card counting its square's plants every frame.
+    bool eachCardCounts = false;
+    static constexpr const char* eachCardCountsSuffix = "_each_card_counts";
     // The place looked at: the view's name without the suffix.
     std::string place() const {
-        const char* suffix = asPlaced ? asPlacedSuffix : nearForest ? nearForestSuffix : cutOut ? cutOutSuffix : "";
+        const char* suffix = asPlaced         ? asPlacedSuffix
+                             : nearForest     ? nearForestSuffix
+                             : cutOut         ? cutOutSuffix
+                             : eachCardCounts ? eachCardCountsSuffix
+                                              : "";
         return name.substr(0, name.size() - std::strlen(suffix));
     }
     View placedAsIs() const {
@@ -178,6 +188,12 @@ struct View {
         View copy = *this;
         copy.name += cutOutSuffix;
         copy.cutOut = true;
+        return copy;
+    }
+    View countedByEachCard() const {
+        View copy = *this;
+        copy.name += eachCardCountsSuffix;
+        copy.eachCardCounts = true;
         return copy;
     }
 };
@@ -211,6 +227,7 @@ void applyThinning(const View& view) {
             layer->thinsDistantPlants = !view.asPlaced;
             layer->thinning = view.nearForest ? nearForestThinning : Display::Layers::Billboards::distantThinning;
             layer->cutsOutDistantPlants = view.cutOut;
+            layer->countsSquaresOnce = !view.eachCardCounts;
         }
     auto& record = Util::Config::instance().performanceSettings.biomeTreeBillboardBoundary;
     if (!chosenTreeFade)
@@ -614,8 +631,9 @@ void visitViews(int side) {
     const auto folder = picturesFolder();
     std::filesystem::create_directories(folder);
     auto& world = *play().getWorld();
-    std::vector<View> asPlaced, nearForest, cutOut;
+    std::vector<View> asPlaced, nearForest, cutOut, eachCardCounts;
     asPlaced.reserve(views.size());
+    eachCardCounts.reserve(views.size());
     nearForest.reserve(views.size());
     cutOut.reserve(views.size());
     for (View& view : views) {
@@ -636,6 +654,8 @@ void visitViews(int side) {
         ways.push_back(&nearForest.back());
         cutOut.push_back(view.allCutOut());
         ways.push_back(&cutOut.back());
+        eachCardCounts.push_back(view.countedByEachCard());
+        ways.push_back(&eachCardCounts.back());
         for (const View* shown : ways) {
             show(*shown);
             for (int frame = 0; frame < 3; ++frame)
@@ -656,6 +676,7 @@ void visitViews(int side) {
     views.insert(views.end(), asPlaced.begin(), asPlaced.end());
     views.insert(views.end(), nearForest.begin(), nearForest.end());
     views.insert(views.end(), cutOut.begin(), cutOut.end());
+    views.insert(views.end(), eachCardCounts.begin(), eachCardCounts.end());
 }
 
 // The runner's records of the timed whole frames of each view.
@@ -775,6 +796,37 @@ void cutOutsAgainstBlended(benchmark::State& state, const View& view, bool whole
     applyThinning(view);
 }
 
+// The far cards reading their squares' plants from the chunks' counts
+// against each card counting its square, in turn on every iteration so both
+// meet the same load: the whole frame, or the display's frame with the land
+// and the trees. "ratio" is the counting frame's time over the counted-once
+// one's; "*_cpu_ms" the CPU time of all the process's threads a frame.
+void squaresCountedOnceAgainstEachCard(benchmark::State& state, const View& view, bool whole) {
+    show(view);
+    std::optional<OnlyLayers> only;
+    if (!whole)
+        only.emplace(std::vector<std::string>{"land", "trees"});
+    const Util::Time time = Util::Time::fromSeconds(1.0);
+    const View counting = view.countedByEachCard();
+    double cpu[2] = {0.0, 0.0};
+    const auto measured = [&](bool eachCard) {
+        applyThinning(eachCard ? counting : view);
+        const double before = processSeconds();
+        if (whole) {
+            wholeFrame();
+        } else {
+            display().update();
+            display().draw(time);
+            glFinish();
+        }
+        cpu[eachCard] += processSeconds() - before;
+    };
+    timeAgainstReference(state, "counted_once", [&] { measured(false); }, "each_card", [&] { measured(true); });
+    state.counters["counted_once_cpu_ms"] = 1000.0 * cpu[0] / double(state.iterations());
+    state.counters["each_card_cpu_ms"] = 1000.0 * cpu[1] / double(state.iterations());
+    applyThinning(view);
+}
+
 // The draw half of the frame (the mode's clear, the display's draw, the HUD
 // and the screens), or the display's draw alone.
 void drawOnly(benchmark::State& state, const View& view, bool displayAlone) {
@@ -809,7 +861,7 @@ void registerViews() {
                 ->MinTime(2.0);
         };
         // As placed, kept near or cut out, only what the far forest changes.
-        const bool compared = view.asPlaced || view.nearForest || view.cutOut;
+        const bool compared = view.asPlaced || view.nearForest || view.cutOut || view.eachCardCounts;
         // The land each other way it can be drawn, beside the game's way.
         if (!compared)
             for (const auto& [way, words] : landWays())
@@ -834,6 +886,14 @@ void registerViews() {
             benchmark::RegisterBenchmark(
                 ("cutOutsAgainstBlended" + prefix + (whole ? "whole" : "land+trees")).c_str(), cutOutsAgainstBlended,
                 view, whole)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->MinTime(10.0);
+        for (const bool whole : {true, false})
+            benchmark::RegisterBenchmark(("squaresCountedOnceAgainstEachCard" + prefix +
+                                          (whole ? "whole" : "land+trees"))
+                                             .c_str(),
+                                         squaresCountedOnceAgainstEachCard, view, whole)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime()
                 ->MinTime(10.0);
@@ -995,7 +1055,8 @@ void report(const RatioReporter& reporter, int side) {
     const auto named = [](const std::string& name) {
         return *std::find_if(views.begin(), views.end(), [&](const View& v) { return v.name == name; });
     };
-    for (const std::string suffix : {"", View::asPlacedSuffix, View::nearForestSuffix, View::cutOutSuffix}) {
+    for (const std::string suffix :
+         {"", View::asPlacedSuffix, View::nearForestSuffix, View::cutOutSuffix, View::eachCardCountsSuffix}) {
         const double forest = wholeMs(reporter, named("forest" + suffix));
         const double open = wholeMs(reporter, named("open_land" + suffix));
         if (forest > 0 && open > 0)
@@ -1003,7 +1064,8 @@ void report(const RatioReporter& reporter, int side) {
                       << (suffix.empty()                     ? " (far plants thinned)"
                           : suffix == View::asPlacedSuffix   ? " (every plant as placed)"
                           : suffix == View::nearForestSuffix ? " (the forest kept near)"
-                                                             : " (far cards cut out)")
+                          : suffix == View::cutOutSuffix     ? " (far cards cut out)"
+                                                             : " (each far card counting its square)")
                       << ": " << forest / open << " (goal <= " << forestGoal << ")";
     }
     std::cout << "\n";

@@ -566,6 +566,7 @@ Graphics::Terrain::DataTexture Manager::getDataTexture(const Graphics::Terrain::
     answer.offset = layer->offset;
     answer.size = layer->size;
     answer.resolution = layer->resolution;
+    answer.writes = layer->writeCount();
     return answer;
 }
 

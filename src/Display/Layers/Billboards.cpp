@@ -7,6 +7,7 @@ namespace Display::Layers {
 void Billboards::prepareChunk(Chunk& chunk, const Graphics::Lighting&) {
     if (auto* plants = dynamic_cast<Graphics::Terrain::Biomes::Biome*>(chunk.mesh.get())) {
         plants->thinning = thinsDistantPlants ? thinning : Graphics::Terrain::Biomes::Biome::Thinning{0.0f};
+        plants->squaresCountedOnce = countsSquaresOnce;
         plants->part = drawing;
         plants->cutOutFrom = cutOutFrom;
         plants->cutOutBand = cutOutBand;

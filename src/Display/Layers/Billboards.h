@@ -35,6 +35,10 @@ public:
     // Off, every plant is drawn at every distance, as placed.
     bool thinsDistantPlants = true;
     Graphics::Terrain::Biomes::Biome::Thinning thinning = distantThinning;
+    // On, the thinned cards read their squares' plants from counts each
+    // chunk makes once when its plants change; off, each card counts its
+    // square every frame.
+    bool countsSquaresOnce = true;
     // On, the far cards are cut-outs drawn nearest first; off, every card is
     // blended farthest first, at every distance.
     bool cutsOutDistantPlants = false;

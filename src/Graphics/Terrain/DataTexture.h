@@ -21,6 +21,11 @@ struct DataTexture {
     Kit::gl::Texture2dRef texture;
     // Whole-world textures, of any target.
     std::shared_ptr<Kit::gl::TextureBase> alternativeTexture;
+    // How many times the row's layer had been written when it was handed
+    // out (0 where the provider does not count), so that what a mesh works
+    // out from the row once is worked out again when the row changes in
+    // place.
+    std::uint64_t writes = 0;
 
     bool present() const { return texture || alternativeTexture; }
 };

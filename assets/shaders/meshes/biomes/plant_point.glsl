@@ -4,15 +4,12 @@
 // type, rotation, height in world units; red, green, blue), data4
 // "rockProperties".
 #include "generated/layer_layout.glsl"
+#include "meshes/biomes/plant_store.glsl"
 
 uniform sampler2DRect data1;
 uniform ivec2 data1_size;
 uniform int data1_resolution;
 uniform ivec2 data1_offset;
-uniform sampler2DRect data2;
-uniform ivec2 data2_size;
-uniform int data2_resolution;
-uniform ivec2 data2_offset;
 uniform sampler2DRect data3;
 uniform ivec2 data3_size;
 uniform int data3_resolution;
@@ -44,12 +41,6 @@ out PlantPoint {
     float opacity;
     float seed;       // a per-plant number in [0, 1)
 } point;
-
-// Signed scales: s > 0 is s cells a texel, s < 0 is -s texels a cell.
-ivec2 texelOf(vec2 cells, int scale, ivec2 offset, ivec2 size) {
-    vec2 t = scale > 0 ? cells / float(scale) : cells * float(max(-scale, 1));
-    return clamp(ivec2(floor(t)) - offset, ivec2(0), max(size - 1, ivec2(0)));
-}
 
 bool hiddenByModel(ivec2 storeCell) {
     if (!useDrawCoordinator)
@@ -91,20 +82,6 @@ vec2 thinningAt(float distance) {
     return vec2(level, handOver);
 }
 
-bool plantStandsAt(vec2 cell) {
-    return texelFetch(data2, texelOf(cell, data2_resolution, data2_offset, data2_size))[PLANTS_PLANT] > 0.0;
-}
-
-// The point of the n-th place in Z order, in a square of up to 16 a side.
-ivec2 zOrderPoint(int n) {
-    ivec2 at = ivec2(0);
-    for (int bit = 0; bit < 4; ++bit) {
-        at.x |= ((n >> (2 * bit)) & 1) << bit;
-        at.y |= ((n >> (2 * bit + 1)) & 1) << bit;
-    }
-    return at;
-}
-
 // Plants in the square of `side` cells from `cell`, counted into `inner`
 // over its first `innerSide` cells a side as well; `first` the offset (in
 // points) of the first found. The square is searched in Z order, so its
@@ -144,6 +121,24 @@ void countSquare(vec2 cell, int side, int innerSide, out int total, out int inne
     }
 }
 
+// With squaresCounted, every square's plants and first plant were counted
+// once, when the chunk's plants came (square_counts.glsl): level by level,
+// the chunk's plants in each aligned square of 2^level points a side and the
+// Z place of its first. The sums are exact, where countSquare estimates a
+// square wider than countedSide from its lattice, and a square's plant is
+// its first in Z order wherever in the square it stands.
+uniform bool squaresCounted;
+uniform usampler2D squareCounts;
+
+// countSquare's answers for the square of 2^level points a side at `grid`
+// (a point of its lattice), `inner` over its first 2^innerLevel a side.
+void readSquare(ivec2 grid, int level, int innerLevel, out int total, out int inner, out ivec2 first) {
+    uvec2 square = texelFetch(squareCounts, grid >> level, level).xy;
+    total = int(square.x);
+    inner = innerLevel == level ? total : int(texelFetch(squareCounts, grid >> innerLevel, innerLevel).x);
+    first = square.x > 0u ? zOrderPoint(int(square.y)) - grid : ivec2(-1);
+}
+
 // A per-point number pair in [-0.5, 0.5).
 vec2 squareJitter(vec2 cell) {
     return fract(sin(vec2(dot(cell, vec2(127.1, 311.7)), dot(cell, vec2(269.5, 183.3)))) * 43758.5453) - 0.5;
@@ -180,7 +175,10 @@ void readPlantPoint(bool mirrorOffset) {
             bool growing = lattice > level && thinning.y > 0.0;
             int all, inner;
             ivec2 first;
-            countSquare(cell, growing ? side * 2 : side, side, all, inner, first);
+            if (squaresCounted)
+                readSquare(grid, growing ? level + 1 : level, level, all, inner, first);
+            else
+                countSquare(cell, growing ? side * 2 : side, side, all, inner, first);
             thinnedLevel = thinning.x + thinning.y;
             counts = vec2(inner, growing ? all : inner);
             squareSide = float(side);

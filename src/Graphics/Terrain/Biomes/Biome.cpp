@@ -276,7 +276,14 @@ void Biome::draw(const Lighting& lighting) {
         return;
     program->uniform("cutOut", cutOut);
     program->uniform("step", int(step++));
-    const auto bound = bindTextures();
+    const bool counted = prepareSquareCounts();
+    auto bound = bindTextures();
+    program->uniform("squaresCounted", counted);
+    program->uniform("squareCounts", squareCountsUnit());
+    if (counted) {
+        squares.texture()->bind(uint8_t(squareCountsUnit()));
+        bound.emplace_back(squares.texture(), uint8_t(squareCountsUnit()));
+    }
     if (auto* biomes = BiomeTextures::current())
         biomes->bindBuffers();
     {
@@ -302,6 +309,16 @@ void Biome::draw(const Lighting& lighting) {
     }
     for (const auto& [texture, unit] : bound)
         texture->unbind(unit);
+}
+
+int Biome::squareCountsUnit() const { return int(dataTextures.size()) + 5; }
+
+bool Biome::prepareSquareCounts() {
+    // The plant row is the second data texture, "data2" of the programs.
+    constexpr std::size_t plantRow = 1;
+    if (!squaresCountedOnce || thinning.from <= 0.0f || dataTextures.size() <= plantRow)
+        return false;
+    return squares.update(dataTextures[plantRow], size, chunkPosition, fractionalResolution(resolution));
 }
 
 void Biome::setChunkUniforms(const Lighting& lighting) { setChunkPlacement(*program, *this, lighting); }
@@ -370,8 +387,11 @@ std::vector<std::pair<std::shared_ptr<Kit::gl::TextureBase>, uint8_t>> Biome::bi
 
     const bool coordinated = drawCoordinator && Models::instancedDrawingSettings().useDrawCoordinator;
     p.uniform("useDrawCoordinator", coordinated);
+    // Given its own unit even unused: left on unit 0 beside the rectangle
+    // "data1", the driver refuses the draw once the program has one more
+    // 2-D sampler (the square counts).
+    p.uniform("drawCoordinatorTexture", n + 4);
     if (coordinated) {
-        p.uniform("drawCoordinatorTexture", n + 4);
         p.uniform("drawCoordinatorOffset", drawCoordinator->getMinimum());
         bind(drawCoordinator->getTexture(), n + 4);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Graphics/Terrain/Biomes/SquareCounts.h"
 #include "Graphics/Terrain/Mesh.h"
 
 #include "Platform/Kit/gl/Batch.h"
@@ -66,6 +67,12 @@ public:
         bool operator==(const Thinning&) const = default;
     };
     Thinning thinning;
+    // On, a thinned card reads its square's plants from the chunk's square
+    // counts, made once when its plants come or change; off, it counts them
+    // itself every frame (up to 128 reads of the plant row a card, the
+    // larger squares estimated from their lattice).
+    bool squaresCountedOnce = true;
+    const SquareCounts& squareCounts() const { return squares; }
     // The whole levels of thinning at a distance.
     static int32_t thinningLevel(const Thinning& thinning, float distance);
 
@@ -116,6 +123,14 @@ private:
     // many are near.
     int32_t keepParts(glm::vec3 chunkEye, glm::vec3 view);
 
+    // Counts the squares anew when the plant row changed; whether the
+    // program reads them.
+    bool prepareSquareCounts();
+    // The texture unit of the counts: past the data textures, the atlases
+    // and the draw coordinator's.
+    int squareCountsUnit() const;
+
+    SquareCounts squares;
     Kit::gl::BatchRef batch;
     // The points in reach split into the two parts, and what was written.
     Kit::gl::VboMeshRef parted;

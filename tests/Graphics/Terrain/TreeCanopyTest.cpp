@@ -138,36 +138,76 @@ TEST_F(TreeCanopyReduce, EachSquareHoldsItsTreesShareAndCanopyColour) {
     EXPECT_EQ(at({7, 7}), glm::vec4(0.0f));
 }
 
-// The canopy follows the trees: a wood cut down, or a new one grown, shows
-// once the store's rows change, however the frames go.
-TEST_F(TreeCanopyReduce, FollowsTheTreesAsTheyChange) {
-    world->place("trees", squareOfTrees({1, 1}, square * square, plain, plain));
-    TreeCanopy canopy{glm::ivec2(cells)};
-    canopy.update(*world);
-    EXPECT_EQ(canopyTexels(canopy)[size_t(1 * (cells / square) + 1)].a, 1.0f);
+// The canopy follows the trees: a wood cut down and another grown show
+// within one round of the canopy's refresh, whether the store made new rows
+// for them or wrote the old ones over.
+struct ChangeCase {
+    const char* name;
+    bool inPlace;
+};
 
-    world->place("trees", squareOfTrees({3, 2}, square * square / 2, plain, plain));
-    canopy.update(*world);
-    const auto texels = canopyTexels(canopy);
-    EXPECT_EQ(texels[size_t(1 * (cells / square) + 1)], glm::vec4(0.0f)) << "the cut wood is gone";
-    EXPECT_NEAR(texels[size_t(2 * (cells / square) + 3)].a, 0.5f, 1e-3f) << "the new wood shows";
+const ChangeCase changeCases[] = {{"new_rows", false}, {"rows_written_over", true}};
+
+TEST_F(TreeCanopyReduce, FollowsTheTreesAsTheyChange) {
+    for (const ChangeCase& c : changeCases) {
+        SCOPED_TRACE(c.name);
+        world->place("trees", squareOfTrees({1, 1}, square * square, plain, plain));
+        TreeCanopy canopy{glm::ivec2(cells)};
+        canopy.update(*world);
+        const auto texelOf = [&](glm::ivec2 s) { return canopyTexels(canopy)[size_t(s.y * (cells / square) + s.x)]; };
+        ASSERT_EQ(texelOf({1, 1}).a, 1.0f);
+
+        const auto grown = squareOfTrees({3, 2}, square * square / 2, plain, plain);
+        if (c.inPlace) {
+            const auto before = world->layers[{"trees", 0}].texture->getId();
+            PlantTest::PlantWorld next(glm::ivec2(cells), std::vector<float>(size_t((cells + 1) * (cells + 1)), 10.0f));
+            next.place("trees", grown);
+            for (const int row : {0, 1}) {
+                std::vector<glm::vec4> texels(size_t(cells * cells));
+                glGetTextureImage(next.layers[{"trees", row}].texture->getId(), 0, GL_RGBA, GL_FLOAT,
+                                  GLsizei(texels.size() * sizeof(glm::vec4)), texels.data());
+                glTextureSubImage2D(world->layers[{"trees", row}].texture->getId(), 0, 0, 0, cells, cells, GL_RGBA,
+                                    GL_FLOAT, texels.data());
+            }
+            const auto after = world->layers[{"trees", 0}].texture->getId();
+            ASSERT_EQ(after, before);
+        } else {
+            world->place("trees", grown);
+        }
+        for (int frame = 0; frame < TreeCanopy::refreshFrames && texelOf({1, 1}).a > 0.0f; ++frame)
+            canopy.update(*world);
+        EXPECT_EQ(texelOf({1, 1}), glm::vec4(0.0f)) << "the cut wood is gone";
+        EXPECT_NEAR(texelOf({3, 2}).a, 0.5f, 1e-3f) << "the new wood shows";
+    }
 }
 
-// The same trees' rows changed in place (the store writes its chunks again
-// where the plants grow) are read again within the refresh's frames.
-TEST_F(TreeCanopyReduce, RowsChangedInPlaceAreReadAgain) {
-    world->place("trees", squareOfTrees({1, 1}, square * square, plain, plain));
-    TreeCanopy canopy{glm::ivec2(cells)};
+// A map of many store chunks is gone over one chunk a frame, each asked for
+// until the store has it; then each is asked for again once a refresh.
+TEST_F(TreeCanopyReduce, AsksForOneStoreChunkAFrame) {
+    TreeCanopy canopy{glm::ivec2(1024, 512)};
+    const auto asked = [&] {
+        std::vector<glm::ivec2> chunks;
+        for (const auto& request : world->requests)
+            if (request.layerName == "trees" && request.textureIndex == 0)
+                chunks.push_back(request.chunk);
+        world->requests.clear();
+        return chunks;
+    };
+    world->missing.insert({"trees", 0, 512, 0});
     canopy.update(*world);
-    // Written over in place: the same textures, no trees.
-    const std::vector<glm::vec4> none(size_t(cells * cells), glm::vec4(0.0f));
-    for (const int row : {0, 1}) {
-        const auto& texture = world->layers[{"trees", row}].texture;
-        glTextureSubImage2D(texture->getId(), 0, 0, 0, cells, cells, GL_RGBA, GL_FLOAT, none.data());
-    }
-    for (int frame = 0; frame < TreeCanopy::refreshFrames; ++frame)
+    EXPECT_EQ(asked(), std::vector<glm::ivec2>{glm::ivec2(0, 0)});
+    for (int frame = 0; frame < TreeCanopy::waitFrames; ++frame) {
         canopy.update(*world);
-    EXPECT_EQ(canopyTexels(canopy)[size_t(1 * (cells / square) + 1)], glm::vec4(0.0f));
+        EXPECT_EQ(asked(), std::vector<glm::ivec2>{glm::ivec2(512, 0)}) << "waited for while the store makes it";
+    }
+    world->missing.clear();
+    canopy.update(*world);
+    EXPECT_EQ(asked(), std::vector<glm::ivec2>{glm::ivec2(512, 0)}) << "reduced once there";
+    for (int frame = 1; frame < TreeCanopy::refreshFrames; ++frame)
+        canopy.update(*world);
+    EXPECT_TRUE(asked().empty()) << "nothing asked between refreshes";
+    canopy.update(*world);
+    EXPECT_EQ(asked(), std::vector<glm::ivec2>{glm::ivec2(0, 0)});
 }
 
 // ---------------------------------------------------------------------------

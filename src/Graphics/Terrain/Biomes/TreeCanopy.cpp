@@ -70,34 +70,35 @@ TreeCanopy::~TreeCanopy() {
             glDeleteFramebuffers(1, &made);
 }
 
+glm::ivec2 TreeCanopy::storeChunks() const { return (glm::max(mapCells, glm::ivec2(1)) + storeChunk - 1) / storeChunk; }
+
+void TreeCanopy::nextChunk() {
+    const glm::ivec2 chunks = storeChunks();
+    turn = (turn + 1) % (chunks.x * chunks.y);
+    waited = 0;
+    if (turn == 0) {
+        wentOverMap = true;
+        picturesMeasured = false;
+    }
+}
+
 void TreeCanopy::update(DataTextureProvider& provider) {
     ++frame;
-    picturesMeasured = false;
-    namespace Layout = Simulation::Data::Layers::Layout;
-    std::pair<int, int> due{-1, -1};
-    std::uint64_t dueSince = frame;
-    for (int z = 0; z < mapCells.y; z += storeChunk)
-        for (int x = 0; x < mapCells.x; x += storeChunk) {
-            const DataTexture placed = provider.getDataTexture({"trees", {x, z}, 0, Layout::Plants::plant.row});
-            const DataTexture colours = provider.getDataTexture({"trees", {x, z}, 0, Layout::Plants::red.row});
-            if (!placed.texture || !colours.texture)
-                continue;
-            const auto found = reduced.find({x, z});
-            if (found == reduced.end() || found->second.placed != placed.texture->getId() ||
-                found->second.colours != colours.texture->getId()) {
-                reduce(placed, colours);
-                reduced[{x, z}] = {placed.texture->getId(), colours.texture->getId(), frame};
-            } else if (found->second.frame + refreshFrames <= frame && found->second.frame < dueSince) {
-                due = {x, z};
-                dueSince = found->second.frame;
-            }
-        }
-    if (due.first < 0)
+    if (wentOverMap && frame < lastAsked + refreshFrames)
         return;
-    const DataTexture placed = provider.getDataTexture({"trees", {due.first, due.second}, 0, Layout::Plants::plant.row});
-    const DataTexture colours = provider.getDataTexture({"trees", {due.first, due.second}, 0, Layout::Plants::red.row});
-    reduce(placed, colours);
-    reduced[due].frame = frame;
+    lastAsked = frame;
+    namespace Layout = Simulation::Data::Layers::Layout;
+    const glm::ivec2 chunks = storeChunks();
+    const glm::ivec2 at = glm::ivec2(turn % chunks.x, turn / chunks.x) * storeChunk;
+    const DataTexture placed = provider.getDataTexture({"trees", at, 0, Layout::Plants::plant.row});
+    const DataTexture colours = provider.getDataTexture({"trees", at, 0, Layout::Plants::red.row});
+    if (placed.texture && colours.texture) {
+        reduce(placed, colours);
+        reduced.insert(turn);
+        nextChunk();
+    } else if (++waited > waitFrames) {
+        nextChunk();
+    }
 }
 
 void TreeCanopy::measurePictures() {

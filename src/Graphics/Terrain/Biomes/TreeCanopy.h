@@ -8,8 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
-#include <utility>
+#include <set>
 
 namespace Graphics::Terrain {
 class DataTextureProvider;
@@ -30,10 +29,16 @@ public:
     // finer canopy shows nothing the cards showed, and a square there is
     // under a pixel or two deep on screen. A 4096-cell map is 512 squares a side.
     static constexpr int cellsPerSquare = 8;
-    // A store chunk's trees change in place when the world's plants grow or
-    // are edited: each chunk is reduced again this many frames after the
-    // last, one chunk a frame at most.
+    // The store keeps a few dozen of its chunks at a time and makes the
+    // others again when asked, while a map of 512 cells at 16 units a cell
+    // is 256 of them: asking for them all each frame would have the store
+    // make chunks every frame. So the canopy asks for one chunk a frame
+    // until it has gone over the map once, then one every refreshFrames
+    // frames, which also brings in the trees as they grow or are edited.
     static constexpr int refreshFrames = 30;
+    // Frames a chunk the store is still making is waited for before the
+    // canopy goes on to the next.
+    static constexpr int waitFrames = 8;
     // The share of the cards' reach over which the canopy comes in, ending
     // where the last card has faded: over it both show, so no band of bare
     // ground opens between them.
@@ -44,7 +49,7 @@ public:
 
     explicit TreeCanopy(glm::ivec2 mapCells);
 
-    // Reduces the store chunks not reduced yet, or due again.
+    // Asks for the store chunk whose turn it is, and reduces it once it is there.
     void update(DataTextureProvider& provider);
     // Reduces a store chunk's two rows into the squares they cover.
     void reduce(const DataTexture& placed, const DataTexture& colours);
@@ -60,15 +65,12 @@ public:
     Biome::Thinning cardThinning{0.0f};
 
 private:
-    // Each plant's picture's mean colour, read again before the chunks due
-    // this frame are reduced (the plant records change with the biomes).
+    // Each plant's picture's mean colour, read again once a round over the
+    // map (the plant records change with the biomes).
     void measurePictures();
+    glm::ivec2 storeChunks() const;
+    void nextChunk();
     void draw(const Kit::gl::GlslProgRef& used, glm::ivec2 from, glm::ivec2 extent, std::uint32_t target);
-
-    struct Reduced {
-        std::uint32_t placed = 0, colours = 0;
-        std::uint64_t frame = 0;
-    };
 
     glm::ivec2 mapCells;
     Kit::gl::Texture2dRef canopy;
@@ -79,8 +81,12 @@ private:
     Kit::gl::Texture2dRef variations;
     Kit::gl::GlslProgRef program;
     std::uint32_t framebuffer = 0;
-    std::map<std::pair<int, int>, Reduced> reduced;
+    std::set<int> reduced;
     std::uint64_t frame = 0;
+    std::uint64_t lastAsked = 0;
+    int turn = 0;
+    int waited = 0;
+    bool wentOverMap = false;
 
 public:
     ~TreeCanopy();

@@ -3,8 +3,9 @@
 // on (see TreeCanopy), darkened as the cards' thinning darkens them out to
 // where the last card stands (further out it keeps the colour they ended
 // with: no card was thinned further), and lit as the cards light a tree, by
-// the same sun, from the ground's normal. It comes in over the cards' last stretch, so the cards
-// thin out over a canopy already there instead of over bare ground.
+// the same sun, from the ground's normal. It comes in over the cards' last
+// stretch, so the cards thin out over a canopy already there instead of over
+// bare ground.
 #include "meshes/biomes/thinning.glsl"
 
 uniform sampler2DRect treeCanopy;  // per square: colour times share, share

@@ -142,6 +142,11 @@ void Manager::useLayerCatalogue() {
     context.settings = &performanceSettings;
     context.levelOfDetail2 = [this] { return levelOfDetailDistance(2); };
     context.lavaFlowing = [this] { return world.isLavaFlowing(); };
+    context.mapCells = Util::Scale::multiply(world.size, world.resolution);
+    context.treesShown = [this] {
+        const auto trees = findLayer("trees");
+        return trees && trees->visible;
+    };
     context.highlight = [this](const std::shared_ptr<Kit::gl::GlslProg>& program) { setHighlightUniforms(program); };
     context.grassData = &biomeGrass;
     context.iceActivation = &iceActivation;

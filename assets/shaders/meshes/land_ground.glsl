@@ -90,6 +90,8 @@ uniform float mouseRadius = 0.0;
 uniform int intensityCurrency = 0;
 uniform vec4 buildingColour;
 
+#include "meshes/tree_canopy.glsl"
+
 const int MUD = 0, SAND = 1, SANDSTONE = 2, LAVA_ROCK = 3, CLIFF = 4, FOREST = 5;
 // Rock codes of the layers (a rock's material code is 1 + its code).
 const int ROCK_IGNEOUS = 1, ROCK_SANDSTONE = 2;
@@ -547,5 +549,6 @@ void main() {
     float sky = 0.6 + 0.4 * bumped.y;
     vec3 colour = ground.rgb * (skyLight * (sky * occlusion) + sunLight * sun) * lightAdjust;
     float yielded = overlayMode == 2 || overlayMode == 3 ? overlayYield(b1, b2) : 0.0;
+    colour = withTreeCanopy(colour, cells, n, distanceToEye);
     fragColour = vec4(withBrush(colour, cells, yielded), 1.0);
 }

@@ -88,6 +88,8 @@ Pool* surfacePool(const CatalogueContext& context, Layer& layer) {
 
 std::shared_ptr<Layer> land(const CatalogueContext& context, bool detailed) {
     auto layer = std::make_shared<LandLayer>("land", context.chunkSize, context.provider);
+    layer->mapCells = context.mapCells;
+    layer->treesShown = context.treesShown;
     const float lod2 = context.levelOfDetail2 ? context.levelOfDetail2() : 0.0f;
     std::vector<Resolution> list;
     if (detailed) {

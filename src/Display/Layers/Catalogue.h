@@ -38,6 +38,10 @@ struct CatalogueContext {
     // Read when a factory runs: the switch distance of scale code 2.
     std::function<float()> levelOfDetail2;
     std::function<bool()> lavaFlowing;
+    // The map's extent in cells, and whether its trees are shown: the land
+    // keeps the far forests' canopy over it.
+    glm::ivec2 mapCells{0};
+    std::function<bool()> treesShown;
     Graphics::Terrain::ShaderMesh::UniformSetter highlight;
     const Simulation::Data::Array2D<Simulation::Data::Layers::Biomes::BiomeGrassFormat>* grassData = nullptr;
     const Simulation::Data::Array2D<Simulation::Data::Layers::IceActivationFormat>* iceActivation = nullptr;

@@ -1,5 +1,8 @@
 #include "Display/Layers/LandLayer.h"
 
+#include "Display/Layers/Billboards.h"
+#include "Graphics/Terrain/Biomes/TreeCanopy.h"
+
 #include "Graphics/Lighting.h"
 #include "Graphics/Terrain/LandMesh.h"
 #include "Platform/Kit/Rect.h"
@@ -55,11 +58,27 @@ void coverViewport() {
 LandLayer::LandLayer(std::string name, glm::ivec2 chunkSize, Graphics::Terrain::DataTextureProvider* provider)
     : Layer(std::move(name), chunkSize, provider) {}
 
+LandLayer::~LandLayer() = default;
+
+const Graphics::Terrain::Biomes::TreeCanopy* LandLayer::updateTreeCanopy() {
+    if (mapCells.x <= 0 || mapCells.y <= 0 || !provider || (treesShown && !treesShown()))
+        return nullptr;
+    if (!canopy) {
+        canopy = std::make_unique<Graphics::Terrain::Biomes::TreeCanopy>(mapCells);
+        canopy->cardThinning = Billboards::distantThinning;
+    }
+    canopy->update(*provider);
+    return canopy.get();
+}
+
 void LandLayer::drawChunks(const Graphics::Lighting& lighting) {
+    const Graphics::Terrain::Biomes::TreeCanopy* forests = updateTreeCanopy();
     for (const ChunkNode& node : drawList)
         if (Chunk* chunk = findChunk(node))
-            if (auto* land = dynamic_cast<Graphics::Terrain::LandMesh*>(chunk->mesh.get()))
+            if (auto* land = dynamic_cast<Graphics::Terrain::LandMesh*>(chunk->mesh.get())) {
                 land->bumpFromSlopes = bumpFromSlopes;
+                land->treeCanopy = forests;
+            }
     fromPoints = 0;
     const bool wireframe = Simulation::Tools::DisplaySettings::instance().wireframe.load();
     if (!shadedOnceAPixel || wireframe || renderOrder == ChunkRenderOrder::FarthestFirst || !points.follow()) {

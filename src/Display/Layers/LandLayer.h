@@ -4,12 +4,17 @@
 #include "Display/Layers/SurfacePoints.h"
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace Graphics::Terrain {
 class LandMesh;
+namespace Biomes {
+class TreeCanopy;
 }
+} // namespace Graphics::Terrain
 
 namespace Display::Layers {
 
@@ -23,9 +28,13 @@ namespace Display::Layers {
 // where the two passes cost more than they spare) is drawn directly after
 // it. A multisampled frame (and the wireframe view) draws every chunk
 // directly, as the points would give each pixel one sample's ground.
+//
+// Beyond the tree cards' reach the ground takes on the colour of the map's
+// forests (see TreeCanopy), kept by the layer for the map it is given.
 class LandLayer : public Layer {
 public:
     LandLayer(std::string name, glm::ivec2 chunkSize, Graphics::Terrain::DataTextureProvider* provider);
+    ~LandLayer() override;
 
     // The frame's record of the distant ground's two passes; the layer's own
     // record then holds the ground drawn directly after them.
@@ -36,6 +45,13 @@ public:
     // Off, the near ground's bump shading reads four heights around each
     // point, as the game did before, instead of their differences once.
     bool bumpFromSlopes = true;
+    // The map's extent in cells; none keeps no far forests.
+    glm::ivec2 mapCells{0};
+    // Whether the trees are shown at all (the display hides them in its
+    // overlays); unset, they are.
+    std::function<bool()> treesShown;
+    const Graphics::Terrain::Biomes::TreeCanopy* treeCanopy() const { return canopy.get(); }
+
     // How many chunks the last draw shaded from the points.
     std::size_t chunksShadedFromPoints() const { return fromPoints; }
 
@@ -47,7 +63,11 @@ private:
     // directly go to `direct`. Returns the chunk whose draw shades the points.
     Graphics::Terrain::LandMesh* drawPoints(const Graphics::Lighting& lighting, std::vector<Chunk*>& direct);
 
+    // The canopy brought up to date for this draw, or none to draw without.
+    const Graphics::Terrain::Biomes::TreeCanopy* updateTreeCanopy();
+
     SurfacePoints points;
+    std::unique_ptr<Graphics::Terrain::Biomes::TreeCanopy> canopy;
     std::size_t fromPoints = 0;
 };
 

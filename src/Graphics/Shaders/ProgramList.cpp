@@ -144,6 +144,10 @@ const std::vector<ProgramRequest>& precompiledPrograms() {
         // The distant ground's two passes: its points, and its shading from them.
         render("meshes/land.vert", "meshes/land_points.frag"),
         render("default.vert", "meshes/land_distant_points.frag"),
+        // The far forests' canopy, reduced from the trees for the land, and
+        // the plants' pictures it takes their colours from.
+        render("default.vert", "meshes/biomes/tree_pictures.frag"),
+        render("default.vert", "meshes/biomes/tree_canopy.frag"),
     };
     return list;
 }

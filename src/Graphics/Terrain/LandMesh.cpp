@@ -3,6 +3,7 @@
 #include "Graphics/Lighting.h"
 #include "Graphics/Shaders/Manager.h"
 #include "Graphics/Terrain/BiomeTextures.h"
+#include "Graphics/Terrain/Biomes/TreeCanopy.h"
 #include "Graphics/Terrain/CellDiagonals.h"
 #include "Graphics/Terrain/ChunkPlacement.h"
 #include "Graphics/Terrain/LandNoiseTexture.h"
@@ -45,6 +46,7 @@ enum Unit : uint8_t {
     overlayUnit = 12,
     surfacePointsUnit = 13,
     surfaceSlopesUnit = 16,
+    treeCanopyUnit = 17,
 };
 
 // How far either side of a point, in texture units, the bump shading takes
@@ -219,7 +221,8 @@ std::vector<int64_t> LandMesh::shadingKey() const {
                              int64_t(std::bit_cast<uint32_t>(textureSet.lightAdjust)),
                              int64_t(reinterpret_cast<std::uintptr_t>(performanceSettings)),
                              id(surfaceTextures),
-                             id(biomeNoise)};
+                             id(biomeNoise),
+                             int64_t(reinterpret_cast<std::uintptr_t>(treeCanopy))};
     for (const DataTexture& data : dataTextures)
         key.insert(key.end(), {id(data.texture), id(data.alternativeTexture), data.offset.x, data.offset.y,
                                data.size.x, data.size.y, data.resolution});
@@ -261,6 +264,7 @@ void LandMesh::setUniforms(const Kit::gl::GlslProgRef& used, const Lighting& lig
     p.uniform("rockDepths", int(rockDepthsUnit));
     p.uniform("overlayTextures", int(overlayUnit));
     p.uniform("surfaceSlopes", int(surfaceSlopesUnit));
+    p.uniform("treeCanopy", int(treeCanopyUnit));
 
     setChunkPlacement(p, *this, lighting);
     p.uniform("fResolution", fractionalResolution(resolution));
@@ -279,6 +283,7 @@ void LandMesh::setUniforms(const Kit::gl::GlslProgRef& used, const Lighting& lig
     p.uniform("transitionStart", detailFadeStart(*performanceSettings));
     p.uniform("transitionLength", performanceSettings->biomeTreeBillboardBoundary.length);
     p.uniform("renderCoverages", renderCoverages);
+    setTreeCanopyUniforms(p);
     p.uniform("rockDepthsResolution", rockDepthResolution);
     p.uniform("USE_TEXTURE_TILING_ENHANCEMENTS", settings.textureTilingEnhancements.load());
     p.uniform("RAINFALL_NORMALISED_TO_DISPLAY_MM_COVERSION", 6375.0f);
@@ -288,6 +293,19 @@ void LandMesh::setUniforms(const Kit::gl::GlslProgRef& used, const Lighting& lig
     p.uniform("BUMP_MAPPING_ITERATIONS", 64.0f);
     p.uniform("TRIPLANAR_TEXTURING", settings.triplanarTexturing.load());
     p.uniform("TEXTURE_SIZE", settings.textureSize.load());
+}
+
+void LandMesh::setTreeCanopyUniforms(const Kit::gl::GlslProg& p) const {
+    const bool shown = treeCanopy && treeCanopy->holdsTrees();
+    p.uniform("treeCanopyShown", shown);
+    if (!shown)
+        return;
+    const float reach = detailFadeStart(*performanceSettings);
+    p.uniform("treeCanopyCells", float(Biomes::TreeCanopy::cellsPerSquare));
+    p.uniform("treeCanopyFrom", reach * (1.0f - Biomes::TreeCanopy::fadeInShare));
+    p.uniform("thinFrom", treeCanopy->cardThinning.from);
+    p.uniform("thinBand", treeCanopy->cardThinning.band);
+    p.uniform("thinLevels", int(treeCanopy->cardThinning.levels));
 }
 
 bool LandMesh::hasDrawableTextures() const {
@@ -312,6 +330,7 @@ std::vector<std::pair<std::shared_ptr<Kit::gl::TextureBase>, uint8_t>> LandMesh:
         {dataTextures[6].alternativeTexture, rockDepthsUnit},
         {overlayTextures, overlayUnit},
         {surfaceSlopes, surfaceSlopesUnit},
+        {treeCanopy ? treeCanopy->texture() : nullptr, treeCanopyUnit},
     };
 }
 

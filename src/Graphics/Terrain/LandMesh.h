@@ -17,6 +17,9 @@
 namespace Graphics::Terrain {
 
 class DataTextureProvider;
+namespace Biomes {
+class TreeCanopy;
+}
 
 // The ground of one chunk: heights, water, biomes and rock depths from seven
 // data textures, surfaces from the land's texture arrays, lit by the scene's
@@ -79,9 +82,13 @@ public:
     // Where the tree billboards fade in; the display points this at the
     // player's settings.
     const Util::PerformanceSettings* performanceSettings;
+    // The map's forests as seen beyond the tree cards' reach, mixed into the
+    // ground there; none leaves the ground as it is.
+    const Biomes::TreeCanopy* treeCanopy = nullptr;
 
 private:
     void setUniforms(const Kit::gl::GlslProgRef& used, const Lighting& lighting);
+    void setTreeCanopyUniforms(const Kit::gl::GlslProg& program) const;
     bool hasDrawableTextures() const;
     void drawGeometry(bool distant);
     void drawCells(Kit::gl::Batch& drawn);

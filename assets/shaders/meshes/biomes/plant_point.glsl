@@ -60,27 +60,12 @@ bool hiddenByModel(ivec2 storeCell) {
 // keeps its plants and a dense canopy its cover with fewer, wider cards.
 // Over the last thinBand of a level the points the next one leaves out fade
 // while the others grow, so nothing pops as the eye moves.
-uniform float thinFrom;  // world units; 0 or less draws every plant
-uniform float thinBand;
-uniform int thinLevels;  // the coarsest level, at most 7 (squares of a whole chunk)
-// How much darker a thinned card is drawn a level.
-const float thinnedShading = 0.1;
+#include "meshes/biomes/thinning.glsl"
+
 // Squares up to this many points a side are searched point by point; a
 // larger one is counted on a lattice of as many points a side, each
 // standing for its share, so a card costs the same at every level.
 const int countedSide = 8;
-
-// The level of thinning at a distance, in whole levels and the share of the
-// hand-over to the next.
-vec2 thinningAt(float distance) {
-    if (thinFrom <= 0.0)
-        return vec2(0.0);
-    float u = distance < thinFrom ? distance / thinFrom : 1.0 + log2(distance / thinFrom);
-    u = min(u, float(thinLevels));
-    float level = floor(u);
-    float handOver = level < float(thinLevels) ? smoothstep(1.0 - thinBand, 1.0, u - level) : 0.0;
-    return vec2(level, handOver);
-}
 
 // Plants in the square of `side` cells from `cell`, counted into `inner`
 // over its first `innerSide` cells a side as well; `first` the offset (in

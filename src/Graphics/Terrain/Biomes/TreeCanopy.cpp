@@ -1,0 +1,170 @@
+#include "Graphics/Terrain/Biomes/TreeCanopy.h"
+
+#include "Graphics/Shaders/Manager.h"
+#include "Graphics/Terrain/BiomeTextures.h"
+#include "Graphics/Terrain/Biomes/PlantAtlases.h"
+#include "Graphics/Terrain/DataTextureProvider.h"
+#include "Graphics/Textures/Manager.h"
+#include "Platform/Kit/Rect.h"
+#include "Platform/Kit/gl/Context.h"
+#include "Platform/Kit/gl/Draw.h"
+#include "Platform/Kit/gl/Scoped.h"
+#include "Simulation/Data/Layers/Layout.h"
+#include "Simulation/Data/Stores/Trees.h"
+
+#include <epoxy/gl.h>
+#include <glm/common.hpp>
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/mat4x4.hpp>
+
+#include <algorithm>
+
+namespace Graphics::Terrain::Biomes {
+
+namespace {
+
+enum Unit : std::uint8_t { placedUnit = 0, coloursUnit = 1, picturesUnit = 2, variationsUnit = 3 };
+
+// A framebuffer drawing into the whole of a texture.
+std::uint32_t framebufferOn(const Kit::gl::Texture2dRef& texture) {
+    GLuint made = 0;
+    glCreateFramebuffers(1, &made);
+    glNamedFramebufferTexture(made, GL_COLOR_ATTACHMENT0, texture->getId(), 0);
+    const GLfloat none[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    glClearNamedFramebufferfv(made, GL_COLOR, 0, none);
+    return made;
+}
+
+constexpr int storeChunk = Simulation::Data::Stores::Trees::chunkSide;
+
+// A store texel's first cell along one axis, for the store's signed scale.
+int cellOf(int texel, int scale) { return scale > 0 ? texel * scale : texel / std::max(-scale, 1); }
+
+glm::ivec2 squaresOf(glm::ivec2 cells) {
+    return (glm::max(cells, glm::ivec2(1)) + TreeCanopy::cellsPerSquare - 1) / TreeCanopy::cellsPerSquare;
+}
+
+} // namespace
+
+TreeCanopy::TreeCanopy(glm::ivec2 mapCells)
+    : mapCells(mapCells),
+      program(Shaders::Manager::instance().getProgram("default.vert", "meshes/biomes/tree_canopy.frag")),
+      picturesProgram(Shaders::Manager::instance().getProgram("default.vert", "meshes/biomes/tree_pictures.frag")) {
+    const glm::ivec2 squares = squaresOf(mapCells);
+    Kit::gl::Texture2d::Format format;
+    format.target(GL_TEXTURE_RECTANGLE).internalFormat(GL_RGBA16F).minFilter(GL_LINEAR).magFilter(GL_LINEAR);
+    format.wrap(GL_CLAMP_TO_EDGE);
+    canopy = Kit::gl::Texture2d::create(squares.x, squares.y, format);
+    framebuffer = framebufferOn(canopy);
+    Kit::gl::Texture2d::Format nearest;
+    nearest.target(GL_TEXTURE_RECTANGLE).internalFormat(GL_RGBA16F).minFilter(GL_NEAREST).magFilter(GL_NEAREST);
+    pictures = Kit::gl::Texture2d::create(pictureCapacity, 1, nearest);
+    picturesFramebuffer = framebufferOn(pictures);
+    // The leaf variations the billboards multiply their trees by.
+    variations = Textures::Manager::instance().loadTexture("colour_atlas.png", Kit::gl::TextureFormat(), true);
+}
+
+TreeCanopy::~TreeCanopy() {
+    for (const GLuint made : {GLuint(framebuffer), GLuint(picturesFramebuffer)})
+        if (made != 0)
+            glDeleteFramebuffers(1, &made);
+}
+
+glm::ivec2 TreeCanopy::storeChunks() const { return (glm::max(mapCells, glm::ivec2(1)) + storeChunk - 1) / storeChunk; }
+
+void TreeCanopy::nextChunk() {
+    const glm::ivec2 chunks = storeChunks();
+    turn = (turn + 1) % (chunks.x * chunks.y);
+    waited = 0;
+    if (turn == 0) {
+        wentOverMap = true;
+        picturesMeasured = false;
+    }
+}
+
+void TreeCanopy::update(DataTextureProvider& provider) {
+    ++frame;
+    if (wentOverMap && frame < lastAsked + refreshFrames)
+        return;
+    lastAsked = frame;
+    namespace Layout = Simulation::Data::Layers::Layout;
+    const glm::ivec2 chunks = storeChunks();
+    const glm::ivec2 at = glm::ivec2(turn % chunks.x, turn / chunks.x) * storeChunk;
+    const DataTexture placed = provider.getDataTexture({"trees", at, 0, Layout::Plants::plant.row});
+    const DataTexture colours = provider.getDataTexture({"trees", at, 0, Layout::Plants::red.row});
+    if (placed.texture && colours.texture) {
+        reduce(placed, colours);
+        reduced.insert(turn);
+        nextChunk();
+    } else if (++waited > waitFrames) {
+        nextChunk();
+    }
+}
+
+void TreeCanopy::measurePictures() {
+    auto* atlases = PlantAtlases::current();
+    picturesProgram->uniform("coloursTexture", int(picturesUnit));
+    BiomeTextures::current()->bindBuffers();
+    atlases->plantColours()->bind(picturesUnit);
+    draw(picturesProgram, glm::ivec2(0), glm::ivec2(pictureCapacity, 1), picturesFramebuffer);
+    atlases->plantColours()->unbind(picturesUnit);
+    picturesMeasured = true;
+}
+
+void TreeCanopy::reduce(const DataTexture& placed, const DataTexture& colours) {
+    auto* atlases = PlantAtlases::current();
+    auto* biomes = BiomeTextures::current();
+    if (!placed.texture || !colours.texture || !atlases || !biomes || !atlases->plantColours())
+        return;
+    const glm::ivec2 first{cellOf(placed.offset.x, placed.resolution), cellOf(placed.offset.y, placed.resolution)};
+    const glm::ivec2 last{cellOf(placed.offset.x + placed.size.x, placed.resolution),
+                          cellOf(placed.offset.y + placed.size.y, placed.resolution)};
+    const glm::ivec2 squares = squaresOf(mapCells);
+    const glm::ivec2 from = glm::clamp(first / cellsPerSquare, glm::ivec2(0), squares);
+    const glm::ivec2 to = glm::clamp(squaresOf(last), glm::ivec2(0), squares);
+    if (to.x <= from.x || to.y <= from.y)
+        return;
+    if (!picturesMeasured)
+        measurePictures();
+
+    const auto& p = *program;
+    p.uniform("placed", int(placedUnit));
+    p.uniform("colours", int(coloursUnit));
+    p.uniform("pictures", int(picturesUnit));
+    p.uniform("atlasTexture", int(variationsUnit));
+    p.uniform("usingTextureAtlas", bool(variations));
+    p.uniform("store_offset", placed.offset);
+    p.uniform("store_size", placed.size);
+    p.uniform("store_resolution", int(placed.resolution));
+    p.uniform("cellsPerSquare", cellsPerSquare);
+    placed.texture->bind(placedUnit);
+    colours.texture->bind(coloursUnit);
+    pictures->bind(picturesUnit);
+    if (variations)
+        variations->bind(variationsUnit);
+    draw(program, from, to - from, framebuffer);
+    placed.texture->unbind(placedUnit);
+    colours.texture->unbind(coloursUnit);
+    pictures->unbind(picturesUnit);
+    if (variations)
+        variations->unbind(variationsUnit);
+}
+
+// One fragment a texel of the target's rectangle from `from`, which the
+// programs take from gl_FragCoord.
+void TreeCanopy::draw(const Kit::gl::GlslProgRef& used, glm::ivec2 from, glm::ivec2 extent, std::uint32_t target) {
+    Kit::gl::ScopedFramebuffer bound(GLuint{target});
+    Kit::gl::ScopedViewport viewport(from.x, from.y, extent.x, extent.y);
+    Kit::gl::ScopedBlend blend(false);
+    Kit::gl::ScopedDepth depth(false);
+    Kit::gl::ScopedFaceCulling culling(false);
+    Kit::gl::ScopedGlslProg use(used);
+    Kit::gl::pushMatrices();
+    Kit::gl::setModelMatrix(glm::mat4(1.0f));
+    Kit::gl::setViewMatrix(glm::mat4(1.0f));
+    Kit::gl::setProjectionMatrix(glm::ortho(0.0f, float(extent.x), 0.0f, float(extent.y), -1.0f, 1.0f));
+    Kit::gl::drawSolidRect(Kit::Rectf(0.0f, 0.0f, float(extent.x), float(extent.y)));
+    Kit::gl::popMatrices();
+}
+
+} // namespace Graphics::Terrain::Biomes

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "Graphics/Terrain/Biomes/Biome.h"
+#include "Platform/Kit/gl/GlslProg.h"
+#include "Platform/Kit/gl/Texture2d.h"
+
+#include <glm/vec2.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <set>
+
+namespace Graphics::Terrain {
+class DataTextureProvider;
+struct DataTexture;
+} // namespace Graphics::Terrain
+
+namespace Graphics::Terrain::Biomes {
+
+// The map's forests as the eye sees them from further than any tree card is
+// drawn: per square of cells, the share of its cells where a tree stands and
+// the colour its cards give it before light (kept multiplied by the share),
+// reduced on the GPU from the "trees" store. The land mixes it into its far
+// ground. Render thread only.
+class TreeCanopy {
+public:
+    // Eight cells a side: where the canopy takes over, the far cards are
+    // thinned to one for each square of eight or sixteen trees a side, so a
+    // finer canopy shows nothing the cards showed, and a square there is
+    // under a pixel or two deep on screen. A 4096-cell map is 512 squares a side.
+    static constexpr int cellsPerSquare = 8;
+    // The store keeps a few dozen of its chunks at a time and makes the
+    // others again when asked, while a map of 512 cells at 16 units a cell
+    // is 256 of them: asking for them all each frame would have the store
+    // make chunks every frame. So the canopy asks for one chunk a frame
+    // until it has gone over the map once, then one every refreshFrames
+    // frames, which also brings in the trees as they grow or are edited.
+    static constexpr int refreshFrames = 30;
+    // Frames a chunk the store is still making is waited for before the
+    // canopy goes on to the next.
+    static constexpr int waitFrames = 8;
+    // The share of the cards' reach over which the canopy comes in, ending
+    // where the last card has faded: over it both show, so no band of bare
+    // ground opens between them.
+    static constexpr float fadeInShare = 0.2f;
+    // Plants whose pictures the canopy knows, by their index in the plant
+    // records; a tree of a higher index counts as none.
+    static constexpr int pictureCapacity = 1024;
+
+    explicit TreeCanopy(glm::ivec2 mapCells);
+
+    // Asks for the store chunk whose turn it is, and reduces it once it is there.
+    void update(DataTextureProvider& provider);
+    // Reduces a store chunk's two rows into the squares they cover.
+    void reduce(const DataTexture& placed, const DataTexture& colours);
+
+    // RGBA16F rectangle, one texel a square, filtered linearly.
+    const Kit::gl::Texture2dRef& texture() const { return canopy; }
+    glm::ivec2 mapSize() const { return mapCells; }
+    // Whether any chunk has been reduced into it yet.
+    bool holdsTrees() const { return !reduced.empty(); }
+
+    // How the tree cards are thinned far out, which darkens them level by
+    // level: the canopy is darkened alike, so it meets them in colour.
+    Biome::Thinning cardThinning{0.0f};
+
+private:
+    // Each plant's picture's mean colour, read again once a round over the
+    // map (the plant records change with the biomes).
+    void measurePictures();
+    glm::ivec2 storeChunks() const;
+    void nextChunk();
+    void draw(const Kit::gl::GlslProgRef& used, glm::ivec2 from, glm::ivec2 extent, std::uint32_t target);
+
+    glm::ivec2 mapCells;
+    Kit::gl::Texture2dRef canopy;
+    Kit::gl::Texture2dRef pictures;
+    Kit::gl::GlslProgRef picturesProgram;
+    std::uint32_t picturesFramebuffer = 0;
+    bool picturesMeasured = false;
+    Kit::gl::Texture2dRef variations;
+    Kit::gl::GlslProgRef program;
+    std::uint32_t framebuffer = 0;
+    std::set<int> reduced;
+    std::uint64_t frame = 0;
+    std::uint64_t lastAsked = 0;
+    int turn = 0;
+    int waited = 0;
+    bool wentOverMap = false;
+
+public:
+    ~TreeCanopy();
+    TreeCanopy(const TreeCanopy&) = delete;
+    TreeCanopy& operator=(const TreeCanopy&) = delete;
+};
+
+} // namespace Graphics::Terrain::Biomes

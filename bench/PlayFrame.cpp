@@ -43,7 +43,8 @@
 // every card): "<view>_cut_out"; and with every thinned card counting the
 // plants of its square itself each frame, as before the chunks counted
 // their squares once: "<view>_each_card_counts" ("squaresCountedOnceAgainstEachCard/<view>/..."
-// times both in turn, frame for frame). "cutOutsAgainstBlended/<view>/..."
+// times both in turn, frame for frame); and without the far forests'
+// canopy on the land beyond the cards: "<view>_no_canopy". "cutOutsAgainstBlended/<view>/..."
 // times the game's way and the cut-outs in turn, frame for frame, with the CPU time of
 // all the process's threads a frame each way (the renderer's work, which
 // other programs on a busy machine stretch but do not add to).
@@ -163,12 +164,16 @@ struct View {
     // Each thinned card counting its square's plants every frame.
     bool eachCardCounts = false;
     static constexpr const char* eachCardCountsSuffix = "_each_card_counts";
+    // No canopy of the far forests on the land beyond the cards.
+    bool noCanopy = false;
+    static constexpr const char* noCanopySuffix = "_no_canopy";
     // The place looked at: the view's name without the suffix.
     std::string place() const {
         const char* suffix = asPlaced         ? asPlacedSuffix
                              : nearForest     ? nearForestSuffix
                              : cutOut         ? cutOutSuffix
                              : eachCardCounts ? eachCardCountsSuffix
+                             : noCanopy       ? noCanopySuffix
                                               : "";
         return name.substr(0, name.size() - std::strlen(suffix));
     }
@@ -194,6 +199,12 @@ struct View {
         View copy = *this;
         copy.name += eachCardCountsSuffix;
         copy.eachCardCounts = true;
+        return copy;
+    }
+    View withoutCanopy() const {
+        View copy = *this;
+        copy.name += noCanopySuffix;
+        copy.noCanopy = true;
         return copy;
     }
 };
@@ -240,6 +251,13 @@ void applyThinning(const View& view) {
     }
     record = fade;
     display().performanceSettings.biomeTreeBillboardBoundary = fade;
+    // The land keeps no canopy for a map of no cells.
+    static glm::ivec2 mapCells{0};
+    if (const auto land = std::dynamic_pointer_cast<Display::Layers::LandLayer>(display().findLayer("land"))) {
+        if (land->mapCells != glm::ivec2(0))
+            mapCells = land->mapCells;
+        land->mapCells = view.noCanopy ? glm::ivec2(0) : mapCells;
+    }
 }
 
 // The ways the land can be drawn, for comparing them in one run: as the
@@ -636,6 +654,8 @@ void visitViews(int side) {
     eachCardCounts.reserve(views.size());
     nearForest.reserve(views.size());
     cutOut.reserve(views.size());
+    std::vector<View> noCanopy;
+    noCanopy.reserve(views.size());
     for (View& view : views) {
         show(view);
         for (const auto& name : layerNames())
@@ -656,6 +676,8 @@ void visitViews(int side) {
         ways.push_back(&cutOut.back());
         eachCardCounts.push_back(view.countedByEachCard());
         ways.push_back(&eachCardCounts.back());
+        noCanopy.push_back(view.withoutCanopy());
+        ways.push_back(&noCanopy.back());
         for (const View* shown : ways) {
             show(*shown);
             for (int frame = 0; frame < 3; ++frame)
@@ -677,6 +699,7 @@ void visitViews(int side) {
     views.insert(views.end(), nearForest.begin(), nearForest.end());
     views.insert(views.end(), cutOut.begin(), cutOut.end());
     views.insert(views.end(), eachCardCounts.begin(), eachCardCounts.end());
+    views.insert(views.end(), noCanopy.begin(), noCanopy.end());
 }
 
 // The runner's records of the timed whole frames of each view.

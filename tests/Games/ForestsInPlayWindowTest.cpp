@@ -1,16 +1,19 @@
 // Forests as a new player on this machine first meets them: the island map a
 // quick start makes, grown until its biomes have planted their trees, played
 // in the real play mode at the settings a first start chooses for the
-// renderer, and seen from the height play begins at. Screenshots:
+// renderer, seen from the height play begins at and then drawn back with the
+// mouse wheel until the whole map is in the window. Screenshots:
 // build/screenshots/forests_in_play_*.png. Needs an X display (xvfb-run).
 #include "DefaultHarness.h"
 #include "Display/FirstStartDefaults.h"
 #include "Display/HeightCache.h"
+#include "Display/Layers/LandLayer.h"
 #include "Display/Layers/Layer.h"
 #include "Display/Manager.h"
 #include "Display/Objects/Manager.h"
 #include "Games/Components/Camera/Component.h"
 #include "Games/Default.h"
+#include "Graphics/Terrain/Biomes/TreeCanopy.h"
 #include "Graphics/Models/InstanceDynamicBatch.h"
 #include "Simulation/Objects/Type.h"
 #include "Simulation/Worlds/Config/Root.h"
@@ -74,7 +77,31 @@ std::int64_t treeModelInstances(const Display::Objects::Manager& objects) {
 
 } // namespace
 
-TEST_F(ForestsInPlay, AGrownIslandShowsItsForestsFromPlayHeightAtTheFirstStartSettings) {
+namespace {
+
+// Notches of the wheel at the window's middle, a few frames each, until the
+// eye stands `height` over the land (or the camera goes no higher).
+void drawBackWithTheWheel(DefaultHarness& runner, Controls::Camera& camera, float height) {
+    auto& heights = runner.play().getRegistry().get<Display::HeightCache>();
+    Kit::Window* window = runner.getWindow().get();
+    const glm::ivec2 middle = window->getSize() / 2;
+    float last = -1.0f;
+    for (int notch = 0; notch < 120; ++notch) {
+        const glm::vec3 eye = camera.getEyePosition();
+        const float over = eye.y - heights.height({eye.x, eye.z}, 0);
+        if (over >= height || over <= last)
+            break;
+        last = over;
+        Kit::MouseEvent wheel(window, Kit::MouseEvent::NONE, middle, 0, -1, 0);
+        window->getSignalMouseMove().emitEvent(wheel);
+        window->getSignalMouseWheel().emitEvent(wheel);
+        runner.frames(4);
+    }
+}
+
+} // namespace
+
+TEST_F(ForestsInPlay, AGrownIslandShowsItsForestsFromPlayHeightAndDrawnBackToTheWholeMap) {
     EXPECT_EXIT(playDefault([](DefaultHarness& runner) {
                     auto& config = Util::Config::instance();
                     config.setBool("tutorial_visible", false);
@@ -130,6 +157,35 @@ TEST_F(ForestsInPlay, AGrownIslandShowsItsForestsFromPlayHeightAtTheFirstStartSe
                     std::fprintf(stderr, "the trees cover %d pixels of %d\n", changed,
                                  with.getWidth() * with.getHeight());
                     RUNNER_CHECK(changed > with.getWidth() * with.getHeight() / 50);
+
+                    // Drawn back until the whole map is in the window, the
+                    // world paused: beyond the cards' reach the woods show as
+                    // their canopy on the land, once it has filled.
+                    display.setLayerVisible("trees", true);
+                    display.objects->setKindVisible(std::int32_t(Simulation::Objects::TREE), true);
+                    runner.play().getWorld()->setPaused(true);
+                    drawBackWithTheWheel(runner, *camera.getCamera(), 0.7f * side);
+                    const glm::vec3 far = camera.getCamera()->getEyePosition();
+                    std::fprintf(stderr, "drawn back: eye %.0f over the land\n",
+                                 far.y - heights.height({far.x, far.z}, 0));
+                    RUNNER_CHECK(far.y - heights.height({far.x, far.z}, 0) >= 0.7f * side);
+                    const auto land = std::dynamic_pointer_cast<Display::Layers::LandLayer>(display.findLayer("land"));
+                    RUNNER_CHECK(land != nullptr);
+                    if (!land)
+                        return;
+                    for (int frame = 0; frame < 4000 && !(land->treeCanopy() && land->treeCanopy()->filled()); ++frame)
+                        runner.frames(1);
+                    RUNNER_CHECK(land->treeCanopy() && land->treeCanopy()->filled());
+                    runner.frames(3);
+                    runner.screenshot("forests_in_play_whole_map_with.png");
+                    const auto wholeWith = capture(*runner.getWindow());
+                    display.setLayerVisible("trees", false);
+                    runner.frames(3);
+                    runner.screenshot("forests_in_play_whole_map_without.png");
+                    const int canopy = changedPixels(wholeWith, capture(*runner.getWindow()));
+                    std::fprintf(stderr, "the far forests cover %d pixels of %d\n", canopy,
+                                 wholeWith.getWidth() * wholeWith.getHeight());
+                    RUNNER_CHECK(canopy > wholeWith.getWidth() * wholeWith.getHeight() / 10);
                 }),
                 ::testing::ExitedWithCode(0), "");
 }

@@ -169,12 +169,15 @@ TEST_F(CellLists, OneListAGridIsWrittenWhenTheMarksChangeAndOnlyThen) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-// Answers as the display does, counting the requests of each layer.
+// Answers as the display does, counting the requests of each layer's
+// chunks. The land's far-forest canopy reads the tree store through the
+// land's provider a chunk at a time on its own cadence: those questions are
+// the layer's, not a chunk's.
 class CountingProvider : public Graphics::Terrain::DataTextureProvider {
 public:
     explicit CountingProvider(Graphics::Terrain::DataTextureProvider& inner) : inner(inner) {}
     Graphics::Terrain::DataTexture getDataTexture(const Graphics::Terrain::DataTextureRequest& request) override {
-        ++requests;
+        requests += request.layerName == "trees" ? 0 : 1;
         return inner.getDataTexture(request);
     }
     Graphics::Terrain::DataTextureProvider& inner;

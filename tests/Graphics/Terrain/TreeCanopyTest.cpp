@@ -210,6 +210,45 @@ TEST_F(TreeCanopyReduce, AsksForOneStoreChunkAFrame) {
     EXPECT_EQ(asked(), std::vector<glm::ivec2>{glm::ivec2(0, 0)});
 }
 
+// A chunk the store is slow to make is passed over and asked for again, a
+// chunk a frame, until every chunk is in; one it never makes is left to the
+// refreshes after its tries, so the canopy does not ask every frame for ever.
+TEST_F(TreeCanopyReduce, FillsUntilEveryChunkIsInOrTriedEnough) {
+    const struct {
+        const char* name;
+        int missingFrames; // the middle chunk's; -1 never comes
+    } cases[] = {{"slow", 3 * (TreeCanopy::waitFrames + 1)}, {"never", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TreeCanopy canopy{glm::ivec2(1536, 512)};
+        world->requests.clear();
+        world->missing = {{"trees", 0, 512, 0}};
+        const int passes = TreeCanopy::fillTries * (TreeCanopy::waitFrames + 1) + 2 * TreeCanopy::fillTries;
+        int frames = 0;
+        int askedWhileFilling = 0;
+        for (; frames < 4 * passes && !canopy.filled(); ++frames) {
+            if (frames == c.missingFrames)
+                world->missing.clear();
+            world->requests.clear();
+            canopy.update(*world);
+            askedWhileFilling += world->requests.empty() ? 0 : 1;
+        }
+        EXPECT_TRUE(canopy.filled());
+        EXPECT_EQ(askedWhileFilling, frames) << "one chunk asked for every frame of the fill";
+        if (c.missingFrames >= 0)
+            EXPECT_GT(frames, c.missingFrames) << "the slow chunk is waited out, not left";
+        else
+            EXPECT_LE(frames, passes) << "the missing chunk is given up after its tries";
+        int asked = 0;
+        for (int frame = 1; frame < TreeCanopy::refreshFrames; ++frame) {
+            world->requests.clear();
+            canopy.update(*world);
+            asked += world->requests.empty() ? 0 : 1;
+        }
+        EXPECT_EQ(asked, 0) << "filled, it asks only once a refresh";
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The land with the canopy, seen from about a thousand units: a square wood
 // of 128 cells a side in the middle of a 256-cell map, one tree a cell.

@@ -72,19 +72,39 @@ TreeCanopy::~TreeCanopy() {
 
 glm::ivec2 TreeCanopy::storeChunks() const { return (glm::max(mapCells, glm::ivec2(1)) + storeChunk - 1) / storeChunk; }
 
+bool TreeCanopy::settled(int chunk) const {
+    const auto passed = passedOver.find(chunk);
+    return reduced.count(chunk) != 0 || (passed != passedOver.end() && passed->second >= fillTries);
+}
+
+bool TreeCanopy::filled() const {
+    const glm::ivec2 chunks = storeChunks();
+    for (int chunk = 0; chunk < chunks.x * chunks.y; ++chunk)
+        if (!settled(chunk))
+            return false;
+    return true;
+}
+
+// The next chunk in turn; while the canopy fills, the next it still lacks.
 void TreeCanopy::nextChunk() {
     const glm::ivec2 chunks = storeChunks();
-    turn = (turn + 1) % (chunks.x * chunks.y);
+    const int count = chunks.x * chunks.y;
+    const bool filling = !filled();
     waited = 0;
-    if (turn == 0) {
-        wentOverMap = true;
-        picturesMeasured = false;
+    for (int step = 0; step < count; ++step) {
+        turn = (turn + 1) % count;
+        // The plant records change with the biomes: their pictures are
+        // measured again once a round.
+        if (turn == 0)
+            picturesMeasured = false;
+        if (!filling || !settled(turn))
+            return;
     }
 }
 
 void TreeCanopy::update(DataTextureProvider& provider) {
     ++frame;
-    if (wentOverMap && frame < lastAsked + refreshFrames)
+    if (frame < lastAsked + refreshFrames && filled())
         return;
     lastAsked = frame;
     namespace Layout = Simulation::Data::Layers::Layout;
@@ -97,6 +117,7 @@ void TreeCanopy::update(DataTextureProvider& provider) {
         reduced.insert(turn);
         nextChunk();
     } else if (++waited > waitFrames) {
+        ++passedOver[turn];
         nextChunk();
     }
 }

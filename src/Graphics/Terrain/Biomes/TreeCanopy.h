@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <set>
 
 namespace Graphics::Terrain {
@@ -33,12 +34,17 @@ public:
     // others again when asked, while a map of 512 cells at 16 units a cell
     // is 256 of them: asking for them all each frame would have the store
     // make chunks every frame. So the canopy asks for one chunk a frame
-    // until it has gone over the map once, then one every refreshFrames
+    // until every chunk of the map is in, then one every refreshFrames
     // frames, which also brings in the trees as they grow or are edited.
     static constexpr int refreshFrames = 30;
     // Frames a chunk the store is still making is waited for before the
-    // canopy goes on to the next.
+    // canopy goes on to the next; a chunk passed over is asked for again
+    // while the canopy fills, as the store is busiest while the camera moves.
     static constexpr int waitFrames = 8;
+    // Times a chunk is passed over before the fill leaves it to the
+    // refreshes: a chunk the store never makes must not keep the canopy
+    // asking every frame.
+    static constexpr int fillTries = 4;
     // The share of the cards' reach over which the canopy comes in, ending
     // where the last card has faded: over it both show, so no band of bare
     // ground opens between them.
@@ -59,6 +65,9 @@ public:
     glm::ivec2 mapSize() const { return mapCells; }
     // Whether any chunk has been reduced into it yet.
     bool holdsTrees() const { return !reduced.empty(); }
+    // Whether every chunk of the map is in (or was passed over fillTries
+    // times); until then it asks for one a frame.
+    bool filled() const;
 
     // How the tree cards are thinned far out, which darkens them level by
     // level: the canopy is darkened alike, so it meets them in colour.
@@ -69,6 +78,8 @@ private:
     // map (the plant records change with the biomes).
     void measurePictures();
     glm::ivec2 storeChunks() const;
+    // A chunk the fill need not ask for again.
+    bool settled(int chunk) const;
     void nextChunk();
     void draw(const Kit::gl::GlslProgRef& used, glm::ivec2 from, glm::ivec2 extent, std::uint32_t target);
 
@@ -82,11 +93,11 @@ private:
     Kit::gl::GlslProgRef program;
     std::uint32_t framebuffer = 0;
     std::set<int> reduced;
+    std::map<int, int> passedOver;
     std::uint64_t frame = 0;
     std::uint64_t lastAsked = 0;
     int turn = 0;
     int waited = 0;
-    bool wentOverMap = false;
 
 public:
     ~TreeCanopy();

@@ -123,24 +123,13 @@ protected:
             mesh->thinning = thinned ? levels : Biome::Thinning{0.0f};
             mesh->squaresCountedOnce = squaresCountedOnce;
         }
-        Canvas canvas(width, height);
-        canvas.paint(
-            [&] {
-                Kit::gl::ScopedDepthTest depth(true, GL_LESS);
-                Kit::gl::ScopedBlendAlpha blend;
-                Kit::gl::ScopedMatrices matrices;
-                Kit::gl::setViewMatrix(view);
-                Kit::gl::setProjectionMatrix(projection);
-                Kit::gl::setModelMatrix(glm::mat4(1.0f));
-                lighting.setHourOfDay(10.0f);
-                lighting.eyePoint = eye;
-                drawLayer(land);
-                if (withTrees)
-                    drawLayer(forest);
-            },
-            glm::vec4(sky, 1.0f));
+        auto picture = paintWood({width, height}, view, projection, lighting, eye, sky, [&] {
+            drawLayer(land);
+            if (withTrees)
+                drawLayer(forest);
+        });
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-        return surfaceOf(canvas);
+        return picture;
     }
 
     long drawnPoints() const {

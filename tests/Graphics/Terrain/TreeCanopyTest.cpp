@@ -325,24 +325,13 @@ protected:
     Kit::Surface8u picture(bool withCards, bool withCanopy) {
         for (auto& ground : land)
             ground->treeCanopy = withCanopy ? canopy.get() : nullptr;
-        Canvas canvas(width, height);
-        canvas.paint(
-            [&] {
-                Kit::gl::ScopedDepthTest depth(true, GL_LESS);
-                Kit::gl::ScopedBlendAlpha blend;
-                Kit::gl::ScopedMatrices matrices;
-                Kit::gl::setViewMatrix(view);
-                Kit::gl::setProjectionMatrix(projection);
-                Kit::gl::setModelMatrix(glm::mat4(1.0f));
-                lighting.setHourOfDay(10.0f);
-                lighting.eyePoint = eyeAt;
-                drawLayer(land);
-                if (withCards)
-                    drawLayer(forest);
-            },
-            glm::vec4(sky, 1.0f));
+        auto picture = paintWood({width, height}, view, projection, lighting, eyeAt, sky, [&] {
+            drawLayer(land);
+            if (withCards)
+                drawLayer(forest);
+        });
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-        return surfaceOf(canvas);
+        return picture;
     }
 
     // The pixel a ground point is drawn at, top row first.

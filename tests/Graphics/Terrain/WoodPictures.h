@@ -4,7 +4,14 @@
 // and the hash that places and sizes the wood's trees.
 #include "Graphics/Support/Canvas.h"
 
+#include "Graphics/Lighting.h"
 #include "Platform/Kit/Surface.h"
+#include "Platform/Kit/gl/Context.h"
+#include "Platform/Kit/gl/Scoped.h"
+
+#include <epoxy/gl.h>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
 
 #include <glm/vec2.hpp>
 
@@ -27,6 +34,28 @@ inline Kit::Surface8u surfaceOf(const Canvas& canvas) {
             p[2] = c.b;
         }
     return picture;
+}
+
+// What `draw` draws from `eye` through the view and projection at ten in
+// the morning, depth-tested and blended over the sky, as a picture.
+template <typename Draw>
+Kit::Surface8u paintWood(glm::ivec2 size, const glm::mat4& view, const glm::mat4& projection,
+                         Graphics::Lighting& lighting, const glm::vec3& eye, const glm::vec3& sky, Draw&& draw) {
+    Canvas canvas(size.x, size.y);
+    canvas.paint(
+        [&] {
+            Kit::gl::ScopedDepthTest depth(true, GL_LESS);
+            Kit::gl::ScopedBlendAlpha blend;
+            Kit::gl::ScopedMatrices matrices;
+            Kit::gl::setViewMatrix(view);
+            Kit::gl::setProjectionMatrix(projection);
+            Kit::gl::setModelMatrix(glm::mat4(1.0f));
+            lighting.setHourOfDay(10.0f);
+            lighting.eyePoint = eye;
+            draw();
+        },
+        glm::vec4(sky, 1.0f));
+    return surfaceOf(canvas);
 }
 
 // The picture averaged over squares of `side` pixels: what the eye makes of

@@ -276,14 +276,7 @@ void Biome::draw(const Lighting& lighting) {
         return;
     program->uniform("cutOut", cutOut);
     program->uniform("step", int(step++));
-    const bool counted = prepareSquareCounts();
-    auto bound = bindTextures();
-    program->uniform("squaresCounted", counted);
-    program->uniform("squareCounts", squareCountsUnit());
-    if (counted) {
-        squares.texture()->bind(uint8_t(squareCountsUnit()));
-        bound.emplace_back(squares.texture(), uint8_t(squareCountsUnit()));
-    }
+    const auto bound = bindTextures();
     if (auto* biomes = BiomeTextures::current())
         biomes->bindBuffers();
     {
@@ -351,6 +344,8 @@ void Biome::setSettingUniforms() {
 }
 
 std::vector<std::pair<std::shared_ptr<Kit::gl::TextureBase>, uint8_t>> Biome::bindTextures() {
+    // Counted before any unit is bound: the count's pass binds its own.
+    const bool counted = prepareSquareCounts();
     const auto& p = *program;
     std::vector<std::pair<std::shared_ptr<Kit::gl::TextureBase>, uint8_t>> bound;
     auto bind = [&](std::shared_ptr<Kit::gl::TextureBase> texture, int unit) {
@@ -395,6 +390,10 @@ std::vector<std::pair<std::shared_ptr<Kit::gl::TextureBase>, uint8_t>> Biome::bi
         p.uniform("drawCoordinatorOffset", drawCoordinator->getMinimum());
         bind(drawCoordinator->getTexture(), n + 4);
     }
+    p.uniform("squaresCounted", counted);
+    p.uniform("squareCounts", squareCountsUnit());
+    if (counted)
+        bind(squares.texture(), squareCountsUnit());
     return bound;
 }
 

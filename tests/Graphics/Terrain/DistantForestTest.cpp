@@ -65,24 +65,8 @@ protected:
         settings.biomeTreeBillboardBoundary.start = 4000.0f;
         settings.biomeTreeBillboardBoundary.length = 1.0f;
 
-        std::vector<float> heights;
-        for (int z = 0; z <= side; ++z)
-            for (int x = 0; x <= side; ++x)
-                heights.push_back(10.0f + 3.0f * std::sin(float(x) / 11.0f) * std::cos(float(z) / 17.0f));
-        world = std::make_unique<PlantTest::PlantWorld>(glm::ivec2(side), heights);
-        // A dense wood: a tree in seven places of ten, of varied size and turn,
-        // with a clearing in the middle distance.
-        std::vector<PlantTest::Placed> wood;
-        for (int z = 0; z < side; ++z)
-            for (int x = 0; x < side; ++x) {
-                const glm::ivec2 cell{x, z};
-                const bool clearing = glm::length(glm::vec2(cell) - glm::vec2(150.0f, 110.0f)) < 22.0f;
-                if (clearing || noise(cell, 0) > 0.7f)
-                    continue;
-                wood.push_back({cell, 1.0f, 6.283f * noise(cell, 1), 8.0f + 4.0f * noise(cell, 2),
-                                glm::vec3(0.3f, 0.45f, 0.25f) + 0.2f * noise(cell, 3)});
-            }
-        world->place("trees", wood);
+        world = std::make_unique<PlantTest::PlantWorld>(glm::ivec2(side), rollingGround(side));
+        world->place("trees", woodWithAClearing(side));
         landPool = std::make_unique<LandMeshPool>(glm::ivec2(chunk + 1), world.get());
         forestPool = std::make_unique<ForestMeshPool>(glm::ivec2(chunk), world.get(), false);
         for (int z = 0; z < side; z += chunk)

@@ -3,6 +3,7 @@
 // picture, the picture as the eye averages it, the share the trees cover,
 // and the hash that places and sizes the wood's trees.
 #include "Graphics/Support/Canvas.h"
+#include "PlantWorld.h"
 
 #include "Graphics/Lighting.h"
 #include "Platform/Kit/Surface.h"
@@ -19,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace WoodPictures {
 
@@ -91,6 +93,31 @@ inline double treeCover(const Kit::Surface8u& withTrees, const Kit::Surface8u& b
 inline float noise(glm::ivec2 cell, int purpose) {
     const float v = std::sin(float(cell.x) * 12.9898f + float(cell.y) * 78.233f + float(purpose) * 37.719f) * 43758.5453f;
     return v - std::floor(v);
+}
+
+// Gently rolling ground, a height a grid point of a map `side` cells wide.
+inline std::vector<float> rollingGround(int side) {
+    std::vector<float> heights;
+    for (int z = 0; z <= side; ++z)
+        for (int x = 0; x <= side; ++x)
+            heights.push_back(10.0f + 3.0f * std::sin(float(x) / 11.0f) * std::cos(float(z) / 17.0f));
+    return heights;
+}
+
+// A dense wood: a tree in seven places of ten, of varied size and turn,
+// with a clearing in the middle distance.
+inline std::vector<PlantTest::Placed> woodWithAClearing(int side) {
+    std::vector<PlantTest::Placed> wood;
+    for (int z = 0; z < side; ++z)
+        for (int x = 0; x < side; ++x) {
+            const glm::ivec2 cell{x, z};
+            const bool clearing = glm::length(glm::vec2(cell) - glm::vec2(150.0f, 110.0f)) < 22.0f;
+            if (clearing || noise(cell, 0) > 0.7f)
+                continue;
+            wood.push_back({cell, 1.0f, 6.283f * noise(cell, 1), 8.0f + 4.0f * noise(cell, 2),
+                            glm::vec3(0.3f, 0.45f, 0.25f) + 0.2f * noise(cell, 3)});
+        }
+    return wood;
 }
 
 } // namespace WoodPictures

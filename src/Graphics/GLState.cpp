@@ -1,5 +1,7 @@
 #include "Graphics/GLState.h"
 
+#include "Platform/Kit/gl/Scoped.h"
+
 #include <epoxy/gl.h>
 
 namespace Graphics {
@@ -59,16 +61,13 @@ void setReversedDepth(bool reversed) {
 void disableDebugOutput() { glDisable(GL_DEBUG_OUTPUT); }
 
 void letGoOfQueuedFrames() {
-    GLint framebuffer = 0;
-    GLfloat clearColour[4] = {};
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
-    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
     // The window's own back buffer: a target made for this would itself be
     // kept by the last slots.
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const Kit::gl::ScopedFramebuffer window(GLuint{0}, GL_DRAW_FRAMEBUFFER);
     if (glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
-        glDisable(GL_SCISSOR_TEST);
+        const Kit::gl::ScopedState noScissor(GL_SCISSOR_TEST, false);
+        GLfloat clearColour[4] = {};
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
         glClearColor(0, 0, 0, 1);
         // More frames than the driver queues.
         for (int frame = 0; frame < 16; ++frame) {
@@ -76,11 +75,8 @@ void letGoOfQueuedFrames() {
             glFlush();
         }
         glFinish();
+        glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
     }
-    if (scissor)
-        glEnable(GL_SCISSOR_TEST);
-    glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(framebuffer));
     drainErrors();
 }
 

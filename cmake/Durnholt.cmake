@@ -1,3 +1,5 @@
+include(${CMAKE_CURRENT_LIST_DIR}/TestKinds.cmake)
+
 # One static library per top folder of src/. Sources are found by glob so that
 # adding a file to a folder needs no edit here; CONFIGURE_DEPENDS re-globs on build.
 function(durnholt_library name folder)
@@ -32,9 +34,5 @@ function(durnholt_test_suite name folder)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} durnholt_test_support GTest::gtest_main GTest::gmock)
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${folder})
+  durnholt_discover_tests_by_kind(${name} ${folder} "${sources}")
 endfunction()

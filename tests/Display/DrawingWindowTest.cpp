@@ -51,7 +51,9 @@ TEST_F(DrawingWindow, PouredLavaGlowsOrangeWithDarkerCrustAcrossIt) {
                         scene.world->applyEdit(pour);
                         runner.frames(1);
                     }
-                    runner.frames(30);
+                    // The lava spreads and crusts over steps, however many a
+                    // frame affords.
+                    RUNNER_CHECK(runner.steps(30));
                     runner.settle();
                     const auto poured = runner.shot("lava_poured");
 

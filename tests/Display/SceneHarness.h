@@ -12,6 +12,7 @@
 #include "Games/MenuHarness.h"
 #include "Platform/Kit/ImageIo.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -80,21 +81,44 @@ public:
         }
     }
 
-    // Frames until every visible layer has its chunks (a bounded number), then two more.
-    void settle() {
-        for (int i = 0; i < 300 && (i < 4 || !display().allVisibleLayersReady()); ++i)
+    // Frames until the world has taken `count` more steps. How many steps a
+    // frame takes follows what the machine affords, so what the world does is
+    // counted in steps, never in frames; the frame limit only keeps a world
+    // that stopped stepping from hanging the test. Whether they were taken.
+    bool steps(int count) {
+        auto& world = *scene().world;
+        int taken = 0;
+        for (int i = 0; i < 100 * count && taken < count; ++i) {
             frames(1);
+            taken += world.stepsLastFrame;
+        }
+        return taken >= count;
+    }
+
+    // Frames until every visible layer has its chunks, then two more. The
+    // chunks come from other threads, at their pace, not the frames': the
+    // time limit only keeps a broken build from hanging.
+    void settle() {
+        framesUntil([this] { return display().allVisibleLayersReady(); }, 4);
         frames(2);
     }
 
     // Frames until the objects display has built the plant models of every
-    // chunk in view (a bounded number), then two more. The models come from
-    // the object service and are built by jobs, later than the layers'
-    // chunks; only a world with an object store ever answers.
+    // chunk in view, then two more. The models come from the object service
+    // and are built by jobs, later than the layers' chunks; only a world with
+    // an object store ever answers.
     void settleObjects() {
-        for (int i = 0; i < 600 && !display().objects->isReady(); ++i)
-            frames(1);
+        framesUntil([this] { return display().objects->isReady(); }, 0);
         frames(2);
+    }
+
+    // At least `atLeast` frames, then frames until the condition holds.
+    void framesUntil(const std::function<bool()>& ready, int atLeast) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+        for (int i = 0; i < atLeast; ++i)
+            frames(1);
+        while (!ready() && std::chrono::steady_clock::now() < limit)
+            frames(1);
     }
 
     // The last frame, top row first, kept as build/screenshots/display_<name>.png.

@@ -11,8 +11,9 @@
 #include "Display/Manager.h"
 #include "Games/MenuHarness.h"
 #include "Platform/Kit/ImageIo.h"
+#include "Support/WaitUntil.h"
 
-#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -81,14 +82,16 @@ public:
         }
     }
 
-    // Frames until the world has taken `count` more steps. How many steps a
-    // frame takes follows what the machine affords, so what the world does is
-    // counted in steps, never in frames; the frame limit only keeps a world
-    // that stopped stepping from hanging the test. Whether they were taken.
+    // Frames until the world has taken `count` more steps, one a frame, as
+    // after an edit: how many steps a frame takes by itself follows what the
+    // machine affords, so what the world does is counted in steps, never in
+    // frames. The frame limit only keeps a world that stopped stepping (its
+    // water not yet updated) from hanging the test. Whether they were taken.
     bool steps(int count) {
         auto& world = *scene().world;
         int taken = 0;
         for (int i = 0; i < 100 * count && taken < count; ++i) {
+            world.singleStep = true;
             frames(1);
             taken += world.stepsLastFrame;
         }
@@ -96,10 +99,14 @@ public:
     }
 
     // Frames until every visible layer has its chunks, then two more. The
-    // chunks come from other threads, at their pace, not the frames': the
-    // time limit only keeps a broken build from hanging.
+    // chunks come from other threads, at their pace, not the frames'; a view
+    // whose layers are never all ready still runs its 300 frames.
     void settle() {
-        framesUntil([this] { return display().allVisibleLayersReady(); }, 4);
+        frames(4);
+        int waited = 0;
+        const bool ready = framesUntil([this] { return display().allVisibleLayersReady(); },
+                                       [&] { frames(1), ++waited; }, std::chrono::minutes(2), 300);
+        std::fprintf(stderr, "layers %s after %d frames\n", ready ? "ready" : "not all ready", waited + 4);
         frames(2);
     }
 
@@ -108,17 +115,11 @@ public:
     // and are built by jobs, later than the layers' chunks; only a world with
     // an object store ever answers.
     void settleObjects() {
-        framesUntil([this] { return display().objects->isReady(); }, 0);
+        int waited = 0;
+        const bool ready = framesUntil([this] { return display().objects->isReady(); },
+                                       [&] { frames(1), ++waited; }, std::chrono::minutes(2), 600);
+        std::fprintf(stderr, "objects %s after %d frames\n", ready ? "ready" : "not ready", waited);
         frames(2);
-    }
-
-    // At least `atLeast` frames, then frames until the condition holds.
-    void framesUntil(const std::function<bool()>& ready, int atLeast) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-        for (int i = 0; i < atLeast; ++i)
-            frames(1);
-        while (!ready() && std::chrono::steady_clock::now() < limit)
-            frames(1);
     }
 
     // The last frame, top row first, kept as build/screenshots/display_<name>.png.

@@ -18,6 +18,7 @@
 #include "Simulation/Worlds/EditCodes.h"
 #include "Simulation/Worlds/WorldEdit.h"
 #include "Support/GLTest.h"
+#include "Support/WaitUntil.h"
 #include "Util/Config.h"
 
 #include <epoxy/gl.h>
@@ -162,8 +163,8 @@ TEST_F(TerrainLightingFrames, ThePassesRunAgainOnlyAfterAChangeOfWhatTheyReadAnd
          [&] {
              const std::uint64_t writes = Graphics::Terrain::rowWrites("water", heightsRow);
              world->setPaused(false);
-             for (int i = 0; i < 200 && Graphics::Terrain::rowWrites("water", heightsRow) < writes + 4; ++i)
-                 world->update();
+             framesUntil([&] { return Graphics::Terrain::rowWrites("water", heightsRow) >= writes + 4; },
+                         [&] { world->update(); });
              world->setPaused(true);
              EXPECT_GE(Graphics::Terrain::rowWrites("water", heightsRow), writes + 4) << "the world did not step";
          }},

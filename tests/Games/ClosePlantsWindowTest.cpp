@@ -15,6 +15,7 @@
 #include <vector>
 #include "Simulation/Worlds/Config/Root.h"
 #include "Simulation/Worlds/Generators/Factory.h"
+#include "Support/WaitUntil.h"
 
 using namespace RunnerHarness;
 using namespace DefaultTest;
@@ -88,8 +89,7 @@ TEST_F(ClosePlants, WheeledDownToTheGroundThePlantsKeepTheirDetail) {
                     const auto& world = *runner.play().getWorld();
                     RUNNER_CHECK(world.stepCount >= grownSteps);
                     const std::int32_t before = world.stepCount;
-                    for (int frame = 0; frame < 400 && world.stepCount < before + 24; ++frame)
-                        runner.frames(1);
+                    framesUntil([&] { return world.stepCount >= before + 24; }, [&] { runner.frames(1); });
                     std::fprintf(stderr, "%d steps\n", int(world.stepCount));
                     RUNNER_CHECK(world.stepCount >= before + 24);
                     runner.screenshot("plants_close_far.png");

@@ -20,6 +20,7 @@
 #include "Simulation/Data/Layers/Layer.h"
 #include "Simulation/Worlds/Serialisation/SaveData.h"
 #include "Simulation/Worlds/Serialisation/SaveFile.h"
+#include "Support/WaitUntil.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -359,8 +360,7 @@ TEST_F(DefaultMode, TheWorldStepsWhileTheGameRunsAndWaterPouredByTheBrushSpreads
                     runner.holdMouse(at, 5);
                     const int poured = wetCells(world);
                     const int stepsBefore = world.stepCount;
-                    for (int frame = 0; frame < 200 && world.stepCount < stepsBefore + 10; ++frame)
-                        runner.frames(1);
+                    framesUntil([&] { return world.stepCount >= stepsBefore + 10; }, [&] { runner.frames(1); });
                     const int spread = wetCells(world);
                     std::fprintf(stderr, "steps %d, wet cells %d, %d then %d\n", world.stepCount - stepsBefore,
                                  before, poured, spread);

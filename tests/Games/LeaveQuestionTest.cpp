@@ -11,6 +11,7 @@
 #include "Games/Components/Serialisation/Manager.h"
 #include "Platform/Xaml/Controls.h"
 #include "Simulation/Worlds/WorldEdit.h"
+#include "Support/WaitUntil.h"
 
 #include <filesystem>
 #include <string>
@@ -41,8 +42,7 @@ public:
     // land under it is known.
     void strokeOfTheBrush() {
         auto& mode = play();
-        for (int frame = 0; frame < 120 && mode.landPosition({0.5f, 0.5f}) == glm::vec3(0.0f); ++frame)
-            frames(1);
+        framesUntil([&] { return mode.landPosition({0.5f, 0.5f}) != glm::vec3(0.0f); }, [&] { frames(1); });
         Simulation::Worlds::WorldEdit raise;
         raise.method = std::int32_t(Simulation::Worlds::EditMethod::Linear);
         raise.object = std::int32_t(Simulation::Worlds::EditObject::Dirt);

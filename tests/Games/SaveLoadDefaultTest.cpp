@@ -21,6 +21,7 @@
 #include "Simulation/Worlds/Serialisation/SaveData.h"
 #include "Simulation/Worlds/World.h"
 #include "Util/Assert.h"
+#include "Support/WaitUntil.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -146,13 +147,14 @@ TEST_F(SaveLoadInPlay, SaveListLoadAndSaveAgainThroughTheSidebar) {
                     const auto& levels = loaded.getRegistry().get<Display::Manager>().levelOfDetail;
                     const glm::ivec2 middle = runner.getWindow()->getSize() / 2;
                     const int stepsBefore = world.stepCount;
-                    for (int frame = 0; frame < 400 && world.stepCount == stepsBefore; ++frame) {
-                        if (levels.closeUpChunksVisible) {
-                            Kit::MouseEvent event(runner.getWindow().get(), 0, middle, 0, -1.0f, 0);
-                            runner.getWindow()->getSignalMouseWheel().emitEvent(event);
-                        }
-                        runner.frames(1);
-                    }
+                    framesUntil([&] { return world.stepCount != stepsBefore; },
+                                [&] {
+                                    if (levels.closeUpChunksVisible) {
+                                        Kit::MouseEvent event(runner.getWindow().get(), 0, middle, 0, -1.0f, 0);
+                                        runner.getWindow()->getSignalMouseWheel().emitEvent(event);
+                                    }
+                                    runner.frames(1);
+                                });
                     RUNNER_CHECK(world.stepCount > stepsBefore);
 
                     // A save made in the loaded game describes the same world.
@@ -196,8 +198,7 @@ TEST_F(SaveLoadInPlay, AWorldSavedPausedIsLoadedPaused) {
                     runner.screenshot("default_loaded_paused.png");
                     // The pause key runs it again, as in the game it was saved from.
                     pauseKey();
-                    for (int frame = 0; frame < 200 && world.stepCount == stepsBefore; ++frame)
-                        runner.frames(1);
+                    framesUntil([&] { return world.stepCount != stepsBefore; }, [&] { runner.frames(1); });
                     RUNNER_CHECK(!world.isPaused() && world.stepCount > stepsBefore);
                 }),
                 ::testing::ExitedWithCode(0), "");

@@ -19,6 +19,7 @@
 #include "Simulation/Worlds/EditCodes.h"
 #include "Simulation/Worlds/WorldEdit.h"
 #include "Support/GLTest.h"
+#include "Support/WaitUntil.h"
 #include "Util/Config.h"
 
 #include "Platform/Kit/Surface.h"
@@ -63,8 +64,12 @@ protected:
     }
 
     void settle() {
-        for (int i = 0; i < 300 && (i < 4 || !display->allVisibleLayersReady()); ++i)
+        for (int i = 0; i < 4; ++i)
             frame();
+        // The chunks come from other threads at their own pace; some layers
+        // never become ready without their data, so the wait also runs its
+        // 300 frames.
+        framesUntil([&] { return display->allVisibleLayersReady(); }, [&] { frame(); }, std::chrono::minutes(1), 300);
         frame();
     }
 
@@ -263,8 +268,9 @@ TEST_F(CellLists, ListsWrittenInTheFrameDrawWhatListsWrittenLongBeforeDraw) {
         settings.trianglesOpposite = opposite;
         // The plant layers of this view never become ready on a headless
         // context without the biomes; the grids' layers are what is drawn.
-        for (int i = 0; i < 300 && (i < 4 || !gridLayersReady()); ++i)
+        for (int i = 0; i < 4; ++i)
             frame();
+        framesUntil([&] { return gridLayersReady(); }, [&] { frame(); });
         frame();
         frame();
         const CellDiagonals* lists = display->cellLists();

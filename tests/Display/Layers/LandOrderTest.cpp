@@ -17,6 +17,7 @@
 #include "Display/SceneWorld.h"
 #include "Platform/Kit/gl/Fbo.h"
 #include "Support/GLTest.h"
+#include "Support/WaitUntil.h"
 #include "Util/Config.h"
 
 #include <epoxy/gl.h>
@@ -79,10 +80,16 @@ protected:
     }
 
     void settle() {
-        for (int i = 0; i < 300 && (i < 4 || !display->allVisibleLayersReady()); ++i) {
+        const auto frame = [&] {
             display->update();
             display->drawToFramebuffer(frameSize);
-        }
+        };
+        for (int i = 0; i < 4; ++i)
+            frame();
+        // The chunks come from other threads at their own pace; some layers
+        // never become ready without their data, so the wait also runs its
+        // 300 frames.
+        framesUntil([&] { return display->allVisibleLayersReady(); }, frame, std::chrono::minutes(1), 300);
     }
 
     // One frame with only the land drawn, or nothing at all; `farthestFirst`

@@ -20,6 +20,7 @@
 #include "Platform/Kit/gl/Fbo.h"
 #include "Support/GLTest.h"
 #include "Support/PictureDifference.h"
+#include "Support/WaitUntil.h"
 #include "Util/Config.h"
 #include "Util/PerformanceSettings.h"
 
@@ -90,8 +91,12 @@ protected:
     }
 
     void settle() {
-        for (int i = 0; i < 300 && (i < 4 || !display->allVisibleLayersReady()); ++i)
+        for (int i = 0; i < 4; ++i)
             picture();
+        // The chunks come from other threads at their own pace; some layers
+        // never become ready without their data, so the wait also runs its
+        // 300 frames.
+        framesUntil([&] { return display->allVisibleLayersReady(); }, [&] { picture(); }, std::chrono::minutes(1), 300);
     }
 
     // The picture with the land alone or with every layer, its ground

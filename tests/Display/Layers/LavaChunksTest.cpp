@@ -19,6 +19,7 @@
 #include "Simulation/Worlds/EditCodes.h"
 #include "Simulation/Worlds/WorldEdit.h"
 #include "Support/GLTest.h"
+#include "Support/WaitUntil.h"
 #include "Util/Config.h"
 #include "Util/Time.h"
 
@@ -91,10 +92,9 @@ protected:
         glFinish();
     }
 
-    // Frames until the layer holds an answer of its own (a bounded number).
+    // Frames until the layer holds an answer of its own.
     bool answered() {
-        for (int i = 0; i < 20 && !lava->getMarks().hasAnswer(); ++i)
-            frame();
+        framesUntil([&] { return lava->getMarks().hasAnswer(); }, [&] { frame(); });
         frame();
         return lava->getMarks().hasAnswer();
     }

@@ -9,6 +9,7 @@
 #include "Display/SceneDisplay.h"
 #include "Display/SceneWorld.h"
 #include "Support/GLTest.h"
+#include "Support/WaitUntil.h"
 #include "Util/Config.h"
 
 #include "Platform/Kit/ImageIo.h"
@@ -58,8 +59,12 @@ protected:
     // Frames until every layer in view is ready (a bounded number), then the
     // picture of one more.
     Kit::Surface8u settled() {
-        for (int i = 0; i < 300 && (i < 4 || !display->allVisibleLayersReady()); ++i)
+        for (int i = 0; i < 4; ++i)
             picture();
+        // The chunks come from other threads at their own pace; some layers
+        // never become ready without their data, so the wait also runs its
+        // 300 frames.
+        framesUntil([&] { return display->allVisibleLayersReady(); }, [&] { picture(); }, std::chrono::minutes(1), 300);
         return picture();
     }
 

@@ -14,6 +14,7 @@
 #include "Simulation/Worlds/EditCodes.h"
 #include "Simulation/Worlds/WorldEdit.h"
 #include "Support/GLTest.h"
+#include "Support/WaitUntil.h"
 #include "Util/Config.h"
 
 #include <epoxy/gl.h>
@@ -66,10 +67,9 @@ protected:
         glFinish();
     }
 
-    // Frames until the layer holds an answer of its own (a bounded number).
+    // Frames until the layer holds an answer of its own.
     bool answered() {
-        for (int i = 0; i < 20 && !water->getWetness().hasAnswer(); ++i)
-            frame();
+        framesUntil([&] { return water->getWetness().hasAnswer(); }, [&] { frame(); });
         frame();
         return water->getWetness().hasAnswer();
     }

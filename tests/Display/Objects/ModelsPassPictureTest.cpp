@@ -21,6 +21,7 @@
 #include "Simulation/Biomes/Manager.h"
 #include "Support/GLTest.h"
 #include "Support/PictureDifference.h"
+#include "Support/WaitUntil.h"
 #include "Util/Time.h"
 
 #include <epoxy/gl.h>
@@ -128,8 +129,8 @@ protected:
         node.position = {0, 0};
         node.size = objectChunk;
         chunks.insert(node);
-        for (int update = 0; update < 100 && (update == 0 || objects->queuedJobs() > 0); ++update)
-            objects->update(chunks);
+        objects->update(chunks);
+        framesUntil([&] { return objects->queuedJobs() == 0; }, [&] { objects->update(chunks); });
         ASSERT_EQ(objects->queuedJobs(), 0u) << "every chunk built";
     }
 

@@ -17,6 +17,7 @@
 #include "Simulation/Data/UpdateService.h"
 #include "Simulation/Worlds/World.h"
 #include "Util/Scale.h"
+#include "Support/WaitUntil.h"
 
 #include <imgui_internal.h>
 
@@ -105,8 +106,8 @@ TEST_F(DebugWindowInPlay, CtrlBackquoteShowsTheWindowWithItsTabsOverTheFrameAndH
                     // The land stands before the picture the window is set against:
                     // a loaded machine draws it frames later.
                     const auto& display = *runner.play().getDisplay();
-                    for (int frame = 0; frame < 600 && !display.allVisibleLayersReady(); ++frame)
-                        frames->frames(1);
+                    RUNNER_CHECK(framesUntil([&] { return display.allVisibleLayersReady(); },
+                                             [&] { frames->frames(1); }));
                     frames->frames(2);
                     auto* debug = runner.play().getDebugInterface();
                     RUNNER_CHECK(debug && !debug->isVisible());

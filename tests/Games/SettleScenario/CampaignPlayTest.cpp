@@ -37,6 +37,7 @@
 #include "Simulation/Worlds/Serialisation/SaveFile.h"
 #include "Simulation/Objects/Settlement/Config.h"
 #include "Support/PictureDifference.h"
+#include "Support/WaitUntil.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -169,8 +170,13 @@ public:
             draw();
         }
     }
-    // Frames until the condition holds, at most `limit`; whether it came.
-    bool until(const std::function<bool()>& condition, int limit = 600) {
+    // Frames until the condition holds; whether it came. With no limit the
+    // wait is on what the condition waits for (a service's answer, the
+    // world's steps), as long as a loaded machine needs; a limit in frames
+    // is for probing what the frames themselves bring (a hover).
+    bool until(const std::function<bool()>& condition, int limit = 0) {
+        if (limit == 0)
+            return framesUntil(condition, [this] { frames(1); });
         for (int i = 0; i < limit; ++i) {
             if (condition())
                 return true;
@@ -765,12 +771,11 @@ TEST_F(CampaignPlayTest, TheSecondMissionsLandShowsWhatABuildingBeingPlacedWould
                             RUNNER_CHECK(runner.until([&] {
                                 runner.moveTo(land);
                                 return settle.getCurrentBuilding() && settle.getCurrentBuilding()->entity.has_value();
-                            }, 120));
+                            }));
                             // The land's objects (its trees) stand before the picture.
                             auto& display = runner.play()->getRegistry().get<Display::Manager>();
-                            for (int frame = 0; frame < 120 && !(frame >= 10 && display.objects && display.objects->isReady());
-                                 ++frame)
-                                runner.frames(1);
+                            runner.frames(10);
+                            runner.until([&] { return display.objects && display.objects->isReady(); });
                             runner.frames(4);
                             RUNNER_CHECK(overlay.overlayMode == 3 && overlay.intensityCurrency == building.currency);
                             runner.screenshot(building.shot);
@@ -804,7 +809,7 @@ TEST_F(CampaignPlayTest, TheSecondMissionOpensWithTheForestByItsSettlementDrawn)
                         if (!site || !trees)
                             return;
                         // The first frames: the trees' chunks have their data.
-                        RUNNER_CHECK(runner.until([&] { return !trees->drawList.empty() && trees->allChunksReady(); }, 120));
+                        RUNNER_CHECK(runner.until([&] { return !trees->drawList.empty() && trees->allChunksReady(); }));
                         runner.frames(10);
                         const float reach = float(Games::Components::SettleScenario::buildingConfig(
                                                       Simulation::Objects::Components::Building::LUMBERJACK, 1)

@@ -17,6 +17,7 @@
 #include "Platform/Xaml/VisualStateManager.h"
 #include "Simulation/Data/Layers/Layer.h"
 #include "Util/Assert.h"
+#include "Support/WaitUntil.h"
 
 #include <array>
 #include <optional>
@@ -93,12 +94,10 @@ TEST_F(SettlePlayMode, TheBrushEditsFreelyInASandboxAndPaysInAScenario) {
                         RUNNER_CHECK(settle->isRunning() == c.scenario.has_value());
                         RUNNER_CHECK(settle->getCurrencyToolbar().getVisible() == c.scenario.has_value());
 
+                        runner.frames(20);
                         glm::vec3 point(0.0f);
-                        for (int frame = 0; frame < 120 && point == glm::vec3(0.0f); ++frame) {
-                            runner.frames(1);
-                            if (frame >= 20)
-                                point = play.landPosition({0.5f, 0.5f});
-                        }
+                        framesUntil([&] { return (point = play.landPosition({0.5f, 0.5f})) != glm::vec3(0.0f); },
+                                    [&] { runner.frames(1); });
                         const glm::ivec2 cell = glm::ivec2(point.x, point.z) / SceneSupport::sceneScale;
                         Simulation::Worlds::WorldEdit raise;
                         raise.method = std::int32_t(Simulation::Worlds::EditMethod::Linear);

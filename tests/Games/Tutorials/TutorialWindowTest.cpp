@@ -11,6 +11,7 @@
 #include "Graphics/GUI/DHNoesis/Tutorials.h"
 #include "Platform/Xaml/Selector.h"
 #include "Util/Config.h"
+#include "Support/WaitUntil.h"
 
 using namespace RunnerHarness;
 using namespace HudTest;
@@ -131,10 +132,12 @@ TEST_F(TutorialOnHud, AStepsArrowLeavesWithItsStep) {
                     RUNNER_CHECK(manager.getTutorial()->getCurrent() == 1);
                     RUNNER_CHECK(anchors.shownAnchorBounds().empty());
                     // The next step shows after the pause between steps.
-                    for (int i = 0; i < 200 && notification.getData().getText() !=
-                                                   "Well done. The settlement will thrive in your care.";
-                         ++i)
-                        frames(runner, manager, 1);
+                    framesUntil(
+                        [&] {
+                            return notification.getData().getText() ==
+                                   "Well done. The settlement will thrive in your care.";
+                        },
+                        [&] { frames(runner, manager, 1); });
                     RUNNER_CHECK(notification.getData().getText() == "Well done. The settlement will thrive in your care.");
                     frames(runner, manager, 3);
                     RUNNER_CHECK(!anchorShown(anchors, "SimulationSpeed"));

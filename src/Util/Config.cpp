@@ -188,7 +188,8 @@ void Config::keepDroppedValues(const std::vector<std::string>& keys) {
     std::error_code error;
     fs::copy_file(path, kept, fs::copy_options::overwrite_existing, error);
     const std::string where =
-        error ? fmt::format("A copy of the file as it was could not be kept ({}).", Files::reasonFor(error.value()))
+        error ? fmt::format("A copy of the file as it was could not be kept ({}).",
+                            Files::copyFailureReason(kept, error.value()))
               : fmt::format("The file as it was is kept as {}.", kept.string());
     noteProblem(fmt::format("config.json holds values that are not settings ({}); they are dropped at the next save. {}",
                             names, where));

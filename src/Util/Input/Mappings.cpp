@@ -101,15 +101,16 @@ DamagedMappings keepDamagedFile(const std::filesystem::path& file, const std::st
     kept += ".damaged";
     std::error_code error;
     std::filesystem::copy_file(file, kept, std::filesystem::copy_options::overwrite_existing, error);
+    const std::string notKept = error ? Files::copyFailureReason(kept, error.value()) : "";
     std::cerr << "input mappings " << file.string() << " could not be read (" << reason << "); the default keys are used"
-              << (error ? "; no copy could be kept (" + Files::reasonFor(error.value()) + "), so the file is left as it is"
+              << (error ? "; no copy could be kept (" + notKept + "), so the file is left as it is"
                         : "; it is kept as " + kept.string())
               << std::endl;
     if (error)
         return {fmt::format("Your key bindings could not be read, so the game uses its default keys. The file "
                             "could not be copied aside ({}), so it is left as it is and key changes made now are "
                             "not saved.",
-                            Files::reasonFor(error.value())),
+                            notKept),
                 false};
     return {fmt::format("Your key bindings could not be read, so the game uses its default keys. The old file is "
                         "kept as {}.",

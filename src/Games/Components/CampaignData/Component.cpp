@@ -99,7 +99,7 @@ void Component::readProgressFile() {
         const auto kept = damagedCopyOf(progressFile);
         std::filesystem::copy_file(progressFile, kept, std::filesystem::copy_options::overwrite_existing, error);
         if (error) {
-            const std::string reason = Files::reasonFor(error.value());
+            const std::string reason = Files::copyFailureReason(kept, error.value());
             leaveProgressFile("campaign_progress_damaged_not_kept", {reason},
                               fmt::format("{}, and no copy could be kept ({})", why, reason));
             return;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -110,12 +111,16 @@ TEST(InputMappings, ADamagedFileIsToldKeptAndFilesNoReport) {
             std::filesystem::create_directories(user / "input_mappings.nbt.damaged" / "inside");
         EXPECT_EXIT(
             {
+                // Forked from this process: earlier tests' reports and settings are not this one's.
+                const auto reportedBefore = Util::reportedAssertTexts();
                 setenv("XDG_DATA_HOME", home.path().c_str(), 1);
                 bool ok = Util::Input::mappings() == Util::Input::defaultMappings();
                 const auto notices = Util::Config::instance().takeNotices();
-                ok &= notices.size() == 1 && notices[0].find("key bindings") != std::string::npos;
+                ok &= std::count_if(notices.begin(), notices.end(), [](const std::string& notice) {
+                          return notice.find("key bindings") != std::string::npos;
+                      }) == 1;
                 Util::Input::setMapping(Action::CameraReset, Combination{'q'});
-                ok &= Util::reportedAssertTexts().empty();
+                ok &= Util::reportedAssertTexts() == reportedBefore;
                 std::exit(ok ? 0 : 1);
             },
             ::testing::ExitedWithCode(0), "")

@@ -106,10 +106,12 @@ TEST_F(EmptyBinding, MoveForwardBoundToNoKeyLeavesTheCameraStill) {
                         runner.frames(1);
                     RUNNER_CHECK(play.getMode() == 1 && !settings.isVisible());
 
-                    // Five seconds of play, a fixed step a frame: the view has not moved.
+                    // Five seconds of play, a fixed step an update: the view has not moved.
                     runner.frames(10);
                     const glm::vec3 before = play.getCamera()->getEyePosition();
-                    runner.frames(5 * 60);
+                    for (int step = 0; step < 5 * 60; ++step)
+                        runner.update();
+                    runner.frames(1);
                     const glm::vec3 after = play.getCamera()->getEyePosition();
                     std::fprintf(stderr, "eye moved %f in five seconds of play\n", glm::distance(before, after));
                     RUNNER_CHECK(glm::distance(before, after) < 0.01f);

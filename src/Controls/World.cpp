@@ -64,7 +64,7 @@ bool irreversible(const WorldEdit& edit) {
 bool keysHeld(Graphics::Window& window, Util::Input::Action action) {
     const auto& mappings = Util::Input::mappings();
     const auto found = mappings.find(action);
-    return found != mappings.end() && !found->second.keys.empty() && window.getInput().isHeld(found->second);
+    return found != mappings.end() && window.getInput().isHeld(found->second);
 }
 
 } // namespace

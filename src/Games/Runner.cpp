@@ -3,6 +3,7 @@
 #include "AssetRender/Game.h"
 #include "Games/Autoplay/Player.h"
 #include "Games/Campaign.h"
+#include "Games/Components/Serialisation/Save/ExportPanel.h"
 #include "Games/Default.h"
 #include "Games/Logo.h"
 #include "Games/ModelTest.h"
@@ -27,6 +28,7 @@
 #include "Simulation/Biomes/ImagePreload.h"
 #include "Util/Assert.h"
 #include "Util/Config.h"
+#include "Util/Input/Mappings.h"
 #include "Util/Memory.h"
 #include "Util/OS.h"
 #include "Util/Performance/Timer.h"
@@ -165,8 +167,13 @@ void Runner::setup() {
         Graphics::Shaders::Manager::instance().precompileAll();
     Graphics::GUI::DHNoesis::Manager::initialise(Game::uiFolder());
     auto& config = Util::Config::instance();
+    Components::Serialisation::Save::ExportPanel::removeUnfinishedExports(config);
+    // Read now, so that a damaged bindings file is told with the settings.
+    Util::Input::mappings();
+    // The main menu tells the player about their own files; a quick start
+    // that would pass it by goes through it while there is something to tell.
     std::string first = "startup";
-    if (config.getBool("quickstart"))
+    if (config.getBool("quickstart") && !config.hasNotices())
         if (auto name = config.getString("quickstart_game"))
             first = *name;
     if (GameEntry* entry = startGame(first, nullptr))

@@ -131,6 +131,11 @@ void Config::tellPlayer(const std::string& text) {
     notices.push_back(text);
 }
 
+bool Config::hasNotices() {
+    std::lock_guard lock(problemsMutex);
+    return !notices.empty();
+}
+
 std::vector<std::string> Config::takeNotices() {
     std::lock_guard lock(problemsMutex);
     return std::exchange(notices, {});
@@ -183,7 +188,8 @@ void Config::keepDroppedValues(const std::vector<std::string>& keys) {
     std::error_code error;
     fs::copy_file(path, kept, fs::copy_options::overwrite_existing, error);
     const std::string where =
-        error ? fmt::format("A copy of the file as it was could not be kept ({}).", Files::reasonFor(error.value()))
+        error ? fmt::format("A copy of the file as it was could not be kept ({}).",
+                            Files::copyFailureReason(kept, error.value()))
               : fmt::format("The file as it was is kept as {}.", kept.string());
     noteProblem(fmt::format("config.json holds values that are not settings ({}); they are dropped at the next save. {}",
                             names, where));
@@ -193,17 +199,23 @@ void Config::keepDroppedValues(const std::vector<std::string>& keys) {
 }
 
 // A save that did not finish leaves its temporary file; the settings file
-// itself is whole (the rename never happened), so the leftover goes.
+// itself is whole (the rename never happened), so the leftover goes. Only
+// files named as our own writes name them are taken; said once.
 void Config::removeStrayTemporaries() {
+    std::string removed, kept;
     for (const auto& stray : Files::strayTemporaries(configPath())) {
         std::error_code error;
-        fs::remove_all(stray, error);
-        noteProblem(error ? fmt::format("a save of the settings did not finish and left {}, which could not be "
-                                        "removed: {}",
-                                        stray.string(), Files::reasonFor(error.value()))
-                          : fmt::format("a save of the settings did not finish and left {}; it is removed",
-                                        stray.string()));
+        fs::remove(stray, error);
+        auto& list = error ? kept : removed;
+        list += (list.empty() ? "" : ", ") + stray.filename().string() +
+                (error ? " (" + Files::reasonFor(error.value()) + ")" : "");
     }
+    if (!removed.empty())
+        noteProblem(fmt::format("saves of the settings that did not finish left temporary files; removed: {}", removed));
+    if (!kept.empty())
+        noteProblem(fmt::format("saves of the settings that did not finish left temporary files that could not be "
+                                "removed: {}",
+                                kept));
 }
 
 std::optional<std::string> Config::readConfigFile() {

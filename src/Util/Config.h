@@ -65,6 +65,11 @@ public:
     // in plain words with where the old file is kept. Handed out once: the
     // screen that shows them owns them.
     std::vector<std::string> takeNotices();
+    // Whether anything is waiting to be told, without handing it out.
+    bool hasNotices();
+    // Adds a paragraph to what the player is told about their own files
+    // (the key bindings' file tells its own).
+    void tellPlayer(const std::string& text);
 
     float frameDropTargetChance();
     void setFrameDropTargetChance(float value);
@@ -128,7 +133,6 @@ private:
     void keepDroppedValues(const std::vector<std::string>& keys);
     void removeStrayTemporaries();
     void noteProblem(const std::string& text);
-    void tellPlayer(const std::string& text);
     void save();
     void writerMain();
 

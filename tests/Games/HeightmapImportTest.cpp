@@ -116,13 +116,18 @@ TEST_F(HeightmapImport, ChosenFilesKeepTheLastGoodImageOrSayWhyNot) {
     EXPECT_EQ(data.getFilename(), ramp.string());
     EXPECT_EQ(data.getHeightmapTexture(), preview);
 
+    // Each failure said in the player's words, never the decoder's.
     struct Broken {
         const char* name;
         std::string bytes;
+        const char* key;
     };
-    const Broken broken[] = {{"text.png", "not an image at all"},
-                             {"cut.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
-                             {"missing.png", ""}};
+    const Broken broken[] = {{"text.png", "not an image at all", "import_image_not_an_image"},
+                             {"cut.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "import_image_damaged"},
+                             {"missing.png", "", "import_image_unreadable"},
+                             {"a folder.png", "", "import_image_unreadable"}};
+    std::filesystem::create_directories(home / "a folder.png");
+    const std::string side = std::to_string(Component::imageLimit().largestSide);
     for (const Broken& file : broken) {
         SCOPED_TRACE(file.name);
         const auto path = home / file.name;
@@ -131,8 +136,9 @@ TEST_F(HeightmapImport, ChosenFilesKeepTheLastGoodImageOrSayWhyNot) {
         import->imageChosen(path);
         frame();
         EXPECT_FALSE(import->getImage());
-        EXPECT_EQ(data.getFilename().rfind("could not load image: ", 0), 0u) << data.getFilename();
-        EXPECT_GT(data.getFilename().size(), std::string("could not load image: ").size());
+        const std::string expected = Graphics::GUI::DHNoesis::Localisation::instance().translate(file.key, {side, side});
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(data.getFilename(), expected);
         EXPECT_EQ(data.getHeightmapTexture()->getSize(), glm::ivec2(128, 128));
         data.getImportCommand()->Execute({});
         EXPECT_EQ(data.getErrorMessage(), translate("import_error_select_image"));
@@ -171,7 +177,9 @@ TEST_F(HeightmapImport, ImagesAreHeldToWhatTheLargestMapCanUseAndThePreviewToWha
         {"30000 x 30000 claimed by a few KiB", writeCrafted(TestSupport::lyingPng(30000, 30000, 16, 6)), {0, 0}},
     };
     auto& data = import->getData();
-    const std::string bound = fmt::format("(height maps up to {} x {} pixels)", side, side);
+    const std::string tooLarge = Graphics::GUI::DHNoesis::Localisation::instance().translate(
+        "import_image_too_large", {std::to_string(side), std::to_string(side)});
+    ASSERT_EQ(tooLarge, fmt::format("This image is too large. Height maps can be up to {} × {} pixels.", side, side));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         import->imageChosen(c.file);
@@ -182,8 +190,7 @@ TEST_F(HeightmapImport, ImagesAreHeldToWhatTheLargestMapCanUseAndThePreviewToWha
             continue;
         }
         EXPECT_FALSE(import->getImage());
-        EXPECT_EQ(data.getFilename().rfind("could not load image: ", 0), 0u) << data.getFilename();
-        EXPECT_NE(data.getFilename().find(bound), std::string::npos) << data.getFilename();
+        EXPECT_EQ(data.getFilename(), tooLarge);
     }
     // What the import reads with, in a process of its own to weigh it.
     const auto crafted = writeCrafted(TestSupport::lyingPng(30000, 30000, 16, 6));

@@ -122,7 +122,7 @@ struct MessageCase {
 };
 
 TEST(PlayerMessages, SayTheCauseInPlainWordsAndNameTheFileOnce) {
-    const std::string tooLong(245, 'a');
+    const std::string tooLong(240, 'a');
     const MessageCase cases[] = {
         {"a save on a full disk", true, saveOnFullDisk, {"could not be written", "the disk is full"}, "Vale.dhs"},
         {"a height map on a full disk", true, heightMapOnFullDisk, {"could not write", "the disk is full"},
@@ -132,7 +132,7 @@ TEST(PlayerMessages, SayTheCauseInPlainWordsAndNameTheFileOnce) {
         {"a save whose version is text", false, versionAsText, {"Expected version to be a whole number, not text"}, ""},
         {"a save name longer than the disk holds", false,
          [&](const fs::path&) { return messageOf([&] { Manager::checkSaveName(tooLong); }); },
-         {"The save name is too long", "245 bytes", "up to 244"}, ""},
+         {"The save name is too long", "240 bytes", "up to 239"}, ""},
         // Three bytes a character: 82 of them are fewer than the box's 120
         // characters, but more bytes than the disk holds.
         {"a save name of Chinese characters", false,
@@ -170,13 +170,13 @@ TEST(PlayerMessages, SayTheCauseInPlainWordsAndNameTheFileOnce) {
 // it lets through is written, one byte more would fail at the write.
 TEST(PlayerMessages, TheSaveNameLimitIsWhereTheDiskRefuses) {
     TempFolder folder;
-    const std::string longest(244, 'a');
+    const std::string longest(239, 'a');
     EXPECT_NO_THROW(Manager::checkSaveName(longest));
     EXPECT_EQ(Manager::saveNameProblem(longest), "");
     EXPECT_NO_THROW(Saves::writeTagFile(NBT::TagCompound("root"), folder / (longest + ".dhs")));
     EXPECT_TRUE(fs::exists(folder / (longest + ".dhs")));
 
-    const std::string oneMore(245, 'a');
+    const std::string oneMore(240, 'a');
     EXPECT_NE(Manager::saveNameProblem(oneMore), "");
     const std::string refused = messageOf([&] { Saves::writeTagFile(NBT::TagCompound("root"), folder / (oneMore + ".dhs")); });
     EXPECT_NE(refused.find("the name is too long for the file system"), std::string::npos) << refused;

@@ -137,6 +137,49 @@ TEST_F(SaveLoadScreens, TheSidebarSavesUnderATypedNameAndThePageCloses) {
                 ::testing::ExitedWithCode(0), "");
 }
 
+// Saving clears only what our own killed saves left: the player's backups
+// beside the saves and beside the settings stay as they were, whatever
+// their names look like.
+TEST_F(SaveLoadScreens, SavingLeavesThePlayersOwnFilesBesideItAlone) {
+    const auto saves = userFolder() / "saves";
+    const struct {
+        std::filesystem::path path;
+        bool ours;
+    } files[] = {
+        {saves / "island.dhs.backup", false},
+        {saves / "river.dhs.before", false},
+        {saves / "town.dhs.2023v2", false},
+        {saves / "town.dhs.old", false},
+        {userFolder() / "config.json.backup", false},
+        {userFolder() / "config.json.before" / "inside.json", false},
+        {saves / ".lost.dhs.tmp-a1B2c3", true},
+    };
+    // Written before the child starts (it runs this body again).
+    for (const auto& file : files) {
+        std::filesystem::create_directories(file.path.parent_path());
+        std::ofstream(file.path, std::ios::binary) << "the player's " << file.path.filename().string();
+    }
+    EXPECT_EXIT(playSaveLoad([&files](SaveLoadHarness& runner) {
+                    Manager& manager = runner.manager();
+                    auto* page = manager.savePage();
+                    runner.open(SidebarButton::SAVE);
+                    runner.typeInto(runner.element(page, "SaveFilename"), "island");
+                    runner.click(runner.centreOf(runner.element(page, "SaveButton")));
+                    runner.frames(3);
+                    RUNNER_CHECK(std::filesystem::exists(files[0].path.parent_path() / "island.dhs"));
+                    RUNNER_CHECK(manager.getScreen() == Manager::Screen::None);
+                    runner.screenshot("save_beside_backups.png");
+                    for (const auto& file : files) {
+                        const bool kept = readBytes(file.path) == "the player's " + file.path.filename().string();
+                        std::fprintf(stderr, "%s: %s\n", file.path.c_str(), kept ? "kept" : "gone");
+                        RUNNER_CHECK(kept != file.ours);
+                    }
+                }),
+                ::testing::ExitedWithCode(0), "");
+    for (const auto& file : files)
+        EXPECT_EQ(std::filesystem::exists(file.path), !file.ours) << file.path;
+}
+
 TEST_F(SaveLoadScreens, TheExportButtonsOpenTheirPanelsOnTheSavePage) {
     EXPECT_EXIT(playSaveLoad([](SaveLoadHarness& runner) {
                     using Data = Games::Components::Serialisation::Save::GUIData;

@@ -7,6 +7,7 @@
 #include "Util/Assert.h"
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <map>
 
@@ -221,6 +222,28 @@ TEST_F(SavePage, ExportFoldersAreKeptInTheConfiguration) {
         EXPECT_NE(ConfigSupport::readFile(user.configFile()).find(c.key), std::string::npos) << c.key;
         user.openSettings();
         EXPECT_EQ(c.make(*user.config)->getFolderPath(), chosen) << c.key;
+    }
+}
+
+// At start, what killed exports left goes from the exports folder and from
+// each folder a panel remembers; an earlier world moved aside comes back.
+TEST_F(SavePage, UnfinishedExportsAreClearedAtStartInEveryRememberedFolder) {
+    const auto chosen = user.home / "chosen";
+    user.config->setString(ExportPanel::minecraftFolderKey, chosen.string());
+    const auto leftIn = [](const std::filesystem::path& folder) {
+        std::filesystem::create_directories(folder / ".world.partial-Ab12Z9" / "world");
+        std::filesystem::create_directories(folder / ".world.partial-Ab12Z9" / ".replaced");
+        std::ofstream(folder / ".world.partial-Ab12Z9" / ".replaced" / "level.dat") << "old";
+        std::filesystem::create_directories(folder / "world.backup");
+    };
+    const auto exports = Util::Config::exportsPath();
+    for (const auto& folder : {exports, chosen})
+        leftIn(folder);
+    ExportPanel::removeUnfinishedExports(*user.config);
+    for (const auto& folder : {exports, chosen}) {
+        EXPECT_FALSE(std::filesystem::exists(folder / ".world.partial-Ab12Z9")) << folder;
+        EXPECT_EQ(ConfigSupport::readFile(folder / "world" / "level.dat"), "old") << folder;
+        EXPECT_TRUE(std::filesystem::exists(folder / "world.backup")) << folder;
     }
 }
 

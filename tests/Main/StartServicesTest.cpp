@@ -55,7 +55,7 @@ TEST_P(StartServices, StartReportingOnlyWhenTheSettingAllows) {
     if (*c.setting)
         settings += std::string(R"("crash_reporting_enabled": ")") + c.setting + "\",";
     std::ofstream(user / "config.json") << settings << "}";
-    std::ofstream(user / "config.json.Qq12Zz") << "{\"half";
+    std::ofstream(user / ".config.json.tmp-Qq12Zz") << "{\"half";
 
     EXPECT_EXIT(
         {
@@ -81,7 +81,7 @@ TEST_P(StartServices, StartReportingOnlyWhenTheSettingAllows) {
         ASSERT_EQ(reports.size(), 1u);
         const std::string report = readFile(reports[0]);
         EXPECT_NE(report.find("settings_error"), std::string::npos) << report;
-        EXPECT_NE(report.find("config.json.Qq12Zz"), std::string::npos) << report;
+        EXPECT_NE(report.find(".config.json.tmp-Qq12Zz"), std::string::npos) << report;
     } else {
         EXPECT_TRUE(reports.empty());
     }

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -246,7 +247,7 @@ TEST_F(ConfigTest, AFailingSaveIsSaidOnceUntilASaveWorksAgain) {
 // The settings file is whole (the rename never happened); the leftover of a
 // save that did not finish is said once and removed, not found at every start.
 TEST_F(ConfigTest, AStrayTemporaryFileIsSaidAndRemoved) {
-    for (const char* stray : {"config.json.x7Yz01", "config.json.tmp"}) {
+    for (const char* stray : {".config.json.tmp-x7Yz01", ".config.json.tmp-000000"}) {
         SCOPED_TRACE(stray);
         writeConfig(R"({"language": "en"})");
         writeFile(userFolder() / stray, "{\"half");
@@ -261,6 +262,43 @@ TEST_F(ConfigTest, AStrayTemporaryFileIsSaidAndRemoved) {
         auto again = open();
         EXPECT_TRUE(again->loadProblems().empty());
     }
+}
+
+// The player's own files beside the settings stay, however much their names
+// look like a temporary's; ours all go, said in one line.
+TEST_F(ConfigTest, OnlyOurOwnTemporariesAreRemovedAtStart) {
+    const struct {
+        const char* name;
+        bool removed;
+    } files[] = {
+        {".config.json.tmp-x7Yz01", true},
+        {".config.json.tmp-AAAAAA", true},
+        {"config.json.backup", false},
+        {"config.json.x7Yz01", false},
+        {"config.json.tmp", false},
+        {"config.json.old", false},
+        {".config.json.tmp-x7Yz0", false},
+        {".config.json.tmp-x7Yz01.json", false},
+        {".other.json.tmp-x7Yz01", false},
+    };
+    writeConfig(R"({"language": "en"})");
+    for (const auto& file : files)
+        writeFile(userFolder() / file.name, "{\"half");
+    fs::create_directories(userFolder() / "config.json.before");
+    writeFile(userFolder() / "config.json.before" / "inside.json", "{}");
+    fs::create_directories(userFolder() / ".config.json.tmp-Folder");
+    testing::internal::CaptureStderr();
+    auto config = open();
+    const std::string said = testing::internal::GetCapturedStderr();
+    for (const auto& file : files)
+        EXPECT_EQ(fs::exists(userFolder() / file.name), !file.removed) << file.name;
+    EXPECT_TRUE(fs::exists(userFolder() / "config.json.before" / "inside.json"));
+    EXPECT_TRUE(fs::is_directory(userFolder() / ".config.json.tmp-Folder"));
+    EXPECT_EQ(config->loadProblems().size(), 1u);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find(".config.json.tmp-x7Yz01"), std::string::npos) << said;
+    EXPECT_NE(said.find(".config.json.tmp-AAAAAA"), std::string::npos) << said;
+    EXPECT_EQ(said.find("backup"), std::string::npos) << said;
 }
 
 TEST_F(ConfigTest, NumbersThatAreNotFiniteReadAsTheirDefault) {

@@ -31,15 +31,15 @@ Manager::Manager(fs::path modelFolder, fs::path cacheFolder)
       modelFolder(std::move(modelFolder)),
       cacheFolder(std::move(cacheFolder)) {}
 
-Manager::Choice Manager::choose(const std::string& name) const {
+Manager::Choice Manager::choose(const std::string& name, bool withCache) const {
     if (!name.empty() && name.find('.') != std::string::npos) {
         const fs::path cached = cacheFolder / name;
-        if (fs::exists(cached))
+        if (withCache && fs::exists(cached))
             return {cached, false, true};
         return {modelFolder / name, false, false};
     }
     const fs::path cachedDhm = cacheFolder / (name + ".dhm");
-    const bool inCache = fs::exists(cachedDhm);
+    const bool inCache = withCache && fs::exists(cachedDhm);
     const fs::path dhm = inCache ? cachedDhm : modelFolder / (name + ".dhm");
     const fs::path gltf = modelFolder / (name + ".gltf");
     bool useGltf = !inCache && !fs::exists(dhm);
@@ -70,12 +70,16 @@ ModelData& Manager::loadChoice(const std::string& name, Choice& choice) {
     } catch (const std::exception& error) {
         if (!choice.fromCache)
             throw;
-        // A torn or outdated converted file: the source is still there to import again.
-        std::cerr << "Model cache file " << choice.path << " could not be read: " << error.what() << std::endl;
-        DH_ASSERT(false, "cached model could not be read");
-        fs::remove(choice.path);
+        // A torn or outdated converted file is no fault of the game's: the
+        // source is still there to import again, and the cache is made anew
+        // from it. Whatever is in the cache's place does not stop that.
+        std::error_code ignored;
+        fs::remove(choice.path, ignored);
+        std::cerr << "the model cache file " << choice.path.string() << " is damaged (" << error.what()
+                  << "); the model is read from " << modelFolder.string() << " again and the cache made anew"
+                  << std::endl;
     }
-    choice = choose(name);
+    choice = choose(name, false);
     if (!fs::exists(choice.path))
         choice = {modelFolder / fallbackModel, choice.import, false};
     return loadFile(choice.path);

@@ -46,7 +46,8 @@ private:
         bool import = false;     // a glTF file (or the fallback) whose ".dhm" is to be kept
         bool fromCache = false;  // a ".dhm" of the cache folder
     };
-    Choice choose(const std::string& name) const;
+    // Without the cache: the model's own files only.
+    Choice choose(const std::string& name, bool withCache = true) const;
     ModelData& loadChoice(const std::string& name, Choice& choice);
     void keep(const std::string& name, const ModelData& model);
 

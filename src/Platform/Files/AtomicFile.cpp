@@ -15,7 +15,13 @@ namespace Files {
 
 namespace {
 
-constexpr const char* suffixPattern = "XXXXXX";
+// Our temporaries are hidden and carry a mark no player's file is likely to
+// have: ".<name>.tmp-" and the six letters or digits mkstemp picks. Only
+// names of exactly this shape are ever taken for ours and removed.
+constexpr const char* temporaryMark = ".tmp-";
+constexpr const char* uniquePattern = "XXXXXX";
+
+std::string temporaryPrefix(const std::string& base) { return "." + base + temporaryMark; }
 
 // Which step met a full disk tells the player nothing; the full disk does.
 std::string systemError(const char* what, int code) {
@@ -34,23 +40,32 @@ void syncFolder(const std::filesystem::path& folder) {
 }
 
 bool isTemporaryName(const std::string& name, const std::string& base) {
-    if (name.size() != base.size() + 1 + std::strlen(suffixPattern) || name.compare(0, base.size() + 1, base + ".") != 0)
+    const std::string prefix = temporaryPrefix(base);
+    if (base.empty() || name.size() != prefix.size() + std::strlen(uniquePattern) || name.compare(0, prefix.size(), prefix) != 0)
         return false;
-    for (size_t i = base.size() + 1; i < name.size(); ++i)
+    for (size_t i = prefix.size(); i < name.size(); ++i)
         if (!std::isalnum(static_cast<unsigned char>(name[i])))
             return false;
     return true;
 }
 
+// A folder, a link or anything but a plain file is never one of ours, whatever
+// its name.
+bool isPlainFile(const std::filesystem::directory_entry& entry) {
+    std::error_code error;
+    return entry.symlink_status(error).type() == std::filesystem::file_type::regular;
+}
+
 } // namespace
 
-std::size_t longestTargetName() { return NAME_MAX - 1 - std::strlen(suffixPattern); }
+std::size_t longestTargetName() { return NAME_MAX - temporaryPrefix("").size() - std::strlen(uniquePattern); }
 
 WriteError::WriteError(const std::filesystem::path& target, const std::string& reason)
     : std::runtime_error("could not write " + target.string() + ": " + reason), path(target), why(reason) {}
 
 AtomicFile::AtomicFile(std::filesystem::path target) : target(std::move(target)) {
-    std::string pattern = this->target.string() + "." + suffixPattern;
+    std::string pattern =
+        (this->target.parent_path() / (temporaryPrefix(this->target.filename().string()) + uniquePattern)).string();
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         throw WriteError(this->target, systemError("could not create a temporary file", errno));
@@ -134,7 +149,7 @@ std::vector<std::filesystem::path> strayTemporaries(const std::filesystem::path&
     for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
          entry.increment(error)) {
         const std::string name = entry->path().filename().string();
-        if (name == base + ".tmp" || isTemporaryName(name, base))
+        if (isTemporaryName(name, base) && isPlainFile(*entry))
             found.push_back(entry->path());
     }
     return found;
@@ -147,14 +162,15 @@ std::vector<std::filesystem::path> strayTemporariesOfKind(const std::filesystem:
     for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
          entry.increment(error)) {
         const std::string name = entry->path().filename().string();
-        // "<stem><extension>.XXXXXX": the base is everything before the last dot.
-        const auto dot = name.rfind('.');
-        if (dot == std::string::npos)
+        // ".<stem><extension>.tmp-XXXXXX": the base lies between the leading
+        // dot and the mark.
+        const auto mark = name.rfind(temporaryMark);
+        if (mark == std::string::npos || mark < 1)
             continue;
-        const std::string base = name.substr(0, dot);
-        if (base.size() > extension.size() && base.compare(base.size() - extension.size(), extension.size(),
-                                                           extension) == 0 &&
-            isTemporaryName(name, base))
+        const std::string base = name.substr(1, mark - 1);
+        if (base.size() > extension.size() &&
+            base.compare(base.size() - extension.size(), extension.size(), extension) == 0 &&
+            isTemporaryName(name, base) && isPlainFile(*entry))
             found.push_back(entry->path());
     }
     return found;

@@ -23,7 +23,7 @@ private:
 };
 
 // A new content for a file, written to a temporary file of its own beside the
-// target ("<name>.XXXXXX", unique per writer) and renamed over the target by
+// target (".<name>.tmp-XXXXXX", hidden, unique per writer) and renamed over the target by
 // commit() after it is flushed and synced. A reader, or a crash at any moment,
 // sees the old file or the new one, never a mix. Dropped without commit, the
 // temporary file is removed.
@@ -53,20 +53,21 @@ private:
 };
 
 // The most bytes a target's file name (extension included) may have: its
-// temporary sibling's name is longer by ".XXXXXX" and must fit the file
+// temporary sibling's name is longer by "." and ".tmp-XXXXXX" and must fit the file
 // system's limit too, or the write fails only when it begins.
 std::size_t longestTargetName();
 
 // The whole of the bytes as the target's new content (AtomicFile in one call).
 void writeAtomically(const std::filesystem::path& target, std::string_view bytes);
 
-// Temporary files and folders of the target that a write left behind (the
-// process ended between making one and renaming it), including the fixed
-// "<name>.tmp" older versions used.
+// Temporary files of the target that a write left behind (the process ended
+// between making one and renaming it): plain files named exactly as
+// AtomicFile names them, nothing else.
 std::vector<std::filesystem::path> strayTemporaries(const std::filesystem::path& target);
 
 // The temporary files a write of any file with this extension (".dhs") left in
-// the folder, whatever the file's name.
+// the folder, whatever the file's name; again plain files of our exact
+// pattern only.
 std::vector<std::filesystem::path> strayTemporariesOfKind(const std::filesystem::path& folder,
                                                           const std::string& extension);
 

@@ -20,4 +20,14 @@ std::string reasonFor(int code) {
     return std::strerror(code);
 }
 
+std::string copyFailureReason(const std::filesystem::path& copy, int code) {
+    std::error_code ignored;
+    const auto type = std::filesystem::symlink_status(copy, ignored).type();
+    if (type == std::filesystem::file_type::directory)
+        return "a folder named " + copy.filename().string() + " is in its place";
+    if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::regular)
+        return "something that is not a file, " + copy.filename().string() + ", is in its place";
+    return reasonFor(code);
+}
+
 } // namespace Files

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace Files {
@@ -9,6 +10,11 @@ namespace Files {
 // it (creating, writing, syncing or renaming), since that is what the player
 // can act on.
 std::string reasonFor(int code);
+
+// Why a copy could not be made at the path: a folder or other non-file in
+// its place is said as such (the system only says "Invalid argument"),
+// anything else as reasonFor says it.
+std::string copyFailureReason(const std::filesystem::path& copy, int code);
 
 // Whether the code means there is no room left to write.
 bool isDiskFull(int code);

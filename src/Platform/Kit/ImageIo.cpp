@@ -59,7 +59,8 @@ void checkDimensions(uint32_t width, uint32_t height) {
     if (width == 0 || height == 0 || width > largestSide || height > largestSide ||
         uint64_t(width) * height > mostPixels)
         throw ImageIoException("image size " + std::to_string(width) + " x " + std::to_string(height) +
-                               " is out of range");
+                               " is out of range",
+                               width == 0 || height == 0 ? ImageProblem::Damaged : ImageProblem::TooLarge);
 }
 
 // ---- PNG reading ----
@@ -173,7 +174,24 @@ bool decodePngInto(PngSource& source, const ImageReadLimit& limit, Decoded& out,
     return true;
 }
 
+// The size the header claims, refused before the decoder sees it: its own
+// refusal would not say that the image is too large.
+void checkPngHeader(const uint8_t* data, size_t size, const ImageReadLimit& limit) {
+    constexpr size_t headerEnd = 8 + 4 + 4 + 8;
+    if (size < headerEnd || std::memcmp(data + 12, "IHDR", 4) != 0)
+        return;
+    const auto bigEndian = [data](size_t at) {
+        return uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16 | uint32_t(data[at + 2]) << 8 | data[at + 3];
+    };
+    const uint32_t width = bigEndian(16), height = bigEndian(20);
+    if (width > 0 && height > 0 && !withinLimit(width, height, limit))
+        throw ImageIoException("image size " + std::to_string(width) + " x " + std::to_string(height) +
+                                   " is out of range",
+                               ImageProblem::TooLarge);
+}
+
 Decoded decodePng(const uint8_t* data, size_t size, const ImageReadLimit& limit) {
+    checkPngHeader(data, size, limit);
     PngSource source{data, size, 0};
     Decoded out;
     std::vector<png_bytep> rows;
@@ -190,6 +208,7 @@ struct JpegError {
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX] = "";
     int systemCode = 0;
+    bool tooLarge = false;
 };
 
 void jpegFail(j_common_ptr info) {
@@ -227,6 +246,7 @@ bool decodeJpegInto(const uint8_t* data, size_t size, const ImageReadLimit& limi
     if (info.image_width == 0 || info.image_height == 0 || !withinLimit(info.image_width, info.image_height, limit)) {
         std::snprintf(error.message, sizeof error.message, "image size %u x %u out of range", info.image_width,
                       info.image_height);
+        error.tooLarge = info.image_width > 0 && info.image_height > 0;
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -256,7 +276,8 @@ Decoded decodeJpeg(const uint8_t* data, size_t size, const ImageReadLimit& limit
     Decoded out;
     JpegError error;
     if (!decodeJpegInto(data, size, limit, out, error))
-        throw ImageIoException(std::string("broken JPEG: ") + error.message);
+        throw ImageIoException(std::string("broken JPEG: ") + error.message,
+                               error.tooLarge ? ImageProblem::TooLarge : ImageProblem::Damaged);
     return out;
 }
 
@@ -267,7 +288,7 @@ Decoded decode(const uint8_t* data, size_t size, const ImageReadLimit& use) {
         return decodePng(data, size, limit);
     if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
         return decodeJpeg(data, size, limit);
-    throw ImageIoException("not a PNG or JPEG image");
+    throw ImageIoException("not a PNG or JPEG image", ImageProblem::NotAnImage);
 }
 
 template <typename T>
@@ -293,13 +314,14 @@ std::vector<uint8_t> readFile(const std::filesystem::path& path) {
     std::error_code failure;
     const uintmax_t size = std::filesystem::file_size(path, failure);
     if (failure)
-        throw ImageIoException("could not open image " + path.string() + ": " + failure.message());
+        throw ImageIoException("could not open image " + path.string() + ": " + failure.message(),
+                               ImageProblem::Unreadable);
     if (size > largestFile)
-        throw ImageIoException("image file " + path.string() + " is too large");
+        throw ImageIoException("image file " + path.string() + " is too large", ImageProblem::TooLarge);
     std::ifstream file(path, std::ios::binary);
     std::vector<uint8_t> bytes(size);
     if (!file || !file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size)))
-        throw ImageIoException("could not read image " + path.string());
+        throw ImageIoException("could not read image " + path.string(), ImageProblem::Unreadable);
     return bytes;
 }
 
@@ -309,7 +331,7 @@ SurfaceT<T> load(const std::filesystem::path& path, const ImageReadLimit& limit)
     try {
         return toSurface<T>(decode(bytes.data(), bytes.size(), limit));
     } catch (const ImageIoException& failure) {
-        throw ImageIoException(path.string() + ": " + failure.what());
+        throw ImageIoException(path.string() + ": " + failure.what(), failure.problem());
     }
 }
 

@@ -11,11 +11,21 @@
 
 namespace Kit {
 
+// Why an image could not be read, for words a player understands: the file
+// could not be opened, it is no image of a kind read here, its data is
+// damaged, or it is larger than the use takes.
+enum class ImageProblem { Unreadable, NotAnImage, Damaged, TooLarge };
+
 // An image could not be read or written: unknown format, broken or
 // oversized data, or a file error. The text names the file where there is one.
 class ImageIoException : public std::runtime_error {
 public:
-    explicit ImageIoException(const std::string& what) : std::runtime_error(what) {}
+    explicit ImageIoException(const std::string& what, ImageProblem problem = ImageProblem::Damaged)
+        : std::runtime_error(what), why(problem) {}
+    ImageProblem problem() const { return why; }
+
+private:
+    ImageProblem why;
 };
 
 // Reading: PNG (8 and 16 bit, any colour type) and JPEG, told apart by their

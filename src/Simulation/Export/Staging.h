@@ -13,11 +13,19 @@ namespace Simulation::Export {
 // as a whole, so two exports under one name never mix.
 class Staging {
 public:
-    // Makes the target's parent folders and the hidden folder beside it.
+    // Makes the target's parent folders and the hidden folder beside it,
+    // after clearing what unfinished exports left in that folder.
     explicit Staging(std::filesystem::path target);
     // Removes the hidden folder and whatever was written into it, unless
     // the export was moved into place.
     ~Staging();
+
+    // The hidden folders that exports killed before they finished left in
+    // the folder (exactly ".<name>.partial-XXXXXX", no export of this
+    // process's still going on) are removed, said once on standard error. An
+    // earlier export found moved aside while nothing is under its name is
+    // put back first.
+    static void removeUnfinished(const std::filesystem::path& folder);
     Staging(const Staging&) = delete;
     Staging& operator=(const Staging&) = delete;
 
@@ -29,6 +37,10 @@ public:
     // Moves the written export into the target's place, replacing whatever
     // was there as a whole; true when something was replaced.
     bool commit();
+
+    // Where commit keeps the earlier export between moving it aside and
+    // moving the new one in.
+    std::filesystem::path earlierPath() const;
 
     // The path a staged path will have once the export is in place: the
     // one the player knows, for messages.

@@ -19,8 +19,10 @@ Manager::~Manager() {
     keyUpConnection.disconnect();
 }
 
+// An action bound to no key is never held: "every key of none" would hold it
+// for good, and a camera bound so would move by itself every frame.
 bool Manager::isHeld(const Combination& combination) const {
-    return std::all_of(combination.keys.begin(), combination.keys.end(),
+    return !combination.keys.empty() && std::all_of(combination.keys.begin(), combination.keys.end(),
                        [this](int code) { return held.count(code) > 0; });
 }
 

@@ -28,6 +28,7 @@ public:
     // Called by the window every frame; nothing to do yet.
     virtual void update() {}
 
+    // Every key of the combination is down; an empty combination never is.
     bool isHeld(const Combination& combination) const;
     bool isHeld(const Combination& first, const Combination& second) const;
     void clearHeld() { held.clear(); }

@@ -1,13 +1,16 @@
 #include "Util/Input/Mappings.h"
 
-#include "Util/Exception.h"
+#include "Platform/Files/Reason.h"
 #include "Util/Config.h"
+#include "Util/Exception.h"
 #include "Util/Serialisation/NBT/Cast.h"
 #include "Util/Serialisation/NBT/Lists.h"
 #include "Util/Serialisation/NBT/Parser.h"
 #include "Util/Serialisation/NBT/Tags.h"
 
 #include "Platform/Kit/KeyCodes.h"
+
+#include <fmt/format.h>
 
 #include <iostream>
 
@@ -88,7 +91,36 @@ const MappingTable& defaultMappings() {
 
 std::filesystem::path mappingsFile() { return Util::Config::userDataPath() / "input_mappings.nbt"; }
 
-MappingTable loadMappings(const std::filesystem::path& file) {
+namespace {
+
+// The player's bindings are in the damaged file; a copy is kept beside it
+// before the first change of a binding writes the file anew, the newest
+// damaged copy replacing an older one.
+DamagedMappings keepDamagedFile(const std::filesystem::path& file, const std::string& reason) {
+    auto kept = file;
+    kept += ".damaged";
+    std::error_code error;
+    std::filesystem::copy_file(file, kept, std::filesystem::copy_options::overwrite_existing, error);
+    const std::string notKept = error ? Files::copyFailureReason(kept, error.value()) : "";
+    std::cerr << "input mappings " << file.string() << " could not be read (" << reason << "); the default keys are used"
+              << (error ? "; no copy could be kept (" + notKept + "), so the file is left as it is"
+                        : "; it is kept as " + kept.string())
+              << std::endl;
+    if (error)
+        return {fmt::format("Your key bindings could not be read, so the game uses its default keys. The file "
+                            "could not be copied aside ({}), so it is left as it is and key changes made now are "
+                            "not saved.",
+                            notKept),
+                false};
+    return {fmt::format("Your key bindings could not be read, so the game uses its default keys. The old file is "
+                        "kept as {}.",
+                        kept.string()),
+            true};
+}
+
+} // namespace
+
+MappingTable loadMappings(const std::filesystem::path& file, std::optional<DamagedMappings>* damage) {
     MappingTable table;
     std::error_code missing;
     if (std::filesystem::exists(file, missing)) {
@@ -100,9 +132,11 @@ MappingTable loadMappings(const std::filesystem::path& file) {
             readEntries(NBT::cast<NBT::TagList>(*list), table);
         } catch (const std::exception& error) {
             // A damaged file of the player's is no fault of the game's: no
-            // report is filed. It stays on disk until the player saves new
-            // bindings; the log says why the default keys are in use.
-            std::cerr << "input mappings could not be read, using the default keys: " << error.what() << std::endl;
+            // report is filed; the player is told where the copy is.
+            table.clear();
+            auto kept = keepDamagedFile(file, error.what());
+            if (damage)
+                *damage = std::move(kept);
         }
     }
     for (const auto& [action, combination] : defaultMappings())
@@ -123,16 +157,38 @@ void saveMappings(const MappingTable& table, const std::filesystem::path& file) 
     NBT::TagCompound("root", std::move(rootChildren)).saveFile(file);
 }
 
+namespace {
+
+// Set when a damaged file could not be copied aside: it stays as it is.
+bool damagedFileStays = false;
+
+} // namespace
+
 MappingTable& mappings() {
-    static MappingTable table = loadMappings(mappingsFile());
+    static MappingTable table = [] {
+        std::optional<DamagedMappings> damage;
+        MappingTable loaded = loadMappings(mappingsFile(), &damage);
+        if (damage) {
+            damagedFileStays = !damage->copyKept;
+            Util::Config::instance().tellPlayer(damage->notice);
+        }
+        return loaded;
+    }();
     return table;
 }
 
 void setMapping(Action action, const Combination& combination) {
     mappings()[action] = combination;
-    saveMappings();
+    // The player was told at start that this session's changes stay unsaved.
+    if (!damagedFileStays)
+        saveMappings();
 }
 
-void saveMappings() { saveMappings(mappings(), mappingsFile()); }
+void saveMappings() {
+    auto& table = mappings();
+    if (damagedFileStays)
+        throw FileNotLoadable(mappingsFile(), "the damaged file is left as it is, as no copy of it could be kept");
+    saveMappings(table, mappingsFile());
+}
 
 } // namespace Util::Input

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <string>
 
 namespace Util::Input {
 
@@ -55,16 +57,27 @@ using MappingTable = std::map<Action, Combination>;
 const MappingTable& defaultMappings();
 
 // The process-wide table: loaded from input_mappings.nbt on first use and
-// completed from the defaults.
+// completed from the defaults. A damaged file is told on the main menu.
 MappingTable& mappings();
 
-// Sets one binding and saves the whole table.
+// Sets one binding and saves the whole table, unless a damaged file that
+// could not be copied aside stays as it is (the player was told so).
 void setMapping(Action action, const Combination& combination);
-// Writes the table to input_mappings.nbt; FileNotLoadable when it cannot.
+// Writes the table to input_mappings.nbt; FileNotLoadable when it cannot,
+// or when a damaged file that could not be copied aside must stay.
 void saveMappings();
 
-// The file's reading and writing, apart from the process-wide table.
-MappingTable loadMappings(const std::filesystem::path& file);
+// A bindings file that could not be read: what the player is told, and
+// whether its copy beside it (".damaged") could be made.
+struct DamagedMappings {
+    std::string notice;
+    bool copyKept = false;
+};
+
+// The file's reading and writing, apart from the process-wide table. A
+// damaged file is copied beside itself as "<file>.damaged" before anything
+// can write over it, and said in damage when given.
+MappingTable loadMappings(const std::filesystem::path& file, std::optional<DamagedMappings>* damage = nullptr);
 void saveMappings(const MappingTable& table, const std::filesystem::path& file);
 std::filesystem::path mappingsFile();
 

@@ -1,5 +1,6 @@
 // The campaign's scenarios, the player's progress in "campaign.sav" and the
 // sidebar buttons a scenario may use.
+#include "../SandboxSupport.h"
 #include "CampaignFiles.h"
 #include "Games/Components/CampaignData/Component.h"
 #include "Games/Components/GameUI/SidebarButton.h"
@@ -11,6 +12,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace CampaignFiles;
 using Games::Components::CampaignData::ButtonStates;
@@ -257,15 +259,93 @@ TEST(CampaignData, ADamagedProgressFileStartsAfreshAndIsKeptBesideTheNewOne) {
         EXPECT_EQ(readBytes(campaign.progress()), damaged) << name << ": reading leaves the file alone";
         // Kept aside at once, not at the first save, and the player is told where.
         EXPECT_EQ(readBytes(campaign.folder / "campaign.sav.damaged"), damaged) << name;
-        const std::string notice = keeper.takeNotice();
-        EXPECT_NE(notice.find("starts afresh"), std::string::npos) << notice;
-        EXPECT_NE(notice.find("kept as " + (campaign.folder / "campaign.sav.damaged").string()), std::string::npos)
-            << notice;
-        EXPECT_EQ(keeper.takeNotice(), "") << name << ": handed out once";
+        const auto notice = keeper.takeNotice();
+        EXPECT_EQ(notice.key, "campaign_progress_damaged") << name;
+        EXPECT_EQ(notice.values, std::vector<std::string>{(campaign.folder / "campaign.sav.damaged").string()}) << name;
+        EXPECT_EQ(keeper.takeNotice().key, "") << name << ": handed out once";
         keeper.markCompleted(keeper.getScenarios()[0]);
         keeper.waitForSave();
         EXPECT_EQ(readBytes(campaign.folder / "campaign.sav.damaged"), damaged) << name;
         EXPECT_EQ(Games::Components::CampaignData::readProgress(campaign.progress()), keeper.getProgress()) << name;
+    }
+}
+
+// What cannot be copied aside is left as it is and never written over; each
+// case is told with its own words.
+TEST(CampaignData, AProgressFileThatCannotBeKeptIsLeftAsItIsAndSaid) {
+    const struct {
+        const char* name;
+        std::function<void(const Campaign&)> make;
+        const char* key;
+    } cases[] = {
+        {"a folder in the file's place",
+         [](const Campaign& campaign) { std::filesystem::create_directories(campaign.progress() / "inside"); },
+         "campaign_progress_not_a_file"},
+        {"a damaged file with a folder where its copy goes",
+         [](const Campaign& campaign) {
+             writeBytes(campaign.progress(), "damaged");
+             std::filesystem::create_directories(campaign.folder / "campaign.sav.damaged" / "inside");
+         },
+         "campaign_progress_damaged_not_kept"},
+    };
+    for (const auto& c : cases) {
+        Campaign campaign;
+        campaign.add(scenario("valley", 1));
+        c.make(campaign);
+        const bool wasFile = std::filesystem::is_regular_file(campaign.progress());
+        const std::string before = wasFile ? readBytes(campaign.progress()) : "";
+        Keeper keeper(campaign.scenarios(), campaign.progress());
+        EXPECT_EQ(keeper.getProgress(), Progress::fresh()) << c.name;
+        EXPECT_EQ(keeper.takeNotice().key, c.key) << c.name;
+        keeper.markCompleted(keeper.getScenarios()[0]);
+        keeper.waitForSave();
+        EXPECT_EQ(std::filesystem::is_regular_file(campaign.progress()), wasFile) << c.name;
+        if (wasFile)
+            EXPECT_EQ(readBytes(campaign.progress()), before) << c.name;
+        else
+            EXPECT_TRUE(std::filesystem::exists(campaign.progress() / "inside")) << c.name;
+    }
+}
+
+// The campaign page's words for each way the progress is lost: plain, the
+// file named where it helps, never the reader's own words.
+TEST(CampaignData, TheProgressNoticeSaysWhyInPlainWords) {
+    SandboxSupport::loadEnglish();
+    const struct {
+        const char* name;
+        std::function<void(const Campaign&)> make;
+        std::vector<std::string> said;
+    } cases[] = {
+        {"a folder in the file's place",
+         [](const Campaign& campaign) { std::filesystem::create_directories(campaign.progress()); },
+         {"is a folder", "campaign.sav", "starts afresh", "not saved"}},
+        {"a button name that is no number",
+         [](const Campaign& campaign) {
+             std::vector<NBT::TagPtr> children;
+             auto config = Games::Components::CampaignData::writeSidebarConfig({{3, true}});
+             NBT::cast<NBT::TagCompound>(*config->children[0]).children[0]->name = "farm";
+             children.push_back(std::move(config));
+             writeProgressWith(campaign.progress(), std::move(children));
+         },
+         {"the file is damaged", "starts afresh", "kept as", "campaign.sav.damaged"}},
+        {"a damaged file with no room for its copy",
+         [](const Campaign& campaign) {
+             writeBytes(campaign.progress(), "damaged");
+             std::filesystem::create_directories(campaign.folder / "campaign.sav.damaged" / "inside");
+         },
+         {"the file is damaged", "no copy of it could be kept", "not saved"}},
+    };
+    for (const auto& c : cases) {
+        Campaign campaign;
+        c.make(campaign);
+        Keeper keeper(campaign.scenarios(), campaign.progress());
+        const auto notice = keeper.takeNotice();
+        const std::string text =
+            Graphics::GUI::DHNoesis::Localisation::instance().translate(notice.key, notice.values);
+        for (const auto& part : c.said)
+            EXPECT_NE(text.find(part), std::string::npos) << c.name << ": " << text;
+        for (const char* machine : {"stoi", "Invalid argument", "not a plain file", "{}"})
+            EXPECT_EQ(text.find(machine), std::string::npos) << c.name << ": " << text;
     }
 }
 

@@ -81,4 +81,26 @@ TEST_F(FileNotices, ADamagedSettingsFileAndCampaignFileAreToldWhereTheyMatter) {
                 ::testing::ExitedWithCode(0), "");
 }
 
+// A damaged key bindings file is kept beside and told with the settings;
+// a quick start that would pass the main menu by goes through it while there
+// is something to tell.
+TEST_F(FileNotices, ADamagedBindingsFileIsToldOnTheMenuEvenOnAQuickStart) {
+    std::filesystem::create_directories(userFolder());
+    writeBytes(userFolder() / "config.json", R"({"quickstart": "true", "quickstart_game": "sandbox"})");
+    writeBytes(userFolder() / "input_mappings.nbt", "not bindings");
+    EXPECT_EXIT(playNotices([this](NoticeHarness& runner) {
+                    runner.settle();
+                    RUNNER_CHECK(dynamic_cast<Games::Startup*>(runner.getGames().front().game.get()) != nullptr);
+                    const auto kept = userFolder() / "input_mappings.nbt.damaged";
+                    RUNNER_CHECK(readBytes(kept) == "not bindings");
+                    auto* menu = runner.menu().getPage().page;
+                    auto* notice = menu ? menu->getData().getFileNotice() : nullptr;
+                    RUNNER_CHECK(notice && contains(notice->getText(), "key bindings could not be read"));
+                    RUNNER_CHECK(notice && contains(notice->getText(), "kept as " + kept.string()));
+                    RUNNER_CHECK(noticeShown(menu));
+                    runner.screenshot("file_notice_bindings.png");
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "Graphics/Textures/TexturesTestSupport.h"
 
 #include "Platform/Kit/Assets.h"
+#include "Util/Assert.h"
 #include "Util/Exception.h"
 
 #include <cereal/details/helpers.hpp>
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <map>
 
 namespace {
@@ -132,16 +134,32 @@ TEST_F(ModelManagerTest, NamesThatLeaveTheFolderCountAsMissing) {
     EXPECT_FALSE(fs::exists(folder / "assets" / "outside.dhm"));
 }
 
-TEST_F(ModelManagerTest, ATornCacheFileIsReportedRemovedAndImportedAgain) {
+// A damaged converted file is the cache's own business: no report is filed,
+// the model comes from its source and the cache is made anew.
+TEST_F(ModelManagerTest, ADamagedCacheFileIsRebuiltWithoutAReport) {
     fresh().getModel("rock");
     const auto good = fs::file_size(cache / "rock.dhm");
-    fs::resize_file(cache / "rock.dhm", 60);
-    fs::last_write_time(cache / "rock.dhm", fs::last_write_time(models / "rock.gltf") + std::chrono::seconds(5));
-
-    Manager manager = fresh();
-    EXPECT_EQ(manager.getModel("rock").mesh->getNumVertices(), walkerVertices);
-    EXPECT_TRUE(assertReported("cached model could not be read"));
-    EXPECT_EQ(fs::file_size(cache / "rock.dhm"), good);
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> damage;
+    } damages[] = {
+        {"cut short", [](const fs::path& file) { fs::resize_file(file, 60); }},
+        {"emptied", [](const fs::path& file) { fs::resize_file(file, 0); }},
+        {"other bytes", [](const fs::path& file) { std::ofstream(file, std::ios::binary) << "not a model at all"; }},
+    };
+    for (const auto& c : damages) {
+        c.damage(cache / "rock.dhm");
+        fs::last_write_time(cache / "rock.dhm", fs::last_write_time(models / "rock.gltf") + std::chrono::seconds(5));
+        const auto reportedBefore = Util::reportedAssertTexts();
+        testing::internal::CaptureStderr();
+        Manager manager = fresh();
+        EXPECT_EQ(manager.getModel("rock").mesh->getNumVertices(), walkerVertices) << c.name;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Util::reportedAssertTexts(), reportedBefore) << c.name;
+        EXPECT_NE(said.find("model cache file"), std::string::npos) << said;
+        EXPECT_NE(said.find("made anew"), std::string::npos) << said;
+        EXPECT_EQ(fs::file_size(cache / "rock.dhm"), good) << c.name;
+    }
 }
 
 TEST_F(ModelManagerTest, ACacheThatCannotBeWrittenCostsOnlyTheCache) {

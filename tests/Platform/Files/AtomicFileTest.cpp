@@ -82,17 +82,58 @@ TEST(AtomicFile, FailuresNameTheFileAndTheReason) {
     EXPECT_EQ(entriesIn(folder.path()), 1u);
 }
 
+TEST(AtomicFile, TheTemporaryIsHiddenAndOfOurOwnPattern) {
+    TempFolder folder;
+    Files::AtomicFile file(folder / "config.json");
+    const std::string name = file.temporaryPath().filename().string();
+    ASSERT_EQ(name.size(), std::string(".config.json.tmp-XXXXXX").size()) << name;
+    EXPECT_EQ(name.substr(0, 17), ".config.json.tmp-") << name;
+    EXPECT_EQ(Files::strayTemporaries(folder / "config.json"), std::vector<fs::path>{file.temporaryPath()});
+}
+
+// Only plain files of exactly the pattern our writes make are ours; the
+// player's backups, other suffixes, folders and links are not.
 TEST(AtomicFile, StrayTemporariesAreFoundAndNothingElse) {
     TempFolder folder;
     const auto target = folder / "config.json";
-    for (const char* name : {"config.json", "config.json.damaged", "config.json.Ab12Z9", "config.json.tmp",
-                             "other.json.Ab12Z9", "config.json.ab1", "config.json.a-b_cd"})
-        writeFile(folder / name, "x");
-    fs::create_directories(folder / "config.json.QQQQQQ");
+    const struct {
+        const char* name;
+        bool ours;
+    } files[] = {
+        {".config.json.tmp-Ab12Z9", true},
+        {".config.json.tmp-000000", true},
+        {"config.json", false},
+        {"config.json.damaged", false},
+        {"config.json.backup", false},
+        {"config.json.before", false},
+        {"config.json.Ab12Z9", false},
+        {"config.json.tmp", false},
+        {"config.json.tmp-Ab12Z9", false},
+        {".config.json.tmp-Ab12Z", false},
+        {".config.json.tmp-Ab12Z9x", false},
+        {".config.json.tmp-Ab_2Z9", false},
+        {".other.json.tmp-Ab12Z9", false},
+        {"..config.json.tmp-Ab12Z9", false},
+    };
+    std::vector<fs::path> expected;
+    for (const auto& file : files) {
+        writeFile(folder / file.name, "x");
+        if (file.ours)
+            expected.push_back(folder / file.name);
+    }
+    fs::create_directories(folder / ".config.json.tmp-QQQQQQ" / "inside");
+    fs::create_symlink(folder / "config.json", folder / ".config.json.tmp-Link01");
     auto found = Files::strayTemporaries(target);
     std::sort(found.begin(), found.end());
-    EXPECT_EQ(found, (std::vector<fs::path>{folder / "config.json.Ab12Z9", folder / "config.json.QQQQQQ",
-                                            folder / "config.json.tmp"}));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
+
+    // The same for every save of a kind in the folder, whatever its name.
+    for (const char* name : {".island.dhs.tmp-a1B2c3", "island.dhs.backup", "town.dhs.2023v2", "town.dhs.old",
+                             ".dhs.tmp-a1B2c3", "..dhs.tmp-a1B2c3", ".island.dhsx.tmp-a1B2c3"})
+        writeFile(folder / name, "x");
+    fs::create_directories(folder / ".lake.dhs.tmp-Folder");
+    EXPECT_EQ(Files::strayTemporariesOfKind(folder.path(), ".dhs"), std::vector<fs::path>{folder / ".island.dhs.tmp-a1B2c3"});
 }
 
 } // namespace

@@ -83,7 +83,7 @@ TEST(HostileImage, CraftedFilesAreRefusedBeforeTheyCostMemory) {
 
     const std::vector<HostileImage> cases = {
         {"PNG claiming 16384 x 16384 at 16 bits", lyingPng(16384, 16384, 16, 6), as16,
-         "error: broken PNG: image size out of range"},
+         "error: image size 16384 x 16384 is out of range"},
         {"PNG claiming 8192 x 8192 at 16 bits from 4 KiB of zeros", lyingPng(8192, 8192, 16, 6), as16,
          "error: broken PNG: image data too short for the stated size"},
         {"PNG cut inside its image data", cut(seed("rgb8.png"), 100), as8, "error: broken PNG"},
@@ -103,14 +103,15 @@ TEST(HostileImage, CraftedFilesAreRefusedBeforeTheyCostMemory) {
         {"progressive JPEG", seed("progressive.jpg"), as8, "24x16"},
         {"208-byte JPEG of 11032 x 4096 read for a use of 800 a side", crafted("arithmetic-11032x4096.jpg"),
          asThumbnail, "error: broken JPEG: image size 11032 x 4096 out of range"},
-        {"PNG of 801 x 2 read for a use of 800 a side", lyingPng(801, 2, 8, 2), asThumbnail, "error: broken PNG"},
+        {"PNG of 801 x 2 read for a use of 800 a side", lyingPng(801, 2, 8, 2), asThumbnail,
+         "error: image size 801 x 2 is out of range"},
         {"PNG of 801 x 800 read for a use of 800 x 800 pixels, 1000 a side", lyingPng(801, 800, 8, 2),
          [](const Bytes& bytes) {
              return described(bytes, [](const uint8_t* data, size_t size) {
                  return Kit::decodeImage8u(data, size, Kit::ImageReadLimit{1000, 800 * 800});
              });
          },
-         "error: broken PNG: image size out of range"},
+         "error: image size 801 x 800 is out of range"},
         {"JPEG within a use's limit", seed("baseline.jpg"), asThumbnail, "24x16"},
     };
     for (const auto& image : cases) {

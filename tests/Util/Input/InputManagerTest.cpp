@@ -58,7 +58,33 @@ TEST_F(InputManagerTest, ATakenPressLeavesHeldButItsModifierStays) {
     EXPECT_EQ(seen[1], (Combination{119, 306}));
     EXPECT_FALSE(manager.isHeld({'w'}));
     EXPECT_TRUE(manager.isHeld({Key::LCTRL}));
-    EXPECT_TRUE(manager.isHeld({})); // the empty combination is always held
+}
+
+// An action bound to no key is never held, with or without keys down, alone
+// or as one of two bindings.
+TEST_F(InputManagerTest, AnEmptyBindingIsNeverHeld) {
+    const struct {
+        std::vector<int> down;
+        Combination first, second;
+        bool held;
+    } cases[] = {
+        {{}, {}, {}, false},
+        {{'w'}, {}, {}, false},
+        {{'w', Key::LCTRL}, {}, {}, false},
+        {{'w'}, {}, {'w'}, true},
+        {{'w'}, {'w'}, {}, true},
+        {{}, {}, {'w'}, false},
+    };
+    for (const auto& c : cases) {
+        manager.clearHeld();
+        for (int code : c.down)
+            press(code);
+        EXPECT_EQ(manager.isHeld(c.first, c.second), c.held) << c.down.size() << " keys down";
+        if (c.second.keys.empty())
+            EXPECT_EQ(manager.isHeld(c.first), c.held);
+        for (int code : c.down)
+            release(code);
+    }
 }
 
 TEST_F(InputManagerTest, RightShiftCombinesLikeLeftShift) {

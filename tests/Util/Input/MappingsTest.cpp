@@ -1,14 +1,19 @@
 #include "Util/Input/Mappings.h"
 
+#include "Support/Reports.h"
 #include "Support/TempFolder.h"
+#include "Util/Assert.h"
+#include "Util/Config.h"
 #include "Util/Exception.h"
 #include "Util/Serialisation/NBT/Lists.h"
 #include "Util/Serialisation/NBT/Tags.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -56,19 +61,77 @@ TEST(InputMappings, FileEntriesOverrideDefaultsAndTheFirstOfAnActionWins) {
             EXPECT_EQ(table.at(action), combination);
 }
 
-TEST(InputMappings, DamagedFilesFallBackToTheDefaultsAndStayOnDisk) {
+const std::string garbage("\x0a\x00\x04roo", 6);
+
+std::string bytesOf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(InputMappings, DamagedFilesFallBackToTheDefaultsAndAreCopiedBeside) {
     const std::vector<std::pair<const char*, std::function<void(const std::filesystem::path&)>>> damages{
         {"no mappings child", [](const auto& file) { NBT::TagCompound("root").saveFile(file); }},
         {"root not a compound", [](const auto& file) { NBT::TagInt("root", 3).saveFile(file); }},
-        {"garbage bytes", [](const auto& file) { std::ofstream(file, std::ios::binary) << "\x0a\x00\x04roo"; }},
+        {"garbage bytes", [](const auto& file) { std::ofstream(file, std::ios::binary) << garbage; }},
     };
     for (const auto& [name, damage] : damages) {
         TempFolder folder;
         const auto file = folder / "input_mappings.nbt";
         damage(file);
-        const auto before = std::filesystem::file_size(file);
-        EXPECT_EQ(Util::Input::loadMappings(file), Util::Input::defaultMappings()) << name;
-        EXPECT_EQ(std::filesystem::file_size(file), before) << name;
+        const auto before = bytesOf(file);
+        std::optional<Util::Input::DamagedMappings> told;
+        EXPECT_EQ(Util::Input::loadMappings(file, &told), Util::Input::defaultMappings()) << name;
+        EXPECT_EQ(bytesOf(file), before) << name;
+        EXPECT_EQ(bytesOf(folder / "input_mappings.nbt.damaged"), before) << name;
+        ASSERT_TRUE(told) << name;
+        EXPECT_TRUE(told->copyKept) << name;
+        EXPECT_NE(told->notice.find("input_mappings.nbt.damaged"), std::string::npos) << told->notice;
+    }
+    // A file read whole is no damage.
+    TempFolder folder;
+    Util::Input::saveMappings(Util::Input::defaultMappings(), folder / "input_mappings.nbt");
+    std::optional<Util::Input::DamagedMappings> told;
+    Util::Input::loadMappings(folder / "input_mappings.nbt", &told);
+    EXPECT_FALSE(told);
+    EXPECT_FALSE(std::filesystem::exists(folder / "input_mappings.nbt.damaged"));
+}
+
+// The game's own path: a damaged file is told on the main menu, files no
+// crash report, and the first change of a binding leaves the copy as it was.
+// When no copy can be made, the file itself is never written over.
+TEST(InputMappings, ADamagedFileIsToldKeptAndFilesNoReport) {
+    for (const bool copyPossible : {true, false}) {
+        TempFolder home;
+        const auto user = home / "Durnholt 2";
+        std::filesystem::create_directories(user);
+        const auto file = user / "input_mappings.nbt";
+        std::ofstream(file, std::ios::binary) << garbage;
+        // A folder in the copy's place: it cannot be made.
+        if (!copyPossible)
+            std::filesystem::create_directories(user / "input_mappings.nbt.damaged" / "inside");
+        EXPECT_EXIT(
+            {
+                // Forked from this process: earlier tests' reports and settings are not this one's.
+                const auto reportedBefore = Util::reportedAssertTexts();
+                setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+                bool ok = Util::Input::mappings() == Util::Input::defaultMappings();
+                const auto notices = Util::Config::instance().takeNotices();
+                ok &= std::count_if(notices.begin(), notices.end(), [](const std::string& notice) {
+                          return notice.find("key bindings") != std::string::npos;
+                      }) == 1;
+                Util::Input::setMapping(Action::CameraReset, Combination{'q'});
+                ok &= Util::reportedAssertTexts() == reportedBefore;
+                std::exit(ok ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << (copyPossible ? "copy kept" : "no copy");
+        if (copyPossible) {
+            EXPECT_EQ(bytesOf(user / "input_mappings.nbt.damaged"), garbage);
+            EXPECT_EQ(Util::Input::loadMappings(file).at(Action::CameraReset), Combination{'q'});
+        } else {
+            EXPECT_EQ(bytesOf(file), garbage);
+        }
+        EXPECT_TRUE(readReports(user / "reports").empty());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Games/Components/CampaignData/Component.h"
 #include "Games/Components/GameUI/ViewFunctions.h"
+#include "Graphics/GUI/DHNoesis/Localisation.h"
 #include "Graphics/GUI/DHNoesis/ViewInterface.h"
 #include "Util/Assert.h"
 
@@ -16,11 +17,17 @@ CampaignData::Component& campaignOf(Util::ObjectRegistry& registry) {
     auto* registered = registry.find<CampaignData::Component>();
     return registered ? *registered : CampaignData::Component::instance();
 }
+
+std::string progressNotice(CampaignData::Component& campaign) {
+    const auto notice = campaign.takeNotice();
+    return notice.key.empty() ? std::string()
+                              : Graphics::GUI::DHNoesis::Localisation::instance().translate(notice.key, notice.values);
+}
 } // namespace
 
 GUIView::GUIView()
     : registry(*Graphics::GUI::DHNoesis::currentRegistry),
-      data(Xaml::MakePtr<GUIData>(campaignOf(registry).getScenarios(), campaignOf(registry).takeNotice())) {
+      data(Xaml::MakePtr<GUIData>(campaignOf(registry).getScenarios(), progressNotice(campaignOf(registry)))) {
     GameUI::consumeMouseEvents(this);
     AddHandler(InitializedEvent, [this](Xaml::BaseObject* sender, const Xaml::RoutedEventArgs&) {
         if (sender != this)

@@ -10,6 +10,8 @@
 #include "Util/FailureReason.h"
 
 #include <fmt/format.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <iostream>
@@ -70,31 +72,52 @@ void Component::scan(const std::filesystem::path& folder) {
         scenarios.push_back(std::move(scenario));
 }
 
-// The player starts afresh, but the damaged file is copied aside at once:
-// the first save of the fresh progress replaces it.
+// The player starts afresh, but a damaged file is copied aside at once: the
+// first save of the fresh progress replaces it. What cannot be copied (a
+// folder in the file's place, a file that cannot be opened, no room for the
+// copy) is left as it is and never written over.
 void Component::readProgressFile() {
     std::error_code error;
-    if (!std::filesystem::exists(progressFile, error))
+    const auto type = std::filesystem::status(progressFile, error).type();
+    if (type == std::filesystem::file_type::not_found)
         return;
+    if (type != std::filesystem::file_type::regular) {
+        leaveProgressFile("campaign_progress_not_a_file", {progressFile.string()}, "it is not a plain file");
+        return;
+    }
+    if (const int file = ::open(progressFile.c_str(), O_RDONLY | O_CLOEXEC); file >= 0) {
+        ::close(file);
+    } else {
+        const std::string reason = Files::reasonFor(errno);
+        leaveProgressFile("campaign_progress_unreadable", {progressFile.string(), reason}, reason);
+        return;
+    }
     try {
         progress = readProgress(progressFile);
     } catch (const std::exception& failure) {
-        const std::string reason = Util::reasonOf(failure);
+        const std::string why = fmt::format("its contents are damaged ({})", Util::reasonOf(failure));
         const auto kept = damagedCopyOf(progressFile);
         std::filesystem::copy_file(progressFile, kept, std::filesystem::copy_options::overwrite_existing, error);
-        const std::string where =
-            error ? fmt::format("A copy of it could not be kept ({}), and it is replaced when you next finish a "
-                                "mission.",
-                                Files::reasonFor(error.value()))
-                  : fmt::format("The old file is kept as {}.", kept.string());
-        const std::string text = fmt::format("the campaign progress {} could not be read ({}); the campaign starts "
-                                             "afresh. {}",
-                                             progressFile.string(), reason, where);
+        if (error) {
+            const std::string reason = Files::copyFailureReason(kept, error.value());
+            leaveProgressFile("campaign_progress_damaged_not_kept", {reason},
+                              fmt::format("{}, and no copy could be kept ({})", why, reason));
+            return;
+        }
+        const std::string text = fmt::format("the campaign progress {} could not be read: {}; the campaign starts "
+                                             "afresh and the old file is kept as {}",
+                                             progressFile.string(), why, kept.string());
         std::cerr << text << std::endl;
         Util::reportError(text);
-        notice = fmt::format("Your campaign progress could not be read ({}), so the campaign starts afresh. {}",
-                             reason, where);
+        notice = {"campaign_progress_damaged", {kept.string()}};
     }
+}
+
+void Component::leaveProgressFile(const std::string& key, std::vector<std::string> values, const std::string& why) {
+    progressFileStays = true;
+    std::cerr << "the campaign progress " << progressFile.string() << " could not be read: " << why
+              << "; the campaign starts afresh and the file is left as it is, unsaved this session" << std::endl;
+    notice = {key, std::move(values)};
 }
 
 void Component::updateStates() {
@@ -144,6 +167,8 @@ std::shared_ptr<GameData> Component::loadScenario(const std::filesystem::path& f
 // Each save waits for the one before it, so the file always ends with the
 // latest progress and two writes never meet.
 void Component::triggerSave() {
+    if (progressFileStays)
+        return;
     auto before = pendingSave;
     pendingSave = std::async(std::launch::async, [copy = progress, file = progressFile, before]() {
                       if (before.valid())

@@ -46,9 +46,14 @@ public:
     std::shared_ptr<GameData> loadScenario(const std::filesystem::path& file) const;
 
     // What the player is told on the campaign page about their progress file
-    // (it could not be read; where the old one is kept); empty when all is
-    // well. Handed out once: the page that shows it owns it.
-    std::string takeNotice() { return std::exchange(notice, {}); }
+    // (it could not be read; where the old one is kept): the dictionary's
+    // key and the values of its slots; no key when all is well. Handed out
+    // once: the page that shows it owns it.
+    struct Notice {
+        std::string key;
+        std::vector<std::string> values;
+    };
+    Notice takeNotice() { return std::exchange(notice, {}); }
 
     // Blocks until the latest background save has ended.
     void waitForSave() const;
@@ -56,13 +61,17 @@ public:
 private:
     void scan(const std::filesystem::path& folder);
     void readProgressFile();
+    // The progress could not be read and the file stays as it is: nothing
+    // is written over it this session.
+    void leaveProgressFile(const std::string& key, std::vector<std::string> values, const std::string& why);
     void updateStates();
     void triggerSave();
 
     std::vector<Scenario> scenarios;
     Progress progress;
     std::filesystem::path progressFile;
-    std::string notice;
+    Notice notice;
+    bool progressFileStays = false;
     std::shared_future<void> pendingSave;
 };
 

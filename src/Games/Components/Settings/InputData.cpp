@@ -60,6 +60,21 @@ const std::vector<SectionRows>& sectionTable() {
 
 constexpr int returnKey = 13;
 
+// What a player cannot play without: the camera's moves (on the ground and in
+// flight) and pausing. These are never left bound to no key.
+bool needsAKey(Action action) {
+    static const std::set<Action> needed = [] {
+        std::set<Action> actions{Action::PauseToggle1, Action::PauseToggle2};
+        for (const SectionRows& rows : sectionTable())
+            if (std::string(rows.nameKey) == "input_mapping_section_camera" ||
+                std::string(rows.nameKey) == "input_mapping_section_flying_camera")
+                for (const ActionRow& row : rows.actions)
+                    actions.insert(row.action);
+        return actions;
+    }();
+    return needed.contains(action);
+}
+
 } // namespace
 
 InputData::InputData(Util::ObjectRegistry& registry, Explain explain)
@@ -103,6 +118,7 @@ void InputData::inputMappingStarted(Action action, InputMapping& mapping) {
     restart = true;
     recorded.clear();
     overlay->setKeys({});
+    overlay->setKeyNeeded(false);
     pendingMapping = Xaml::Ptr<InputMapping>(&mapping);
 }
 
@@ -121,6 +137,7 @@ bool InputData::onRecordingKeyDown(const Util::Input::Combination& combination) 
     }
     recorded.insert(combination.keys.begin(), combination.keys.end());
     overlay->setKeys(Util::Input::Combination(recorded));
+    overlay->setKeyNeeded(false);
     return true;
 }
 
@@ -136,6 +153,12 @@ void InputData::dropConnections() {
 }
 
 bool InputData::finishRecording(Action action) {
+    // The recording stays open and says why: bound to nothing, the action
+    // could not be done at all.
+    if (recorded.empty() && needsAKey(action)) {
+        overlay->setKeyNeeded(true);
+        return true;
+    }
     overlay->setVisible(false);
     dropConnections();
     try {
@@ -153,6 +176,7 @@ bool InputData::finishRecording(Action action) {
 
 void InputData::cancelRecording() {
     overlay->setVisible(false);
+    overlay->setKeyNeeded(false);
     dropConnections();
     pendingMapping.Reset();
 }

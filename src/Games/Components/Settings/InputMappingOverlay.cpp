@@ -9,6 +9,7 @@ InputMappingOverlay::InputMappingOverlay()
         "InputMappingOverlay", [](Xaml::TypeClassBuilder<InputMappingOverlay>& type) {
             type.AddProperty("visible", &InputMappingOverlay::isVisible);
             type.AddProperty("keys", &InputMappingOverlay::getKeys);
+            type.AddProperty("key_needed", &InputMappingOverlay::isKeyNeeded);
             type.AddProperty("ok_command", &InputMappingOverlay::getOkCommand);
             type.AddProperty("cancel_command", &InputMappingOverlay::getCancelCommand);
         });
@@ -27,6 +28,13 @@ void InputMappingOverlay::setVisible(bool value) {
         return;
     visible = value;
     OnPropertyChanged("visible");
+}
+
+void InputMappingOverlay::setKeyNeeded(bool value) {
+    if (value == keyNeeded)
+        return;
+    keyNeeded = value;
+    OnPropertyChanged("key_needed");
 }
 
 void InputMappingOverlay::setKeys(const Util::Input::Combination& combination) {

@@ -56,6 +56,20 @@ std::string Localisation::translate(std::string_view key) {
     return {};
 }
 
+std::string Localisation::translate(std::string_view key, const std::vector<std::string>& values) {
+    std::string text = translate(key);
+    // Filled by hand: a dictionary's stray brace must not fail the message.
+    size_t from = 0;
+    for (const auto& value : values) {
+        const auto slot = text.find("{}", from);
+        if (slot == std::string::npos)
+            break;
+        text.replace(slot, 2, value);
+        from = slot + value.size();
+    }
+    return text;
+}
+
 void Localisation::registerUpdater(uint64_t id, std::weak_ptr<LocalisationUpdater> updater) {
     registry.emplace(id, std::move(updater));
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Graphics::GUI::DHNoesis {
 
@@ -32,6 +33,9 @@ public:
     // Empty text when neither language has the key (reported), or when no
     // language is loaded at all.
     std::string translate(std::string_view key);
+    // The text with its "{}" slots filled by the values in order; slots
+    // beyond the values stay as they are.
+    std::string translate(std::string_view key, const std::vector<std::string>& values);
     // An id already present keeps its entry.
     void registerUpdater(uint64_t id, std::weak_ptr<LocalisationUpdater> updater);
     void unregisterUpdater(uint64_t id);

@@ -6,6 +6,7 @@
 #include "Util/Serialisation/NBT/Cast.h"
 #include "Util/Serialisation/NBT/Parser.h"
 
+#include <iostream>
 #include <string_view>
 
 namespace Simulation::Worlds::Serialisation {
@@ -52,13 +53,19 @@ namespace {
 // A save killed between making its temporary file and renaming it leaves the
 // temporary behind; the next save in the folder clears them away. Saves are
 // written one at a time (the save manager's lock, on the main thread), so no
-// temporary found here belongs to a write still going on.
+// temporary found here belongs to a write still going on. Only files named as
+// our own writes name them are taken, and the log says once which went.
 void removeStrayTemporaries(const std::filesystem::path& path) {
     const auto folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+    std::string removed;
     for (const auto& stray : Files::strayTemporariesOfKind(folder, path.extension().string())) {
         std::error_code failed;
-        std::filesystem::remove(stray, failed);
+        if (std::filesystem::remove(stray, failed))
+            removed += (removed.empty() ? "" : ", ") + stray.filename().string();
     }
+    if (!removed.empty())
+        std::cerr << "saves that did not finish left temporary files in " << folder.string() << "; removed: "
+                  << removed << std::endl;
 }
 
 } // namespace

@@ -395,19 +395,33 @@ namespace {
 
 // A save killed between making its temporary file and renaming it leaves the
 // temporary behind; the next save in the folder clears every such leftover
-// of a save, and nothing else.
-TEST(SaveFileTest, TheNextSaveRemovesTemporariesLeftByKilledSaves) {
+// of a save, and nothing of the player's, however much its name looks alike.
+TEST(SaveFileTest, TheNextSaveRemovesTemporariesLeftByKilledSavesAndNothingElse) {
     TempFolder folder;
     const struct {
         const char* name;
         bool removed;
     } files[] = {
-        {"river.dhs.a1B2c3", true},
-        {"other world.dhs.ZZ99yy", true},
+        {".river.dhs.tmp-a1B2c3", true},
+        {".other world.dhs.tmp-ZZ99yy", true},
+        {"island.dhs.backup", false},
+        {"river.dhs.before", false},
+        {"town.dhs.2023v2", false},
+        {"town.dhs.old", false},
+        {"river.dhs.a1B2c3", false},
+        {".river.dhs.tmp-a1B2c", false},
+        {".river.dhs.tmp-a1B2c3d", false},
+        {".river.dhs.tmp-a1B-c3", false},
+        {"river.dhs.tmp-a1B2c3", false},
+        {".notes.txt.tmp-a1B2c3", false},
+        {"..dhs.tmp-a1B2c3", false},
         {"river.dhs.tmp2", false},
-        {"notes.txt.a1B2c3", false},
         {"river.dhs.bak", false},
     };
+    // A folder or a link of our pattern is the player's too.
+    fs::create_directories(folder / ".lake.dhs.tmp-Folder" / "inside");
+    putBytes(folder / "kept.dhs", {1});
+    fs::create_symlink(folder / "kept.dhs", folder / ".kept.dhs.tmp-Link01");
     for (const auto& file : files)
         putBytes(folder / file.name, {1, 2, 3});
     auto save = SaveFile::setData(sampleRecord({2, 2}));
@@ -415,6 +429,8 @@ TEST(SaveFileTest, TheNextSaveRemovesTemporariesLeftByKilledSaves) {
     save.write();
     for (const auto& file : files)
         EXPECT_EQ(fs::exists(folder / file.name), !file.removed) << file.name;
+    EXPECT_TRUE(fs::exists(folder / ".lake.dhs.tmp-Folder" / "inside"));
+    EXPECT_TRUE(fs::is_symlink(folder / ".kept.dhs.tmp-Link01"));
     EXPECT_EQ(load(save.path).world.name, "Valley of Ash");
 }
 

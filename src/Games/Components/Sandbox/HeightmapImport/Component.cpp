@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iostream>
 
 namespace Games::Components::Sandbox::HeightmapImport {
 
@@ -44,6 +45,17 @@ Kit::gl::TextureFormat targetFormat(GLint internalFormat) {
 }
 
 std::string translate(const char* key) { return Graphics::GUI::DHNoesis::Localisation::instance().translate(key); }
+
+// Each way an image can fail to load, with the dictionary's words for it.
+constexpr struct {
+    Kit::ImageProblem problem;
+    const char* key;
+} imageProblemKeys[] = {
+    {Kit::ImageProblem::Unreadable, "import_image_unreadable"},
+    {Kit::ImageProblem::NotAnImage, "import_image_not_an_image"},
+    {Kit::ImageProblem::Damaged, "import_image_damaged"},
+    {Kit::ImageProblem::TooLarge, "import_image_too_large"},
+};
 
 Kit::gl::Texture2dRef noImage() {
     return Graphics::Textures::Manager::instance().loadTexture("no_image.png", Kit::gl::TextureFormat(), true);
@@ -89,11 +101,22 @@ void Component::imageChosen(const std::optional<std::filesystem::path>& path) {
         previewDirty = true;
     } catch (const std::exception& error) {
         image.reset();
-        const auto side = imageLimit().largestSide;
-        data->setFilename(
-            fmt::format("could not load image: {} (height maps up to {} x {} pixels)", error.what(), side, side));
+        // The decoder's own words stay in the log; the player reads why in
+        // plain words.
+        std::cerr << "height map " << path->string() << " could not be loaded: " << error.what() << std::endl;
+        data->setFilename(imageProblemText(error));
         data->setHeightmap(noImage());
     }
+}
+
+std::string Component::imageProblemText(const std::exception& error) {
+    const auto* image = dynamic_cast<const Kit::ImageIoException*>(&error);
+    const char* key = "import_image_damaged";
+    for (const auto& entry : imageProblemKeys)
+        if (image && entry.problem == image->problem())
+            key = entry.key;
+    const std::string side = std::to_string(imageLimit().largestSide);
+    return Graphics::GUI::DHNoesis::Localisation::instance().translate(key, {side, side});
 }
 
 void Component::settingChanged(const float&) {

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <string>
 
 namespace Simulation::Worlds {
 class World;
@@ -53,6 +55,8 @@ public:
     // in proportion, never larger than the image.
     static constexpr int previewSide = 800;
     static glm::ivec2 previewSize(glm::ivec2 image);
+    // Why an image could not be loaded, in the player's words.
+    static std::string imageProblemText(const std::exception& error);
 
     Data& getData() { return *data; }
     const Kit::gl::Texture2dRef& getImage() const { return image; }

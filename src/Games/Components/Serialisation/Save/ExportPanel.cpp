@@ -1,6 +1,9 @@
 #include "Games/Components/Serialisation/Save/ExportPanel.h"
 
 #include "Games/Components/Serialisation/Save/Announce.h"
+#include "Simulation/Export/Staging.h"
+
+#include <set>
 
 namespace Games::Components::Serialisation::Save {
 
@@ -36,6 +39,15 @@ ExportPanel::ExportPanel(Util::Config& config, std::string folderKey, std::strin
     config.setDefault(this->folderKey, Util::Config::exportsPath().string());
     if (auto stored = config.getString(this->folderKey))
         folderPath = *stored;
+}
+
+void ExportPanel::removeUnfinishedExports(Util::Config& config) {
+    std::set<std::filesystem::path> folders{Util::Config::exportsPath()};
+    for (const char* key : {minecraftFolderKey, imageFolderKey, heightmapFolderKey})
+        if (auto folder = config.getString(key); folder && !folder->empty())
+            folders.insert(std::filesystem::u8path(*folder));
+    for (const auto& folder : folders)
+        Simulation::Export::Staging::removeUnfinished(folder);
 }
 
 void ExportPanel::setFilename(const std::string& value) {

@@ -48,6 +48,15 @@ public:
     // The registered base of the panels' types.
     static const Xaml::TypeClass& baseType();
 
+    // The configuration keys of the panels' folders.
+    static constexpr const char* minecraftFolderKey = "minecraft_save_folder";
+    static constexpr const char* imageFolderKey = "image_save_folder";
+    static constexpr const char* heightmapFolderKey = "heightmap_save_folder";
+    // What exports killed before they finished left in the exports folder
+    // and in each folder a panel remembers: earlier exports put back, the
+    // hidden folders removed. Once at start.
+    static void removeUnfinishedExports(Util::Config& config);
+
     Util::Signal<bool> changeRequested;
     Util::Signal<bool> cancelRequested;
     Util::Signal<bool> exportRequested;

@@ -11,7 +11,7 @@ constexpr float largest = 999999;
 } // namespace
 
 HeightmapData::HeightmapData(Util::Config& config)
-    : ExportPanel(config, "heightmap_save_folder", "heightmap.png", FolderComparison::Text) {
+    : ExportPanel(config, heightmapFolderKey, "heightmap.png", FolderComparison::Text) {
     Xaml::Reflection::RegisterType<HeightmapData>(
         "HeightmapData",
         [](Xaml::TypeClassBuilder<HeightmapData>& builder) {

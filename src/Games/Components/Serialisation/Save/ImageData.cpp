@@ -3,7 +3,7 @@
 namespace Games::Components::Serialisation::Save {
 
 ImageData::ImageData(Util::Config& config)
-    : ExportPanel(config, "image_save_folder", "image export", FolderComparison::Path) {
+    : ExportPanel(config, imageFolderKey, "image export", FolderComparison::Path) {
     Xaml::Reflection::RegisterType<ImageData>(
         "ImageExportData",
         [](Xaml::TypeClassBuilder<ImageData>& builder) {

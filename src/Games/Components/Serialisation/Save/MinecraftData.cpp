@@ -9,7 +9,7 @@
 namespace Games::Components::Serialisation::Save {
 
 MinecraftData::MinecraftData(Util::Config& config, const std::filesystem::path& themesFolder)
-    : ExportPanel(config, "minecraft_save_folder", "durnholt 2 export", FolderComparison::Path),
+    : ExportPanel(config, minecraftFolderKey, "durnholt 2 export", FolderComparison::Path),
       themes(Xaml::MakePtr<Themes>()) {
     Xaml::Reflection::RegisterType<MinecraftData>(
         "MinecraftData",

@@ -137,6 +137,38 @@ TEST_F(SaveLoadScreens, TheSidebarSavesUnderATypedNameAndThePageCloses) {
                 ::testing::ExitedWithCode(0), "");
 }
 
+// The sidebar's hover box belongs to the button under the pointer: once a
+// page has opened from the button and closed again, the box is gone from
+// wherever the pointer went, rather than following it over the land.
+TEST_F(SaveLoadScreens, TheSidebarsHoverBoxIsGoneAfterThePageItOpened) {
+    EXPECT_EXIT(playSaveLoad([](SaveLoadHarness& runner) {
+                    auto* box = runner.view().FindName<Xaml::Grid>("HoverGrid");
+                    RUNNER_CHECK(box != nullptr);
+                    if (!box)
+                        return;
+                    const auto shown = [&] { return box->GetVisibility() == Xaml::Visibility::Visible; };
+                    RUNNER_CHECK(runner.clickSidebarItem(SidebarButton::IO));
+                    const glm::ivec2 save = runner.centreOfSidebarItem(SidebarButton::SAVE);
+                    runner.moveMouse(save);
+                    runner.frames(4, 0.1);
+                    RUNNER_CHECK(shown());
+                    runner.click(save);
+                    runner.frames(3);
+                    Manager& manager = runner.manager();
+                    RUNNER_CHECK(manager.getScreen() == Manager::Screen::Save);
+                    runner.click(runner.centreOf(runner.element(manager.savePage(), "SaveCancelButton")));
+                    runner.frames(3);
+                    RUNNER_CHECK(manager.getScreen() == Manager::Screen::None);
+                    for (const glm::ivec2 at : {glm::ivec2{700, 420}, glm::ivec2{760, 460}}) {
+                        runner.moveMouse(at);
+                        runner.frames(4, 0.1);
+                    }
+                    runner.screenshot("save_page_closed_hover.png");
+                    RUNNER_CHECK(!shown());
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(SaveLoadScreens, TheExportButtonsOpenTheirPanelsOnTheSavePage) {
     EXPECT_EXIT(playSaveLoad([](SaveLoadHarness& runner) {
                     using Data = Games::Components::Serialisation::Save::GUIData;

@@ -487,18 +487,26 @@ Games::Components::LeaveQuestion::Component* leaveQuestionShown(CampaignPlay& ru
     return question && question->isVisible() ? question : nullptr;
 }
 
-// The scenario panel's exit, and the question it asks (or none: the game left).
-Games::Components::LeaveQuestion::Component* exitAndAsk(CampaignPlay& runner) {
+// The scenario panel's exit asks before leaving, with a Save answer or
+// without one, as the picture shows; the player cancels and stays.
+void exitAsksThenStays(CampaignPlay& runner, bool saveOffered, const std::string& shot) {
+    RUNNER_CHECK(runner.play()->getUnsavedEdits().any());
     RUNNER_CHECK(runner.clickShown(runner.hudElement("ScenarioExitButton")));
     runner.until([&] { return runner.campaign() != nullptr || leaveQuestionShown(runner) != nullptr; }, 20);
     // The question's page is laid out once it has faded in.
     runner.frames(10);
-    return leaveQuestionShown(runner);
-}
-
-Xaml::FrameworkElement* questionButton(Games::Components::LeaveQuestion::Component& question, const char* name) {
-    auto* page = question.getPage().page;
-    return page ? page->FindName<Xaml::FrameworkElement>(name) : nullptr;
+    auto* question = leaveQuestionShown(runner);
+    RUNNER_CHECK(question != nullptr);
+    if (!question)
+        return;
+    runner.screenshot(shot);
+    auto* page = question->getPage().page;
+    auto* save = page ? page->FindName<Xaml::FrameworkElement>("LeaveSaveButton") : nullptr;
+    RUNNER_CHECK(question->isSaveOffered() == saveOffered);
+    RUNNER_CHECK(save && save->GetIsVisible() == saveOffered);
+    RUNNER_CHECK(runner.clickShown(page ? page->FindName<Xaml::FrameworkElement>("LeaveCancelButton") : nullptr));
+    runner.frames(10);
+    RUNNER_CHECK(runner.play() != nullptr);
 }
 
 // The first of the lesson's steps that use the brush: the camera's steps
@@ -1006,16 +1014,7 @@ TEST_F(CampaignPlayTest, AtTheFirstMissionsOpeningTheSignsPanelKeepsOffTheBarsAn
                     RUNNER_CHECK(runner.clickItem(B::EDIT));
                     runner.hold(Kit::MouseEvent::LEFT, Kit::LEFT_DOWN, land, 30);
                     runner.frames(2);
-                    RUNNER_CHECK(runner.play()->getUnsavedEdits().any());
-                    auto* question = exitAndAsk(runner);
-                    RUNNER_CHECK(question != nullptr);
-                    if (!question)
-                        return;
-                    runner.screenshot("campaign_play_leave_unsaveable.png");
-                    RUNNER_CHECK(!question->isSaveOffered());
-                    auto* save = questionButton(*question, "LeaveSaveButton");
-                    RUNNER_CHECK(save && !save->GetIsVisible());
-                    RUNNER_CHECK(runner.clickShown(questionButton(*question, "LeaveCancelButton")));
+                    exitAsksThenStays(runner, false, "campaign_play_leave_unsaveable.png");
                 }),
                 ::testing::ExitedWithCode(0), "");
 }
@@ -1090,19 +1089,7 @@ TEST_F(CampaignPlayTest, AFarmRemovedAfterASaveMakesTheExitAskAndItsPanelKeepsOf
                         RUNNER_CHECK(settle.getState() == SettleComponent::ShowingDetails);
                         RUNNER_CHECK(runner.clickShown(runner.shownOverlayElement("RemoveButton")));
                         RUNNER_CHECK(runner.until([&] { return farmCount(settle) == 0; }));
-                        RUNNER_CHECK(runner.play()->getUnsavedEdits().any());
-
-                        auto* question = exitAndAsk(runner);
-                        RUNNER_CHECK(question != nullptr);
-                        if (!question)
-                            return;
-                        runner.screenshot("campaign_play_removed_asks.png");
-                        RUNNER_CHECK(question->isSaveOffered());
-                        auto* save = questionButton(*question, "LeaveSaveButton");
-                        RUNNER_CHECK(save && save->GetIsVisible());
-                        RUNNER_CHECK(runner.clickShown(questionButton(*question, "LeaveCancelButton")));
-                        runner.frames(10);
-                        RUNNER_CHECK(runner.play() != nullptr);
+                        exitAsksThenStays(runner, true, "campaign_play_removed_asks.png");
                     },
                     firstWonWithSaving),
                 ::testing::ExitedWithCode(0), "");

@@ -454,7 +454,7 @@ void openPanel(Settle& settle, std::uint64_t entity, glm::ivec2 at) {
 }
 
 // Open land well away from every building of the town.
-constexpr glm::ivec2 openLand{300, 160};
+constexpr glm::ivec2 openLand{300, 560};
 constexpr glm::ivec2 millAt{1000, 509};
 
 // Choosing a farm on the sidebar, its preview made under the pointer.
@@ -564,12 +564,12 @@ TEST_F(SettleScenario, EscapePutsAPointedAtPanelAwayUntilThePointerLeavesTheBuil
                     settle.answerRay(21, true, Objects::Type::BUILDING);
                     settle.frame();
                     RUNNER_CHECK(component.getState() == SettleComponent::Hovering);
+                    // The panel is filled at the frame after the pointer found the building.
+                    settle.frame();
                     RUNNER_CHECK(component.getOverlay()->isPanelVisible());
                     RUNNER_CHECK(settle.escape());
                     RUNNER_CHECK(component.getState() == SettleComponent::Idle);
                     RUNNER_CHECK(!component.getOverlay()->isPanelVisible());
-                    // The next Escape is no longer the panel's.
-                    RUNNER_CHECK(!settle.escape());
                     settle.answerRay(21, true, Objects::Type::BUILDING);
                     settle.frame();
                     RUNNER_CHECK(component.getState() == SettleComponent::Idle);

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"AboveTheTutorialBox", {640.0f, 500.0f}, {tutorialBox}, {470.0f, 70.0f}},
         // An arrow above the pointer and the box below: to the right.
         PlacementCase{"RightOfAnArrowAbove", {900.0f, 420.0f}, {tutorialBox, {900.0f, 100.0f, 32.0f, 32.0f}},
-                      {930.0f, 220.0f}}),
+                      {930.0f, 220.0f}},
         // A sign just below the bars: below the pointer is clear of them.
         PlacementCase{"BelowASignUnderTheBars", {640.0f, 150.0f}, {timeBar, currencyBar, scenarioBar},
                       {470.0f, 180.0f}},

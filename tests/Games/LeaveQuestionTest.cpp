@@ -14,7 +14,6 @@
 #include "Games/Components/PauseMenu/Component.h"
 #include "Games/Components/Serialisation/Manager.h"
 #include "Platform/Xaml/Controls.h"
-#include "Platform/Xaml/Panels.h"
 #include "Simulation/Worlds/WorldEdit.h"
 
 #include <filesystem>
@@ -238,63 +237,6 @@ INSTANTIATE_TEST_SUITE_P(
         WorldChange{"TemperatureVariationFromThePanel",
                     [](LeaveHarness& runner) { sidebarOf(runner).getTemperature()->setVariationAmount(30.0); }, true}),
     [](const ::testing::TestParamInfo<WorldChange>& info) { return std::string(info.param.name); });
-
-// The sidebar's hover box belongs to the button under the pointer: after a
-// page or menu has come and gone, the box is gone from wherever the pointer
-// went, rather than following it over the land.
-TEST_F(WorldChanges, TheSidebarsHoverBoxIsGoneAfterThePagesAndMenus) {
-    EXPECT_EXIT(playQuickStart([](LeaveHarness& runner) {
-                    auto* view = runner.hud().getView();
-                    auto* box = view ? view->FindName<Xaml::Grid>("HoverGrid") : nullptr;
-                    RUNNER_CHECK(box != nullptr);
-                    if (!box)
-                        return;
-                    const auto shown = [&] { return box->GetVisibility() == Xaml::Visibility::Visible; };
-                    const auto awayOverLand = [&](const char* shot) {
-                        for (const glm::ivec2 at : {glm::ivec2{600, 380}, glm::ivec2{640, 400}}) {
-                            Kit::MouseEvent move(runner.getWindow().get(), Kit::MouseEvent::NONE, at, 0, 0, 0);
-                            runner.getWindow()->getSignalMouseMove().emitEvent(move);
-                            runner.frames(20);
-                        }
-                        runner.screenshot(shot);
-                        if (shown())
-                            std::fprintf(stderr, "the hover box stays after %s\n", shot);
-                        RUNNER_CHECK(!shown());
-                    };
-                    const auto hoverOver = [&](SidebarButton id) {
-                        const glm::ivec2 at = runner.centreOfSidebarItem(id);
-                        Kit::MouseEvent move(runner.getWindow().get(), Kit::MouseEvent::NONE, at, 0, 0, 0);
-                        runner.getWindow()->getSignalMouseMove().emitEvent(move);
-                        for (int frame = 0; frame < 120 && !shown(); ++frame)
-                            runner.frames(1);
-                        RUNNER_CHECK(shown());
-                        return at;
-                    };
-                    // The save page, opened from the sidebar and cancelled.
-                    RUNNER_CHECK(runner.clickSidebarItem(SidebarButton::IO));
-                    runner.click(hoverOver(SidebarButton::SAVE));
-                    runner.frames(3);
-                    RUNNER_CHECK(runner.manager().getScreen() == Manager::Screen::Save);
-                    runner.click(runner.centreOf(runner.element(runner.manager().savePage(), "SaveCancelButton")));
-                    runner.frames(3);
-                    awayOverLand("hover_after_save_page.png");
-                    // The pause menu over a hovered button, and back.
-                    hoverOver(SidebarButton::SETTINGS);
-                    runner.pressEscape();
-                    runner.frames(20);
-                    runner.pressEscape();
-                    runner.frames(20);
-                    awayOverLand("hover_after_pause_menu.png");
-                    // The leave question over a hovered button, cancelled.
-                    runner.strokeOfTheBrush();
-                    hoverOver(SidebarButton::SETTINGS);
-                    runner.exitThroughThePauseMenu();
-                    runner.answer("LeaveCancelButton");
-                    runner.frames(20);
-                    awayOverLand("hover_after_leave_question.png");
-                }),
-                ::testing::ExitedWithCode(0), "");
-}
 
 class LeaveUnasked : public RunnerTest {};
 

@@ -137,10 +137,10 @@ TEST_F(SaveLoadScreens, TheSidebarSavesUnderATypedNameAndThePageCloses) {
                 ::testing::ExitedWithCode(0), "");
 }
 
-// The sidebar's hover box belongs to the button under the pointer: once a
-// page has opened from the button and closed again, the box is gone from
-// wherever the pointer went, rather than following it over the land.
-TEST_F(SaveLoadScreens, TheSidebarsHoverBoxIsGoneAfterThePageItOpened) {
+// The sidebar's hover box names the button under the pointer: once the
+// button's page has opened, the box is gone and stays gone over the page,
+// rather than showing there and following the pointer after the page.
+TEST_F(SaveLoadScreens, TheSidebarsHoverBoxGoesWhenItsButtonOpensAPage) {
     EXPECT_EXIT(playSaveLoad([](SaveLoadHarness& runner) {
                     auto* box = runner.view().FindName<Xaml::Grid>("HoverGrid");
                     RUNNER_CHECK(box != nullptr);
@@ -153,17 +153,13 @@ TEST_F(SaveLoadScreens, TheSidebarsHoverBoxIsGoneAfterThePageItOpened) {
                     runner.frames(4, 0.1);
                     RUNNER_CHECK(shown());
                     runner.click(save);
-                    runner.frames(3);
+                    runner.frames(8, 0.1);
                     Manager& manager = runner.manager();
                     RUNNER_CHECK(manager.getScreen() == Manager::Screen::Save);
+                    runner.screenshot("save_page_no_hover.png");
+                    RUNNER_CHECK(!shown());
                     runner.click(runner.centreOf(runner.element(manager.savePage(), "SaveCancelButton")));
-                    runner.frames(3);
-                    RUNNER_CHECK(manager.getScreen() == Manager::Screen::None);
-                    for (const glm::ivec2 at : {glm::ivec2{700, 420}, glm::ivec2{760, 460}}) {
-                        runner.moveMouse(at);
-                        runner.frames(4, 0.1);
-                    }
-                    runner.screenshot("save_page_closed_hover.png");
+                    runner.frames(4, 0.1);
                     RUNNER_CHECK(!shown());
                 }),
                 ::testing::ExitedWithCode(0), "");

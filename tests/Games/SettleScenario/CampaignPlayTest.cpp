@@ -44,6 +44,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -463,12 +464,23 @@ std::optional<glm::ivec2> pointAt(CampaignPlay& runner, std::int64_t id) {
     const auto found = settle.getBuildings().find(id);
     if (found == settle.getBuildings().end())
         return std::nullopt;
-    const auto& camera = runner.play()->getCamera()->getCinderCamera();
-    const glm::vec4 clip = camera.getProjectionMatrix() * camera.getViewMatrix() * glm::vec4(found->second.position, 1.0f);
-    if (clip.w <= 0.0f)
+    // The pixel over the land nearest the building's foot.
+    auto& window = runner.play()->getRegistry().get<Graphics::Window>();
+    const glm::ivec2 size = runner.getWindow()->getSize();
+    const glm::vec2 foot(found->second.position.x, found->second.position.z);
+    glm::ivec2 spot{-1, -1};
+    float nearest = std::numeric_limits<float>::max();
+    for (int y = 0; y < size.y; y += 8)
+        for (int x = 0; x < size.x; x += 8) {
+            const glm::vec3 land = runner.play()->landPosition(window.toNormalisedPosition({x, y}));
+            const float off = glm::distance(glm::vec2(land.x, land.z), foot);
+            if (land != glm::vec3(0.0f) && off < nearest) {
+                nearest = off;
+                spot = {x, y};
+            }
+        }
+    if (spot.x < 0)
         return std::nullopt;
-    const glm::vec2 size(runner.getWindow()->getSize());
-    const glm::ivec2 spot{int((clip.x / clip.w + 1.0f) / 2.0f * size.x), int((1.0f - clip.y / clip.w) / 2.0f * size.y)};
     for (int rise = 0; rise <= 150; rise += 10) {
         const glm::ivec2 at = spot - glm::ivec2(0, rise);
         if (runner.until([&] {
@@ -978,9 +990,9 @@ TEST_F(CampaignPlayTest, TheSecondMissionIsWonOnlyOnceItsSevenFarmsMakeFood) {
                 ::testing::ExitedWithCode(0), "");
 }
 
-// The first mission's opening: pointing at the settlement's sign opens its
-// panel clear of the HUD's bars; Escape puts the panel away rather than
-// opening the pause menu. Saving is not open in this mission, so after the
+// The first mission's opening on the land it ships with: pointing at the
+// settlement's sign opens its panel clear of the HUD's bars; Escape puts the
+// panel away rather than opening the pause menu. Saving is not open in this mission, so after the
 // brush has changed the land the leave question offers no save.
 TEST_F(CampaignPlayTest, AtTheFirstMissionsOpeningTheSignsPanelKeepsOffTheBarsAndEscapePutsItAway) {
     EXPECT_EXIT(playCampaign([](CampaignPlay& runner) {
@@ -988,6 +1000,7 @@ TEST_F(CampaignPlayTest, AtTheFirstMissionsOpeningTheSignsPanelKeepsOffTheBarsAn
                     if (!runner.play())
                         return;
                     runner.frames(5);
+                    runner.screenshot("campaign_play_first_opening.png");
                     const auto* home = runner.settle().getSettlement();
                     RUNNER_CHECK(home != nullptr);
                     const auto at = home ? pointAt(runner, home->getId()) : std::nullopt;
@@ -1015,7 +1028,7 @@ TEST_F(CampaignPlayTest, AtTheFirstMissionsOpeningTheSignsPanelKeepsOffTheBarsAn
                     runner.hold(Kit::MouseEvent::LEFT, Kit::LEFT_DOWN, land, 30);
                     runner.frames(2);
                     exitAsksThenStays(runner, false, "campaign_play_leave_unsaveable.png");
-                }),
+                }, {}, true),
                 ::testing::ExitedWithCode(0), "");
 }
 
@@ -1068,7 +1081,7 @@ TEST_F(CampaignPlayTest, AFarmRemovedAfterASaveMakesTheExitAskAndItsPanelKeepsOf
                         RUNNER_CHECK(runner.clickItem(B::IO));
                         RUNNER_CHECK(runner.clickItem(B::SAVE));
                         runner.frames(3);
-                        auto& saves = runner.play()->getRegistry().get<Games::Components::Serialisation::Manager>();
+                        auto& saves = getComponent<Games::Components::Serialisation::Manager>(runner.play()->getComponents());
                         RUNNER_CHECK(saves.getScreen() == Games::Components::Serialisation::Manager::Screen::Save);
                         const std::string offered = saves.savePage()->getData().save().filename();
                         std::fprintf(stderr, "the save box offers \"%s\"\n", offered.c_str());

@@ -24,7 +24,7 @@
 #include "Games/Components/Tutorials/Manager.h"
 #include "Graphics/GLState.h"
 #include "Games/DebugPages/Interface.h"
-#include "Games/PlayControls.h"
+#include "Graphics/GUI/DHNoesis/Localisation.h"
 #include "Graphics/GUI/DHNoesis/Manager.h"
 #include "Graphics/GUI/Manager.h"
 #include "Simulation/Biomes/Manager.h"
@@ -167,7 +167,7 @@ void Default::setup(Kit::WindowRef, std::shared_ptr<SharedData> sharedData) {
     if (isScenario)
         scenarioComponent->startScenario(*gameData->scenario);
     scenarioComponent->exitRequested.connect(*this, [this](const bool& value) { exitToMenu(value); });
-    worldControls = std::make_shared<PlayControls>(window, registry, *this, components);
+    worldControls = std::make_shared<Controls::World>(window, registry, *this, components);
     controls["world"] = worldControls;
     if (isScenario)
         worldControls->setBrushSize(128.0f);
@@ -176,6 +176,11 @@ void Default::setup(Kit::WindowRef, std::shared_ptr<SharedData> sharedData) {
     saveManager = addComponent(std::make_unique<Components::Serialisation::Manager>(components, controller, registry));
     saveManager->exportStarted.connect(*this, [this](const bool&) { capturing = true; });
     saveManager->exportFinished.connect(*this, [this](const bool&) { capturing = false; });
+    // A mission's world carries the mission's file name; the player is
+    // offered the mission's title instead.
+    if (isScenario)
+        saveManager->offerSaveName(
+            Graphics::GUI::DHNoesis::Localisation::instance().translate(gameData->scenario->titleKey));
     addComponent(std::make_unique<Components::DebugGraph::Manager>(*world, *display, *window));
     makeDebugWindow();
     // A world from a save comes back stopped when the player had stopped it.
@@ -208,23 +213,15 @@ void Default::makeLeaveQuestion() {
     });
 }
 
-// What the player changes by hand and a save keeps: the brush's edits, the
-// rainfall and temperature panels, the settlement's buildings. The world's
-// own running (erosion, seasons) is no edit of the player's.
+// What a save keeps changes in two places only: the world (the brush's edits,
+// the rainfall and temperature panels) and the settlement (its buildings).
+// Each says so itself, whichever screen or tool made the change, and the
+// world's own running (erosion, seasons) is no change of the player's.
 void Default::watchForChanges() {
     registry.add(&unsavedEdits);
-    const auto mark = [this](const auto&) { unsavedEdits.mark(); };
-    if (auto* brush = dynamic_cast<PlayControls*>(worldControls.get()))
-        brush->editApplied.connect(*this, mark);
-    if (auto* sidebar = gameUI->sidebar()) {
-        sidebar->rainfallSeasonsChanged.connect(*this, mark);
-        sidebar->rainfallOptionsChanged.connect(*this, mark);
-        if (auto* temperature = sidebar->getTemperature())
-            temperature->cornerTemperatureChanged.connect(*this, mark);
-    }
-    scenarioComponent->buildingPlaced.connect(*this, mark);
-    scenarioComponent->upgradeRequested.connect(*this, mark);
-    scenarioComponent->buildingEnabledChanged.connect(*this, mark);
+    const auto mark = [this](const bool&) { unsavedEdits.mark(); };
+    world->changed.connect(*this, mark);
+    scenarioComponent->changed.connect(*this, mark);
 }
 
 // A scenario's own tutorial; in the sandbox the introduction, until one
@@ -308,10 +305,21 @@ void Default::leave(Leaving where) {
         screen != Components::Serialisation::Manager::Screen::None &&
         screen != Components::Serialisation::Manager::Screen::ExportProgress)
         saveManager->close();
+    leaveQuestion->setSaveOffered(savingOpen());
     if (mode != askingMode) {
         modeBeforeQuestion = mode;
         setMode(askingMode);
     }
+}
+
+bool Default::savingOpen() const {
+    auto* sidebar = gameUI->sidebar();
+    if (!sidebar)
+        return false;
+    for (auto* item = sidebar->findItem(Components::GameUI::SidebarButton::SAVE); item; item = item->getParent())
+        if (!item->isEnabled())
+            return false;
+    return true;
 }
 
 bool Default::allowsQuit() {
@@ -333,6 +341,8 @@ void Default::go(Leaving where) {
 
 // The save page takes over from the question; leaving waits for its save.
 void Default::answerSave() {
+    if (!savingOpen())
+        return;
     setMode(1);
     savingToLeave = true;
     saveManager->openSavePage();

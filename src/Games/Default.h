@@ -138,6 +138,8 @@ private:
     void makeLeaveQuestion();
     void answerSave();
     void answerCancel();
+    // Saving is a sidebar tool like the others: a mission may not have granted it yet.
+    bool savingOpen() const;
     void watchForChanges();
     void openSettings(bool);
     void updateTrees(const Simulation::Data::TimeElapsed& time);

@@ -408,15 +408,19 @@ void Config::save() {
     std::lock_guard saving(saveMutex);
     if (keepConfigFile)
         return;
+    // Plain JSON that any other program reads; files of earlier versions end
+    // their last member with a comma, which the reader still accepts.
     std::string text = "{";
     {
         std::lock_guard lock(valuesMutex);
+        const char* separator = "";
         for (const auto& [key, value] : values.members()) {
             // The file holds scalars only; anything else read from it
             // would be written as nothing and break the file.
             if (value.getKind() != Json::Object::StringKind)
                 continue;
-            text += "\"" + Json::Object::escape(key) + "\": " + value.toText() + ",";
+            text += separator + ("\"" + Json::Object::escape(key) + "\": " + value.toText());
+            separator = ", ";
         }
     }
     text += "}\n";

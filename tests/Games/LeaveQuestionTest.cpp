@@ -6,6 +6,10 @@
 // display (xvfb-run) and tesseract.
 #include "SaveLoadSupport.h"
 
+#include "Games/Components/GameUI/Component.h"
+#include "Games/Components/GameUI/RainfallData.h"
+#include "Games/Components/GameUI/Sidebar.h"
+#include "Games/Components/GameUI/TemperatureData.h"
 #include "Games/Components/LeaveQuestion/Component.h"
 #include "Games/Components/PauseMenu/Component.h"
 #include "Games/Components/Serialisation/Manager.h"
@@ -187,6 +191,52 @@ INSTANTIATE_TEST_SUITE_P(Answers, LeaveQuestion,
                                            Answer{"SaveThenLeave", "LeaveSaveButton", "kept", true},
                                            Answer{"SavePageCancelled", "LeaveSaveButton", nullptr, false}),
                          [](const ::testing::TestParamInfo<Answer>& info) { return std::string(info.param.name); });
+
+// What the world is told from the brush and the world-settings panels is
+// what a save keeps: each makes the exit ask; the world's own running does not.
+struct WorldChange {
+    const char* name;
+    std::function<void(LeaveHarness&)> change;
+    bool asks;
+};
+
+class WorldChanges : public RunnerTest, public ::testing::WithParamInterface<WorldChange> {};
+
+TEST_P(WorldChanges, ExitAsksAfterEveryChangeASaveHolds) {
+    EXPECT_EXIT(playQuickStart([this](LeaveHarness& runner) {
+                    const WorldChange& row = GetParam();
+                    row.change(runner);
+                    runner.frames(2);
+                    RUNNER_CHECK(runner.play().getUnsavedEdits().any() == row.asks);
+                    runner.exitThroughThePauseMenu();
+                    runner.frames(2);
+                    RUNNER_CHECK(runner.playing() == row.asks);
+                    if (row.asks)
+                        RUNNER_CHECK(runner.play().getMode() == Games::Default::askingMode);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+GameUI::Sidebar& sidebarOf(LeaveHarness& runner) { return *runner.component<GameUI::Component>().sidebar(); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, WorldChanges,
+    ::testing::Values(
+        WorldChange{"TheWorldRunningAlone", [](LeaveHarness& runner) { runner.frames(30); }, false},
+        WorldChange{"BrushStroke", [](LeaveHarness& runner) { runner.strokeOfTheBrush(); }, true},
+        WorldChange{"RainfallSeasonsFromThePanel",
+                    [](LeaveHarness& runner) {
+                        auto* rainfall = sidebarOf(runner).getRainfall();
+                        RUNNER_CHECK(rainfall != nullptr);
+                        rainfall->setAdvanced(true);
+                        rainfall->setAdvanced(false);
+                    },
+                    true},
+        WorldChange{"TemperatureCornerFromThePanel",
+                    [](LeaveHarness& runner) { sidebarOf(runner).getTemperature()->setCorner(0, 25.0); }, true},
+        WorldChange{"TemperatureVariationFromThePanel",
+                    [](LeaveHarness& runner) { sidebarOf(runner).getTemperature()->setVariationAmount(30.0); }, true}),
+    [](const ::testing::TestParamInfo<WorldChange>& info) { return std::string(info.param.name); });
 
 class LeaveUnasked : public RunnerTest {};
 

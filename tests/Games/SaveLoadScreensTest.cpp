@@ -180,6 +180,34 @@ TEST_F(SaveLoadScreens, SavingLeavesThePlayersOwnFilesBesideItAlone) {
         EXPECT_EQ(std::filesystem::exists(file.path), !file.ours) << file.path;
 }
 
+// The sidebar's hover box names the button under the pointer: once the
+// button's page has opened, the box is gone and stays gone over the page,
+// rather than showing there and following the pointer after the page.
+TEST_F(SaveLoadScreens, TheSidebarsHoverBoxGoesWhenItsButtonOpensAPage) {
+    EXPECT_EXIT(playSaveLoad([](SaveLoadHarness& runner) {
+                    auto* box = runner.view().FindName<Xaml::Grid>("HoverGrid");
+                    RUNNER_CHECK(box != nullptr);
+                    if (!box)
+                        return;
+                    const auto shown = [&] { return box->GetVisibility() == Xaml::Visibility::Visible; };
+                    RUNNER_CHECK(runner.clickSidebarItem(SidebarButton::IO));
+                    const glm::ivec2 save = runner.centreOfSidebarItem(SidebarButton::SAVE);
+                    runner.moveMouse(save);
+                    runner.frames(4, 0.1);
+                    RUNNER_CHECK(shown());
+                    runner.click(save);
+                    runner.frames(8, 0.1);
+                    Manager& manager = runner.manager();
+                    RUNNER_CHECK(manager.getScreen() == Manager::Screen::Save);
+                    runner.screenshot("save_page_no_hover.png");
+                    RUNNER_CHECK(!shown());
+                    runner.click(runner.centreOf(runner.element(manager.savePage(), "SaveCancelButton")));
+                    runner.frames(4, 0.1);
+                    RUNNER_CHECK(!shown());
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(SaveLoadScreens, TheExportButtonsOpenTheirPanelsOnTheSavePage) {
     EXPECT_EXIT(playSaveLoad([](SaveLoadHarness& runner) {
                     using Data = Games::Components::Serialisation::Save::GUIData;

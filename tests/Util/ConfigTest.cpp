@@ -77,17 +77,29 @@ TEST_F(ConfigTest, WritesTheSettingsFileExactly) {
     config->setInt("fullscreen", 1);
     config->setString("language", "en");
     config->setFloat("uiScale", 1.25f);
-    EXPECT_TRUE(writtenEventually("{\"fullscreen\": \"1\",\"language\": \"en\",\"uiScale\": \"1.25\",}\n"));
+    EXPECT_TRUE(writtenEventually("{\"fullscreen\": \"1\", \"language\": \"en\", \"uiScale\": \"1.25\"}\n"));
     config.reset();
-    EXPECT_EQ(readFile(configFile()), "{\"fullscreen\": \"1\",\"language\": \"en\",\"uiScale\": \"1.25\",}\n");
+    EXPECT_EQ(readFile(configFile()), "{\"fullscreen\": \"1\", \"language\": \"en\", \"uiScale\": \"1.25\"}\n");
     EXPECT_TRUE(Files::strayTemporaries(configFile()).empty());
+}
+
+// Files of earlier versions closed their last member with a comma: they
+// are read as they are and written back as plain JSON.
+TEST_F(ConfigTest, AFileWithATrailingCommaIsReadAndWrittenBackAsPlainJson) {
+    writeConfig("{\"fullscreen\": \"1\",\"uiScale\": \"1.5\",}\n");
+    auto config = open();
+    EXPECT_EQ(config->getInt("fullscreen"), 1);
+    EXPECT_FLOAT_EQ(config->uiScale(), 1.5f);
+    EXPECT_TRUE(config->takeNotices().empty());
+    config.reset();
+    EXPECT_EQ(readFile(configFile()), "{\"fullscreen\": \"1\", \"uiScale\": \"1.5\"}\n");
 }
 
 TEST_F(ConfigTest, AChangeWrittenByTheWriterIsReadBackByTheNextStore) {
     auto config = open();
     config->setBool("vertical_sync", true);
     config->setString("quickstart_game", "sandbox");
-    ASSERT_TRUE(writtenEventually("{\"quickstart_game\": \"sandbox\",\"vertical_sync\": \"true\",}\n"));
+    ASSERT_TRUE(writtenEventually("{\"quickstart_game\": \"sandbox\", \"vertical_sync\": \"true\"}\n"));
     EXPECT_TRUE(config->getBool("vertical_sync"));
     config.reset();
 
@@ -113,7 +125,7 @@ TEST_F(ConfigTest, ReadsFollowTheFileThenInlineThenRegisteredDefaults) {
     config.reset();
     // Bare values come back quoted.
     EXPECT_EQ(readFile(configFile()),
-              "{\"answer\": \"yes\",\"fullscreen\": \"2\",\"text\": \"abc\",\"vertical_sync\": \"true\",}\n");
+              "{\"answer\": \"yes\", \"fullscreen\": \"2\", \"text\": \"abc\", \"vertical_sync\": \"true\"}\n");
 }
 
 TEST_F(ConfigTest, AMissingOrMistypedDefaultIsReportedAndGivesZero) {
@@ -143,7 +155,7 @@ TEST_F(ConfigTest, AnObjectWhereTextBelongsFallsBackAndIsNotWrittenBack) {
     EXPECT_NE(notices[0].find((userFolder() / "config.json.damaged").string()), std::string::npos) << notices[0];
     EXPECT_TRUE(config->takeNotices().empty()) << "a notice is handed out once";
     config.reset();
-    EXPECT_EQ(readFile(configFile()), "{\"kept\": \"1\",}\n");
+    EXPECT_EQ(readFile(configFile()), "{\"kept\": \"1\"}\n");
 }
 
 TEST_F(ConfigTest, AFileOfUsableSettingsGivesNoNotice) {
@@ -238,7 +250,7 @@ TEST_F(ConfigTest, AFailingSaveIsSaidOnceUntilASaveWorksAgain) {
 
     fs::remove_all(configFile());
     config->saveNow();
-    EXPECT_EQ(readFile(configFile()), "{\"a\": \"2\",}\n");
+    EXPECT_EQ(readFile(configFile()), "{\"a\": \"2\"}\n");
     // Once the writer has ended, no failed save has left a file behind.
     config.reset();
     EXPECT_TRUE(Files::strayTemporaries(configFile()).empty());

@@ -310,6 +310,7 @@ void World::applyEdit(const WorldEdit& edit) {
         Data::Operations::EditRainfall pass(edit, *rainfall, config.rainfall);
         pass.dispatch();
         invalidate("rainfall");
+        changed.emit(true);
         return;
     }
     if (!present(water, "water") || !present(lava, "lava") || !present(rockProperties, "rockProperties") ||
@@ -334,6 +335,7 @@ void World::applyEdit(const WorldEdit& edit) {
     if (objects)
         Util::Services::Manager::instance().send(
             Objects::ClearTransientObjectsRequest::create(*updateService, objects->getId()));
+    changed.emit(true);
 }
 
 void World::setRainfall(const Data::Operations::SetRainfall::Options& settings) {
@@ -349,12 +351,14 @@ void World::setRainfall(const Data::Operations::SetRainfall::Options& settings) 
     }
     config.rainfall.attributeMappings = settings.attributeMappings;
     config.rainfall.rainfallAdvancedMode = settings.rainfallAdvancedMode;
+    changed.emit(true);
 }
 
 void World::setTemperature(const TemperatureSettings& settings) {
     config.sealevelMeanTemperatureCelsiusPoints = settings.sealevelMeanTemperatureCelsiusPoints;
     config.annualTemperatureVariationCelsius = settings.annualTemperatureVariationCelsius;
     request("temperature", 2);
+    changed.emit(true);
 }
 
 void World::onPerformanceSettingsChanged(const Util::PerformanceSettings& settings) {

@@ -112,6 +112,10 @@ public:
     // Those of the required names that no store is registered under.
     std::vector<std::string> missingStores() const;
 
+    // An edit, rainfall or temperature setting reached the world: what a save
+    // holds changed. The world's own running (erosion, seasons) says nothing.
+    Util::Signal<bool> changed;
+
     glm::ivec2 size{0, 0};
     std::int32_t secondaryResolution = 0;
     std::int32_t resolution = 0;

@@ -15,10 +15,12 @@
 #include "Games/Components/Campaign/GUIView.h"
 #include "Games/Components/Campaign/Mission.h"
 #include "Games/Components/CampaignData/Component.h"
+#include "Games/Components/CampaignData/Progress.h"
 #include "Games/Components/GameUI/Sidebar.h"
 #include "Games/Components/GameUI/SidebarButton.h"
 #include "Games/Components/GameUI/SidebarToggleButton.h"
 #include "Games/Components/LeaveQuestion/Component.h"
+#include "Games/Components/Serialisation/Manager.h"
 #include "Games/Components/SettleScenario/Building.h"
 #include "Games/Components/SettleScenario/Component.h"
 #include "Games/Components/SettleScenario/GUI/Overlay.h"
@@ -38,10 +40,12 @@
 #include "Simulation/Objects/Settlement/Config.h"
 #include "Support/PictureDifference.h"
 #include "Support/WaitUntil.h"
+#include "Util/Config.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -341,6 +345,8 @@ void playFirstLesson(CampaignPlay& runner, int from, std::optional<int> to) {
     double lowest = manaAtStart;
     const glm::ivec2 centre = view;
     bool shotTaken = false;
+    // The wheel notches each wheel step took: a few, not a score of them.
+    std::map<int, int> notches;
     for (int guard = 0; guard < 200 && !runner.lessons().isCompleted() && (!to || runner.step() < *to); ++guard) {
         const int step = runner.step();
         switch (step) {
@@ -353,6 +359,7 @@ void playFirstLesson(CampaignPlay& runner, int from, std::optional<int> to) {
             }
             runner.moveTo(centre);
             runner.mouse(runner.getWindow()->getSignalMouseWheel(), Kit::MouseEvent::NONE, 0, centre, step == 1 ? 1.0f : -1.0f);
+            ++notches[step];
             runner.frames(4);
             break;
         case 3:
@@ -388,6 +395,7 @@ void playFirstLesson(CampaignPlay& runner, int from, std::optional<int> to) {
             runner.moveTo(land);
             for (int i = 0; i < 25 && runner.step() == 9; ++i) {
                 runner.mouse(runner.getWindow()->getSignalMouseWheel(), Kit::MouseEvent::NONE, 0, land, i % 2 ? 1.0f : -1.0f);
+                ++notches[step];
                 runner.frames(1);
             }
             runner.keyUp(304);
@@ -415,6 +423,10 @@ void playFirstLesson(CampaignPlay& runner, int from, std::optional<int> to) {
         runner.frames(2);
         lowest = std::min(lowest, mana());
     }
+    for (const auto& [step, count] : notches) {
+        std::fprintf(stderr, "step %d took %d wheel notches\n", step, count);
+        RUNNER_CHECK(count <= 5);
+    }
     if (to) {
         RUNNER_CHECK(!runner.lessons().isCompleted() && runner.step() == *to);
         return;
@@ -424,6 +436,95 @@ void playFirstLesson(CampaignPlay& runner, int from, std::optional<int> to) {
     RUNNER_CHECK(runner.lessons().isCompleted());
     // The brush was paid for.
     RUNNER_CHECK(lowest < manaAtStart);
+}
+
+
+bool overlaps(const Xaml::Rect& a, const Xaml::Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// Whether the building panel shows and keeps off every bar of the HUD:
+// the time and speed, the currencies, the scenario's own. Says which it covers.
+bool panelClearOfBars(CampaignPlay& runner) {
+    auto* overlay = runner.settle().getOverlay();
+    auto* panel = overlay ? overlay->getCurrentPanel() : nullptr;
+    if (!panel || !overlay->isPanelVisible())
+        return false;
+    const Xaml::Rect shown = panel->GetViewBounds();
+    bool clear = true;
+    for (const char* name : {"TimeToolbar", "SettleCurrencyBar", "ScenarioToolbar"}) {
+        auto* bar = runner.hudElement(name);
+        if (bar && bar->GetIsVisible() && overlaps(shown, bar->GetViewBounds())) {
+            std::fprintf(stderr, "the panel at %.0f,%.0f %.0fx%.0f covers %s\n", shown.x, shown.y, shown.width,
+                         shown.height, name);
+            clear = false;
+        }
+    }
+    return clear;
+}
+
+// Points at a building as the player does: at where it stands on the screen,
+// then up its sign's pole until the pointer finds it. The pixel, if found.
+std::optional<glm::ivec2> pointAt(CampaignPlay& runner, std::int64_t id) {
+    auto& settle = runner.settle();
+    const auto found = settle.getBuildings().find(id);
+    if (found == settle.getBuildings().end())
+        return std::nullopt;
+    // The pixel over the land nearest the building's foot.
+    auto& window = runner.play()->getRegistry().get<Graphics::Window>();
+    const glm::ivec2 size = runner.getWindow()->getSize();
+    const glm::vec2 foot(found->second.position.x, found->second.position.z);
+    glm::ivec2 spot{-1, -1};
+    float nearest = std::numeric_limits<float>::max();
+    for (int y = 0; y < size.y; y += 8)
+        for (int x = 0; x < size.x; x += 8) {
+            const glm::vec3 land = runner.play()->landPosition(window.toNormalisedPosition({x, y}));
+            const float off = glm::distance(glm::vec2(land.x, land.z), foot);
+            if (land != glm::vec3(0.0f) && off < nearest) {
+                nearest = off;
+                spot = {x, y};
+            }
+        }
+    if (spot.x < 0)
+        return std::nullopt;
+    for (int rise = 0; rise <= 150; rise += 10) {
+        const glm::ivec2 at = spot - glm::ivec2(0, rise);
+        if (runner.until([&] {
+                runner.moveTo(at);
+                return settle.getState() == SettleComponent::Hovering && settle.getCurrentBuilding() &&
+                       settle.getCurrentBuilding()->getId() == id;
+            }, 8))
+            return at;
+    }
+    return std::nullopt;
+}
+
+// The leave question, once it shows.
+Games::Components::LeaveQuestion::Component* leaveQuestionShown(CampaignPlay& runner) {
+    auto* question = runner.play() ? runner.play()->getRegistry().find<Games::Components::LeaveQuestion::Component>() : nullptr;
+    return question && question->isVisible() ? question : nullptr;
+}
+
+// The scenario panel's exit asks before leaving, with a Save answer or
+// without one, as the picture shows; the player cancels and stays.
+void exitAsksThenStays(CampaignPlay& runner, bool saveOffered, const std::string& shot) {
+    RUNNER_CHECK(runner.play()->getUnsavedEdits().any());
+    RUNNER_CHECK(runner.clickShown(runner.hudElement("ScenarioExitButton")));
+    runner.until([&] { return runner.campaign() != nullptr || leaveQuestionShown(runner) != nullptr; }, 20);
+    // The question's page is laid out once it has faded in.
+    runner.frames(10);
+    auto* question = leaveQuestionShown(runner);
+    RUNNER_CHECK(question != nullptr);
+    if (!question)
+        return;
+    runner.screenshot(shot);
+    auto* page = question->getPage().page;
+    auto* save = page ? page->FindName<Xaml::FrameworkElement>("LeaveSaveButton") : nullptr;
+    RUNNER_CHECK(question->isSaveOffered() == saveOffered);
+    RUNNER_CHECK(save && save->GetIsVisible() == saveOffered);
+    RUNNER_CHECK(runner.clickShown(page ? page->FindName<Xaml::FrameworkElement>("LeaveCancelButton") : nullptr));
+    runner.frames(10);
+    RUNNER_CHECK(runner.play() != nullptr);
 }
 
 // The first of the lesson's steps that use the brush: the camera's steps
@@ -891,6 +992,124 @@ TEST_F(CampaignPlayTest, TheSecondMissionIsWonOnlyOnceItsSevenFarmsMakeFood) {
                         }
                     },
                     firstWon),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// The first mission's opening on the land it ships with: pointing at the
+// settlement's sign opens its panel clear of the HUD's bars; Escape puts the
+// panel away rather than opening the pause menu. Saving is not open in this mission, so after the
+// brush has changed the land the leave question offers no save.
+TEST_F(CampaignPlayTest, AtTheFirstMissionsOpeningTheSignsPanelKeepsOffTheBarsAndEscapePutsItAway) {
+    EXPECT_EXIT(playCampaign([](CampaignPlay& runner) {
+                    startSelected(runner, "scenario_first");
+                    if (!runner.play())
+                        return;
+                    runner.frames(5);
+                    runner.screenshot("campaign_play_first_opening.png");
+                    const auto* home = runner.settle().getSettlement();
+                    RUNNER_CHECK(home != nullptr);
+                    const auto at = home ? pointAt(runner, home->getId()) : std::nullopt;
+                    RUNNER_CHECK(at.has_value());
+                    if (!at)
+                        return;
+                    runner.frames(3);
+                    runner.screenshot("campaign_play_sign_panel.png");
+                    RUNNER_CHECK(panelClearOfBars(runner));
+                    runner.key(27);
+                    runner.frames(3);
+                    RUNNER_CHECK(!runner.settle().getOverlay()->isPanelVisible());
+                    RUNNER_CHECK(runner.play()->getMode() == 1);
+                    runner.screenshot("campaign_play_sign_panel_escaped.png");
+                    // With no panel open, Escape is the pause menu's.
+                    runner.moveTo(land);
+                    runner.frames(10);
+                    runner.key(27);
+                    runner.frames(3);
+                    RUNNER_CHECK(runner.play()->getMode() == 2);
+                    runner.key(27);
+                    runner.frames(10);
+
+                    RUNNER_CHECK(runner.clickItem(B::EDIT));
+                    runner.hold(Kit::MouseEvent::LEFT, Kit::LEFT_DOWN, land, 30);
+                    runner.frames(2);
+                    exitAsksThenStays(runner, false, "campaign_play_leave_unsaveable.png");
+                }, {}, true),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// The first mission won, and saving opened, as a campaign could have it.
+void firstWonWithSaving() {
+    markFirstWon();
+    keeper()->waitForSave();
+    auto progress = keeper()->getProgress();
+    for (B button : {B::IO, B::SAVE})
+        progress.buttonStates[std::int32_t(button)] = true;
+    Games::Components::CampaignData::writeProgress(
+        progress, std::filesystem::path(std::getenv("DURNHOLT_RUNNER_TEST_HOME")) / "campaign.sav");
+}
+
+// The second mission with saving open: a farm set down has its panel clear
+// of the HUD's bars, and the objectives open clear of the currency bar.
+// Saved (under the mission's title, which the save box offers), then the
+// farm removed from its panel: the exit asks whether to save first.
+TEST_F(CampaignPlayTest, AFarmRemovedAfterASaveMakesTheExitAskAndItsPanelKeepsOffTheBars) {
+    EXPECT_EXIT(playCampaign(
+                    [](CampaignPlay& runner) {
+                        if (!openSecondMission(runner))
+                            return;
+                        auto& settle = runner.settle();
+                        std::vector<glm::ivec2> farms;
+                        RUNNER_CHECK(place(runner, B::BUILD_FARM, farms));
+                        std::int64_t farm = 0;
+                        for (const auto& [id, record] : settle.getBuildings())
+                            if (record.type == Games::Components::SettleScenario::BuildingType::FARM)
+                                farm = id;
+                        RUNNER_CHECK(farm != 0 && pointAt(runner, farm).has_value());
+                        runner.frames(3);
+                        runner.screenshot("campaign_play_farm_panel.png");
+                        RUNNER_CHECK(panelClearOfBars(runner));
+
+                        // The objectives, pointed at, open clear of the currency bar.
+                        runner.moveTo(runner.centreOf(runner.hudElement("ScenarioToolbar")));
+                        runner.frames(3);
+                        auto* objectives = runner.hudElement("ScenarioDetails");
+                        auto* currencies = runner.hudElement("SettleCurrencyBar");
+                        RUNNER_CHECK(objectives && objectives->GetIsVisible() && currencies);
+                        if (objectives && currencies)
+                            RUNNER_CHECK(!overlaps(objectives->GetViewBounds(), currencies->GetViewBounds()));
+                        runner.screenshot("campaign_play_objectives_clear.png");
+                        runner.moveTo(land);
+                        runner.frames(3);
+
+                        // Saved through the sidebar, under the name the box offers.
+                        RUNNER_CHECK(runner.play()->getUnsavedEdits().any());
+                        RUNNER_CHECK(runner.clickItem(B::IO));
+                        RUNNER_CHECK(runner.clickItem(B::SAVE));
+                        runner.frames(3);
+                        auto& saves = getComponent<Games::Components::Serialisation::Manager>(runner.play()->getComponents());
+                        RUNNER_CHECK(saves.getScreen() == Games::Components::Serialisation::Manager::Screen::Save);
+                        const std::string offered = saves.savePage()->getData().save().filename();
+                        std::fprintf(stderr, "the save box offers \"%s\"\n", offered.c_str());
+                        RUNNER_CHECK(offered == "Settlements");
+                        runner.screenshot("campaign_play_save_box.png");
+                        RUNNER_CHECK(runner.clickShown(saves.savePage()->FindName<Xaml::FrameworkElement>("SaveButton")));
+                        RUNNER_CHECK(runner.until([&] { return !runner.play()->getUnsavedEdits().any(); }, 120));
+                        RUNNER_CHECK(std::filesystem::exists(Util::Config::savesPath() / "Settlements.dhs"));
+
+                        // The farm opened and removed from its panel.
+                        const auto at = pointAt(runner, farm);
+                        RUNNER_CHECK(at.has_value());
+                        if (!at)
+                            return;
+                        runner.mouse(runner.getWindow()->getSignalMouseDown(), Kit::MouseEvent::LEFT, Kit::LEFT_DOWN, *at);
+                        runner.mouse(runner.getWindow()->getSignalMouseUp(), Kit::MouseEvent::LEFT, Kit::LEFT_DOWN, *at);
+                        runner.frames(3);
+                        RUNNER_CHECK(settle.getState() == SettleComponent::ShowingDetails);
+                        RUNNER_CHECK(runner.clickShown(runner.shownOverlayElement("RemoveButton")));
+                        RUNNER_CHECK(runner.until([&] { return farmCount(settle) == 0; }));
+                        exitAsksThenStays(runner, true, "campaign_play_removed_asks.png");
+                    },
+                    firstWonWithSaving),
                 ::testing::ExitedWithCode(0), "");
 }
 

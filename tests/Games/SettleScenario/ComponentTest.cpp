@@ -15,6 +15,7 @@
 #include "Platform/Xaml/Panels.h"
 
 #include <filesystem>
+#include <functional>
 
 #include <cmath>
 #include <numbers>
@@ -129,10 +130,24 @@ TEST_F(SettleScenario, OneStrokeSpendsAtMostAQuarterOfTheMana) {
                             allowed += settle.component->allowEdit(raiseEdit(), centre) ? 1 : 0;
                         return allowed;
                     };
+                    auto* note = runner.view().FindName<Xaml::Grid>("HoverGrid");
+                    const auto noteShown = [&] { return note && note->GetVisibility() == Xaml::Visibility::Visible; };
                     // Ten of the forty-one edits the store would pay for.
                     RUNNER_CHECK(strokeEdits() == 10);
                     RUNNER_CHECK(strokeEdits() == 0);
+                    // Why the brush stopped stands by the pointer, in the box
+                    // a greyed tool explains itself in, while the button is held.
+                    runner.moveMouse(centre);
+                    runner.frames(3);
+                    RUNNER_CHECK(noteShown());
+                    RUNNER_CHECK(runner.view().getHover().text == "settle_stroke_limit");
+                    std::filesystem::create_directories("screenshots");
+                    Kit::writeImage("screenshots/settle_stroke_stopped.png", capture(*runner.getWindow()));
+                    runner.frames(60);
+                    RUNNER_CHECK(noteShown());
                     settle.mouse(runner.getWindow()->getSignalMouseUp(), Kit::MouseEvent::LEFT, Kit::LEFT_DOWN, centre);
+                    runner.frames(2);
+                    RUNNER_CHECK(!noteShown());
                     // The treasury as the service answers after the first stroke.
                     settle.answerTreasury(storeOf(30.5 * raisePrice));
                     settle.frame();
@@ -402,6 +417,174 @@ TEST_F(SettleScenario, AnOpenedFarmShowsItsPanelUnderTheCursorWithItsCostsAndBut
                     RUNNER_CHECK(component.getState() == SettleComponent::Idle);
                     RUNNER_CHECK(!overlay.isPanelVisible());
                     RUNNER_CHECK(settle.display.terrainOverlay.overlayMode == 0);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// A treasury holding plenty of everything a building costs.
+Objects::Components::Currency richStore() {
+    Objects::Components::Currency store;
+    for (double& amount : store.amounts)
+        amount = 1.0e6;
+    return store;
+}
+
+// A settlement with a farm at the window's centre and a mill to its right,
+// their objects made, and the treasury as given. The farm's object is 21,
+// the mill's 22.
+void standTown(Settle& settle, const Objects::Components::Currency& store) {
+    auto scenario = description();
+    scenario.buildings.push_back({BuildingType::SETTLEMENT, {200.0f, 20.0f, 200.0f}});
+    scenario.buildings.push_back({BuildingType::FARM, {512.0f, 20.0f, 512.0f}});
+    scenario.buildings.push_back({BuildingType::MILL, {800.0f, 20.0f, 300.0f}});
+    settle.component->startScenario(scenario);
+    for (const auto& [id, record] : settle.component->getBuildings())
+        settle.answerAdd(record.type == BuildingType::SETTLEMENT ? 20 : record.type == BuildingType::FARM ? 21 : 22, id);
+    settle.answerTreasury(store);
+    settle.frame();
+}
+
+// The pointer on a building and a click: its panel opens.
+void openPanel(Settle& settle, std::uint64_t entity, glm::ivec2 at) {
+    settle.moveTo(at);
+    settle.answerRay(entity, true, Objects::Type::BUILDING);
+    settle.frame();
+    RUNNER_CHECK(settle.leftClick(at));
+    RUNNER_CHECK(settle.component->getState() == SettleComponent::ShowingDetails);
+}
+
+// Open land well away from every building of the town.
+constexpr glm::ivec2 openLand{300, 560};
+constexpr glm::ivec2 millAt{1000, 509};
+
+// Choosing a farm on the sidebar, its preview made under the pointer.
+void chooseFarm(Settle& settle) {
+    settle.moveTo(openLand);
+    settle.component->onBuildingButtonSelected(B::BUILD_FARM);
+    RUNNER_CHECK(settle.component->getState() == SettleComponent::Placing);
+    settle.answerAdd(90, settle.component->getCurrentBuilding()->getId());
+    settle.frame();
+}
+
+// Every change of the settlement a save keeps is said once by the
+// settlement's own change signal, whichever panel or click made it; what
+// changes nothing a save keeps (a panel opened, a placing or move given up,
+// a refused place or upgrade) says nothing.
+TEST_F(SettleScenario, EveryChangeOfTheSettlementASaveKeepsIsSaidOnce) {
+    EXPECT_EXIT(playHud([](HudHarness& runner) {
+                    struct Row {
+                        const char* name;
+                        bool rich;
+                        std::function<void(Settle&)> act;
+                        int changes;
+                    };
+                    const Row rows[] = {
+                        {"a panel opened", true, [](Settle& s) { openPanel(s, 21, centre); }, 0},
+                        {"a farm placed", true, [](Settle& s) {
+                             chooseFarm(s);
+                             RUNNER_CHECK(s.leftClick(openLand));
+                             RUNNER_CHECK(s.component->getState() == SettleComponent::Idle);
+                         }, 1},
+                        {"placing given up", true, [](Settle& s) {
+                             chooseFarm(s);
+                             RUNNER_CHECK(s.escape());
+                         }, 0},
+                        {"placing refused", true, [](Settle& s) {
+                             chooseFarm(s);
+                             RUNNER_CHECK(s.leftClick(centre));
+                             RUNNER_CHECK(s.component->getState() == SettleComponent::Placing);
+                         }, 0},
+                        {"a farm removed", true, [](Settle& s) {
+                             openPanel(s, 21, centre);
+                             s.component->getOverlay()->removeClicked.emit(true);
+                         }, 1},
+                        {"a farm moved", true, [](Settle& s) {
+                             openPanel(s, 21, centre);
+                             s.component->getOverlay()->moveClicked.emit(true);
+                             RUNNER_CHECK(s.component->getState() == SettleComponent::Moving);
+                             s.moveTo(openLand);
+                             s.frame();
+                             RUNNER_CHECK(s.leftClick(openLand));
+                         }, 1},
+                        {"a move given up", true, [](Settle& s) {
+                             openPanel(s, 21, centre);
+                             s.component->getOverlay()->moveClicked.emit(true);
+                             RUNNER_CHECK(s.escape());
+                         }, 0},
+                        {"an upgrade paid", true, [](Settle& s) {
+                             openPanel(s, 21, centre);
+                             s.component->getOverlay()->upgradeClicked.emit(true);
+                         }, 1},
+                        {"an upgrade refused", false, [](Settle& s) {
+                             openPanel(s, 21, centre);
+                             s.component->getOverlay()->upgradeClicked.emit(true);
+                         }, 0},
+                        {"a farm switched off", true, [](Settle& s) {
+                             openPanel(s, 21, centre);
+                             s.component->getOverlay()->getHover().setEnabled(false);
+                         }, 1},
+                        // The panel shows the next building's own switch: no change.
+                        {"switched off, then another opened", true, [](Settle& s) {
+                             openPanel(s, 21, centre);
+                             s.component->getOverlay()->getHover().setEnabled(false);
+                             RUNNER_CHECK(s.escape());
+                             openPanel(s, 22, millAt);
+                         }, 1},
+                        {"a mill's currency chosen", true, [](Settle& s) {
+                             openPanel(s, 22, millAt);
+                             s.component->getOverlay()->getHover().mill->setSelectedCurrencyIndex(2);
+                         }, 1},
+                    };
+                    for (const Row& row : rows) {
+                        std::fprintf(stderr, "%s\n", row.name);
+                        Settle settle(runner);
+                        standTown(settle, row.rich ? richStore() : storeOf(1000.0));
+                        int changes = 0;
+                        Util::Listener listener;
+                        settle.component->changed.connect(listener, [&](const bool&) { ++changes; });
+                        row.act(settle);
+                        settle.frame();
+                        if (changes != row.changes)
+                            std::fprintf(stderr, "  said %d times\n", changes);
+                        RUNNER_CHECK(changes == row.changes);
+                    }
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// Escape with a building's panel showing puts the panel away rather than
+// reaching the pause menu; the panel stays away while the pointer stays on
+// the building, and comes back once the pointer has left it and returns.
+TEST_F(SettleScenario, EscapePutsAPointedAtPanelAwayUntilThePointerLeavesTheBuilding) {
+    EXPECT_EXIT(playHud([](HudHarness& runner) {
+                    Settle settle(runner);
+                    auto& component = *settle.component;
+                    standTown(settle, richStore());
+                    settle.moveTo(centre);
+                    settle.answerRay(21, true, Objects::Type::BUILDING);
+                    settle.frame();
+                    RUNNER_CHECK(component.getState() == SettleComponent::Hovering);
+                    // The panel is filled at the frame after the pointer found the building.
+                    settle.frame();
+                    RUNNER_CHECK(component.getOverlay()->isPanelVisible());
+                    RUNNER_CHECK(settle.escape());
+                    RUNNER_CHECK(component.getState() == SettleComponent::Idle);
+                    RUNNER_CHECK(!component.getOverlay()->isPanelVisible());
+                    settle.answerRay(21, true, Objects::Type::BUILDING);
+                    settle.frame();
+                    RUNNER_CHECK(component.getState() == SettleComponent::Idle);
+                    for (int miss = 0; miss < 6; ++miss) {
+                        settle.answerRay(0, false, Objects::Type::NOTHING);
+                        settle.frame();
+                    }
+                    settle.answerRay(21, true, Objects::Type::BUILDING);
+                    settle.frame();
+                    RUNNER_CHECK(component.getState() == SettleComponent::Hovering);
+                    // An opened panel closes on Escape too.
+                    RUNNER_CHECK(settle.leftClick(centre));
+                    RUNNER_CHECK(component.getState() == SettleComponent::ShowingDetails);
+                    RUNNER_CHECK(settle.escape());
+                    RUNNER_CHECK(component.getState() == SettleComponent::Idle);
                 }),
                 ::testing::ExitedWithCode(0), "");
 }

@@ -40,10 +40,11 @@ TEST(TutorialScripts, TheIntroductionIsWalkedOneControlAtATime) {
         sendOn("zoom in before Next", &Signals::zoomed, -0.1f, 30, 0),
         next(1),
         sendOn("zoom out while zoom in is asked", &Signals::zoomed, 0.1f, 30, 1),
-        sendOn("zoom in, one short", &Signals::zoomed, -0.1f, 19, 1),
-        sendOn("zoom in", &Signals::zoomed, -0.1f, 1, 2),
+        // A wheel notch moves the camera by a quarter, spent over frames.
+        sendOn("zoom in, one notch and a half", &Signals::zoomed, -0.125f, 3, 1),
+        sendOn("zoom in, two notches", &Signals::zoomed, -0.125f, 1, 2),
         sendOn("zoom in while zoom out is asked", &Signals::zoomed, -0.1f, 30, 2),
-        sendOn("zoom out", &Signals::zoomed, 0.1f, 20, 3),
+        sendOn("zoom out, two notches", &Signals::zoomed, 0.25f, 2, 3),
     };
     const auto pans = keyPans(3);
     moves.insert(moves.end(), pans.begin(), pans.end());
@@ -57,7 +58,8 @@ TEST(TutorialScripts, TheIntroductionIsWalkedOneControlAtATime) {
         sendOn("edit opened", &Signals::editOpened, true, 1, 11),
         heldOn("terrain added, one short", &Signals::terrainAdded, true, 7, 11),
         heldOn("terrain added", &Signals::terrainAdded, true, 1, 12),
-        sendOn("brush resized", &Signals::brushResized, true, 20, 13),
+        sendOn("brush resized, one notch short", &Signals::brushResized, true, 3, 12),
+        sendOn("brush resized, four notches", &Signals::brushResized, true, 1, 13),
         heldOn("terrain removed", &Signals::terrainRemoved, true, 8, 14),
         sendOn("material opened", &Signals::materialOpened, true, 1, 15),
         sendOn("dirt chosen", &Signals::editSelected, edit(0, 0), 1, 15),
@@ -89,6 +91,27 @@ TEST(TutorialScripts, TheIntroductionsStepsShowWhatTheyAsk) {
     EXPECT_EQ(steps[5].image, "images/settings/input/A_Flat_3.png");
     EXPECT_EQ(steps[15].anchors, (std::vector<std::string>{"EDIT", "EDIT_MATERIAL", "EDIT_IGNEOUS"}));
     EXPECT_EQ(steps[23].textKey, "tutorial_intro_conclusion");
+}
+
+// The step about menus holding the world is about no bar of the HUD: no
+// arrow points anywhere while it shows; the speed steps before it point at
+// the speed bar.
+TEST(TutorialScripts, TheMenuPauseStepPointsAtNothing) {
+    Signals s;
+    const Tutorials::Introduction introduction(s.camera(), s.edits(), s.sidebar(), s.toolbar());
+    const Tutorials::ScenarioFirst first(s.camera(), s.edits(), s.sidebar(), s.toolbar());
+    for (const Tutorial* tutorial : {static_cast<const Tutorial*>(&introduction), static_cast<const Tutorial*>(&first)}) {
+        int found = 0;
+        for (const auto& step : tutorial->getSteps()) {
+            if (step.textKey == "tutorial_intro_unpause")
+                EXPECT_EQ(step.anchors, std::vector<std::string>{"SimulationSpeed"});
+            if (step.textKey != "tutorial_intro_auto_pause")
+                continue;
+            ++found;
+            EXPECT_TRUE(!step.anchors || step.anchors->empty());
+        }
+        EXPECT_EQ(found, 1);
+    }
 }
 
 // A key step shows the keys its text names, in pictures the game ships.
@@ -126,8 +149,9 @@ TEST(TutorialScripts, TheFirstScenarioTakesAnyKeyPanAndSkipsMaterials) {
     walk(s, tutorial,
          {
              next(1),
-             sendOn("zoom in", &Signals::zoomed, -0.5f, 20, 2),
-             sendOn("zoom out", &Signals::zoomed, 0.5f, 20, 3),
+             sendOn("zoom in, one notch", &Signals::zoomed, -0.25f, 1, 1),
+             sendOn("zoom in, two notches", &Signals::zoomed, -0.25f, 1, 2),
+             sendOn("zoom out, two notches", &Signals::zoomed, 0.25f, 2, 3),
              heldOn("pan up", &Signals::pannedUp, true, 1, 3),
              heldOn("pan down", &Signals::pannedDown, true, 1, 3),
              heldOn("pan left", &Signals::pannedLeft, true, 1, 3),
@@ -138,7 +162,8 @@ TEST(TutorialScripts, TheFirstScenarioTakesAnyKeyPanAndSkipsMaterials) {
              sendOn("material opened is not asked", &Signals::materialOpened, true, 1, 7),
              sendOn("edit opened", &Signals::editOpened, true, 1, 8),
              heldOn("terrain added", &Signals::terrainAdded, true, 8, 9),
-             sendOn("brush resized", &Signals::brushResized, true, 20, 10),
+             sendOn("brush resized, one notch short", &Signals::brushResized, true, 3, 9),
+             sendOn("brush resized, four notches", &Signals::brushResized, true, 1, 10),
              heldOn("terrain removed", &Signals::terrainRemoved, true, 8, 11),
              sendOn("erosion is not asked", &Signals::erosionChanged, 1, 1, 11),
              sendOn("speed changed", &Signals::speedChanged, 2, 1, 12),
@@ -174,10 +199,10 @@ TEST(TutorialScripts, ProgressLeavesAStepAtOneAndStartsTheNextAtNothing) {
     int left = 0;
     Util::Listener listener;
     tutorial.stepAdvanced.connect(listener, [&](const bool& value) { left += value; });
-    for (int i = 0; i < 19; ++i)
-        s.zoomed.emit(-1.0f);
-    EXPECT_NEAR(tutorial.getProgress(), 0.95f, 1e-6f);
-    s.zoomed.emit(-1.0f);
+    for (int i = 0; i < 3; ++i)
+        s.zoomed.emit(-0.125f);
+    EXPECT_NEAR(tutorial.getProgress(), 0.75f, 1e-6f);
+    s.zoomed.emit(-0.125f);
     EXPECT_EQ(left, 1);
     EXPECT_EQ(tutorial.getCurrent(), 2);
     EXPECT_EQ(tutorial.getProgress(), 0.0f);

@@ -84,6 +84,10 @@ void SidebarItem::onClick(const Xaml::Value& parameter) {
         container = dynamic_cast<Xaml::FrameworkElement*>(button->GetParent());
         expanded = hasCurrentVisualState(container, "Expanded");
     }
+    // An action opens its page (or does its work) at once: the box naming it
+    // goes, rather than showing over the page and following the pointer.
+    if (action && hoverCallback)
+        hoverCallback(hoverText(), false);
     if (clickCallback && expanded)
         clickCallback(*this);
     else if (action && clickCallback)

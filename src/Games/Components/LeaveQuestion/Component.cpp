@@ -19,6 +19,13 @@ Component::Component(Util::ObjectRegistry& registry) {
     }
 }
 
+void Component::setSaveOffered(bool value) {
+    if (GUIView* view = page->page)
+        view->getData().setSaveOffered(value);
+}
+
+bool Component::isSaveOffered() const { return page->page && page->page->getData().getSaveOffered(); }
+
 Component::~Component() {
     disconnectAll();
     removeChild(page.get());

@@ -19,6 +19,8 @@ public:
     ~Component() override;
 
     Graphics::GUI::DHNoesis::InterfaceTemplate<GUIView>& getPage() { return *page; }
+    void setSaveOffered(bool value);
+    bool isSaveOffered() const;
 
     Util::Signal<bool> saveChosen;
     Util::Signal<bool> leaveChosen;

@@ -15,6 +15,11 @@ public:
     Xaml::DelegateCommand* getSaveCommand() const { return saveCommand.GetPtr(); }
     Xaml::DelegateCommand* getLeaveCommand() const { return leaveCommand.GetPtr(); }
     Xaml::DelegateCommand* getCancelCommand() const { return cancelCommand.GetPtr(); }
+    // Where saving is locked (a mission that has not granted it yet) the
+    // question offers no save the player could not make.
+    bool getSaveOffered() const { return saveOffered; }
+    bool getSaveLocked() const { return !saveOffered; }
+    void setSaveOffered(bool value);
 
     Util::Signal<bool> saveChosen;
     Util::Signal<bool> leaveChosen;
@@ -24,6 +29,7 @@ private:
     Xaml::Ptr<Xaml::DelegateCommand> saveCommand;
     Xaml::Ptr<Xaml::DelegateCommand> leaveCommand;
     Xaml::Ptr<Xaml::DelegateCommand> cancelCommand;
+    bool saveOffered = true;
 };
 
 } // namespace Games::Components::LeaveQuestion

@@ -126,6 +126,11 @@ void Manager::openSavePage() {
     screen = Screen::Save;
 }
 
+void Manager::offerSaveName(const std::string& name) {
+    std::lock_guard lock(mutex);
+    savePage()->getData().save().setFilename(name);
+}
+
 void Manager::loadClicked() {
     std::lock_guard lock(mutex);
     screen = Screen::Load;

@@ -63,6 +63,8 @@ public:
     void save(const std::string& name);
     // Opens the save page, as the sidebar's save button does.
     void openSavePage();
+    // The name the save page starts with, in place of the world's own.
+    void offerSaveName(const std::string& name);
     // Tells the player (HUD pop-up) and the crash reporter, and closes the pages.
     void showError(const std::string& text);
     // A message in the HUD's pop-up that is no fault of the game: no report.

@@ -7,9 +7,9 @@
 namespace Games::Components::Serialisation {
 
 // Whether the player changed the world since it was last saved (or since it
-// was made or loaded): the brush, the rainfall and temperature panels and the
-// settlement's buildings mark their changes, a save remembers how many there
-// were. The play mode asks before leaving a world with changes.
+// was made or loaded): the world and the settlement mark their changes, a
+// save remembers how many there were. The play mode asks before leaving a
+// world with changes.
 class UnsavedEdits : public virtual Util::Object {
 public:
     void mark() { ++changes; }

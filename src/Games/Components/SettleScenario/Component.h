@@ -135,6 +135,10 @@ public:
     static BuildingType buildingTypeForButton(GameUI::SidebarButton button);
 
     Util::Signal<bool> exitRequested;
+    // A building the player set down, moved, removed, upgraded, switched on
+    // or off, or a mill given another currency: what a save holds changed.
+    // Refusals, previews and the scenario's own buildings say nothing.
+    Util::Signal<bool> changed;
     Util::Signal<bool> scenarioDetailsShown;
     Util::Signal<bool> buildingEnabledChanged;
     Util::Signal<bool> upgradeRequested;
@@ -193,6 +197,9 @@ private:
     bool charge(double price, glm::ivec2 textPosition);
     // The button let go: the next edit starts a new stroke and its allowance.
     void endStroke();
+    // The stroke spends no more until the button is let go; the player is told why.
+    void stopStroke(const std::string& reasonKey);
+    void clearStrokeStop();
 
     // The placement state machine.
     void chooseBuilding(GameUI::SidebarButton button);
@@ -216,6 +223,7 @@ private:
     void closeDetails();
     void onRayHit(Building& b);
     void onRayMiss();
+    void dismissHover();
     void onRemoveCommand();
     void onMoveCommand();
     void onUpgradeCommand();
@@ -269,6 +277,8 @@ private:
     glm::ivec2 cursorPosition{0};
     glm::ivec2 detailsAnchor{0};
     int hoverGrace = 0;
+    // The building whose pointed-at panel Escape put away, until the pointer leaves it.
+    std::optional<std::int64_t> dismissedHover;
     // The handler of the state's Escape; resetting it ends the connection.
     std::unique_ptr<Util::Listener> inputConnection;
     std::optional<glm::vec3> positionBeforeMove;
@@ -278,7 +288,7 @@ private:
     // Charges summed for one floating text every half second.
     double accumulatedCost = 0.0;
     // The brush stroke under way: what it may spend, has spent, and whether
-    // it was stopped at its allowance (said once).
+    // it was stopped (said once, for as long as the button stays down).
     std::optional<double> strokeBudget;
     double strokeSpent = 0.0;
     bool strokeStopped = false;

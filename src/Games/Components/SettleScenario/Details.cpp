@@ -88,12 +88,19 @@ void Component::updateHover() {
         currentBuilding->position = point;
 }
 
-// What a building's panel must not cover: the tutorial's box and arrows.
+// What a building's panel must not cover: the HUD's bars (the sidebar, the
+// time and speed, the currencies, the scenario's own with its objectives
+// when open), the tutorial's box and arrows.
 std::vector<Xaml::Rect> Component::panelKeepClear() const {
     auto keepClear = uiManager.getTutorials().shownAnchorBounds();
-    if (GameUI::GameGUIView* view = hud.getView())
-        if (const auto box = view->findTutorialNotification().shownBounds())
-            keepClear.push_back(*box);
+    GameUI::GameGUIView* view = hud.getView();
+    if (!view)
+        return keepClear;
+    if (const auto box = view->findTutorialNotification().shownBounds())
+        keepClear.push_back(*box);
+    for (const char* bar : {"Sidebar", "TimeToolbar", "SettleCurrencyBar", "ScenarioToolbar", "ScenarioDetails"})
+        if (const auto* element = view->FindName<Xaml::FrameworkElement>(bar); element && element->GetIsVisible())
+            keepClear.push_back(element->GetViewBounds());
     return keepClear;
 }
 

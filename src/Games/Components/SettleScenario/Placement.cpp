@@ -223,6 +223,7 @@ void Component::confirmPlacement(Building& b) {
         display.setPathTarget(b.cell);
         addCurrencyRoot();
     }
+    changed.emit(true);
 }
 
 void Component::addCurrencyRoot() {
@@ -291,11 +292,27 @@ void Component::onRayHit(Building& b) {
 }
 
 void Component::stateEnterHovering(Building& b) {
+    if (dismissedHover == b.getId())
+        return;
+    const bool already = state == Hovering && currentBuilding == &b;
     currentBuilding = &b;
     state = Hovering;
+    // Escape puts the panel away before it would open the pause menu.
+    if (!already)
+        onEscape(&Component::dismissHover);
+}
+
+// The panel stays away while the pointer stays on the building.
+void Component::dismissHover() {
+    if (state != Hovering || !currentBuilding)
+        return;
+    dismissedHover = currentBuilding->getId();
+    leaveHovering();
+    resetState();
 }
 
 void Component::onRayMiss() {
+    dismissedHover.reset();
     if (state != Hovering)
         return;
     leaveHovering();
@@ -304,6 +321,7 @@ void Component::onRayMiss() {
 
 void Component::leaveHovering() {
     currentBuilding = nullptr;
+    inputConnection.reset();
     hideDetailsPanel();
 }
 
@@ -344,6 +362,7 @@ void Component::onRemoveCommand() {
     removeBuilding(*currentBuilding);
     leaveState();
     resetState();
+    changed.emit(true);
 }
 
 void Component::onMoveCommand() {
@@ -354,24 +373,32 @@ void Component::onMoveCommand() {
 void Component::onUpgradeCommand() {
     if (state != ShowingDetails || !currentBuilding || !currentBuilding->canUpgrade())
         return;
-    if (const Verdict verdict = checkUpgrade(*currentBuilding))
+    if (const Verdict verdict = checkUpgrade(*currentBuilding)) {
         showRefusal(*verdict, cursorPosition - glm::ivec2(0, 100));
-    else if (currentBuilding->entity)
+    } else if (currentBuilding->entity) {
         requestUpgrade(*currentBuilding->entity);
+        changed.emit(true);
+    }
     upgradeRequested.emit(true);
 }
 
 void Component::onMillCurrencySelected(CurrencyType type) {
-    if (!currentBuilding || !currentBuilding->entity)
+    // The panel shows an opened mill's currency by selecting it, which is
+    // no change.
+    if (!currentBuilding || !currentBuilding->entity || currentBuilding->configuredCurrency == type)
         return;
     currentBuilding->configuredCurrency = type;
     requestCurrency(*currentBuilding->entity, type);
+    changed.emit(true);
 }
 
 void Component::onBuildingEnabledChanged(bool enabled) {
-    if (currentBuilding && currentBuilding->entity) {
+    // The panel shows an opened building's switch by setting it, which is
+    // no change.
+    if (currentBuilding && currentBuilding->entity && currentBuilding->enabled != enabled) {
         currentBuilding->enabled = enabled;
         requestEnabled(*currentBuilding->entity, enabled);
+        changed.emit(true);
     }
     buildingEnabledChanged.emit(enabled);
 }

@@ -29,21 +29,47 @@ bool Component::allowEdit(const Simulation::Worlds::WorldEdit& edit, glm::ivec2 
     if (!strokeBudget)
         strokeBudget = strokeShare * currency.store[CurrencyType::MANA];
     if (strokeSpent + price > *strokeBudget) {
-        if (!strokeStopped)
-            showRefusal("settle_stroke_limit", pixel);
-        strokeStopped = true;
+        stopStroke("settle_stroke_limit");
         return false;
     }
-    if (!charge(price, pixel))
+    if (!charge(price, pixel)) {
+        stopStroke("insufficient_MANA");
         return false;
+    }
     strokeSpent += price;
+    // The mana came back (a temple's share) while the button stayed down.
+    clearStrokeStop();
     return true;
 }
 
+// The brush stopped under the player's hand: why is said by the pointer, in
+// the box a greyed tool explains itself in, for as long as the button stays
+// down. A text that fades within a second is missed with the eyes on the land.
+void Component::stopStroke(const std::string& reasonKey) {
+    if (strokeStopped)
+        return;
+    strokeStopped = true;
+    if (GameUI::GameGUIView* view = hud.getView()) {
+        GameUI::GameGUIView::HoverRequest note;
+        note.text = reasonKey;
+        note.showDelay = Util::Time::fromMilliseconds(0.001);
+        note.hideDelay = Util::Time::fromMilliseconds(0.0);
+        view->setHover(note);
+    }
+}
+
+void Component::clearStrokeStop() {
+    if (!strokeStopped)
+        return;
+    strokeStopped = false;
+    if (GameUI::GameGUIView* view = hud.getView())
+        view->requestHoverHide();
+}
+
 void Component::endStroke() {
+    clearStrokeStop();
     strokeBudget.reset();
     strokeSpent = 0.0;
-    strokeStopped = false;
 }
 
 bool Component::chargeTemperatureChange(double change) {

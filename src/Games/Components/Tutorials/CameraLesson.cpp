@@ -16,9 +16,9 @@ std::vector<TutorialStep> CameraLesson::zoomSteps() {
 void CameraLesson::watchZoom(const CameraEvents& camera, std::int32_t zoomIn) {
     camera.zoomed.connect(*this, [this, zoomIn](const float& factor) {
         if (factor < 0)
-            progressAt(zoomIn, keyStep);
+            progressAt(zoomIn, -factor / zoomPerStep);
         if (factor > 0)
-            progressAt(zoomIn + 1, keyStep);
+            progressAt(zoomIn + 1, factor / zoomPerStep);
     });
 }
 
@@ -32,7 +32,7 @@ std::vector<TutorialStep> CameraLesson::brushSteps() {
 void CameraLesson::watchBrush(const SidebarEvents& sidebar, const EditEvents& edits, std::int32_t openEdit) {
     sidebar.editOpened.connect(*this, [this, openEdit](const bool&) { advanceAt(openEdit); });
     edits.terrainAdded.connect(*this, [this, openEdit](const bool&) { heldAt(openEdit + 1, brushSeconds); });
-    edits.brushResized.connect(*this, [this, openEdit](const bool&) { progressAt(openEdit + 2, keyStep); });
+    edits.brushResized.connect(*this, [this, openEdit](const bool&) { progressAt(openEdit + 2, resizeStep); });
     edits.terrainRemoved.connect(*this, [this, openEdit](const bool&) { heldAt(openEdit + 3, brushSeconds); });
 }
 
@@ -42,7 +42,8 @@ std::vector<TutorialStep> CameraLesson::speedSteps() {
             makeStep("tutorial_intro_speed_hotkeys", std::nullopt, true, false, speed),
             makeStep("tutorial_intro_pause", std::nullopt, false, false, speed),
             makeStep("tutorial_intro_unpause", std::nullopt, false, false, speed),
-            makeStep("tutorial_intro_auto_pause", std::nullopt, true, false, speed)};
+            // About every menu, not the speed bar: no arrow.
+            makeStep("tutorial_intro_auto_pause", std::nullopt, true)};
 }
 
 // One change of speed ends one step: the speed keys' step after the first

@@ -12,7 +12,7 @@ namespace Games::Components::Tutorials {
 class CameraLesson : public Tutorial {
 protected:
     void append(std::vector<TutorialStep> more);
-    // The wheel forward (below 0), then back; 20 frames each.
+    // The wheel forward (below 0), then back.
     static std::vector<TutorialStep> zoomSteps();
     void watchZoom(const CameraEvents& camera, std::int32_t zoomIn);
     // The edit tool opened, land added, the brush resized, land dug away.
@@ -22,9 +22,14 @@ protected:
     static std::vector<TutorialStep> speedSteps();
     void watchSpeed(const ToolbarEvents& toolbar, std::int32_t fastForward);
 
-    // Wheel notches and turns are counted; what is held is timed, so a slow
-    // machine's few frames ask no longer a hold than a fast one's many.
-    static constexpr float keyStep = 0.05f;
+    // Wheel notches are counted, whatever the frames they are spent over;
+    // what is held is timed, so a slow machine's few frames ask no longer a
+    // hold than a fast one's many. A notch of the wheel moves the camera by a
+    // quarter of its height, spent over the frames after it: the zoom steps
+    // sum what the camera moved and end after two to three notches. A notch
+    // (or a frame of a held brush key) resizes the brush once: four of them.
+    static constexpr float zoomPerStep = 0.5f;
+    static constexpr float resizeStep = 0.25f;
     static constexpr float panSeconds = 1.5f, dragSeconds = 1.5f, brushSeconds = 3.0f;
 };
 

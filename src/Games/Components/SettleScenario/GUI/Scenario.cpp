@@ -5,6 +5,8 @@
 #include "Platform/Xaml/Controls.h"
 #include "Platform/Xaml/Panels.h"
 
+#include <algorithm>
+
 namespace Games::Components::SettleScenario {
 
 ScenarioData::ScenarioData(Util::ObjectRegistry& registry)
@@ -32,7 +34,8 @@ void ScenarioData::watchHud() {
     if (!hud || !hud->getView())
         return;
     auto attachFrom = [this](Xaml::FrameworkElement& page) {
-        attachElements(page.FindName<Xaml::ContentControl>("ScenarioToolbar"), page.FindName<Xaml::Grid>("ScenarioDetails"));
+        attachElements(page.FindName<Xaml::ContentControl>("ScenarioToolbar"), page.FindName<Xaml::Grid>("ScenarioDetails"),
+                       page.FindName<Xaml::FrameworkElement>("SettleCurrencyBar"));
     };
     GameUI::GameGUIView* page = hud->getView();
     page->AddHandler(Xaml::FrameworkElement::LoadedEvent,
@@ -49,9 +52,11 @@ void ScenarioData::watchHud() {
         attachFrom(*page);
 }
 
-void ScenarioData::attachElements(Xaml::FrameworkElement* toolbar, Xaml::FrameworkElement* details) {
+void ScenarioData::attachElements(Xaml::FrameworkElement* toolbar, Xaml::FrameworkElement* details,
+                                  Xaml::FrameworkElement* currencies) {
     scenarioToolbar = toolbar;
     scenarioDetails = details;
+    currencyBar = currencies;
     if (scenarioDetails)
         scenarioDetails->SetVisibility(Xaml::Visibility::Collapsed);
     if (!scenarioToolbar)
@@ -59,14 +64,32 @@ void ScenarioData::attachElements(Xaml::FrameworkElement* toolbar, Xaml::Framewo
     scenarioToolbar->AddHandler(Xaml::UIElement::MouseEnterEvent, [this, alive = std::weak_ptr<int>(alive)](Xaml::BaseObject*, const Xaml::RoutedEventArgs&) {
         if (alive.expired())
             return;
-        if (scenarioDetails)
-            scenarioDetails->SetVisibility(Xaml::Visibility::Visible);
+        showDetails();
         detailsShown.emit(true);
     });
     scenarioToolbar->AddHandler(Xaml::UIElement::MouseLeaveEvent, [this, alive = std::weak_ptr<int>(alive)](Xaml::BaseObject*, const Xaml::RoutedEventArgs&) {
         if (!alive.expired() && scenarioDetails)
             scenarioDetails->SetVisibility(Xaml::Visibility::Collapsed);
     });
+}
+
+// The details open under the toolbar, and under the currency bar where the
+// two share the top of a narrow window: the player reads the objectives
+// without losing sight of the treasury.
+void ScenarioData::showDetails() {
+    if (!scenarioDetails)
+        return;
+    constexpr float gap = 6.0f;
+    float top = gap;
+    if (currencyBar && currencyBar->GetIsVisible() && scenarioToolbar && scenarioToolbar->GetActualHeight() > 0.0f) {
+        const Xaml::Rect bar = scenarioToolbar->GetViewBounds(), money = currencyBar->GetViewBounds();
+        const bool sideBySide = money.x < bar.x + bar.width && bar.x < money.x + money.width;
+        const float scale = bar.height / scenarioToolbar->GetActualHeight();
+        if (sideBySide && money.y + money.height > bar.y + bar.height)
+            top = std::max(gap, (money.y + money.height - bar.y - bar.height) / scale + gap);
+    }
+    scenarioDetails->SetValue(Xaml::FrameworkElement::MarginProperty(), Xaml::Value(Xaml::Thickness(0.0f, top, 0.0f, 0.0f)));
+    scenarioDetails->SetVisibility(Xaml::Visibility::Visible);
 }
 
 void ScenarioData::setTitle(const std::string& key) {

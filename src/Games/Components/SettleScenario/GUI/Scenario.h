@@ -33,8 +33,10 @@ public:
     const std::string& getTitle() const { return title.getValue(); }
     const std::string& getDescription() const { return description.getValue(); }
     Xaml::DelegateCommand* getClickCommand() const { return clickCommand.GetPtr(); }
-    // Takes the HUD page's toolbar and details (what the page's Loaded handler does).
-    void attachElements(Xaml::FrameworkElement* toolbar, Xaml::FrameworkElement* details);
+    // Takes the HUD page's toolbar and details (what the page's Loaded
+    // handler does), and the currency bar the details open below.
+    void attachElements(Xaml::FrameworkElement* toolbar, Xaml::FrameworkElement* details,
+                        Xaml::FrameworkElement* currencyBar = nullptr);
     Xaml::FrameworkElement* getDetails() const { return scenarioDetails; }
 
     Xaml::Ptr<Xaml::ObservableCollection<ObjectiveGUIData>> objectives;
@@ -49,6 +51,7 @@ public:
 
 private:
     void watchHud();
+    void showDetails();
 
     Util::ObjectRegistry& registry;
     Graphics::GUI::DHNoesis::LocalisedString title;
@@ -56,6 +59,7 @@ private:
     Xaml::Ptr<Xaml::DelegateCommand> clickCommand;
     Xaml::FrameworkElement* scenarioToolbar = nullptr;
     Xaml::FrameworkElement* scenarioDetails = nullptr;
+    Xaml::FrameworkElement* currencyBar = nullptr;
     // The HUD page may outlive this model: its handlers check this first.
     std::shared_ptr<int> alive = std::make_shared<int>(0);
 };

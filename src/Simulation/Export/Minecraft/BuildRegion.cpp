@@ -222,7 +222,8 @@ void buildColumn(const Region& region, StripWrites& writes, glm::ivec2 local, gl
         if (shrub && s.waterDepth <= 0.0f && plantFits(shrub->plantId, global, p))
             work.shrubs.push_back({shrub->plantId, {local.x, int(blockLevel(s.landHeight, p)) + 1, local.y}});
     }
-    if (global.x % 5 == 0 && global.y % 5 == 0)
+    // No tree grows in ice: the snow blocks of a glacier stand over its land.
+    if (global.x % 5 == 0 && global.y % 5 == 0 && !snow.set())
         addTree(local, global, def, region, p, work);
     if (inside)
         placeColumn(writes, local, s, level, grassChance, water, snow, p, ids, work);

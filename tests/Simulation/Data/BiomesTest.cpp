@@ -53,8 +53,8 @@ TEST_F(BiomesTest, CellsGetTheBiomesOfTheirGround) {
     const std::vector<Climate> stripes{
         {.what = "high bare summit", .celsius = -8.0f, .millimetres = 600.0f, .biome = BiomeIds::bareRock,
          .land = 2000.0f, .slope = 0.6f},
-        {.what = "cold plateau", .celsius = -10.0f, .millimetres = 400.0f, .biome = BiomeIds::tundra, .land = 900.0f,
-         .slope = 0.03f},
+        {.what = "cold high plateau", .celsius = -10.0f, .millimetres = 400.0f, .biome = BiomeIds::tundra,
+         .land = 2200.0f, .slope = 0.03f},
         {.what = "wet valley floor", .celsius = 14.0f, .millimetres = 1200.0f, .water = 0.2f,
          .biome = BiomeIds::swampForest, .land = 5.0f, .slope = 0.01f},
         {.what = "dry slope", .celsius = 13.0f, .millimetres = 450.0f, .biome = BiomeIds::temperateGrassland,

@@ -16,9 +16,10 @@
 //                       its soil to stay: soil holds on slopes up to
 //                       SOIL_HOLDING_SLOPE (rise per run) at the sea, and on
 //                       ever gentler ones higher up, where frost and wind
-//                       strip it, until at ROCK_LINE_HEIGHT only flat ground
-//                       keeps any (so high ridges and summits are rock, a
-//                       high plateau keeps its soil and its climate's cover)
+//                       strip it, until at ROCK_LINE_HEIGHT only ground
+//                       gentler than FLAT_GROUND_SLOPE keeps any (so high
+//                       ridges and summits are rock, a high plateau keeps
+//                       its soil and its climate's cover)
 //   desert scrub        R below ~250, T above ~5
 //   desert woodland     R ~250 to ~1500, T above ~20
 //   tundra              T below ~-5
@@ -92,6 +93,8 @@ const float MARSH_WATER = 0.05;
 // 0.8 is about 39 degrees; at half the rock line soil holds up to 0.4.
 const float SOIL_HOLDING_SLOPE = 0.8;
 const float ROCK_LINE_HEIGHT = 1600.0;
+// About 8.5 degrees: ground this gentle keeps its soil at any height.
+const float FLAT_GROUND_SLOPE = 0.15;
 // How far past the slope its soil holds a cell must be before rock has it
 // all: cells about the limit share rock with their climate's cover.
 const float ROCK_BLEND_SLOPE = 0.2;
@@ -125,7 +128,9 @@ float slopeAt(ivec2 cell) {
 }
 
 // The steepest ground whose soil stays at a land height.
-float holdingSlope(float land) { return SOIL_HOLDING_SLOPE * clamp(1.0 - max(land, 0.0) / ROCK_LINE_HEIGHT, 0.0, 1.0); }
+float holdingSlope(float land) {
+    return max(SOIL_HOLDING_SLOPE * clamp(1.0 - max(land, 0.0) / ROCK_LINE_HEIGHT, 0.0, 1.0), FLAT_GROUND_SLOPE);
+}
 
 // 1 where soil covers the rock, 0 where the rock lies bare.
 float soilCover(float dirt, float slope, float land) {

@@ -12,17 +12,29 @@
 #include "Simulation/Data/Layers/Layer.h"
 #include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Worlds/Config/Root.h"
+#include "Simulation/Data/Layers/BiomeIds.h"
+#include "Simulation/Data/UpdateService.h"
+#include "Simulation/Objects/SettlementWorld.h"
+#include "Simulation/Objects/Systems/GeneratesCurrency.h"
 #include "Simulation/Worlds/World.h"
+
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <optional>
+#include <vector>
 
 namespace {
 
 using namespace Games::Components::Sandbox::Collision;
 using Simulation::Worlds::Config::Root;
 namespace Water = Simulation::Data::Layers::Layout::Water;
+namespace Biome = Simulation::Data::Layers::Layout::Biome;
+namespace BiomeIds = Simulation::Data::Layers::BiomeIds;
+using Simulation::Objects::Components::Building;
 using Row = Simulation::Data::Array2D<std::array<float, 4>>;
 
 struct WorldCase {
@@ -58,6 +70,8 @@ protected:
     Simulation::Data::TimeElapsed time;
     std::unique_ptr<Component> sandbox;
 };
+
+class CollisionRidges : public CollisionWorld {};
 
 // Steps beyond the bound by less than this are float rounding of the heights.
 constexpr float rounding = 0.01f;
@@ -104,6 +118,69 @@ TEST_P(CollisionWorld, TheLandRisesNoSteeperThanTheBoundAndTheFloorOffThePlatesI
         EXPECT_GT(highestMiddle, 10.0f * noise) << "the crust squeezed up where the plates met";
     else
         EXPECT_LE(highest, 3.0f * noise) << "flat plates are low land";
+}
+
+// A day into play, when the biome pass has first run, the ridges the plates
+// pushed up are bare rock on their steep flanks while the low plates keep
+// their cover: a quarry and a mine set down on a ridge dig stone and iron,
+// a quarry in the lowland none.
+TEST_F(CollisionRidges, AreRockWhereQuarriesAndMinesDig) {
+    const auto world = playedWorld(true, 2048);
+    ASSERT_TRUE(world);
+    auto& updates = *world->updateService;
+    updates.updateAsync("biome", 0, {0, 0}, 1);
+    for (int round = 0; round < 100000 && updates.jobCount() > 0; ++round) {
+        updates.process(std::numeric_limits<float>::max());
+        glFinish();
+    }
+    using Texels = Simulation::Data::Array2D<std::array<std::uint8_t, 4>>;
+    const auto layer = world->getLayer("biome", 0, {0, 0});
+    const Texels firsts(layer->readRow(Biome::biome1Id.row)), seconds(layer->readRow(Biome::biome2Id.row));
+    const glm::ivec2 size = firsts.size;
+    const auto rockAround = [&](glm::ivec2 centre, int reach) {
+        int rock = 0;
+        for (int dy = -reach; dy <= reach; ++dy)
+            for (int dx = -reach; dx <= reach; ++dx) {
+                const glm::ivec2 p = glm::clamp(centre + glm::ivec2(dx, dy), glm::ivec2(0), size - 1);
+                rock += firsts.at(p)[Biome::biome1Id.channel] == BiomeIds::bareRock ? 1 : 0;
+            }
+        return rock;
+    };
+    // Two spots of ridge, as the buildings of a run harvest a cell once.
+    std::vector<glm::ivec2> ridges;
+    std::optional<glm::ivec2> lowland;
+    int rockCells = 0;
+    for (int y = 2; y < size.y - 2; ++y)
+        for (int x = 2; x < size.x - 2; ++x) {
+            rockCells += firsts.at({x, y})[Biome::biome1Id.channel] == BiomeIds::bareRock ? 1 : 0;
+            const bool apart = ridges.empty() || glm::length(glm::vec2(ridges[0] - glm::ivec2(x, y))) > 6.0f;
+            if (ridges.size() < 2 && apart && rockAround({x, y}, 2) == 25)
+                ridges.emplace_back(x, y);
+            if (!lowland && rockAround({x, y}, 3) == 0 &&
+                firsts.at({x, y})[Biome::biome1Id.channel] == BiomeIds::temperateForest)
+                lowland = glm::ivec2(x, y);
+        }
+    std::fprintf(stderr, "bare rock: %d of %d cells\n", rockCells, size.x * size.y);
+    ASSERT_EQ(ridges.size(), 2u) << "no ridge bare over a building's reach";
+    ASSERT_TRUE(lowland) << "no wooded lowland";
+
+    Simulation::Objects::SettlementWorld economy(size.x);
+    economy.addRoot();
+    economy.addBuilding(Building::SETTLEMENT, glm::vec2(*lowland) + 0.5f);
+    // The small economy counts a map unit a cell.
+    for (const Texels* rows : {&firsts, &seconds}) {
+        auto unitCells = std::make_unique<Texels>(size, 1);
+        std::copy_n(rows->data(), std::size_t(size.x) * std::size_t(size.y), unitCells->data());
+        economy.registry.dataCache->store("biome", 0, rows == &firsts ? Biome::biome1Id.row : Biome::biome2Id.row,
+                                          {0, 0}, std::move(unitCells));
+    }
+    const auto quarry = economy.addBuilding(Building::QUARRY, glm::vec2(ridges[0]) + 0.5f);
+    const auto mine = economy.addBuilding(Building::MINE, glm::vec2(ridges[1]) + 0.5f);
+    const auto idle = economy.addBuilding(Building::QUARRY, glm::vec2(*lowland) + 0.5f);
+    Simulation::Objects::Systems::GeneratesCurrency::run(economy.registry);
+    EXPECT_GT(economy.efficiency(quarry).production.value1, 0.0) << "the quarry on the ridge digs";
+    EXPECT_GT(economy.efficiency(mine).production.value1, 0.0) << "the mine on the ridge digs";
+    EXPECT_EQ(economy.efficiency(idle).production.value1, 0.0) << "the quarry in the wooded lowland finds no rock";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, CollisionWorld, ::testing::Values(WorldCase{"run", true}, WorldCase{"unrun", false}),

@@ -10,8 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -29,6 +36,37 @@ std::vector<std::filesystem::path> shippedWorlds() {
     return files;
 }
 
+// Each biome's share of the cells, largest first, as " name 12.3%".
+std::string shares(const Simulation::Data::Array2D<float>& ids) {
+    std::map<int, int> counts;
+    for (int y = 0; y < ids.size.y; ++y)
+        for (int x = 0; x < ids.size.x; ++x)
+            ++counts[BiomeIds::fromStored(ids.at({x, y}))];
+    std::vector<std::pair<int, int>> sorted(counts.begin(), counts.end());
+    std::sort(sorted.begin(), sorted.end(), [](auto a, auto b) { return a.second > b.second; });
+    std::string text;
+    for (const auto& [id, count] : sorted)
+        text += fmt::format(" {} {:.1f}%", BiomeIds::nameOf(id), 100.0 * count / (ids.size.x * ids.size.y));
+    return text;
+}
+
+float share(const Simulation::Data::Array2D<float>& ids, int biome) {
+    int count = 0;
+    for (int y = 0; y < ids.size.y; ++y)
+        for (int x = 0; x < ids.size.x; ++x)
+            count += BiomeIds::fromStored(ids.at({x, y})) == biome ? 1 : 0;
+    return float(count) / float(ids.size.x * ids.size.y);
+}
+
+// The mountain sample's ridges are too steep for soil and its valleys are
+// wooded: quarries and mines have rock to dig and lumberjacks trees to fell.
+TEST(ShippedWorlds, TheMountainsAreRockAboveWoodedValleys) {
+    const auto file = Serialisation::load(Util::Config::assetsPath() / "samples" / "Appalachia.dhs");
+    const auto& ids = file.world.biomes[0].id;
+    EXPECT_GT(share(ids, BiomeIds::bareRock), 0.2f) << shares(ids);
+    EXPECT_GT(share(ids, BiomeIds::temperateForest), 0.1f) << shares(ids);
+}
+
 TEST(ShippedWorlds, StartWithTheBiomesOfTheirLand) {
     const auto files = shippedWorlds();
     ASSERT_EQ(files.size(), 7u) << "four samples and three scenarios";
@@ -41,6 +79,7 @@ TEST(ShippedWorlds, StartWithTheBiomesOfTheirLand) {
             for (int x = 0; x < ids.size.x; ++x)
                 found.insert(BiomeIds::fromStored(ids.at({x, y})));
         EXPECT_FALSE(found.size() == 1 && *found.begin() == BiomeIds::barren) << path << ": barren everywhere";
+        std::fprintf(stderr, "%s:%s\n", path.filename().c_str(), shares(ids).c_str());
 
         // A scenario's settlement has farmland within a farm's reach or two.
         if (!file.scenario)

@@ -4,6 +4,7 @@
 
 #include "Graphics/Textures/Manager.h"
 #include "Simulation/Biomes/DefinitionFiles.h"
+#include "Simulation/Data/Layers/BiomeIds.h"
 #include "Simulation/Objects/CurrencyYieldTable.h"
 #include "Util/Assert.h"
 #include "Util/Config.h"
@@ -353,9 +354,27 @@ void Manager::readDefinitions() {
         plant.index = std::int32_t(plants.size());
         plants.push_back(std::move(plant));
     }
-    biomes = readBiomeConfig(sources.biomeFile());
+    const std::filesystem::path biomeFile = sources.biomeFile();
+    std::vector<BiomeDefinition> read = readBiomeConfig(biomeFile);
+    checkBiomeOrder(read, biomeFile);
+    biomes = std::move(read);
     DH_ASSERT(biomes.size() == std::size_t(expectedBiomes),
               "Should be exactly 16 biomes.  The compute shader expects this");
+}
+
+// Every reader of the biome layer (the passes, the yields, the export) knows
+// a biome by its place in the list: a file whose biomes stand in another
+// order would give each cell another biome's plants and look. A biome
+// without a name says nothing of its place and is taken where it stands.
+void Manager::checkBiomeOrder(const std::vector<BiomeDefinition>& read, const std::filesystem::path& path) {
+    namespace BiomeIds = Data::Layers::BiomeIds;
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        const std::string_view expected = BiomeIds::nameOf(int(i));
+        if (!read[i].name.empty() && read[i].name != expected)
+            throw FileNotLoadable(path, fmt::format("biome {} is \"{}\" where the game has \"{}\"; the biomes must "
+                                                    "stand in the game's order",
+                                                    i + 1, read[i].name, expected));
+    }
 }
 
 void Manager::loadAtlases() {

@@ -139,6 +139,8 @@ private:
     Data::Array2D<glm::vec2> positions;
 
     void readDefinitions();
+    // FileNotLoadable when a named biome of the file stands at another's place.
+    static void checkBiomeOrder(const std::vector<BiomeDefinition>& read, const std::filesystem::path& path);
     void loadAtlases();
     void loadPlantAtlases();
     void loadBiomeImages();

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 
@@ -303,6 +304,49 @@ TEST_F(BiomesManagerTest, SavedBiomesAreReadBackFromTheUserFolder) {
     EXPECT_NO_THROW(Manager{sources});
     Manager loaded(sources);
     EXPECT_THROW(loaded.saveBiomes(), FileNotLoadable);
+}
+
+// Every reader of the biome layer knows a biome by its place: a player's file
+// whose biomes stand in another order, or that renames one, is refused with
+// what is wrong, before anything of it is used.
+TEST_F(BiomesManagerTest, AUserFileWhoseBiomesStandInAnotherOrderIsRefused) {
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<BiomeDefinition>&)> edit;
+        const char* message; // empty: the file loads
+    };
+    const Case cases[] = {
+        {"two swapped", [](auto& biomes) { std::swap(biomes[2], biomes[3]); },
+         R"(biome 3 is "lava_field" where the game has "glacier"; the biomes must stand in the game's order)"},
+        {"one renamed", [](auto& biomes) { biomes[11].name = "rainforest"; },
+         R"(biome 12 is "rainforest" where the game has "jungle")"},
+        {"one dropped", [](auto& biomes) { biomes.erase(biomes.begin()); },
+         R"(biome 1 is "shallows" where the game has "ocean")"},
+        {"in the game's order", [](auto&) {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestAssets assets;
+        assets.writeDefinitions();
+        auto edited = assets.biomes;
+        edited[9].normalTreeCoverage = 0.625f;
+        c.edit(edited);
+        const auto userCopy = assets.folder / "user" / "biomes.nbt";
+        std::filesystem::create_directories(userCopy.parent_path());
+        writeBiomeConfig(edited, userCopy);
+        if (!*c.message) {
+            EXPECT_EQ(Manager(assets.sources()).biomes[9].normalTreeCoverage, 0.625f);
+            continue;
+        }
+        try {
+            Manager manager(assets.sources());
+            ADD_FAILURE() << "loaded";
+        } catch (const FileNotLoadable& error) {
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find(userCopy.string()), std::string::npos) << error.what();
+        }
+        EXPECT_TRUE(std::filesystem::exists(userCopy)) << "the player's file is left as it was";
+    }
 }
 
 std::string fileContents(const std::filesystem::path& file) {

@@ -45,6 +45,40 @@ TEST_F(BiomesTest, HandMadeCellsGetTheirBiomes) {
     }
 }
 
+// The ground decides as much as the climate: soil stays on slopes up to
+// about 39 degrees near the sea and on ever gentler ones higher up, so
+// ridges and summits are rock while plateaus and valleys keep the cover of
+// their climate.
+TEST_F(BiomesTest, CellsGetTheBiomesOfTheirGround) {
+    const std::vector<Climate> stripes{
+        {.what = "high bare summit", .celsius = -8.0f, .millimetres = 600.0f, .biome = BiomeIds::bareRock,
+         .land = 2000.0f, .slope = 0.6f},
+        {.what = "cold high plateau", .celsius = -10.0f, .millimetres = 400.0f, .biome = BiomeIds::tundra,
+         .land = 2200.0f, .slope = 0.03f},
+        {.what = "wet valley floor", .celsius = 14.0f, .millimetres = 1200.0f, .water = 0.2f,
+         .biome = BiomeIds::swampForest, .land = 5.0f, .slope = 0.01f},
+        {.what = "dry slope", .celsius = 13.0f, .millimetres = 450.0f, .biome = BiomeIds::temperateGrassland,
+         .land = 300.0f, .slope = 0.35f},
+        {.what = "wooded hillside", .celsius = 12.0f, .millimetres = 1200.0f, .biome = BiomeIds::temperateForest,
+         .land = 100.0f, .slope = 0.5f},
+        {.what = "cliff above a valley", .celsius = 12.0f, .millimetres = 1200.0f, .biome = BiomeIds::bareRock,
+         .land = 20.0f, .slope = 1.1f},
+        {.what = "high ridge", .celsius = 8.0f, .millimetres = 1200.0f, .biome = BiomeIds::bareRock, .land = 700.0f,
+         .slope = 0.7f},
+        {.what = "soil worn away", .celsius = 12.0f, .millimetres = 1200.0f, .biome = BiomeIds::bareRock,
+         .dirt = 0.0f},
+    };
+    ClimateWorld world({64, 48});
+    writeClimateStripes(world, stripes);
+    world.run("biome");
+    const auto biomes = world.readAs<std::array<std::uint8_t, 4>>("biome", 0);
+    for (std::size_t i = 0; i < stripes.size(); ++i) {
+        const auto& cell = biomes.at({int(i) * 8 + 3, 20});
+        EXPECT_EQ(BiomeIds::nameOf(cell[0]), BiomeIds::nameOf(stripes[i].biome)) << stripes[i].what;
+        EXPECT_GT(cell[1], 127) << stripes[i].what << ": the first biome has the larger share";
+    }
+}
+
 TEST_F(BiomesTest, GrowthCountersCountTheDaysOfTheirKind) {
     ClimateWorld world({64, 48});
     writeClimateStripes(world, {{"mild and wet", 12.0f, 1000.0f}});

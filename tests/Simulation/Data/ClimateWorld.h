@@ -108,8 +108,9 @@ public:
 };
 
 // One hand-made climate: its yearly average, rainfall in millimetres a year,
-// water depth, lava depth, whether ice shows, and the biome it makes (for
-// the tests that check it).
+// water depth, lava depth, whether ice shows, the biome it makes (for the
+// tests that check it), and its ground: the land's height in the middle of
+// the stripe, its rise per run across the stripe and the dirt over the rock.
 struct Climate {
     const char* what;
     float celsius;
@@ -118,15 +119,21 @@ struct Climate {
     float lava = 0.0f;
     bool ice = false;
     int biome = -1;
+    float land = 10.0f;
+    float slope = 0.0f;
+    float dirt = 32.0f;
 };
 
 // Writes the climate of stripe i (columns 8i to 8i + 7) into every input.
 inline void writeClimateStripes(ClimateWorld& world, const std::vector<Climate>& stripes) {
     auto stripeOf = [&](glm::ivec2 p) { return stripes[std::size_t(p.x / 8) % stripes.size()]; };
+    // The world's cells are a map unit apart: a stripe rises by its slope a cell.
     world.write([&](glm::ivec2 p) {
+        const Climate& c = stripeOf(p);
         Cell cell;
-        cell.land = 10.0f;
-        cell.water = stripeOf(p).water;
+        cell.land = c.land + c.slope * (float(p.x % 8) - 3.5f);
+        cell.water = c.water;
+        cell.dirt = c.dirt;
         return cell;
     });
     world.writeLava([&](glm::ivec2 p) { return stripeOf(p).lava; });

@@ -202,6 +202,54 @@ TEST_F(GeneratedWorldExportTest, WaterIsExportedOnlyWhereTheWorldHoldsWater) {
     EXPECT_GT(dryBelowZero, 20) << "the world has dry ground below height 0 to look at";
 }
 
+// The sea of a grown world stands a few units below height 0, where depths
+// are squeezed three to one into blocks: over its shallow edge the water is
+// thinner than a block. Every column the exporter samples as wet still holds
+// at least one block of water, at whatever scale and depth.
+TEST_F(GeneratedWorldExportTest, EveryWetColumnHoldsWater) {
+    constexpr glm::ivec2 size{64, 64};
+    auto world = GeneratedWorldSupport::makeGeneratedWorld(*settings, {"islands", 0}, size, 300);
+    WorldData grown = WorldData::create(*world);
+    world.reset();
+    for (const int blocksPerCell : {1, 2}) {
+        SCOPED_TRACE(std::to_string(blocksPerCell) + " blocks a cell");
+        Simulation::Export::Minecraft::Options options;
+        TempFolder out;
+        options.folder = out.path().string();
+        options.worldName = "Grown";
+        options.size = size.x * blocksPerCell;
+        options.heightLimit = heightLimit;
+        options.theme = "default";
+        // The rasteriser keeps a reference: the export takes a copy.
+        const Rasteriser rasteriser(grown, {options.size, options.size}, {0.0f, 0.0f});
+        WorldData data = grown;
+        ExportContext context(std::move(data), &options);
+        Simulation::Export::Minecraft::Exporter().exportWorld(context);
+        const ExportedBlocksSupport::ExportedBlocks blocks(out.path() / "Grown");
+
+        int wet = 0, thin = 0, dry = 0;
+        for (int y = 0; y < options.size; ++y)
+            for (int x = 0; x < options.size; ++x) {
+                const Rasteriser::Sample sample = rasteriser.sample({x, y});
+                if (sample.waterDepth <= 0.0f)
+                    continue;
+                ++wet;
+                thin += sample.landHeight < 0.0f && sample.waterDepth < 3.0f ? 1 : 0;
+                const glm::ivec2 column = glm::ivec2(x, y) - options.size / 2;
+                bool water = false;
+                for (int level = 0; level <= blocks.top() && !water; ++level)
+                    water = blocks.nameAt(column, level) == "minecraft:water";
+                if (!water && ++dry <= 5)
+                    ADD_FAILURE() << "column " << x << "," << y << " holds " << sample.waterDepth
+                                  << " of water over land at " << sample.landHeight << " but exports dry";
+            }
+        std::fprintf(stderr, "%d blocks a cell: %d wet columns, %d thin over the sea floor, %d dry\n", blocksPerCell,
+                     wet, thin, dry);
+        EXPECT_EQ(dry, 0);
+        EXPECT_GT(thin, 20) << "the world has thin water over the sea floor to look at";
+    }
+}
+
 // The pixels ImageMagick reads: "x,y: (r,g,b)" lines of its text form.
 std::map<std::pair<int, int>, int> pixelsOf(const std::string& text) {
     std::map<std::pair<int, int>, int> pixels;

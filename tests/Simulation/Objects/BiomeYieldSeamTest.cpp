@@ -42,18 +42,27 @@ TEST_F(BiomeYieldSeam, EachClimatesBiomeFeedsTheBuildingsItShould) {
         {{"mild and wet: temperate forest", 12.0f, 1000.0f}, Building::MINE, 0.0},
         {{"hot and wet: jungle", 26.0f, 2200.0f}, Building::FARM, 1.0},
         {{"deep water: ocean", 15.0f, 800.0f, 10.0f}, Building::FARM, 0.0},
+        // Quarries and mines dig where the rock lies bare: ridges too steep
+        // and high for soil to stay, not wooded hillsides.
+        {{.what = "high ridge: bare rock", .celsius = 8.0f, .millimetres = 1200.0f, .land = 700.0f, .slope = 0.7f},
+         Building::QUARRY, 1.0},
+        {{.what = "high ridge: bare rock", .celsius = 8.0f, .millimetres = 1200.0f, .land = 700.0f, .slope = 0.7f},
+         Building::MINE, 1.0},
+        {{.what = "wooded hillside: temperate forest", .celsius = 12.0f, .millimetres = 1200.0f, .land = 100.0f,
+          .slope = 0.5f},
+         Building::QUARRY, 0.0},
     };
     std::vector<Climate> stripes;
     for (const Harvest& harvest : cases)
         stripes.push_back(harvest.climate);
-    constexpr int side = 80; // a stripe of eight cells a case
+    constexpr int side = 96; // a stripe of eight cells a case
     ClimateWorld climates({side, side});
     writeClimateStripes(climates, stripes);
     climates.run("biome");
 
     SettlementWorld world(side);
     world.addRoot();
-    world.addBuilding(Building::SETTLEMENT, {1.0f, 60.0f});
+    world.addBuilding(Building::SETTLEMENT, {1.0f, 80.0f});
     using Texels = Bytes<4>;
     const auto firsts = climates.readAs<std::array<std::uint8_t, 4>>("biome", Biome::biome1Id.row);
     for (const int row : {Biome::biome1Id.row, Biome::biome2Id.row})

@@ -12,7 +12,14 @@
 //   shallows            standing water between MARSH_WATER and DEEP_WATER
 //   glacier             ice shown on the cell (ice row 2 x)
 //   lava field          lava on the cell
-//   bare rock           no dirt over the rock
+//   bare rock           no dirt over the rock, or ground too steep for
+//                       its soil to stay: soil holds on slopes up to
+//                       SOIL_HOLDING_SLOPE (rise per run) at the sea, and on
+//                       ever gentler ones higher up, where frost and wind
+//                       strip it, until at ROCK_LINE_HEIGHT only ground
+//                       gentler than FLAT_GROUND_SLOPE keeps any (so high
+//                       ridges and summits are rock, a high plateau keeps
+//                       its soil and its climate's cover)
 //   desert scrub        R below ~250, T above ~5
 //   desert woodland     R ~250 to ~1500, T above ~20
 //   tundra              T below ~-5
@@ -32,8 +39,8 @@
 // GROWTH_DAYS; a day without it takes LOSS_PER_DAY off. A biome's "tree
 // colour" channel is its kind's counter / GROWTH_DAYS: young growth is light,
 // old growth dark. Biomes without a kind show 0.
-// Row 2: grass colour (0 lush to 1 parched), grass coverage (dry land with
-// dirt, by rainfall), shrubs colour (1 in autumn, 0 otherwise), marsh
+// Row 2: grass colour (0 lush to 1 parched), grass coverage (dry land under
+// soil, by rainfall), shrubs colour (1 in autumn, 0 otherwise), marsh
 // coverage (the marsh score's share).
 layout(local_size_x = 8, local_size_y = 8) in;
 
@@ -43,6 +50,8 @@ layout(local_size_x = 8, local_size_y = 8) in;
 uniform int step_count;
 uniform ivec2 DATA_OFFSET;
 uniform ivec2 biome_size;
+uniform ivec2 water_size;
+uniform int water_resolution;
 
 uniform bool dayProgressed;
 uniform bool monthProgressed;
@@ -81,6 +90,14 @@ layout(rgba32f, binding = 7) writeonly uniform image2DRect debugOut;
 
 const float DEEP_WATER = 4.0;
 const float MARSH_WATER = 0.05;
+// 0.8 is about 39 degrees; at half the rock line soil holds up to 0.4.
+const float SOIL_HOLDING_SLOPE = 0.8;
+const float ROCK_LINE_HEIGHT = 1600.0;
+// About 8.5 degrees: ground this gentle keeps its soil at any height.
+const float FLAT_GROUND_SLOPE = 0.15;
+// How far past the slope its soil holds a cell must be before rock has it
+// all: cells about the limit share rock with their climate's cover.
+const float ROCK_BLEND_SLOPE = 0.2;
 const uint GROWTH_DAYS = 3600u;
 const uint LOSS_PER_DAY = 4u;
 
@@ -95,18 +112,43 @@ float between(float value, float low, float high, float width) {
     return above(value, low, width) * below(value, high, width);
 }
 
-void scoreBiomes(float T, float R, float water, float land, float groundWater, float dirt, float lavaDepth,
-                 float iceShown, out float scores[BIOME_COUNT]) {
+// World units between neighbouring water cells.
+float cellSpacing() { return water_resolution > 0 ? float(water_resolution) : 1.0 / float(max(-water_resolution, 1)); }
+
+float landAt(ivec2 cell) { return texelFetch(heights, clamp(cell, ivec2(0), water_size - 1))[WATER_LAND_HEIGHT]; }
+
+// The land's steepest rise per run at the cell: central differences of its
+// neighbours' land heights (one-sided at the map's edge).
+float slopeAt(ivec2 cell) {
+    ivec2 low = max(cell - 1, ivec2(0)), high = min(cell + 1, water_size - 1);
+    vec2 run = vec2(max(high - low, ivec2(1))) * cellSpacing();
+    vec2 rise = vec2(landAt(ivec2(high.x, cell.y)) - landAt(ivec2(low.x, cell.y)),
+                     landAt(ivec2(cell.x, high.y)) - landAt(ivec2(cell.x, low.y)));
+    return length(rise / run);
+}
+
+// The steepest ground whose soil stays at a land height.
+float holdingSlope(float land) {
+    return max(SOIL_HOLDING_SLOPE * clamp(1.0 - max(land, 0.0) / ROCK_LINE_HEIGHT, 0.0, 1.0), FLAT_GROUND_SLOPE);
+}
+
+// 1 where soil covers the rock, 0 where the rock lies bare.
+float soilCover(float dirt, float slope, float land) {
+    return above(dirt, 0.5, 0.5) * below(slope, holdingSlope(land), ROCK_BLEND_SLOPE);
+}
+
+void scoreBiomes(float T, float R, float water, float land, float slope, float groundWater, float dirt,
+                 float lavaDepth, float iceShown, out float scores[BIOME_COUNT]) {
     float dry = below(water, MARSH_WATER, 0.02);
     float wetGround = max(between(water, MARSH_WATER, 0.5, 0.05), above(groundWater, 0.8, 0.1)) *
                       below(water, 0.5, 0.1);
-    float soil = above(dirt, 0.5, 0.5);
+    float soil = soilCover(dirt, slope, land);
     float dryLand = dry * soil;
     scores[BIOME_OCEAN] = 10.0 * above(water, DEEP_WATER, 1.0);
     scores[BIOME_SHALLOWS] = between(water, 0.5, DEEP_WATER, 0.2);
     scores[BIOME_GLACIER] = 20.0 * above(iceShown, 0.5, 0.2);
     scores[BIOME_LAVA_FIELD] = 50.0 * above(lavaDepth, 0.05, 0.1);
-    scores[BIOME_BARE_ROCK] = dry * below(dirt, 0.5, 0.5);
+    scores[BIOME_BARE_ROCK] = dry * (1.0 - soil);
     scores[BIOME_DESERT_SCRUB] = dryLand * below(R, 250.0, 100.0) * above(T, 5.0, 4.0);
     scores[BIOME_DESERT_WOODLAND] = dryLand * between(R, 250.0, 1500.0, 100.0) * above(T, 20.0, 4.0);
     scores[BIOME_TUNDRA] = dryLand * below(T, -5.0, 4.0);
@@ -138,7 +180,8 @@ void main() {
     vec4 seasonDates = texelFetch(seasons, cell) * 360.0;
 
     float scores[BIOME_COUNT];
-    scoreBiomes(T, R, max(waterDepth, 0.0), land, groundWater, dirt, lavaDepth, iceShown, scores);
+    float slope = slopeAt(cell);
+    scoreBiomes(T, R, max(waterDepth, 0.0), land, slope, groundWater, dirt, lavaDepth, iceShown, scores);
     int first = BIOME_BARREN, second = BIOME_BARREN;
     float best = -1.0, next = -1.0;
     for (int i = 0; i < BIOME_COUNT; ++i) {
@@ -170,7 +213,7 @@ void main() {
 
     float parched = clamp(1.0 - R / 1500.0, 0.0, 1.0);
     float grass = clamp(R / 500.0, 0.0, 1.0) * above(T, -5.0, 4.0) * below(waterDepth, MARSH_WATER, 0.02) *
-                  above(dirt, 0.5, 0.5);
+                  soilCover(dirt, slope, land);
     float autumn = mod(DAY_OF_YEAR - seasonDates.x + 360.0, 360.0) < seasonDates.y ? 1.0 : 0.0;
     float marsh = scores[BIOME_MARSH] / max(best + next, 1e-6);
 

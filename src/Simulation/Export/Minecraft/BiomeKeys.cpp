@@ -12,7 +12,10 @@ namespace Biome = Simulation::Data::Layers::BiomeIds;
 
 constexpr std::string_view nothing = "nothing";
 
-// The theme's "oasis" has no biome of the game that is its own.
+// The theme's "oasis" has no biome of the game that is its own. The biomes
+// the theme has no key of their own for take the nearest key it has: the
+// cold ones its cold forest, the open waters its open wetland, the bare and
+// burnt ground its desert.
 constexpr std::pair<int, std::string_view> keys[] = {
     {Biome::temperateForest, "forest"},
     {Biome::borealForest, "taiga"},
@@ -23,6 +26,13 @@ constexpr std::pair<int, std::string_view> keys[] = {
     {Biome::desertScrub, "hot_desert"},
     {Biome::swampForest, "swamp"},
     {Biome::marsh, "marsh"},
+    {Biome::tundra, "taiga"},
+    {Biome::glacier, "taiga"},
+    {Biome::ocean, "marsh"},
+    {Biome::shallows, "marsh"},
+    {Biome::lavaField, "hot_desert"},
+    {Biome::bareRock, "hot_desert"},
+    {Biome::barren, "hot_desert"},
 };
 constexpr auto keyOf = Biome::byBiome(keys, nothing);
 

@@ -4,9 +4,9 @@
 
 namespace Simulation::Export::Minecraft {
 
-// The export theme's key for a biome of the game ("nothing" for the biomes
-// the theme gives no plants and a plain Minecraft biome), by the game's
-// biome list; an id outside the list is "nothing" too.
+// The export theme's key for a biome of the game, by the game's biome list:
+// its own key, or the nearest the theme has; an id outside the list is
+// "nothing", the theme's plain biome without plants.
 std::string_view themeKeyOf(int biome);
 
 // Whether grass covers every soil column whose first biome this is, whatever

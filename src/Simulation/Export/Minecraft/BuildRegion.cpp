@@ -222,7 +222,8 @@ void buildColumn(const Region& region, StripWrites& writes, glm::ivec2 local, gl
         if (shrub && s.waterDepth <= 0.0f && plantFits(shrub->plantId, global, p))
             work.shrubs.push_back({shrub->plantId, {local.x, int(blockLevel(s.landHeight, p)) + 1, local.y}});
     }
-    if (global.x % 5 == 0 && global.y % 5 == 0)
+    // No tree grows in ice: the snow blocks of a glacier stand over its land.
+    if (global.x % 5 == 0 && global.y % 5 == 0 && !snow.set())
         addTree(local, global, def, region, p, work);
     if (inside)
         placeColumn(writes, local, s, level, grassChance, water, snow, p, ids, work);
@@ -266,22 +267,22 @@ void setChunkBiomes(Region& region, const ChunkBiomeMap& biomes) {
 // height 0 is not sea by itself: the world keeps dry basins and valley floors
 // there, and they stay dry. Its water starts a block above the ground and
 // ends at its surface's level, depths below 0 squeezed as the land is, so a
-// sea reaching height 0 meets sea level.
+// sea reaching height 0 meets sea level. Water too thin for a block of its
+// own above the ground (squeezed, the sea's shallow edge is) takes the
+// ground's top block instead, level with the sea around it: a wet cell never
+// exports dry.
 Range waterRange(const Rasteriser::Sample& s, float level, const BuildParameters& p) {
     Range water;
     if (s.waterDepth > 0.0f && level < float(p.top)) {
         water.from = int(level);
         water.to = int(std::clamp(s.waterDepth * p.scale + level, level, float(p.top)));
         if (s.landHeight < 0.0f) {
-            water.from = int(level + 1.0f);
-            water.to = int(blockLevel(s.landHeight + s.waterDepth, p));
+            water.to = std::max(int(blockLevel(s.landHeight + s.waterDepth, p)), int(level));
+            water.from = std::min(int(level + 1.0f), water.to);
         }
     }
     water.from = std::clamp(water.from, -1, p.top);
     water.to = std::clamp(water.to, -1, p.top);
-    // A film too thin for a block of its own.
-    if (water.to < water.from)
-        water = {};
     return water;
 }
 

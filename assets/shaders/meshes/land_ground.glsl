@@ -6,13 +6,18 @@
 // with DISTANT_GROUND defined: parallax and bump shading are left out (there
 // they add nothing), each surface layer is one sample seen from above, as at
 // that distance the mipmaps have averaged the texture to its colour and the
-// side projections and the second, wide sample only cost time, and the
-// surface's height and normal come from four texels instead of twelve. With
+// side projections and the second, wide sample only cost time. With
 // DEFERRED_GROUND defined as well, that distant ground is shaded once a pixel
 // from the points the land's first pass wrote (see the land layer). With
 // BUMP_FROM_FOUR_READS defined, the near ground's bump shading reads the
 // heights around the point four times instead of their differences once, as
 // the game did before (kept for comparing the two).
+//
+// On the software rasteriser a filtered texture read costs several times
+// what the fragment's arithmetic does, and a read between two mipmap levels
+// twice a read at one: the surface textures are read at the whole level
+// nearest the one the footprint asks for, and nothing that can be fetched
+// (the nearest-filtered biome images, the stored normals) is filtered.
 
 #include "meshes/land_common.glsl"
 #include "generated/layer_layout.glsl"
@@ -122,31 +127,24 @@ int rockLayerOf(int material) {
     return CLIFF;
 }
 
-// Height and normal at a point, from the twelve texels around it: each of
-// the four nearest texels gets a normal from its neighbours' heights, and
-// both are blended bilinearly.
+// Height and normal at a point: the four texels around it, each with its
+// height and the normal the land height pass stored from its neighbours'
+// heights, blended bilinearly. Four reads instead of the twelve that working
+// the normals out here would take.
 void terrainSurface(vec2 local, out float height, out vec3 normal) {
     vec2 t = cellsToTexels(vec2(worldOffset.xz) + local, landHeight_resolution) - vec2(landHeight_offset);
     ivec2 b = ivec2(floor(t));
     vec2 f = t - vec2(b);
-    float h[16];
-    for (int j = 0; j < 4; ++j)
-        for (int i = 0; i < 4; ++i)
-            if ((i == 0 || i == 3) && (j == 0 || j == 3))
-                h[j * 4 + i] = 0.0;
-            else
-                h[j * 4 + i] = heightTexel(b + ivec2(i - 1, j - 1));
-    // Texel spacing in cells.
-    float spacing = landHeight_resolution > 0 ? float(landHeight_resolution) : 1.0 / float(max(-landHeight_resolution, 1));
-    vec3 n[4];
-    for (int k = 0; k < 4; ++k) {
-        int i = 1 + (k & 1), j = 1 + (k >> 1);
-        float dx = h[j * 4 + i + 1] - h[j * 4 + i - 1];
-        float dz = h[(j + 1) * 4 + i] - h[(j - 1) * 4 + i];
-        n[k] = vec3(-dx, 2.0 * spacing, -dz);
-    }
-    height = mix(mix(h[5], h[6], f.x), mix(h[9], h[10], f.x), f.y);
-    normal = normalize(mix(mix(n[0], n[1], f.x), mix(n[2], n[3], f.x), f.y));
+    // The block's two columns and two rows, each kept inside the store.
+    ivec2 low = clamp(b, ivec2(0), landHeight_size - 1), high = clamp(b + 1, ivec2(0), landHeight_size - 1);
+    vec4 a = texelFetch(landHeight1, low);
+    vec4 c = texelFetch(landHeight1, ivec2(high.x, low.y));
+    vec4 d = texelFetch(landHeight1, ivec2(low.x, high.y));
+    vec4 e = texelFetch(landHeight1, high);
+    vec4 m = mix(mix(a, c, f.x), mix(d, e, f.x), f.y);
+    height = m[LAND_HEIGHT];
+    vec2 flat_ = vec2(m[LAND_HEIGHT_NORMAL_X], m[LAND_HEIGHT_NORMAL_Z]);
+    normal = normalize(vec3(flat_.x, sqrt(max(1.0 - dot(flat_, flat_), 0.0)), flat_.y));
 }
 
 ivec2 dataTexel(vec2 cells) {
@@ -215,9 +213,23 @@ vec3 pointStep(ivec2 pixel, ivec2 axis, vec3 here, vec3 inBlock, bool blockIsLan
 struct SurfaceAxes {
     vec3 weights;     // top, x side, z side; zero where a side shows too little
     vec2 uv[3];
-    vec2 dx[3];
-    vec2 dy[3];
+    // The mipmap level each axis reads at, unrounded: the longer of the
+    // steps one pixel across and one up make, in texels of the full size.
+    float level[3];
 };
+
+// The whole level nearest to `level`, as a texture filtered with
+// GL_LINEAR_MIPMAP_NEAREST picks it. The software rasteriser reads one level
+// where every fragment of a block asks for a whole one, and two (and blends
+// them) where one asks between levels: a read at a whole level costs half.
+float wholeLevel(float level) {
+    return max(floor(level + 0.5), 0.0);
+}
+
+float levelOf(vec2 dx, vec2 dy, float texels) {
+    float longest = max(dot(dx, dx), dot(dy, dy)) * texels * texels;
+    return 0.5 * log2(max(longest, 1e-12));
+}
 
 SurfaceAxes surfaceAxes(vec3 p, vec3 n, vec2 shift) {
     SurfaceAxes axes;
@@ -225,12 +237,10 @@ SurfaceAxes surfaceAxes(vec3 p, vec3 n, vec2 shift) {
     axes.uv[0] = p.xz * scale + shift;
     axes.uv[1] = p.zy * scale;
     axes.uv[2] = p.xy * scale;
-    axes.dx[0] = pointDx.xz * scale + shiftDx;
-    axes.dy[0] = pointDy.xz * scale + shiftDy;
-    axes.dx[1] = pointDx.zy * scale;
-    axes.dy[1] = pointDy.zy * scale;
-    axes.dx[2] = pointDx.xy * scale;
-    axes.dy[2] = pointDy.xy * scale;
+    float texels = float(textureSize(surfaceTextures, 0).x);
+    axes.level[0] = levelOf(pointDx.xz * scale + shiftDx, pointDy.xz * scale + shiftDy, texels);
+    axes.level[1] = levelOf(pointDx.zy * scale, pointDy.zy * scale, texels);
+    axes.level[2] = levelOf(pointDx.xy * scale, pointDy.xy * scale, texels);
     axes.weights = vec3(1.0, 0.0, 0.0);
 #ifndef DISTANT_GROUND
     if (TRIPLANAR_TEXTURING && topDownMode == 0) {
@@ -258,13 +268,16 @@ float ofLayer(float values[6], int layer) {
 }
 
 vec4 planarSample(SurfaceAxes axes, int axis, int layer) {
-    vec2 uv = ofAxis(axes.uv, axis), dx = ofAxis(axes.dx, axis), dy = ofAxis(axes.dy, axis);
-    vec4 colour = textureGrad(surfaceTextures, vec3(uv, layer), dx, dy);
+    vec2 uv = ofAxis(axes.uv, axis);
+    float level = axis == 0 ? axes.level[0] : (axis == 1 ? axes.level[1] : axes.level[2]);
+    vec4 colour = textureLod(surfaceTextures, vec3(uv, layer), wholeLevel(level));
 #ifndef DISTANT_GROUND
     if (USE_TEXTURE_TILING_ENHANCEMENTS) {
         const mat2 turn = mat2(0.8, 0.6, -0.6, 0.8);
-        const mat2 wide = turn * 0.37;
-        vec4 far = textureGrad(surfaceTextures, vec3(wide * uv + 0.21, layer), wide * dx, wide * dy);
+        const float wideScale = 0.37;
+        // Steps a wide texel spans fewer pixels: log2(0.37) levels finer.
+        const float wideLevels = -1.434;
+        vec4 far = textureLod(surfaceTextures, vec3(turn * wideScale * uv + 0.21, layer), wholeLevel(level + wideLevels));
         colour = mix(colour, far, tilingMix);
     }
 #endif
@@ -409,27 +422,7 @@ void main() {
     vec2 cells = vec2(worldOffset.xz) + localPosition;
     float height;
     vec3 n;
-#ifdef DISTANT_GROUND
-    // Far off, the stored normals of the four texels around the point,
-    // blended, stand in for normals worked out from their neighbours.
-    {
-        vec2 t = cellsToTexels(vec2(worldOffset.xz) + localPosition, landHeight_resolution) - vec2(landHeight_offset);
-        ivec2 b = ivec2(floor(t));
-        vec2 f = t - vec2(b);
-        // The block's two columns and two rows, each kept inside the store.
-        ivec2 low = clamp(b, ivec2(0), landHeight_size - 1), high = clamp(b + 1, ivec2(0), landHeight_size - 1);
-        vec4 a = texelFetch(landHeight1, low);
-        vec4 c = texelFetch(landHeight1, ivec2(high.x, low.y));
-        vec4 d = texelFetch(landHeight1, ivec2(low.x, high.y));
-        vec4 e = texelFetch(landHeight1, high);
-        vec4 m = mix(mix(a, c, f.x), mix(d, e, f.x), f.y);
-        height = m[LAND_HEIGHT];
-        vec2 flat_ = vec2(m[LAND_HEIGHT_NORMAL_X], m[LAND_HEIGHT_NORMAL_Z]);
-        n = normalize(vec3(flat_.x, sqrt(max(1.0 - dot(flat_, flat_), 0.0)), flat_.y));
-    }
-#else
     terrainSurface(localPosition, height, n);
-#endif
     vec3 p = vec3(cells.x, height, cells.y);
 #ifndef DEFERRED_GROUND
     pointDx = dFdx(p);
@@ -488,11 +481,8 @@ void main() {
     vec3 coverTint;
     float coverage;
     {
-#ifdef DEFERRED_GROUND
-        float jitter = textureGrad(biomeNoiseTexture, vec3(cells / 64.0, 0.0), pointDx.xz / 64.0, pointDy.xz / 64.0).r - 0.5;
-#else
-        float jitter = texture(biomeNoiseTexture, vec3(cells / 64.0, 0.0)).r - 0.5;
-#endif
+        float noiseLevel = levelOf(pointDx.xz / 64.0, pointDy.xz / 64.0, float(textureSize(biomeNoiseTexture, 0).x));
+        float jitter = textureLod(biomeNoiseTexture, vec3(cells / 64.0, 0.0), wholeLevel(noiseLevel)).r - 0.5;
         float share2 = clamp(coverage2 / max(coverage1 + coverage2, 0.001) + jitter * 0.6, 0.0, 1.0);
         vec3 tint = mix(biomeColour(id1, BIOME_PALETTE_GROUND), biomeColour(id2, BIOME_PALETTE_GROUND), share2);
         coverage = clamp(max(coverage1, coverage2) + jitter * 0.4, 0.0, 1.0) * (1.0 - exposure);
@@ -502,7 +492,11 @@ void main() {
         vec2 overlayUv = cells / 16.0;
         vec2 footprint = (abs(pointDx.xz) + abs(pointDy.xz)) / 16.0 * vec2(textureSize(overlayTextures, 0).xy);
         float overlayFade = 1.0 - smoothstep(0.5, 1.0, max(footprint.x, footprint.y));
-        vec4 overlay = texture(overlayTextures, vec3(overlayUv, float(share2 > 0.5 ? id2 : id1)));
+        // Nearest filtering on one level: the texel itself, repeating.
+        ivec3 overlaySize = textureSize(overlayTextures, 0);
+        ivec2 overlayTexel = ivec2(floor(fract(overlayUv) * vec2(overlaySize.xy))) % overlaySize.xy;
+        int overlayLayer = clamp(share2 > 0.5 ? id2 : id1, 0, max(overlaySize.z - 1, 0));
+        vec4 overlay = texelFetch(overlayTextures, ivec3(overlayTexel, overlayLayer), 0);
         coverTint = tint * 2.2 * mix(vec3(1.0), overlay.rgb * 1.6, overlay.a * 0.35 * overlayFade);
     }
     coverTint = renderCoverages ? coverTint : vec3(1.0);
@@ -531,14 +525,14 @@ void main() {
     for (int k = 0; k < (detail > 0.0 ? 4 : 0); ++k) {
         const float e = 0.02;
         vec2 offset = k < 2 ? vec2(k == 0 ? -e : e, 0.0) : vec2(0.0, k == 2 ? -e : e);
-        float h = textureGrad(surfaceTextures, vec3(axes.uv[0] + offset, dominant), axes.dx[0], axes.dy[0]).a;
+        float h = textureLod(surfaceTextures, vec3(axes.uv[0] + offset, dominant), wholeLevel(axes.level[0])).a;
         around = mix(around, vec4(h), equal(ivec4(k), ivec4(0, 1, 2, 3)));
     }
     vec2 rise = vec2(around.x - around.y, around.z - around.w);
 #else
     // The same differences of the heights 0.02 either side of the point,
     // read at once from the slopes made of the top texture.
-    vec2 rise = textureGrad(surfaceSlopes, vec3(axes.uv[0], dominant), axes.dx[0], axes.dy[0]).rg;
+    vec2 rise = (textureLod(surfaceSlopes, vec3(axes.uv[0], dominant), wholeLevel(axes.level[0])).rg * 255.0 - 128.0) / 127.0;
 #endif
     if (detail > 0.0)
         bumped = normalize(n + BUMP_MAPPING_NORMAL_AMOUNT * detail * 0.35 * vec3(rise.x, 0.0, rise.y));

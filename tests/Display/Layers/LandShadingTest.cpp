@@ -218,6 +218,54 @@ TEST_F(LandShading, TheBumpFromTheSurfacesSlopesLooksAsFromFourHeightReads) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+// The ground reads its surface textures at the whole mipmap level nearest
+// the one its footprint asks for, and its height and normal from the four
+// stored texels around the point: against pictures of the same views drawn
+// when every read was filtered between levels at the level the rasteriser's
+// derivatives gave and the normals were worked out from twelve heights
+// (kept in the fixtures), within a level on average and at most a hundredth
+// of the pixels more than four levels off. Where a whole level stands for
+// two, the texture's grain is a little sharper or softer; the colours,
+// the light and the bump are those of before. The far forests' canopy is
+// left off, as its look is not the ground's. Views from play height and
+// closer, the fine detail shown all over the map, and the whole map.
+TEST_F(LandShading, TheGroundLooksAsWhenItsTexturesWereFilteredBetweenLevels) {
+    ASSERT_NE(land, nullptr);
+    const View shown[] = {
+        {"ground_play_height", {2600.0f, 1150.0f, 2048.0f}, {2200.0f, 850.0f, 2048.0f}},
+        {"ground_close", {2600.0f, 1000.0f, 2048.0f}, {2500.0f, 900.0f, 2048.0f}},
+        {"ground_bowl_rim", {1700.0f, 900.0f, 2048.0f}, {1400.0f, 500.0f, 2048.0f}},
+        {"ground_high", views[0].eye, views[0].centre},
+    };
+    Util::PerformanceSettings detailed;
+    detailed.recompute();
+    detailed.biomeTreeBillboardBoundary.centre = 1.0e6f;
+    land->mapCells = glm::ivec2(0);
+    const std::filesystem::path fixtures = std::filesystem::path(DURNHOLT_TEST_FIXTURES) / "land_ground";
+    for (const View& view : shown) {
+        SCOPED_TRACE(view.name);
+        camera.place(view.eye, view.centre);
+        settle();
+        for (auto& [node, chunk] : land->chunks)
+            if (auto* mesh = dynamic_cast<Graphics::Terrain::LandMesh*>(chunk->mesh.get()))
+                mesh->performanceSettings = &detailed;
+        const Kit::Surface8u drawn = pictureWith(false, true);
+        save(drawn, view.name);
+        const auto before = fixtures / (std::string(view.name) + ".png");
+        if (!std::filesystem::exists(before)) {
+            ADD_FAILURE() << "no picture " << before;
+            continue;
+        }
+        const Difference difference = compare(Kit::loadImage8u(before), drawn);
+        save(difference.picture, std::string(view.name) + "_against_filtered");
+        EXPECT_LE(difference.meanLevels, 1.0);
+        EXPECT_LE(difference.changedShare, 0.01);
+        std::cout << view.name << ": mean " << difference.meanLevels << " levels, "
+                  << 100.0 * difference.changedShare << " % of pixels more than 4 levels off\n";
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 // The brush's ring, a line a pixel and a half wide at any distance, takes
 // its width from how far the ground moves between pixels: on the distant
 // ground shaded from its points it is as wide as on the chunks drawn

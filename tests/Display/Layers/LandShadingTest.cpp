@@ -8,7 +8,8 @@
 // pictures and their difference are kept in build/screenshots. A frame of
 // four samples a pixel draws the chunks directly either way. The near
 // ground's bump read once from the surface's slopes must likewise give the
-// picture the four height reads around each point gave.
+// picture the four height reads around each point gave, and the ground read
+// at whole mipmap levels the pictures it gave filtered between them.
 #include "Display/DisplaySupport.h"
 #include "Display/Layers/LandLayer.h"
 #include "Display/Manager.h"
@@ -219,11 +220,9 @@ TEST_F(LandShading, TheBumpFromTheSurfacesSlopesLooksAsFromFourHeightReads) {
 }
 
 // The ground reads its surface textures at the whole mipmap level nearest
-// the one its footprint asks for, and its height and normal from the four
-// stored texels around the point: against pictures of the same views drawn
+// the one its footprint asks for: against pictures of the same views drawn
 // when every read was filtered between levels at the level the rasteriser's
-// derivatives gave and the normals were worked out from twelve heights
-// (kept in the fixtures), within a level on average and at most a hundredth
+// derivatives gave (kept in the fixtures), within a level on average and at most a hundredth
 // of the pixels more than four levels off. Where a whole level stands for
 // two, the texture's grain is a little sharper or softer; the colours,
 // the light and the bump are those of before. The far forests' canopy is

@@ -113,7 +113,23 @@ protected:
         return drawn;
     }
 
+    // Places the camera on `view` and lets its chunks come in, their fine
+    // detail faded out only far beyond the map, so that it shows all over it.
+    void showWithDetailEverywhere(const View& view) {
+        camera.place(view.eye, view.centre);
+        settle();
+        for (auto& [node, chunk] : land->chunks)
+            if (auto* mesh = dynamic_cast<Graphics::Terrain::LandMesh*>(chunk->mesh.get()))
+                mesh->performanceSettings = &detailed;
+    }
+
     bool antialiasing = true;
+    Util::PerformanceSettings detailed = [] {
+        Util::PerformanceSettings made;
+        made.recompute();
+        made.biomeTreeBillboardBoundary.centre = 1.0e6f;
+        return made;
+    }();
     std::unique_ptr<Simulation::Worlds::World> world;
     std::unique_ptr<Display::HeightCache> heights;
     std::unique_ptr<Display::Manager> display;
@@ -176,18 +192,9 @@ TEST_F(LandShading, TheBumpFromTheSurfacesSlopesLooksAsFromFourHeightReads) {
         {{"bump_close", {2600.0f, 1000.0f, 2048.0f}, {2500.0f, 900.0f, 2048.0f}}, true},
         {{"bump_bowl_rim", {1700.0f, 900.0f, 2048.0f}, {1400.0f, 500.0f, 2048.0f}}, false},
     };
-    // The fine detail faded out only far beyond the map, so that the bump
-    // shows all over it.
-    Util::PerformanceSettings detailed;
-    detailed.recompute();
-    detailed.biomeTreeBillboardBoundary.centre = 1.0e6f;
     for (const auto& [view, bumpBeyondTolerance] : near) {
         SCOPED_TRACE(view.name);
-        camera.place(view.eye, view.centre);
-        settle();
-        for (auto& [node, chunk] : land->chunks)
-            if (auto* mesh = dynamic_cast<Graphics::Terrain::LandMesh*>(chunk->mesh.get()))
-                mesh->performanceSettings = &detailed;
+        showWithDetailEverywhere(view);
         land->bumpFromSlopes = false;
         const Kit::Surface8u fourReads = pictureWith(false, true);
         land->bumpFromSlopes = true;
@@ -236,18 +243,11 @@ TEST_F(LandShading, TheGroundLooksAsWhenItsTexturesWereFilteredBetweenLevels) {
         {"ground_bowl_rim", {1700.0f, 900.0f, 2048.0f}, {1400.0f, 500.0f, 2048.0f}},
         {"ground_high", views[0].eye, views[0].centre},
     };
-    Util::PerformanceSettings detailed;
-    detailed.recompute();
-    detailed.biomeTreeBillboardBoundary.centre = 1.0e6f;
     land->mapCells = glm::ivec2(0);
     const std::filesystem::path fixtures = std::filesystem::path(DURNHOLT_TEST_FIXTURES) / "land_ground";
     for (const View& view : shown) {
         SCOPED_TRACE(view.name);
-        camera.place(view.eye, view.centre);
-        settle();
-        for (auto& [node, chunk] : land->chunks)
-            if (auto* mesh = dynamic_cast<Graphics::Terrain::LandMesh*>(chunk->mesh.get()))
-                mesh->performanceSettings = &detailed;
+        showWithDetailEverywhere(view);
         const Kit::Surface8u drawn = pictureWith(false, true);
         save(drawn, view.name);
         const auto before = fixtures / (std::string(view.name) + ".png");

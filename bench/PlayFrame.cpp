@@ -59,6 +59,10 @@
 // the processor time of every thread (the rasteriser's work, which other
 // programs' load stretches less) and the application thread's (the CPU
 // column: the vertex side).
+// "landAgainstReference/<view>" times the display's frame with nothing, with
+// the land and with the land and the water in turn with the reference: the
+// land's share of the frame over the reference's ("land_ratio"), and the
+// water's share over the land ("water_ms").
 // Each view is also written as a picture of the paused world,
 // <side>_<view>.png, into DURNHOLT_BENCH_PICTURES (default
 // build/bench-pictures), for comparing one way of drawing with another.
@@ -723,6 +727,41 @@ void wholeAgainstReference(benchmark::State& state, const View& view) {
     heldByView[view.name] = display().levelOfDetail.fineChunksVisible;
 }
 
+// The display's frame with nothing, with the land, and with the land and the
+// water, and the reference, in turn on every iteration so that all meet the
+// same load: "land_ratio" is the land's share of its frame (the frame with
+// the land less the frame with nothing) over the reference's whole frame of
+// the same chunks, and "water_ms" the water's share over the land.
+void landAgainstReference(benchmark::State& state, const View& view) {
+    show(view);
+    const bool multisample = Display::Manager::sceneSamples() > 1;
+    const Util::Time time = Util::Time::fromSeconds(1.0);
+    const auto displayFrame = [&](const std::vector<std::string>& shown) {
+        const OnlyLayers only(shown);
+        display().update();
+        display().draw(time);
+        glFinish();
+    };
+    const auto seconds = [](auto&& run) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    double nothing = 0.0, land = 0.0, water = 0.0, minimal = 0.0;
+    for (auto _ : state) {
+        nothing += seconds([&] { displayFrame({}); });
+        land += seconds([&] { displayFrame({"land"}); });
+        water += seconds([&] { displayFrame({"land", "water"}); });
+        minimal += seconds([&] { reference->frame(multisample); });
+    }
+    const double frames = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["nothing_ms"] = nothing / frames;
+    state.counters["land_ms"] = land / frames;
+    state.counters["reference_ms"] = minimal / frames;
+    state.counters["land_ratio"] = (land - nothing) / minimal;
+    state.counters["water_ms"] = (water - land) / frames;
+}
+
 // Processor time of every thread of the process (the application thread
 // and the rasteriser's), in milliseconds: the work a frame takes, which a
 // machine loaded by other programs stretches far less than the wall clock.
@@ -872,6 +911,10 @@ void registerViews() {
     for (const View& view : views) {
         const std::string prefix = "/" + view.name + "/";
         benchmark::RegisterBenchmark(("wholeAgainstReference/" + view.name).c_str(), wholeAgainstReference, view)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MinTime(3.0);
+        benchmark::RegisterBenchmark(("landAgainstReference/" + view.name).c_str(), landAgainstReference, view)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->MinTime(3.0);

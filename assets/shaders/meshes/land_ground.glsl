@@ -13,6 +13,12 @@
 // BUMP_FROM_FOUR_READS defined, the near ground's bump shading reads the
 // heights around the point four times instead of their differences once, as
 // the game did before (kept for comparing the two).
+//
+// On the software rasteriser a filtered texture read costs several times
+// what the fragment's arithmetic does, and a read between two mipmap levels
+// twice a read at one: the surface textures are read at the whole level
+// nearest the one the footprint asks for, and the nearest-filtered biome
+// images are fetched.
 
 #include "meshes/land_common.glsl"
 #include "generated/layer_layout.glsl"
@@ -215,9 +221,23 @@ vec3 pointStep(ivec2 pixel, ivec2 axis, vec3 here, vec3 inBlock, bool blockIsLan
 struct SurfaceAxes {
     vec3 weights;     // top, x side, z side; zero where a side shows too little
     vec2 uv[3];
-    vec2 dx[3];
-    vec2 dy[3];
+    // The mipmap level each axis reads at, unrounded: the longer of the
+    // steps one pixel across and one up make, in texels of the full size.
+    float level[3];
 };
+
+// The whole level nearest to `level`, as a texture filtered with
+// GL_LINEAR_MIPMAP_NEAREST picks it. The software rasteriser reads one level
+// where every fragment of a block asks for a whole one, and two (and blends
+// them) where one asks between levels: a read at a whole level costs half.
+float wholeLevel(float level) {
+    return max(floor(level + 0.5), 0.0);
+}
+
+float levelOf(vec2 dx, vec2 dy, float texels) {
+    float longest = max(dot(dx, dx), dot(dy, dy)) * texels * texels;
+    return 0.5 * log2(max(longest, 1e-12));
+}
 
 SurfaceAxes surfaceAxes(vec3 p, vec3 n, vec2 shift) {
     SurfaceAxes axes;
@@ -225,12 +245,10 @@ SurfaceAxes surfaceAxes(vec3 p, vec3 n, vec2 shift) {
     axes.uv[0] = p.xz * scale + shift;
     axes.uv[1] = p.zy * scale;
     axes.uv[2] = p.xy * scale;
-    axes.dx[0] = pointDx.xz * scale + shiftDx;
-    axes.dy[0] = pointDy.xz * scale + shiftDy;
-    axes.dx[1] = pointDx.zy * scale;
-    axes.dy[1] = pointDy.zy * scale;
-    axes.dx[2] = pointDx.xy * scale;
-    axes.dy[2] = pointDy.xy * scale;
+    float texels = float(textureSize(surfaceTextures, 0).x);
+    axes.level[0] = levelOf(pointDx.xz * scale + shiftDx, pointDy.xz * scale + shiftDy, texels);
+    axes.level[1] = levelOf(pointDx.zy * scale, pointDy.zy * scale, texels);
+    axes.level[2] = levelOf(pointDx.xy * scale, pointDy.xy * scale, texels);
     axes.weights = vec3(1.0, 0.0, 0.0);
 #ifndef DISTANT_GROUND
     if (TRIPLANAR_TEXTURING && topDownMode == 0) {
@@ -258,13 +276,16 @@ float ofLayer(float values[6], int layer) {
 }
 
 vec4 planarSample(SurfaceAxes axes, int axis, int layer) {
-    vec2 uv = ofAxis(axes.uv, axis), dx = ofAxis(axes.dx, axis), dy = ofAxis(axes.dy, axis);
-    vec4 colour = textureGrad(surfaceTextures, vec3(uv, layer), dx, dy);
+    vec2 uv = ofAxis(axes.uv, axis);
+    float level = axis == 0 ? axes.level[0] : (axis == 1 ? axes.level[1] : axes.level[2]);
+    vec4 colour = textureLod(surfaceTextures, vec3(uv, layer), wholeLevel(level));
 #ifndef DISTANT_GROUND
     if (USE_TEXTURE_TILING_ENHANCEMENTS) {
         const mat2 turn = mat2(0.8, 0.6, -0.6, 0.8);
-        const mat2 wide = turn * 0.37;
-        vec4 far = textureGrad(surfaceTextures, vec3(wide * uv + 0.21, layer), wide * dx, wide * dy);
+        const float wideScale = 0.37;
+        // Steps a wide texel spans fewer pixels: log2(0.37) levels finer.
+        const float wideLevels = -1.434;
+        vec4 far = textureLod(surfaceTextures, vec3(turn * wideScale * uv + 0.21, layer), wholeLevel(level + wideLevels));
         colour = mix(colour, far, tilingMix);
     }
 #endif
@@ -488,11 +509,8 @@ void main() {
     vec3 coverTint;
     float coverage;
     {
-#ifdef DEFERRED_GROUND
-        float jitter = textureGrad(biomeNoiseTexture, vec3(cells / 64.0, 0.0), pointDx.xz / 64.0, pointDy.xz / 64.0).r - 0.5;
-#else
-        float jitter = texture(biomeNoiseTexture, vec3(cells / 64.0, 0.0)).r - 0.5;
-#endif
+        float noiseLevel = levelOf(pointDx.xz / 64.0, pointDy.xz / 64.0, float(textureSize(biomeNoiseTexture, 0).x));
+        float jitter = textureLod(biomeNoiseTexture, vec3(cells / 64.0, 0.0), wholeLevel(noiseLevel)).r - 0.5;
         float share2 = clamp(coverage2 / max(coverage1 + coverage2, 0.001) + jitter * 0.6, 0.0, 1.0);
         vec3 tint = mix(biomeColour(id1, BIOME_PALETTE_GROUND), biomeColour(id2, BIOME_PALETTE_GROUND), share2);
         coverage = clamp(max(coverage1, coverage2) + jitter * 0.4, 0.0, 1.0) * (1.0 - exposure);
@@ -502,7 +520,11 @@ void main() {
         vec2 overlayUv = cells / 16.0;
         vec2 footprint = (abs(pointDx.xz) + abs(pointDy.xz)) / 16.0 * vec2(textureSize(overlayTextures, 0).xy);
         float overlayFade = 1.0 - smoothstep(0.5, 1.0, max(footprint.x, footprint.y));
-        vec4 overlay = texture(overlayTextures, vec3(overlayUv, float(share2 > 0.5 ? id2 : id1)));
+        // Nearest filtering on one level: the texel itself, repeating.
+        ivec3 overlaySize = textureSize(overlayTextures, 0);
+        ivec2 overlayTexel = ivec2(floor(fract(overlayUv) * vec2(overlaySize.xy))) % overlaySize.xy;
+        int overlayLayer = clamp(share2 > 0.5 ? id2 : id1, 0, max(overlaySize.z - 1, 0));
+        vec4 overlay = texelFetch(overlayTextures, ivec3(overlayTexel, overlayLayer), 0);
         coverTint = tint * 2.2 * mix(vec3(1.0), overlay.rgb * 1.6, overlay.a * 0.35 * overlayFade);
     }
     coverTint = renderCoverages ? coverTint : vec3(1.0);
@@ -531,14 +553,14 @@ void main() {
     for (int k = 0; k < (detail > 0.0 ? 4 : 0); ++k) {
         const float e = 0.02;
         vec2 offset = k < 2 ? vec2(k == 0 ? -e : e, 0.0) : vec2(0.0, k == 2 ? -e : e);
-        float h = textureGrad(surfaceTextures, vec3(axes.uv[0] + offset, dominant), axes.dx[0], axes.dy[0]).a;
+        float h = textureLod(surfaceTextures, vec3(axes.uv[0] + offset, dominant), wholeLevel(axes.level[0])).a;
         around = mix(around, vec4(h), equal(ivec4(k), ivec4(0, 1, 2, 3)));
     }
     vec2 rise = vec2(around.x - around.y, around.z - around.w);
 #else
     // The same differences of the heights 0.02 either side of the point,
     // read at once from the slopes made of the top texture.
-    vec2 rise = textureGrad(surfaceSlopes, vec3(axes.uv[0], dominant), axes.dx[0], axes.dy[0]).rg;
+    vec2 rise = (textureLod(surfaceSlopes, vec3(axes.uv[0], dominant), wholeLevel(axes.level[0])).rg * 255.0 - 128.0) / 127.0;
 #endif
     if (detail > 0.0)
         bumped = normalize(n + BUMP_MAPPING_NORMAL_AMOUNT * detail * 0.35 * vec3(rise.x, 0.0, rise.y));

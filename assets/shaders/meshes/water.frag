@@ -84,14 +84,17 @@ void main() {
 
     // What lies under the surface, bent by the ripples; a sample that lands
     // on something in front of the water is taken unbent.
-    vec2 frameSize = vec2(textureSize(previousColour, 0));
+    ivec2 frameTexels = textureSize(previousColour, 0);
+    vec2 frameSize = vec2(frameTexels);
     vec2 shift = slope * REFRACTION_AMOUNT * REFRACTION_PIXELS * clamp(depth, 0.0, 1.0);
     // Whichever way the frame counts depth, what is under the water lies on
-    // the same side of the surface as the unbent sample.
+    // the same side of the surface as the unbent sample. The depths are
+    // filtered nearest, so fetched: the texel the sample would take.
     vec2 straight = gl_FragCoord.xy / frameSize;
     vec2 uv = (gl_FragCoord.xy + shift) / frameSize;
-    float under = texture(previousDepth, straight).r - gl_FragCoord.z;
-    if ((texture(previousDepth, uv).r - gl_FragCoord.z) * under < 0.0)
+    ivec2 bent = clamp(ivec2(floor(gl_FragCoord.xy + shift)), ivec2(0), frameTexels - 1);
+    float under = texelFetch(previousDepth, ivec2(gl_FragCoord.xy), 0).r - gl_FragCoord.z;
+    if ((texelFetch(previousDepth, bent, 0).r - gl_FragCoord.z) * under < 0.0)
         uv = straight;
     vec3 below = texture(previousColour, uv).rgb;
 

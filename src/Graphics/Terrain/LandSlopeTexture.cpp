@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -28,6 +29,10 @@ float bilinear(const std::vector<float>& heights, int width, int height, float u
 }
 
 } // namespace
+
+std::uint8_t encodedSlope(float slope) {
+    return std::uint8_t(std::lround(std::clamp(slope, -1.0f, 1.0f) * 127.0f) + 128);
+}
 
 std::vector<float> heightSlopes(const std::vector<float>& heights, int width, int height, float offset) {
     std::vector<float> slopes(std::size_t(width) * std::size_t(height) * 2);
@@ -56,23 +61,25 @@ Kit::gl::Texture3dRef landSlopeTexture(const Kit::gl::Texture3dRef& surfaces, fl
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTextureImage(surfaces->getId(), 0, GL_RGBA, GL_UNSIGNED_BYTE, GLsizei(rgba.size()), rgba.data());
     glPixelStorei(GL_PACK_ALIGNMENT, previous);
-    std::vector<float> slopes;
+    std::vector<std::uint8_t> slopes;
     slopes.reserve(layerTexels * std::size_t(layers) * 2);
     std::vector<float> heights(layerTexels);
     for (int layer = 0; layer < layers; ++layer) {
         for (std::size_t i = 0; i < layerTexels; ++i)
             heights[i] = float(rgba[(std::size_t(layer) * layerTexels + i) * 4 + 3]) / 255.0f;
-        const std::vector<float> layerSlopes = heightSlopes(heights, width, height, offset);
-        slopes.insert(slopes.end(), layerSlopes.begin(), layerSlopes.end());
+        for (const float slope : heightSlopes(heights, width, height, offset))
+            slopes.push_back(encodedSlope(slope));
     }
+    // Eight bits a channel: the software rasteriser filters them on its
+    // fast path, where half floats take its general one.
     Kit::gl::Texture3d::Format format;
     format.target(GL_TEXTURE_2D_ARRAY)
         .wrap(GL_REPEAT)
         .minFilter(GL_LINEAR_MIPMAP_LINEAR)
         .magFilter(GL_LINEAR)
         .mipmap(true)
-        .internalFormat(GL_RG16F)
-        .dataType(GL_FLOAT);
+        .internalFormat(GL_RG8)
+        .dataType(GL_UNSIGNED_BYTE);
     texture = Kit::gl::Texture3d::create(slopes.data(), GL_RG, width, height, layers, format);
     return texture;
 }

@@ -2,6 +2,7 @@
 
 #include "Platform/Kit/gl/Texture3d.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace Graphics::Terrain {
@@ -14,8 +15,14 @@ namespace Graphics::Terrain {
 // one filtered read of it stands for the four filtered reads of the heights
 // around a point: the differences are sums of the same texels with signs, and
 // filtering sums texels, so the two agree but for where the coarser levels'
-// texels fall. Made once for each surface texture; render thread only.
+// texels fall. Each slope (heights lie in 0 to 1, so slopes in -1 to 1) is
+// held in eight bits as encodedSlope gives it. Made once for each surface
+// texture; render thread only.
 Kit::gl::Texture3dRef landSlopeTexture(const Kit::gl::Texture3dRef& surfaces, float offset);
+
+// A slope as the texture holds it: 128 for level, 1 to 255 for -1 to 1, so
+// that (texel * 255 - 128) / 127 gives it back with level ground exact.
+std::uint8_t encodedSlope(float slope);
 
 // The slopes of one layer of heights (`width` x `height`, row after row, the
 // surface repeating), as the texture above holds them: red then green.

@@ -8,7 +8,8 @@
 // pictures and their difference are kept in build/screenshots. A frame of
 // four samples a pixel draws the chunks directly either way. The near
 // ground's bump read once from the surface's slopes must likewise give the
-// picture the four height reads around each point gave.
+// picture the four height reads around each point gave, and the ground read
+// at whole mipmap levels the pictures it gave filtered between them.
 #include "Display/DisplaySupport.h"
 #include "Display/Layers/LandLayer.h"
 #include "Display/Manager.h"
@@ -117,7 +118,23 @@ protected:
         return drawn;
     }
 
+    // Places the camera on `view` and lets its chunks come in, their fine
+    // detail faded out only far beyond the map, so that it shows all over it.
+    void showWithDetailEverywhere(const View& view) {
+        camera.place(view.eye, view.centre);
+        settle();
+        for (auto& [node, chunk] : land->chunks)
+            if (auto* mesh = dynamic_cast<Graphics::Terrain::LandMesh*>(chunk->mesh.get()))
+                mesh->performanceSettings = &detailed;
+    }
+
     bool antialiasing = true;
+    Util::PerformanceSettings detailed = [] {
+        Util::PerformanceSettings made;
+        made.recompute();
+        made.biomeTreeBillboardBoundary.centre = 1.0e6f;
+        return made;
+    }();
     std::unique_ptr<Simulation::Worlds::World> world;
     std::unique_ptr<Display::HeightCache> heights;
     std::unique_ptr<Display::Manager> display;
@@ -180,18 +197,9 @@ TEST_F(LandShading, TheBumpFromTheSurfacesSlopesLooksAsFromFourHeightReads) {
         {{"bump_close", {2600.0f, 1000.0f, 2048.0f}, {2500.0f, 900.0f, 2048.0f}}, true},
         {{"bump_bowl_rim", {1700.0f, 900.0f, 2048.0f}, {1400.0f, 500.0f, 2048.0f}}, false},
     };
-    // The fine detail faded out only far beyond the map, so that the bump
-    // shows all over it.
-    Util::PerformanceSettings detailed;
-    detailed.recompute();
-    detailed.biomeTreeBillboardBoundary.centre = 1.0e6f;
     for (const auto& [view, bumpBeyondTolerance] : near) {
         SCOPED_TRACE(view.name);
-        camera.place(view.eye, view.centre);
-        settle();
-        for (auto& [node, chunk] : land->chunks)
-            if (auto* mesh = dynamic_cast<Graphics::Terrain::LandMesh*>(chunk->mesh.get()))
-                mesh->performanceSettings = &detailed;
+        showWithDetailEverywhere(view);
         land->bumpFromSlopes = false;
         const Kit::Surface8u fourReads = pictureWith(false, true);
         land->bumpFromSlopes = true;
@@ -219,6 +227,45 @@ TEST_F(LandShading, TheBumpFromTheSurfacesSlopesLooksAsFromFourHeightReads) {
         std::cout << view.name << ": mean " << difference.meanLevels << " levels, "
                   << 100.0 * difference.changedShare << " % of pixels more than 4 levels off; without the bump "
                   << withoutBump.meanLevels << " levels, " << 100.0 * withoutBump.changedShare << " %\n";
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// The ground reads its surface textures at the whole mipmap level nearest
+// the one its footprint asks for: against pictures of the same views drawn
+// when every read was filtered between levels at the level the rasteriser's
+// derivatives gave (kept in the fixtures), within a level on average and at most a hundredth
+// of the pixels more than four levels off. Where a whole level stands for
+// two, the texture's grain is a little sharper or softer; the colours,
+// the light and the bump are those of before. The far forests' canopy is
+// left off, as its look is not the ground's. Views from play height and
+// closer, the fine detail shown all over the map, and the whole map.
+TEST_F(LandShading, TheGroundLooksAsWhenItsTexturesWereFilteredBetweenLevels) {
+    ASSERT_NE(land, nullptr);
+    const View shown[] = {
+        {"ground_play_height", {2600.0f, 1150.0f, 2048.0f}, {2200.0f, 850.0f, 2048.0f}},
+        {"ground_close", {2600.0f, 1000.0f, 2048.0f}, {2500.0f, 900.0f, 2048.0f}},
+        {"ground_bowl_rim", {1700.0f, 900.0f, 2048.0f}, {1400.0f, 500.0f, 2048.0f}},
+        {"ground_high", views[0].eye, views[0].centre},
+    };
+    land->mapCells = glm::ivec2(0);
+    const std::filesystem::path fixtures = std::filesystem::path(DURNHOLT_TEST_FIXTURES) / "land_ground";
+    for (const View& view : shown) {
+        SCOPED_TRACE(view.name);
+        showWithDetailEverywhere(view);
+        const Kit::Surface8u drawn = pictureWith(false, true);
+        save(drawn, view.name);
+        const auto before = fixtures / (std::string(view.name) + ".png");
+        if (!std::filesystem::exists(before)) {
+            ADD_FAILURE() << "no picture " << before;
+            continue;
+        }
+        const Difference difference = compare(Kit::loadImage8u(before), drawn);
+        save(difference.picture, std::string(view.name) + "_against_filtered");
+        EXPECT_LE(difference.meanLevels, 1.0);
+        EXPECT_LE(difference.changedShare, 0.01);
+        std::cout << view.name << ": mean " << difference.meanLevels << " levels, "
+                  << 100.0 * difference.changedShare << " % of pixels more than 4 levels off\n";
     }
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }

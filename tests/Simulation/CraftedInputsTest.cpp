@@ -206,7 +206,8 @@ TEST(CraftedInputs, EachReaderStaysWithinItsMultipleOfTheInput) {
     writeBytes(objectsNear, objectsSpread(20000, Simulation::Objects::slotsPerObject));
 
     const auto fullLoad = [&](const fs::path& file) {
-        const auto save = Saves::load(file, Saves::ReadMode::Full, machineSide);
+        const auto save =
+            Saves::load(file, Saves::ReadMode::Full, Simulation::Worlds::Generators::MachineLimits{machineSide});
         return "read " + std::to_string(save.world.dimensions.x);
     };
     const auto listed = [&](const fs::path& file) {
@@ -237,11 +238,18 @@ TEST(CraftedInputs, EachReaderStaysWithinItsMultipleOfTheInput) {
 
     const std::vector<Crafted> cases = {
         {"a 1 MB save claiming 8192 x 8192, four layers of zeros", fs::file_size(huge), [&] { return fullLoad(huge); },
-         "error: " + std::string(Simulation::Worlds::Generators::Generator::outOfVideoMemoryMessage),
+         "error: This world is 8192 × 8192 cells, and this computer's graphics can make worlds of at most 2048",
          NBT::Parser::memoryPerInputByte + 1, 16 * MiB},
         {"the same claiming 2048 x 2048, the largest this machine makes", fs::file_size(largest),
          [&] { return fullLoad(largest); }, "read 2048", NBT::Parser::memoryPerInputByte + 1,
          16 * MiB + 4 * worldGrid},
+        {"the same where the machine has 1 GB free: refused before its layers", fs::file_size(largest),
+         [&] {
+             Saves::load(largest, Saves::ReadMode::Full,
+                         Simulation::Worlds::Generators::MachineLimits{machineSide, 0, 1000 * MiB});
+             return std::string("read");
+         },
+         "error: This world is 2048 × 2048 cells and needs ", NBT::Parser::memoryPerInputByte + 1, 16 * MiB},
         {"a small save whose thumbnail is a 208-byte JPEG of 11032 x 4096", fs::file_size(thumbnailed),
          [&] { return listed(thumbnailed); }, "listed without a picture", NBT::Parser::memoryPerInputByte + 1,
          16 * MiB},

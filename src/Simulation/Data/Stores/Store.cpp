@@ -168,6 +168,11 @@ std::size_t Store::memoryUsage() const {
     return total;
 }
 
+std::uint64_t Store::largestMemoryUsage() const {
+    const Layers::Shape* shape = layerShape();
+    return shape ? shape->bytesAt(size) * std::uint64_t(std::max(maxEntries, 1)) : 0;
+}
+
 const StoreChunk* Store::findEntry(int resolution, glm::ivec2 position) const {
     auto found = entries.find(entryKey(resolution, position, __LINE__));
     return found == entries.end() ? nullptr : &found->second;

@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -274,6 +275,62 @@ TEST(CraftedInputs, EachReaderStaysWithinItsMultipleOfTheInput) {
             EXPECT_LE(outcome.peakGrowthBytes, bound)
                 << outcome.peakGrowthBytes / MiB << " MiB for " << c.inputBytes << " bytes";
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// What each reader costs for the smallest input it takes, over its multiple
+// of the input: the fixed costs the README's reader table states beside the
+// multiples (in MB of 10^6 bytes; the child's own growth included).
+TEST(CraftedInputs, EachReadersFixedCostIsWhatTheReadmeStates) {
+    const TempFolder folder;
+    const fs::path save = hugeWorldSave(folder.path(), 16);
+    const fs::path region = folder.path() / "r.0.0.mca";
+    writeBytes(region, regionOfByteLists(1, 16));
+    const fs::path objects = folder.path() / "objects.nbt";
+    writeBytes(objects, objectsSpread(1, 1));
+    struct Fixed {
+        const char* name;
+        fs::path file;
+        std::function<std::string()> read;
+        std::string expected;
+        std::uint64_t multiple;
+        double statedMB;
+    };
+    const std::vector<Fixed> cases = {
+        {"a save of a 16 x 16 world, loaded", save,
+         [&] { return "read " + std::to_string(Saves::load(save).world.dimensions.x); }, "read 16",
+         NBT::Parser::memoryPerInputByte + 1, 4.0},
+        {"the same, listed", save,
+         [&] { return "listed " + std::to_string(Saves::load(save, Saves::ReadMode::HeaderOnly).world.dimensions.x); },
+         "listed 16", NBT::Parser::memoryPerInputByte + 1, 2.5},
+        {"a region file of one small chunk", region,
+         [&] {
+             Simulation::Export::Minecraft::BlockRegistry registry;
+             Util::Serialisation::Buffer buffer(region);
+             return "read " +
+                    std::to_string(Simulation::Export::Minecraft::Region::read(registry, buffer).chunkTags.size());
+         },
+         "read 1",
+         Simulation::Export::Minecraft::Region::maxChunkTreeMemory / Simulation::Export::Minecraft::Region::sectorBytes,
+         3.5},
+        {"an objects file of one entity", objects,
+         [&] { return "read " + std::to_string(Simulation::Objects::loadObjects(objects)->size()); }, "read 1",
+         NBT::Parser::memoryPerInputByte, 6.5},
+    };
+    for (const Fixed& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto outcome = TestSupport::runInChild([&] { return said(c.read); });
+        EXPECT_EQ(outcome.said, c.expected);
+        const std::uint64_t bytes = fs::file_size(c.file);
+        const double fixedMB = (double(outcome.peakGrowthBytes) - double(bytes * c.multiple)) / 1e6;
+        std::cout << c.name << ": " << bytes << " bytes, " << outcome.peakGrowthBytes / 1e6 << " MB, fixed "
+                  << fixedMB << " MB" << std::endl;
+        if (TestSupport::peakMemoryMeaningful)
+            EXPECT_LE(fixedMB, c.statedMB);
     }
 }
 

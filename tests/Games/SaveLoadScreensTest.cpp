@@ -348,7 +348,7 @@ TEST_F(SaveLoadScreens, TheListShowsTheSaveAndLoadingRestartsThePlayWithIt) {
 // emoji.
 TEST_F(SaveLoadScreens, ASaveNamedInGreekChineseAndEmojiShowsThoseLettersOnTheLoadPage) {
     EXPECT_EXIT(playSaveLoad([](SaveLoadHarness& runner) {
-                    const std::string name = "Ωmega Wörld 世界 😀";
+                    const std::string name = "Ωmega Wörld 世界 🌋";
                     runner.manager().save(name);
                     runner.open(SidebarButton::LOAD);
                     Manager& manager = runner.manager();

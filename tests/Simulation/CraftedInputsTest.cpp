@@ -329,8 +329,9 @@ TEST(CraftedInputs, EachReadersFixedCostIsWhatTheReadmeStates) {
         const double fixedMB = (double(outcome.peakGrowthBytes) - double(bytes * c.multiple)) / 1e6;
         std::cout << c.name << ": " << bytes << " bytes, " << outcome.peakGrowthBytes / 1e6 << " MB, fixed "
                   << fixedMB << " MB" << std::endl;
-        if (TestSupport::peakMemoryMeaningful)
+        if (TestSupport::peakMemoryMeaningful) {
             EXPECT_LE(fixedMB, c.statedMB);
+        }
     }
 }
 

@@ -46,8 +46,9 @@ TEST(WorldCostMeasured, MakingAWorldTakesNoMoreThanItsCost) {
         std::cout << side << " a side: made with " << outcome.peakGrowthBytes / 1e6 << " MB; counted "
                   << cost.graphicsBytes / 1e6 << " MB of layers and " << cost.memoryBytes / 1e6 << " MB of grids"
                   << std::endl;
-        if (TestSupport::peakMemoryMeaningful)
+        if (TestSupport::peakMemoryMeaningful) {
             EXPECT_LE(outcome.peakGrowthBytes, cost.total());
+        }
     }
 }
 

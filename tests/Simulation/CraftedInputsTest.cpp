@@ -193,7 +193,8 @@ struct Crafted {
 
 TEST(CraftedInputs, EachReaderStaysWithinItsMultipleOfTheInput) {
     const TempFolder folder;
-    // This machine's llvmpipe makes worlds of 2048 a side at most.
+    // A machine whose driver makes worlds of 2048 a side at most and whose memory
+    // the reader is not told of (llvmpipe makes 1024).
     constexpr int machineSide = 2048;
     const fs::path huge = hugeWorldSave(folder.path(), 8192);
     const fs::path largest = hugeWorldSave(folder.path(), machineSide);
@@ -241,7 +242,7 @@ TEST(CraftedInputs, EachReaderStaysWithinItsMultipleOfTheInput) {
         {"a 1 MB save claiming 8192 x 8192, four layers of zeros", fs::file_size(huge), [&] { return fullLoad(huge); },
          "error: This world is 8192 × 8192 cells, and this computer's graphics can make worlds of at most 2048",
          NBT::Parser::memoryPerInputByte + 1, 16 * MiB},
-        {"the same claiming 2048 x 2048, the largest this machine makes", fs::file_size(largest),
+        {"the same claiming 2048 x 2048, the largest that machine makes", fs::file_size(largest),
          [&] { return fullLoad(largest); }, "read 2048", NBT::Parser::memoryPerInputByte + 1,
          16 * MiB + 4 * worldGrid},
         {"the same where the machine has 1 GB free: refused before its layers", fs::file_size(largest),

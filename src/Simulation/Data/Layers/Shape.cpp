@@ -20,12 +20,13 @@ Shape Shape::uniform(int rowCount, GLint internalFormat, const std::vector<glm::
     return shape;
 }
 
-std::uint64_t Shape::bytesAt(glm::ivec2 size) const {
+std::uint64_t Shape::rowsBytesAt(glm::ivec2 size) const {
     std::uint64_t cellBytes = 0;
     for (const auto& row : rows)
         cellBytes += Layer::bytesPerTexel(row.internalFormat);
-    const std::uint64_t cells = std::uint64_t(std::max(size.x, 0)) * std::uint64_t(std::max(size.y, 0));
-    return cellBytes * cells * (options.doubleBuffered ? 2 : 1);
+    return cellBytes * std::uint64_t(std::max(size.x, 0)) * std::uint64_t(std::max(size.y, 0));
 }
+
+std::uint64_t Shape::bytesAt(glm::ivec2 size) const { return rowsBytesAt(size) * (options.doubleBuffered ? 2 : 1); }
 
 } // namespace Simulation::Data::Layers

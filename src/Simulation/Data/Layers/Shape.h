@@ -25,6 +25,8 @@ struct Shape {
 
     // The bytes every row of every buffer takes on the GPU at `size` cells.
     std::uint64_t bytesAt(glm::ivec2 size) const;
+    // The same of one buffer: what a read-back of every row holds.
+    std::uint64_t rowsBytesAt(glm::ivec2 size) const;
 };
 
 } // namespace Simulation::Data::Layers

@@ -168,9 +168,12 @@ std::size_t Store::memoryUsage() const {
     return total;
 }
 
-std::uint64_t Store::largestMemoryUsage() const {
+std::uint64_t Store::layerMemoryUsage() const {
     const Layers::Shape* shape = layerShape();
-    return shape ? shape->bytesAt(size) * std::uint64_t(std::max(maxEntries, 1)) : 0;
+    if (!shape)
+        return 0;
+    const std::uint64_t readBack = readStale ? AsyncReader::bufferCount * shape->rowsBytesAt(size) : 0;
+    return shape->bytesAt(size) + readBack;
 }
 
 const StoreChunk* Store::findEntry(int resolution, glm::ivec2 position) const {

@@ -86,9 +86,10 @@ public:
     bool isUpdated() const { return updated; }
     void clearUpdated() { updated = false; }
     std::size_t memoryUsage() const;
-    // The most its layers can take on the GPU: every entry it may hold made
-    // at the store's size, known before any is made.
-    std::uint64_t largestMemoryUsage() const;
+    // What one of its layers takes on the GPU, known before any is made: a
+    // world's layers are made at its side, a plant store's at its chunk's;
+    // a layer read back while stale also keeps its rows' read-back buffers.
+    std::uint64_t layerMemoryUsage() const;
 
     const std::string& getName() const { return name; }
     glm::ivec2 getSize() const { return size; }

@@ -21,7 +21,10 @@ std::uint64_t freeGraphicsMemory() {
     return kib[0] > 0 ? std::uint64_t(kib[0]) * 1024 : 0;
 }
 
-std::string gigabytes(std::uint64_t bytes) { return fmt::format("{:.1f} GB", double(bytes) / 1e9); }
+std::string amount(std::uint64_t bytes) {
+    return bytes >= 1000000000 ? fmt::format("{:.1f} GB", double(bytes) / 1e9)
+                               : fmt::format("{:.0f} MB", double(bytes) / 1e6);
+}
 
 } // namespace
 
@@ -43,18 +46,18 @@ std::optional<std::string> MachineLimits::refusal(glm::ivec2 cells, const WorldC
         if (cost.graphicsBytes > graphicsBytes)
             return fmt::format("{} and needs {} of graphics memory, but the graphics card has {} free. "
                                "Try a smaller world.",
-                               world, gigabytes(cost.graphicsBytes), gigabytes(graphicsBytes));
+                               world, amount(cost.graphicsBytes), amount(graphicsBytes));
         if (cost.memoryBytes > availableBytes)
             return fmt::format("{} and needs {} of memory, but this computer has {} free. Try a smaller world, "
                                "or close other programs.",
-                               world, gigabytes(cost.memoryBytes), gigabytes(availableBytes));
+                               world, amount(cost.memoryBytes), amount(availableBytes));
         return std::nullopt;
     }
     if (cost.total() > availableBytes)
         return fmt::format("{} and needs {} of memory ({} for its layers on the graphics side and {} to build "
                            "them), but this computer has {} free. Try a smaller world, or close other programs.",
-                           world, gigabytes(cost.total()), gigabytes(cost.graphicsBytes), gigabytes(cost.memoryBytes),
-                           gigabytes(availableBytes));
+                           world, amount(cost.total()), amount(cost.graphicsBytes), amount(cost.memoryBytes),
+                           amount(availableBytes));
     return std::nullopt;
 }
 

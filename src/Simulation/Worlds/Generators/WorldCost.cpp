@@ -15,7 +15,7 @@ WorldCost WorldCost::of(const Config::Root& config) {
     WorldCost cost;
     // The stores only keep the manager; none is asked for a layer here.
     for (const auto& store : createStandardStores(nullptr, config, size))
-        cost.graphicsBytes += store->largestMemoryUsage();
+        cost.graphicsBytes += store->layerMemoryUsage();
     cost.graphicsBytes += Graphics::Terrain::rockDepthsTextureBytes(size) + Graphics::Terrain::normalsTextureBytes(size);
     const std::uint64_t cells = std::uint64_t(std::max(size.x, 0)) * std::uint64_t(std::max(size.y, 0));
     cost.memoryBytes = cells * Generator::initialCellBytes();

@@ -15,10 +15,11 @@ struct WorldCost {
     // The grids it is filled from, in the computer's memory while it is made.
     std::uint64_t memoryBytes = 0;
 
-    // A world of the configuration's size: every store a world holds with
-    // each of its layers at its largest (read from the stores and their layer
-    // kinds, so a layer added there is counted here), the land's volumes, and
-    // the grids the cell loop fills.
+    // A world of the configuration's size: a layer of every store a world
+    // holds (read from the stores and their layer kinds, so a layer added
+    // there is counted here), the land's volumes, and the grids the cell loop
+    // fills. The plant stores' further chunks, made in play, are as many at
+    // any side and are not the world's to answer for.
     static WorldCost of(const Config::Root& config);
 
     std::uint64_t total() const { return graphicsBytes + memoryBytes; }

@@ -181,8 +181,14 @@ TEST_F(CreateWorldTest, MakesEveryStoreAndFillsTheFirstLayers) {
         // What the world was refused or made by covers every layer it made.
         std::uint64_t made = Graphics::Terrain::rockDepthsTextureBytes(size) +
                              Graphics::Terrain::normalsTextureBytes(size);
-        for (const auto& [name, store] : world->getStores())
+        // Each store's layers are counted by its own layer kind (a few bytes of
+        // measures aside), so a store added without one is caught here.
+        for (const auto& [name, store] : world->getStores()) {
             made += store->memoryUsage();
+            EXPECT_GE(store->layerMemoryUsage() * std::max<std::uint64_t>(store->entryCount(), 1) + 64 * 1024,
+                      store->memoryUsage())
+                << name;
+        }
         EXPECT_GE(Generators::WorldCost::of(configOf(c.map, c.resolution)).graphicsBytes, made);
         world->update();
     }

@@ -25,7 +25,7 @@ WorldCost costOf(int side) {
 
 // Every layer a world holds lives at its side, so the cost grows with its
 // cells (the rock-depths volume alone is 1 KiB deep under each cell), over
-// the plant stores' chunks, which are as many at any side.
+// the plant stores' first chunks, which are as large at any side.
 TEST(WorldCost, GrowsWithTheWorldsCellsFromItsLayers) {
     const WorldCost small = costOf(512), large = costOf(1024), larger = costOf(2048);
     const double cellsAdded = 1024.0 * 1024.0 - 512.0 * 512.0;
@@ -34,6 +34,7 @@ TEST(WorldCost, GrowsWithTheWorldsCellsFromItsLayers) {
     EXPECT_NEAR(double(larger.graphicsBytes - large.graphicsBytes) / double(large.graphicsBytes - small.graphicsBytes),
                 4.0, 1e-6);
     EXPECT_GT(small.graphicsBytes, std::uint64_t(perCell * 512 * 512)) << "the plant chunks are counted";
+    EXPECT_LT(costOf(64).total(), std::uint64_t(100) << 20) << "a small world asks for little";
     EXPECT_GT(small.memoryBytes, 0u);
     EXPECT_NEAR(double(large.memoryBytes) / double(small.memoryBytes), 4.0, 0.01);
 }

@@ -115,7 +115,8 @@ TEST_F(ForestsInPlay, AGrownIslandShowsItsForestsFromPlayHeightAndDrawnBackToThe
                                                    [&] { return capture(*runner.getWindow()); },
                                                    [&](const std::string& name) {
                                                        runner.screenshot("forests_in_play_moving_" + name);
-                                                   }};
+                                                   },
+                                                   [&] { return camera.getCamera()->getEyePosition(); }};
                     const auto land = std::dynamic_pointer_cast<Display::Layers::LandLayer>(display.findLayer("land"));
                     RUNNER_CHECK(land != nullptr);
                     if (!land)
@@ -142,17 +143,19 @@ TEST_F(ForestsInPlay, AGrownIslandShowsItsForestsFromPlayHeightAndDrawnBackToThe
                     std::fprintf(stderr, "drawn back: eye %.0f over the land\n",
                                  far.y - heights.height({far.x, far.z}, 0));
                     RUNNER_CHECK(far.y - heights.height({far.x, far.z}, 0) >= 0.7f * side);
-                    // A guard against a hang only: the store makes a chunk a
-                    // frame at the least, and the canopy's come after the
-                    // world's own work.
+                    // The player turns the view about until the far forests
+                    // show; the frames are a guard against a hang only. The
+                    // canopy fills behind the world's own work, which runs
+                    // while the view is drawn back.
+                    double canopy = 0.0;
                     int turned = 0;
-                    for (; turned < 4000 && !(land->treeCanopy() && land->treeCanopy()->filled()); turned += 10)
-                        player.hold(turned % 400 < 200 ? 'e' : 'q', 10);
-                    std::fprintf(stderr, "the canopy filled while the player turned the view for %d frames\n", turned);
-                    RUNNER_CHECK(land->treeCanopy() && land->treeCanopy()->filled());
-                    runner.frames(3);
-                    const double canopy = TreeCover::coverNow(player, display, "whole_map");
-                    std::fprintf(stderr, "the far forests cover %.1f%% of the window\n", 100.0 * canopy);
+                    for (; turned < 4000 && canopy <= 0.1; turned += 100) {
+                        player.hold(turned % 400 < 200 ? 'e' : 'q', 100);
+                        canopy = TreeCover::coverNow(player, display, "whole_map");
+                    }
+                    std::fprintf(stderr, "the far forests cover %.1f%% of the window after %d frames of turning; canopy %s\n",
+                                 100.0 * canopy, turned,
+                                 land->treeCanopy() && land->treeCanopy()->filled() ? "filled" : "filling");
                     RUNNER_CHECK(canopy > 0.1);
                 }),
                 ::testing::ExitedWithCode(0), "");

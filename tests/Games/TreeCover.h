@@ -11,6 +11,8 @@
 #include "Platform/Kit/Surface.h"
 #include "Platform/Kit/Window.h"
 
+#include <glm/vec3.hpp>
+
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -43,6 +45,8 @@ struct Player {
     std::function<void(int)> frames;
     std::function<Kit::Surface8u()> capture;
     std::function<void(const std::string&)> screenshot;
+    // Where the camera's eye stands.
+    std::function<glm::vec3()> eye;
 
     void mouse(Kit::EventSignal<Kit::MouseEvent&>& signal, int button, unsigned held, glm::ivec2 at,
                float wheel = 0.0f) const {
@@ -151,6 +155,14 @@ inline std::vector<Seen> lookAbout(const Player& player, Display::Manager& displ
             ++frames;
         }
         const bool stood = nearCardsStand(trees);
+        // The view comes to rest (the camera glides on after a move) before
+        // the pictures, so that they differ by the trees alone.
+        for (int glide = 0; glide < 120; ++glide) {
+            const glm::vec3 before = player.eye();
+            player.frames(1);
+            if (player.eye() == before)
+                break;
+        }
         seen.push_back({move.name, frames, stood, coverNow(player, display, move.name)});
     }
     return seen;

@@ -911,7 +911,8 @@ TEST_F(CampaignPlayTest, TheSecondMissionsForestStandsAsThePlayerLooksAbout) {
                                                        [&] { return capture(*runner.getWindow()); },
                                                        [&](const std::string& name) {
                                                            runner.screenshot("campaign_play_forest_moving_" + name);
-                                                       }};
+                                                       },
+                                                       [&] { return display.getCamera()->getEyePosition(); }};
                         for (const auto& seen : TreeCover::lookAbout(player, display, *trees)) {
                             std::fprintf(stderr, "%s: cards near the eye stood after %d frames, trees cover %.1f%%\n",
                                          seen.move, seen.frames, 100.0 * seen.cover);

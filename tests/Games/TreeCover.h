@@ -10,11 +10,10 @@
 #include "Platform/Kit/Events.h"
 #include "Platform/Kit/Surface.h"
 #include "Platform/Kit/Window.h"
+#include "Support/PictureDifference.h"
 
 #include <glm/vec3.hpp>
 
-#include <cstdint>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,18 +25,6 @@ namespace TreeCover {
 // trees and of the plant ground under them into reach. Past it the near
 // cards waited behind other work.
 constexpr int framesToStand = 40;
-
-// The share of pixels of two pictures of the same size that differ clearly.
-inline double changedShare(const Kit::Surface8u& a, const Kit::Surface8u& b) {
-    std::int64_t changed = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x) {
-            const std::uint8_t* p = a.getData(x, y);
-            const std::uint8_t* q = b.getData(x, y);
-            changed += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24;
-        }
-    return double(changed) / double(std::int64_t(a.getWidth()) * a.getHeight());
-}
 
 // What a test gives the moves: its window, its frames and its pictures.
 struct Player {
@@ -126,7 +113,7 @@ inline double coverNow(const Player& player, Display::Manager& display, const st
     player.screenshot(shot + "_without_trees.png");
     display.setLayerVisible("trees", true);
     player.frames(1);
-    return changedShare(with, without);
+    return TestSupport::comparePictures(with, without).changedShare;
 }
 
 // What the player saw after a move.

@@ -1144,8 +1144,7 @@ void report(const RatioReporter& reporter, int side) {
               << std::max(Display::Manager::sceneSamples(), 1) << " sample(s) a pixel (antialiasing "
               << (chosen.antialiasing ? "on" : "off") << "), view distance " << record.singleConfig * 100.0f
               << " (chosen " << chosen.renderDistance * 100.0f << "), tree billboards reach "
-              << record.biomeTreeBillboardBoundary.start << " units (chosen at least " << chosen.treeBillboardReach
-              << ")\n";
+              << record.biomeTreeBillboardBoundary.start << " units\n";
 }
 
 class BenchRunner : public Games::Runner {

@@ -23,12 +23,12 @@ GraphicsDefaults graphicsDefaultsFor(std::string_view renderer) {
     // pixel and far plants would take the frame the player needs to steer by.
     GraphicsDefaults defaults;
     defaults.antialiasing = false;
-    defaults.renderDistance = 0.25f;
-    // A forest is what a grown island is seen by: its trees' billboards are
-    // thinned far out to about as many cards for each doubling of the
-    // distance, and keep to the window's far edge from play height and some
-    // way past it, where grass, shrubs and models stay near.
-    defaults.treeBillboardReach = playViewReach;
+    // A point on the View distance row, so the row moves every distance from
+    // it: the trees' cards reach 368 units, past the ground at the middle of
+    // the window from play height (283 units off), and the land's canopy
+    // shows the forests beyond; grass, shrubs and models stay nearer than
+    // the row's middle puts them.
+    defaults.renderDistance = 0.4f;
     return defaults;
 }
 
@@ -36,14 +36,12 @@ Util::PerformanceSettings performanceSettingsFor(const GraphicsDefaults& default
     settings.advancedConfig = false;
     settings.singleConfig = defaults.renderDistance;
     settings.recompute();
-    Util::Transition& trees = settings.biomeTreeBillboardBoundary;
-    if (trees.start >= defaults.treeBillboardReach)
-        return settings;
-    // Every other distance stays where the render distance put it.
-    settings.advancedConfig = true;
-    trees.centre = defaults.treeBillboardReach - trees.length / 2.0f;
-    settings.recompute();
     return settings;
+}
+
+bool earlierFirstStartRecord(const Util::PerformanceSettings& stored) {
+    const Util::Transition& trees = stored.biomeTreeBillboardBoundary;
+    return stored.advancedConfig && trees.centre > trees.maximum;
 }
 
 void chooseFirstStartDefaults(Util::Config& config, std::string_view renderer) {
@@ -54,7 +52,8 @@ void chooseFirstStartDefaults(Util::Config& config, std::string_view renderer) {
     const auto record = Util::Config::performanceSettingsPath();
     // A file that exists, readable or not, is the player's: a damaged one
     // already left the record at its defaults without being replaced.
-    if (std::filesystem::symlink_status(record, error).type() != std::filesystem::file_type::not_found)
+    if (std::filesystem::symlink_status(record, error).type() != std::filesystem::file_type::not_found &&
+        !earlierFirstStartRecord(config.performanceSettings))
         return;
     try {
         config.setPerformanceSettings(performanceSettingsFor(defaults, config.performanceSettings), true);

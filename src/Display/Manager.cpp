@@ -561,7 +561,12 @@ Graphics::Terrain::DataTexture Manager::getDataTexture(const Graphics::Terrain::
             answer.texture = frame->getDepthTexture();
         return answer;
     }
-    const auto layer = worldLayer(request.layerName, request.resolution, request.chunk);
+    const bool waits = request.background && backgroundWaits(request.layerName);
+    // While it waits, a background request takes a chunk already made as it
+    // is and asks for nothing.
+    const auto layer = waits ? world.updateService->findLayer(request.layerName, request.resolution, request.chunk).layer
+                             : worldLayer(request.layerName, request.resolution, request.chunk);
+    answer.deferred = waits && !layer;
     if (!layer)
         return answer;
     const auto data = layer->getGPUData();
@@ -573,6 +578,13 @@ Graphics::Terrain::DataTexture Manager::getDataTexture(const Graphics::Terrain::
     answer.resolution = layer->resolution;
     answer.writes = layer->writeCount();
     return answer;
+}
+
+bool Manager::backgroundWaits(const std::string& store) {
+    // The store's queue holds the near meshes' chunks, or the last
+    // background one: a background chunk is made only after them.
+    auto* updates = world.updateService.get();
+    return updates && updates->findStore(store) && updates->updatePending(store);
 }
 
 Util::Time Manager::now() const { return Util::Time::sinceStart(); }

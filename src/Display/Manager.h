@@ -316,6 +316,8 @@ private:
     void handleIndexResponse(Util::Services::MessageWrapper& message);
     void replaceBillboardLayers(std::int32_t views);
     std::int64_t fetchServiceId() const;
+    // Whether a background request of the store waits (see DataTextureRequest).
+    bool backgroundWaits(const std::string& store);
     std::shared_ptr<Simulation::Data::Layers::Layer> worldLayer(const std::string& name, int resolution,
                                                                 glm::ivec2 offset);
 

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -128,39 +127,75 @@ TEST_F(FirstStart, TheChoiceIsStoredOnceAndAPlayersChoiceIsNeverOverwritten) {
     }
 }
 
-// From an eye 200 units over level land, looking down at 45 degrees under a
-// 60 degree view, the ground at the window's top edge: 200 / sin(15 degrees).
-const float playViewFarEdge = 200.0f / std::sin(15.0f * 3.14159265f / 180.0f);
-
-TEST_F(FirstStart, ASoftwareRendererKeepsTheForestsInSightToThePlayViewsFarEdgeAndTheRestNear) {
-    const struct {
-        const char* renderer;
-        bool treesOnTheirOwn;
-    } cases[] = {{software, true}, {hardware, false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.renderer);
+// Every distance a first start stores is where the View distance row puts
+// it, so moving the row moves them all, the trees' cards included, within
+// what their own rows show.
+TEST_F(FirstStart, TheDefaultsAreAPointOnTheViewDistanceRow) {
+    for (const char* renderer : {software, hardware}) {
+        SCOPED_TRACE(renderer);
         std::filesystem::remove(Util::Config::performanceSettingsPath());
-        const auto config = start(c.renderer);
+        const auto config = start(renderer);
         const Util::PerformanceSettings& chosen = config->performanceSettings;
-        // Everything but the trees' billboards as the render distance sets it.
-        Util::PerformanceSettings single;
-        single.singleConfig = Display::graphicsDefaultsFor(c.renderer).renderDistance;
-        single.recompute();
-        EXPECT_EQ(chosen.singleConfig, single.singleConfig);
-        EXPECT_EQ(chosen.advancedConfig, c.treesOnTheirOwn);
+        Util::PerformanceSettings row;
+        row.singleConfig = Display::graphicsDefaultsFor(renderer).renderDistance;
+        row.recompute();
+        EXPECT_FALSE(chosen.advancedConfig);
+        EXPECT_EQ(chosen.singleConfig, row.singleConfig);
         for (const auto field :
-             {&Util::PerformanceSettings::biomeTreeModelBillboardBoundary, &Util::PerformanceSettings::grassBoundary,
+             {&Util::PerformanceSettings::biomeTreeBillboardBoundary,
+              &Util::PerformanceSettings::biomeTreeModelBillboardBoundary, &Util::PerformanceSettings::grassBoundary,
               &Util::PerformanceSettings::biomeShrubBillboardBoundary,
-              &Util::PerformanceSettings::biomeShrubModelBillboardBoundary})
-            EXPECT_EQ((chosen.*field).start, (single.*field).start);
-        EXPECT_GE(chosen.biomeTreeBillboardBoundary.start, c.treesOnTheirOwn ? playViewFarEdge : 0.0f);
-        if (!c.treesOnTheirOwn) {
-            EXPECT_EQ(chosen.biomeTreeBillboardBoundary.start, single.biomeTreeBillboardBoundary.start);
+              &Util::PerformanceSettings::biomeShrubModelBillboardBoundary}) {
+            EXPECT_EQ((chosen.*field).centre, (row.*field).centre);
+            EXPECT_GE((chosen.*field).centre, (chosen.*field).minimum);
+            EXPECT_LE((chosen.*field).centre, (chosen.*field).maximum);
         }
         // Stored so, and read back so by the next start.
         const auto read = Util::PerformanceSettings::read(Util::Config::performanceSettingsPath());
-        EXPECT_EQ(read.advancedConfig, chosen.advancedConfig);
+        EXPECT_FALSE(read.advancedConfig);
         EXPECT_EQ(read.biomeTreeBillboardBoundary.start, chosen.biomeTreeBillboardBoundary.start);
+    }
+}
+
+// Earlier first starts on a software renderer stored the trees' cards on
+// their own, past the Tree distance row's end, where the View distance row
+// could not move them. The next start puts the record on the row, keeping
+// what else it held; a record a player set on its own rows stays.
+TEST_F(FirstStart, TheTreesReachEarlierStartsStoredPastTheirRowIsPutOnTheViewDistanceRow) {
+    const struct {
+        const char* name;
+        float treesCentre;
+        bool replaced;
+    } cases[] = {
+        {"as earlier first starts stored it", 1488.0f, true},
+        {"the player's own, at the row's end", 1024.0f, false},
+        {"the player's own, nearer", 500.0f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Util::PerformanceSettings stored;
+        stored.singleConfig = 0.25f;
+        stored.recompute();
+        stored.advancedConfig = true;
+        stored.biomeTreeBillboardBoundary.centre = c.treesCentre;
+        stored.globalTreeDensity = 0.7f;
+        stored.billboardNumberOfViews = 2;
+        stored.recompute();
+        stored.write(Util::Config::performanceSettingsPath());
+
+        const auto config = start(software);
+        const Util::PerformanceSettings& now = config->performanceSettings;
+        EXPECT_EQ(now.advancedConfig, !c.replaced);
+        EXPECT_EQ(now.singleConfig, c.replaced ? Display::graphicsDefaultsFor(software).renderDistance : 0.25f);
+        EXPECT_EQ(now.biomeTreeBillboardBoundary.centre,
+                  c.replaced ? Display::performanceSettingsFor(Display::graphicsDefaultsFor(software))
+                                   .biomeTreeBillboardBoundary.centre
+                             : c.treesCentre);
+        EXPECT_EQ(now.globalTreeDensity, 0.7f);
+        EXPECT_EQ(now.billboardNumberOfViews, 2);
+        const auto read = Util::PerformanceSettings::read(Util::Config::performanceSettingsPath());
+        EXPECT_EQ(read.advancedConfig, now.advancedConfig);
+        EXPECT_EQ(read.biomeTreeBillboardBoundary.centre, now.biomeTreeBillboardBoundary.centre);
     }
 }
 

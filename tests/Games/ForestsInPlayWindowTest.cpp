@@ -1,21 +1,20 @@
 // Forests as a new player on this machine first meets them: the island map a
 // quick start makes, grown until its biomes have planted their trees, played
 // in the real play mode at the settings a first start chooses for the
-// renderer, seen from the height play begins at and then drawn back with the
-// mouse wheel until the whole map is in the window. Screenshots:
+// renderer, the world running: looked about from the height play begins at
+// (drag, wheel, keys), then drawn back with the mouse wheel until the whole
+// map is in the window. Screenshots:
 // build/screenshots/forests_in_play_*.png. Needs an X display (xvfb-run).
 #include "DefaultHarness.h"
+#include "TreeCover.h"
 #include "Display/FirstStartDefaults.h"
 #include "Display/HeightCache.h"
 #include "Display/Layers/LandLayer.h"
 #include "Display/Layers/Layer.h"
 #include "Display/Manager.h"
-#include "Display/Objects/Manager.h"
 #include "Games/Components/Camera/Component.h"
 #include "Games/Default.h"
 #include "Graphics/Terrain/Biomes/TreeCanopy.h"
-#include "Graphics/Models/InstanceDynamicBatch.h"
-#include "Simulation/Objects/Type.h"
 #include "Simulation/Worlds/Config/Root.h"
 #include "Simulation/Worlds/Generators/Factory.h"
 #include "Simulation/Worlds/World.h"
@@ -24,7 +23,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <map>
 
 using namespace RunnerHarness;
 using namespace DefaultTest;
@@ -51,28 +49,6 @@ std::shared_ptr<Simulation::Worlds::World> grownIslands() {
     for (int update = 0; update < 20 * grownSteps && world->stepCount < grownSteps; ++update)
         world->update();
     return world;
-}
-
-// How many pixels of two pictures of the same size differ clearly.
-int changedPixels(const Kit::Surface8u& a, const Kit::Surface8u& b) {
-    int changed = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x) {
-            const std::uint8_t* p = a.getData(x, y);
-            const std::uint8_t* q = b.getData(x, y);
-            if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24)
-                ++changed;
-        }
-    return changed;
-}
-
-std::int64_t treeModelInstances(const Display::Objects::Manager& objects) {
-    std::int64_t count = 0;
-    for (const auto& [type, details] : objects.getTypeDetails())
-        if (type.type == std::int32_t(Simulation::Objects::TREE))
-            for (const auto& level : details.levels)
-                count += level.batch ? level.batch->instanceCount() : 0;
-    return count;
 }
 
 } // namespace
@@ -127,65 +103,60 @@ TEST_F(ForestsInPlay, AGrownIslandShowsItsForestsFromPlayHeightAndDrawnBackToThe
                     const glm::vec2 middle{side / 2.0f, side / 2.0f};
                     const glm::vec3 centre{middle.x, heights.height(middle, 0), middle.y};
                     camera.getCamera()->lookAt(0, false, centre, playHeight * std::sqrt(2.0f));
-                    for (int frame = 0; frame < 120 && !(frame >= 10 && display.objects && display.objects->isReady());
-                         ++frame)
-                        runner.frames(1);
-                    runner.frames(4);
-                    const glm::vec3 eye = camera.getCamera()->getEyePosition();
-                    std::fprintf(stderr, "eye at %.0f %.0f %.0f, %.0f over the land; fine land to %.0f\n", eye.x, eye.y, eye.z, eye.y - heights.height({eye.x, eye.z}, 0),
-                                 display.levelOfDetailDistance(2));
-                    std::map<int, int> sizes;
-                    for (const auto& node : display.getVisibleChunks())
-                        ++sizes[node.size.x];
-                    for (const auto& [size, count] : sizes)
-                        std::fprintf(stderr, "  %d chunks of %d\n", count, size);
                     const auto trees = display.findLayer("trees");
                     RUNNER_CHECK(trees != nullptr);
                     if (!trees)
                         return;
-                    std::fprintf(stderr, "tree billboard chunks drawn: %zu; tree model instances: %lld\n",
-                                 trees->drawList.size(), (long long)treeModelInstances(*display.objects));
-                    runner.screenshot("forests_in_play_with.png");
-                    const auto with = capture(*runner.getWindow());
 
-                    display.setLayerVisible("trees", false);
-                    display.objects->setKindVisible(std::int32_t(Simulation::Objects::TREE), false);
-                    runner.frames(3);
-                    runner.screenshot("forests_in_play_without.png");
-                    const auto without = capture(*runner.getWindow());
-                    const int changed = changedPixels(with, without);
-                    std::fprintf(stderr, "the trees cover %d pixels of %d\n", changed,
-                                 with.getWidth() * with.getHeight());
-                    RUNNER_CHECK(changed > with.getWidth() * with.getHeight() / 50);
+                    // The player looks about at once, the world running: after
+                    // each move the cards near the eye stand within the stated
+                    // frames, whatever the far canopy still has to fill.
+                    const TreeCover::Player player{runner.getWindow().get(), [&](int count) { runner.frames(count); },
+                                                   [&] { return capture(*runner.getWindow()); },
+                                                   [&](const std::string& name) {
+                                                       runner.screenshot("forests_in_play_moving_" + name);
+                                                   },
+                                                   [&] { return camera.getCamera()->getEyePosition(); }};
+                    const auto land = std::dynamic_pointer_cast<Display::Layers::LandLayer>(display.findLayer("land"));
+                    RUNNER_CHECK(land != nullptr);
+                    if (!land)
+                        return;
+                    for (const auto& seen : TreeCover::lookAbout(player, display, *trees)) {
+                        const glm::vec3 eye = camera.getCamera()->getEyePosition();
+                        std::fprintf(stderr,
+                                     "%s: eye %.0f over the land, %zu tree chunks; cards near the eye stood after %d "
+                                     "frames; trees cover %.1f%%; canopy %s\n",
+                                     seen.move, eye.y - heights.height({eye.x, eye.z}, 0), trees->drawList.size(),
+                                     seen.frames, 100.0 * seen.cover,
+                                     land->treeCanopy() && land->treeCanopy()->filled() ? "filled" : "filling");
+                        RUNNER_CHECK(seen.stood);
+                        RUNNER_CHECK(seen.cover > 0.02);
+                    }
 
-                    // Drawn back until the whole map is in the window, the
-                    // world paused: beyond the cards' reach the woods show as
-                    // their canopy on the land, once it has filled.
-                    display.setLayerVisible("trees", true);
-                    display.objects->setKindVisible(std::int32_t(Simulation::Objects::TREE), true);
-                    runner.play().getWorld()->setPaused(true);
+                    // Drawn back with the wheel until the whole map is in the
+                    // window: beyond the cards' reach the woods show as their
+                    // canopy on the land, which fills while the player turns the
+                    // view about. The test never pauses the world (the game
+                    // holds it only while the view is close over the land).
                     drawBackWithTheWheel(runner, *camera.getCamera(), 0.7f * side);
                     const glm::vec3 far = camera.getCamera()->getEyePosition();
                     std::fprintf(stderr, "drawn back: eye %.0f over the land\n",
                                  far.y - heights.height({far.x, far.z}, 0));
                     RUNNER_CHECK(far.y - heights.height({far.x, far.z}, 0) >= 0.7f * side);
-                    const auto land = std::dynamic_pointer_cast<Display::Layers::LandLayer>(display.findLayer("land"));
-                    RUNNER_CHECK(land != nullptr);
-                    if (!land)
-                        return;
-                    for (int frame = 0; frame < 4000 && !(land->treeCanopy() && land->treeCanopy()->filled()); ++frame)
-                        runner.frames(1);
-                    RUNNER_CHECK(land->treeCanopy() && land->treeCanopy()->filled());
-                    runner.frames(3);
-                    runner.screenshot("forests_in_play_whole_map_with.png");
-                    const auto wholeWith = capture(*runner.getWindow());
-                    display.setLayerVisible("trees", false);
-                    runner.frames(3);
-                    runner.screenshot("forests_in_play_whole_map_without.png");
-                    const int canopy = changedPixels(wholeWith, capture(*runner.getWindow()));
-                    std::fprintf(stderr, "the far forests cover %d pixels of %d\n", canopy,
-                                 wholeWith.getWidth() * wholeWith.getHeight());
-                    RUNNER_CHECK(canopy > wholeWith.getWidth() * wholeWith.getHeight() / 10);
+                    // The player turns the view about until the far forests
+                    // show; the frames are a guard against a hang only. The
+                    // canopy fills behind the world's own work, which runs
+                    // while the view is drawn back.
+                    double canopy = 0.0;
+                    int turned = 0;
+                    for (; turned < 4000 && canopy <= 0.1; turned += 100) {
+                        player.hold(turned % 400 < 200 ? 'e' : 'q', 100);
+                        canopy = TreeCover::coverNow(player, display, "whole_map");
+                    }
+                    std::fprintf(stderr, "the far forests cover %.1f%% of the window after %d frames of turning; canopy %s\n",
+                                 100.0 * canopy, turned,
+                                 land->treeCanopy() && land->treeCanopy()->filled() ? "filled" : "filling");
+                    RUNNER_CHECK(canopy > 0.1);
                 }),
                 ::testing::ExitedWithCode(0), "");
 }

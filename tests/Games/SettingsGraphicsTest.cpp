@@ -13,6 +13,7 @@
 #include <epoxy/gl.h>
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -25,7 +26,8 @@ class SettingsGraphics : public RunnerTest {};
 // The render distance and plant density rows show what the first start chose
 // for this renderer, and a press on a slider's track, as the player's mouse
 // sends it, moves the setting the world and the display listen to, and the
-// file the next start reads.
+// file the next start reads. The View distance row moves every distance from
+// the first start's, the trees' cards too, within their own row.
 TEST_F(SettingsGraphics, TheRenderDistanceAndPlantDensityRowsShowTheFirstStartsChoiceAndMoveTheSetting) {
     EXPECT_EXIT(playMenu([](MenuHarness& runner) {
                     auto& config = Util::Config::instance();
@@ -54,11 +56,12 @@ TEST_F(SettingsGraphics, TheRenderDistanceAndPlantDensityRowsShowTheFirstStartsC
                         int moved;
                         float Util::PerformanceSettings::*field;
                         const char* screenshot;
+                        bool movesDistances;
                     } cases[] = {
                         {"RenderDistance", int(chosen.renderDistance * 100.0f), 0.9f, 90,
-                         &Util::PerformanceSettings::singleConfig, "settings_render_distance_row.png"},
+                         &Util::PerformanceSettings::singleConfig, "settings_render_distance_row.png", true},
                         {"PlantDensity", int(density * 100.0f), 0.2f, 60,
-                         &Util::PerformanceSettings::globalTreeDensity, "settings_plant_density_row.png"},
+                         &Util::PerformanceSettings::globalTreeDensity, "settings_plant_density_row.png", false},
                     };
                     for (const auto& c : cases) {
                         auto* slider = page.FindName<Xaml::Slider>(c.slider);
@@ -73,6 +76,7 @@ TEST_F(SettingsGraphics, TheRenderDistanceAndPlantDensityRowsShowTheFirstStartsC
                         const float thumb = 10.0f;
                         const glm::ivec2 press{int(track.x + thumb / 2 + c.at * (track.width - thumb) + 0.5f),
                                                int(track.y + track.height / 2)};
+                        const Util::PerformanceSettings before = config.performanceSettings;
                         runner.click(press);
                         runner.settle();
                         RUNNER_CHECK(std::abs(slider->GetValue() - c.moved) <= 1.0);
@@ -82,6 +86,19 @@ TEST_F(SettingsGraphics, TheRenderDistanceAndPlantDensityRowsShowTheFirstStartsC
                         RUNNER_CHECK(heard.*c.field == set);
                         RUNNER_CHECK(Util::PerformanceSettings::read(Util::Config::performanceSettingsPath()).*c.field ==
                                      set);
+                        const auto& trees = config.performanceSettings.biomeTreeBillboardBoundary;
+                        const auto& grass = config.performanceSettings.grassBoundary;
+                        std::fprintf(stderr, "%s: trees' cards reach %.0f (were %.0f), grass %.0f (was %.0f)\n",
+                                     c.slider, trees.start, before.biomeTreeBillboardBoundary.start, grass.start,
+                                     before.grassBoundary.start);
+                        if (!c.movesDistances)
+                            continue;
+                        // Where the row alone puts the trees and the grass, within their own rows.
+                        RUNNER_CHECK(trees.start > before.biomeTreeBillboardBoundary.start);
+                        RUNNER_CHECK(grass.start > before.grassBoundary.start);
+                        RUNNER_CHECK(trees.centre == config.performanceSettings.atSingleConfig(trees).centre);
+                        RUNNER_CHECK(trees.centre >= trees.minimum && trees.centre <= trees.maximum);
+                        RUNNER_CHECK(heard.biomeTreeBillboardBoundary.start == trees.start);
                     }
                     runner.screenshot("settings_render_distance_moved.png");
                 }),

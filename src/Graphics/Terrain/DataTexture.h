@@ -26,6 +26,9 @@ struct DataTexture {
     // out from the row once is worked out again when the row changes in
     // place.
     std::uint64_t writes = 0;
+    // A background request the provider put off because the store had
+    // other chunks to make: nothing was asked of it this time.
+    bool deferred = false;
 
     bool present() const { return texture || alternativeTexture; }
 };

@@ -20,6 +20,10 @@ struct DataTextureRequest {
     bool shared = false;
     // One of the display's own frame textures ("currentColour", "currentDepth").
     bool framebuffer = false;
+    // Asked for far from the eye (the far canopy's fill): made only while
+    // the store makes nothing else, one chunk at a time, so the chunks the
+    // near meshes ask for never queue behind it.
+    bool background = false;
 };
 
 } // namespace Graphics::Terrain

@@ -15,6 +15,8 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+
 namespace Simulation::Data {
 
 namespace Kind = Util::Services::MessageKind;
@@ -169,6 +171,11 @@ Util::Services::Job::Prerequisites UpdateService::getUpdatePrerequisites(const s
             }));
     }
     return prerequisites;
+}
+
+bool UpdateService::updatePending(const std::string& name) const {
+    return std::any_of(pendingUpdates.begin(), pendingUpdates.end(),
+                       [&](const LayerKey& key) { return key.name == name; });
 }
 
 void UpdateService::worldStepped() {

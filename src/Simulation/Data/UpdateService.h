@@ -86,6 +86,8 @@ public:
     void enterPendingUpdate(const LayerKey& key) { pendingUpdates.insert(key); }
     std::size_t pendingFetchCount() const { return pendingFetches.size(); }
     std::size_t pendingUpdateCount() const { return pendingUpdates.size(); }
+    // Whether an update job of the named store is queued or running.
+    bool updatePending(const std::string& name) const;
     std::size_t jobCount() const { return jobs.size(); }
 
 protected:

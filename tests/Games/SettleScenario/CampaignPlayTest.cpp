@@ -6,6 +6,7 @@
 // build/screenshots/campaign_play_*.png. Needs an X display (xvfb-run).
 #include "Games/DefaultHarness.h"
 #include "Games/Campaign/CampaignFiles.h"
+#include "Games/TreeCover.h"
 
 #include "Display/Objects/Manager.h"
 #include "Display/SceneWorld.h"
@@ -786,7 +787,7 @@ class CampaignPlayTest : public RunnerTest {};
 // page, then played by `play`. `progress` may mark missions won before the
 // page opens, as an earlier game would have left them.
 void playCampaign(std::function<void(CampaignPlay&)> play, std::function<void()> progress = {},
-                  bool shippedLand = false) {
+                  bool shippedLand = false, glm::ivec2 window = playWindow) {
     Harness::scenario = [play, progress, shippedLand](Harness& base) {
         auto& runner = static_cast<CampaignPlay&>(base);
         const std::filesystem::path home = std::getenv("DURNHOLT_RUNNER_TEST_HOME");
@@ -803,7 +804,7 @@ void playCampaign(std::function<void(CampaignPlay&)> play, std::function<void()>
         keeper()->waitForSave();
         keeper().reset();
     };
-    runGame<CampaignPlay>(playWindow);
+    runGame<CampaignPlay>(window);
 }
 
 TEST_F(CampaignPlayTest, TheFirstMissionsCameraStepsEndByThePlayersInput) {
@@ -1111,6 +1112,41 @@ TEST_F(CampaignPlayTest, AFarmRemovedAfterASaveMakesTheExitAskAndItsPanelKeepsOf
                         exitAsksThenStays(runner, true, "campaign_play_removed_asks.png");
                     },
                     firstWonWithSaving),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// The second mission as a player meets it on a software renderer, at the
+// window size such a player plays at: from its first frame the player looks
+// about (drag, wheel, keys) with the world running, and after each move the
+// cards of the forest the mission stands in are drawn within a stated number
+// of frames and cover the land in sight. Screenshots:
+// campaign_play_forest_moving_*.png.
+TEST_F(CampaignPlayTest, TheSecondMissionsForestStandsAsThePlayerLooksAbout) {
+    EXPECT_EXIT(playCampaign(
+                    [](CampaignPlay& runner) {
+                        if (!openSecondMission(runner))
+                            return;
+                        auto& display = runner.play()->getRegistry().get<Display::Manager>();
+                        const auto trees = display.findLayer("trees");
+                        RUNNER_CHECK(trees != nullptr);
+                        if (!trees)
+                            return;
+                        const TreeCover::Player player{runner.getWindow().get(),
+                                                       [&](int count) { runner.frames(count); },
+                                                       [&] { return capture(*runner.getWindow()); },
+                                                       [&](const std::string& name) {
+                                                           runner.screenshot("campaign_play_forest_moving_" + name);
+                                                       },
+                                                       [&] { return display.getCamera()->getEyePosition(); }};
+                        for (const auto& seen : TreeCover::lookAbout(player, display, *trees)) {
+                            std::fprintf(stderr, "%s: cards near the eye stood after %d frames, trees cover %.1f%%\n",
+                                         seen.move, seen.frames, 100.0 * seen.cover);
+                            RUNNER_CHECK(seen.stood);
+                            // The mission's land is forest wherever the eye looks.
+                            RUNNER_CHECK(seen.cover > 0.05);
+                        }
+                    },
+                    markFirstWon, true, {1280, 720}),
                 ::testing::ExitedWithCode(0), "");
 }
 

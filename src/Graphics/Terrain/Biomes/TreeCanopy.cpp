@@ -110,12 +110,17 @@ void TreeCanopy::update(DataTextureProvider& provider) {
     namespace Layout = Simulation::Data::Layers::Layout;
     const glm::ivec2 chunks = storeChunks();
     const glm::ivec2 at = glm::ivec2(turn % chunks.x, turn / chunks.x) * storeChunk;
-    const DataTexture placed = provider.getDataTexture({"trees", at, 0, Layout::Plants::plant.row});
-    const DataTexture colours = provider.getDataTexture({"trees", at, 0, Layout::Plants::red.row});
+    // Asked in the background: the store makes the cards' chunks near the
+    // eye first, and this one after them.
+    const DataTexture placed = provider.getDataTexture({"trees", at, 0, Layout::Plants::plant.row, false, false, true});
+    const DataTexture colours = provider.getDataTexture({"trees", at, 0, Layout::Plants::red.row, false, false, true});
     if (placed.texture && colours.texture) {
         reduce(placed, colours);
         reduced.insert(turn);
         nextChunk();
+    } else if (placed.deferred) {
+        // Not asked yet: its wait has not begun.
+        lastAsked = 0;
     } else if (++waited > waitFrames) {
         ++passedOver[turn];
         nextChunk();

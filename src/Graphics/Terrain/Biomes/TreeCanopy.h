@@ -40,6 +40,9 @@ public:
     // Frames a chunk the store is still making is waited for before the
     // canopy goes on to the next; a chunk passed over is asked for again
     // while the canopy fills, as the store is busiest while the camera moves.
+    // The canopy asks in the background (see DataTextureRequest): while the
+    // store makes the near cards' chunks its chunk is not asked for, and
+    // those frames neither count as waiting nor pass it over.
     static constexpr int waitFrames = 8;
     // Times a chunk is passed over before the fill leaves it to the
     // refreshes: a chunk the store never makes must not keep the canopy

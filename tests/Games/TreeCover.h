@@ -1,0 +1,158 @@
+#pragma once
+
+// How much of the window a world's trees cover while a player moves the
+// camera: the moves a player makes (drag, wheel, keys), and the frames after
+// each until the cards near the eye stand, with the world running and
+// nothing waited for but those cards.
+#include "Display/Layers/Layer.h"
+#include "Display/Manager.h"
+#include "Graphics/Terrain/Mesh.h"
+#include "Platform/Kit/Events.h"
+#include "Platform/Kit/Surface.h"
+#include "Platform/Kit/Window.h"
+#include "Support/PictureDifference.h"
+
+#include <glm/vec3.hpp>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace TreeCover {
+
+// Frames a move may take before the cards near the eye all stand: the store
+// makes at least one chunk a frame, and a move brings a few new chunks of
+// trees and of the plant ground under them into reach. Past it the near
+// cards waited behind other work.
+constexpr int framesToStand = 40;
+
+// What a test gives the moves: its window, its frames and its pictures.
+struct Player {
+    Kit::Window* window;
+    std::function<void(int)> frames;
+    std::function<Kit::Surface8u()> capture;
+    std::function<void(const std::string&)> screenshot;
+    // Where the camera's eye stands.
+    std::function<glm::vec3()> eye;
+
+    void mouse(Kit::EventSignal<Kit::MouseEvent&>& signal, int button, unsigned held, glm::ivec2 at,
+               float wheel = 0.0f) const {
+        Kit::MouseEvent event(window, button, at, held, wheel, 0);
+        signal.emitEvent(event);
+    }
+    void key(bool down, int code) const {
+        Kit::KeyEvent event(window, code, 0, 0, 0);
+        (down ? window->getSignalKeyDown() : window->getSignalKeyUp()).emitEvent(event);
+    }
+    // A drag across the window's middle, a few pixels a frame.
+    void drag(int button, unsigned held, glm::ivec2 step, int frameCount) const {
+        glm::ivec2 at = window->getSize() / 2;
+        mouse(window->getSignalMouseMove(), Kit::MouseEvent::NONE, 0, at);
+        mouse(window->getSignalMouseDown(), button, held, at);
+        for (int i = 0; i < frameCount; ++i) {
+            at += step;
+            mouse(window->getSignalMouseDrag(), button, held, at);
+            frames(1);
+        }
+        mouse(window->getSignalMouseUp(), button, held, at);
+    }
+    void wheel(float notches, int frameCount) const {
+        const glm::ivec2 middle = window->getSize() / 2;
+        for (int i = 0; i < frameCount; ++i) {
+            mouse(window->getSignalMouseMove(), Kit::MouseEvent::NONE, 0, middle);
+            mouse(window->getSignalMouseWheel(), Kit::MouseEvent::NONE, 0, middle, notches);
+            frames(1);
+        }
+    }
+    void hold(int code, int frameCount) const {
+        key(true, code);
+        frames(frameCount);
+        key(false, code);
+    }
+};
+
+struct Move {
+    const char* name;
+    std::function<void(const Player&)> make;
+};
+
+// A player looking about: panning by dragging, turning with the middle
+// button, drawing back and in with the wheel, and the keys that move and
+// turn the camera.
+inline std::vector<Move> lookingAbout() {
+    return {
+        {"drag_pan", [](const Player& p) { p.drag(Kit::MouseEvent::LEFT, Kit::LEFT_DOWN, {-12, 6}, 10); }},
+        {"keys_forward", [](const Player& p) { p.hold('w', 10); }},
+        {"middle_drag_turn", [](const Player& p) { p.drag(Kit::MouseEvent::MIDDLE, Kit::MIDDLE_DOWN, {14, 0}, 8); }},
+        {"wheel_back", [](const Player& p) { p.wheel(-1.0f, 3); }},
+        {"keys_turn", [](const Player& p) { p.hold('e', 8); }},
+        {"keys_sideways", [](const Player& p) { p.hold('d', 10); }},
+        {"wheel_in", [](const Player& p) { p.wheel(1.0f, 3); }},
+    };
+}
+
+// Whether every chunk of the trees layer near the eye (its draw list) has
+// its cards ready to draw.
+inline bool nearCardsStand(const Display::Layers::Layer& trees) {
+    for (const auto& node : trees.drawList) {
+        const auto found = trees.chunks.find(node);
+        if (found == trees.chunks.end() || !found->second->mesh || !found->second->mesh->isReady())
+            return false;
+    }
+    return true;
+}
+
+// The share of the window the trees cover now: the picture against one with
+// the trees hidden (the land's far canopy with them), the world running.
+inline double coverNow(const Player& player, Display::Manager& display, const std::string& shot) {
+    const Kit::Surface8u with = player.capture();
+    player.screenshot(shot + ".png");
+    display.setLayerVisible("trees", false);
+    player.frames(1);
+    const Kit::Surface8u without = player.capture();
+    player.screenshot(shot + "_without_trees.png");
+    display.setLayerVisible("trees", true);
+    player.frames(1);
+    return TestSupport::comparePictures(with, without).changedShare;
+}
+
+// What the player saw after a move.
+struct Seen {
+    const char* move;
+    // Frames after the move until the cards near the eye all stood, and
+    // whether they did within framesToStand.
+    int frames;
+    bool stood;
+    double cover;
+};
+
+// The player's first view, then each move of lookingAbout, with what was
+// seen after each.
+inline std::vector<Seen> lookAbout(const Player& player, Display::Manager& display,
+                                   const Display::Layers::Layer& trees) {
+    std::vector<Move> moves = {{"opening", [](const Player&) {}}};
+    for (auto& move : lookingAbout())
+        moves.push_back(move);
+    std::vector<Seen> seen;
+    for (const auto& move : moves) {
+        move.make(player);
+        int frames = 0;
+        while (frames < framesToStand && !nearCardsStand(trees)) {
+            player.frames(1);
+            ++frames;
+        }
+        const bool stood = nearCardsStand(trees);
+        // The view comes to rest (the camera glides on after a move) before
+        // the pictures, so that they differ by the trees alone.
+        for (int glide = 0; glide < 120; ++glide) {
+            const glm::vec3 before = player.eye();
+            player.frames(1);
+            if (player.eye() == before)
+                break;
+        }
+        seen.push_back({move.name, frames, stood, coverNow(player, display, move.name)});
+    }
+    return seen;
+}
+
+} // namespace TreeCover

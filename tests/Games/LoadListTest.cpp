@@ -6,7 +6,6 @@
 #include "Games/Components/GameData.h"
 #include "Games/Components/Serialisation/Load/LoadManager.h"
 #include "Simulation/Worlds/Generators/Generator.h"
-#include "Simulation/Worlds/Generators/MachineLimits.h"
 #include "Simulation/Worlds/World.h"
 #include "Support/GLTest.h"
 #include "Util/Assert.h"
@@ -14,7 +13,6 @@
 #include "Util/Serialisation/NBT/Lists.h"
 
 #include <epoxy/gl.h>
-#include <gmock/gmock.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -408,7 +406,7 @@ TEST_F(LoadWorld, AConfirmedSaveStartsTheMainPlayModeWithItsWorld) {
 // A 4 MB save of such a claim once inflated gigabytes of layers first.
 TEST_F(LoadWorld, ASaveWiderThanThisMachineMakesIsRefusedBeforeItsLayers) {
     namespace NBT = Util::Serialisation::NBT;
-    const int side = Simulation::Worlds::Generators::MachineLimits::ofThisMachine().largestSide;
+    const int side = Simulation::Worlds::Generators::Generator::largestWorldSide();
     GLint volume = 0;
     glGetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &volume);
     ASSERT_GT(side, 0);
@@ -423,8 +421,7 @@ TEST_F(LoadWorld, ASaveWiderThanThisMachineMakesIsRefusedBeforeItsLayers) {
         data->setSelectedSaveIndex(0);
         data->getLoadCommand()->Execute({});
         EXPECT_TRUE(controller.requests.empty());
-        EXPECT_THAT(data->getSelectedSave()->getErrorMessage(),
-                    testing::HasSubstr("at most " + std::to_string(side) + " cells a side"));
+        EXPECT_EQ(data->getSelectedSave()->getErrorMessage(), UserFolder::translate("map_out_of_memory"));
     }
 }
 

@@ -4,13 +4,8 @@
 
 namespace Simulation::Data::Layers {
 
-const Shape& Temperature::shape() {
-    static const Shape kind = Shape{componentsOf({GL_RG8, GL_RGBA16}), LayerOptions{true, true}};
-    return kind;
-}
-
 Temperature::Temperature(glm::ivec2 size, glm::ivec2 offset, int resolution)
-    : Layer(shape(), size, offset, resolution, "temperature") {}
+    : Layer(componentsOf({GL_RG8, GL_RGBA16}), size, offset, resolution, "temperature", LayerOptions{true, true}) {}
 
 const std::vector<std::string>& Temperature::channelNames() const {
     static const std::vector<std::string> names{

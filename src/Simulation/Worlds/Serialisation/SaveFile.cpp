@@ -93,13 +93,13 @@ void SaveFile::write() const {
     writeTagFile(NBT::TagCompound("root", std::move(children)), path);
 }
 
-SaveFile load(const std::filesystem::path& path, ReadMode mode, const Generators::MachineLimits& machine) {
+SaveFile load(const std::filesystem::path& path, ReadMode mode, int largestSide) {
     Util::Serialisation::FileStream stream(path);
-    return load(stream, path, mode, machine);
+    return load(stream, path, mode, largestSide);
 }
 
 SaveFile load(Util::Serialisation::FileStream& stream, const std::filesystem::path& path, ReadMode mode,
-              const Generators::MachineLimits& machine) {
+              int largestSide) {
     const auto tags = readTopLevel(stream, mode);
     if (tags.size() != 1)
         throw FileNotLoadable(path, "Parsing save file failed: should be one root tag");
@@ -116,7 +116,7 @@ SaveFile load(Util::Serialisation::FileStream& stream, const std::filesystem::pa
         scenario = lastCompound(root, "scenario");
     }
     Extra readExtras = extra ? readExtra(*extra) : Extra();
-    SaveFile file = SaveFile::setData(readWorld(*world, mode, machine));
+    SaveFile file = SaveFile::setData(readWorld(*world, mode, largestSide));
     file.extra = std::move(readExtras);
     if (meta)
         file.version = readVersion(*meta);
@@ -132,12 +132,12 @@ void writeWorldFile(World& world, const std::filesystem::path& path, std::vector
     writeTagFile(*compound, path);
 }
 
-SaveData readWorldFile(const std::filesystem::path& path, const Generators::MachineLimits& machine) {
+SaveData readWorldFile(const std::filesystem::path& path, int largestSide) {
     Util::Serialisation::FileStream stream(path);
     const auto tags = readTopLevel(stream, ReadMode::Full);
     if (tags.size() != 1)
         throw Exception("Parsing savefile failed: should be one root tag");
-    return readWorld(*tags[0], ReadMode::Full, machine);
+    return readWorld(*tags[0], ReadMode::Full, largestSide);
 }
 
 } // namespace Simulation::Worlds::Serialisation

@@ -24,6 +24,11 @@ void Startup::update() {
         menu->updateTree(Simulation::Data::TimeElapsed::fixedFrame());
 }
 
+bool Startup::atRest() const {
+    const auto* manager = uiManager();
+    return menu && manager && !manager->animating();
+}
+
 void Startup::draw() {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

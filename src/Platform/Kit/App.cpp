@@ -53,9 +53,26 @@ double App::getElapsedSeconds() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - startTime).count();
 }
 
+namespace {
+
+// Wakes a loop at rest for work handed over from another thread.
+Uint32 wakeEventType() {
+    static const Uint32 type = SDL_RegisterEvents(1);
+    return type;
+}
+
+} // namespace
+
 void App::dispatchAsync(std::function<void()> fn) {
-    std::lock_guard lock(dispatchMutex);
-    dispatched.push_back(std::move(fn));
+    {
+        std::lock_guard lock(dispatchMutex);
+        dispatched.push_back(std::move(fn));
+    }
+    if (wakeEventType() != Uint32(-1)) {
+        SDL_Event wake{};
+        wake.type = wakeEventType();
+        SDL_PushEvent(&wake);
+    }
 }
 
 void App::runDispatched() {
@@ -83,6 +100,9 @@ void App::pollEvents() {
     }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        lastEvent = std::chrono::steady_clock::now();
+        if (event.type == wakeEventType())
+            continue;
         if (event.type == SDL_QUIT)
             requestQuitFromWindow();
         else
@@ -108,21 +128,34 @@ void App::runFrame() {
 void App::run() {
     startTime = std::chrono::steady_clock::now();
     setup();
+    lastEvent = startTime;
     auto nextFrame = std::chrono::steady_clock::now();
     while (!quitRequested) {
         runFrame();
-        // Hold the frame rate; a late frame starts the next one at once rather
-        // than trying to catch up.
-        const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(1.0 / std::max(frameRate, 1.0f)));
-        nextFrame += period;
-        const auto now = std::chrono::steady_clock::now();
-        if (nextFrame > now)
-            std::this_thread::sleep_until(nextFrame);
-        else
-            nextFrame = now;
+        waitForNextFrame(nextFrame);
     }
     cleanup();
+}
+
+void App::waitForNextFrame(std::chrono::steady_clock::time_point& nextFrame) {
+    using Clock = std::chrono::steady_clock;
+    if (!quitRequested && resting()) {
+        // An event ends the wait at once, so input is answered without delay;
+        // a quit asked for by a signal waits at most one rest period.
+        SDL_WaitEventTimeout(nullptr, int(1000.0f / restFrameRate));
+        nextFrame = Clock::now();
+        return;
+    }
+    // Hold the frame rate; a late frame starts the next one at once rather
+    // than trying to catch up.
+    const auto period = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(1.0 / std::max(frameRate, 1.0f)));
+    nextFrame += period;
+    const auto now = Clock::now();
+    if (nextFrame > now)
+        std::this_thread::sleep_until(nextFrame);
+    else
+        nextFrame = now;
 }
 
 } // namespace Kit

@@ -3,18 +3,22 @@
 #include "Games/Components/SettleScenario/Component.h"
 
 #include "Display/Manager.h"
+#include "Display/PathMaps.h"
 #include "Games/Components/GameUI/Component.h"
 #include "Games/Components/GameUI/GameGUIView.h"
 #include "Graphics/GUI/DHNoesis/Elements/TutorialNotification.h"
 #include "Graphics/GUI/DHNoesis/Tutorials.h"
 #include "Games/Components/SettleScenario/GUI/Currency.h"
+#include "Graphics/GUI/DHNoesis/Localisation.h"
 #include "Graphics/GUI/DHNoesis/Manager.h"
 #include "Simulation/Biomes/Manager.h"
 #include "Util/Scale.h"
 
 #include <fmt/format.h>
 
+#include <initializer_list>
 #include <map>
+#include <string>
 
 namespace Games::Components::SettleScenario {
 
@@ -34,6 +38,39 @@ struct LineSum {
 void addLine(LineSum& sum, const EfficiencyLine& line) {
     sum.first += line.value1;
     sum.second += line.value2;
+}
+
+// The localised text with each "{}" taken by the next number in turn, put in
+// by hand: a dictionary's stray brace must not fail a frame.
+std::string withCounts(const std::string& key, std::initializer_list<int> counts) {
+    std::string text = Graphics::GUI::DHNoesis::Localisation::instance().translate(key);
+    size_t from = 0;
+    for (int count : counts) {
+        const size_t slot = text.find("{}", from);
+        if (slot == std::string::npos)
+            break;
+        const std::string number = std::to_string(count);
+        text.replace(slot, 2, number);
+        from = slot + number.size();
+    }
+    return text;
+}
+
+// What makes a path's cost more than its length: its steps over water and
+// over steep ground, as its ribbon colours them; empty when it has none.
+std::string roughStepsText(const Display::PathMaps::Path& path) {
+    int water = 0, steep = 0;
+    for (const auto& segment : path) {
+        water += (segment.flags & Display::PathMaps::overWater) ? 1 : 0;
+        steep += (segment.flags & Display::PathMaps::overSteepGround) ? 1 : 0;
+    }
+    if (water > 0 && steep > 0)
+        return withCounts("settle_distance_water_steep", {water, steep});
+    if (water > 0)
+        return withCounts("settle_distance_water", {water});
+    if (steep > 0)
+        return withCounts("settle_distance_steep", {steep});
+    return "";
 }
 
 } // namespace
@@ -188,10 +225,13 @@ void Component::fillBuildingDetails(Building& b, glm::vec3 position) {
     hover.setBuildingExplanation("building_explanation_" + typeName);
     showCosts(b);
     if (b.type != BuildingType::SETTLEMENT) {
-        display.setPathStart(Util::Scale::divide(glm::ivec2(int(position.x), int(position.z)), worldScale));
+        const glm::ivec2 start = Util::Scale::divide(glm::ivec2(int(position.x), int(position.z)), worldScale);
+        display.setPathStart(start);
         display.pathVisible = true;
+        hover.setDistanceExplanation(roughStepsText(display.heightCache.roadPath(start)));
     } else {
         display.pathVisible = false;
+        hover.setDistanceExplanation("");
     }
     hover.setEnabledButton(b.type != BuildingType::SETTLEMENT);
 }

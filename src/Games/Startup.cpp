@@ -26,7 +26,9 @@ void Startup::update() {
 
 bool Startup::atRest() const {
     const auto* manager = uiManager();
-    return menu && manager && !manager->animating();
+    // The credits roll while they are shown.
+    const auto* credits = menu ? menu->getCredits() : nullptr;
+    return menu && manager && !manager->animating() && !(credits && credits->isVisible());
 }
 
 void Startup::draw() {

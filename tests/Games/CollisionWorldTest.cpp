@@ -9,14 +9,18 @@
 #include "Games/Components/Sandbox/Collision/Generator.h"
 #include "Games/Components/Sandbox/Collision/LandShape.h"
 #include "Simulation/Data/Array2D.h"
+#include "Simulation/Data/UpdateService.h"
 #include "Simulation/Data/Layers/Layer.h"
 #include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Worlds/Config/Root.h"
 #include "Simulation/Worlds/World.h"
 
+#include <epoxy/gl.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -30,7 +34,7 @@ struct WorldCase {
     bool run;
 };
 
-class CollisionWorld : public SandboxSupport::SandboxTest, public ::testing::WithParamInterface<WorldCase> {
+class PlayedCollisionWorld : public SandboxSupport::SandboxTest {
 protected:
     void TearDown() override { sandbox.reset(); }
 
@@ -58,6 +62,32 @@ protected:
     Simulation::Data::TimeElapsed time;
     std::unique_ptr<Component> sandbox;
 };
+
+class CollisionWorld : public PlayedCollisionWorld, public ::testing::WithParamInterface<WorldCase> {};
+
+// The land of the world's water layer, in height units.
+HeightGrid landOf(Simulation::Worlds::World& world) {
+    const Row heights(world.getLayer("water", 0, {0, 0})->readRow(0));
+    HeightGrid land(heights.size, 1);
+    for (int y = 0; y < heights.size.y; ++y)
+        for (int x = 0; x < heights.size.x; ++x)
+            land.at({x, y}) = heights.at({x, y})[size_t(Water::landHeight.element)];
+    return land;
+}
+
+// The share of neighbouring cells (along the rows and the columns) whose
+// heights differ by more than `rise`.
+float shareSteeperThan(const HeightGrid& land, float rise) {
+    int pairs = 0, steeper = 0;
+    for (int y = 0; y < land.size.y; ++y)
+        for (int x = 0; x < land.size.x; ++x)
+            for (const glm::ivec2 next : {glm::ivec2(x + 1, y), glm::ivec2(x, y + 1)})
+                if (next.x < land.size.x && next.y < land.size.y) {
+                    ++pairs;
+                    steeper += std::fabs(land.at(next) - land.at({x, y})) > rise ? 1 : 0;
+                }
+    return float(steeper) / float(std::max(pairs, 1));
+}
 
 // Steps beyond the bound by less than this are float rounding of the heights.
 constexpr float rounding = 0.01f;
@@ -104,6 +134,35 @@ TEST_P(CollisionWorld, TheLandRisesNoSteeperThanTheBoundAndTheFloorOffThePlatesI
         EXPECT_GT(highestMiddle, 10.0f * noise) << "the crust squeezed up where the plates met";
     else
         EXPECT_LE(highest, 3.0f * noise) << "flat plates are low land";
+}
+
+// Start Game keeps the bound; the world's first steps (its water finding
+// its way, the land wearing) steepen some ridge flanks past it. What holds
+// after them is what the README states: at most 5 % of neighbouring cells
+// steeper than 3 in 4, none steeper than 3 in 2.
+TEST_F(PlayedCollisionWorld, AfterItsFirstStepsTheRunWorldStaysWithinWhatTheReadmeStates) {
+    const auto world = playedWorld(true, 8192);
+    ASSERT_TRUE(world);
+    const float cell = Generator::cellWidth(settings);
+    world->setPaused(false);
+    world->startThreads();
+    for (const int steps : {0, 200}) {
+        for (int frame = 0; frame < 40 * steps && world->stepCount < steps; ++frame) {
+            world->update();
+            for (int round = 0; round < 100000 && world->updateService->jobCount() > 0; ++round) {
+                world->updateService->process(std::numeric_limits<float>::max());
+                glFinish();
+            }
+        }
+        ASSERT_GE(world->stepCount, steps);
+        const HeightGrid land = landOf(*world);
+        const float share = shareSteeperThan(land, Generator::steepestSlope * cell);
+        const float steepest = steepestStep(land) / cell;
+        std::fprintf(stderr, "after %d steps: %.1f %% of neighbouring cells steeper than %.2f, steepest %.2f\n",
+                     steps, 100.0f * share, Generator::steepestSlope, steepest);
+        EXPECT_LE(share, 0.05f) << steps;
+        EXPECT_LE(steepest, 1.5f) << steps;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, CollisionWorld, ::testing::Values(WorldCase{"run", true}, WorldCase{"unrun", false}),

@@ -2,8 +2,8 @@
 // after it has laid out. Over a few seconds with no input the process (every
 // thread, the software renderer's included) spends a small part of one core,
 // the menu is still drawn now and then, and a pointer moved onto it through
-// the window system's queue brings the full frame rate back at once. Needs an
-// X display (xvfb-run).
+// the window system's queue brings the full frame rate back at once; the
+// credits, which roll, keep it. Needs an X display (xvfb-run).
 #include "MenuHarness.h"
 
 #include <SDL2/SDL.h>
@@ -76,9 +76,19 @@ public:
             return;
         }
         // The motion was taken at this frame's start: the loop runs at its
-        // full rate again, and the entry under the pointer shows it.
-        RUNNER_CHECK(!resting());
-        screenshot("menu_woken.png");
+        // full rate again. A frame later the entry under the pointer shows it.
+        if (++framesAwake == 1) {
+            RUNNER_CHECK(!resting());
+            return;
+        }
+        if (framesAwake == 2) {
+            screenshot("menu_woken.png");
+            // The credits roll: the menu is not at rest while they show.
+            click(itemCentre(3));
+            return;
+        }
+        RUNNER_CHECK(menu().getCredits()->isVisible());
+        RUNNER_CHECK(!atRest());
         quit();
     }
 
@@ -97,6 +107,7 @@ private:
     uint64_t framesAtStart = 0;
     bool restedThroughout = true;
     bool pointerMoved = false;
+    int framesAwake = 0;
 };
 
 using MenuAtRest = RunnerTest;

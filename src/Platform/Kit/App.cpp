@@ -53,26 +53,11 @@ double App::getElapsedSeconds() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - startTime).count();
 }
 
-namespace {
-
-// Wakes a loop at rest for work handed over from another thread.
-Uint32 wakeEventType() {
-    static const Uint32 type = SDL_RegisterEvents(1);
-    return type;
-}
-
-} // namespace
-
+// At rest the work waits for the next rest frame: what is handed over this
+// way (the developer windows' next frame) is drawn work, not input.
 void App::dispatchAsync(std::function<void()> fn) {
-    {
-        std::lock_guard lock(dispatchMutex);
-        dispatched.push_back(std::move(fn));
-    }
-    if (wakeEventType() != Uint32(-1)) {
-        SDL_Event wake{};
-        wake.type = wakeEventType();
-        SDL_PushEvent(&wake);
-    }
+    std::lock_guard lock(dispatchMutex);
+    dispatched.push_back(std::move(fn));
 }
 
 void App::runDispatched() {
@@ -101,8 +86,6 @@ void App::pollEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         lastEvent = std::chrono::steady_clock::now();
-        if (event.type == wakeEventType())
-            continue;
         if (event.type == SDL_QUIT)
             requestQuitFromWindow();
         else

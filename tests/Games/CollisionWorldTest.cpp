@@ -138,8 +138,9 @@ TEST_P(CollisionWorld, TheLandRisesNoSteeperThanTheBoundAndTheFloorOffThePlatesI
 
 // Start Game keeps the bound; the world's first steps (its water finding
 // its way, the land wearing) steepen some ridge flanks past it. What holds
-// after them is what the README states: at most 5 % of neighbouring cells
-// steeper than 3 in 4, none steeper than 3 in 2.
+// after them is what the README states: on the player's default map 0.3 %
+// of neighbouring cells steeper than 3 in 4 after 200 steps, the steepest
+// 0.96 in 1 (held here with room: 1 %, 1.2).
 TEST_F(PlayedCollisionWorld, AfterItsFirstStepsTheRunWorldStaysWithinWhatTheReadmeStates) {
     const auto world = playedWorld(true, 8192);
     ASSERT_TRUE(world);
@@ -156,12 +157,12 @@ TEST_F(PlayedCollisionWorld, AfterItsFirstStepsTheRunWorldStaysWithinWhatTheRead
         }
         ASSERT_GE(world->stepCount, steps);
         const HeightGrid land = landOf(*world);
-        const float share = shareSteeperThan(land, Generator::steepestSlope * cell);
+        const float share = shareSteeperThan(land, Generator::steepestSlope * cell + rounding);
         const float steepest = steepestStep(land) / cell;
         std::fprintf(stderr, "after %d steps: %.1f %% of neighbouring cells steeper than %.2f, steepest %.2f\n",
                      steps, 100.0f * share, Generator::steepestSlope, steepest);
-        EXPECT_LE(share, 0.05f) << steps;
-        EXPECT_LE(steepest, 1.5f) << steps;
+        EXPECT_LE(share, 0.01f) << steps;
+        EXPECT_LE(steepest, 1.2f) << steps;
     }
 }
 

@@ -372,13 +372,14 @@ public:
     // The game's test sample from the sandbox page's samples tab, with a
     // zoomable image exported from it when `exportShot` names its picture.
     void playSample(const std::string& shot, const std::string& exportShot = "") {
+        // The export is of the island, the sample with the most sea.
         openSandbox();
         click(listEntry(&sandbox(), "Tabs", 0));
         frames(3);
         auto& samples = *sandbox().getData().getSampleData();
         int found = -1;
         for (int i = 0; i < samples.getSavefiles()->Count(); ++i)
-            if (samples.getSavefiles()->Get(i)->getPath().stem() == "test_world")
+            if (samples.getSavefiles()->Get(i)->getPath().stem() == (exportShot.empty() ? "test_world" : "island"))
                 found = i;
         RUNNER_CHECK(found >= 0);
         click(listEntry(&sandbox(), "SampleList", found));
@@ -423,9 +424,10 @@ class MemoryRelease : public RunnerTest {};
 // first game keeps for the session. The plant atlases (half a gigabyte) are
 // play's alone and never among what the menu holds.
 constexpr uint64_t residentMargin = 48ull << 20;
-// The menu before any game, with the biome manager made: about 215 MB here,
-// of which 64 MB are the developer windows' font atlas.
-constexpr uint64_t menuAtStart = 280ull << 20;
+// The menu before any game, with the biome manager made and every program
+// built: about 265 MB here, of which 64 MB are the developer windows' font
+// atlas and some 50 MB what the driver keeps of the programs.
+constexpr uint64_t menuAtStart = 330ull << 20;
 constexpr int textureMargin = 4;
 
 TEST_F(MemoryRelease, TheMenuAfterEachGameHoldsNoMoreThanAfterTheFirst) {
@@ -464,6 +466,9 @@ TEST_F(MemoryRelease, TheMenuAfterEachGameHoldsNoMoreThanAfterTheFirst) {
                 }
                 keeper().reset();
             };
+            // Every program built before the menu, as the game does: what
+            // the driver keeps of them is part of what the menu holds.
+            Harness::precompilePrograms = true;
             runGame<MemoryHarness>({800, 500});
         },
         ::testing::ExitedWithCode(0), "");

@@ -301,9 +301,11 @@ public:
         if (const auto biomes = Simulation::Biomes::Manager::loaded())
             RUNNER_CHECK(!biomes->plantAtlasesLoaded());
         Graphics::letGoOfQueuedFrames();
+        int waited = 0;
         if (ceiling)
             waitUntil(
                 [&] {
+                    ++waited;
                     frames(1);
                     Graphics::letGoOfQueuedFrames();
                     return TestSupport::detail::residentBytes() <= *ceiling;
@@ -315,8 +317,8 @@ public:
         reading.liveTextures = int(textures.size());
         // On standard output, which the death test passes through: the
         // figures are wanted when the test passes too.
-        std::printf("at the menu (%s): %" PRIu64 " MB resident, %d textures\n", shot.c_str(),
-                    reading.residentBytes >> 20, reading.liveTextures);
+        std::printf("at the menu (%s): %" PRIu64 " MB resident, %d textures, after %d frames' wait\n", shot.c_str(),
+                    reading.residentBytes >> 20, reading.liveTextures, waited);
         printBreakdown(textures);
         std::fflush(stdout);
         return reading;

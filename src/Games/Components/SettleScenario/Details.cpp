@@ -9,14 +9,12 @@
 #include "Graphics/GUI/DHNoesis/Elements/TutorialNotification.h"
 #include "Graphics/GUI/DHNoesis/Tutorials.h"
 #include "Games/Components/SettleScenario/GUI/Currency.h"
-#include "Graphics/GUI/DHNoesis/Localisation.h"
 #include "Graphics/GUI/DHNoesis/Manager.h"
 #include "Simulation/Biomes/Manager.h"
 #include "Util/Scale.h"
 
 #include <fmt/format.h>
 
-#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -40,37 +38,14 @@ void addLine(LineSum& sum, const EfficiencyLine& line) {
     sum.second += line.value2;
 }
 
-// The localised text with each "{}" taken by the next number in turn, put in
-// by hand: a dictionary's stray brace must not fail a frame.
-std::string withCounts(const std::string& key, std::initializer_list<int> counts) {
-    std::string text = Graphics::GUI::DHNoesis::Localisation::instance().translate(key);
-    size_t from = 0;
-    for (int count : counts) {
-        const size_t slot = text.find("{}", from);
-        if (slot == std::string::npos)
-            break;
-        const std::string number = std::to_string(count);
-        text.replace(slot, 2, number);
-        from = slot + number.size();
-    }
-    return text;
-}
-
-// What makes a path's cost more than its length: its steps over water and
-// over steep ground, as its ribbon colours them; empty when it has none.
+// What makes a path's cost more than its length, as its ribbon colours it.
 std::string roughStepsText(const Display::PathMaps::Path& path) {
     int water = 0, steep = 0;
     for (const auto& segment : path) {
         water += (segment.flags & Display::PathMaps::overWater) ? 1 : 0;
         steep += (segment.flags & Display::PathMaps::overSteepGround) ? 1 : 0;
     }
-    if (water > 0 && steep > 0)
-        return withCounts("settle_distance_water_steep", {water, steep});
-    if (water > 0)
-        return withCounts("settle_distance_water", {water});
-    if (steep > 0)
-        return withCounts("settle_distance_steep", {steep});
-    return "";
+    return distanceExplanation(water, steep);
 }
 
 } // namespace

@@ -23,8 +23,7 @@ public:
         glm::ivec2 position{0};
         // How much the remaining distance falls from the previous cell; 0 for the first.
         float distance = 0.0f;
-        // What the step crosses, as its reader marks it (the path maps: a
-        // road, water, steep ground); 0 from the map itself.
+        // Bit 0 is the height cache's "not on an existing road".
         uint32_t flags = 0;
     };
 

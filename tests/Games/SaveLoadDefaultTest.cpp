@@ -190,6 +190,17 @@ TEST_F(SaveLoadInPlay, AWorldSavedPausedIsLoadedPaused) {
                     auto& world = *loaded.getWorld();
                     RUNNER_CHECK(world.config.name == "still");
                     RUNNER_CHECK(loaded.getMode() == 1 && world.isPaused());
+                    // Close over the land the view would hold it as well, and
+                    // say so over the player's pause: the player draws back
+                    // with the wheel first.
+                    const auto& levels = loaded.getRegistry().get<Display::Manager>().levelOfDetail;
+                    const glm::ivec2 middle = runner.getWindow()->getSize() / 2;
+                    for (int notch = 0; notch < 60 && levels.closeUpChunksVisible; ++notch) {
+                        Kit::MouseEvent event(runner.getWindow().get(), 0, middle, 0, -1.0f, 0);
+                        runner.getWindow()->getSignalMouseWheel().emitEvent(event);
+                        runner.frames(2);
+                    }
+                    RUNNER_CHECK(!levels.closeUpChunksVisible);
                     const int stepsBefore = world.stepCount;
                     runner.frames(30);
                     RUNNER_CHECK(world.isPaused() && world.stepCount == stepsBefore);

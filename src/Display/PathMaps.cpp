@@ -1,5 +1,7 @@
 #include "Display/PathMaps.h"
 
+#include "Simulation/Data/Layers/Layout.h"
+
 #include <glm/common.hpp>
 
 #include <algorithm>
@@ -18,18 +20,32 @@ float channel(const PathMaps::Heights& heights, glm::ivec2 cell, Channel which) 
 
 } // namespace
 
+std::uint32_t PathMaps::ground(const Heights& heights, glm::ivec2 a, glm::ivec2 b) {
+    namespace Water = Simulation::Data::Layers::Layout::Water;
+    if (channel(heights, a, water) > Water::dryDepth || channel(heights, b, water) > Water::dryDepth)
+        return overWater;
+    const float length = a.x == b.x || a.y == b.y ? 1.0f : 1.414f;
+    const float run = length * float(std::max(heights.resolution, 1));
+    const float rise = std::abs(channel(heights, a, total) - channel(heights, b, total));
+    return rise > steepRise * run ? overSteepGround : 0u;
+}
+
 float PathMaps::terrainCost(const Heights& heights, glm::ivec2 a, glm::ivec2 b) {
-    const float step = a.x == b.x || a.y == b.y ? 1.0f : 1.414f;
-    const float diff = channel(heights, a, total) - channel(heights, b, total);
-    // More than 6 height units a unit of length is a cliff: penalised steeply.
-    const float slope = std::abs(diff) > 6.0f * step ? std::abs(diff) / (6.0f * step) * 15.0f : 1.0f;
-    const float sea = channel(heights, b, land) < 0.0f ? 100.0f : 1.0f;
-    const float depth = std::max(4.0f * channel(heights, b, water) + 1.0f, 1.0f);
-    return (std::max(diff, 0.0f) * 0.5f + step) * slope * sea * depth;
+    const float length = a.x == b.x || a.y == b.y ? 1.0f : 1.414f;
+    return ground(heights, a, b) != 0u ? length * roughFactor : length;
 }
 
 float PathMaps::roadCost(const Heights& heights, const FactorAt& factorAt, glm::ivec2 a, glm::ivec2 b) {
     return terrainCost(heights, a, b) * factorAt(a);
+}
+
+void PathMaps::Ground::flag(Path& path) const {
+    const Util::DijkstraMap::PathSegment* previous = nullptr;
+    for (auto& segment : path) {
+        if (previous)
+            segment.flags |= ground(heights, previous->position, segment.position);
+        previous = &segment;
+    }
 }
 
 void PathMaps::rebuild(const Heights& heights, glm::ivec2 target, FactorAt factorAt) {
@@ -38,10 +54,12 @@ void PathMaps::rebuild(const Heights& heights, glm::ivec2 target, FactorAt facto
     auto road = std::make_unique<Util::DijkstraMap>(
         heights.size, target,
         [&heights, &factorAt](glm::ivec2 a, glm::ivec2 b) { return roadCost(heights, factorAt, a, b); });
+    auto kept = std::make_unique<const Ground>(Ground{Heights(heights.clone())});
     std::lock_guard lock(pathMutex);
     terrainPathMap = std::move(terrain);
     roadPathMap = std::move(road);
     roadFactors = std::move(factorAt);
+    groundOfSteps = std::move(kept);
 }
 
 PathMaps::Path PathMaps::roadPath(glm::ivec2 start) const {
@@ -51,13 +69,18 @@ PathMaps::Path PathMaps::roadPath(glm::ivec2 start) const {
     Path path = roadPathMap->path(start);
     for (auto& segment : path)
         if (roadFactors && roadFactors(segment.position) < 1.0f)
-            segment.flags |= 1u;
+            segment.flags |= onRoad;
+    groundOfSteps->flag(path);
     return path;
 }
 
 PathMaps::Path PathMaps::terrainPath(glm::ivec2 start) const {
     std::lock_guard lock(pathMutex);
-    return terrainPathMap ? terrainPathMap->path(start) : Path{};
+    if (!terrainPathMap)
+        return {};
+    Path path = terrainPathMap->path(start);
+    groundOfSteps->flag(path);
+    return path;
 }
 
 bool PathMaps::built() const {

@@ -174,6 +174,8 @@ void Default::setup(Kit::WindowRef, std::shared_ptr<SharedData> sharedData) {
     tutorials = addComponent(std::make_unique<Components::Tutorials::Manager>(*worldControls, registry));
     addComponent(std::make_unique<Components::Framerate>());
     saveManager = addComponent(std::make_unique<Components::Serialisation::Manager>(components, controller, registry));
+    // The toolbar holds the world still while an export draws it.
+    registry.add(saveManager);
     saveManager->exportStarted.connect(*this, [this](const bool&) { capturing = true; });
     saveManager->exportFinished.connect(*this, [this](const bool&) { capturing = false; });
     // A mission's world carries the mission's file name; the player is

@@ -43,6 +43,9 @@ public:
     // running, as a mode does that asks the player first and ends the game
     // itself once they agree.
     virtual bool allowsQuit() { return true; }
+    // Nothing of the mode moves or changes unless the player does something:
+    // its frames may then be drawn seldom. A world in play never is.
+    virtual bool atRest() const { return false; }
 
     // At the runner's cleanup: the mode's own shutdown, then the UI manager's.
     void shutdown();

@@ -393,6 +393,11 @@ void Runner::resize() {
             entry.game->resize();
 }
 
+bool Runner::atRest() const {
+    return !ending && !switchPending && !fade && !folderRequest && !fileRequest && !screenshotPath &&
+           games.size() == 1 && games.front().active && games.front().game->atRest();
+}
+
 void Runner::cleanup() {
     for (auto& entry : games)
         entry.game->shutdown();

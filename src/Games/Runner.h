@@ -61,6 +61,9 @@ public:
     void keyDown(Kit::KeyEvent event) override;
     void resize() override;
     void cleanup() override;
+    // While one mode runs that says it is at rest, with no switch, fade,
+    // dialog or screenshot pending: the frame loop then draws at the rest rate.
+    bool atRest() const override;
 
     // Starts the mode and sets it up; null (after a report) for an unknown name.
     GameEntry* startGame(const std::string& name, std::shared_ptr<SharedData> sharedData);

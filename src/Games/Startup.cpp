@@ -24,6 +24,13 @@ void Startup::update() {
         menu->updateTree(Simulation::Data::TimeElapsed::fixedFrame());
 }
 
+bool Startup::atRest() const {
+    const auto* manager = uiManager();
+    // The credits roll while they are shown.
+    const auto* credits = menu ? menu->getCredits() : nullptr;
+    return menu && manager && !manager->animating() && !(credits && credits->isVisible());
+}
+
 void Startup::draw() {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

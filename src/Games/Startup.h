@@ -17,6 +17,8 @@ public:
     void setup(Kit::WindowRef appWindow, std::shared_ptr<SharedData> sharedData) override;
     void update() override;
     void draw() override;
+    // The menu's pages hold still while none of them animates.
+    bool atRest() const override;
 
     Components::MainMenu::Component* getMenu() const { return menu.get(); }
 

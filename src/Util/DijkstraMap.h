@@ -23,7 +23,8 @@ public:
         glm::ivec2 position{0};
         // How much the remaining distance falls from the previous cell; 0 for the first.
         float distance = 0.0f;
-        // Bit 0 is the height cache's "not on an existing road".
+        // What the step crosses, as its reader marks it (the path maps: a
+        // road, water, steep ground); 0 from the map itself.
         uint32_t flags = 0;
     };
 

@@ -9,6 +9,7 @@
 #include "Games/Components/Sandbox/Collision/Generator.h"
 #include "Games/Components/Sandbox/Collision/LandShape.h"
 #include "Simulation/Data/Array2D.h"
+#include "Simulation/Data/UpdateService.h"
 #include "Simulation/Data/Layers/Layer.h"
 #include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Worlds/Config/Root.h"
@@ -24,8 +25,11 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+<<<<<<< HEAD
 #include <optional>
 #include <vector>
+=======
+>>>>>>> origin/menu
 
 namespace {
 
@@ -42,7 +46,7 @@ struct WorldCase {
     bool run;
 };
 
-class CollisionWorld : public SandboxSupport::SandboxTest, public ::testing::WithParamInterface<WorldCase> {
+class PlayedCollisionWorld : public SandboxSupport::SandboxTest {
 protected:
     void TearDown() override { sandbox.reset(); }
 
@@ -71,7 +75,35 @@ protected:
     std::unique_ptr<Component> sandbox;
 };
 
+<<<<<<< HEAD
 class CollisionRidges : public CollisionWorld {};
+=======
+class CollisionWorld : public PlayedCollisionWorld, public ::testing::WithParamInterface<WorldCase> {};
+
+// The land of the world's water layer, in height units.
+HeightGrid landOf(Simulation::Worlds::World& world) {
+    const Row heights(world.getLayer("water", 0, {0, 0})->readRow(0));
+    HeightGrid land(heights.size, 1);
+    for (int y = 0; y < heights.size.y; ++y)
+        for (int x = 0; x < heights.size.x; ++x)
+            land.at({x, y}) = heights.at({x, y})[size_t(Water::landHeight.element)];
+    return land;
+}
+
+// The share of neighbouring cells (along the rows and the columns) whose
+// heights differ by more than `rise`.
+float shareSteeperThan(const HeightGrid& land, float rise) {
+    int pairs = 0, steeper = 0;
+    for (int y = 0; y < land.size.y; ++y)
+        for (int x = 0; x < land.size.x; ++x)
+            for (const glm::ivec2 next : {glm::ivec2(x + 1, y), glm::ivec2(x, y + 1)})
+                if (next.x < land.size.x && next.y < land.size.y) {
+                    ++pairs;
+                    steeper += std::fabs(land.at(next) - land.at({x, y})) > rise ? 1 : 0;
+                }
+    return float(steeper) / float(std::max(pairs, 1));
+}
+>>>>>>> origin/menu
 
 // Steps beyond the bound by less than this are float rounding of the heights.
 constexpr float rounding = 0.01f;
@@ -120,6 +152,7 @@ TEST_P(CollisionWorld, TheLandRisesNoSteeperThanTheBoundAndTheFloorOffThePlatesI
         EXPECT_LE(highest, 3.0f * noise) << "flat plates are low land";
 }
 
+<<<<<<< HEAD
 // A day into play, when the biome pass has first run, the ridges the plates
 // pushed up are bare rock on their steep flanks while the low plates keep
 // their cover: a quarry and a mine set down on a ridge dig stone and iron,
@@ -181,6 +214,36 @@ TEST_F(CollisionRidges, AreRockWhereQuarriesAndMinesDig) {
     EXPECT_GT(economy.efficiency(quarry).production.value1, 0.0) << "the quarry on the ridge digs";
     EXPECT_GT(economy.efficiency(mine).production.value1, 0.0) << "the mine on the ridge digs";
     EXPECT_EQ(economy.efficiency(idle).production.value1, 0.0) << "the quarry in the wooded lowland finds no rock";
+=======
+// Start Game keeps the bound; the world's first steps (its water finding
+// its way, the land wearing) steepen some ridge flanks past it. What holds
+// after them is what the README states: on the player's default map 0.3 %
+// of neighbouring cells steeper than 3 in 4 after 200 steps, the steepest
+// 0.96 in 1 (held here with room: 1 %, 1.2).
+TEST_F(PlayedCollisionWorld, AfterItsFirstStepsTheRunWorldStaysWithinWhatTheReadmeStates) {
+    const auto world = playedWorld(true, 8192);
+    ASSERT_TRUE(world);
+    const float cell = Generator::cellWidth(settings);
+    world->setPaused(false);
+    world->startThreads();
+    for (const int steps : {0, 200}) {
+        for (int frame = 0; frame < 40 * steps && world->stepCount < steps; ++frame) {
+            world->update();
+            for (int round = 0; round < 100000 && world->updateService->jobCount() > 0; ++round) {
+                world->updateService->process(std::numeric_limits<float>::max());
+                glFinish();
+            }
+        }
+        ASSERT_GE(world->stepCount, steps);
+        const HeightGrid land = landOf(*world);
+        const float share = shareSteeperThan(land, Generator::steepestSlope * cell + rounding);
+        const float steepest = steepestStep(land) / cell;
+        std::fprintf(stderr, "after %d steps: %.1f %% of neighbouring cells steeper than %.2f, steepest %.2f\n",
+                     steps, 100.0f * share, Generator::steepestSlope, steepest);
+        EXPECT_LE(share, 0.01f) << steps;
+        EXPECT_LE(steepest, 1.2f) << steps;
+    }
+>>>>>>> origin/menu
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, CollisionWorld, ::testing::Values(WorldCase{"run", true}, WorldCase{"unrun", false}),

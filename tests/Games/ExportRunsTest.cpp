@@ -7,6 +7,8 @@
 #include "LoadSupport.h"
 #include "SaveLoadSupport.h"
 
+#include "Games/Components/GameUI/GameGUIView.h"
+#include "Games/Components/GameUI/Toolbar.h"
 #include "Games/Components/Serialisation/Image/Exporter.h"
 #include "Games/Components/Serialisation/Manager.h"
 #include "Games/Components/Serialisation/Save/ImageExport.h"
@@ -137,10 +139,18 @@ TEST_F(ExportRuns, TheZoomableImageRunsFromTheSidebarToItsLastTile) {
                     runner.frames(2);
                     runner.screenshot("export_image_panel.png");
 
+                    auto& world = *runner.play().getWorld();
+                    world.setPaused(false);
                     runner.press("ImageExportButton");
                     RUNNER_CHECK(runner.manager().getExportMode() == Manager::ExportMode::MainThread);
                     RUNNER_CHECK(runner.play().isCapturing());
                     runner.frames(2);
+                    // The world holds still while the export draws it, and says why.
+                    using Games::Components::GameUI::Toolbar;
+                    auto& toolbar = *runner.hud().getView()->getData().getToolbar();
+                    RUNNER_CHECK(world.isPaused());
+                    RUNNER_CHECK(toolbar.getPauseReason() == Toolbar::PauseReason::Export);
+                    const double day = world.config.time.gameTime.days;
                     RUNNER_CHECK(runner.manager().getScreen() == Manager::Screen::ExportProgress);
                     runner.screenshot("export_image_progress.png");
                     // While it runs the panel's one button stops it, and says so.
@@ -165,6 +175,7 @@ TEST_F(ExportRuns, TheZoomableImageRunsFromTheSidebarToItsLastTile) {
                     // Done: the panel says so until the player leaves it, and the scene is back.
                     auto& progress = runner.pageData().exportProgress();
                     RUNNER_CHECK(progress.isFinished() && progress.getProgress() == 1.0f);
+                    RUNNER_CHECK(world.config.time.gameTime.days == day);
                     RUNNER_CHECK(runner.manager().getScreen() == Manager::Screen::ExportProgress);
                     RUNNER_CHECK(!runner.play().isCapturing());
                     runner.frames(2);
@@ -185,6 +196,7 @@ TEST_F(ExportRuns, TheZoomableImageRunsFromTheSidebarToItsLastTile) {
                     runner.frames(2);
                     RUNNER_CHECK(runner.manager().getScreen() == Manager::Screen::None);
                     RUNNER_CHECK(runner.play().getMode() == 1);
+                    RUNNER_CHECK(toolbar.getPauseReason() != Toolbar::PauseReason::Export);
                 }),
                 ::testing::ExitedWithCode(0), "");
 }

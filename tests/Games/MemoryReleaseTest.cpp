@@ -1,17 +1,23 @@
 // Leaving a game gives its memory back. The real menu, sandbox page, campaign
-// screen and play mode under xvfb: a new Tiny map, a sample world and a
-// campaign scenario are played and left in turn, through the pages and the
-// pause menu as the player does, and at the menu after each game the
-// process's resident size and the GL driver's count of live textures are
-// read. Screenshots: build/screenshots/memory_*.png. Needs an X display
-// (xvfb-run).
+// screen and play mode under xvfb: a new Tiny map, a sample world (once
+// with a zoomable image exported from the sidebar) and a campaign scenario
+// are played and left in turn, through the pages and the pause menu as the
+// player does, and at the menu after each game the process's resident size
+// and the GL driver's count of live textures are read. Screenshots:
+// build/screenshots/memory_*.png. Needs an X display (xvfb-run).
 #include "Campaign/CampaignFiles.h"
 #include "MenuHarness.h"
+#include "SaveLoadSupport.h"
 
 #include "Display/Manager.h"
 #include "Games/Campaign.h"
 #include "Games/Components/CampaignData/Component.h"
+#include "Games/Components/GameUI/Component.h"
+#include "Games/Components/GameUI/GameGUIView.h"
+#include "Games/Components/GameUI/Toolbar.h"
 #include "Games/Components/PauseMenu/Component.h"
+#include "Games/Components/Serialisation/Image/Exporter.h"
+#include "Games/Components/Serialisation/Manager.h"
 #include "Games/Components/Sandbox/Component.h"
 #include "Games/Default.h"
 #include "Games/Sandbox.h"
@@ -179,8 +185,21 @@ void printBreakdown(const std::vector<LiveTexture>& textures) {
                     largest[i].size.y, largest[i].size.z, largest[i].label.c_str(), largest[i].bytes >> 20);
 }
 
-class MemoryHarness : public MenuHarness {
+// The menu harness with frames drawn as the sidebar's driver draws them.
+class MemoryFrames : public MenuHarness {
 public:
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            update();
+            draw();
+        }
+    }
+};
+
+class MemoryHarness : public SaveLoadSupport::PageDriver<MemoryFrames> {
+public:
+    using Saves = Games::Components::Serialisation::Manager;
+
     std::weak_ptr<Simulation::Worlds::World> lastWorld;
     std::weak_ptr<Display::Manager> lastDisplay;
 
@@ -189,13 +208,6 @@ public:
         addGame<Games::Sandbox>("sandbox");
         addGame<Games::Default>("default");
         addGame<TestCampaign>("campaign");
-    }
-
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            update();
-            draw();
-        }
     }
 
     template <typename Mode>
@@ -289,9 +301,11 @@ public:
         if (const auto biomes = Simulation::Biomes::Manager::loaded())
             RUNNER_CHECK(!biomes->plantAtlasesLoaded());
         Graphics::letGoOfQueuedFrames();
+        int waited = 0;
         if (ceiling)
             waitUntil(
                 [&] {
+                    ++waited;
                     frames(1);
                     Graphics::letGoOfQueuedFrames();
                     return TestSupport::detail::residentBytes() <= *ceiling;
@@ -303,8 +317,8 @@ public:
         reading.liveTextures = int(textures.size());
         // On standard output, which the death test passes through: the
         // figures are wanted when the test passes too.
-        std::printf("at the menu (%s): %" PRIu64 " MB resident, %d textures\n", shot.c_str(),
-                    reading.residentBytes >> 20, reading.liveTextures);
+        std::printf("at the menu (%s): %" PRIu64 " MB resident, %d textures, after %d frames' wait\n", shot.c_str(),
+                    reading.residentBytes >> 20, reading.liveTextures, waited);
         printBreakdown(textures);
         std::fflush(stdout);
         return reading;
@@ -324,15 +338,50 @@ public:
         leavePlay();
     }
 
-    // The game's test sample from the sandbox page's samples tab.
-    void playSample(const std::string& shot) {
+    Saves& saves() {
+        for (const auto& component : front<Games::Default>()->getComponents())
+            if (auto* found = dynamic_cast<Saves*>(component.get()))
+                return *found;
+        throw std::logic_error("the play mode has no save manager");
+    }
+
+    // A zoomable image of the world in play, from the sidebar's export menu
+    // to the progress panel's Done. The world holds still while it draws.
+    void exportImage(const std::string& shot) {
+        using Games::Components::GameUI::SidebarButton;
+        using Games::Components::GameUI::Toolbar;
+        open({SidebarButton::EXPORT, SidebarButton::EXPORT_IMAGE});
+        RUNNER_CHECK(saves().getScreen() == Saves::Screen::Image);
+        click(centreOf(element(saves().savePage(), "ImageExportButton")));
+        frames(2);
+        RUNNER_CHECK(saves().getExportMode() == Saves::ExportMode::MainThread);
+        auto& world = *front<Games::Default>()->getWorld();
+        auto& toolbar = *hud().getView()->getData().getToolbar();
+        const double day = world.config.time.gameTime.days;
+        RUNNER_CHECK(world.isPaused());
+        RUNNER_CHECK(toolbar.getPauseReason() == Toolbar::PauseReason::Export);
+        for (int frame = 0; frame < 20000 && saves().getExportMode() != Saves::ExportMode::None; ++frame)
+            frames(1);
+        RUNNER_CHECK(saves().getExportMode() == Saves::ExportMode::None);
+        RUNNER_CHECK(world.config.time.gameTime.days == day);
+        frames(2);
+        screenshot(shot);
+        click(centreOf(element(saves().savePage(), "ExportFinishButton")));
+        frames(2);
+        RUNNER_CHECK(saves().getScreen() == Saves::Screen::None);
+    }
+
+    // The game's test sample from the sandbox page's samples tab, with a
+    // zoomable image exported from it when `exportShot` names its picture.
+    void playSample(const std::string& shot, const std::string& exportShot = "") {
+        // The export is of the island, the sample with the most sea.
         openSandbox();
         click(listEntry(&sandbox(), "Tabs", 0));
         frames(3);
         auto& samples = *sandbox().getData().getSampleData();
         int found = -1;
         for (int i = 0; i < samples.getSavefiles()->Count(); ++i)
-            if (samples.getSavefiles()->Get(i)->getPath().stem() == "test_world")
+            if (samples.getSavefiles()->Get(i)->getPath().stem() == (exportShot.empty() ? "test_world" : "island"))
                 found = i;
         RUNNER_CHECK(found >= 0);
         click(listEntry(&sandbox(), "SampleList", found));
@@ -340,6 +389,8 @@ public:
         click(sandboxElement("SampleLoad"));
         frames(1);
         playAWhile(shot);
+        if (!exportShot.empty())
+            exportImage(exportShot);
         leavePlay();
     }
 
@@ -375,9 +426,10 @@ class MemoryRelease : public RunnerTest {};
 // first game keeps for the session. The plant atlases (half a gigabyte) are
 // play's alone and never among what the menu holds.
 constexpr uint64_t residentMargin = 48ull << 20;
-// The menu before any game, with the biome manager made: about 215 MB here,
-// of which 64 MB are the developer windows' font atlas.
-constexpr uint64_t menuAtStart = 280ull << 20;
+// The menu before any game, with the biome manager made and every program
+// built: about 265 MB here, of which 64 MB are the developer windows' font
+// atlas and some 50 MB what the driver keeps of the programs.
+constexpr uint64_t menuAtStart = 330ull << 20;
 constexpr int textureMargin = 4;
 
 TEST_F(MemoryRelease, TheMenuAfterEachGameHoldsNoMoreThanAfterTheFirst) {
@@ -405,12 +457,20 @@ TEST_F(MemoryRelease, TheMenuAfterEachGameHoldsNoMoreThanAfterTheFirst) {
                 const AtTheMenu third = runner.atTheMenu("memory_menu_3.png", ceiling);
                 runner.playNewTinyMap("memory_tiny_map_again.png");
                 const AtTheMenu fourth = runner.atTheMenu("memory_menu_4.png", ceiling);
-                for (const AtTheMenu* later : {&second, &third, &fourth}) {
+                // A render of 4096 a side holds about a gigabyte while the
+                // export draws; all of it goes back.
+                Games::Components::Serialisation::Image::Exporter::largestRenderSize = 4096;
+                runner.playSample("memory_sample_exported.png", "memory_export_done.png");
+                const AtTheMenu fifth = runner.atTheMenu("memory_menu_5.png", ceiling);
+                for (const AtTheMenu* later : {&second, &third, &fourth, &fifth}) {
                     RUNNER_CHECK(later->residentBytes <= ceiling);
                     RUNNER_CHECK(later->liveTextures <= first.liveTextures + textureMargin);
                 }
                 keeper().reset();
             };
+            // Every program built before the menu, as the game does: what
+            // the driver keeps of them is part of what the menu holds.
+            Harness::precompilePrograms = true;
             runGame<MemoryHarness>({800, 500});
         },
         ::testing::ExitedWithCode(0), "");

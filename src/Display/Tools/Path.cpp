@@ -1,5 +1,7 @@
 #include "Display/Tools/Path.h"
 
+#include "Display/PathMaps.h"
+
 #include "Graphics/Lighting.h"
 #include "Graphics/Shaders/Manager.h"
 #include "Platform/Kit/gl/Batch.h"
@@ -35,40 +37,19 @@ glm::vec3 tangent(const std::vector<glm::vec3>& p, std::size_t i) {
 
 Path::Path(Simulation::Tools::HeightProvider& heights, int scale)
     : heights(heights), scale(scale),
-      program(Graphics::Shaders::Manager::instance().getProgram("meshes/path.vert", "meshes/path.frag")),
-      ramp(costRamp()), roadRamp(roadColourRamp()) {}
+      program(Graphics::Shaders::Manager::instance().getProgram("meshes/path.vert", "meshes/path.frag")) {}
 
 Path::~Path() = default;
 
-const std::vector<Path::ColourKey>& Path::costRamp() {
-    static const std::vector<ColourKey> keys{{1.0f, bytes(252, 255, 164)},
-                                             {1.5f, bytes(244, 151, 46)},
-                                             {2.0f, bytes(197, 47, 110)},
-                                             {4.0f, bytes(98, 1, 97)},
-                                             {16.0f, bytes(0, 0, 0)}};
-    return keys;
+glm::vec4 Path::groundColour(std::uint32_t flags) {
+    if (flags & PathMaps::overWater)
+        return bytes(40, 120, 255);
+    if (flags & PathMaps::overSteepGround)
+        return bytes(230, 40, 30);
+    return bytes(252, 255, 164);
 }
 
-const std::vector<Path::ColourKey>& Path::roadColourRamp() {
-    static const std::vector<ColourKey> keys{{1.0f, bytes(0, 255, 125)}};
-    return keys;
-}
-
-glm::vec4 Path::rampColour(const std::vector<ColourKey>& keys, float x) {
-    if (keys.empty())
-        return glm::vec4(0.0f);
-    if (x <= keys.front().key)
-        return keys.front().colour;
-    if (x >= keys.back().key)
-        return keys.back().colour;
-    for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
-        const ColourKey& low = keys[i];
-        const ColourKey& high = keys[i + 1];
-        if (low.key <= x && x <= high.key)
-            return low.colour + (high.colour - low.colour) * ((x - low.key) / (high.key - low.key));
-    }
-    return keys.back().colour;
-}
+glm::vec4 Path::roadColour() { return bytes(0, 255, 125); }
 
 void Path::setPath(std::list<Util::DijkstraMap::PathSegment>&& value) {
     path = std::move(value);
@@ -76,22 +57,22 @@ void Path::setPath(std::list<Util::DijkstraMap::PathSegment>&& value) {
 }
 
 Path::Points Path::points(glm::ivec3 origin) const {
+    constexpr std::uint32_t groundBits = PathMaps::overWater | PathMaps::overSteepGround;
     Points result;
-    glm::ivec2 previous = path.empty() ? glm::ivec2(0) : path.front().position;
     for (const auto& segment : path) {
         const glm::ivec2 world = Util::Scale::multiply(segment.position, scale);
         const float h = heights.height(glm::vec2(world), 2);
         result.positions.emplace_back(float(world.x - origin.x), h - float(origin.y), float(world.y - origin.z));
-        const bool straight = segment.position.x == previous.x || segment.position.y == previous.y;
-        result.costs.push_back(segment.distance / (straight ? 1.0f : 1.414f));
-        result.onRoad.push_back((segment.flags & 1u) != 0);
-        previous = segment.position;
+        const std::uint32_t into = segment.flags & groundBits;
+        if (!result.grounds.empty())
+            result.grounds.back() |= into;
+        result.grounds.push_back(into);
+        result.onRoad.push_back((segment.flags & PathMaps::onRoad) != 0);
     }
     return result;
 }
 
-Path::Ribbon Path::buildRibbon(const Points& points, float halfWidth, bool roadOnly,
-                               const std::vector<ColourKey>& colours) {
+Path::Ribbon Path::buildRibbon(const Points& points, float halfWidth, bool roadOnly) {
     Ribbon ribbon;
     if (points.positions.size() < 2 ||
         std::find(points.onRoad.begin(), points.onRoad.end(), roadOnly) == points.onRoad.end())
@@ -99,8 +80,10 @@ Path::Ribbon Path::buildRibbon(const Points& points, float halfWidth, bool roadO
     for (std::size_t i = 0; i < points.positions.size(); ++i) {
         const glm::vec3 side = glm::normalize(glm::cross(tangent(points.positions, i), glm::vec3(0, 1, 0))) * halfWidth;
         glm::vec4 colour(0.0f);
-        if (!roadOnly || points.onRoad[i])
-            colour = rampColour(colours, points.costs[i]);
+        if (!roadOnly)
+            colour = groundColour(points.grounds[i]);
+        else if (points.onRoad[i])
+            colour = roadColour();
         else if (ribbon.positions.empty())
             continue;
         const glm::vec3& p = points.positions[i];
@@ -126,8 +109,8 @@ std::shared_ptr<Kit::gl::VboMesh> Path::toMesh(const Ribbon& ribbon) {
 void Path::rebuild(const Graphics::Lighting& lighting) {
     dirty = false;
     const Points cells = points(lighting.cameraGlobalOffset);
-    roadMesh = toMesh(buildRibbon(cells, roadHalfWidth, true, roadRamp));
-    pathMesh = toMesh(buildRibbon(cells, pathHalfWidth, false, ramp));
+    roadMesh = toMesh(buildRibbon(cells, roadHalfWidth, true));
+    pathMesh = toMesh(buildRibbon(cells, pathHalfWidth, false));
 }
 
 void Path::drawMesh(const std::shared_ptr<Kit::gl::VboMesh>& mesh) {

@@ -5,6 +5,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <vector>
@@ -24,26 +25,23 @@ class HeightProvider;
 
 namespace Display::Tools {
 
-// A path of grid cells as a flat ribbon over the land, coloured by what each
-// step costs per unit of length, with a wider green ribbon beneath the
-// stretches that run on roads. Main thread only.
+// A path of grid cells as a flat ribbon over the land, coloured by the
+// ground its steps cross (pale on open ground, blue over water, red over
+// steep ground, the steps that cost four times their length), with a wider
+// green ribbon beneath the stretches that run on roads. Main thread only.
 class Path {
 public:
-    struct ColourKey {
-        float key;
-        glm::vec4 colour;
-    };
-
     // One vertex list drawn as a triangle strip: two vertices a point.
     struct Ribbon {
         std::vector<glm::vec3> positions;
         std::vector<glm::vec4> colours;
     };
 
-    // Each cell of the path as the ribbons see it, relative to the render origin.
+    // Each cell of the path as the ribbons see it, relative to the render
+    // origin; a cell's ground is that of the steps into and out of it.
     struct Points {
         std::vector<glm::vec3> positions;
-        std::vector<float> costs;
+        std::vector<std::uint32_t> grounds;
         std::vector<bool> onRoad;
     };
 
@@ -60,15 +58,14 @@ public:
     virtual void draw(const Graphics::Lighting& lighting);
     void rebuild(const Graphics::Lighting& lighting);
 
-    static const std::vector<ColourKey>& costRamp();
-    static const std::vector<ColourKey>& roadColourRamp();
-    // Between the keys the colour is blended; past either end it is the end's.
-    static glm::vec4 rampColour(const std::vector<ColourKey>& ramp, float x);
+    // The path maps' ground flags to the narrow ribbon's colour: water
+    // before steep ground where a point has both.
+    static glm::vec4 groundColour(std::uint32_t flags);
+    static glm::vec4 roadColour();
     Points points(glm::ivec3 origin) const;
     // Empty when no point has its road flag equal to roadOnly. Off-road
     // points after the first road point keep a road ribbon going, unseen.
-    static Ribbon buildRibbon(const Points& points, float halfWidth, bool roadOnly,
-                              const std::vector<ColourKey>& ramp);
+    static Ribbon buildRibbon(const Points& points, float halfWidth, bool roadOnly);
 
     const std::shared_ptr<Kit::gl::VboMesh>& getPathMesh() const { return pathMesh; }
     const std::shared_ptr<Kit::gl::VboMesh>& getRoadMesh() const { return roadMesh; }
@@ -82,8 +79,6 @@ private:
     std::list<Util::DijkstraMap::PathSegment> path;
     int scale;
     std::shared_ptr<Kit::gl::GlslProg> program;
-    std::vector<ColourKey> ramp;
-    std::vector<ColourKey> roadRamp;
     std::shared_ptr<Kit::gl::VboMesh> pathMesh;
     std::shared_ptr<Kit::gl::VboMesh> roadMesh;
     bool dirty = true;

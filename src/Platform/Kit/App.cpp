@@ -53,6 +53,8 @@ double App::getElapsedSeconds() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - startTime).count();
 }
 
+// At rest the work waits for the next rest frame: what is handed over this
+// way (the developer windows' next frame) is drawn work, not input.
 void App::dispatchAsync(std::function<void()> fn) {
     std::lock_guard lock(dispatchMutex);
     dispatched.push_back(std::move(fn));
@@ -83,6 +85,7 @@ void App::pollEvents() {
     }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        lastEvent = std::chrono::steady_clock::now();
         if (event.type == SDL_QUIT)
             requestQuitFromWindow();
         else
@@ -108,21 +111,34 @@ void App::runFrame() {
 void App::run() {
     startTime = std::chrono::steady_clock::now();
     setup();
+    lastEvent = startTime;
     auto nextFrame = std::chrono::steady_clock::now();
     while (!quitRequested) {
         runFrame();
-        // Hold the frame rate; a late frame starts the next one at once rather
-        // than trying to catch up.
-        const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(1.0 / std::max(frameRate, 1.0f)));
-        nextFrame += period;
-        const auto now = std::chrono::steady_clock::now();
-        if (nextFrame > now)
-            std::this_thread::sleep_until(nextFrame);
-        else
-            nextFrame = now;
+        waitForNextFrame(nextFrame);
     }
     cleanup();
+}
+
+void App::waitForNextFrame(std::chrono::steady_clock::time_point& nextFrame) {
+    using Clock = std::chrono::steady_clock;
+    if (!quitRequested && resting()) {
+        // An event ends the wait at once, so input is answered without delay;
+        // a quit asked for by a signal waits at most one rest period.
+        SDL_WaitEventTimeout(nullptr, int(1000.0f / restFrameRate));
+        nextFrame = Clock::now();
+        return;
+    }
+    // Hold the frame rate; a late frame starts the next one at once rather
+    // than trying to catch up.
+    const auto period = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(1.0 / std::max(frameRate, 1.0f)));
+    nextFrame += period;
+    const auto now = Clock::now();
+    if (nextFrame > now)
+        std::this_thread::sleep_until(nextFrame);
+    else
+        nextFrame = now;
 }
 
 } // namespace Kit

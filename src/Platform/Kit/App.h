@@ -80,6 +80,20 @@ public:
     virtual void keyDown(KeyEvent) {}
     virtual void resize() {}
     virtual void cleanup() {}
+    // Whether nothing on screen moves or waits to change without input: the
+    // loop then draws only when an event arrives, or at restFrameRate, once
+    // restAfter has passed since the last event.
+    virtual bool atRest() const { return false; }
+
+    // Frames a second while at rest: enough for a change that comes without
+    // input (a file found, a setting applied) to show within a moment.
+    static constexpr float restFrameRate = 4.0f;
+    // Input since this long ago holds the full rate: what it set going (a
+    // hover's change, a resize that the pages follow after some frames)
+    // is drawn out before the loop rests.
+    static constexpr std::chrono::milliseconds restAfter{1000};
+    // Whether the loop draws at the rest rate now.
+    bool resting() const { return atRest() && std::chrono::steady_clock::now() - lastEvent >= restAfter; }
 
     static App* get() { return instance; }
 
@@ -113,6 +127,9 @@ private:
 
     void run();
     void runFrame();
+    // Sleeps to the next frame's start: at the frame rate, or at rest until
+    // an event arrives or the rest rate's period has passed.
+    void waitForNextFrame(std::chrono::steady_clock::time_point& nextFrame);
     void pollEvents();
     void requestQuitFromWindow();
     void runDispatched();
@@ -127,6 +144,7 @@ private:
     bool quitFromSignal = false;
     uint64_t frameCount = 0;
     std::chrono::steady_clock::time_point startTime;
+    std::chrono::steady_clock::time_point lastEvent;
     EventSignal<bool&> shouldQuit;
     ScopedConnection keyDownConnection, resizeConnection;
 

@@ -4,6 +4,7 @@
 
 #include "Display/DisplaySupport.h"
 #include "Display/HeightCache.h"
+#include "Display/PathMaps.h"
 #include "Graphics/Lighting.h"
 #include "Platform/Kit/CameraPersp.h"
 #include "Platform/Kit/gl/Context.h"
@@ -30,21 +31,22 @@ void expectColour(glm::vec4 actual, glm::vec4 expected, const std::string& what)
         EXPECT_NEAR(actual[c], expected[c], 1e-5f) << what << " component " << c;
 }
 
-TEST(PathRamp, StepCostsTakeTheirColourFromTheRamp) {
+TEST(PathColours, StepsTakeTheColourOfTheGroundTheyCross) {
+    using Display::PathMaps;
     const struct {
-        float cost;
+        const char* what;
+        std::uint32_t flags;
         glm::vec4 colour;
     } cases[] = {
-        {0.5f, bytes(252, 255, 164)},
-        {1.0f, bytes(252, 255, 164)},
-        {1.25f, (bytes(252, 255, 164) + bytes(244, 151, 46)) * 0.5f},
-        {3.0f, (bytes(197, 47, 110) + bytes(98, 1, 97)) * 0.5f},
-        {16.0f, bytes(0, 0, 0)},
-        {40.0f, bytes(0, 0, 0)},
+        {"open ground", 0u, bytes(252, 255, 164)},
+        {"on a road, open", PathMaps::onRoad, bytes(252, 255, 164)},
+        {"water", PathMaps::overWater, bytes(40, 120, 255)},
+        {"steep ground", PathMaps::overSteepGround, bytes(230, 40, 30)},
+        {"both: water shows", PathMaps::overWater | PathMaps::overSteepGround, bytes(40, 120, 255)},
     };
     for (const auto& c : cases)
-        expectColour(Path::rampColour(Path::costRamp(), c.cost), c.colour, "cost " + std::to_string(c.cost));
-    expectColour(Path::rampColour(Path::roadColourRamp(), 7.0f), bytes(0, 255, 125), "road");
+        expectColour(Path::groundColour(c.flags), c.colour, c.what);
+    expectColour(Path::roadColour(), bytes(0, 255, 125), "road");
 }
 
 // A 16 x 16 cache, land rising one unit a cell eastward, at scale 2.
@@ -62,32 +64,35 @@ protected:
         ASSERT_TRUE(cache.processPending());
     }
 
-    // Cells in order, with the distance decrease and road flag of each.
-    static std::list<Segment> pathOf(const std::vector<std::tuple<int, int, float, bool>>& steps) {
+    // Cells in order, with the distance decrease and flags of each.
+    static std::list<Segment> pathOf(const std::vector<std::tuple<int, int, float, std::uint32_t>>& steps) {
         std::list<Segment> path;
-        for (const auto& [x, y, distance, road] : steps)
-            path.push_back({{x, y}, distance, road ? 1u : 0u});
+        for (const auto& [x, y, distance, flags] : steps)
+            path.push_back({{x, y}, distance, flags});
         return path;
     }
 
     Display::HeightCache cache;
 };
 
-TEST_F(PathOverHeights, PointsStandOnTheLandRelativeToTheOriginWithTheirCostPerLength) {
+TEST_F(PathOverHeights, PointsStandOnTheLandRelativeToTheOriginWithTheGroundOfTheirSteps) {
+    using Display::PathMaps;
     Path tool(cache, scale);
-    tool.setPath(pathOf({{2, 3, 0.0f, false}, {3, 4, 2.828f, false}, {3, 5, 3.0f, true}}));
+    tool.setPath(pathOf({{2, 3, 0.0f, 0u},
+                         {3, 4, 1.414f, 0u},
+                         {3, 5, 4.0f, PathMaps::onRoad | PathMaps::overWater},
+                         {3, 6, 1.0f, 0u},
+                         {3, 7, 1.0f, 0u}}));
     const Path::Points points = tool.points({1, 10, 2});
-    ASSERT_EQ(points.positions.size(), 3u);
+    ASSERT_EQ(points.positions.size(), 5u);
     // Cell (3, 4) is world (6, 8): x to x, y to z, the height to y.
     EXPECT_EQ(points.positions[1], glm::vec3(5.0f, cache.height({6.0f, 8.0f}, 2) - 10.0f, 6.0f));
-    EXPECT_NEAR(points.costs[0], 0.0f, 1e-6f);
-    EXPECT_NEAR(points.costs[1], 2.0f, 1e-3f) << "a diagonal step of 2.828 costs 2 per unit";
-    EXPECT_NEAR(points.costs[2], 3.0f, 1e-6f);
-    EXPECT_EQ(points.onRoad, (std::vector<bool>{false, false, true}));
+    // The water step colours both its ends, so it shows whole.
+    EXPECT_EQ(points.grounds, (std::vector<std::uint32_t>{0u, PathMaps::overWater, PathMaps::overWater, 0u, 0u}));
+    EXPECT_EQ(points.onRoad, (std::vector<bool>{false, false, true, false, false}));
 }
 
 TEST_F(PathOverHeights, RibbonsFollowTheRoadFlags) {
-    const float cheap = 1.0f;
     const struct {
         const char* what;
         std::vector<bool> road;
@@ -102,11 +107,11 @@ TEST_F(PathOverHeights, RibbonsFollowTheRoadFlags) {
         Path::Points points;
         for (std::size_t i = 0; i < c.road.size(); ++i) {
             points.positions.emplace_back(float(i) * 2.0f, 0.0f, 0.0f);
-            points.costs.push_back(cheap);
+            points.grounds.push_back(0u);
             points.onRoad.push_back(c.road[i]);
         }
-        const Path::Ribbon road = Path::buildRibbon(points, Path::roadHalfWidth, true, Path::roadColourRamp());
-        const Path::Ribbon whole = Path::buildRibbon(points, Path::pathHalfWidth, false, Path::costRamp());
+        const Path::Ribbon road = Path::buildRibbon(points, Path::roadHalfWidth, true);
+        const Path::Ribbon whole = Path::buildRibbon(points, Path::pathHalfWidth, false);
         EXPECT_EQ(road.positions.size(), c.roadVertices) << c.what;
         EXPECT_EQ(whole.positions.size(), c.pathVertices) << c.what;
         EXPECT_EQ(road.colours.size(), road.positions.size()) << c.what;
@@ -118,10 +123,10 @@ TEST_F(PathOverHeights, TheRoadRibbonStartsAtTheFirstRoadPointAndHidesTheStretch
     const bool road[] = {false, true, true, false, false};
     for (int i = 0; i < 5; ++i) {
         points.positions.emplace_back(float(i), 0.0f, 0.0f);
-        points.costs.push_back(1.0f);
+        points.grounds.push_back(0u);
         points.onRoad.push_back(road[i]);
     }
-    const Path::Ribbon ribbon = Path::buildRibbon(points, 40.0f, true, Path::roadColourRamp());
+    const Path::Ribbon ribbon = Path::buildRibbon(points, 40.0f, true);
     ASSERT_EQ(ribbon.positions.size(), 8u);
     for (std::size_t v = 0; v < 4; ++v)
         expectColour(ribbon.colours[v], bytes(0, 255, 125), "on the road");
@@ -132,10 +137,10 @@ TEST_F(PathOverHeights, TheRoadRibbonStartsAtTheFirstRoadPointAndHidesTheStretch
     EXPECT_EQ(ribbon.positions[1], glm::vec3(1.0f, 0.0f, 40.0f));
 }
 
-TEST_F(PathOverHeights, ATwoCellPathOffRoadBuildsOnlyTheNarrowRibbonColouredByCost) {
+TEST_F(PathOverHeights, ATwoCellPathOffRoadBuildsOnlyTheNarrowRibbon) {
     Path tool(cache, scale);
     Graphics::Lighting lighting;
-    tool.setPath(pathOf({{1, 1, 0.0f, false}, {2, 1, 3.0f, false}}));
+    tool.setPath(pathOf({{1, 1, 0.0f, 0u}, {2, 1, 1.0f, 0u}}));
     EXPECT_TRUE(tool.isDirty());
     tool.rebuild(lighting);
     EXPECT_FALSE(tool.isDirty());
@@ -175,13 +180,13 @@ protected:
 TEST_F(PathDraw, ShortPathsDrawNothingAndLongerOnesLieOverTheLand) {
     Path tool(cache, scale);
     EXPECT_EQ(middlePixel(tool), glm::ivec4(0)) << "no path";
-    tool.setPath(pathOf({{8, 8, 0.0f, false}}));
+    tool.setPath(pathOf({{8, 8, 0.0f, 0u}}));
     EXPECT_EQ(middlePixel(tool), glm::ivec4(0)) << "one cell";
     EXPECT_EQ(tool.getPathMesh(), nullptr) << "one cell builds nothing";
     // Through the middle of the view, world (0..32, 16), on a road.
-    tool.setPath(pathOf({{0, 8, 0.0f, true}, {8, 8, 1.0f, true}, {16, 8, 1.0f, true}}));
+    tool.setPath(pathOf({{0, 8, 0.0f, 1u}, {8, 8, 1.0f, 1u}, {16, 8, 1.0f, 1u}}));
     EXPECT_EQ(middlePixel(tool), glm::ivec4(0, 255, 125, 255)) << "a road path is the wide green ribbon";
-    tool.setPath(pathOf({{0, 8, 0.0f, false}, {8, 8, 1.0f, false}, {16, 8, 1.0f, false}}));
+    tool.setPath(pathOf({{0, 8, 0.0f, 0u}, {8, 8, 1.0f, 0u}, {16, 8, 1.0f, 0u}}));
     EXPECT_EQ(middlePixel(tool), glm::ivec4(252, 255, 164, 255)) << "a cheap path off road is pale yellow";
 }
 

@@ -6,6 +6,11 @@
 #include "Raised.h"
 
 #include "Games/Components/SettleScenario/GUI/BuildingHover.h"
+#include "Games/Components/SettleScenario/Names.h"
+#include "Graphics/GUI/DHNoesis/Localisation.h"
+#include "Graphics/GUI/DHNoesis/Providers.h"
+#include "Platform/Xaml/GUI.h"
+#include "Util/Config.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +156,33 @@ TEST_F(BuildingPanel, TheMillPanelChoosesAmongFourCurrencies) {
         mill.setProductionIncrease(c.value);
         EXPECT_EQ(mill.getProductionIncrease(), c.shown);
         EXPECT_EQ(raised.take(), "production_increase");
+    }
+}
+
+// Under the distance the panel names the path's dear steps, in the player's
+// words, and hides the line when there are none.
+TEST_F(BuildingPanel, TheDistanceLineNamesTheStepsOverWaterAndSteepGround) {
+    static Util::Config settings;
+    const std::filesystem::path ui = std::filesystem::path(DURNHOLT_SOURCE_ASSETS) / "ui";
+    Xaml::GUI::SetXamlProvider(Xaml::MakePtr<Graphics::GUI::DHNoesis::DHXamlProvider>(ui));
+    Graphics::GUI::DHNoesis::Localisation::instance().load(ui / "localisation", settings);
+    const struct {
+        int water, steep;
+        const char* text;
+    } cases[] = {
+        {0, 0, ""},
+        {3, 0, "3 steps over water (blue on the path) count four times their length."},
+        {0, 12, "12 steps up or down steep ground (red on the path) count four times their length."},
+        {2, 5, "2 steps over water (blue on the path) and 5 up or down steep ground (red) count four times their "
+               "length."},
+    };
+    auto panel = makePanel();
+    for (const auto& c : cases) {
+        const std::string text = distanceExplanation(c.water, c.steep);
+        EXPECT_EQ(text, c.text) << c.water << " " << c.steep;
+        panel->setDistanceExplanation(text);
+        EXPECT_EQ(panel->getDistanceExplanation(), text);
+        EXPECT_EQ(panel->distance_explained, !text.empty()) << c.water << " " << c.steep;
     }
 }
 

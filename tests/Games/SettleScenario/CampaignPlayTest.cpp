@@ -8,7 +8,9 @@
 #include "Games/Campaign/CampaignFiles.h"
 #include "Games/TreeCover.h"
 
+#include "Display/Manager.h"
 #include "Display/Objects/Manager.h"
+#include "Display/PathMaps.h"
 #include "Display/SceneWorld.h"
 #include "Games/Campaign.h"
 #include "Games/Components/Campaign/Component.h"
@@ -42,8 +44,11 @@
 #include "Support/PictureDifference.h"
 #include "Support/WaitUntil.h"
 #include "Util/Config.h"
+#include "Util/Scale.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -888,6 +893,100 @@ TEST_F(CampaignPlayTest, TheSecondMissionsLandShowsWhatABuildingBeingPlacedWould
                     },
                     markFirstWon, true),
                 ::testing::ExitedWithCode(0), "");
+}
+
+// The second mission on the land it ships with: a farm's preview moved in
+// steps across the land by the settlement shows, at each stop, the distance
+// of the path drawn from it to the settlement; a step of the pointer changes
+// it by no more than the dearest steps over the cells moved could; and the
+// panel names the path's steps over water and steep ground whenever it has
+// them. Screenshot: campaign_play_farm_distance.png.
+TEST_F(CampaignPlayTest, AFarmsDistanceFollowsThePathDrawnToTheSettlement) {
+    EXPECT_EXIT(
+        playCampaign(
+            [](CampaignPlay& runner) {
+                if (!openSecondMission(runner))
+                    return;
+                auto& settle = runner.settle();
+                auto& display = runner.play()->getRegistry().get<Display::Manager>();
+                const int scale = runner.play()->getWorld()->resolution;
+                if (!runner.buttonOf(B::BUILD_FARM) || !runner.buttonOf(B::BUILD_FARM)->GetIsVisible())
+                    runner.clickItem(B::BUILD);
+                RUNNER_CHECK(runner.clickItem(B::BUILD_FARM));
+                RUNNER_CHECK(settle.getState() == SettleComponent::Placing);
+                // Drawn back, the view holds the valley around the settlement.
+                runner.drawBack();
+                for (int notch = 0; notch < 6; ++notch) {
+                    runner.mouse(runner.getWindow()->getSignalMouseWheel(), Kit::MouseEvent::NONE, 0, view, -1.0f);
+                    runner.frames(2);
+                }
+                struct Stop {
+                    glm::ivec2 cell;
+                    double distance;
+                    int rough;
+                };
+                std::vector<Stop> stops;
+                bool shot = false;
+                std::vector<glm::ivec2> sweep;
+                for (int x = 560; x <= 1000; x += 40)
+                    sweep.emplace_back(x, 420);
+                for (int y = 160; y <= 600; y += 40)
+                    sweep.emplace_back(960, y);
+                for (int x = 1000; x >= 560; x -= 40)
+                    sweep.emplace_back(x, 260);
+                for (const glm::ivec2 at : sweep) {
+                    const auto* farm = settle.getCurrentBuilding();
+                    glm::ivec2 cell(0);
+                    Display::PathMaps::Path path;
+                    // The preview is measured on the objects' thread: the
+                    // wait is for its answer at this stop.
+                    const bool measured = runner.until([&] {
+                        runner.moveTo(at);
+                        farm = settle.getCurrentBuilding();
+                        if (!farm || !farm->entity)
+                            return false;
+                        cell = Util::Scale::divide(glm::ivec2(int(farm->position.x), int(farm->position.z)), scale);
+                        path = display.heightCache.roadPath(cell);
+                        double sum = 0.0;
+                        for (const auto& segment : path)
+                            sum += segment.distance;
+                        return path.size() > 1 && std::abs(sum - farm->distance) < 0.01;
+                    });
+                    RUNNER_CHECK(measured);
+                    if (!measured)
+                        return;
+                    int rough = 0;
+                    for (const auto& segment : path)
+                        rough += (segment.flags & (Display::PathMaps::overWater | Display::PathMaps::overSteepGround))
+                                     ? 1
+                                     : 0;
+                    stops.push_back({cell, farm->distance, rough});
+                    std::fprintf(stderr, "farm at (%d, %d): distance %.1f over %zu steps, %d rough\n", cell.x, cell.y,
+                                 farm->distance, path.size() - 1, rough);
+                    runner.frames(2);
+                    auto* explanation = runner.shownOverlayElement("DistanceExplanation");
+                    const std::string& text = settle.getOverlay()->getHover().getDistanceExplanation();
+                    std::fprintf(stderr, "  the panel says: %s\n", text.c_str());
+                    RUNNER_CHECK((rough > 0) == !text.empty());
+                    RUNNER_CHECK((rough > 0) == (explanation && explanation->GetIsVisible()));
+                    if (rough > 0 && !shot) {
+                        runner.screenshot("campaign_play_farm_distance.png");
+                        shot = true;
+                    }
+                }
+                if (!shot)
+                    runner.screenshot("campaign_play_farm_distance.png");
+                const float dearest = Display::PathMaps::roughFactor * 1.414f;
+                for (size_t i = 1; i < stops.size(); ++i) {
+                    const glm::ivec2 moved = glm::abs(stops[i].cell - stops[i - 1].cell);
+                    const double change = std::abs(stops[i].distance - stops[i - 1].distance);
+                    RUNNER_CHECK(change <= dearest * float(std::max(moved.x, moved.y)) + 0.01);
+                }
+                runner.key(27);
+                runner.frames(3);
+            },
+            markFirstWon, true),
+        ::testing::ExitedWithCode(0), "");
 }
 
 // The second mission on the land it ships with opens over its settlement

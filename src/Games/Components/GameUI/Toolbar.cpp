@@ -4,6 +4,7 @@
 #include "Games/Components/GameUI/CameraModeSwitch.h"
 #include "Games/Components/LeaveQuestion/Component.h"
 #include "Games/Components/PauseMenu/Component.h"
+#include "Games/Components/Serialisation/Manager.h"
 #include "Games/Components/Settings/Component.h"
 #include "Graphics/Window.h"
 #include "Platform/Xaml/Panels.h"
@@ -160,6 +161,9 @@ void Toolbar::applyPause(bool paused) {
 bool Toolbar::isPauseForced() const { return holdReason() != PauseReason::None; }
 
 Toolbar::PauseReason Toolbar::holdReason() const {
+    using Saves = Serialisation::Manager;
+    if (const auto* saves = registry.find<Saves>(); saves && saves->getExportMode() == Saves::ExportMode::MainThread)
+        return PauseReason::Export;
     if (const auto* pause = registry.find<PauseMenu::Component>(); pause && pause->isVisible())
         return PauseReason::Menu;
     if (const auto* settings = registry.find<Settings::Component>(); settings && settings->isVisible())

@@ -35,11 +35,13 @@ class CameraModeSwitch;
 // its note says whose pause stops the world.
 class Toolbar : public Noesis::Data, public Util::Listener {
 public:
-    // Who stops the world, most pressing first: a menu over the game, the
+    // Who stops the world, most pressing first: a zoomable image drawing the
+    // live world (its tiles must show one moment), a menu over the game, the
     // view (the flying camera, close-up land), the player's own pause.
-    enum class PauseReason { None, Menu, View, Player };
+    enum class PauseReason { None, Export, Menu, View, Player };
     // The note's localisation key for each reason that shows one.
-    static constexpr std::array<std::pair<PauseReason, const char*>, 3> pauseNoteKeys{{
+    static constexpr std::array<std::pair<PauseReason, const char*>, 4> pauseNoteKeys{{
+        {PauseReason::Export, "toolbar_held_export"},
         {PauseReason::Menu, "toolbar_held_menu"},
         {PauseReason::View, "toolbar_held"},
         {PauseReason::Player, "toolbar_paused"},

@@ -3,6 +3,7 @@
 #include "Games/Components/SettleScenario/Component.h"
 
 #include "Display/Manager.h"
+#include "Display/PathMaps.h"
 #include "Games/Components/GameUI/Component.h"
 #include "Games/Components/GameUI/GameGUIView.h"
 #include "Graphics/GUI/DHNoesis/Elements/TutorialNotification.h"
@@ -15,6 +16,7 @@
 #include <fmt/format.h>
 
 #include <map>
+#include <string>
 
 namespace Games::Components::SettleScenario {
 
@@ -34,6 +36,16 @@ struct LineSum {
 void addLine(LineSum& sum, const EfficiencyLine& line) {
     sum.first += line.value1;
     sum.second += line.value2;
+}
+
+// What makes a path's cost more than its length, as its ribbon colours it.
+std::string roughStepsText(const Display::PathMaps::Path& path) {
+    int water = 0, steep = 0;
+    for (const auto& segment : path) {
+        water += (segment.flags & Display::PathMaps::overWater) ? 1 : 0;
+        steep += (segment.flags & Display::PathMaps::overSteepGround) ? 1 : 0;
+    }
+    return distanceExplanation(water, steep);
 }
 
 } // namespace
@@ -195,10 +207,13 @@ void Component::fillBuildingDetails(Building& b, glm::vec3 position) {
     hover.setBuildingExplanation("building_explanation_" + typeName);
     showCosts(b);
     if (b.type != BuildingType::SETTLEMENT) {
-        display.setPathStart(Util::Scale::divide(glm::ivec2(int(position.x), int(position.z)), worldScale));
+        const glm::ivec2 start = Util::Scale::divide(glm::ivec2(int(position.x), int(position.z)), worldScale);
+        display.setPathStart(start);
         display.pathVisible = true;
+        hover.setDistanceExplanation(roughStepsText(display.heightCache.roadPath(start)));
     } else {
         display.pathVisible = false;
+        hover.setDistanceExplanation("");
     }
     hover.setEnabledButton(b.type != BuildingType::SETTLEMENT);
 }

@@ -21,5 +21,8 @@ std::string buildingName(std::int32_t type);
 int multiplierColour(double multiplier);
 // A distance factor: green while short, red once four times as far.
 int distanceColour(double factor);
+// What a building's panel says under its distance about the path's steps
+// over water and over steep ground; empty when there are none.
+std::string distanceExplanation(int waterSteps, int steepSteps);
 
 } // namespace Games::Components::SettleScenario

@@ -177,6 +177,27 @@ void Manager::setScale(float scale) {
         (*view)->SetScale(scale);
 }
 
+namespace {
+
+bool animatesBelow(const Xaml::UIElement& element) {
+    if (element.HasRunningAnimations())
+        return true;
+    for (int i = 0; i < element.GetVisualChildrenCount(); ++i)
+        if (const Xaml::UIElement* child = element.GetVisualChild(i); child && animatesBelow(*child))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool Manager::animating() const {
+    for (const auto& view : views)
+        if (view && *view)
+            if (const Xaml::FrameworkElement* content = (*view)->GetContent(); content && animatesBelow(*content))
+                return true;
+    return false;
+}
+
 void Manager::shutdown() {
     Localisation::instance().clear();
     renderContext.Reset();

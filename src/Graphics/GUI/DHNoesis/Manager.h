@@ -52,6 +52,8 @@ public:
     float getScale() const { return uiScale; }
     glm::ivec2 getMousePosition() const { return mousePosition; }
     Tutorials& getTutorials() { return tutorials; }
+    // Whether an element of any page runs an animation now.
+    bool animating() const;
     void shutdown();
 
 private:

@@ -37,6 +37,8 @@ BuildingHover::BuildingHover(Util::ObjectRegistry& registry, const std::string& 
         builder.AddProperty("detail_lines", &BuildingHover::detail_lines);
         builder.AddProperty("efficiency_lines", &BuildingHover::efficiency_lines);
         builder.AddProperty("distance", &BuildingHover::getDistance);
+        builder.AddProperty("distance_explanation", &BuildingHover::getDistanceExplanation);
+        builder.AddProperty("distance_explained", &BuildingHover::distance_explained);
         builder.AddProperty("production_visible", &BuildingHover::production_visible);
         builder.AddProperty("efficiency_visible", &BuildingHover::efficiency_visible);
         builder.AddProperty(commandNames[0], &BuildingHover::commandAt<0>);
@@ -72,6 +74,14 @@ void BuildingHover::setName(const std::string& key) { name.setKey(key); }
 void BuildingHover::setDistance(const std::string& text) {
     distance = text;
     OnPropertyChanged("distance");
+}
+
+void BuildingHover::setDistanceExplanation(const std::string& text) {
+    if (text == distanceExplanation)
+        return;
+    distanceExplanation = text;
+    OnPropertyChanged("distance_explanation");
+    setFlag(distance_explained, !text.empty(), "distance_explained");
 }
 
 void BuildingHover::setCostExplanation(const std::string& key) { costExplanation.setKey(key); }

@@ -34,6 +34,8 @@ public:
 
     void setName(const std::string& key);
     void setDistance(const std::string& text);
+    // What makes the distance dear, under it; hidden when empty.
+    void setDistanceExplanation(const std::string& text);
     void setCostExplanation(const std::string& key);
     void setBuildingExplanation(const std::string& key);
     // Levels 1 to 4 have a picture; any other is ignored.
@@ -51,6 +53,7 @@ public:
 
     const std::string& getName() const { return name.getValue(); }
     const std::string& getDistance() const { return distance; }
+    const std::string& getDistanceExplanation() const { return distanceExplanation; }
     const std::string& getCostExplanation() const { return costExplanation.getValue(); }
     const std::string& getBuildingExplanation() const { return buildingExplanation.getValue(); }
     bool getEnabled() const { return enabled; }
@@ -59,6 +62,7 @@ public:
     Xaml::Ptr<CurrencyLines> detail_lines;
     Xaml::Ptr<EfficiencyLines> efficiency_lines;
     bool production_visible = true;
+    bool distance_explained = false;
     bool efficiency_visible = true;
     Xaml::Ptr<Xaml::ObservableCollection<CurrencyData>> cost_amounts;
     Xaml::Ptr<Xaml::BitmapImage> level_icon;
@@ -80,6 +84,7 @@ private:
     Util::ObjectRegistry& registry;
     Graphics::GUI::DHNoesis::LocalisedString name;
     std::string distance;
+    std::string distanceExplanation;
     Graphics::GUI::DHNoesis::LocalisedString costExplanation;
     Graphics::GUI::DHNoesis::LocalisedString buildingExplanation;
     bool enabled = true;

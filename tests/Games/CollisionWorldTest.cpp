@@ -25,11 +25,8 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-<<<<<<< HEAD
 #include <optional>
 #include <vector>
-=======
->>>>>>> origin/menu
 
 namespace {
 
@@ -75,9 +72,8 @@ protected:
     std::unique_ptr<Component> sandbox;
 };
 
-<<<<<<< HEAD
-class CollisionRidges : public CollisionWorld {};
-=======
+class CollisionRidges : public PlayedCollisionWorld {};
+
 class CollisionWorld : public PlayedCollisionWorld, public ::testing::WithParamInterface<WorldCase> {};
 
 // The land of the world's water layer, in height units.
@@ -103,7 +99,6 @@ float shareSteeperThan(const HeightGrid& land, float rise) {
                 }
     return float(steeper) / float(std::max(pairs, 1));
 }
->>>>>>> origin/menu
 
 // Steps beyond the bound by less than this are float rounding of the heights.
 constexpr float rounding = 0.01f;
@@ -152,7 +147,6 @@ TEST_P(CollisionWorld, TheLandRisesNoSteeperThanTheBoundAndTheFloorOffThePlatesI
         EXPECT_LE(highest, 3.0f * noise) << "flat plates are low land";
 }
 
-<<<<<<< HEAD
 // A day into play, when the biome pass has first run, the ridges the plates
 // pushed up are bare rock on their steep flanks while the low plates keep
 // their cover: a quarry and a mine set down on a ridge dig stone and iron,
@@ -214,7 +208,8 @@ TEST_F(CollisionRidges, AreRockWhereQuarriesAndMinesDig) {
     EXPECT_GT(economy.efficiency(quarry).production.value1, 0.0) << "the quarry on the ridge digs";
     EXPECT_GT(economy.efficiency(mine).production.value1, 0.0) << "the mine on the ridge digs";
     EXPECT_EQ(economy.efficiency(idle).production.value1, 0.0) << "the quarry in the wooded lowland finds no rock";
-=======
+}
+
 // Start Game keeps the bound; the world's first steps (its water finding
 // its way, the land wearing) steepen some ridge flanks past it. What holds
 // after them is what the README states: on the player's default map 0.3 %
@@ -243,7 +238,6 @@ TEST_F(PlayedCollisionWorld, AfterItsFirstStepsTheRunWorldStaysWithinWhatTheRead
         EXPECT_LE(share, 0.01f) << steps;
         EXPECT_LE(steepest, 1.2f) << steps;
     }
->>>>>>> origin/menu
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, CollisionWorld, ::testing::Values(WorldCase{"run", true}, WorldCase{"unrun", false}),

@@ -882,7 +882,11 @@ TEST_F(CampaignPlayTest, TheSecondMissionsLandShowsWhatABuildingBeingPlacedWould
                             // The land's objects (its trees) stand before the picture.
                             auto& display = runner.play()->getRegistry().get<Display::Manager>();
                             runner.frames(10);
-                            runner.until([&] { return display.objects && display.objects->isReady(); });
+                            // A view whose objects are never all built (the
+                            // world runs on under the preview) still goes on
+                            // after its 110 frames.
+                            framesUntil([&] { return display.objects && display.objects->isReady(); },
+                                        [&] { runner.frames(1); }, std::chrono::seconds(30), 110);
                             runner.frames(4);
                             RUNNER_CHECK(overlay.overlayMode == 3 && overlay.intensityCurrency == building.currency);
                             runner.screenshot(building.shot);

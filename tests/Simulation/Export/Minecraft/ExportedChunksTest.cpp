@@ -39,15 +39,20 @@ struct WorldCase {
     int steps;
     int blocksPerCell;
     int heightLimit;
+    // The test's own theme of plain trees, or the game's: its trees stand
+    // in each other's crowns and branch, so their feet are not told apart.
+    bool poles = true;
 };
 
 constexpr glm::ivec2 worldSize{64, 64};
 
 // A grown world of sea, shores and hills, and a slope of hills and ice in a
-// world taller than 511 blocks, whose surfaces need wider entries.
+// world taller than 511 blocks, whose surfaces need wider entries; the hills
+// again, with the game's own trees.
 const WorldCase worldCases[] = {
     {"grown islands", {"islands", 0}, 300, 2, 400},
     {"icy slope, tall world", {"slope", 1}, 120, 2, 1000},
+    {"hills, the game's theme", {"slope", 1}, 120, 4, 400, false},
 };
 
 // A theme whose every biome grows a tree at every place the exporter offers
@@ -111,15 +116,18 @@ const NBT::Tag* findChild(const NBT::TagCompound& parent, const std::string& nam
 }
 
 // What a block is to the surfaces the game keeps: 0 nothing, 1 a plant or
-// a layer of snow one walks through, 2 water, 3 leaves, 4 solid.
+// a layer of snow one walks through, 2 water, 3 leaves, 4 solid. The themes'
+// small plants are walked through; their cactus is not.
 int kindOf(const std::string& name) {
+    static const std::set<std::string> passable{"minecraft:grass", "minecraft:fern", "minecraft:dandelion",
+                                                "minecraft:poppy", "minecraft:dead_bush", "minecraft:snow"};
     if (name == "minecraft:air")
         return 0;
-    if (name == "minecraft:grass" || name == "minecraft:snow")
+    if (passable.count(name))
         return 1;
     if (name == "minecraft:water")
         return 2;
-    if (name == "minecraft:oak_leaves")
+    if (name.size() > 7 && name.compare(name.size() - 7, 7, "_leaves") == 0)
         return 3;
     return 4;
 }
@@ -164,9 +172,12 @@ TEST_F(ExportedChunks, HoldTheirSurfacesTheBlocksTheyUseNoAirAndTreesOnTheGround
         options.worldName = "Chunks";
         options.size = worldSize.x * c.blocksPerCell;
         options.heightLimit = c.heightLimit;
-        options.theme = "poles";
+        options.theme = c.poles ? "poles" : "default";
         Simulation::Export::ExportContext context(std::move(data), &options);
-        Exporter(poleTheme(out.path() / "themes")).exportWorld(context);
+        if (c.poles)
+            Exporter(poleTheme(out.path() / "themes")).exportWorld(context);
+        else
+            Exporter().exportWorld(context);
         const ExportedBlocks blocks(out.path() / "Chunks");
         const int top = blocks.top();
         // A height runs from 0 to the world's height in blocks.
@@ -176,7 +187,8 @@ TEST_F(ExportedChunks, HoldTheirSurfacesTheBlocksTheyUseNoAirAndTreesOnTheGround
         // origin, so its chunks run from -size / 32 to size / 32 - 1.
         const int half = options.size / 32;
         std::set<std::pair<int, int>> stored;
-        int sections = 0, airSections = 0, entries = 0, unusedEntries = 0, mapsChecked = 0, mapsWrong = 0;
+        int sections = 0, airSections = 0, entries = 0, unusedEntries = 0, mapsChecked = 0, mapsWrong = 0,
+            mapsMissing = 0;
         for (const auto& [place, region] : blocks.all())
             for (const auto& [inRegion, tree] : region.chunkTags) {
                 const glm::ivec2 chunk = glm::ivec2(place.first, place.second) * 32 +
@@ -214,7 +226,10 @@ TEST_F(ExportedChunks, HoldTheirSurfacesTheBlocksTheyUseNoAirAndTreesOnTheGround
                 ASSERT_TRUE(maps);
                 for (size_t map = 0; map < surfaces.size(); ++map) {
                     const auto* longs = findChild(NBT::cast<NBT::TagCompound>(*maps), surfaces[map]);
-                    ASSERT_TRUE(longs) << surfaces[map] << " missing in chunk " << chunk.x << "," << chunk.y;
+                    if (!longs) {
+                        mapsMissing += 1;
+                        continue;
+                    }
                     const auto& value = NBT::cast<NBT::TagLongArray>(*longs).value;
                     ASSERT_EQ(value.size(), packedLongCount(256, bits)) << surfaces[map];
                     const std::vector<int32_t> heights = unpackLongs(value, bits, 256);
@@ -236,6 +251,7 @@ TEST_F(ExportedChunks, HoldTheirSurfacesTheBlocksTheyUseNoAirAndTreesOnTheGround
                                       << " hold the world";
         EXPECT_EQ(airSections, 0) << "of " << sections << " sections";
         EXPECT_EQ(unusedEntries, 0) << "of " << entries << " palette entries";
+        EXPECT_EQ(mapsMissing, 0) << "surfaces missing of " << 4 * stored.size();
         EXPECT_EQ(mapsWrong, 0) << "of " << mapsChecked << " heights";
 
         // The world is all there: bedrock under every column, air beside it;
@@ -253,7 +269,7 @@ TEST_F(ExportedChunks, HoldTheirSurfacesTheBlocksTheyUseNoAirAndTreesOnTheGround
                     const std::string& here = blocks.nameAt({x, z}, level);
                     if (here == "minecraft:oak_log" && below != "minecraft:oak_log") {
                         ++trunks;
-                        if (!ground.count(below) && ++offGround <= 5)
+                        if (c.poles && !ground.count(below) && ++offGround <= 5)
                             ADD_FAILURE() << "trunk at " << x << "," << level << "," << z << " stands on " << below;
                     }
                     below = here;
@@ -261,8 +277,10 @@ TEST_F(ExportedChunks, HoldTheirSurfacesTheBlocksTheyUseNoAirAndTreesOnTheGround
             }
         EXPECT_EQ(noBedrock, 0);
         EXPECT_EQ(blocks.nameAt({-low, 0}, 0), "minecraft:air") << "beyond the world's edge";
-        EXPECT_GT(trunks, 100) << "the world grows trees to look at";
-        EXPECT_EQ(offGround, 0) << "of " << trunks << " trunks";
+        if (c.poles) {
+            EXPECT_GT(trunks, 100) << "the world grows trees to look at";
+            EXPECT_EQ(offGround, 0) << "of " << trunks << " trunks";
+        }
         std::fprintf(stderr, "%s: %zu chunks, %d sections, %d palette entries, %d trunks\n", c.what, stored.size(),
                      sections, entries, trunks);
     }

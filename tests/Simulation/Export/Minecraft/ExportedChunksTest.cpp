@@ -3,6 +3,7 @@
 // the surfaces the game and map makers read, each section's palette holds
 // only the blocks it uses, air is left to the game's void generator, and
 // every trunk stands on the ground.
+#include "ExportWorlds.h"
 #include "ExportedBlocks.h"
 #include "MinecraftSupport.h"
 #include "SchematicFiles.h"
@@ -92,19 +93,12 @@ fs::path poleTheme(const fs::path& themes) {
         tuft.push_back(std::make_unique<NBT::TagString>("single_block", "minecraft:grass"));
         plants.push_back(std::make_unique<NBT::TagCompound>("tuft", std::move(tuft)));
     }
-    std::vector<NBT::TagPtr> biomes;
-    for (const char* key : {"forest", "taiga", "jungle", "oasis", "grasslands", "savanna", "mangrove_swamp",
-                            "hot_desert", "swamp", "marsh", "nothing"}) {
-        std::vector<NBT::TagPtr> biome;
-        biome.push_back(std::make_unique<NBT::TagCompound>("trees", choice("pole", 1.0f)));
-        biome.push_back(std::make_unique<NBT::TagCompound>("shrubs", choice("tuft", 0.3f)));
-        biome.push_back(std::make_unique<NBT::TagString>("minecraft_id", "minecraft:plains"));
-        biomes.push_back(std::make_unique<NBT::TagCompound>(key, std::move(biome)));
-    }
-    std::vector<NBT::TagPtr> root;
-    root.push_back(std::make_unique<NBT::TagCompound>("plants", std::move(plants)));
-    root.push_back(std::make_unique<NBT::TagCompound>("biomes", std::move(biomes)));
-    NBT::TagCompound("", std::move(root)).saveFile(folder / "config.nbt");
+    ExportWorlds::writeThemeConfig(folder, std::move(plants), [&] {
+        std::vector<NBT::TagPtr> trees;
+        trees.push_back(std::make_unique<NBT::TagCompound>("trees", choice("pole", 1.0f)));
+        trees.push_back(std::make_unique<NBT::TagCompound>("shrubs", choice("tuft", 0.3f)));
+        return trees;
+    });
     return themes;
 }
 

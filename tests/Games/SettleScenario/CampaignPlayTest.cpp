@@ -262,6 +262,7 @@ public:
     // Land seen close up holds the simulation, and the speed keys with it:
     // the player draws the camera back first.
     void drawBack() {
+        DefaultTest::untilTheViewHasTheLand(*play(), [this] { frames(1); });
         for (int i = 0; i < 40 && closeUp(); ++i) {
             moveTo(view);
             mouse(getWindow()->getSignalMouseWheel(), Kit::MouseEvent::NONE, 0, view, -1.0f);

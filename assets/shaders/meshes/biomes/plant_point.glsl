@@ -55,68 +55,21 @@ bool hiddenByModel(ivec2 storeCell) {
 // Far plants are thinned where the eye cannot count them: from thinFrom on,
 // level by level (each starting where the distance doubles), only one point
 // of each square of 2^level points a side stands for its square, drawn as
-// the first plant of the square (its own, when it has one), widened to the
+// the square's first plant (in Z order), widened to the
 // square's plants side by side (at most across the square), so a sparse wood
 // keeps its plants and a dense canopy its cover with fewer, wider cards.
 // Over the last thinBand of a level the points the next one leaves out fade
 // while the others grow, so nothing pops as the eye moves.
 #include "meshes/biomes/thinning.glsl"
 
-// Squares up to this many points a side are searched point by point; a
-// larger one is counted on a lattice of as many points a side, each
-// standing for its share, so a card costs the same at every level.
-const int countedSide = 8;
-
-// Plants in the square of `side` cells from `cell`, counted into `inner`
-// over its first `innerSide` cells a side as well; `first` the offset (in
-// points) of the first found. The square is searched in Z order, so its
-// first quarter is searched first at every size: a square's plant is the
-// one its quarter at the point had, and the card keeps its plant as the
-// levels hand over. A square wider than countedSide is counted on its
-// lattice of countedSide a side (each lattice point for its share of the
-// square), and its plant is the first of its corner of countedSide a side:
-// the plant the smaller squares at the point had, whenever that corner has
-// one.
-void countSquare(vec2 cell, int side, int innerSide, out int total, out int inner, out ivec2 first) {
-    total = 0;
-    inner = 0;
-    first = ivec2(-1);
-    int corner = min(side, countedSide);
-    for (int i = 0; i < corner * corner; ++i) {
-        ivec2 at = zOrderPoint(i);
-        if (!plantStandsAt(cell + vec2(at) * fResolution))
-            continue;
-        total += int(side <= countedSide);
-        inner += int(innerSide <= countedSide && i < innerSide * innerSide);
-        if (first.x < 0)
-            first = at;
-    }
-    if (side <= countedSide)
-        return;
-    int step = side / countedSide;
-    for (int i = 0; i < countedSide * countedSide; ++i) {
-        ivec2 at = zOrderPoint(i) * step;
-        if (!plantStandsAt(cell + vec2(at) * fResolution))
-            continue;
-        total += step * step;
-        if (innerSide > countedSide && all(lessThan(at, ivec2(innerSide))))
-            inner += step * step;
-        if (first.x < 0)
-            first = at;
-    }
-}
-
-// With squaresCounted, every square's plants and first plant were counted
-// once, when the chunk's plants came (square_counts.glsl): level by level,
-// the chunk's plants in each aligned square of 2^level points a side and the
-// Z place of its first. The sums are exact, where countSquare estimates a
-// square wider than countedSide from its lattice, and a square's plant is
-// its first in Z order wherever in the square it stands.
-uniform bool squaresCounted;
+// Every square's plants and first plant were counted once, when the chunk's
+// plants came (square_counts.glsl): level by level, the chunk's plants in
+// each aligned square of 2^level points a side and the Z place of its first.
 uniform usampler2D squareCounts;
 
-// countSquare's answers for the square of 2^level points a side at `grid`
-// (a point of its lattice), `inner` over its first 2^innerLevel a side.
+// The plants of the square of 2^level points a side at `grid` (a point of
+// its lattice), `inner` over its first 2^innerLevel a side, and the offset
+// (in points) of its first plant, -1 when it has none.
 void readSquare(ivec2 grid, int level, int innerLevel, out int total, out int inner, out ivec2 first) {
     uvec2 square = texelFetch(squareCounts, grid >> level, level).xy;
     total = int(square.x);
@@ -160,10 +113,7 @@ void readPlantPoint(bool mirrorOffset) {
             bool growing = lattice > level && thinning.y > 0.0;
             int all, inner;
             ivec2 first;
-            if (squaresCounted)
-                readSquare(grid, growing ? level + 1 : level, level, all, inner, first);
-            else
-                countSquare(cell, growing ? side * 2 : side, side, all, inner, first);
+            readSquare(grid, growing ? level + 1 : level, level, all, inner, first);
             thinnedLevel = thinning.x + thinning.y;
             counts = vec2(inner, growing ? all : inner);
             squareSide = float(side);

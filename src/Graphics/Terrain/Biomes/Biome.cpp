@@ -12,7 +12,6 @@
 #include "Graphics/Shaders/Manager.h"
 #include "Graphics/Textures/Manager.h"
 #include "Platform/Kit/gl/Scoped.h"
-#include "Platform/Kit/gl/Vbo.h"
 #include "Util/Config.h"
 
 #include <epoxy/gl.h>
@@ -168,136 +167,32 @@ int32_t Biome::thinningLevel(const Thinning& thinning, float distance) {
     return std::min(int32_t(std::floor(level)), thinning.levels);
 }
 
-namespace {
-
-// Which points of a chunk lie in the far part, seen from one eye.
-class FarPart {
-public:
-    FarPart(const Biome& chunk, glm::vec3 chunkEye, glm::vec3 view)
-        : cell(fractionalResolution(chunk.resolution)), side(chunk.size.x), eye(chunkEye.x, chunkEye.z),
-          height(chunkEye.y), downOrUp(std::abs(view.y) > 0.9f),
-          along(glm::normalize(glm::vec2(view.x, view.z) + glm::vec2(1e-6f, 0.0f))),
-          origin(chunk.chunkPosition.x, chunk.chunkPosition.z), step(std::max(chunk.resolution, 1)),
-          from(chunk.cutOutFrom), band(chunk.cutOutBand) {}
-
-    bool operator()(uint16_t index) const {
-        const glm::ivec2 grid(index % side, index / side);
-        const glm::vec2 at = (glm::vec2(grid) + 0.5f) * cell - eye;
-        // The depth order runs along the view across the ground, or by the
-        // distance from the eye when the view looks nearly straight down.
-        const float depth = downOrUp ? std::sqrt(glm::dot(at, at) + height * height) : glm::dot(at, along);
-        if (band <= 0.0f)
-            return depth >= from;
-        // Where in the band the point goes over: a number of its place in
-        // the world, the same from frame to frame.
-        const glm::ivec2 place = origin + grid * step;
-        const uint32_t hash = ((uint32_t(place.x) * 73856093u) ^ (uint32_t(place.y) * 19349663u)) * 2654435761u;
-        return depth >= from + band * float(hash >> 8) / float(1u << 24);
-    }
-
-private:
-    float cell;
-    int side;
-    glm::vec2 eye;
-    float height;
-    bool downOrUp;
-    glm::vec2 along;
-    glm::ivec2 origin;
-    int step;
-    float from, band;
-};
-
-} // namespace
-
-int32_t Biome::farPoints(glm::vec3 chunkEye, glm::vec3 view) const {
-    return int32_t(std::count_if(kept.begin(), kept.end(), FarPart(*this, chunkEye, view)));
-}
-
-int32_t Biome::keepParts(glm::vec3 chunkEye, glm::vec3 view) {
-    if (!parted) {
-        const auto indices = Kit::gl::Vbo::create(GL_ELEMENT_ARRAY_BUFFER,
-                                                  size_t(geometry->getNumIndices()) * sizeof(uint16_t), nullptr,
-                                                  GL_DYNAMIC_DRAW);
-        parted = Kit::gl::VboMesh::create(geometry->getNumVertices(), geometry->getPrimitive(),
-                                          geometry->getVertexArrayLayoutVbos(), geometry->getNumIndices(),
-                                          geometry->getIndexDataType(), indices);
-        partsWritten.clear();
-    }
-    // Both parts of a frame ask with the same eye: the second takes the
-    // first's answer.
-    if (chunkEye == partsEye && view == partsView && cutOutFrom == partsFrom && cutOutBand == partsBand &&
-        kept == partsOf)
-        return partsNear;
-    const FarPart far(*this, chunkEye, view);
-    parts.clear();
-    for (const uint16_t index : kept)
-        if (!far(index))
-            parts.push_back(index);
-    const auto near = int32_t(parts.size());
-    for (auto index = kept.rbegin(); index != kept.rend(); ++index)
-        if (far(*index))
-            parts.push_back(*index);
-    if (parts != partsWritten && !parts.empty()) {
-        parted->bufferIndices(parts.size() * sizeof(uint16_t), parts.data());
-        partsWritten = parts;
-    }
-    partsOf = kept;
-    partsEye = chunkEye;
-    partsView = view;
-    partsFrom = cutOutFrom;
-    partsBand = cutOutBand;
-    partsNear = near;
-    return near;
-}
-
 void Biome::draw(const Lighting& lighting) {
     if (!geometry || !ready || !program)
         return;
     const glm::vec3 cameraOffset = glm::vec3(chunkPosition - lighting.cameraGlobalOffset);
-    const glm::vec3 chunkEye = lighting.eyePoint - cameraOffset;
-    keepPointsInReach(chunkEye, billboardTransition().start);
-    // The points of the part drawn. A part with none is left before any
-    // uniform is set: every chunk is drawn in two parts.
-    int32_t first = 0;
-    int32_t count = drawnCount;
-    const bool cutOut = part == Part::FarCutOut;
-    if (part != Part::Whole && drawnCount > 0) {
-        const int32_t near = keepParts(chunkEye, lighting.camera.getViewDirection());
-        first = cutOut ? near : 0;
-        count = cutOut ? drawnCount - near : near;
-        if (count == 0)
-            return;
-    }
+    keepPointsInReach(lighting.eyePoint - cameraOffset, billboardTransition().start);
     lighting.setUniforms(program);
     setChunkUniforms(lighting);
     setSettingUniforms();
     // A chunk wholly beyond the fade has nothing to hand the GPU.
-    if (count == 0)
+    if (drawnCount == 0)
         return;
-    program->uniform("cutOut", cutOut);
     program->uniform("step", int(step++));
     const auto bound = bindTextures();
     if (auto* biomes = BiomeTextures::current())
         biomes->bindBuffers();
     {
-        // Cut-outs cover a pixel or leave it: nothing to blend.
         Kit::gl::ScopedBlend blend(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        Kit::gl::ScopedState noBlend(GL_BLEND, !cutOut);
         Kit::gl::ScopedGlslProg scopedProgram(program);
         Kit::gl::ScopedDepthTest scopedDepthTest(depthTest);
-        Kit::gl::ScopedDepthWrite scopedDepthWrite(depthWrite || cutOut);
+        Kit::gl::ScopedDepthWrite scopedDepthWrite(depthWrite);
         GLfloat pointSize = 1.0f;
         glGetFloatv(GL_POINT_SIZE, &pointSize);
         glPointSize(1.0f);
-        if (part != Part::Whole) {
-            if (!partedBatch)
-                partedBatch = Kit::gl::Batch::create(parted, program);
-            partedBatch->draw(first, count);
-        } else {
-            if (!batch)
-                batch = Kit::gl::Batch::create(geometry, program);
-            batch->draw(first, count);
-        }
+        if (!batch)
+            batch = Kit::gl::Batch::create(geometry, program);
+        batch->draw(0, drawnCount);
         glPointSize(pointSize);
     }
     for (const auto& [texture, unit] : bound)
@@ -309,7 +204,7 @@ int Biome::squareCountsUnit() const { return int(dataTextures.size()) + 5; }
 bool Biome::prepareSquareCounts() {
     // The plant row is the second data texture, "data2" of the programs.
     constexpr std::size_t plantRow = 1;
-    if (!squaresCountedOnce || thinning.from <= 0.0f || dataTextures.size() <= plantRow)
+    if (thinning.from <= 0.0f || dataTextures.size() <= plantRow)
         return false;
     return squares.update(dataTextures[plantRow], size, chunkPosition, fractionalResolution(resolution));
 }
@@ -390,7 +285,6 @@ std::vector<std::pair<std::shared_ptr<Kit::gl::TextureBase>, uint8_t>> Biome::bi
         p.uniform("drawCoordinatorOffset", drawCoordinator->getMinimum());
         bind(drawCoordinator->getTexture(), n + 4);
     }
-    p.uniform("squaresCounted", counted);
     p.uniform("squareCounts", squareCountsUnit());
     if (counted)
         bind(squares.texture(), squareCountsUnit());

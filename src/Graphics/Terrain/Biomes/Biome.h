@@ -67,32 +67,11 @@ public:
         bool operator==(const Thinning&) const = default;
     };
     Thinning thinning;
-    // On, a thinned card reads its square's plants from the chunk's square
-    // counts, made once when its plants come or change; off, it counts them
-    // itself every frame (up to 128 reads of the plant row a card, the
-    // larger squares estimated from their lattice).
-    bool squaresCountedOnce = true;
+    // A thinned card reads its square's plants from the chunk's square
+    // counts, made once when its plants come or change.
     const SquareCounts& squareCounts() const { return squares; }
     // The whole levels of thinning at a distance.
     static int32_t thinningLevel(const Thinning& thinning, float distance);
-
-    // What a draw hands the GPU: every point, blended farthest first; or
-    // the chunk split where its points lie `cutOutFrom` world units ahead
-    // of the eye (along the view, across the ground), the part beyond as
-    // opaque cut-outs that write depth, nearest first, and the part before
-    // blended farthest first. A layer draws every far part of its chunks
-    // before any near part, so the near cards blend over the far ones and
-    // the far ones hide what they cover from the cards behind. Over the
-    // `cutOutBand` beyond `cutOutFrom` the points go over one by one (each
-    // at its own depth in the band), so no line shows where the cards'
-    // edges turn from soft to screen door.
-    enum class Part { Whole, FarCutOut, NearBlended };
-    Part part = Part::Whole;
-    float cutOutFrom = 0.0f;
-    float cutOutBand = 0.0f;
-    // How many of the points in reach lie in the far part, seen from the
-    // eye (in the chunk's frame) looking along `view`.
-    int32_t farPoints(glm::vec3 chunkEye, glm::vec3 view) const;
 
     // A plant's billboard is faded out completely from `fadeEnd` cells of
     // the eye on, so the draw can leave out every point whose cell lies that
@@ -118,11 +97,6 @@ private:
     // Binds what the program reads and returns the bindings to undo.
     std::vector<std::pair<std::shared_ptr<Kit::gl::TextureBase>, uint8_t>> bindTextures();
 
-    // Writes the points in reach as the two parts draw them: the near
-    // ones farthest first, then the far ones nearest first; returns how
-    // many are near.
-    int32_t keepParts(glm::vec3 chunkEye, glm::vec3 view);
-
     // Counts the squares anew when the plant row changed; whether the
     // program reads them.
     bool prepareSquareCounts();
@@ -132,16 +106,6 @@ private:
 
     SquareCounts squares;
     Kit::gl::BatchRef batch;
-    // The points in reach split into the two parts, and what was written.
-    Kit::gl::VboMeshRef parted;
-    Kit::gl::BatchRef partedBatch;
-    std::vector<uint16_t> parts;
-    std::vector<uint16_t> partsWritten;
-    // What the parts were split from, and how many are near.
-    std::vector<uint16_t> partsOf;
-    glm::vec3 partsEye{0.0f}, partsView{0.0f};
-    float partsFrom = -1.0f, partsBand = -1.0f;
-    int32_t partsNear = 0;
     // The latest depth order of every point, and what of it was written.
     std::vector<uint16_t> order;
     bool orderChanged = true;

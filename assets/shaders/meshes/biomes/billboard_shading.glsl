@@ -1,7 +1,8 @@
 // How a billboard's pixel is lit and coloured: the normal drawn into the
 // normal atlas turned into the view's plane, the sun and the sky, a little
-// darkness at the foot, the plant's own tint and a per-plant variation from
-// the colour atlas.
+// darkness at the foot, the card's tint and shade (see plant_card.glsl) and
+// a per-plant variation from the colour atlas.
+#include "meshes/biomes/plant_card.glsl"
 
 uniform sampler2DArray coloursTexture;
 uniform sampler2DArray normalsTexture;
@@ -12,16 +13,12 @@ uniform int DISPLAY_MODE;
 uniform bool ambientOcclusionEnabled;
 uniform float AMBIENT_OCCLUSION_AMOUNT;
 uniform vec3 lightDirection;             // the way sunlight travels
-uniform vec3 diffuseColour;
-uniform vec3 ambientColour;
-uniform float diffuseAmount;
-uniform float ambientAmount;
 
 in Billboard {
     vec3 atlas;
     vec2 corner;
     flat vec2 turn;       // sine and cosine of the plant's turn about the vertical
-    flat vec3 tint;
+    flat vec3 tint;       // the card's tint and shade, as a factor
     flat float opacity;
     flat float seed;
     flat int view;
@@ -37,11 +34,7 @@ vec4 shadeBillboard(vec4 colour, vec3 normal) {
     if (DEBUG_BILLBOARDS)
         return vec4(float(billboard.view % 6) / 5.0, float(billboard.view / 6) / 5.0, 1.0, 1.0);
     vec3 n = normalize(normal);
-    float sun = max(dot(n, -normalize(lightDirection)), 0.0);
-    vec3 light = ambientColour * ambientAmount + diffuseColour * diffuseAmount * sun * 2.0;
-    vec3 rgb = colour.rgb * light;
-    if (billboard.tint != vec3(0.0))
-        rgb *= mix(vec3(1.0), billboard.tint * 2.0, 0.35);
+    vec3 rgb = colour.rgb * cardLight(max(dot(n, -normalize(lightDirection)), 0.0)) * billboard.tint;
     if (usingTextureAtlas)
         rgb *= texture(atlasTexture, vec2(billboard.seed, TREE_VARIATION_ROW)).rgb * 2.0;
     if (ambientOcclusionEnabled)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace Graphics::Terrain::Biomes {
@@ -26,9 +27,9 @@ enum class CardUnit : uint8_t {
 
 // The programs' sampler of each unit, in the units' order.
 inline constexpr std::array<const char*, std::size_t(CardUnit::count)> cardSamplers{
-    "data1",        "data2",          "data3",          "data4",
+    "data1",          "data2",          "data3",        "data4",
     "coloursTexture", "normalsTexture", "atlasTexture", "coordinatesTexture",
-    "drawCoordinatorTexture", "squareCounts"};
+    "drawCoordinatorTexture",           "squareCounts"};
 
 constexpr uint8_t unitOf(CardUnit unit) { return uint8_t(unit); }
 

@@ -6,24 +6,18 @@
 // the same sun, from the ground's normal. It comes in over the cards' last
 // stretch, so the cards thin out over a canopy already there instead of over
 // bare ground.
-#include "meshes/biomes/thinning.glsl"
+#include "meshes/biomes/plant_card.glsl"
 
 uniform sampler2DRect treeCanopy;  // per square: colour times share, share
 uniform bool treeCanopyShown;
 uniform float treeCanopyCells;     // cells a side of a square
 uniform float treeCanopyFrom;      // where it starts to come in; whole from transitionStart
-uniform vec3 diffuseColour;
-uniform vec3 ambientColour;
-uniform float diffuseAmount;
-uniform float ambientAmount;
 
 vec3 withTreeCanopy(vec3 ground, vec2 cells, vec3 n, float distanceToEye) {
     float shown = treeCanopyShown ? smoothstep(treeCanopyFrom, transitionStart, distanceToEye) : 0.0;
     vec4 canopy = texture(treeCanopy, cells / treeCanopyCells);
     vec3 leaves = canopy.rgb / max(canopy.a, 1e-3);
-    vec2 thinning = thinningAt(min(distanceToEye, transitionStart));
-    float shade = 1.0 - thinnedShading * (thinning.x + thinning.y);
-    float sun = max(dot(n, towardsSun), 0.0);
-    vec3 light = ambientColour * ambientAmount + diffuseColour * diffuseAmount * sun * 2.0;
+    float shade = cardShade(thinningAt(min(distanceToEye, transitionStart)));
+    vec3 light = cardLight(max(dot(n, towardsSun), 0.0));
     return mix(ground, leaves * shade * light, canopy.a * shown);
 }

@@ -222,8 +222,6 @@ TEST_F(ModelsPass, OneDrawAModelGivesThePictureADrawABatchGives) {
               << " % of pixels more than 4 levels off\n";
 
     const auto oneCallTrees = marks(treeMarks), oneCallShrubs = marks(shrubMarks);
-    // Trees and shrubs of one plant share its model's set, and the set its
-    // last coordinator: the marks are looked for in both images.
     const auto marked = [](const std::vector<std::uint8_t>& texels) {
         return std::any_of(texels.begin(), texels.end(), [](std::uint8_t texel) { return texel > 0; });
     };

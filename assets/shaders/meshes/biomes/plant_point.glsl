@@ -185,10 +185,7 @@ void readPlantPoint(bool mirrorOffset) {
     vec4 placed = texelFetch(data2, storeTexel);
     vec4 colour = texelFetch(data3, texelOf(cell, data3_resolution, data3_offset, data3_size));
 
-    vec2 offset = clamp(vec2(ground[PLANT_GROUND_OFFSET_X], ground[PLANT_GROUND_OFFSET_Z]), -0.5, 0.5) + 0.5;
-    if (mirrorOffset)
-        offset = 1.0 - offset;
-    offset *= fResolution;
+    vec2 offset = placeInCell(ground, mirrorOffset) * fResolution;
     point.base = vec3(cameraOffset) + vec3(local.x + offset.x, ground[PLANT_GROUND_HEIGHT], local.y + offset.y);
     point.plant = int(placed[PLANTS_PLANT]);
     point.rotation = placed[PLANTS_ROTATION];

@@ -198,8 +198,6 @@ TEST_F(ModelsPass, OneDrawAModelDrawsTheFieldAndItsMarks) {
     save(oneCall, "one_call");
     EXPECT_GT(TestSupport::comparePictures(empty, oneCall).changedShare, 0.1) << "the models fill the view";
 
-    // Trees and shrubs of one plant share its model's set, and the set its
-    // last coordinator: the marks are looked for in both images.
     const auto marked = [](const std::vector<std::uint8_t>& texels) {
         return std::any_of(texels.begin(), texels.end(), [](std::uint8_t texel) { return texel > 0; });
     };

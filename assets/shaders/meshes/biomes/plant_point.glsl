@@ -155,14 +155,6 @@ vec2 squareCardSize(vec2 single, ThinnedCard card, vec3 base) {
     return size;
 }
 
-// Where in its cell the plant stands, in cells from the cell's corner.
-// Shrubs mirror the offset so that they do not stand in the tree of their
-// cell.
-vec2 offsetInCell(vec4 ground, bool mirrorOffset) {
-    vec2 offset = clamp(vec2(ground[PLANT_GROUND_OFFSET_X], ground[PLANT_GROUND_OFFSET_Z]), -0.5, 0.5) + 0.5;
-    return mirrorOffset ? 1.0 - offset : offset;
-}
-
 void readPlantPoint(bool mirrorOffset) {
     vec2 local = kitPosition.xz * fResolution;
     // Sampled at the middle of the point's cell span, so no rounding moves it.
@@ -186,7 +178,7 @@ void readPlantPoint(bool mirrorOffset) {
     vec4 placed = texelFetch(data2, storeTexel);
     vec4 colour = texelFetch(data3, texelOf(cell, data3_resolution, data3_offset, data3_size));
 
-    vec2 offset = offsetInCell(ground, mirrorOffset) * fResolution;
+    vec2 offset = placeInCell(ground, mirrorOffset) * fResolution;
     point.base = vec3(cameraOffset) + vec3(local.x + offset.x, ground[PLANT_GROUND_HEIGHT], local.y + offset.y);
     point.plant = int(placed[PLANTS_PLANT]);
     point.rotation = placed[PLANTS_ROTATION];

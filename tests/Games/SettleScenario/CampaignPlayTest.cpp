@@ -36,6 +36,7 @@
 #include "Graphics/Window.h"
 #include "Platform/Xaml/Selector.h"
 #include "Platform/Xaml/Transform.h"
+#include "Simulation/Worlds/Generators/MachineLimits.h"
 #include "Simulation/Objects/Components/Currency.h"
 #include "Simulation/Objects/Systems/GeneratesCurrency.h"
 #include "Simulation/Worlds/Serialisation/SaveData.h"
@@ -140,7 +141,7 @@ void writeCampaign(const std::filesystem::path& folder, bool shippedLand = false
         // ground; on level land it stands as high over the level ground.
         if (!lesson && file.scenario && !file.scenario->buildings.empty()) {
             const auto land = Serialisation::load(entry.path(), Serialisation::ReadMode::Full,
-                                                  Simulation::Worlds::Generators::Generator::largestWorldSide())
+                                                  Simulation::Worlds::Generators::MachineLimits::ofThisMachine())
                                   .world.landHeights;
             const glm::vec3 site = file.scenario->buildings.front().position;
             const float unitsPerCell = float(128 * SceneSupport::sceneScale) / float(land.size.x);

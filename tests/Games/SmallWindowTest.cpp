@@ -98,7 +98,7 @@ const std::vector<Screen> screens = {
          runner.open(SidebarButton::SAVE);
      },
      [](ModesHarness& runner) {
-         return named(runner.saves().savePage(), {"SaveFilename", "ThemeList", "SaveButton", "SaveCancelButton"});
+         return named(runner.saves().savePage(), {"SaveFilename", "NewVersionButton", "SaveCancelButton", "SaveButton"});
      }},
     {"load",
      [](ModesHarness& runner) {

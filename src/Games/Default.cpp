@@ -27,6 +27,7 @@
 #include "Graphics/GUI/DHNoesis/Localisation.h"
 #include "Graphics/GUI/DHNoesis/Manager.h"
 #include "Graphics/GUI/Manager.h"
+#include "Simulation/Worlds/Generators/MachineLimits.h"
 #include "Simulation/Biomes/Manager.h"
 #include "Simulation/Data/FetchService.h"
 #include "Simulation/Objects/Manager.h"
@@ -58,7 +59,7 @@ std::shared_ptr<Simulation::Worlds::World> fallbackWorld() {
     if (std::filesystem::exists(save))
         return Worlds::Serialisation::Generator(
                    Worlds::Serialisation::load(save, Worlds::Serialisation::ReadMode::Full,
-                                               Worlds::Generators::Generator::largestWorldSide())
+                                               Worlds::Generators::MachineLimits::ofThisMachine())
                        .world)
             .createWorld();
     Worlds::Config::Root config;

@@ -5,6 +5,7 @@
 #include "Util/Assert.h"
 #include "Util/Exception.h"
 #include "Util/OS.h"
+#include "Util/SettingRange.h"
 
 #include <fmt/format.h>
 
@@ -17,6 +18,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <utility>
@@ -242,11 +244,42 @@ std::optional<std::string> Config::readConfigFile() {
     return file.text;
 }
 
+// A number the settings page could never have written (a hand edit, another
+// version) is brought into its row's range; the changed values are written
+// back, so the player is told once.
+std::vector<std::string> Config::keepInRange(Json::Object& parsed) {
+    std::vector<std::string> changes;
+    for (const SettingRange& range : configRanges()) {
+        if (!parsed.has(range.key) || parsed.get(range.key).getKind() != Json::Object::StringKind)
+            continue;
+        const std::string text = parsed.get(range.key).asString();
+        char* end = nullptr;
+        double value = std::strtod(text.c_str(), &end);
+        if (end == text.c_str())
+            value = std::nan("");
+        const auto change = range.change(value);
+        if (!change)
+            continue;
+        changes.push_back(*change);
+        if (const auto kept = range.kept(value))
+            parsed.set(range.key, range.whole ? Json::Object(int(*kept)) : Json::Object(float(*kept)));
+        else
+            parsed.remove(range.key);
+        dirty = true;
+    }
+    return changes;
+}
+
 void Config::load() {
+    std::vector<std::string> changes;
     try {
         performanceSettings = PerformanceSettings::read(performanceSettingsPath());
+        changes = performanceSettings.keepInRange();
+        if (!changes.empty())
+            performanceSettings.write(performanceSettingsPath());
     } catch (const ::Exception&) {
-        // A missing or damaged file leaves the defaults.
+        // A missing or damaged file leaves the defaults; one that cannot be
+        // written back is read and mended again at the next start.
     }
     performanceSettings.recompute();
 
@@ -267,6 +300,12 @@ void Config::load() {
             unusable.push_back(key);
     if (!unusable.empty())
         keepDroppedValues(unusable);
+    const auto configChanges = keepInRange(parsed);
+    changes.insert(changes.end(), configChanges.begin(), configChanges.end());
+    if (!changes.empty()) {
+        noteProblem(rangeNotice(changes));
+        tellPlayer(rangeNotice(changes));
+    }
     std::lock_guard lock(valuesMutex);
     values = std::move(parsed);
 }

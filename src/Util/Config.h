@@ -131,6 +131,8 @@ private:
     void keepDamagedFile(const std::string& reason);
     // Keeps a copy of a file whose unusable values the next save drops.
     void keepDroppedValues(const std::vector<std::string>& keys);
+    // Brings config.json's numbers into their rows' ranges; says what changed.
+    std::vector<std::string> keepInRange(Json::Object& parsed);
     void removeStrayTemporaries();
     void noteProblem(const std::string& text);
     void save();

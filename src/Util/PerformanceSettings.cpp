@@ -1,12 +1,14 @@
 #include "Util/PerformanceSettings.h"
 
 #include "Util/Exception.h"
+#include "Util/SettingRange.h"
 #include "Util/Serialisation/NBT/Cast.h"
 #include "Util/Serialisation/NBT/Parser.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Util {
 
@@ -14,19 +16,33 @@ namespace {
 
 using namespace Util::Serialisation::NBT;
 
-// The file's names of the transitions, in the order they are written.
+// The file's names of the transitions, in the order they are written, and
+// the names of their rows.
 struct NamedTransition {
     const char* name;
     Transition PerformanceSettings::*field;
+    const char* words;
 };
 
 constexpr NamedTransition transitions[] = {
-    {"biomeTreeBillboardBoundary", &PerformanceSettings::biomeTreeBillboardBoundary},
-    {"biomeTreeModelBillboardBoundary", &PerformanceSettings::biomeTreeModelBillboardBoundary},
-    {"biomeShrubModelBillboardBoundary", &PerformanceSettings::biomeShrubModelBillboardBoundary},
-    {"biomeShrubBillboardBoundary", &PerformanceSettings::biomeShrubBillboardBoundary},
-    {"grassBoundary", &PerformanceSettings::grassBoundary},
+    {"biomeTreeBillboardBoundary", &PerformanceSettings::biomeTreeBillboardBoundary, "tree distance"},
+    {"biomeTreeModelBillboardBoundary", &PerformanceSettings::biomeTreeModelBillboardBoundary,
+     "tree detail distance"},
+    {"biomeShrubModelBillboardBoundary", &PerformanceSettings::biomeShrubModelBillboardBoundary,
+     "shrub detail distance"},
+    {"biomeShrubBillboardBoundary", &PerformanceSettings::biomeShrubBillboardBoundary, "shrub distance"},
+    {"grassBoundary", &PerformanceSettings::grassBoundary, "grass distance"},
 };
+
+// Puts the value into its range, noting a change; the default where it is
+// no number.
+template <typename T>
+void keep(T& value, T fallback, const SettingRange& range, std::vector<std::string>& changes) {
+    if (const auto change = range.change(double(value))) {
+        changes.push_back(*change);
+        value = T(range.kept(double(value)).value_or(double(fallback)));
+    }
+}
 
 void recomputeTransition(Transition& transition, bool advanced, float single) {
     if (advanced) {
@@ -69,6 +85,28 @@ void readTransition(const TagCompound& tag, Transition& transition) {
 void PerformanceSettings::recompute() {
     for (const auto& named : transitions)
         recomputeTransition(this->*named.field, advancedConfig, singleConfig);
+}
+
+std::vector<std::string> PerformanceSettings::keepInRange() {
+    const PerformanceSettings defaults;
+    std::vector<std::string> changes;
+    keep(globalTreeDensity, defaults.globalTreeDensity,
+         {"globalTreeDensity", "tree density", leastTreeDensity, mostTreeDensity}, changes);
+    keep(singleConfig, defaults.singleConfig, {"singleConfig", "view distance", 0.0, 1.0}, changes);
+    keep(billboardNumberOfViews, defaults.billboardNumberOfViews,
+         {"billboardNumberOfViews", "tree card views", 1, mostBillboardViews, true}, changes);
+    for (const auto& named : transitions) {
+        Transition& transition = this->*named.field;
+        const Transition& fallback = defaults.*named.field;
+        // Without the advanced rows the view distance sets every centre.
+        if (advancedConfig)
+            keep(transition.centre, fallback.centre, {named.name, named.words, transition.minimum, transition.maximum},
+                 changes);
+        // No row sets how long a fade is: the file's is kept if it is one.
+        if (!(std::isfinite(transition.length) && transition.length > 0.0f))
+            transition.length = fallback.length;
+    }
+    return changes;
 }
 
 Transition PerformanceSettings::atSingleConfig(const Transition& transition) const {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace Util {
 
@@ -33,7 +35,16 @@ struct PerformanceSettings {
     // The single slider, 0 to 1.
     float singleConfig = 0.5f;
 
+    // The ranges of the settings page's rows for the numbers the file holds.
+    static constexpr float leastTreeDensity = 0.5f;
+    static constexpr float mostTreeDensity = 1.0f;
+    static constexpr int mostBillboardViews = 3;
+
     void recompute();
+    // Brings every number read from a file into the range its row allows
+    // (SettingRange: a value that is not a number takes its default) and says
+    // what it changed, in the words of the player's notice.
+    std::vector<std::string> keepInRange();
     // The transition where the single slider alone would put it, whatever
     // the advanced choices say.
     Transition atSingleConfig(const Transition& transition) const;

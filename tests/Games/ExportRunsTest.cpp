@@ -163,7 +163,7 @@ TEST_F(ExportRuns, TheZoomableImageRunsFromTheSidebarToItsLastTile) {
                         auto* button = runner.element(page, "ExportFinishButton");
                         if (!button)
                             return std::string();
-                        const Xaml::Rect r = button->GetViewBounds();
+                        const Xaml::Rect r = onWindow(*button);
                         const auto text = readDarkText(capture(*runner.getWindow()), int(r.x), int(r.y),
                                                                 int(r.width), int(r.height));
                         std::fprintf(stderr, "the export button reads: %s\n", text ? text->c_str() : "(nothing)");

@@ -44,7 +44,7 @@ TEST_F(Hud, DrawsOverTheSceneWithTheFiveTopLevelIconsInsideTheirItems) {
                         RUNNER_CHECK(button != nullptr);
                         if (!button)
                             continue;
-                        const Xaml::Rect r = button->GetViewBounds();
+                        const Xaml::Rect r = onWindow(*button);
                         // A column down the left edge, each item below the last.
                         RUNNER_CHECK(r.x < 40 && r.width > 40 && r.y > lastTop);
                         lastTop = r.y;
@@ -84,7 +84,7 @@ TEST_F(Hud, DrawsOverTheSceneWithTheFiveTopLevelIconsInsideTheirItems) {
                     auto* change = runner.buttonOf(SidebarButton::EDIT_CHANGE);
                     RUNNER_CHECK(edit && types && change && change->GetIsVisible());
                     if (edit && types && change) {
-                        const Xaml::Rect e = edit->GetViewBounds(), t = types->GetViewBounds(), c = change->GetViewBounds();
+                        const Xaml::Rect e = onWindow(*edit), t = onWindow(*types), c = onWindow(*change);
                         RUNNER_CHECK(t.x > e.x + e.width && c.x > t.x + t.width && c.y > t.y);
                         RUNNER_CHECK(pixelsOffScene(open, c) > static_cast<int>((c.width - 8) * (c.height - 8)) * 9 / 10);
                     }
@@ -109,13 +109,13 @@ TEST_F(Hud, TheHoverBoxShowsTheButtonsTextAfterItsDelayAndHidesSoonAfterTheMouse
                     runner.frames(3);
                     const Kit::Surface8u shot = capture(*runner.getWindow());
                     Kit::writeImage("screenshots/hud_hover.png", shot);
-                    const Xaml::Rect box = grid->GetViewBounds();
+                    const Xaml::Rect box = onWindow(*grid);
                     // Over the sidebar: beside it, level with the pointer, and
                     // clear of every button the player may move to next.
                     RUNNER_CHECK(std::abs(box.y + box.height / 2 - at.y) <= 1);
                     for (const auto id : {SidebarButton::IO, SidebarButton::SETTINGS, SidebarButton::EDIT}) {
                         auto* button = runner.buttonOf(id);
-                        const Xaml::Rect r = button ? button->GetViewBounds() : Xaml::Rect{};
+                        const Xaml::Rect r = button ? onWindow(*button) : Xaml::Rect{};
                         RUNNER_CHECK(button && box.x >= r.x + r.width);
                     }
                     const auto text = readText(shot, static_cast<int>(box.x), static_cast<int>(box.y),
@@ -211,7 +211,7 @@ TEST_F(Hud, AGreyedToolSaysWhyOnHoverAndIgnoresClicks) {
                         RUNNER_CHECK(shown());
                         const Kit::Surface8u shot = capture(*runner.getWindow());
                         Kit::writeImage(c.shot, shot);
-                        const Xaml::Rect box = grid->GetViewBounds();
+                        const Xaml::Rect box = onWindow(*grid);
                         const auto text = readText(shot, static_cast<int>(box.x), static_cast<int>(box.y),
                                                    static_cast<int>(box.width), static_cast<int>(box.height));
                         if (text)
@@ -321,7 +321,7 @@ TEST_F(Hud, TheErrorPopUpTakesOneEscapeAndShowsASecondMessageThroughALanguageCha
                     RUNNER_CHECK(error.getMessage() == "The disk is full." && message->GetText() == "The disk is full.");
                     const Kit::Surface8u shot = capture(*runner.getWindow());
                     Kit::writeImage("screenshots/hud_error.png", shot);
-                    const Xaml::Rect r = popup->GetViewBounds();
+                    const Xaml::Rect r = onWindow(*popup);
                     const auto text = readText(shot, static_cast<int>(r.x), static_cast<int>(r.y),
                                                static_cast<int>(r.width), static_cast<int>(r.height));
                     RUNNER_CHECK(text && text->find("disk is full") != std::string::npos);

@@ -102,12 +102,12 @@ public:
         if (!panel)
             return {};
         const Kit::Surface8u shot = capture(*getWindow());
-        const Xaml::Rect r = panel->GetViewBounds();
+        const Xaml::Rect r = onWindow(*panel);
         std::string read =
             HudTest::readText(shot, int(r.x), int(r.y), int(r.width), int(r.height)).value_or("") + "\n";
         for (const char* name : {"LeaveSaveButton", "LeaveDiscardButton", "LeaveCancelButton"})
             if (auto* button = element(page, name)) {
-                const Xaml::Rect b = button->GetViewBounds();
+                const Xaml::Rect b = onWindow(*button);
                 read += readDarkText(shot, int(b.x), int(b.y), int(b.width), int(b.height)).value_or("") +
                         "\n";
             }

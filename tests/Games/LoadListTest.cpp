@@ -6,6 +6,7 @@
 #include "Games/Components/GameData.h"
 #include "Games/Components/Serialisation/Load/LoadManager.h"
 #include "Simulation/Worlds/Generators/Generator.h"
+#include "Simulation/Worlds/Generators/MachineLimits.h"
 #include "Simulation/Worlds/World.h"
 #include "Support/GLTest.h"
 #include "Util/Assert.h"
@@ -13,6 +14,7 @@
 #include "Util/Serialisation/NBT/Lists.h"
 
 #include <epoxy/gl.h>
+#include <gmock/gmock.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -406,7 +408,7 @@ TEST_F(LoadWorld, AConfirmedSaveStartsTheMainPlayModeWithItsWorld) {
 // A 4 MB save of such a claim once inflated gigabytes of layers first.
 TEST_F(LoadWorld, ASaveWiderThanThisMachineMakesIsRefusedBeforeItsLayers) {
     namespace NBT = Util::Serialisation::NBT;
-    const int side = Simulation::Worlds::Generators::Generator::largestWorldSide();
+    const int side = Simulation::Worlds::Generators::MachineLimits::ofThisMachine().largestSide;
     GLint volume = 0;
     glGetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &volume);
     ASSERT_GT(side, 0);
@@ -421,7 +423,8 @@ TEST_F(LoadWorld, ASaveWiderThanThisMachineMakesIsRefusedBeforeItsLayers) {
         data->setSelectedSaveIndex(0);
         data->getLoadCommand()->Execute({});
         EXPECT_TRUE(controller.requests.empty());
-        EXPECT_EQ(data->getSelectedSave()->getErrorMessage(), UserFolder::translate("map_out_of_memory"));
+        EXPECT_THAT(data->getSelectedSave()->getErrorMessage(),
+                    testing::HasSubstr("at most " + std::to_string(side) + " cells a side"));
     }
 }
 

@@ -6,9 +6,7 @@
 // the allocator's bytes in use and the GL driver's count of live textures are
 // read. Screenshots: build/screenshots/memory_*.png. Needs an X display
 // (xvfb-run).
-#include "Campaign/CampaignFiles.h"
-#include "MenuHarness.h"
-#include "SaveLoadSupport.h"
+#include "GameModesHarness.h"
 
 #include "Display/Manager.h"
 #include "Games/Campaign.h"
@@ -45,22 +43,11 @@
 
 namespace {
 
-using CampaignFiles::Keeper;
-using CampaignFiles::TestCampaign;
 using CampaignFiles::keeper;
+using CampaignFiles::TestCampaign;
+using GameModes::makeCampaign;
 
 using namespace MenuTest;
-
-void makeCampaign(const std::filesystem::path& home) {
-    namespace Saves = Simulation::Worlds::Serialisation;
-    const auto folder = home / "scenarios";
-    std::filesystem::create_directories(folder);
-    auto file = Saves::load(Util::Config::assetsPath() / "samples" / "test_world.dhs", Saves::ReadMode::Full);
-    file.scenario = CampaignFiles::scenario("valley", 1);
-    file.path = folder / "valley.dhs";
-    file.write();
-    keeper() = std::make_unique<Keeper>(folder, home / "campaign.sav");
-}
 
 // Memory that a game left behind shows at the menu.
 struct AtTheMenu {
@@ -199,56 +186,10 @@ void printBreakdown(const std::vector<LiveTexture>& textures) {
                     largest[i].size.y, largest[i].size.z, largest[i].label.c_str(), largest[i].bytes >> 20);
 }
 
-// The menu harness with frames drawn as the sidebar's driver draws them.
-class MemoryFrames : public MenuHarness {
+class MemoryHarness : public GameModes::ModesHarness {
 public:
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            update();
-            draw();
-        }
-    }
-};
-
-class MemoryHarness : public SaveLoadSupport::PageDriver<MemoryFrames> {
-public:
-    using Saves = Games::Components::Serialisation::Manager;
-
     std::weak_ptr<Simulation::Worlds::World> lastWorld;
     std::weak_ptr<Display::Manager> lastDisplay;
-
-    MemoryHarness() {
-        addGame<Games::Startup>("startup");
-        addGame<Games::Sandbox>("sandbox");
-        addGame<Games::Default>("default");
-        addGame<TestCampaign>("campaign");
-    }
-
-    template <typename Mode>
-    Mode* front() {
-        return getGames().empty() ? nullptr : dynamic_cast<Mode*>(getGames().front().game.get());
-    }
-
-    Games::Components::Sandbox::GUIView& sandbox() {
-        return *front<Games::Sandbox>()->getRegistry().get<Games::Components::Sandbox::Component>().getPage().page;
-    }
-
-    glm::ivec2 sandboxElement(const std::string& name) {
-        return centreOf(sandbox().FindName<Xaml::FrameworkElement>(name));
-    }
-
-    glm::ivec2 listEntry(Xaml::FrameworkElement* page, const char* list, int index) {
-        auto* items = page ? page->FindName<Xaml::ItemsControl>(list) : nullptr;
-        return centreOf(items ? dynamic_cast<Xaml::FrameworkElement*>(items->ContainerFromIndex(index)) : nullptr);
-    }
-
-    void openSandbox() {
-        settle();
-        click(itemCentre(0));
-        frames(1);
-        RUNNER_CHECK(front<Games::Sandbox>() != nullptr);
-        frames(10);
-    }
 
     // The play mode until its land is drawn and its objects are out, then a
     // picture of it.
@@ -264,26 +205,6 @@ public:
         lastWorld = play->getWorld();
         lastDisplay = play->getDisplay();
         return true;
-    }
-
-    // Escape, then the pause menu's exit, as the player leaves.
-    void leavePlay() {
-        auto* play = front<Games::Default>();
-        if (!play)
-            return;
-        pressEscape();
-        frames(10);
-        auto& pause = getComponent<Games::Components::PauseMenu::Component>(play->getComponents());
-        auto* entries = pause.getPage().page->FindName<Xaml::ItemsControl>("MenuItems");
-        // The introduction's box lies under the menu's Exit here: the click
-        // must reach the menu, not the HUD that shows through it.
-        int exits = 0;
-        Util::Listener probe;
-        pause.exitClicked.connect(probe, [&](const bool&) { ++exits; });
-        click(centreOf(entries ? dynamic_cast<Xaml::FrameworkElement*>(entries->ContainerFromIndex(2)) : nullptr));
-        RUNNER_CHECK(exits == 1);
-        frames(2);
-        RUNNER_CHECK(front<Games::Default>() == nullptr);
     }
 
     // `ceiling` is what the menu may hold: the reading waits (frames drawn
@@ -343,22 +264,9 @@ public:
     // A new map of the smallest size from the sandbox page.
     void playNewTinyMap(const std::string& shot) {
         openSandbox();
-        auto* options = sandbox().getData().getCollision()->getMapData();
-        options->setMapSizeIndex(0);
-        frames(2);
-        click(sandboxElement("CollisionStartGame"));
-        frames(1);
-        if (auto* play = front<Games::Default>())
-            RUNNER_CHECK(play->getWorld()->size == glm::ivec2(128));
+        startTinyMap();
         playAWhile(shot);
         leavePlay();
-    }
-
-    Saves& saves() {
-        for (const auto& component : front<Games::Default>()->getComponents())
-            if (auto* found = dynamic_cast<Saves*>(component.get()))
-                return *found;
-        throw std::logic_error("the play mode has no save manager");
     }
 
     // A zoomable image of the world in play, from the sidebar's export menu
@@ -413,14 +321,9 @@ public:
     // The campaign's mission from the menu's campaign screen; leaving it
     // returns to that screen.
     void playScenario(const std::string& shot) {
-        settle();
-        click(itemCentre(1));
-        frames(1);
-        auto* campaign = front<TestCampaign>();
-        RUNNER_CHECK(campaign != nullptr);
+        auto* campaign = openCampaign();
         if (!campaign)
             return;
-        settle();
         click(centreOf(campaign->getScreen()->getPage().page->FindName<Xaml::FrameworkElement>("StartMission")));
         frames(1);
         if (auto* play = front<Games::Default>())

@@ -53,25 +53,18 @@ public:
         auto* page = menu().getPage().page;
         auto* items = page ? page->FindName<Xaml::ItemsControl>("MenuItems") : nullptr;
         auto* container = items ? items->ContainerFromIndex(index) : nullptr;
-        if (!container)
-            return {-1, -1};
-        const Xaml::Rect r = container->GetViewBounds();
-        return {static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height / 2)};
+        return centreOnWindow(container);
     }
 
-    glm::ivec2 centreOf(Xaml::FrameworkElement* element) {
-        if (!element)
-            return {-1, -1};
-        const Xaml::Rect r = element->GetViewBounds();
-        return {static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height / 2)};
-    }
+    // The centre of an element, in window pixels.
+    glm::ivec2 centreOf(Xaml::FrameworkElement* element) { return centreOnWindow(element); }
 
     // Wheels the rows down, as the player's mouse does, until the element
     // lies inside the viewer; false when it never does.
     bool wheelIntoView(Xaml::ScrollViewer& rows, Xaml::FrameworkElement& element) {
         Kit::Window* window = getWindow().get();
         const Xaml::Rect area = rows.GetViewBounds();
-        const glm::ivec2 middle{int(area.x + area.width / 2), int(area.y + area.height / 2)};
+        const glm::ivec2 middle = centreOnWindow(&rows);
         const auto inside = [&] {
             const Xaml::Rect r = element.GetViewBounds();
             return r.y >= area.y && r.y + r.height <= area.y + area.height;

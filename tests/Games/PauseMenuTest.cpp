@@ -37,7 +37,7 @@ TEST_F(PauseMenu, EscapeShowsTheThreeEntriesOverTheGameAndItsKeysStaySilent) {
                     auto* panel = pause.getPage().page->FindName<Xaml::FrameworkElement>("MenuPanel");
                     RUNNER_CHECK(panel != nullptr);
                     if (panel) {
-                        const Xaml::Rect r = panel->GetViewBounds();
+                        const Xaml::Rect r = onWindow(*panel);
                         const auto text = readText(shot, static_cast<int>(r.x), static_cast<int>(r.y),
                                                    static_cast<int>(r.width), static_cast<int>(r.height));
                         RUNNER_CHECK(text.has_value());

@@ -6,8 +6,10 @@
 
 #include "Games/Game.h"
 #include "Games/Runner.h"
+#include "Graphics/GUI/DHNoesis/Manager.h"
 #include "Graphics/Shaders/ProgramList.h"
 #include "Support/TempFolder.h"
+#include "Support/WindowPixels.h"
 #include "Util/OS.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +60,18 @@ public:
     bool hangOnShutdown = false;
     std::shared_ptr<Games::SharedData> sharedData;
 };
+
+// Where a page element of the game is drawn, in window pixels: the game's
+// pages all draw at the scale the interface is shown at.
+inline Xaml::Rect onWindow(const Xaml::UIElement& element) {
+    const auto* manager = Games::Game::uiManager();
+    return WindowPixels::bounds(element, manager ? manager->getShownScale() : 1.0f);
+}
+
+// The pixel a player clicks the element at; off the window when there is none.
+inline glm::ivec2 centreOnWindow(const Xaml::UIElement* element) {
+    return element ? WindowPixels::centre(onWindow(*element)) : glm::ivec2{-1, -1};
+}
 
 inline const glm::vec3 red{1, 0, 0};
 inline const glm::vec3 blue{0, 0, 1};

@@ -96,7 +96,7 @@ public:
     // How many pixels of the preview, in the window's last picture, are not
     // the preview's clear colour.
     int previewPixelsDrawn() {
-        const Xaml::Rect r = view().getCollisionRender()->GetViewBounds();
+        const Xaml::Rect r = onWindow(*view().getCollisionRender());
         const auto shot = capture(*getWindow());
         int drawn = 0;
         for (int y = int(r.y) + 4; y < int(r.y + r.height) - 4; y += 3)
@@ -109,7 +109,7 @@ public:
 
     // The window pixel where the preview draws a point of the sandbox plane.
     glm::ivec2 previewPixelOf(glm::vec3 point) {
-        const Xaml::Rect r = view().getCollisionRender()->GetViewBounds();
+        const Xaml::Rect r = onWindow(*view().getCollisionRender());
         const auto& camera = page().getCollision().getCamera().getCamera();
         const glm::vec4 clip = camera.getProjectionMatrix() * camera.getViewMatrix() * glm::vec4(point, 1.0f);
         const glm::vec2 ndc = glm::vec2(clip) / clip.w;
@@ -512,7 +512,7 @@ void playPreviewMouse(SandboxHarness& runner) {
     runner.openSandbox();
     auto& collision = runner.page().getCollision();
     const auto eye = [&] { return collision.getCamera().getCamera().getEyePoint(); };
-    const Xaml::Rect r = runner.view().getCollisionRender()->GetViewBounds();
+    const Xaml::Rect r = onWindow(*runner.view().getCollisionRender());
     const glm::ivec2 middle{int(r.x + r.width / 2), int(r.y + r.height / 2)};
     const Kit::Surface8u first = capture(*runner.getWindow());
     runner.screenshot("sandbox_preview_mouse_first.png");

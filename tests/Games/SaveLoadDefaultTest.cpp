@@ -265,7 +265,7 @@ TEST_F(SaveLoadInPlay, AnExportInProgressKeepsTheSceneAndTheScreensOutOfTheFrame
                     auto* panel = manager->savePage()->FindName<Xaml::FrameworkElement>("SavePanel");
                     RUNNER_CHECK(panel != nullptr);
                     if (panel) {
-                        const Xaml::Rect r = panel->GetViewBounds();
+                        const Xaml::Rect r = onWindow(*panel);
                         const glm::ivec2 corner{4, playWindow.y - 4};
                         const glm::vec3 shade = glm::vec3(HudTest::pixelOf(shot, corner.x, corner.y)) / 255.0f;
                         const Samples shaded = samplesNear(shot, shade, r);
@@ -315,11 +315,11 @@ TEST_F(SaveLoadInPlay, TheExportSizeListOpensAboveTheThemeRowAndTakesItsClicks) 
                     RUNNER_CHECK(sizes->GetIsDropDownOpen());
                     runner.screenshot("export_minecraft_size_list_open.png");
                     // The entry that lies over the theme list.
-                    const Xaml::Rect theme = themes->GetViewBounds();
+                    const Xaml::Rect theme = onWindow(*themes);
                     int over = -1;
                     for (int i = 0; i < sizes->GetItemCount(); ++i) {
                         auto* entry = dynamic_cast<Xaml::FrameworkElement*>(sizes->ContainerFromIndex(i));
-                        const Xaml::Rect r = entry ? entry->GetViewBounds() : Xaml::Rect{};
+                        const Xaml::Rect r = entry ? onWindow(*entry) : Xaml::Rect{};
                         const float middle = r.y + r.height / 2;
                         if (middle > theme.y && middle < theme.y + theme.height)
                             over = i;
@@ -328,7 +328,7 @@ TEST_F(SaveLoadInPlay, TheExportSizeListOpensAboveTheThemeRowAndTakesItsClicks) 
                     if (over <= 0)
                         return;
                     const Xaml::Rect entry =
-                        dynamic_cast<Xaml::FrameworkElement*>(sizes->ContainerFromIndex(over))->GetViewBounds();
+                        onWindow(*dynamic_cast<Xaml::FrameworkElement*>(sizes->ContainerFromIndex(over)));
                     runner.click({int(theme.x + 10), int(entry.y + entry.height / 2)});
                     runner.frames(3);
                     RUNNER_CHECK(sizes->GetSelectedIndex() == over);

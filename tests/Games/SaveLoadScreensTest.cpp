@@ -415,10 +415,11 @@ TEST_F(SaveLoadScreens, TheListShowsTheSaveAndLoadingRestartsThePlayWithIt) {
 }
 
 // A name in other scripts is drawn, not boxed: the UI font draws Latin
-// letters only, and the fallback faces draw the Greek and the Chinese.
-TEST_F(SaveLoadScreens, ASaveNamedInGreekAndChineseShowsThoseLettersOnTheLoadPage) {
+// letters only, and the fallback faces draw the Greek, the Chinese and the
+// emoji.
+TEST_F(SaveLoadScreens, ASaveNamedInGreekChineseAndEmojiShowsThoseLettersOnTheLoadPage) {
     EXPECT_EXIT(playSaveLoad([](SaveLoadHarness& runner) {
-                    const std::string name = "Ωmega Wörld 世界";
+                    const std::string name = "Ωmega Wörld 世界 🌋";
                     runner.manager().save(name);
                     runner.open(SidebarButton::LOAD);
                     Manager& manager = runner.manager();
@@ -436,18 +437,64 @@ TEST_F(SaveLoadScreens, ASaveNamedInGreekAndChineseShowsThoseLettersOnTheLoadPag
                     if (!title)
                         return;
                     const auto& layout = title->GetLayout();
-                    // Twelve letters, the spaces apart; each has a glyph of a face that has it.
-                    RUNNER_CHECK(layout.glyphs.size() == 12);
+                    // Thirteen letters, the spaces apart; each has a glyph of a face that has it.
+                    RUNNER_CHECK(layout.glyphs.size() == 13);
                     std::set<const Xaml::Font*> faces;
                     for (const auto& glyph : layout.glyphs) {
                         RUNNER_CHECK(glyph.glyph != 0);
                         faces.insert(glyph.face);
                     }
-                    // Ω is the first glyph, 世 and 界 the last two: not the UI font's.
+                    // Ω is the first glyph, 世 and 界 the two before the last, the
+                    // volcano the last: none the UI font's, each of a face of its own.
+                    const auto& last = layout.glyphs.back();
+                    const auto& chinese = layout.glyphs[layout.glyphs.size() - 2];
                     RUNNER_CHECK(layout.glyphs.front().face != layout.font);
-                    RUNNER_CHECK(layout.glyphs.back().face != layout.font);
-                    RUNNER_CHECK(layout.glyphs.back().face != layout.glyphs.front().face);
-                    RUNNER_CHECK(faces.size() == 3);
+                    RUNNER_CHECK(chinese.face != layout.font && chinese.face != layout.glyphs.front().face);
+                    RUNNER_CHECK(last.face != layout.font && last.face != chinese.face &&
+                                 last.face != layout.glyphs.front().face);
+                    RUNNER_CHECK(faces.size() == 4);
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// Every text block of the page showing `text`, found through its visual tree.
+void textBlocksShowing(Xaml::UIElement& element, const std::string& text, std::vector<Xaml::TextBlock*>& found) {
+    if (auto* block = dynamic_cast<Xaml::TextBlock*>(&element); block && block->GetText() == text)
+        found.push_back(block);
+    for (int i = 0; i < element.GetVisualChildrenCount(); ++i)
+        textBlocksShowing(*element.GetVisualChild(i), text, found);
+}
+
+// A name of 120 letters ends in "…" inside its box, in the list and above
+// the picture, rather than running out of it.
+TEST_F(SaveLoadScreens, ALongNameIsCutWithAnEllipsisInsideItsBoxes) {
+    EXPECT_EXIT(playSaveLoad([](SaveLoadHarness& runner) {
+                    std::string name;
+                    while (name.size() < 120)
+                        name += "Longwater ";
+                    name.resize(120);
+                    runner.manager().save(name);
+                    runner.open(SidebarButton::LOAD);
+                    auto* page = runner.manager().loadPage();
+                    auto& list = page->getData();
+                    for (int i = 0; i < list.getSavefiles()->Count(); ++i)
+                        if (list.getSavefiles()->Get(i)->getTitle() == name)
+                            list.setSelectedSaveIndex(i);
+                    runner.frames(3);
+                    runner.screenshot("load_page_long_name.png");
+                    std::vector<Xaml::TextBlock*> shown;
+                    textBlocksShowing(*page, name, shown);
+                    RUNNER_CHECK(shown.size() == 2);
+                    for (Xaml::TextBlock* block : shown) {
+                        const auto& layout = block->GetLayout();
+                        RUNNER_CHECK(!layout.glyphs.empty() && !layout.lineWidths.empty());
+                        if (layout.glyphs.empty() || layout.lineWidths.empty())
+                            continue;
+                        uint32_t ellipsis = 0;
+                        Xaml::Fonts::FaceFor(*layout.font, U'\u2026', ellipsis);
+                        RUNNER_CHECK(layout.glyphs.back().glyph == ellipsis);
+                        RUNNER_CHECK(layout.lineWidths[0] <= block->GetActualWidth() + 0.5f);
+                    }
                 }),
                 ::testing::ExitedWithCode(0), "");
 }

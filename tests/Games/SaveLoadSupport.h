@@ -102,8 +102,8 @@ inline void checkDetailsRead(const Kit::Surface8u& shot, Games::Components::Seri
     RUNNER_CHECK(details && title);
     if (!details || !title)
         return;
-    const Xaml::Rect r = details->GetViewBounds();
-    const int top = int(title->GetViewBounds().y) - 4;
+    const Xaml::Rect r = RunnerHarness::onWindow(*details);
+    const int top = int(RunnerHarness::onWindow(*title).y) - 4;
     const auto text = HudTest::readText(shot, int(r.x), top, int(r.width), int(r.y + r.height) - top);
     RUNNER_CHECK(text.has_value());
     std::fprintf(stderr, "details read: %s\n", text ? text->c_str() : "(nothing)");
@@ -155,7 +155,7 @@ inline bool showsTheThumbnailOf(const Kit::Surface8u& shot, Games::Components::S
     const auto file = Saves::load(save, Saves::ReadMode::HeaderOnly);
     if (!thumbnail || !file.extra.imageData)
         return false;
-    const Xaml::Rect r = thumbnail->GetViewBounds();
+    const Xaml::Rect r = RunnerHarness::onWindow(*thumbnail);
     const glm::vec3 shown =
         meanColour(shot, {int(r.x + r.width / 2), int(r.y + r.height / 2)}, std::max(int(r.height / 8), 1));
     const auto& jpeg = *file.extra.imageData;

@@ -72,8 +72,8 @@ TEST_F(SettingsGraphics, TheRenderDistanceAndPlantDensityRowsShowTheFirstStartsC
                         RUNNER_CHECK(int(slider->GetValue()) == c.shown);
                         runner.screenshot(c.screenshot);
                         // The thumb's centre travels the track less the thumb's width.
-                        const Xaml::Rect track = slider->GetViewBounds();
-                        const float thumb = 10.0f;
+                        const Xaml::Rect track = onWindow(*slider);
+                        const float thumb = 10.0f * track.width / slider->GetRenderSize().width;
                         const glm::ivec2 press{int(track.x + thumb / 2 + c.at * (track.width - thumb) + 0.5f),
                                                int(track.y + track.height / 2)};
                         const Util::PerformanceSettings before = config.performanceSettings;

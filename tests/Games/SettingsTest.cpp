@@ -350,7 +350,7 @@ TEST_F(SettingsScroll, TheWheelTheThumbAndTheTrackBringEveryRowIntoView) {
                         return;
                     RUNNER_CHECK(rows->GetScrollableHeight() > 200);
                     Kit::Window* window = runner.getWindow().get();
-                    const Xaml::Rect area = rows->GetViewBounds();
+                    const Xaml::Rect area = onWindow(*rows);
                     const glm::ivec2 middle{int(area.x + area.width / 2), int(area.y + area.height / 2)};
                     const auto wheel = [&](float notches) {
                         Kit::MouseEvent event(window, Kit::MouseEvent::NONE, middle, 0, notches, 0);
@@ -382,7 +382,7 @@ TEST_F(SettingsScroll, TheWheelTheThumbAndTheTrackBringEveryRowIntoView) {
                     RUNNER_CHECK(bar && bar->GetIsVisible());
                     if (!bar)
                         return;
-                    const Xaml::Rect barArea = bar->GetViewBounds();
+                    const Xaml::Rect barArea = onWindow(*bar);
                     const float scale = barArea.height / bar->GetRenderSize().height;
                     const int barX = int(barArea.x + barArea.width - 3);
                     const glm::ivec2 thumb{barX, int(barArea.y + (bar->ThumbTop() + bar->ThumbHeight() / 2) * scale)};
@@ -406,7 +406,7 @@ TEST_F(SettingsScroll, TheWheelTheThumbAndTheTrackBringEveryRowIntoView) {
                     auto* bindings = screen.getPage().page->FindName<Xaml::FrameworkElement>("InputMappings");
                     RUNNER_CHECK(bindings != nullptr);
                     if (bindings) {
-                        const Xaml::Rect shown = bindings->GetViewBounds();
+                        const Xaml::Rect shown = onWindow(*bindings);
                         RUNNER_CHECK(shown.y + shown.height <= area.y + area.height + 1);
                     }
 

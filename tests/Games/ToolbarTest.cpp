@@ -340,7 +340,7 @@ TEST_F(Toolbar, CalendarShowsTheSeasonsEdgesAndTheEnglishSeasonOnThePage) {
                     RUNNER_CHECK(bar != nullptr);
                     if (!bar)
                         return;
-                    const Xaml::Rect r = bar->GetViewBounds();
+                    const Xaml::Rect r = onWindow(*bar);
                     const auto text = readText(shot, static_cast<int>(r.x), static_cast<int>(r.y),
                                                static_cast<int>(r.width), static_cast<int>(r.height));
                     std::fprintf(stderr, "toolbar reads: %s\n", text ? text->c_str() : "(nothing)");
@@ -446,7 +446,7 @@ TEST_F(Toolbar, ThePauseNoteNamesWhosePauseItIs) {
                         const Kit::Surface8u shot = capture(*runner.getWindow());
                         std::filesystem::create_directories("screenshots");
                         Kit::writeImage("screenshots/toolbar_paused_by_you.png", shot);
-                        const Xaml::Rect r = note->GetViewBounds();
+                        const Xaml::Rect r = onWindow(*note);
                         const auto text = readText(shot, int(r.x) - 4, int(r.y) - 4, int(r.width) + 8,
                                                    int(r.height) + 8);
                         std::fprintf(stderr, "note reads: %s\n", text ? text->c_str() : "(nothing)");
@@ -499,7 +499,7 @@ TEST_F(Toolbar, EachSettingsPanelIsDrawnAtItsSlotWhenOpenAndHiddenWhenClosed) {
                         runner.frames(2);
                         const Kit::Surface8u open = capture(*runner.getWindow());
                         Kit::writeImage(std::string("screenshots/panel_") + name + ".png", open);
-                        const Xaml::Rect r = panel->GetViewBounds();
+                        const Xaml::Rect r = onWindow(*panel);
                         const glm::ivec2 inside{static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + 20)};
                         RUNNER_CHECK(panel->GetVisibility() == Xaml::Visibility::Visible && r.width > 100);
                         RUNNER_CHECK(!near(pixelOf(open, inside.x, inside.y), sceneColour));

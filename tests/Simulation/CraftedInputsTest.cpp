@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -192,7 +193,8 @@ struct Crafted {
 
 TEST(CraftedInputs, EachReaderStaysWithinItsMultipleOfTheInput) {
     const TempFolder folder;
-    // This machine's llvmpipe makes worlds of 2048 a side at most.
+    // A machine whose driver makes worlds of 2048 a side at most and whose memory
+    // the reader is not told of (llvmpipe makes 1024).
     constexpr int machineSide = 2048;
     const fs::path huge = hugeWorldSave(folder.path(), 8192);
     const fs::path largest = hugeWorldSave(folder.path(), machineSide);
@@ -206,7 +208,8 @@ TEST(CraftedInputs, EachReaderStaysWithinItsMultipleOfTheInput) {
     writeBytes(objectsNear, objectsSpread(20000, Simulation::Objects::slotsPerObject));
 
     const auto fullLoad = [&](const fs::path& file) {
-        const auto save = Saves::load(file, Saves::ReadMode::Full, machineSide);
+        const auto save =
+            Saves::load(file, Saves::ReadMode::Full, Simulation::Worlds::Generators::MachineLimits{machineSide});
         return "read " + std::to_string(save.world.dimensions.x);
     };
     const auto listed = [&](const fs::path& file) {
@@ -237,11 +240,18 @@ TEST(CraftedInputs, EachReaderStaysWithinItsMultipleOfTheInput) {
 
     const std::vector<Crafted> cases = {
         {"a 1 MB save claiming 8192 x 8192, four layers of zeros", fs::file_size(huge), [&] { return fullLoad(huge); },
-         "error: " + std::string(Simulation::Worlds::Generators::Generator::outOfVideoMemoryMessage),
+         "error: This world is 8192 × 8192 cells, and this computer's graphics can make worlds of at most 2048",
          NBT::Parser::memoryPerInputByte + 1, 16 * MiB},
-        {"the same claiming 2048 x 2048, the largest this machine makes", fs::file_size(largest),
+        {"the same claiming 2048 x 2048, the largest that machine makes", fs::file_size(largest),
          [&] { return fullLoad(largest); }, "read 2048", NBT::Parser::memoryPerInputByte + 1,
          16 * MiB + 4 * worldGrid},
+        {"the same where the machine has 1 GB free: refused before its layers", fs::file_size(largest),
+         [&] {
+             Saves::load(largest, Saves::ReadMode::Full,
+                         Simulation::Worlds::Generators::MachineLimits{machineSide, 0, 1000 * MiB});
+             return std::string("read");
+         },
+         "error: This world is 2048 × 2048 cells and needs ", NBT::Parser::memoryPerInputByte + 1, 16 * MiB},
         {"a small save whose thumbnail is a 208-byte JPEG of 11032 x 4096", fs::file_size(thumbnailed),
          [&] { return listed(thumbnailed); }, "listed without a picture", NBT::Parser::memoryPerInputByte + 1,
          16 * MiB},
@@ -265,6 +275,63 @@ TEST(CraftedInputs, EachReaderStaysWithinItsMultipleOfTheInput) {
         if (TestSupport::peakMemoryMeaningful) {
             EXPECT_LE(outcome.peakGrowthBytes, bound)
                 << outcome.peakGrowthBytes / MiB << " MiB for " << c.inputBytes << " bytes";
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// What each reader costs for the smallest input it takes, over its multiple
+// of the input: the fixed costs the README's reader table states beside the
+// multiples (in MB of 10^6 bytes; the child's own growth included).
+TEST(CraftedInputs, EachReadersFixedCostIsWhatTheReadmeStates) {
+    const TempFolder folder;
+    const fs::path save = hugeWorldSave(folder.path(), 16);
+    const fs::path region = folder.path() / "r.0.0.mca";
+    writeBytes(region, regionOfByteLists(1, 16));
+    const fs::path objects = folder.path() / "objects.nbt";
+    writeBytes(objects, objectsSpread(1, 1));
+    struct Fixed {
+        const char* name;
+        fs::path file;
+        std::function<std::string()> read;
+        std::string expected;
+        std::uint64_t multiple;
+        double statedMB;
+    };
+    const std::vector<Fixed> cases = {
+        {"a save of a 16 x 16 world, loaded", save,
+         [&] { return "read " + std::to_string(Saves::load(save).world.dimensions.x); }, "read 16",
+         NBT::Parser::memoryPerInputByte + 1, 4.0},
+        {"the same, listed", save,
+         [&] { return "listed " + std::to_string(Saves::load(save, Saves::ReadMode::HeaderOnly).world.dimensions.x); },
+         "listed 16", NBT::Parser::memoryPerInputByte + 1, 2.5},
+        {"a region file of one small chunk", region,
+         [&] {
+             Simulation::Export::Minecraft::BlockRegistry registry;
+             Util::Serialisation::Buffer buffer(region);
+             return "read " +
+                    std::to_string(Simulation::Export::Minecraft::Region::read(registry, buffer).chunkTags.size());
+         },
+         "read 1",
+         Simulation::Export::Minecraft::Region::maxChunkTreeMemory / Simulation::Export::Minecraft::Region::sectorBytes,
+         3.5},
+        {"an objects file of one entity", objects,
+         [&] { return "read " + std::to_string(Simulation::Objects::loadObjects(objects)->size()); }, "read 1",
+         NBT::Parser::memoryPerInputByte, 6.5},
+    };
+    for (const Fixed& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto outcome = TestSupport::runInChild([&] { return said(c.read); });
+        EXPECT_EQ(outcome.said, c.expected);
+        const std::uint64_t bytes = fs::file_size(c.file);
+        const double fixedMB = (double(outcome.peakGrowthBytes) - double(bytes * c.multiple)) / 1e6;
+        std::cout << c.name << ": " << bytes << " bytes, " << outcome.peakGrowthBytes / 1e6 << " MB, fixed "
+                  << fixedMB << " MB" << std::endl;
+        if (TestSupport::peakMemoryMeaningful) {
+            EXPECT_LE(fixedMB, c.statedMB);
         }
     }
 }

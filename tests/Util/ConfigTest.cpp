@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <functional>
+#include <string>
 #include <cstdlib>
 #include <fstream>
 #include <chrono>
@@ -456,6 +459,89 @@ void failASaveWhileTheProcessEnds() {
 TEST(ConfigAtExit, AFailedLastSaveEndsTheProcessCleanly) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(failASaveWhileTheProcessEnds(), ::testing::ExitedWithCode(0), "could not save the settings");
+}
+
+} // namespace
+
+namespace {
+
+// Each number a hand edit may leave in config.json, read back in its row's
+// range (or as its default when it is no number), said on the main menu's
+// notice, and written back so that the next start is quiet.
+TEST_F(ConfigTest, NumbersOutsideTheirRowsRangeAreBroughtInAndSaid) {
+    struct Case {
+        const char* key;
+        const char* stored;
+        float expected;
+        const char* said;
+    };
+    const std::vector<Case> cases = {
+        {"uiScale", "100", 2.0f, "interface size from 100 to 2"},
+        {"uiScale", "1e30", 2.0f, "interface size from 1e+30 to 2"},
+        {"uiScale", "0.01", 0.5f, "interface size from 0.01 to 0.5"},
+        {"uiScale", "nan", 1.0f, "interface size from not a number to its default"},
+        {"uiScale", "-inf", 1.0f, "interface size from minus infinity to its default"},
+        {"frameDropTargetChance", "5", 0.1f, "frame drop target from 5 to 0.1"},
+        {"fullscreen", "7", 2.0f, "window mode from 7 to 2"},
+        {"screen_width", "3", 640.0f, "window width from 3 to 640"},
+        {"screen_height", "99999999", 16384.0f, "window height from 1e+08 to 16384"},
+        {"screen_x", "-1e9", -16384.0f, "window position from -1e+09 to -16384"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.stored);
+        writeConfig(std::string("{\"") + c.key + "\": \"" + c.stored + "\"}");
+        auto config = open();
+        config->setDefault("fullscreen", 1);
+        const float read = std::string(c.key) == "uiScale" ? config->uiScale()
+                           : std::string(c.key) == "frameDropTargetChance" ? config->getFloat(c.key)
+                                                                            : float(config->getInt(c.key, 0));
+        EXPECT_FLOAT_EQ(read, c.expected);
+        const auto notices = config->takeNotices();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_NE(notices[0].find(c.said), std::string::npos) << notices[0];
+        config.reset();
+        EXPECT_TRUE(open()->takeNotices().empty()) << readFile(configFile());
+    }
+}
+
+TEST_F(ConfigTest, PerformanceNumbersOutsideTheirRowsAreBroughtInAndSaid) {
+    struct Case {
+        const char* name;
+        std::function<void(Util::PerformanceSettings&)> store;
+        std::function<bool(const Util::PerformanceSettings&)> kept;
+        const char* said;
+    };
+    const float nan = std::nanf("");
+    const std::vector<Case> cases = {
+        {"tree density NaN", [&](auto& s) { s.globalTreeDensity = nan; },
+         [](const auto& s) { return s.globalTreeDensity == 1.0f; }, "tree density from not a number to its default"},
+        {"tree density 0.1", [](auto& s) { s.globalTreeDensity = 0.1f; },
+         [](const auto& s) { return s.globalTreeDensity == 0.5f; }, "tree density from 0.1 to 0.5"},
+        {"view distance infinite", [](auto& s) { s.singleConfig = INFINITY; },
+         [](const auto& s) { return s.singleConfig == 0.5f; }, "view distance from infinity to its default"},
+        {"nine tree card views", [](auto& s) { s.billboardNumberOfViews = 9; },
+         [](const auto& s) { return s.billboardNumberOfViews == 3; }, "tree card views from 9 to 3"},
+        {"a grass distance far past its row", [](auto& s) {
+             s.advancedConfig = true;
+             s.grassBoundary.centre = 1e9f;
+         },
+         [](const auto& s) { return s.grassBoundary.centre == 128.0f; }, "grass distance from 1e+09 to 128"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Util::PerformanceSettings stored;
+        c.store(stored);
+        fs::create_directories(userFolder());
+        stored.write(userFolder() / "performance_settings.nbt");
+        auto config = open();
+        EXPECT_TRUE(c.kept(config->performanceSettings));
+        const auto notices = config->takeNotices();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_NE(notices[0].find(c.said), std::string::npos) << notices[0];
+        EXPECT_TRUE(c.kept(Util::PerformanceSettings::read(userFolder() / "performance_settings.nbt")));
+        config.reset();
+        EXPECT_TRUE(open()->takeNotices().empty());
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "Games/Controller.h"
 #include "Graphics/GUI/ImGui/Context.h"
 #include "Graphics/GUI/ImGui/Helpers.h"
+#include "Simulation/Worlds/Generators/MachineLimits.h"
 #include "Simulation/Worlds/Serialisation/FileStem.h"
 #include "Simulation/Worlds/Serialisation/Generator.h"
 #include "Simulation/Worlds/Serialisation/SaveFile.h"
@@ -62,7 +63,7 @@ void Export::load() {
     Simulation::Worlds::Serialisation::checkFileStem(fileName(), "export file name");
     namespace Worlds = Simulation::Worlds;
     auto record = Worlds::Serialisation::readWorldFile(Util::Config::savesPath() / fileName(),
-                                                       Worlds::Generators::Generator::largestWorldSide());
+                                                       Worlds::Generators::MachineLimits::ofThisMachine());
     Simulation::Worlds::Serialisation::Generator generator(std::move(record));
     auto data = std::make_shared<Games::Components::GameData>();
     data->world = generator.createWorld();

@@ -4,6 +4,8 @@
 
 #include <glm/vec2.hpp>
 
+#include <cstdint>
+
 namespace Graphics::Terrain {
 
 // The number of height levels of the rock-depths volume, and the height units
@@ -16,5 +18,9 @@ constexpr int rockDepthResolution = 16;
 // transparent border across the grid and to the edge along the levels'
 // neighbours in depth. What a texel holds is written by the rock-depths pass.
 Kit::gl::Texture3dRef createRockDepthsTexture(glm::ivec2 cells);
+// Whether the driver would make that volume (main thread: asks OpenGL).
+bool rockDepthsTextureFits(glm::ivec2 cells);
+// The bytes that volume takes, before it is made.
+std::uint64_t rockDepthsTextureBytes(glm::ivec2 cells);
 
 } // namespace Graphics::Terrain

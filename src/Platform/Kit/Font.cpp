@@ -33,6 +33,9 @@ const std::map<std::string, std::vector<std::string>>& families() {
         // Japanese cut, which draws the shared ideographs of all three.
         {"noto sans cjk", {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
                            "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc"}},
+        // Emoji as outlines, which the text's FreeType path draws like any
+        // letter (the colour emoji fonts are bitmaps it does not draw).
+        {"symbola", {"ancient-scripts/Symbola_hint.ttf"}},
     };
     return table;
 }

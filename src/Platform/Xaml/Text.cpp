@@ -207,6 +207,22 @@ TextLayout LayoutText(const std::string& utf8, Font* font, const TextFormat& for
         widths.back() += advance;
     }
 
+    if (format.trimming == TextTrimming::CharacterEllipsis && std::isfinite(maxWidth))
+        for (size_t l = 0; l < lines.size(); ++l) {
+            if (widths[l] <= maxWidth)
+                continue;
+            uint32_t glyph = 0;
+            Font* face = Fonts::FaceFor(*font, U'\u2026', glyph);
+            const Item ellipsis{glyph, face->Advance(glyph, size) + spacing, U'\u2026', face};
+            auto& line = lines[l];
+            while (!line.empty() && (widths[l] + ellipsis.advance > maxWidth || line.back().code == ' ')) {
+                widths[l] -= line.back().advance;
+                line.pop_back();
+            }
+            line.push_back(ellipsis);
+            widths[l] += ellipsis.advance;
+        }
+
     float y = ascender;
     for (size_t l = 0; l < lines.size(); ++l) {
         float x = 0;

@@ -49,6 +49,7 @@ void Clear();
 
 enum class TextWrapping : int { NoWrap = 0, Wrap = 1, WrapWithOverflow = 2 };
 enum class TextAlignment : int { Left = 0, Right = 1, Center = 2, Justify = 3 };
+enum class TextTrimming : int { None = 0, CharacterEllipsis = 1 };
 
 struct GlyphPlacement {
     uint32_t glyph;
@@ -73,9 +74,11 @@ struct TextFormat {
     int characterSpacing = 0;
     TextWrapping wrapping = TextWrapping::NoWrap;
     TextAlignment alignment = TextAlignment::Left;
+    // A line longer than the width ends in "…" where it still fits.
+    TextTrimming trimming = TextTrimming::None;
 };
 
-// Lays text out in lines; wraps at spaces when a width is given.
+// Lays text out in lines; wraps at spaces, or trims, when a width is given.
 TextLayout LayoutText(const std::string& utf8, Font* font, const TextFormat& format, float maxWidth);
 // Aligns the lines of a layout within a width (after layout found its extent).
 void AlignText(TextLayout& layout, TextAlignment alignment, float width);

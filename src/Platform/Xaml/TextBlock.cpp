@@ -31,6 +31,11 @@ const DependencyProperty& TextBlock::TextAlignmentProperty() {
                                                         {"Left", "Right", "Center", "Justify"});
     return p;
 }
+const DependencyProperty& TextBlock::TextTrimmingProperty() {
+    static const auto& p = DependencyProperty::Register(StaticGetClassType(), "TextTrimming", ValueKind::Enum, {Value(0)},
+                                                        {"None", "CharacterEllipsis"});
+    return p;
+}
 const DependencyProperty& TextBlock::StrokeProperty() {
     static const auto& p = DependencyProperty::Register(StaticGetClassType(), "Stroke", ValueKind::Brush);
     return p;
@@ -62,6 +67,7 @@ TextFormat TextBlock::format() const {
     f.characterSpacing = Get<int>(CharacterSpacingProperty());
     f.wrapping = Get<TextWrapping>(TextWrappingProperty());
     f.alignment = Get<TextAlignment>(TextAlignmentProperty());
+    f.trimming = Get<TextTrimming>(TextTrimmingProperty());
     return f;
 }
 
@@ -75,7 +81,8 @@ Size TextBlock::MeasureOverride(Size available) {
 Size TextBlock::ArrangeOverride(Size final) {
     const Thickness padding = Get<Thickness>(PaddingProperty());
     const TextFormat f = format();
-    if (f.wrapping != TextWrapping::NoWrap && std::fabs(final.width - padding.width() - layout.extent.width) > 0.5f)
+    const bool fitted = f.wrapping != TextWrapping::NoWrap || f.trimming != TextTrimming::None;
+    if (fitted && std::fabs(final.width - padding.width() - layout.extent.width) > 0.5f)
         layout = LayoutText(GetText(), layout.font, f, final.width - padding.width());
     AlignText(layout, f.alignment, final.width - padding.width());
     return final;

@@ -12,6 +12,8 @@ public:
     static const DependencyProperty& TextProperty();
     static const DependencyProperty& TextWrappingProperty();
     static const DependencyProperty& TextAlignmentProperty();
+    // CharacterEllipsis: a line wider than the block ends in "…" inside it.
+    static const DependencyProperty& TextTrimmingProperty();
     // Outline drawn around each glyph, and its width in pixels.
     static const DependencyProperty& StrokeProperty();
     static const DependencyProperty& StrokeThicknessProperty();

@@ -32,6 +32,9 @@ public:
         int index;
     };
 
+    // A read fills one buffer while the other's finished read is copied.
+    static constexpr int bufferCount = 2;
+
     AsyncReader(glm::ivec2 size, int resolution, GLenum dataType, GLint internalFormat);
 
     // Starts a read into the free buffer; false when that buffer is still
@@ -46,8 +49,8 @@ public:
     bool stale = true;
 
 private:
-    std::array<PixelBufferReader, 2> readers;
-    std::array<std::atomic<int>, 2> busy{};
+    std::array<PixelBufferReader, bufferCount> readers;
+    std::array<std::atomic<int>, bufferCount> busy{};
     bool hasData = false;
     int writeIndex = 0;
     int readIndex = 1;

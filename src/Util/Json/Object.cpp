@@ -238,6 +238,8 @@ bool Object::has(const std::string& key) const { return memberMap.count(key) != 
 
 void Object::set(const std::string& key, const Object& value) { memberMap[key] = value; }
 
+void Object::remove(const std::string& key) { memberMap.erase(key); }
+
 std::string Object::toText() const {
     if (kind != StringKind)
         return text;

@@ -51,6 +51,7 @@ public:
     Object get(const std::string& key) const;
     bool has(const std::string& key) const;
     void set(const std::string& key, const Object& value);
+    void remove(const std::string& key);
 
     // The value as it is written into a document: a string quoted and escaped
     // so that parse gives back the same text.

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -60,7 +61,7 @@ TEST_F(GeneratorPageTest, GenerateMakesTheChosenWorldAndStartsThePlayModeWithIt)
 }
 
 TEST_F(GeneratorPageTest, AWorldTooLargeForTheMachineIsReportedAndThePlayModeGoesOn) {
-    // 4096 cells a side is past the largest volume texture here (2048 on llvmpipe).
+    // 4096 cells a side is past the largest world here (1024 on llvmpipe).
     GLint largestVolume = 0;
     glGetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &largestVolume);
     if (largestVolume >= 4096)
@@ -72,7 +73,7 @@ TEST_F(GeneratorPageTest, AWorldTooLargeForTheMachineIsReportedAndThePlayModeGoe
     driver.click({"Generate"});
     driver.frame();
     EXPECT_TRUE(runner.requests.empty());
-    EXPECT_TRUE(driver.showsLine(Simulation::Worlds::Generators::Generator::outOfVideoMemoryMessage)) << driver.shown();
+    EXPECT_NE(driver.shown().find("This world is 4096 × 4096 cells"), std::string::npos) << driver.shown();
 
     // A world that can be made clears the report.
     smallestSize();

@@ -192,7 +192,7 @@ TEST_F(MiscPageTest, TheUiScaleDragStopsAtItsBoundsAndRescalesEveryView) {
                                          Step{-20, 3.8f}, Step{-2000, 0.25f}}) {
                     driver.drag({"UI Scale"}, step.pixels);
                     RUNNER_CHECK(std::abs(screens.getScale() - step.scale) < 1e-4f);
-                    RUNNER_CHECK((**view).GetScale() == screens.getScale());
+                    RUNNER_CHECK((**view).GetScale() == screens.getShownScale());
                 }
                 // The player's own setting is theirs.
                 RUNNER_CHECK(config.uiScale() == playerScale);

@@ -39,6 +39,7 @@
 #include "Simulation/Data/Layers/BiomeIds.h"
 #include "Simulation/Data/Layers/Layer.h"
 #include "Simulation/Data/Layers/Layout.h"
+#include "Simulation/Worlds/Generators/MachineLimits.h"
 #include "Simulation/Worlds/World.h"
 #include "Simulation/Objects/Components/Currency.h"
 #include "Simulation/Objects/Systems/GeneratesCurrency.h"
@@ -147,7 +148,7 @@ void writeCampaign(const std::filesystem::path& folder, bool shippedLand = false
         // ground; on level land it stands as high over the level ground.
         if (!lesson && file.scenario && !file.scenario->buildings.empty()) {
             const auto land = Serialisation::load(entry.path(), Serialisation::ReadMode::Full,
-                                                  Simulation::Worlds::Generators::Generator::largestWorldSide())
+                                                  Simulation::Worlds::Generators::MachineLimits::ofThisMachine())
                                   .world.landHeights;
             const glm::vec3 site = file.scenario->buildings.front().position;
             const float unitsPerCell = float(128 * SceneSupport::sceneScale) / float(land.size.x);

@@ -6,6 +6,7 @@
 // booked wood by the real currency system. The window test of the campaign
 // sees those trees drawn from the mission's first view.
 #include "Games/Components/SettleScenario/Building.h"
+#include "Simulation/Worlds/Generators/MachineLimits.h"
 #include "Simulation/Data/Layers/BiomeIds.h"
 #include "Simulation/Data/Layers/Layer.h"
 #include "Simulation/Data/Layers/Layout.h"
@@ -39,7 +40,7 @@ class MissionLand : public GLTest {};
 TEST_F(MissionLand, TheSettlementsLessonFindsTreesNearItsSettlementAndALumberjackThereCutsWood) {
     auto loaded = Serialisation::load(Util::Config::assetsPath() / "scenarios" / "settlements.dhs",
                                       Serialisation::ReadMode::Full,
-                                      Simulation::Worlds::Generators::Generator::largestWorldSide());
+                                      Simulation::Worlds::Generators::MachineLimits::ofThisMachine());
     ASSERT_TRUE(loaded.scenario);
     ASSERT_FALSE(loaded.scenario->buildings.empty());
     ASSERT_EQ(loaded.scenario->buildings.front().type, Building::SETTLEMENT);

@@ -148,15 +148,25 @@ TEST(ManagerWindow, AClickOnTheButtonIsTakenAndAClickBesideItReachesTheGame) {
         Kit::ScopedConnection down = window.getSignalMouseDown().connect([&](Kit::MouseEvent&) { ++gameDowns; });
         Kit::ScopedConnection up = window.getSignalMouseUp().connect([&](Kit::MouseEvent&) { ++gameUps; });
 
-        const Xaml::Rect button = boundsOf(view, "PlayButton");
-        const int bx = static_cast<int>(button.x + button.width / 2), by = static_cast<int>(button.y + button.height / 2);
-        auto press = mouseAt(window, bx, by), release = mouseAt(window, bx, by);
-        window.getSignalMouseDown().emitEvent(press);
-        window.getSignalMouseUp().emitEvent(release);
-        EXPECT_TRUE(press.isHandled());
-        EXPECT_TRUE(release.isHandled());
-        EXPECT_EQ(clicks, 1);
-        EXPECT_EQ(gameDowns, 0);
+        // At its own size and drawn smaller, as in a window too small for the
+        // pages: the button takes a click where it is drawn.
+        int bx = -1, by = -1;
+        for (const float scale : {1.0f, 0.625f}) {
+            SCOPED_TRACE(scale);
+            manager.setScale(scale);
+            view.Update(0);
+            const glm::ivec2 at = WindowPixels::centre(boundsOf(view, "PlayButton"));
+            bx = at.x;
+            by = at.y;
+            const int before = clicks;
+            auto press = mouseAt(window, bx, by), release = mouseAt(window, bx, by);
+            window.getSignalMouseDown().emitEvent(press);
+            window.getSignalMouseUp().emitEvent(release);
+            EXPECT_TRUE(press.isHandled());
+            EXPECT_TRUE(release.isHandled());
+            EXPECT_EQ(clicks, before + 1);
+            EXPECT_EQ(gameDowns, 0);
+        }
 
         auto beside = mouseAt(window, 600, 400), besideUp = mouseAt(window, 600, 400);
         window.getSignalMouseDown().emitEvent(beside);
@@ -261,16 +271,18 @@ TEST(ManagerWindow, ViewsTakeTheScaleAndShutdownReleasesThem) {
         // The stored setting is where the scale starts; a change reaches every view.
         EXPECT_FLOAT_EQ(manager.getScale(), 1.25f);
         auto early = manager.createView("pages/Sample.xaml");
-        EXPECT_FLOAT_EQ((*early)->GetScale(), 1.25f);
+        EXPECT_FLOAT_EQ((*early)->GetScale(), Manager::fittingScale(1.25f, window.getSize()));
         config.setUiScale(0.75f);
         EXPECT_FLOAT_EQ((*early)->GetScale(), 0.75f);
 
+        // A size the window cannot hold every page at is drawn as large as it can.
         manager.setScale(1.5f);
         auto handle = manager.createView("pages/Sample.xaml");
-        EXPECT_EQ((*handle)->GetScale(), 1.5f);
+        EXPECT_EQ(manager.getScale(), 1.5f);
+        EXPECT_EQ((*handle)->GetScale(), Manager::fittingScale(1.5f, window.getSize()));
         EXPECT_EQ((*handle)->GetFlags(), 48u);
-        manager.setScale(2.0f);
-        EXPECT_EQ((*handle)->GetScale(), 2.0f);
+        manager.setScale(0.5f);
+        EXPECT_EQ((*handle)->GetScale(), 0.5f);
 
         // A page that is not there still gives a view: an empty one.
         auto missing = manager.createView("pages/NotThere.xaml");

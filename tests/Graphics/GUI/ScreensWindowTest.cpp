@@ -100,7 +100,7 @@ TEST(ScreensWindow, ATutorialNotificationShowsItsTextPictureProgressAndArrow) {
         EXPECT_EQ(view.GetWidth(), static_cast<uint32_t>(windowWidth));
         const auto bounds = [&](const char* name) {
             auto* element = notification->FindName<Xaml::FrameworkElement>(name);
-            return element ? element->GetViewBounds() : Xaml::Rect{};
+            return element ? WindowPixels::bounds(*element, view.GetScale()) : Xaml::Rect{};
         };
         const Xaml::Rect text = bounds("TextContent"), picture = bounds("ImageContent"), bar = bounds("ProgressBar");
         ASSERT_GT(text.width, 100);
@@ -121,7 +121,8 @@ TEST(ScreensWindow, ATutorialNotificationShowsItsTextPictureProgressAndArrow) {
 
         // The arrow turned to point right: its stem fills the left quarter more
         // than its tip fills the right one, or its head the top one.
-        const Xaml::Rect arrow = screen.page->FindName<Xaml::FrameworkElement>("Anchor")->GetViewBounds();
+        const Xaml::Rect arrow =
+            WindowPixels::bounds(*screen.page->FindName<Xaml::FrameworkElement>("Anchor"), view.GetScale());
         const auto yellow = [](const uint8_t* p) { return near(p, 255, 214, 64, 30); };
         const float quarter = arrow.width / 4;
         const int left = countPixels(shot, {arrow.x, arrow.y, quarter, arrow.height}, yellow);
@@ -145,8 +146,7 @@ TEST(ScreensWindow, ATutorialNotificationShowsItsTextPictureProgressAndArrow) {
         notification->nextClicked.connect(listener, [&](const bool&) { ++nexts; });
         notification->setFocusEngaged(true);
         screen.drawView({windowWidth, windowHeight});
-        const Xaml::Rect button = next->GetViewBounds();
-        const glm::ivec2 at{static_cast<int>(button.x + button.width / 2), static_cast<int>(button.y + button.height / 2)};
+        const glm::ivec2 at = WindowPixels::centre(*next, view.GetScale());
         Kit::MouseEvent press(&window, Kit::MouseEvent::LEFT, at, Kit::LEFT_DOWN, 0, 0), release = press;
         window.getSignalMouseDown().emitEvent(press);
         window.getSignalMouseUp().emitEvent(release);
@@ -258,8 +258,9 @@ TEST(ScreensWindow, TheScreenDrawnLastTakesAClickWherePagesOverlap) {
             first.drawView({windowWidth, windowHeight});
             last.drawView({windowWidth, windowHeight});
             clicked.clear();
-            auto press = Kit::MouseEvent(&window, Kit::MouseEvent::LEFT, {160, 120}, Kit::LEFT_DOWN, 0, 0);
-            auto release = Kit::MouseEvent(&window, Kit::MouseEvent::LEFT, {160, 120}, Kit::LEFT_DOWN, 0, 0);
+            const glm::ivec2 at = WindowPixels::centre(*last.page->FindName<Xaml::Button>("Press"), last.getView().GetScale());
+            auto press = Kit::MouseEvent(&window, Kit::MouseEvent::LEFT, at, Kit::LEFT_DOWN, 0, 0);
+            auto release = Kit::MouseEvent(&window, Kit::MouseEvent::LEFT, at, Kit::LEFT_DOWN, 0, 0);
             window.getSignalMouseDown().emitEvent(press);
             window.getSignalMouseUp().emitEvent(release);
             return clicked;

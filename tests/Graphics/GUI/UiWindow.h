@@ -10,6 +10,7 @@
 #include "Support/TempFolder.h"
 #include "Util/ConfigSupport.h"
 #include "Support/BackBuffer.h"
+#include "Support/WindowPixels.h"
 
 #include <epoxy/gl.h>
 
@@ -24,7 +25,10 @@ namespace UiWindow {
 using namespace Graphics::GUI::DHNoesis;
 
 inline const std::filesystem::path gameUi = std::filesystem::path(DURNHOLT_SOURCE_ASSETS) / "ui";
-constexpr int windowWidth = 640, windowHeight = 480;
+// The smallest window the pages are laid out for at their own size (in a
+// smaller one the manager draws them smaller), so that sizes a test gives in
+// page units are window pixels too at the default scale.
+constexpr int windowWidth = Manager::smallestLayout.x, windowHeight = Manager::smallestLayout.y;
 
 // Runs a body once, inside the first frame's draw of a kit application, with
 // the kit set up over the UI folder and a manager on the window.
@@ -92,9 +96,10 @@ inline bool near(const uint8_t* pixel, int r, int g, int b, int tolerance = 14) 
     return std::abs(pixel[0] - r) <= tolerance && std::abs(pixel[1] - g) <= tolerance && std::abs(pixel[2] - b) <= tolerance;
 }
 
+// Where a named element of the view is drawn, in window pixels.
 inline Xaml::Rect boundsOf(Xaml::View& view, const char* name) {
     auto* element = view.GetContent()->FindName<Xaml::FrameworkElement>(name);
-    return element ? element->GetViewBounds() : Xaml::Rect{};
+    return element ? WindowPixels::bounds(*element, view.GetScale()) : Xaml::Rect{};
 }
 
 } // namespace UiWindow

@@ -2,6 +2,7 @@
 
 #include "Games/Components/GameData.h"
 #include "Platform/Files/Reason.h"
+#include "Simulation/Worlds/Generators/MachineLimits.h"
 #include "Simulation/Worlds/Serialisation/Generator.h"
 #include "Simulation/Worlds/Serialisation/SaveFile.h"
 #include "Util/Assert.h"
@@ -151,7 +152,7 @@ ButtonStates Component::buttonStatesFor(const Scenario& scenario) const {
 
 std::shared_ptr<GameData> Component::loadScenario(const std::filesystem::path& file) const {
     auto loaded = Serialisation::load(file, Serialisation::ReadMode::Full,
-                                      Simulation::Worlds::Generators::Generator::largestWorldSide());
+                                      Simulation::Worlds::Generators::MachineLimits::ofThisMachine());
     auto data = std::make_shared<GameData>();
     if (loaded.scenario) {
         loaded.scenario->path = file;

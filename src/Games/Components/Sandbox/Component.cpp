@@ -96,6 +96,8 @@ void Component::startNewMap() {
         return;
     try {
         collision->startGame(*settings);
+    } catch (const Simulation::Worlds::Generators::WorldTooLargeException& error) {
+        options.setErrorMessage(error.what());
     } catch (const Simulation::Worlds::Generators::WorldOutOfMemoryException&) {
         options.setErrorMessage(translate("map_out_of_memory"));
     } catch (const std::exception& error) {

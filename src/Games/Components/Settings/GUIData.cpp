@@ -243,7 +243,9 @@ void GUIData::readPerformanceSettings() {
         sliders[row.property] = {static_cast<int>(transition.centre), static_cast<int>(transition.minimum),
                                  static_cast<int>(transition.maximum)};
     }
-    sliders[plantDensity] = {static_cast<int>(record.globalTreeDensity * 100.0f), 50, 100};
+    sliders[plantDensity] = {static_cast<int>(record.globalTreeDensity * 100.0f),
+                             static_cast<int>(Util::PerformanceSettings::leastTreeDensity * 100.0f),
+                             static_cast<int>(Util::PerformanceSettings::mostTreeDensity * 100.0f)};
     for (const auto& row : distanceRows)
         OnPropertyChanged(row.property);
     selectedBillboard = at(billboardOptions, billboardIndex(record.billboardNumberOfViews));

@@ -83,6 +83,7 @@ Manager::Manager(Kit::Window& window, const std::filesystem::path& uiRoot, Util:
     renderContext->setDevice(renderDevice.GetPtr());
     renderDevice->SetRenderContext(renderContext.GetPtr());
     const glm::ivec2 size = window.getSize();
+    windowSize = size;
     resetGLState(size.x, size.y);
     windowConnections = {
         window.getSignalKeyDown().connect([this](Kit::KeyEvent& e) { onKeyDown(e); }),
@@ -136,7 +137,7 @@ ViewHandle Manager::createView(const std::string& xamlPath) {
     view->SetFlags(Xaml::RenderFlags_PPAA | Xaml::RenderFlags_LCD);
     view->GetRenderer()->Init(renderDevice.GetPtr());
     view->MouseMove(offPage, offPage);
-    view->SetScale(uiScale);
+    view->SetScale(getShownScale());
     auto handle = std::make_shared<Xaml::Ptr<Xaml::View>>(view);
     views.push_back(handle);
     return handle;
@@ -144,6 +145,10 @@ ViewHandle Manager::createView(const std::string& xamlPath) {
 
 void Manager::renderView(Xaml::View& view, glm::ivec2 size, glm::ivec2 offset, glm::ivec2 windowSize) {
     Kit::gl::ScopedDebugGroup group("Noesis Render");
+    if (windowSize != this->windowSize) {
+        this->windowSize = windowSize;
+        showScale();
+    }
     GLint framebuffer = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
     view.Update(Util::Time::sinceStart().milliseconds / 1000.0);
@@ -173,8 +178,20 @@ Xaml::SolidColorBrush* Manager::textColour(int type) {
 
 void Manager::setScale(float scale) {
     uiScale = scale;
+    showScale();
+}
+
+void Manager::showScale() {
+    const float shown = getShownScale();
     for (auto& view : views)
-        (*view)->SetScale(scale);
+        (*view)->SetScale(shown);
+}
+
+float Manager::fittingScale(float chosen, glm::ivec2 window) {
+    if (window.x <= 0 || window.y <= 0)
+        return chosen;
+    const float fits = std::min(float(window.x) / float(smallestLayout.x), float(window.y) / float(smallestLayout.y));
+    return std::min(chosen, fits);
 }
 
 namespace {

@@ -48,8 +48,17 @@ public:
     ViewHandle createView(const std::string& xamlPath);
     void renderView(Xaml::View& view, glm::ivec2 size, glm::ivec2 offset, glm::ivec2 windowSize);
     Xaml::SolidColorBrush* textColour(int type);
+    // The interface size the player chose; the pages are drawn at it, or
+    // smaller when the window could not hold them at it (fittingScale).
     void setScale(float scale);
     float getScale() const { return uiScale; }
+    float getShownScale() const { return fittingScale(uiScale, windowSize); }
+
+    // The smallest window, in the pages' own units, that every page of the
+    // game fits.
+    static constexpr glm::ivec2 smallestLayout{1024, 640};
+    // The chosen size, or the largest that lays smallestLayout out inside the window.
+    static float fittingScale(float chosen, glm::ivec2 window);
     glm::ivec2 getMousePosition() const { return mousePosition; }
     Tutorials& getTutorials() { return tutorials; }
     // Whether an element of any page runs an animation now.
@@ -80,6 +89,9 @@ private:
     Tutorials tutorials;
     Xaml::Ptr<FontProvider> fontProvider;
     glm::ivec2 mousePosition{0, 0};
+    glm::ivec2 windowSize{0, 0};
+
+    void showScale();
     float uiScale = 1.0f;
 };
 

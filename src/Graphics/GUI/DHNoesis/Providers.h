@@ -38,12 +38,12 @@ private:
 
 // Every weight and style of "Rajdhani" is its medium face. Rajdhani draws
 // Latin letters only: Greek, Cyrillic and the rest come from DejaVu Sans,
-// Chinese, Japanese and Korean from Noto Sans CJK, both system fonts opened
-// when a character first needs them.
+// Chinese, Japanese and Korean from Noto Sans CJK, emoji from Symbola, all
+// system fonts opened when a character first needs them.
 class FontProvider : public Xaml::FontProvider {
 public:
     static constexpr const char* fontFile = "Rajdhani-Medium.woff";
-    static constexpr const char* fallbacks[] = {"DejaVu Sans", "Noto Sans CJK"};
+    static constexpr const char* fallbacks[] = {"DejaVu Sans", "Noto Sans CJK", "Symbola"};
 
     explicit FontProvider(std::filesystem::path fontsFolder) : fontsFolder(std::move(fontsFolder)) {}
     Xaml::FontSource MatchFont(const Xaml::Uri& baseUri, const char* familyName, Xaml::FontWeight weight,

@@ -4,9 +4,13 @@
 
 namespace Simulation::Data::Layers {
 
+const Shape& Biodiversity::shape() {
+    static const Shape kind = Shape::uniform(4, GL_RGBA32F, std::vector<glm::vec4>(4, glm::vec4(0.0f)), true);
+    return kind;
+}
+
 Biodiversity::Biodiversity(glm::ivec2 size, glm::ivec2 offset, int resolution)
-    : Layer(4, size, offset, resolution, "biodiversity", GL_RGBA32F,
-            {glm::vec4(0.0f), glm::vec4(0.0f), glm::vec4(0.0f), glm::vec4(0.0f)}, true) {}
+    : Layer(shape(), size, offset, resolution, "biodiversity") {}
 
 const std::vector<std::string>& Biodiversity::channelNames() const {
     static const std::vector<std::string> names{

@@ -7,6 +7,8 @@ namespace Simulation::Data::Layers {
 // The "coastline" layer.
 class Coastline : public Layer {
   public:
+    // Its rows and buffers, at any size.
+    static const Shape& shape();
     Coastline(glm::ivec2 size, glm::ivec2 offset, int resolution);
 
     const std::vector<std::string> &channelNames() const override;

@@ -4,8 +4,13 @@
 
 namespace Simulation::Data::Layers {
 
+const Shape& Collision::shape() {
+    static const Shape kind = Shape::uniform(3, GL_RGBA32F, std::vector<glm::vec4>(3, glm::vec4(0.0f)), true);
+    return kind;
+}
+
 Collision::Collision(glm::ivec2 size, glm::ivec2 offset, int resolution)
-    : Layer(3, size, offset, resolution, "collision", GL_RGBA32F, std::vector<glm::vec4>(3, glm::vec4(0.0f)), true) {}
+    : Layer(shape(), size, offset, resolution, "collision") {}
 
 const std::vector<std::string>& Collision::channelNames() const {
     static const std::vector<std::string> names{"positionX",     "positionY",     "positionZ",     "active",

@@ -4,9 +4,13 @@
 
 namespace Simulation::Data::Layers {
 
+const Shape& DebugOutput::shape() {
+    static const Shape kind = Shape::uniform(2, GL_RGBA32F, std::vector<glm::vec4>(4, glm::vec4(0.0f)), false);
+    return kind;
+}
+
 DebugOutput::DebugOutput(glm::ivec2 size, glm::ivec2 offset, int resolution)
-    : Layer(2, size, offset, resolution, "debugOutput", GL_RGBA32F,
-            {glm::vec4(0.0f), glm::vec4(0.0f), glm::vec4(0.0f), glm::vec4(0.0f)}, false) {}
+    : Layer(shape(), size, offset, resolution, "debugOutput") {}
 
 const std::vector<std::string>& DebugOutput::channelNames() const {
     static const std::vector<std::string> names{

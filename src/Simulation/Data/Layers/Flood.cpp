@@ -4,8 +4,12 @@
 
 namespace Simulation::Data::Layers {
 
-Flood::Flood(glm::ivec2 size, glm::ivec2 offset, int resolution)
-    : Layer(componentsOf({GL_RGBA16}), size, offset, resolution, "flood", LayerOptions{true, true}) {}
+const Shape& Flood::shape() {
+    static const Shape kind = Shape{componentsOf({GL_RGBA16}), LayerOptions{true, true}};
+    return kind;
+}
+
+Flood::Flood(glm::ivec2 size, glm::ivec2 offset, int resolution) : Layer(shape(), size, offset, resolution, "flood") {}
 
 const std::vector<std::string>& Flood::channelNames() const {
     static const std::vector<std::string> names{"flows0", "flows1", "flows2", "flows3"};

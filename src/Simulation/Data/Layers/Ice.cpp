@@ -4,8 +4,12 @@
 
 namespace Simulation::Data::Layers {
 
-Ice::Ice(glm::ivec2 size, glm::ivec2 offset, int resolution)
-    : Layer(componentsOf({GL_RGBA32F, GL_RG32F, GL_RG8}), size, offset, resolution, "ice", LayerOptions{true, true}) {}
+const Shape& Ice::shape() {
+    static const Shape kind = Shape{componentsOf({GL_RGBA32F, GL_RG32F, GL_RG8}), LayerOptions{true, true}};
+    return kind;
+}
+
+Ice::Ice(glm::ivec2 size, glm::ivec2 offset, int resolution) : Layer(shape(), size, offset, resolution, "ice") {}
 
 const std::vector<std::string>& Ice::channelNames() const {
     static const std::vector<std::string> names{"height", "unused1", "unused2", "unused3"};

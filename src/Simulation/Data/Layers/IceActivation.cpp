@@ -4,8 +4,13 @@
 
 namespace Simulation::Data::Layers {
 
+const Shape& IceActivation::shape() {
+    static const Shape kind = Shape{componentsOf({GL_RG8}), LayerOptions{false, false}};
+    return kind;
+}
+
 IceActivation::IceActivation(glm::ivec2 size, glm::ivec2 offset, int resolution)
-    : Layer(componentsOf({GL_RG8}), size, offset, resolution, "iceActivation", LayerOptions{false, false}) {}
+    : Layer(shape(), size, offset, resolution, "iceActivation") {}
 
 const std::vector<std::string>& IceActivation::channelNames() const {
     static const std::vector<std::string> names{"active", "unused"};

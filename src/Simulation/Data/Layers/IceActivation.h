@@ -7,6 +7,8 @@ namespace Simulation::Data::Layers {
 // The "iceActivation" layer.
 class IceActivation : public Layer {
   public:
+    // Its rows and buffers, at any size.
+    static const Shape& shape();
     IceActivation(glm::ivec2 size, glm::ivec2 offset, int resolution);
 
     const std::vector<std::string> &channelNames() const override;

@@ -4,9 +4,13 @@
 
 namespace Simulation::Data::Layers {
 
-Lava::Lava(glm::ivec2 size, glm::ivec2 offset, int resolution)
-    : Layer(4, size, offset, resolution, "lava", GL_RGBA32F,
-            {glm::vec4(-8.0f, 0.0f, 0.0f, 0.0f), glm::vec4(0.0f), glm::vec4(0.0f), glm::vec4(0.0f)}, true) {}
+const Shape& Lava::shape() {
+    static const Shape kind = Shape::uniform(
+        4, GL_RGBA32F, {glm::vec4(-8.0f, 0.0f, 0.0f, 0.0f), glm::vec4(0.0f), glm::vec4(0.0f), glm::vec4(0.0f)}, true);
+    return kind;
+}
+
+Lava::Lava(glm::ivec2 size, glm::ivec2 offset, int resolution) : Layer(shape(), size, offset, resolution, "lava") {}
 
 const std::vector<std::string>& Lava::channelNames() const {
     static const std::vector<std::string> names{

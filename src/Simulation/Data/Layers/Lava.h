@@ -7,6 +7,8 @@ namespace Simulation::Data::Layers {
 // The "lava" layer.
 class Lava : public Layer {
   public:
+    // Its rows and buffers, at any size.
+    static const Shape& shape();
     Lava(glm::ivec2 size, glm::ivec2 offset, int resolution);
 
     const std::vector<std::string> &channelNames() const override;

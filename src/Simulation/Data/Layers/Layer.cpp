@@ -140,22 +140,16 @@ void Layer::fixFormat(ComponentFormat& row) {
 
 Layer::Layer(int rowCount, glm::ivec2 size, glm::ivec2 offset, int resolution, std::string name, GLint internalFormat,
              const std::vector<glm::vec4>& borderColours, bool doubleBuffered)
-    : size(size), offset(offset), resolution(resolution), doubleBuffered(doubleBuffered), framebuffer(true),
-      name(std::move(name)) {
-    for (int i = 0; i < rowCount; ++i) {
-        ComponentFormat row;
-        row.internalFormat = internalFormat;
-        if (std::size_t(i) < borderColours.size())
-            row.borderColour = borderColours[std::size_t(i)];
-        components.push_back(row);
-    }
-    createBuffers();
-}
+    : Layer(Shape::uniform(rowCount, internalFormat, borderColours, doubleBuffered), size, offset, resolution,
+            std::move(name)) {}
 
 Layer::Layer(std::vector<ComponentFormat> rows, glm::ivec2 size, glm::ivec2 offset, int resolution, std::string name,
              LayerOptions options)
-    : size(size), offset(offset), resolution(resolution), doubleBuffered(options.doubleBuffered),
-      framebuffer(options.framebuffer), name(std::move(name)), components(std::move(rows)) {
+    : Layer(Shape{std::move(rows), options}, size, offset, resolution, std::move(name)) {}
+
+Layer::Layer(const Shape& shape, glm::ivec2 size, glm::ivec2 offset, int resolution, std::string name)
+    : size(size), offset(offset), resolution(resolution), doubleBuffered(shape.options.doubleBuffered),
+      framebuffer(shape.options.framebuffer), name(std::move(name)), components(shape.rows) {
     createBuffers();
 }
 

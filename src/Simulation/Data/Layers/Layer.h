@@ -5,6 +5,7 @@
 #include "Simulation/Data/AsyncReader.h"
 #include "Simulation/Data/GPUData.h"
 #include "Simulation/Data/Layers/ComponentFormat.h"
+#include "Simulation/Data/Layers/Shape.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
@@ -28,6 +29,8 @@ public:
     // A format per row.
     Layer(std::vector<ComponentFormat> rows, glm::ivec2 size, glm::ivec2 offset, int resolution, std::string name,
           LayerOptions options);
+    // A layer kind's rows and buffers (its Shape) at this size.
+    Layer(const Shape& shape, glm::ivec2 size, glm::ivec2 offset, int resolution, std::string name);
     virtual ~Layer();
     Layer(const Layer&) = delete;
     Layer& operator=(const Layer&) = delete;

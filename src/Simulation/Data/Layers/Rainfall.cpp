@@ -4,9 +4,13 @@
 
 namespace Simulation::Data::Layers {
 
+const Shape& Rainfall::shape() {
+    static const Shape kind = Shape{componentsOf({GL_RGBA16, GL_RGBA16, GL_RG16}), LayerOptions{true, true}};
+    return kind;
+}
+
 Rainfall::Rainfall(glm::ivec2 size, glm::ivec2 offset, int resolution)
-    : Layer(componentsOf({GL_RGBA16, GL_RGBA16, GL_RG16}), size, offset, resolution, "rainfall",
-            LayerOptions{true, true}) {}
+    : Layer(shape(), size, offset, resolution, "rainfall") {}
 
 const std::vector<std::string>& Rainfall::channelNames() const {
     static const std::vector<std::string> names{

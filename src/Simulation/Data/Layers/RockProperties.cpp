@@ -8,8 +8,13 @@
 
 namespace Simulation::Data::Layers {
 
+const Shape& RockProperties::shape() {
+    static const Shape kind = Shape::uniform(2, GL_RGBA32F, {glm::vec4(0.0f), glm::vec4(0.0f)}, true);
+    return kind;
+}
+
 RockProperties::RockProperties(glm::ivec2 size, glm::ivec2 offset, int resolution)
-    : Layer(2, size, offset, resolution, "rockProperties", GL_RGBA32F, {glm::vec4(0.0f), glm::vec4(0.0f)}, true) {}
+    : Layer(shape(), size, offset, resolution, "rockProperties") {}
 
 const std::vector<std::string>& RockProperties::channelNames() const {
     static const std::vector<std::string> names{"illumination", "dirtDepth", "rockType", "rockDepth"};

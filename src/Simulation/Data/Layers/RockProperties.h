@@ -30,6 +30,8 @@ struct RockLayer {
 // type bits.
 class RockProperties : public Layer {
 public:
+    // Its rows and buffers, at any size.
+    static const Shape& shape();
     RockProperties(glm::ivec2 size, glm::ivec2 offset, int resolution);
 
     const std::vector<std::string>& channelNames() const override;

@@ -4,8 +4,13 @@
 
 namespace Simulation::Data::Layers {
 
+const Shape& Temperature::shape() {
+    static const Shape kind = Shape{componentsOf({GL_RG8, GL_RGBA16}), LayerOptions{true, true}};
+    return kind;
+}
+
 Temperature::Temperature(glm::ivec2 size, glm::ivec2 offset, int resolution)
-    : Layer(componentsOf({GL_RG8, GL_RGBA16}), size, offset, resolution, "temperature", LayerOptions{true, true}) {}
+    : Layer(shape(), size, offset, resolution, "temperature") {}
 
 const std::vector<std::string>& Temperature::channelNames() const {
     static const std::vector<std::string> names{

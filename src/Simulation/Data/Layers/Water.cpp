@@ -4,10 +4,14 @@
 
 namespace Simulation::Data::Layers {
 
-Water::Water(glm::ivec2 size, glm::ivec2 offset, int resolution)
-    : Layer(rows, size, offset, resolution, "water", GL_RGBA32F,
-            {glm::vec4(borderLandHeight, 0.0f, 0.0f, 0.0f), glm::vec4(0.0f), glm::vec4(0.0f), glm::vec4(0.0f)},
-            true) {}
+const Shape& Water::shape() {
+    static const Shape kind = Shape::uniform(
+        rows, GL_RGBA32F,
+        {glm::vec4(borderLandHeight, 0.0f, 0.0f, 0.0f), glm::vec4(0.0f), glm::vec4(0.0f), glm::vec4(0.0f)}, true);
+    return kind;
+}
+
+Water::Water(glm::ivec2 size, glm::ivec2 offset, int resolution) : Layer(shape(), size, offset, resolution, "water") {}
 
 const std::vector<std::string>& Water::channelNames() const {
     static const std::vector<std::string> names{

@@ -20,6 +20,10 @@ public:
     // Beyond the map the land lies below the sea floor.
     static constexpr float borderLandHeight = -8.0f;
 
+    // Its rows and buffers, at any size.
+
+    static const Shape& shape();
+
     Water(glm::ivec2 size, glm::ivec2 offset, int resolution);
 
     const std::vector<std::string>& channelNames() const override;

@@ -15,6 +15,8 @@ Animals::Animals(Manager* manager, int minResolution, int maxResolution, glm::iv
     readStale = true;
 }
 
+const Layers::Shape* Animals::layerShape() const { return &Layers::Animals::shape(); }
+
 std::shared_ptr<Layers::Layer> Animals::createLayer(int resolution, glm::ivec2 position, glm::ivec2 size) {
     return std::make_shared<Layers::Animals>(size, position, resolution);
 }

@@ -14,6 +14,8 @@ Biodiversity::Biodiversity(Manager* manager, int minResolution, int maxResolutio
     readStale = true;
 }
 
+const Layers::Shape* Biodiversity::layerShape() const { return &Layers::Biodiversity::shape(); }
+
 std::shared_ptr<Layers::Layer> Biodiversity::createLayer(int resolution, glm::ivec2 position, glm::ivec2 size) {
     return std::make_shared<Layers::Biodiversity>(size, position, resolution);
 }

@@ -12,6 +12,8 @@ Biome::Biome(Manager* manager, const Worlds::Config::Root& config, int minResolu
              glm::ivec2 size)
     : Store(manager, minResolution, maxResolution, size, "biome", 3, -1, GL_RGBA8), config(&config) {}
 
+const Layers::Shape* Biome::layerShape() const { return &Layers::Biomes::Biome::shape(); }
+
 std::shared_ptr<Layers::Layer> Biome::createLayer(int resolution, glm::ivec2 position, glm::ivec2 size) {
     return std::make_shared<Layers::Biomes::Biome>(size, position, resolution);
 }

@@ -10,6 +10,8 @@ namespace Simulation::Data::Stores {
 Collision::Collision(Manager* manager, int minResolution, int maxResolution, glm::ivec2 size)
     : Store(manager, minResolution, maxResolution, size, "collision", 3, -1, GL_RGBA32F) {}
 
+const Layers::Shape* Collision::layerShape() const { return &Layers::Collision::shape(); }
+
 std::shared_ptr<Layers::Layer> Collision::createLayer(int resolution, glm::ivec2 position, glm::ivec2 size) {
     return std::make_shared<Layers::Collision>(size, position, resolution);
 }

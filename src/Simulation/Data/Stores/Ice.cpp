@@ -16,6 +16,8 @@ Ice::Ice(Manager* manager, const Worlds::Config::Root& config, int minResolution
     readStale = true;
 }
 
+const Layers::Shape* Ice::layerShape() const { return &Layers::Ice::shape(); }
+
 std::shared_ptr<Layers::Layer> Ice::createLayer(int resolution, glm::ivec2 position, glm::ivec2 size) {
     return createSingleChunk<Layers::Ice>(size, position, resolution, "Should only be one ice chunk");
 }

@@ -17,6 +17,8 @@ LandHeight::LandHeight(Manager* manager, int minResolution, int maxResolution, g
 }
 
 // The grid is the water's reduced by the ratio, plus the extra point.
+const Layers::Shape* LandHeight::layerShape() const { return &Layers::LandHeight::shape(); }
+
 std::shared_ptr<Layers::Layer> LandHeight::createLayer(int resolution, glm::ivec2 position, glm::ivec2 size) {
     const int ratio = Operations::CalculateLandHeight::ratioOf(inputResolution, resolution);
     const glm::ivec2 cells = size - glm::ivec2(extraCell ? 1 : 0);

@@ -16,6 +16,7 @@ public:
     // Throws, naming both codes, for a resolution the water cannot be
     // reduced to (a ratio below 1).
     std::shared_ptr<Layers::Layer> createLayer(int resolution, glm::ivec2 position, glm::ivec2 size) override;
+    const Layers::Shape* layerShape() const override;
     void update(LayerLookup& result, StoreChunk& entry, bool run) override;
 
     int inputResolution;

@@ -15,6 +15,8 @@ Lava::Lava(Manager* manager, int minResolution, int maxResolution, glm::ivec2 si
     readStale = true;
 }
 
+const Layers::Shape* Lava::layerShape() const { return &Layers::Lava::shape(); }
+
 std::shared_ptr<Layers::Layer> Lava::createLayer(int resolution, glm::ivec2 position, glm::ivec2 size) {
     return createSingleChunk<Layers::Lava>(size, position, resolution, "Should only be one lava chunk");
 }

@@ -13,6 +13,8 @@ namespace Simulation::Data::Stores {
 Plants::Plants(Manager* manager, int inputResolution)
     : Store(manager, -16, 16, {chunkSide, chunkSide}, "plants", 2, 32, GL_RGBA32F), inputResolution(inputResolution) {}
 
+const Layers::Shape* Plants::layerShape() const { return &Layers::Plants::shape(); }
+
 std::shared_ptr<Layers::Layer> Plants::createLayer(int resolution, glm::ivec2 position, glm::ivec2 size) {
     return std::make_shared<Layers::Plants>(size, position, resolution);
 }

@@ -12,6 +12,8 @@ namespace Simulation::Data::Stores {
 Rainfall::Rainfall(Manager* manager, int minResolution, int maxResolution, glm::ivec2 size)
     : Store(manager, minResolution, maxResolution, size, "rainfall", 3, -1, GL_RGBA32F) {}
 
+const Layers::Shape* Rainfall::layerShape() const { return &Layers::Rainfall::shape(); }
+
 std::shared_ptr<Layers::Layer> Rainfall::createLayer(int resolution, glm::ivec2 position, glm::ivec2 size) {
     return createSingleChunk<Layers::Rainfall>(size, position, resolution, "Should only be one rainfall chunk");
 }

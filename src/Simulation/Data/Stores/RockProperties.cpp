@@ -23,6 +23,8 @@ RockProperties::RockProperties(Manager* manager, int minResolution, int maxResol
     readStale = true;
 }
 
+const Layers::Shape* RockProperties::layerShape() const { return &Layers::RockProperties::shape(); }
+
 std::shared_ptr<Layers::Layer> RockProperties::createLayer(int resolution, glm::ivec2 position, glm::ivec2 size) {
     auto layer = std::make_shared<Layers::RockProperties>(size, position, resolution);
     // A fresh layer holds no deeper rock until a world is written into it;

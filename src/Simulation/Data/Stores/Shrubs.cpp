@@ -16,6 +16,8 @@ Shrubs::Shrubs(Manager* manager, int inputResolution, int biomeResolution)
     : Store(manager, -8, 1, {chunkSide, chunkSide}, "shrubs", 2, 32, GL_RGBA32F), inputResolution(inputResolution),
       biomeResolution(biomeResolution) {}
 
+const Layers::Shape* Shrubs::layerShape() const { return &Layers::Biomes::Shrubs::shape(); }
+
 std::shared_ptr<Layers::Layer> Shrubs::createLayer(int resolution, glm::ivec2 position, glm::ivec2 size) {
     return std::make_shared<Layers::Biomes::Shrubs>(size, position, resolution);
 }

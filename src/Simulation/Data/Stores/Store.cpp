@@ -168,6 +168,14 @@ std::size_t Store::memoryUsage() const {
     return total;
 }
 
+std::uint64_t Store::layerMemoryUsage() const {
+    const Layers::Shape* shape = layerShape();
+    if (!shape)
+        return 0;
+    const std::uint64_t readBack = readStale ? AsyncReader::bufferCount * shape->rowsBytesAt(size) : 0;
+    return shape->bytesAt(size) + readBack;
+}
+
 const StoreChunk* Store::findEntry(int resolution, glm::ivec2 position) const {
     auto found = entries.find(entryKey(resolution, position, __LINE__));
     return found == entries.end() ? nullptr : &found->second;

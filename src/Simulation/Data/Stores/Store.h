@@ -21,6 +21,10 @@
 #include <utility>
 #include <vector>
 
+namespace Simulation::Data::Layers {
+struct Shape;
+}
+
 namespace Simulation::Data::Stores {
 
 class Manager;
@@ -48,6 +52,9 @@ public:
 
     // A new layer for the entry, or null for a position the store cannot hold.
     virtual std::shared_ptr<Layers::Layer> createLayer(int resolution, glm::ivec2 position, glm::ivec2 size) = 0;
+    // The kind of layer createLayer makes, or none for a store whose layers
+    // do not grow with the world.
+    virtual const Layers::Shape* layerShape() const { return nullptr; }
     // With run false, only lists in result.pending the input layers an update
     // reads. With run true, updates the entry's layer and returns it, or
     // returns no layer and the inputs it still lacks.
@@ -79,6 +86,10 @@ public:
     bool isUpdated() const { return updated; }
     void clearUpdated() { updated = false; }
     std::size_t memoryUsage() const;
+    // What one of its layers takes on the GPU, known before any is made: a
+    // world's layers are made at its side, a plant store's at its chunk's;
+    // a layer read back while stale also keeps its rows' read-back buffers.
+    std::uint64_t layerMemoryUsage() const;
 
     const std::string& getName() const { return name; }
     glm::ivec2 getSize() const { return size; }

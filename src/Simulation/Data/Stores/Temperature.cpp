@@ -16,6 +16,8 @@ Temperature::Temperature(Manager* manager, const Worlds::Config::Root& config, i
     readStale = true;
 }
 
+const Layers::Shape* Temperature::layerShape() const { return &Layers::Temperature::shape(); }
+
 std::shared_ptr<Layers::Layer> Temperature::createLayer(int resolution, glm::ivec2 position, glm::ivec2 size) {
     return createSingleChunk<Layers::Temperature>(size, position, resolution, "Should only be one temperature chunk");
 }

@@ -16,6 +16,8 @@ Trees::Trees(Manager* manager, int inputResolution, int biomeResolution)
     : Store(manager, 1, 1, {chunkSide, chunkSide}, "trees", 2, 32, GL_RGBA32F), inputResolution(inputResolution),
       biomeResolution(biomeResolution) {}
 
+const Layers::Shape* Trees::layerShape() const { return &Layers::Biomes::Trees::shape(); }
+
 std::shared_ptr<Layers::Layer> Trees::createLayer(int resolution, glm::ivec2 position, glm::ivec2 size) {
     return std::make_shared<Layers::Biomes::Trees>(size, position, resolution);
 }

@@ -18,6 +18,8 @@ Water::Water(Manager* manager, const Worlds::Config::Root& config, int minResolu
     readStale = true;
 }
 
+const Layers::Shape* Water::layerShape() const { return &Layers::Water::shape(); }
+
 std::shared_ptr<Layers::Layer> Water::createLayer(int resolution, glm::ivec2 position, glm::ivec2 size) {
     const bool single = position == glm::ivec2(0, 0);
     DH_ASSERT(single, "Should only be one water chunk");

@@ -29,6 +29,7 @@ public:
 
     // Only chunk (0, 0) exists: the water is one layer over the whole world.
     std::shared_ptr<Layers::Layer> createLayer(int resolution, glm::ivec2 position, glm::ivec2 size) override;
+    const Layers::Shape* layerShape() const override;
     // Declares no inputs, so its jobs never wait for other stores; when run it
     // uses whatever input layers exist, stale or not.
     void update(LayerLookup& result, StoreChunk& entry, bool run) override;

@@ -14,6 +14,8 @@ WaterOffset::WaterOffset(Manager* manager, int minResolution, int maxResolution,
     readStale = true;
 }
 
+const Layers::Shape* WaterOffset::layerShape() const { return &Layers::WaterOffset::shape(); }
+
 std::shared_ptr<Layers::Layer> WaterOffset::createLayer(int resolution, glm::ivec2 position, glm::ivec2 size) {
     return createSingleChunk<Layers::WaterOffset>(size, position, resolution, "Should only be one waterOffset chunk");
 }

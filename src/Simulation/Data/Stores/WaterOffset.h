@@ -13,6 +13,8 @@ public:
     using Store::update;
 
     std::shared_ptr<Layers::Layer> createLayer(int resolution, glm::ivec2 position, glm::ivec2 size) override;
+
+    const Layers::Shape* layerShape() const override;
     void update(LayerLookup& result, StoreChunk& entry, bool run) override;
 };
 

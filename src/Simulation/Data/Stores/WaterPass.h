@@ -27,6 +27,8 @@ public:
 
     using Store::update;
 
+    const Layers::Shape* layerShape() const override { return &LayerClass::shape(); }
+
     std::shared_ptr<Layers::Layer> createLayer(int resolution, glm::ivec2 position, glm::ivec2 size) override {
         return createSingleChunk<LayerClass>(size, position, resolution, singleChunkText);
     }

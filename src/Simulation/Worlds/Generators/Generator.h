@@ -7,6 +7,7 @@
 
 #include <glm/vec2.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -36,6 +37,14 @@ namespace Simulation::Worlds::Generators {
 class WorldOutOfMemoryException : public ::Exception {
 public:
     using ::Exception::Exception;
+};
+
+// A world refused before anything of it was made, because this machine
+// cannot make it: the text says, in plain words, its size, what it would take
+// and what the machine has.
+class WorldTooLargeException : public WorldOutOfMemoryException {
+public:
+    using WorldOutOfMemoryException::WorldOutOfMemoryException;
 };
 
 // How an optional store is made on request: empty ranges and size take the
@@ -73,13 +82,17 @@ public:
     // Memory that cannot be had surfaces as WorldOutOfMemoryException; the
     // half-made world is then only fit to be discarded.
     void createWorld(World& world, const Config::Root& config);
-    // Refuses a map that holds no whole cell, or whose volumes this GPU cannot
-    // make, before anything is allocated for it (main thread: asks OpenGL).
+    // Refuses a map that holds no whole cell, or that this machine cannot
+    // make (MachineLimits, WorldCost), before anything is allocated for it
+    // (main thread: asks OpenGL).
     static void checkWorldSize(const Config::Root& config);
     // The longest side, in cells, of a world this machine can make: the
     // land's volumes and every layer are textures (main thread: asks OpenGL;
     // 0 when no driver answers).
     static int largestWorldSide();
+    // The bytes of one cell of the grids a new world is filled from (the
+    // cell loop's grids and the lava's), which stay in memory while it is made.
+    static std::uint64_t initialCellBytes();
     // The world's objects service, holding the objects createRegistry gives
     // and a generator for every object type.
     std::unique_ptr<Objects::Manager> createObjectsManager(World& world);

@@ -20,8 +20,7 @@
 #include "Simulation/Data/Stores/Trees.h"
 #include "Simulation/Data/Stores/Water.h"
 #include "Simulation/Data/Stores/WaterOffset.h"
-#include "Simulation/Data/UpdateService.h"
-#include "Simulation/Worlds/World.h"
+#include "Simulation/Worlds/Config/Root.h"
 
 namespace Simulation::Worlds::Generators {
 
@@ -34,12 +33,10 @@ constexpr int landHeightCoarsest = 128;
 
 } // namespace
 
-std::vector<std::unique_ptr<Data::Stores::Store>> createStandardStores(World& world) {
+std::vector<std::unique_ptr<Data::Stores::Store>> createStandardStores(Data::Stores::Manager* manager,
+                                                                       const Config::Root& config, glm::ivec2 size) {
     using namespace Data::Stores;
-    Data::UpdateService* manager = world.updateService.get();
-    const Config::Root& config = world.config;
     const int r = config.setup.resolution;
-    const glm::ivec2 size = world.size;
     std::vector<std::unique_ptr<Store>> stores;
     stores.push_back(std::make_unique<Water>(manager, config, r, r, size));
     stores.push_back(std::make_unique<Lava>(manager, r, r, size));

@@ -24,7 +24,9 @@
 #include "Simulation/Objects/Generators/TreeGenerateJob.h"
 #include "Simulation/Objects/Manager.h"
 #include "Simulation/Worlds/EditCodes.h"
+#include "Simulation/Worlds/Generators/MachineLimits.h"
 #include "Simulation/Worlds/Generators/StandardStores.h"
+#include "Simulation/Worlds/Generators/WorldCost.h"
 #include "Simulation/Worlds/World.h"
 #include "Util/Scale.h"
 #include "Util/Sentry.h"
@@ -89,13 +91,14 @@ void Generator::checkWorldSize(const Config::Root& config) {
         throw ::Exception(fmt::format("A map of {}x{} is smaller than one cell of resolution {}",
                                       config.setup.dimensions.x, config.setup.dimensions.y,
                                       config.setup.resolution));
-    const int largest = largestWorldSide();
-    if (largest > 0 && (size.x > largest || size.y > largest))
-        throw WorldOutOfMemoryException(Generator::outOfVideoMemoryMessage);
+    MachineLimits::ofThisMachine().check(size, WorldCost::of(config));
 }
 
 // A driver that answers nothing (0) limits nothing here; the textures'
-// own creation then says what it cannot make.
+// own creation then says what it cannot make. The rock-depths volume, 256
+// texels deep under every cell, is the largest texture a world makes: a
+// driver may refuse it in one piece well within its sides (llvmpipe takes no
+// texture over 1 GiB), so the side is halved until the driver would make it.
 int Generator::largestWorldSide() {
     int largest = 0;
     for (const GLenum limit : {GL_MAX_3D_TEXTURE_SIZE, GL_MAX_TEXTURE_SIZE, GL_MAX_RECTANGLE_TEXTURE_SIZE}) {
@@ -104,7 +107,14 @@ int Generator::largestWorldSide() {
         if (side > 0)
             largest = largest > 0 ? std::min(largest, int(side)) : int(side);
     }
+    while (largest > 1 && !Graphics::Terrain::rockDepthsTextureFits({largest, largest}))
+        largest /= 2;
     return largest;
+}
+
+std::uint64_t Generator::initialCellBytes() {
+    return sizeof(WaterFormat) + sizeof(WaterOffsetFormat) + sizeof(RockPropertiesFormat) + sizeof(BiomeFormat) +
+           sizeof(AdditionalFormat) + sizeof(RainfallFormat) + sizeof(IceFormat) + sizeof(Data::Layers::LavaFormat);
 }
 
 namespace {
@@ -205,7 +215,7 @@ void Generator::createStores(World& world, const Config::Root& config) {
     const int r = config.setup.resolution;
     Util::Sentry::instance().addBreadcrumb("info", fmt::format("map size {}x{}", size.x, size.y), "default");
 
-    for (auto& store : createStandardStores(world))
+    for (auto& store : createStandardStores(world.updateService.get(), world.config, size))
         world.addOptionalStore(std::move(store), false);
     UpdateService& manager = *world.updateService;
     manager.addNamedLayer("rockDepths", Graphics::Terrain::createRockDepthsTexture(size));

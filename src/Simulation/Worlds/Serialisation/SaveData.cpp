@@ -64,6 +64,13 @@ SaveData& SaveData::operator=(const SaveData& other) {
     return *this;
 }
 
+std::uint64_t SaveData::largestCellBytes() {
+    SaveData probe;
+    std::uint64_t floatGrids = 0;
+    probe.forEachFloatArray([&](FloatArray&, float) { ++floatGrids; });
+    return (floatGrids + probe.lava.size()) * sizeof(float) + probe.biomeAdditional.size() * sizeof(unsigned int);
+}
+
 void SaveData::fillMissing() {
     forEachFloatArray([this](FloatArray& array, float value) { fillArray(array, value); });
 }

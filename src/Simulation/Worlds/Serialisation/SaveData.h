@@ -50,6 +50,9 @@ public:
     // The record of a running world's current layers (main thread: reads the GPU).
     static SaveData fromWorld(World& world);
 
+    // The bytes of one cell of every grid a save may hold.
+    static std::uint64_t largestCellBytes();
+
     // Gives every float grid the file did not hold its default; the additional
     // biome channels stay without data.
     void fillMissing();

@@ -93,13 +93,13 @@ void SaveFile::write() const {
     writeTagFile(NBT::TagCompound("root", std::move(children)), path);
 }
 
-SaveFile load(const std::filesystem::path& path, ReadMode mode, int largestSide) {
+SaveFile load(const std::filesystem::path& path, ReadMode mode, const Generators::MachineLimits& machine) {
     Util::Serialisation::FileStream stream(path);
-    return load(stream, path, mode, largestSide);
+    return load(stream, path, mode, machine);
 }
 
 SaveFile load(Util::Serialisation::FileStream& stream, const std::filesystem::path& path, ReadMode mode,
-              int largestSide) {
+              const Generators::MachineLimits& machine) {
     const auto tags = readTopLevel(stream, mode);
     if (tags.size() != 1)
         throw FileNotLoadable(path, "Parsing save file failed: should be one root tag");
@@ -116,7 +116,7 @@ SaveFile load(Util::Serialisation::FileStream& stream, const std::filesystem::pa
         scenario = lastCompound(root, "scenario");
     }
     Extra readExtras = extra ? readExtra(*extra) : Extra();
-    SaveFile file = SaveFile::setData(readWorld(*world, mode, largestSide));
+    SaveFile file = SaveFile::setData(readWorld(*world, mode, machine));
     file.extra = std::move(readExtras);
     if (meta)
         file.version = readVersion(*meta);
@@ -132,12 +132,12 @@ void writeWorldFile(World& world, const std::filesystem::path& path, std::vector
     writeTagFile(*compound, path);
 }
 
-SaveData readWorldFile(const std::filesystem::path& path, int largestSide) {
+SaveData readWorldFile(const std::filesystem::path& path, const Generators::MachineLimits& machine) {
     Util::Serialisation::FileStream stream(path);
     const auto tags = readTopLevel(stream, ReadMode::Full);
     if (tags.size() != 1)
         throw Exception("Parsing savefile failed: should be one root tag");
-    return readWorld(*tags[0], ReadMode::Full, largestSide);
+    return readWorld(*tags[0], ReadMode::Full, machine);
 }
 
 } // namespace Simulation::Worlds::Serialisation

@@ -34,19 +34,19 @@ public:
 // The file at `path`; HeaderOnly reads the same tree but passes over the
 // layer arrays' bytes, so lists of saves decode only what they show and
 // refuse what the load would refuse for its structure. A full read refuses
-// a world longer than `largestSide` a side before it decodes a layer (see
-// readWorld); the game passes what this machine can make.
+// a world this machine cannot make before it decodes a layer (see
+// readWorld); the game passes MachineLimits::ofThisMachine().
 SaveFile load(const std::filesystem::path& path, ReadMode mode = ReadMode::Full,
-              int largestSide = SaveData::maxSide);
+              const Generators::MachineLimits& machine = {});
 // The same from bytes already open; `path` names them in errors.
 SaveFile load(Util::Serialisation::FileStream& stream, const std::filesystem::path& path, ReadMode mode,
-              int largestSide = SaveData::maxSide);
+              const Generators::MachineLimits& machine = {});
 
 // A file of a world compound alone (the developer world page), with the tags
 // given appended to it; replaced whole or not at all like a save.
 void writeWorldFile(World& world, const std::filesystem::path& path,
                     std::vector<Util::Serialisation::NBT::TagPtr> tags = {});
-SaveData readWorldFile(const std::filesystem::path& path, int largestSide = SaveData::maxSide);
+SaveData readWorldFile(const std::filesystem::path& path, const Generators::MachineLimits& machine = {});
 
 // The file's bytes are the named tag's; shared by both writers.
 void writeTagFile(const Util::Serialisation::NBT::Tag& tag, const std::filesystem::path& path);

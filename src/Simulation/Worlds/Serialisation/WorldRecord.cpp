@@ -2,6 +2,7 @@
 
 #include "Simulation/Worlds/Generators/Generator.h"
 #include "Simulation/Worlds/Serialisation/Exception.h"
+#include "Simulation/Worlds/Serialisation/Generator.h"
 #include "Simulation/Worlds/Serialisation/LayerArray.h"
 #include "Simulation/Worlds/Serialisation/LayerArrayPacker.h"
 #include "Util/Serialisation/NBT/Cast.h"
@@ -264,6 +265,19 @@ void readData(const NBT::TagCompound& compound, SaveData& data) {
 
 } // namespace
 
+namespace {
+
+// The world's own cost and the save's grids, which stay in memory while the
+// world is made from them.
+Generators::WorldCost loadCost(const SaveData& data) {
+    auto cost = Generators::WorldCost::of(Generator::rootFromSave(data, SaveData::savedResolution));
+    const std::uint64_t cells = std::uint64_t(data.dimensions.x) * std::uint64_t(data.dimensions.y);
+    cost.memoryBytes += cells * SaveData::largestCellBytes();
+    return cost;
+}
+
+} // namespace
+
 std::unique_ptr<NBT::TagCompound> writeWorld(const SaveData& data) {
     std::vector<NBT::TagPtr> meta;
     meta.push_back(make<NBT::TagInt>("version", 1));
@@ -276,7 +290,7 @@ std::unique_ptr<NBT::TagCompound> writeWorld(const SaveData& data) {
     return std::make_unique<NBT::TagCompound>("world", std::move(children));
 }
 
-SaveData readWorld(const NBT::Tag& tag, ReadMode mode, int largestSide) {
+SaveData readWorld(const NBT::Tag& tag, ReadMode mode, const Generators::MachineLimits& machine) {
     const auto& world = NBT::cast<NBT::TagCompound>(tag);
     const NBT::TagCompound* dataCompound = nullptr;
     const NBT::Tag* config = nullptr;
@@ -311,8 +325,7 @@ SaveData readWorld(const NBT::Tag& tag, ReadMode mode, int largestSide) {
     if (mode == ReadMode::Full) {
         // A few megabytes of file may claim a world of a gigabyte a layer;
         // one this machine could not make anyway costs nothing to refuse.
-        if (largestSide > 0 && (data.dimensions.x > largestSide || data.dimensions.y > largestSide))
-            throw Generators::WorldOutOfMemoryException(Generators::Generator::outOfVideoMemoryMessage);
+        machine.check(data.dimensions, loadCost(data));
         readData(*dataCompound, data);
     }
     return data;

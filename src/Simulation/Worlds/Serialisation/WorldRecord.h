@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Simulation/Worlds/Generators/MachineLimits.h"
 #include "Simulation/Worlds/Serialisation/SaveData.h"
 #include "Util/Serialisation/NBT/Tags.h"
 
@@ -16,13 +17,12 @@ std::unique_ptr<Util::Serialisation::NBT::TagCompound> writeWorld(const SaveData
 // and its land heights; with HeaderOnly no grid is decoded and every grid
 // stays without data.
 //
-// A full read decodes no grid of a world longer than `largestSide` cells a
-// side. The game passes the largest world this machine can make
-// (Generators::Generator::largestWorldSide()): a save claiming more is
-// refused with WorldOutOfMemoryException, as making the world would be,
-// before any of its layers costs memory. A side of 0 (no driver answered)
-// leaves only the format's own limit.
+// A full read decodes no grid of a world this machine cannot make: the game
+// passes MachineLimits::ofThisMachine(), and a save whose world would take
+// more (its grids, and every layer at the world's side) is refused with
+// WorldOutOfMemoryException, saying the figures, before any of its layers
+// costs memory. The default limits leave only the format's own.
 SaveData readWorld(const Util::Serialisation::NBT::Tag& tag, ReadMode mode = ReadMode::Full,
-                   int largestSide = SaveData::maxSide);
+                   const Generators::MachineLimits& machine = {});
 
 } // namespace Simulation::Worlds::Serialisation

@@ -1,3 +1,5 @@
+#include "Graphics/Terrain/NormalsTexture.h"
+#include "Graphics/Terrain/RockDepthsTexture.h"
 #include "Platform/Kit/gl/TextureBase.h"
 #include "Simulation/Data/Array2D.h"
 #include "Simulation/Data/Layers/Formats.h"
@@ -6,6 +8,7 @@
 #include "Simulation/Data/Stores/Store.h"
 #include "Simulation/Data/UpdateService.h"
 #include "Simulation/Worlds/Generators/Generator.h"
+#include "Simulation/Worlds/Generators/WorldCost.h"
 #include "Simulation/Worlds/World.h"
 #include "Support/GLTest.h"
 #include "Support/Reports.h"
@@ -174,6 +177,19 @@ TEST_F(CreateWorldTest, MakesEveryStoreAndFillsTheFirstLayers) {
         EXPECT_EQ(volumeSize(*normals), glm::ivec3(size.x, size.y, 2));
         EXPECT_EQ(borderOf(*normals), glm::vec4(0.0f, 1.0f, 0.0f, 0.0f));
         EXPECT_NE(world->objects, nullptr);
+
+        // What the world was refused or made by covers every layer it made.
+        std::uint64_t made = Graphics::Terrain::rockDepthsTextureBytes(size) +
+                             Graphics::Terrain::normalsTextureBytes(size);
+        // Each store's layers are counted by its own layer kind (a few bytes of
+        // measures aside), so a store added without one is caught here.
+        for (const auto& [name, store] : world->getStores()) {
+            made += store->memoryUsage();
+            EXPECT_GE(store->layerMemoryUsage() * std::max<std::uint64_t>(store->entryCount(), 1) + 64 * 1024,
+                      store->memoryUsage())
+                << name;
+        }
+        EXPECT_GE(Generators::WorldCost::of(configOf(c.map, c.resolution)).graphicsBytes, made);
         world->update();
     }
     // A store whose first update comes before an input it reads is made runs
@@ -243,7 +259,8 @@ TEST_F(CreateWorldTest, WhatCannotBeMadeIsRefusedAndTheNextWorldIsMade) {
         create(generator, configOf({65536, 16}, 1));
         ADD_FAILURE() << "no exception";
     } catch (const Generators::WorldOutOfMemoryException& error) {
-        EXPECT_STREQ(error.what(), Generator::outOfVideoMemoryMessage);
+        EXPECT_NE(std::string(error.what()).find("This world is 65536 × 16 cells"), std::string::npos)
+            << error.what();
     }
     try {
         create(generator, configOf({8, 40}, 16));

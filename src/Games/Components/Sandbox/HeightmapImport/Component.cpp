@@ -197,6 +197,8 @@ void Component::importHeightmap(const bool&) {
     }
     try {
         startImport();
+    } catch (const Simulation::Worlds::Generators::WorldTooLargeException& error) {
+        data->setErrorMessage(error.what());
     } catch (const Simulation::Worlds::Generators::WorldOutOfMemoryException&) {
         data->setErrorMessage(translate("map_out_of_memory"));
     } catch (const std::exception& error) {

@@ -3,6 +3,7 @@
 #include "Games/Components/GameData.h"
 #include "Games/Controller.h"
 #include "Graphics/GUI/DHNoesis/Localisation.h"
+#include "Simulation/Worlds/Generators/MachineLimits.h"
 #include "Simulation/Worlds/Generators/Generator.h"
 #include "Simulation/Worlds/Serialisation/Generator.h"
 #include "Simulation/Worlds/Serialisation/SaveFile.h"
@@ -73,7 +74,7 @@ Xaml::Ptr<SavefileGUIData> LoadManager::makeEntry(const std::filesystem::path& p
 void LoadManager::load(const std::filesystem::path& path) {
     try {
         Saves::SaveFile file =
-            Saves::load(path, Saves::ReadMode::Full, Simulation::Worlds::Generators::Generator::largestWorldSide());
+            Saves::load(path, Saves::ReadMode::Full, Simulation::Worlds::Generators::MachineLimits::ofThisMachine());
         const bool paused = file.world.paused;
         auto world = Saves::Generator(std::move(file.world)).createWorld();
         auto game = std::make_shared<GameData>();
@@ -81,6 +82,8 @@ void LoadManager::load(const std::filesystem::path& path) {
         game->paused = paused;
         game->cameraViewPoints = std::move(file.extra.cameraViewPoints);
         controller.request(Games::Controller::requestSwitch, {std::move(game), "default", Util::Time()});
+    } catch (const Simulation::Worlds::Generators::WorldTooLargeException& error) {
+        data.setErrorMessage(error.what());
     } catch (const Simulation::Worlds::Generators::WorldOutOfMemoryException&) {
         data.setErrorMessage(Graphics::GUI::DHNoesis::Localisation::instance().translate("map_out_of_memory"));
     } catch (const std::exception& error) {

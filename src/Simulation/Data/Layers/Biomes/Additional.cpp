@@ -6,9 +6,13 @@
 
 namespace Simulation::Data::Layers::Biomes {
 
+const Shape& Additional::shape() {
+    static const Shape kind = Shape::uniform(4, GL_RGBA32UI, std::vector<glm::vec4>(4, glm::vec4(0.0f)), true);
+    return kind;
+}
+
 Additional::Additional(glm::ivec2 size, glm::ivec2 offset, int resolution)
-    : Layer(4, size, offset, resolution, "additional", GL_RGBA32UI,
-            {glm::vec4(0.0f), glm::vec4(0.0f), glm::vec4(0.0f), glm::vec4(0.0f)}, true) {}
+    : Layer(shape(), size, offset, resolution, "additional") {}
 
 const std::vector<std::string>& Additional::channelNames() const {
     // The plant kinds' growth counters, then what no pass uses.

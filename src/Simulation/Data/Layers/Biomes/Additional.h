@@ -7,6 +7,8 @@ namespace Simulation::Data::Layers::Biomes {
 // The "additional" layer.
 class Additional : public Layers::Layer {
   public:
+    // Its rows and buffers, at any size.
+    static const Shape& shape();
     Additional(glm::ivec2 size, glm::ivec2 offset, int resolution);
 
     const std::vector<std::string> &channelNames() const override;

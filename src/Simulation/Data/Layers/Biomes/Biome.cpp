@@ -4,9 +4,12 @@
 
 namespace Simulation::Data::Layers::Biomes {
 
-Biome::Biome(glm::ivec2 size, glm::ivec2 offset, int resolution)
-    : Layer(3, size, offset, resolution, "biome", GL_RGBA8,
-            {glm::vec4(0.0f), glm::vec4(0.0f), glm::vec4(0.0f), glm::vec4(0.0f)}, true) {}
+const Shape& Biome::shape() {
+    static const Shape kind = Shape::uniform(3, GL_RGBA8, std::vector<glm::vec4>(4, glm::vec4(0.0f)), true);
+    return kind;
+}
+
+Biome::Biome(glm::ivec2 size, glm::ivec2 offset, int resolution) : Layer(shape(), size, offset, resolution, "biome") {}
 
 const std::vector<std::string>& Biome::channelNames() const {
     static const std::vector<std::string> names{

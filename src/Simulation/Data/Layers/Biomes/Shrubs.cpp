@@ -4,8 +4,13 @@
 
 namespace Simulation::Data::Layers::Biomes {
 
+const Shape& Shrubs::shape() {
+    static const Shape kind = Shape{componentsOf({GL_RGBA32F, GL_RGBA32F}), LayerOptions{false, false}};
+    return kind;
+}
+
 Shrubs::Shrubs(glm::ivec2 size, glm::ivec2 offset, int resolution)
-    : Layer(componentsOf({GL_RGBA32F, GL_RGBA32F}), size, offset, resolution, "shrubs", LayerOptions{false, false}) {}
+    : Layer(shape(), size, offset, resolution, "shrubs") {}
 
 const std::vector<std::string>& Shrubs::channelNames() const {
     static const std::vector<std::string> names{

@@ -4,8 +4,12 @@
 
 namespace Simulation::Data::Layers::Biomes {
 
-Trees::Trees(glm::ivec2 size, glm::ivec2 offset, int resolution)
-    : Layer(componentsOf({GL_RGBA32F, GL_RGBA32F}), size, offset, resolution, "trees", LayerOptions{false, false}) {}
+const Shape& Trees::shape() {
+    static const Shape kind = Shape{componentsOf({GL_RGBA32F, GL_RGBA32F}), LayerOptions{false, false}};
+    return kind;
+}
+
+Trees::Trees(glm::ivec2 size, glm::ivec2 offset, int resolution) : Layer(shape(), size, offset, resolution, "trees") {}
 
 const std::vector<std::string>& Trees::channelNames() const {
     static const std::vector<std::string> names{

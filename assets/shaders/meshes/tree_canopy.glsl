@@ -107,8 +107,11 @@ vec3 withTreeCanopy(vec3 ground, vec2 cells, vec3 n, vec3 toEye) {
     vec3 leaves = canopy.rgb / max(canopy.a, 1e-3);
     vec2 thinning = thinningAt(min(distanceToEye, transitionStart));
     leaves *= 1.0 - thinnedShading * (thinning.x + thinning.y);
-    // Squares 2^size cells a side, the two sizes either side of the pixel's.
-    float size = max(log2(max(max(span.x, span.y), 1e-4) / crownPixels), 0.0);
+    // Squares 2^size cells a side, the two sizes either side of the pixel's,
+    // and never smaller than the squares the thinned cards there would
+    // stand for, so the crowns are as wide as the cards they take over from.
+    vec2 cardSquares = thinningAt(distanceToEye);
+    float size = max(log2(max(max(span.x, span.y), 1e-4) / crownPixels), cardSquares.x + cardSquares.y);
     float level = floor(size);
     vec3 floorColour = ground * mix(1.0, canopyFloor, canopy.a);
     // What the eye sees of a crown is its side towards the eye, as a card

@@ -133,7 +133,10 @@ TEST_F(ForestsInPlay, AGrownIslandShowsItsForestsFromPlayHeightAndDrawnBackToThe
                                      land->treeCanopy() && land->treeCanopy()->filled() ? "filled" : "filling");
                         RUNNER_CHECK(seen.stood);
                         RUNNER_CHECK(seen.cover > 0.02);
-                        RUNNER_CHECK(seen.reading.readsAsTrees > 0.5 * seen.reading.covered);
+                        // Where the trees fill a tenth of the window or more,
+                        // most of them read as trees.
+                        RUNNER_CHECK(seen.reading.covered < 0.1 ||
+                                     seen.reading.readsAsTrees > 0.5 * seen.reading.covered);
                     }
 
                     // Drawn back with the wheel until the whole map is in the

@@ -6,7 +6,7 @@
 // taken without drawing between them), 512 x 512 cells unless
 // DURNHOLT_PLAY_SIDE=<cells> asks for another of the page's sizes (1024 for
 // the larger figure). The window is 1280 x 720 and the graphics settings are
-// the ones a first start chooses for this renderer. Three views of it:
+// the ones a first start chooses for this renderer. Four views of it:
 //   open_land  the least wooded of 25 dry points of the map (a 5 x 5 grid),
 //              from play height (45 degrees, the eye 200 units over the
 //              ground); each point's cover is printed, and a note when even
@@ -16,56 +16,26 @@
 //   lake       a shore, half lake and half land, from play height;
 //   island     the whole map in the window: the camera drawn back over its
 //              middle at 45 degrees to the distance where the map just fits.
-// For each view, with the same camera: the whole frame (the world's update
-// and steps, the height cache, the display, the screens, the HUD and the
-// developer windows, finished on the GPU) timed in turn with the reference of
-// LandReference.h (the same drawn land chunks as bare lit grids) drawn with
-// as many samples a pixel as the game's frame takes, and their ratio; then a
-// breakdown: the world's steps on the GPU (the runner's own records of the
-// timed frames; a view showing the finest chunks holds the world still, as in
-// play), the display's frame with no layers and no models, with the land, and
-// with the land and each other layer or the models (the display's objects:
-// tree, shrub and animal models), and the draw with and without the HUD and
-// the screens. Printed last: the forest's frame over the open land's (goal at
-// most 1.5) and the first-start settings used.
-// Each plant layer is hidden and shown on its own (trees, shrubs, grass,
-// marsh grass), also in a frame of a quarter of the pixels (a cost that
-// keeps to the pixels is the fragments'); for each view the tree and shrub
-// billboards are counted by distance (chunks and the points handed over)
-// and each plant layer's share of the GPU's stages is printed from its
-// pipeline statistics. Each view is measured again (the whole frame, and
-// the land with each plant layer) with every far plant drawn as placed, as
-// before the far forest was thinned: "<view>_as_placed" (not the island,
-// whose every plant would take many seconds a frame); as the game drew
-// the far forest before it kept to the whole island (three levels of
-// thinning, the trees' billboards to 768 units): "<view>_near_forest";
-// and with the far cards drawn as cut-outs, nearest first (the game blends
-// every card): "<view>_cut_out"; and with every thinned card counting the
-// plants of its square itself each frame, as before the chunks counted
-// their squares once: "<view>_each_card_counts" ("squaresCountedOnceAgainstEachCard/<view>/..."
-// times both in turn, frame for frame); and without the far forests'
-// canopy on the land beyond the cards: "<view>_no_canopy". "cutOutsAgainstBlended/<view>/..."
-// times the game's way and the cut-outs in turn, frame for frame, with the CPU time of
-// all the process's threads a frame each way (the renderer's work, which
-// other programs on a busy machine stretch but do not add to).
-// The display's records of each view's timed whole frames are printed in
-// the frame's order, each with what it holds (each layer, the models and
-// the map's sides end on a record of their own; the land's distant ground
-// has one apart from its near ground). The land is also measured each way
-// it can be drawn, in the same run: as the game draws it, with the near
-// ground's bump read as four heights (as before), and with every chunk drawn
-// directly; the whole frame with each way in turn; its fragment shader runs
-// a pixel of land each way (pipeline statistics); and beside the wall clock
-// the processor time of every thread (the rasteriser's work, which other
-// programs' load stretches less) and the application thread's (the CPU
-// column: the vertex side).
-// "landAgainstReference/<view>" times the display's frame with nothing, with
-// the land and with the land and the water in turn with the reference: the
-// land's share of the frame over the reference's ("land_ratio"), and the
-// water's share over the land ("water_ms").
+// For each view, with the same camera: "wholeAgainstReference/<view>" times
+// the whole frame (the world's update and steps, the height cache, the
+// display, the screens, the HUD and the developer windows, finished on the
+// GPU) in turn with referenceFrame, the reference of LandReference.h (the
+// same drawn land chunks as bare lit grids) drawn with as many samples a
+// pixel as the game's frame takes, and their ratio; then the frame by layer:
+// the display's records of the timed frames in the frame's order (each
+// layer, the models and the map's sides end on a record of their own; the
+// land's distant ground has one apart from its near ground), and
+// "displayFrameWith/<view>/..." the display's frame with no layers, with the
+// land, and with the land and each other layer or the models (tree, shrub
+// and animal models). "landAgainstReference/<view>" times the display's
+// frame with nothing, with the land and with the land and the water in turn
+// with the reference: the land's share over the reference's ("land_ratio"),
+// and the water's share over the land ("water_ms"). Printed last: the
+// forest's frame over the open land's (goal at most 1.5) and the first-start
+// settings used.
 // Each view is also written as a picture of the paused world,
 // <side>_<view>.png, into DURNHOLT_BENCH_PICTURES (default
-// build/bench-pictures), for comparing one way of drawing with another.
+// build/bench-pictures).
 // Needs an X display (xvfb-run), as the game does.
 #include "AlternatingFrames.h"
 #include "GrownWorld.h"
@@ -76,13 +46,11 @@
 
 #include "Controls/Camera.h"
 #include "Display/FirstStartDefaults.h"
-#include "Display/Layers/Billboards.h"
 #include "Display/Layers/LandLayer.h"
 #include "Display/Manager.h"
 #include "Display/Objects/Manager.h"
 #include "Games/Default.h"
 #include "Games/Runner.h"
-#include "Graphics/Terrain/Biomes/Biome.h"
 #include "Platform/Kit/App.h"
 #include "Platform/Kit/CameraPersp.h"
 #include "Platform/Kit/ImageIo.h"
@@ -96,15 +64,12 @@
 #include <epoxy/gl.h>
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -156,66 +121,14 @@ struct View {
     double treeCover = 0.0;
     double waterCover = 0.0;
     std::vector<std::string> layers; // the display layers drawing anything
-    // Every far plant drawn as placed, not thinned; the name says so.
-    bool asPlaced = false;
-    static constexpr const char* asPlacedSuffix = "_as_placed";
-    // The forest kept near, as before it reached the whole island.
-    bool nearForest = false;
-    static constexpr const char* nearForestSuffix = "_near_forest";
-    // The far cards cut out, drawn nearest first.
-    bool cutOut = false;
-    static constexpr const char* cutOutSuffix = "_cut_out";
-    // Each thinned card counting its square's plants every frame.
-    bool eachCardCounts = false;
-    static constexpr const char* eachCardCountsSuffix = "_each_card_counts";
-    // No canopy of the far forests on the land beyond the cards.
-    bool noCanopy = false;
-    static constexpr const char* noCanopySuffix = "_no_canopy";
-    // The place looked at: the view's name without the suffix.
-    std::string place() const {
-        const char* suffix = asPlaced         ? asPlacedSuffix
-                             : nearForest     ? nearForestSuffix
-                             : cutOut         ? cutOutSuffix
-                             : eachCardCounts ? eachCardCountsSuffix
-                             : noCanopy       ? noCanopySuffix
-                                              : "";
-        return name.substr(0, name.size() - std::strlen(suffix));
-    }
-    View placedAsIs() const {
-        View copy = *this;
-        copy.name += asPlacedSuffix;
-        copy.asPlaced = true;
-        return copy;
-    }
-    View keptNear() const {
-        View copy = *this;
-        copy.name += nearForestSuffix;
-        copy.nearForest = true;
-        return copy;
-    }
-    View allCutOut() const {
-        View copy = *this;
-        copy.name += cutOutSuffix;
-        copy.cutOut = true;
-        return copy;
-    }
-    View countedByEachCard() const {
-        View copy = *this;
-        copy.name += eachCardCountsSuffix;
-        copy.eachCardCounts = true;
-        return copy;
-    }
-    View withoutCanopy() const {
-        View copy = *this;
-        copy.name += noCanopySuffix;
-        copy.noCanopy = true;
-        return copy;
-    }
 };
 std::vector<View> views;
 std::string shownView;
 
 std::unique_ptr<LandReference::Reference> reference;
+
+// The reference's frame, at the game's frame's sample count.
+void referenceFrame() { reference->frame(Display::Manager::sceneSamples() > 1); }
 
 void lookAt(glm::vec2 at, float distance) {
     play().getCamera()->lookAt(0, false, glm::vec3(at.x, play().height(at, 0), at.y), distance);
@@ -223,90 +136,10 @@ void lookAt(glm::vec2 at, float distance) {
 
 int settlePaused(int minimumFrames, int maximumFrames, bool untilPlantsShow = false);
 
-// The far forest before it reached the whole island: thinned in three
-// levels, the trees' billboards fading out by 768 units.
-constexpr Graphics::Terrain::Biomes::Biome::Thinning nearForestThinning{192.0f, 0.25f, 3};
-constexpr float nearForestReach = 768.0f;
-// The trees' fade as the first start chose it.
-std::optional<Util::Transition> chosenTreeFade;
-
-// The far billboards thinned, or every plant drawn as placed, as the game
-// drew them before (the figures and pictures to compare with), or the
-// forest kept near, or the far cards cut out. Each view is measured each
-// way in the same run, under the same load. The trees' fade is changed in place, in the record the
-// cards read and in the display's copy (where chunks are fine enough): both
-// are read every frame, and the layers are not made anew.
-void applyThinning(const View& view) {
-    for (const char* name : {"trees", "shrubs"})
-        if (auto layer = std::dynamic_pointer_cast<Display::Layers::Billboards>(display().findLayer(name))) {
-            layer->thinsDistantPlants = !view.asPlaced;
-            layer->thinning = view.nearForest ? nearForestThinning : Display::Layers::Billboards::distantThinning;
-            layer->cutsOutDistantPlants = view.cutOut;
-            layer->countsSquaresOnce = !view.eachCardCounts;
-        }
-    auto& record = Util::Config::instance().performanceSettings.biomeTreeBillboardBoundary;
-    if (!chosenTreeFade)
-        chosenTreeFade = record;
-    Util::Transition fade = *chosenTreeFade;
-    if (view.nearForest && fade.start > nearForestReach) {
-        fade.centre = nearForestReach - fade.length / 2.0f;
-        fade.start = nearForestReach;
-        fade.end = nearForestReach - fade.length;
-    }
-    record = fade;
-    display().performanceSettings.biomeTreeBillboardBoundary = fade;
-    // The land keeps no canopy for a map of no cells.
-    static glm::ivec2 mapCells{0};
-    if (const auto land = std::dynamic_pointer_cast<Display::Layers::LandLayer>(display().findLayer("land"))) {
-        if (land->mapCells != glm::ivec2(0))
-            mapCells = land->mapCells;
-        land->mapCells = view.noCanopy ? glm::ivec2(0) : mapCells;
-    }
-}
-
-// The ways the land can be drawn, for comparing them in one run: as the
-// game draws it (the distant ground shaded once a pixel from its points, the
-// near ground drawn directly after it, its bump read from the surface's
-// slopes); with the near ground's bump read as four heights around each
-// point (as the game drew it before); every chunk drawn directly with its
-// ground program.
-enum class LandWay { asIs, fourReads, direct };
-
-std::vector<std::pair<LandWay, std::string>> landWays() {
-    return {{LandWay::asIs, "as the game draws it"},
-            {LandWay::fourReads, "the bump from four height reads (as before)"},
-            {LandWay::direct, "every chunk drawn directly"}};
-}
-
-std::string landWayName(LandWay way) {
-    switch (way) {
-    case LandWay::asIs: return "as_is";
-    case LandWay::fourReads: return "four_reads";
-    case LandWay::direct: return "direct";
-    }
-    return "";
-}
-
-void applyLandWay(LandWay way) {
-    if (const auto layer = std::dynamic_pointer_cast<Display::Layers::LandLayer>(display().findLayer("land"))) {
-        layer->shadedOnceAPixel = way != LandWay::direct;
-        layer->bumpFromSlopes = way != LandWay::fourReads;
-    }
-}
-
 // Puts the camera on the view and lets the chunks it needs come in.
 void show(const View& view) {
-    // The billboard layers are made anew when the settings change: set each
-    // time a view is shown.
-    const auto& fade = Util::Config::instance().performanceSettings.biomeTreeBillboardBoundary;
-    const float reachWas = fade.start;
-    applyThinning(view);
-    if (shownView == view.place()) {
-        // Other chunks come in or go with the trees' reach.
-        if (fade.start != reachWas)
-            settlePaused(30, 200);
+    if (shownView == view.name)
         return;
-    }
     // A steady count of drawn chunks comes before their plants have all
     // been filled in: a view takes a few dozen frames more.
     lookAt(view.at, view.distance);
@@ -325,7 +158,7 @@ void show(const View& view) {
     for (int frame = 0; frame < 1000 && !ready(); ++frame)
         wholeFrame();
     world.setPaused(wasPaused);
-    shownView = view.place();
+    shownView = view.name;
 }
 
 // The display's layers by their own names: the plant billboards' factories
@@ -534,132 +367,12 @@ void chooseViews() {
              {"island", extent / 2.0f, wholeMapDistance(extent)}};
 }
 
-// The plant billboards a view hands the GPU: for the tree and shrub layers,
-// the chunks drawn and the points their index lists hold, by the chunk's
-// distance from the eye (in world units).
-void printBillboardCensus(const View& view) {
-    const std::vector<float> bands{256.0f, 512.0f, 768.0f, 1536.0f, 3072.0f, 6144.0f, 12288.0f};
-    for (const char* name : {"trees", "shrubs"}) {
-        const auto layer = display().findLayer(name);
-        if (!layer)
-            continue;
-        std::vector<std::pair<int, long>> counted(bands.size() + 1, {0, 0});
-        for (const auto& node : layer->drawList) {
-            const auto found = layer->chunks.find(node);
-            if (found == layer->chunks.end() || !found->second->visible)
-                continue;
-            const auto* plants = dynamic_cast<const Graphics::Terrain::Biomes::Biome*>(found->second->mesh.get());
-            const std::size_t band = std::size_t(
-                std::upper_bound(bands.begin(), bands.end(), found->second->distance) - bands.begin());
-            ++counted[band].first;
-            counted[band].second += plants ? std::max(plants->drawnPoints(), 0) : 0;
-        }
-        std::cout << "  " << view.name << " " << name << " billboards (chunks, points) by distance:";
-        for (std::size_t band = 0; band < counted.size(); ++band)
-            std::cout << " " << (band < bands.size() ? "<" + std::to_string(int(bands[band])) : std::string(">"))
-                      << " " << counted[band].first << ", " << counted[band].second << ";";
-        std::cout << "\n";
-    }
-}
-
-// What the GPU's stages did for one display frame with only the layers
-// `shown`: vertices fetched, vertex and geometry shader runs, primitives
-// emitted by the geometry shaders, primitives past clipping, fragment
-// shader runs.
-std::vector<GLuint64> pipelineStatistics(const std::vector<std::string>& shown) {
-    static const GLenum targets[] = {GL_VERTICES_SUBMITTED_ARB,        GL_VERTEX_SHADER_INVOCATIONS_ARB,
-                                     GL_GEOMETRY_SHADER_INVOCATIONS,   GL_GEOMETRY_SHADER_PRIMITIVES_EMITTED_ARB,
-                                     GL_CLIPPING_OUTPUT_PRIMITIVES_ARB, GL_FRAGMENT_SHADER_INVOCATIONS_ARB};
-    constexpr int count = int(std::size(targets));
-    const OnlyLayers only(shown);
-    display().update();
-    GLuint queries[count];
-    glGenQueries(count, queries);
-    for (int i = 0; i < count; ++i)
-        glBeginQuery(targets[i], queries[i]);
-    display().draw(Util::Time::fromSeconds(1.0));
-    std::vector<GLuint64> values(count, 0);
-    for (int i = 0; i < count; ++i)
-        glEndQuery(targets[i]);
-    for (int i = 0; i < count; ++i)
-        glGetQueryObjectui64v(queries[i], GL_QUERY_RESULT, &values[std::size_t(i)]);
-    glDeleteQueries(count, queries);
-    return values;
-}
-
-// Each plant layer's share of the GPU's stages: the frame with the land and
-// the layer less the frame with the land alone.
-void printPlantStatistics(const View& view) {
-    if (!epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query")) {
-        std::cout << "  no pipeline statistics on this renderer\n";
-        return;
-    }
-    const auto land = pipelineStatistics({"land"});
-    for (const auto& name : plantLayers) {
-        if (std::find(view.layers.begin(), view.layers.end(), name) == view.layers.end())
-            continue;
-        const auto with = pipelineStatistics({"land", name});
-        const auto over = [&](int i) { return long(with[std::size_t(i)]) - long(land[std::size_t(i)]); };
-        std::cout << "  " << view.name << " " << name << " over the land: " << over(0) << " vertices, " << over(1)
-                  << " vertex shader runs, " << over(2) << " geometry shader runs emitting " << over(3)
-                  << " primitives, " << over(4) << " primitives past clipping, " << over(5)
-                  << " fragment shader runs\n";
-    }
-}
-
-// The display's picture with only the layers `shown` (the world paused).
-Kit::Surface8u displayPicture(const std::vector<std::string>& shown) {
-    const OnlyLayers only(shown);
-    display().update();
-    display().draw(Util::Time::fromSeconds(1.0));
-    glFinish();
-    return readBackBuffer(windowSize);
-}
-
-// What the land's ground costs in fragments: the pixels the land covers
-// (those that change when it is drawn alone), and the fragment shader runs
-// a frame with the land alone takes beyond a frame with nothing, per such
-// pixel, each way the land can be drawn. The runs include the cheap first
-// pass of the ground drawn in two passes, which writes a point a pixel.
-void printLandStatistics(const View& view) {
-    if (!epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query"))
-        return;
-    const Kit::Surface8u bare = displayPicture({});
-    const Kit::Surface8u land = displayPicture({"land"});
-    long pixels = 0;
-    for (int y = 0; y < windowSize.y; ++y)
-        for (int x = 0; x < windowSize.x; ++x)
-            pixels += std::memcmp(bare.getData(x, y), land.getData(x, y), 3) != 0;
-    const long nothing = long(pipelineStatistics({})[5]);
-    std::cout << "  " << view.name << " land: " << pixels << " pixels; fragment shader runs a land pixel:";
-    const auto layer = std::dynamic_pointer_cast<Display::Layers::LandLayer>(display().findLayer("land"));
-    for (const auto& [way, words] : landWays()) {
-        applyLandWay(way);
-        const long runs = long(pipelineStatistics({"land"})[5]) - nothing;
-        std::cout << " " << words << " " << double(runs) / double(std::max(pixels, 1L));
-        if (layer)
-            std::cout << " (" << layer->chunksShadedFromPoints() << " of " << layer->drawList.size()
-                      << " chunks from the points)";
-        std::cout << ";";
-    }
-    applyLandWay(LandWay::asIs);
-    std::cout << "\n";
-}
-
-// Each view shown: its cover and layers noted, its billboards counted and
-// its picture written with the world paused, with the far plants thinned
-// and then as placed; the views as placed join the list.
+// The frame's pieces are measured with the world paused: each view shown,
+// its cover and layers noted and its picture written.
 void visitViews(int side) {
     const auto folder = picturesFolder();
     std::filesystem::create_directories(folder);
     auto& world = *play().getWorld();
-    std::vector<View> asPlaced, nearForest, cutOut, eachCardCounts;
-    asPlaced.reserve(views.size());
-    eachCardCounts.reserve(views.size());
-    nearForest.reserve(views.size());
-    cutOut.reserve(views.size());
-    std::vector<View> noCanopy;
-    noCanopy.reserve(views.size());
     for (View& view : views) {
         show(view);
         for (const auto& name : layerNames())
@@ -668,42 +381,15 @@ void visitViews(int side) {
         const bool wasPaused = world.isPaused();
         world.setPaused(true);
         measureCover(view);
-        std::vector<const View*> ways{&view};
-        // Every plant of a whole island would take many seconds a frame.
-        if (view.name != "island") {
-            asPlaced.push_back(view.placedAsIs());
-            ways.push_back(&asPlaced.back());
-        }
-        nearForest.push_back(view.keptNear());
-        ways.push_back(&nearForest.back());
-        cutOut.push_back(view.allCutOut());
-        ways.push_back(&cutOut.back());
-        eachCardCounts.push_back(view.countedByEachCard());
-        ways.push_back(&eachCardCounts.back());
-        noCanopy.push_back(view.withoutCanopy());
-        ways.push_back(&noCanopy.back());
-        for (const View* shown : ways) {
-            show(*shown);
-            for (int frame = 0; frame < 3; ++frame)
-                wholeFrame();
-            const auto path = folder / (std::to_string(side) + "_" + shown->name + ".png");
-            Kit::writeImage(path, readBackBuffer(windowSize));
-            printBillboardCensus(*shown);
-            printPlantStatistics(*shown);
-            if (!shown->asPlaced)
-                printLandStatistics(*shown);
-            std::cout << "  picture " << path.string() << "\n";
-        }
-        show(view);
+        for (int frame = 0; frame < 3; ++frame)
+            wholeFrame();
+        const auto path = folder / (std::to_string(side) + "_" + view.name + ".png");
+        Kit::writeImage(path, readBackBuffer(windowSize));
         world.setPaused(wasPaused);
         std::cout << view.name << ": looking at (" << view.at.x << ", " << view.at.y << ") from " << view.distance
-                  << " units; trees cover " << view.treeCover << " of the window, water " << view.waterCover << "\n";
+                  << " units; trees cover " << view.treeCover << " of the window, water " << view.waterCover
+                  << "; picture " << path.string() << "\n";
     }
-    views.insert(views.end(), asPlaced.begin(), asPlaced.end());
-    views.insert(views.end(), nearForest.begin(), nearForest.end());
-    views.insert(views.end(), cutOut.begin(), cutOut.end());
-    views.insert(views.end(), eachCardCounts.begin(), eachCardCounts.end());
-    views.insert(views.end(), noCanopy.begin(), noCanopy.end());
 }
 
 // The runner's records of the timed whole frames of each view.
@@ -713,11 +399,9 @@ std::map<std::string, bool> heldByView;
 // The whole frame and the reference, in turn, so that both meet the same load.
 void wholeAgainstReference(benchmark::State& state, const View& view) {
     show(view);
-    const bool multisample = Display::Manager::sceneSamples() > 1;
     wholeFrame();
     const std::int32_t stepsBefore = play().getWorld()->stepCount;
-    timeAgainstReference(state, "whole", [] { wholeFrame(); }, "reference",
-                         [multisample] { reference->frame(multisample); });
+    timeAgainstReference(state, "whole", [] { wholeFrame(); }, "reference", referenceFrame);
     state.counters["worldSteps"] = double(play().getWorld()->stepCount - stepsBefore) / double(state.iterations());
     state.counters["triangles"] = double(reference->triangles());
     // Each update reports the frame before it: the frames timed above are
@@ -734,7 +418,6 @@ void wholeAgainstReference(benchmark::State& state, const View& view) {
 // the same chunks, and "water_ms" the water's share over the land.
 void landAgainstReference(benchmark::State& state, const View& view) {
     show(view);
-    const bool multisample = Display::Manager::sceneSamples() > 1;
     const Util::Time time = Util::Time::fromSeconds(1.0);
     const auto displayFrame = [&](const std::vector<std::string>& shown) {
         const OnlyLayers only(shown);
@@ -752,7 +435,7 @@ void landAgainstReference(benchmark::State& state, const View& view) {
         nothing += seconds([&] { displayFrame({}); });
         land += seconds([&] { displayFrame({"land"}); });
         water += seconds([&] { displayFrame({"land", "water"}); });
-        minimal += seconds([&] { reference->frame(multisample); });
+        minimal += seconds(referenceFrame);
     }
     const double frames = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["nothing_ms"] = nothing / frames;
@@ -762,149 +445,16 @@ void landAgainstReference(benchmark::State& state, const View& view) {
     state.counters["water_ms"] = (water - land) / frames;
 }
 
-// Processor time of every thread of the process (the application thread
-// and the rasteriser's), in milliseconds: the work a frame takes, which a
-// machine loaded by other programs stretches far less than the wall clock.
-double processCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1.0e6;
-}
-
-// The whole frame with the land drawn one way, the ways in turn within each
-// benchmark's run so that both meet the same load.
-void wholeFrameEachWay(benchmark::State& state, const View& view) {
-    show(view);
-    const auto ways = landWays();
-    std::vector<double> milliseconds(ways.size(), 0.0);
-    for (auto _ : state)
-        for (std::size_t i = 0; i < ways.size(); ++i) {
-            applyLandWay(ways[i].first);
-            const auto start = std::chrono::steady_clock::now();
-            wholeFrame();
-            milliseconds[i] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        }
-    applyLandWay(LandWay::asIs);
-    for (std::size_t i = 0; i < ways.size(); ++i)
-        state.counters[landWayName(ways[i].first) + "_ms"] =
-            milliseconds[i] / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-}
-
-// The display's own frame (update, draw, finished) with only some layers,
-// into a frame of the window's size or of a quarter of its pixels: a layer
-// whose cost keeps to its pixels is bound by its fragments, one whose cost
-// stays by its vertices and primitives.
-void displayFrameWith(benchmark::State& state, const View& view, const std::vector<std::string>& shown,
-                      bool quarter, LandWay way) {
+// The display's own frame (update, draw, finished) with only some layers.
+void displayFrameWith(benchmark::State& state, const View& view, const std::vector<std::string>& shown) {
     show(view);
     const OnlyLayers only(shown);
-    applyLandWay(way);
-    if (quarter)
-        display().setSize(windowSize / 2);
     const Util::Time time = Util::Time::fromSeconds(1.0);
-    const double cpuBefore = processCpuMs();
     for (auto _ : state) {
         display().update();
         display().draw(time);
         glFinish();
     }
-    state.counters["threads_cpu_ms"] = (processCpuMs() - cpuBefore) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    if (quarter)
-        display().setSize(windowSize);
-    applyLandWay(LandWay::asIs);
-}
-
-// The CPU time of every thread of the process so far, in seconds: the work
-// a frame asks of the renderer's threads, which a busy machine stretches
-// over more time but does not make more of.
-double processSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-// The far cards cut out against every card blended, in turn on every
-// iteration so both meet the same load: the whole frame, or the display's
-// frame with the land and the trees. "ratio" is the blended frame's time
-// over the cut-out one's; "*_cpu_ms" the CPU time of all the process's
-// threads a frame, which the load of other programs does not add to.
-void cutOutsAgainstBlended(benchmark::State& state, const View& view, bool whole) {
-    show(view);
-    std::optional<OnlyLayers> only;
-    if (!whole)
-        only.emplace(std::vector<std::string>{"land", "trees"});
-    const Util::Time time = Util::Time::fromSeconds(1.0);
-    const View cutOutView = view.allCutOut();
-    const auto frame = [&](bool cutOut) {
-        applyThinning(cutOut ? cutOutView : view);
-        if (whole) {
-            wholeFrame();
-            return;
-        }
-        display().update();
-        display().draw(time);
-        glFinish();
-    };
-    double cpu[2] = {0.0, 0.0};
-    const auto measured = [&](bool cutOut) {
-        const double before = processSeconds();
-        frame(cutOut);
-        cpu[cutOut] += processSeconds() - before;
-    };
-    timeAgainstReference(state, "cut_out", [&] { measured(true); }, "blended", [&] { measured(false); });
-    state.counters["cut_out_cpu_ms"] = 1000.0 * cpu[1] / double(state.iterations());
-    state.counters["blended_cpu_ms"] = 1000.0 * cpu[0] / double(state.iterations());
-    applyThinning(view);
-}
-
-// The far cards reading their squares' plants from the chunks' counts
-// against each card counting its square, in turn on every iteration so both
-// meet the same load: the whole frame, or the display's frame with the land
-// and the trees. "ratio" is the counting frame's time over the counted-once
-// one's; "*_cpu_ms" the CPU time of all the process's threads a frame.
-void squaresCountedOnceAgainstEachCard(benchmark::State& state, const View& view, bool whole) {
-    show(view);
-    std::optional<OnlyLayers> only;
-    if (!whole)
-        only.emplace(std::vector<std::string>{"land", "trees"});
-    const Util::Time time = Util::Time::fromSeconds(1.0);
-    const View counting = view.countedByEachCard();
-    double cpu[2] = {0.0, 0.0};
-    const auto measured = [&](bool eachCard) {
-        applyThinning(eachCard ? counting : view);
-        const double before = processSeconds();
-        if (whole) {
-            wholeFrame();
-        } else {
-            display().update();
-            display().draw(time);
-            glFinish();
-        }
-        cpu[eachCard] += processSeconds() - before;
-    };
-    timeAgainstReference(state, "counted_once", [&] { measured(false); }, "each_card", [&] { measured(true); });
-    state.counters["counted_once_cpu_ms"] = 1000.0 * cpu[0] / double(state.iterations());
-    state.counters["each_card_cpu_ms"] = 1000.0 * cpu[1] / double(state.iterations());
-    applyThinning(view);
-}
-
-// The draw half of the frame (the mode's clear, the display's draw, the HUD
-// and the screens), or the display's draw alone.
-void drawOnly(benchmark::State& state, const View& view, bool displayAlone) {
-    show(view);
-    const Util::Time time = Util::Time::fromSeconds(1.0);
-    for (auto _ : state) {
-        if (displayAlone)
-            display().draw(time);
-        else
-            runner->draw();
-        glFinish();
-    }
-}
-
-bool isPlantLayer(const std::string& name) {
-    return std::find(plantLayers.begin(), plantLayers.end(), name) != plantLayers.end();
 }
 
 void registerViews() {
@@ -918,58 +468,18 @@ void registerViews() {
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->MinTime(3.0);
-        const auto with = [&](const std::string& label, const std::vector<std::string>& shown, bool quarter,
-                              LandWay way = LandWay::asIs) {
-            benchmark::RegisterBenchmark(("displayFrameWith" + prefix + label + (quarter ? "@quarter" : "")).c_str(),
-                                         displayFrameWith, view, shown, quarter, way)
+        const auto with = [&](const std::string& label, const std::vector<std::string>& shown) {
+            benchmark::RegisterBenchmark(("displayFrameWith" + prefix + label).c_str(), displayFrameWith, view, shown)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime()
                 ->MinTime(2.0);
         };
-        // As placed, kept near or cut out, only what the far forest changes.
-        const bool compared = view.asPlaced || view.nearForest || view.cutOut || view.eachCardCounts;
-        // The land each other way it can be drawn, beside the game's way.
-        if (!compared)
-            for (const auto& [way, words] : landWays())
-                if (way != LandWay::asIs)
-                    with("land~" + landWayName(way), {"land"}, false, way);
-        if (!compared)
-            benchmark::RegisterBenchmark(("wholeFrameEachWay/" + view.name).c_str(), wholeFrameEachWay, view)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime()
-                ->MinTime(3.0);
-        if (!compared)
-            with("nothing", {}, false);
-        for (const bool quarter : {false, true}) {
-            with("land", {"land"}, quarter);
-            for (const auto& name : view.layers)
-                if (name != "land" && ((!quarter && !compared) || isPlantLayer(name)))
-                    with("land+" + name, {"land", name}, quarter);
-        }
-        if (compared)
-            continue;
-        for (const bool whole : {true, false})
-            benchmark::RegisterBenchmark(
-                ("cutOutsAgainstBlended" + prefix + (whole ? "whole" : "land+trees")).c_str(), cutOutsAgainstBlended,
-                view, whole)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime()
-                ->MinTime(10.0);
-        for (const bool whole : {true, false})
-            benchmark::RegisterBenchmark(("squaresCountedOnceAgainstEachCard" + prefix +
-                                          (whole ? "whole" : "land+trees"))
-                                             .c_str(),
-                                         squaresCountedOnceAgainstEachCard, view, whole)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime()
-                ->MinTime(10.0);
-        with("land+models", {"land", "models"}, false);
-        for (const bool alone : {false, true})
-            benchmark::RegisterBenchmark(("drawOnly" + prefix + (alone ? "display" : "runner")).c_str(), drawOnly,
-                                         view, alone)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime()
-                ->MinTime(2.0);
+        with("nothing", {});
+        with("land", {"land"});
+        for (const auto& name : view.layers)
+            if (name != "land")
+                with("land+" + name, {"land", name});
+        with("land+models", {"land", "models"});
     }
 }
 
@@ -1056,10 +566,8 @@ void reportView(const RatioReporter& reporter, const View& view, int side) {
     const double bare = time("displayFrameWith" + prefix + "nothing/");
     const double land = time("displayFrameWith" + prefix + "land/");
     if (land > 0) {
-        std::cout << "  display layers: ";
-        if (bare > 0)
-            std::cout << "the frame without them " << bare << " ms; the land " << land - bare << " ms; ";
-        std::cout << "the frame with the land " << land << " ms; over the land:";
+        std::cout << "  display layers: the frame without them " << bare << " ms; the land " << land - bare
+                  << " ms; the frame with the land " << land << " ms; over the land:";
         std::vector<std::string> over = view.layers;
         over.push_back("models");
         for (const auto& name : over)
@@ -1067,52 +575,6 @@ void reportView(const RatioReporter& reporter, const View& view, int side) {
                 std::cout << " " << name << " " << with - land;
         std::cout << " ms\n";
     }
-    if (reporter.counterOf("wholeFrameEachWay" + prefix, "as_is_ms") > 0) {
-        std::cout << "  the whole frame each way the land can be drawn, in turn (ms):";
-        for (const auto& [way, words] : landWays())
-            std::cout << " " << words << " "
-                      << reporter.counterOf("wholeFrameEachWay" + prefix, landWayName(way) + "_ms") << ";";
-        std::cout << "\n";
-    }
-    if (land > 0) {
-        std::cout << "  the land alone each way it can be drawn (the frame with the land, ms): as the game draws it "
-                  << land;
-        for (const auto& [way, words] : landWays())
-            if (const double other = time("displayFrameWith" + prefix + "land~" + landWayName(way) + "/"); other > 0)
-                std::cout << "; " << words << " " << other;
-        std::cout << "\n";
-        // The application thread's share (the vertex side: vertex and
-        // geometry shaders, clipping, binning) is the CPU column; every
-        // thread's is the work, which other programs' load stretches less.
-        const auto cpu = [&](const std::string& name) {
-            // Kept in the benchmarks' own unit, milliseconds.
-            return RatioReporter::timeOf(reporter.cpuSeconds, "displayFrameWith" + prefix + name + "/");
-        };
-        const auto work = [&](const std::string& name) {
-            return reporter.counterOf("displayFrameWith" + prefix + name + "/", "threads_cpu_ms");
-        };
-        std::cout << "  application thread (ms a frame): nothing " << cpu("nothing") << ", the land " << cpu("land")
-                  << ", the land and the water " << cpu("land+water") << "; work on every thread (processor ms a "
-                  << "frame): nothing " << work("nothing") << ", the land " << work("land")
-                  << " (the bump from four height reads " << work("land~four_reads") << ", every chunk drawn directly "
-                  << work("land~direct") << "), at a quarter of the pixels "
-                  << work("land@quarter") << ", the land and the water " << work("land+water") << "\n";
-    }
-    const double landQuarter = time("displayFrameWith" + prefix + "land@quarter/");
-    if (landQuarter > 0) {
-        std::cout << "  at a quarter of the pixels: the land " << landQuarter << " ms; over the land:";
-        for (const auto& name : view.layers)
-            if (const double with = time("displayFrameWith" + prefix + "land+" + name + "@quarter/"); with > 0)
-                std::cout << " " << name << " " << with - landQuarter;
-        std::cout << " ms\n";
-    }
-    const double runnerDraw = time("drawOnly" + prefix + "runner/");
-    const double displayDraw = time("drawOnly" + prefix + "display/");
-    if (whole > 0 && runnerDraw > 0 && displayDraw > 0)
-        std::cout << "  the screens and the HUD (with the mode's clear) " << runnerDraw - displayDraw
-                  << " ms; outside the draw (the update: world, height cache, display, controls; the developer "
-                     "windows) "
-                  << whole - runnerDraw << " ms\n";
 }
 
 void report(const RatioReporter& reporter, int side) {
@@ -1121,22 +583,11 @@ void report(const RatioReporter& reporter, int side) {
     const auto named = [](const std::string& name) {
         return *std::find_if(views.begin(), views.end(), [&](const View& v) { return v.name == name; });
     };
-    for (const std::string suffix :
-         {"", View::asPlacedSuffix, View::nearForestSuffix, View::cutOutSuffix, View::eachCardCountsSuffix}) {
-        const double forest = wholeMs(reporter, named("forest" + suffix));
-        const double open = wholeMs(reporter, named("open_land" + suffix));
-        if (forest > 0 && open > 0)
-            std::cout << "\nforest / open land"
-                      << (suffix.empty()                     ? " (far plants thinned)"
-                          : suffix == View::asPlacedSuffix   ? " (every plant as placed)"
-                          : suffix == View::nearForestSuffix ? " (the forest kept near)"
-                          : suffix == View::cutOutSuffix     ? " (far cards cut out)"
-                                                             : " (each far card counting its square)")
-                      << ": " << forest / open << " (goal <= " << forestGoal << ")";
-    }
+    const double forest = wholeMs(reporter, named("forest"));
+    const double open = wholeMs(reporter, named("open_land"));
+    if (forest > 0 && open > 0)
+        std::cout << "\nforest / open land: " << forest / open << " (goal <= " << forestGoal << ")";
     std::cout << "\n";
-    // The record as the first start chose it, whatever view was shown last.
-    applyThinning(views.front());
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const Display::GraphicsDefaults chosen = Display::graphicsDefaultsFor(renderer ? renderer : "");
     const auto& record = Util::Config::instance().performanceSettings;

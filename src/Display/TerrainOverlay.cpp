@@ -16,10 +16,8 @@ struct ProgramFiles {
 };
 
 // Every program that draws terrain the overlay can lie on, in push order.
-constexpr std::array<ProgramFiles, 10> terrainPrograms{{
+constexpr std::array<ProgramFiles, 9> terrainPrograms{{
     {"meshes/land.vert", "meshes/land.frag"},
-    // The near ground as it was drawn before, kept for comparing.
-    {"meshes/land.vert", "meshes/land_four_reads.frag"},
     {"meshes/water.vert", "meshes/water.frag"},
     {"meshes/lava.vert", "meshes/lava.frag"},
     {"meshes/shader_mesh/vert.vert", "meshes/shader_mesh/topo.frag"},

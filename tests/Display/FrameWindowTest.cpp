@@ -7,6 +7,7 @@
 #include "Simulation/Data/GPUData.h"
 #include "Simulation/Data/Layers/Layer.h"
 #include "Simulation/Objects/Type.h"
+#include "Support/PictureDifference.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -225,6 +228,87 @@ TEST_F(FrameWindow, AnExportedFrameIsTheWindowsFrameScaled) {
                     std::fprintf(stderr, "matching %.4f\n", share);
                     RUNNER_CHECK(share >= 0.95);
                 }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// The three views the frame is measured on, over the planted world as a
+// player sees it (the first start's settings for this renderer): open land
+// from play height along a grassland band, among the forest's trees, and a
+// shore, half pond and half land, from play height. Each must look as its
+// picture in the fixtures, drawn before the ways the frame no longer takes
+// were taken out: within a level on average, and at most a hundredth of the
+// pixels more than four levels off. The water's ripples drift with the
+// frames drawn, which the wait for the chunks leaves to the machine: the
+// pixels the water changes are left out of the comparison.
+struct StoredView {
+    const char* name;
+    glm::ivec2 eyeCell;
+    float eyeOverGround;
+    glm::ivec2 lookedAt;
+};
+
+const StoredView storedViews[] = {
+    {"open_land", {150, 176}, 200.0f, {163, 176}},
+    {"forest", {180, 210}, 14.0f, {180, 200}},
+    {"lake", {125, 128}, 200.0f, {112, 128}},
+};
+
+void lookFrom(SceneHarness& runner, const StoredView& view) {
+    auto& camera = runner.scene().camera;
+    camera.persp.setPerspective(50.0f, float(sceneWindow.x) / float(sceneWindow.y), 1.0f, 200000.0f);
+    const float ground = SceneSupport::land(view.eyeCell, sceneCells);
+    const float lookedAt = std::max(SceneSupport::land(view.lookedAt, sceneCells), SceneSupport::pondLevel);
+    const glm::vec3 eye = SceneSupport::worldPoint(view.eyeCell, ground + view.eyeOverGround);
+    camera.place(eye, SceneSupport::worldPoint(view.lookedAt, lookedAt), glm::ivec3(glm::round(eye)));
+    runner.settle();
+    runner.settleObjects();
+}
+
+// The frame of the view with the pixels the water changes taken from
+// `stored`; how many were.
+int withoutTheWater(SceneHarness& runner, Kit::Surface8u& drawn, const Kit::Surface8u& stored) {
+    runner.display().setLayerVisible("water", false);
+    runner.frames(2);
+    const auto dry = runner.shot("view_without_water");
+    runner.display().setLayerVisible("water", true);
+    int water = 0;
+    for (int y = 0; y < drawn.getHeight(); ++y)
+        for (int x = 0; x < drawn.getWidth(); ++x)
+            if (pixelOf(drawn, x, y) != pixelOf(dry, x, y)) {
+                std::copy_n(stored.getData(x, y), 3, drawn.getData(x, y));
+                ++water;
+            }
+    return water;
+}
+
+TEST_F(FrameWindow, EachViewLooksAsItsStoredPicture) {
+    EXPECT_EXIT(playScene(
+                    [](SceneHarness& runner) {
+                        const auto stored = std::filesystem::path(DURNHOLT_TEST_FIXTURES) / "frame_views";
+                        for (const StoredView& view : storedViews) {
+                            lookFrom(runner, view);
+                            auto drawn = runner.shot(std::string("view_") + view.name);
+                            const auto picture = stored / (std::string(view.name) + ".png");
+                            if (!std::filesystem::exists(picture)) {
+                                std::fprintf(stderr, "no picture %s\n", picture.c_str());
+                                RUNNER_CHECK(false);
+                                continue;
+                            }
+                            const auto before = Kit::loadImage8u(picture);
+                            const int water = withoutTheWater(runner, drawn, before);
+                            const auto difference = TestSupport::comparePictures(before, drawn);
+                            Kit::writeImage(std::string("screenshots/display_view_") + view.name + "_difference.png",
+                                            difference.picture);
+                            std::fprintf(stderr,
+                                         "%s: mean %.3f levels, %.3f %% of pixels more than %d levels off (%d "
+                                         "pixels of water left out)\n",
+                                         view.name, difference.meanLevels, 100.0 * difference.changedShare,
+                                         TestSupport::pictureTolerance, water);
+                            RUNNER_CHECK(difference.meanLevels <= 1.0);
+                            RUNNER_CHECK(difference.changedShare <= 0.01);
+                        }
+                    },
+                    SceneSupport::Cover::planted, FirstView::skipped),
                 ::testing::ExitedWithCode(0), "");
 }
 

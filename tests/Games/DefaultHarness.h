@@ -7,6 +7,7 @@
 
 #include "Controls/TerrainCamera.h"
 #include "Controls/World.h"
+#include "Display/HeightCache.h"
 #include "Display/Manager.h"
 #include "Games/Components/GameData.h"
 #include "Games/Components/GameUI/Component.h"
@@ -15,6 +16,7 @@
 #include "Games/Default.h"
 #include "Display/SceneWorld.h"
 #include "Util/Config.h"
+#include "Support/WaitUntil.h"
 
 #include <memory>
 #include <optional>
@@ -104,6 +106,19 @@ public:
         return watched;
     }
 };
+
+// Land close to the eye holds the world, but the view knows what is close only
+// once it has walked the land with its heights: before they come back from the
+// graphics thread nothing counts as close, and a loop that draws back "while
+// close up" would end before it began (on a loaded machine, for many frames).
+template <typename Frame>
+void untilTheViewHasTheLand(Games::Default& game, Frame&& frame) {
+    const auto& heights = game.getRegistry().get<Display::HeightCache>();
+    framesUntil([&] { return heights.version() > 0; }, frame);
+    // The next frame's walk takes those heights.
+    frame();
+    frame();
+}
 
 [[noreturn]] inline void playDefault(std::function<void(DefaultHarness&)> scenario) {
     Harness::scenario = [scenario](Harness& base) { scenario(static_cast<DefaultHarness&>(base)); };

@@ -22,11 +22,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -102,6 +104,12 @@ TEST_F(ImageExporter, TwoViewsMakeTheFinestTilesAndTheCoarseTileIsHalvedFromThem
     }
     EXPECT_TRUE(fs::exists(options.exportPath() / "viewer.html"));
     EXPECT_TRUE(fs::exists(options.exportPath() / "openseadragon" / "openseadragon.min.js"));
+    // The picture's own files and nothing of the other exports' assets.
+    std::vector<std::string> written;
+    for (const auto& entry : fs::directory_iterator(options.exportPath()))
+        written.push_back(entry.path().filename().string());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"openseadragon", "tiles", "viewer.html"}));
     EXPECT_EQ(std::distance(fs::directory_iterator(options.folder), fs::directory_iterator()), 1);
     EXPECT_EQ(displaySettings.refractionAmount.load(), refraction);
     EXPECT_EQ(user.config->performanceSettings.grassBoundary.centre, grassCentre);

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <numeric>
+#include <set>
 
 namespace {
 
@@ -191,6 +192,8 @@ protected:
     void SetUp() override {
         writeText(folder / "assets" / "openseadragon" / "openseadragon.min.js", "viewer script");
         writeText(folder / "assets" / "openseadragon" / "images" / "home.png", "home button");
+        // The asset folder also holds the other exports' files.
+        writeText(folder / "assets" / "minecraft" / "default" / "config.nbt", "a world theme");
     }
 
     TempFolder folder;
@@ -206,6 +209,10 @@ TEST_F(ImageOutput, TheFolderHoldsEveryTileGroupTheViewerPageAndTheViewersFiles)
     EXPECT_EQ(readText(out / "viewer.html"), viewerPage(pyramid));
     EXPECT_EQ(readText(out / "openseadragon" / "openseadragon.min.js"), "viewer script");
     EXPECT_EQ(readText(out / "openseadragon" / "images" / "home.png"), "home button");
+    std::set<std::string> written;
+    for (const auto& entry : fs::directory_iterator(out))
+        written.insert(entry.path().filename().string());
+    EXPECT_EQ(written, (std::set<std::string>{"openseadragon", "tiles", "viewer.html"}));
 }
 
 TEST_F(ImageOutput, ExportingAgainIntoTheSameFolderReplacesThePageAndTheViewersFiles) {

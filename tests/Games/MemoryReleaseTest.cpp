@@ -2,9 +2,10 @@
 // screen and play mode under xvfb: a new Tiny map, a sample world (once
 // with a zoomable image exported from the sidebar) and a campaign scenario
 // are played and left in turn, through the pages and the pause menu as the
-// player does, and at the menu after each game the process's resident size
-// and the GL driver's count of live textures are read. Screenshots:
-// build/screenshots/memory_*.png. Needs an X display (xvfb-run).
+// player does, and at the menu after each game the process's resident size,
+// the allocator's bytes in use and the GL driver's count of live textures are
+// read. Screenshots: build/screenshots/memory_*.png. Needs an X display
+// (xvfb-run).
 #include "Campaign/CampaignFiles.h"
 #include "MenuHarness.h"
 #include "SaveLoadSupport.h"
@@ -21,7 +22,6 @@
 #include "Games/Components/Sandbox/Component.h"
 #include "Games/Default.h"
 #include "Games/Sandbox.h"
-#include "Graphics/GLState.h"
 #include "Simulation/Biomes/ImagePreload.h"
 #include "Simulation/Biomes/Manager.h"
 #include "Simulation/Worlds/Serialisation/SaveFile.h"
@@ -65,8 +65,22 @@ void makeCampaign(const std::filesystem::path& home) {
 // Memory that a game left behind shows at the menu.
 struct AtTheMenu {
     uint64_t residentBytes = 0;
+    // Bytes the allocator has handed out: the driver's memory on a driver
+    // without a GPU among them, without the pages it keeps free.
+    uint64_t allocatedBytes = 0;
     int liveTextures = 0;
 };
+
+// What the menu may hold, by either measure; none where not given.
+struct Ceiling {
+    std::optional<uint64_t> resident;
+    std::optional<uint64_t> allocated;
+};
+
+uint64_t allocatedBytes() {
+    const struct mallinfo2 heap = mallinfo2();
+    return uint64_t(heap.uordblks) + uint64_t(heap.hblkhd);
+}
 
 // One live texture as the driver describes it.
 struct LiveTexture {
@@ -272,15 +286,14 @@ public:
         RUNNER_CHECK(front<Games::Default>() == nullptr);
     }
 
-    // `ceiling`, when given, is what the menu may hold: the reading waits
-    // (frames drawn meanwhile) until the left game's last jobs on other
-    // threads have ended and given back what they held, which on a loaded
-    // machine takes longer than any fixed count of frames. Memory that never
-    // comes back stays over it and the reading says so. The driver's queued
-    // frames are turned before every reading, as leaving play did once: the
-    // reading is of what the game holds, not of which of the driver's slots
-    // its last frame happened to take.
-    AtTheMenu atTheMenu(const std::string& shot, std::optional<uint64_t> ceiling = std::nullopt) {
+    // `ceiling` is what the menu may hold: the reading waits (frames drawn
+    // meanwhile) until the left game's last jobs on other threads have ended
+    // and given back what they held, which on a loaded machine takes longer
+    // than any fixed count of frames. Memory that never comes back stays over
+    // it and the reading says so. Nothing is handed back to the driver here:
+    // the reading is of the menu as the player is left with it, what the
+    // game's own leaving gave back and no more.
+    AtTheMenu atTheMenu(const std::string& shot, const Ceiling& ceiling = {}) {
         if (front<TestCampaign>()) {
             pressEscape();
             frames(2);
@@ -300,19 +313,22 @@ public:
         // Only play draws plants: their atlases are not the menu's to hold.
         if (const auto biomes = Simulation::Biomes::Manager::loaded())
             RUNNER_CHECK(!biomes->plantAtlasesLoaded());
-        Graphics::letGoOfQueuedFrames();
         int waited = 0;
-        if (ceiling)
+        const auto under = [&] {
+            return (!ceiling.resident || TestSupport::detail::residentBytes() <= *ceiling.resident) &&
+                   (!ceiling.allocated || allocatedBytes() <= *ceiling.allocated);
+        };
+        if (ceiling.resident || ceiling.allocated)
             waitUntil(
                 [&] {
                     ++waited;
                     frames(1);
-                    Graphics::letGoOfQueuedFrames();
-                    return TestSupport::detail::residentBytes() <= *ceiling;
+                    return under();
                 },
                 std::chrono::seconds(120));
         AtTheMenu reading;
         reading.residentBytes = TestSupport::detail::residentBytes();
+        reading.allocatedBytes = allocatedBytes();
         const auto textures = liveTextures();
         reading.liveTextures = int(textures.size());
         // On standard output, which the death test passes through: the
@@ -431,6 +447,13 @@ constexpr uint64_t residentMargin = 48ull << 20;
 // atlas and some 50 MB what the driver keeps of the programs.
 constexpr uint64_t menuAtStart = 330ull << 20;
 constexpr int textureMargin = 4;
+// What the first game leaves allocated for the session (the programs, models
+// and glyphs play made): 11 to 13 MB here once its threads have ended. The
+// frames the driver still holds when a game is left keep what they drew
+// with, some 25 MB more at this window's size, until the game hands them
+// back as it leaves: the menu's light frames never take those slots, so a
+// menu still holding them stays over this however long the reading waits.
+constexpr uint64_t firstGameAllocates = 26ull << 20;
 
 TEST_F(MemoryRelease, TheMenuAfterEachGameHoldsNoMoreThanAfterTheFirst) {
     if (!TestSupport::peakMemoryMeaningful)
@@ -449,8 +472,11 @@ TEST_F(MemoryRelease, TheMenuAfterEachGameHoldsNoMoreThanAfterTheFirst) {
                 const AtTheMenu start = runner.atTheMenu("memory_menu_0.png");
                 RUNNER_CHECK(start.residentBytes <= menuAtStart);
                 runner.playNewTinyMap("memory_tiny_map.png");
-                const AtTheMenu first = runner.atTheMenu("memory_menu_1.png");
-                const uint64_t ceiling = first.residentBytes + residentMargin;
+                const uint64_t firstCeiling = start.allocatedBytes + firstGameAllocates;
+                const AtTheMenu first = runner.atTheMenu("memory_menu_1.png", {std::nullopt, firstCeiling});
+                RUNNER_CHECK(first.allocatedBytes <= firstCeiling);
+                Ceiling ceiling;
+                ceiling.resident = first.residentBytes + residentMargin;
                 runner.playSample("memory_sample.png");
                 const AtTheMenu second = runner.atTheMenu("memory_menu_2.png", ceiling);
                 runner.playScenario("memory_scenario.png");
@@ -463,7 +489,7 @@ TEST_F(MemoryRelease, TheMenuAfterEachGameHoldsNoMoreThanAfterTheFirst) {
                 runner.playSample("memory_sample_exported.png", "memory_export_done.png");
                 const AtTheMenu fifth = runner.atTheMenu("memory_menu_5.png", ceiling);
                 for (const AtTheMenu* later : {&second, &third, &fourth, &fifth}) {
-                    RUNNER_CHECK(later->residentBytes <= ceiling);
+                    RUNNER_CHECK(later->residentBytes <= *ceiling.resident);
                     RUNNER_CHECK(later->liveTextures <= first.liveTextures + textureMargin);
                 }
                 keeper().reset();

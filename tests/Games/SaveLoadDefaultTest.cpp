@@ -195,6 +195,7 @@ TEST_F(SaveLoadInPlay, AWorldSavedPausedIsLoadedPaused) {
                     // with the wheel first.
                     const auto& levels = loaded.getRegistry().get<Display::Manager>().levelOfDetail;
                     const glm::ivec2 middle = runner.getWindow()->getSize() / 2;
+                    untilTheViewHasTheLand(loaded, [&] { runner.frames(1); });
                     for (int notch = 0; notch < 60 && levels.closeUpChunksVisible; ++notch) {
                         Kit::MouseEvent event(runner.getWindow().get(), 0, middle, 0, -1.0f, 0);
                         runner.getWindow()->getSignalMouseWheel().emitEvent(event);

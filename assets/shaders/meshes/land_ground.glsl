@@ -9,10 +9,7 @@
 // side projections and the second, wide sample only cost time, and the
 // surface's height and normal come from four texels instead of twelve. With
 // DEFERRED_GROUND defined as well, that distant ground is shaded once a pixel
-// from the points the land's first pass wrote (see the land layer). With
-// BUMP_FROM_FOUR_READS defined, the near ground's bump shading reads the
-// heights around the point four times instead of their differences once, as
-// the game did before (kept for comparing the two).
+// from the points the land's first pass wrote (see the land layer).
 //
 // On the software rasteriser a filtered texture read costs several times
 // what the fragment's arithmetic does, and a read between two mipmap levels
@@ -546,22 +543,9 @@ void main() {
     vec3 bumped = n;
     float occlusion = 1.0;
 #ifndef DISTANT_GROUND
-#ifdef BUMP_FROM_FOUR_READS
-    // Heights left, right, below and above the point on the top texture; a
-    // loop, so that a block of far fragments takes one sample, not four.
-    vec4 around = vec4(0.0);
-    for (int k = 0; k < (detail > 0.0 ? 4 : 0); ++k) {
-        const float e = 0.02;
-        vec2 offset = k < 2 ? vec2(k == 0 ? -e : e, 0.0) : vec2(0.0, k == 2 ? -e : e);
-        float h = textureLod(surfaceTextures, vec3(axes.uv[0] + offset, dominant), wholeLevel(axes.level[0])).a;
-        around = mix(around, vec4(h), equal(ivec4(k), ivec4(0, 1, 2, 3)));
-    }
-    vec2 rise = vec2(around.x - around.y, around.z - around.w);
-#else
-    // The same differences of the heights 0.02 either side of the point,
-    // read at once from the slopes made of the top texture.
+    // The differences of the heights 0.02 either side of the point, read at
+    // once from the slopes made of the top texture.
     vec2 rise = (textureLod(surfaceSlopes, vec3(axes.uv[0], dominant), wholeLevel(axes.level[0])).rg * 255.0 - 128.0) / 127.0;
-#endif
     if (detail > 0.0)
         bumped = normalize(n + BUMP_MAPPING_NORMAL_AMOUNT * detail * 0.35 * vec3(rise.x, 0.0, rise.y));
     occlusion = mix(1.0, 0.6 + 0.4 * ground.a, BUMP_MAPPING_AMBIENT_OCCLUSION * detail);

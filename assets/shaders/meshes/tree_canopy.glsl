@@ -6,17 +6,13 @@
 // the same sun. It comes in under the cards, whole where they start to fade,
 // so the cards thin out over a canopy already there instead of over bare
 // ground: no band of ground opens between them.
-#include "meshes/biomes/thinning.glsl"
+#include "meshes/biomes/plant_card.glsl"
 
 uniform sampler2DRect treeCanopy;  // per square: colour times share, share
 uniform bool treeCanopyShown;
 uniform float treeCanopyCells;     // cells a side of a square
 uniform float treeCanopyFrom;      // where it starts to come in, under the cards
 uniform float treeCanopyWhole;     // where it is whole: where the cards start to fade
-uniform vec3 diffuseColour;
-uniform vec3 ambientColour;
-uniform float diffuseAmount;
-uniform float ambientAmount;
 
 // Seen from afar a wood is crowns and the shade between them: a flat colour
 // reads as a painted field. So the canopy is drawn as crowns, domes of
@@ -49,10 +45,7 @@ vec3 squareNumbers(vec2 square) {
     return fract((p.xxy + p.yzz) * p.zyx);
 }
 
-vec3 canopyLight(vec3 normal) {
-    float sun = max(dot(normal, towardsSun), 0.0);
-    return ambientColour * ambientAmount + diffuseColour * diffuseAmount * sun * 2.0;
-}
+vec3 canopyLight(vec3 normal) { return cardLight(max(dot(normal, towardsSun), 0.0)); }
 
 vec3 crownNormal(vec2 d, float q, vec3 facing) {
     return normalize(facing * sqrt(max(1.0 - q, 0.0)) + crownRise * vec3(d.x, 0.0, d.y));
@@ -106,7 +99,7 @@ vec3 withTreeCanopy(vec3 ground, vec2 cells, vec3 n, vec3 toEye) {
     vec4 canopy = texture(treeCanopy, cells / treeCanopyCells);
     vec3 leaves = canopy.rgb / max(canopy.a, 1e-3);
     vec2 thinning = thinningAt(min(distanceToEye, transitionStart));
-    leaves *= 1.0 - thinnedShading * (thinning.x + thinning.y);
+    leaves *= cardShade(thinning);
     // Squares 2^size cells a side, the two sizes either side of the pixel's,
     // and never smaller than the squares the thinned cards there would
     // stand for, so the crowns are as wide as the cards they take over from.

@@ -76,13 +76,11 @@ void LandLayer::drawChunks(const Graphics::Lighting& lighting) {
         updateTreeCanopy({lighting.eyePoint.x, lighting.eyePoint.z});
     for (const ChunkNode& node : drawList)
         if (Chunk* chunk = findChunk(node))
-            if (auto* land = dynamic_cast<Graphics::Terrain::LandMesh*>(chunk->mesh.get())) {
-                land->bumpFromSlopes = bumpFromSlopes;
+            if (auto* land = dynamic_cast<Graphics::Terrain::LandMesh*>(chunk->mesh.get()))
                 land->treeCanopy = forests;
-            }
     fromPoints = 0;
     const bool wireframe = Simulation::Tools::DisplaySettings::instance().wireframe.load();
-    if (!shadedOnceAPixel || wireframe || renderOrder == ChunkRenderOrder::FarthestFirst || !points.follow()) {
+    if (wireframe || renderOrder == ChunkRenderOrder::FarthestFirst || !points.follow()) {
         Layer::drawChunks(lighting);
         return;
     }

@@ -40,11 +40,6 @@ public:
     // record then holds the ground drawn directly after them.
     static constexpr const char* distantGroundScope = "land: distant ground";
 
-    // Off, every frame draws each chunk with its ground program directly.
-    bool shadedOnceAPixel = true;
-    // Off, the near ground's bump shading reads four heights around each
-    // point, as the game did before, instead of their differences once.
-    bool bumpFromSlopes = true;
     // The map's extent in cells; none keeps no far forests.
     glm::ivec2 mapCells{0};
     // Whether the trees are shown at all (the display hides them in its

@@ -63,6 +63,16 @@ Kit::gl::Texture2dRef buildingTexture(const std::string& name) {
 
 std::string lodName(const char* animal, int level) { return std::string(animal) + "_lod_" + std::to_string(level); }
 
+// Trees and shrubs of one plant draw its one model, each from a set of their
+// own: a set marks the image of one draw coordinator, and a tree's mark in
+// the shrubs' image would hide the shrub card of its cell instead of the
+// tree's.
+constexpr Type plantKinds[] = {Simulation::Objects::TREE, Simulation::Objects::SHRUB};
+
+std::string plantSetName(Type kind, const std::string& model) {
+    return (kind == Simulation::Objects::TREE ? "trees/" : "shrubs/") + model;
+}
+
 } // namespace
 
 std::shared_ptr<Kit::gl::GlslProg> Manager::biomesShader() {
@@ -86,7 +96,8 @@ std::vector<ModelDescription>& Manager::modelDescriptions() {
         rows.push_back({"location", building.capacity, instanced, true, buildingTexture(building.name), building.name});
     const auto plants = biomesShader();
     for (const auto& plant : Simulation::Biomes::Manager::instance().plants)
-        rows.push_back({plant.model, 256, plants, false, nullptr, ""});
+        for (const Type kind : plantKinds)
+            rows.push_back({plant.model, 256, plants, false, nullptr, plantSetName(kind, plant.model)});
     return rows;
 }
 
@@ -138,14 +149,14 @@ std::map<ObjectType, TypeDetails> Manager::buildTypeDetails(const Util::Performa
     details[{std::int32_t(Simulation::Objects::ROAD), 0}] = {buildDetailLevels({{everywhere, "road"}}), false};
     details[{std::int32_t(Simulation::Objects::CURRENCY_ROOT), 0}] = {};
     const auto start = [](const Util::Transition& boundary) { return boundary.centre + boundary.length / 2.0f; };
-    for (const auto& plant : Simulation::Biomes::Manager::instance().plants) {
-        details.try_emplace({std::int32_t(Simulation::Objects::TREE), plant.index},
-                            TypeDetails{buildDetailLevels({{start(value.biomeTreeModelBillboardBoundary), plant.model}}),
-                                        true});
-        details.try_emplace(
-            {std::int32_t(Simulation::Objects::SHRUB), plant.index},
-            TypeDetails{buildDetailLevels({{start(value.biomeShrubModelBillboardBoundary), plant.model}}), true});
-    }
+    for (const auto& plant : Simulation::Biomes::Manager::instance().plants)
+        for (const Type kind : plantKinds) {
+            const Util::Transition& boundary = kind == Simulation::Objects::TREE
+                                                   ? value.biomeTreeModelBillboardBoundary
+                                                   : value.biomeShrubModelBillboardBoundary;
+            details.try_emplace({std::int32_t(kind), plant.index},
+                                TypeDetails{buildDetailLevels({{start(boundary), plantSetName(kind, plant.model)}}), true});
+        }
     return details;
 }
 

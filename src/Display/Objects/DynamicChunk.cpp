@@ -254,12 +254,6 @@ void DynamicChunk::setVisible(bool value) {
         removeInstances();
 }
 
-void DynamicChunk::setDrawCoordinator(Graphics::DrawCoordinator* coordinator) {
-    for (Level& level : levels)
-        if (level.batch)
-            level.batch->setDrawCoordinator(coordinator);
-}
-
 bool DynamicChunk::hasInstances() const {
     for (const Level& level : levels)
         if (!level.instances.empty())

@@ -15,9 +15,8 @@
 #include <vector>
 
 namespace Graphics {
-class DrawCoordinator;
 class Lighting;
-} // namespace Graphics
+}
 
 namespace Display::Objects {
 
@@ -53,7 +52,6 @@ public:
     // Throws when the number of levels differs.
     void setDetailDistances(const std::vector<DetailLevel>& detailLevels);
     void setVisible(bool value);
-    void setDrawCoordinator(Graphics::DrawCoordinator* coordinator);
     bool hasInstances() const;
     Level& level(std::size_t index);
     std::size_t levelCount() const { return levels.size(); }

@@ -71,6 +71,12 @@ void Manager::setPerformanceSettings(const Util::PerformanceSettings& value) {
 
 void Manager::setDrawCoordinator(Graphics::DrawCoordinator* coordinator, std::int32_t type) {
     drawCoordinators[type] = coordinator;
+    // The kind's sets are its own (no other kind draws from them), so each
+    // takes its coordinator once, here, and keeps it whatever else is drawn.
+    for (const auto& [key, details] : typeDetails)
+        if (key.type == type && details.usesDrawCoordinator)
+            for (const DetailLevel& level : details.levels)
+                level.batch->setDrawCoordinator(coordinator);
 }
 
 void Manager::update(const Layers::ChunkSet& displayChunks) {
@@ -208,10 +214,8 @@ void Manager::coordinate(const ObjectType& type, DynamicChunk& chunk, const Type
     if (!chunk.hasInstances() || !details.usesDrawCoordinator)
         return;
     const auto found = drawCoordinators.find(type.type);
-    Graphics::DrawCoordinator* coordinator = found == drawCoordinators.end() ? nullptr : found->second;
-    chunk.setDrawCoordinator(coordinator);
-    if (coordinator)
-        coordinator->add(chunk.getCoord());
+    if (found != drawCoordinators.end() && found->second)
+        found->second->add(chunk.getCoord());
 }
 
 void Manager::draw(const Util::Time& time, const Graphics::Lighting& lighting) {

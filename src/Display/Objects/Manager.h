@@ -75,7 +75,8 @@ public:
     ~Manager() override;
 
     void setPerformanceSettings(const Util::PerformanceSettings& value);
-    // Trees under 1, shrubs under 2; none is kept as such.
+    // Trees under 1, shrubs under 2; none is kept as such. Every model set
+    // of the kind draws its marks into this coordinator's image.
     void setDrawCoordinator(Graphics::DrawCoordinator* coordinator, std::int32_t type);
     // Once a frame, with the display's visible chunks.
     void update(const Layers::ChunkSet& displayChunks);

@@ -1,6 +1,5 @@
 #include "Graphics/Models/InstanceDynamicBatch.h"
 
-#include "Graphics/Models/InstancedDrawing.h"
 #include "Graphics/Models/Manager.h"
 
 #include "Platform/Kit/gl/Context.h"
@@ -43,16 +42,6 @@ InstanceHandle InstanceDynamicBatch::add(std::unique_ptr<InstanceInfo> info) {
     return InstanceHandle(this, alive, target, int64_t(id));
 }
 
-void InstanceDynamicBatch::draw(const Util::Time& time, const Lighting& lighting) {
-    if (instancedDrawingSettings().oneDrawPerModel) {
-        drawInOneCall(time, lighting);
-        return;
-    }
-    for (auto& batch : batches)
-        if (batch.usedCount() > 0)
-            batch.draw(time, lighting);
-}
-
 namespace {
 
 // The frame's four side planes (left, right, bottom, top) from the matrices
@@ -81,7 +70,7 @@ bool outside(const std::array<glm::vec4, 4>& planes, const InstanceRecord& recor
 // and every slot of a batch its vertices: a set scattered over many part-full
 // batches draws its instances in use within the frame, and only those, in
 // one call.
-void InstanceDynamicBatch::drawInOneCall(const Util::Time& time, const Lighting& lighting) {
+void InstanceDynamicBatch::draw(const Util::Time& time, const Lighting& lighting) {
     inUse.clear();
     InstanceBatch* first = nullptr;
     for (auto& batch : batches) {

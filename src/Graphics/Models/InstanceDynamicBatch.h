@@ -21,9 +21,7 @@ public:
     InstanceDynamicBatch& operator=(const InstanceDynamicBatch&) = delete;
 
     InstanceHandle add(std::unique_ptr<InstanceInfo> info);
-    // The instances in use, of all batches, in one draw call; the switch of
-    // the instanced drawing settings draws each batch holding an instance on
-    // its own instead.
+    // The instances in use, of all batches, in one draw call.
     void draw(const Util::Time& time, const Lighting& lighting);
 
     void setDrawCoordinator(DrawCoordinator* coordinator);
@@ -36,8 +34,6 @@ public:
     const std::string& getModelName() const { return modelName; }
 
 private:
-    void drawInOneCall(const Util::Time& time, const Lighting& lighting);
-
     std::list<InstanceBatch> batches;
     // The records drawn in one call, and the buffer and batch they are drawn
     // from (made at the first such draw).

@@ -11,9 +11,6 @@ struct InstancedDrawingSettings {
     bool ambientOcclusionEnabled = true;
     float ambientOcclusionAmount = 0.65f;
     float leafColourVariation = 0.2f;
-    // A model set's instances in one draw (true), or a draw for each of its
-    // batches over all of that batch's slots, as before; both give one picture.
-    bool oneDrawPerModel = true;
 
     // How the debug page shows each one.
     struct Switch {

@@ -107,7 +107,6 @@ const std::vector<ProgramRequest>& precompiledPrograms() {
         compute("asset_render/colour_bleeding.glsl"),
         render("meshes/map_side.vert", "meshes/map_side.frag"),
         render("meshes/land.vert", "meshes/land.frag"),
-        render("meshes/land.vert", "meshes/land_four_reads.frag"),
         render("meshes/land_opt.vert", "meshes/land_opt.frag"),
         compute("meshes/cell_diagonals.glsl"),
         compute("meshes/biomes/square_counts.glsl"),

@@ -108,7 +108,6 @@ LandMesh::LandMesh(glm::ivec2 size, glm::ivec3 chunkPosition, int32_t resolution
                    DataTextureProvider* displayManager, Textures::TextureSet textureSet)
     : Mesh(size, chunkPosition, resolution, std::move(textureSet)), geometry(std::move(geometry)),
       program(Shaders::Manager::instance().getProgram("meshes/land.vert", "meshes/land.frag")),
-      fourReadsProgram(Shaders::Manager::instance().getProgram("meshes/land.vert", "meshes/land_four_reads.frag")),
       distantProgram(Shaders::Manager::instance().getProgram("meshes/land_opt.vert", "meshes/land_opt.frag")),
       pointsProgram(Shaders::Manager::instance().getProgram("meshes/land.vert", "meshes/land_points.frag")),
       pointsShadingProgram(
@@ -160,7 +159,7 @@ const Kit::gl::GlslProgRef& LandMesh::programForDistance() const {
     // fragment of it would have shown no fine detail.
     if (distantProgram && drawsDistantGround(getDetail(), *performanceSettings))
         return distantProgram;
-    return bumpFromSlopes || !fourReadsProgram ? program : fourReadsProgram;
+    return program;
 }
 
 bool LandMesh::drawsDistant() const { return programForDistance() == distantProgram; }
@@ -340,7 +339,7 @@ std::vector<std::pair<std::shared_ptr<Kit::gl::TextureBase>, uint8_t>> LandMesh:
 
 void LandMesh::drawGeometry(bool distant) {
     const Kit::gl::GlslProgRef& used = programForDistance();
-    auto& drawn = distant ? distantBatch : (used == program ? batch : fourReadsBatch);
+    auto& drawn = distant ? distantBatch : batch;
     if (!drawn)
         drawn = Kit::gl::Batch::create(geometry, used);
     drawCells(*drawn);

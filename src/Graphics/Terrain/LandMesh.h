@@ -63,10 +63,8 @@ public:
 
     Kit::gl::VboMeshRef geometry;
     Kit::gl::GlslProgRef program;
-    // The near ground's bump shading read from the surface's slopes, once
-    // (on), or as four heights around the point (off, as the game did before).
-    bool bumpFromSlopes = true;
-    Kit::gl::GlslProgRef fourReadsProgram;
+    // The differences of the surface's heights, which the near ground's bump
+    // shading reads once a point.
     Kit::gl::Texture3dRef surfaceSlopes;
     // The same ground for chunks wholly beyond the fine detail.
     Kit::gl::GlslProgRef distantProgram;
@@ -95,7 +93,6 @@ private:
     std::vector<std::pair<std::shared_ptr<Kit::gl::TextureBase>, uint8_t>> boundTextures() const;
 
     Kit::gl::BatchRef batch;
-    Kit::gl::BatchRef fourReadsBatch;
     Kit::gl::BatchRef distantBatch;
     Kit::gl::BatchRef pointsBatch;
 };

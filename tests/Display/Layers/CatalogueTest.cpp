@@ -152,8 +152,8 @@ TEST_F(LayerCatalogue, GrassTakesItsFadeOutFromTheSettingsBeforeEachDraw) {
 }
 
 // Every tree and shrub billboard layer has its chunks thin the far plants
-// before each draw, and hands them every plant as placed once switched off.
-TEST_F(LayerCatalogue, BillboardLayersThinTheirFarPlantsUnlessSwitchedOff) {
+// before each draw.
+TEST_F(LayerCatalogue, BillboardLayersThinTheirFarPlants) {
     const auto catalogue = Display::Layers::makeCatalogue(context);
     const Graphics::Lighting lighting;
     using Display::Layers::Billboards;
@@ -167,13 +167,9 @@ TEST_F(LayerCatalogue, BillboardLayersThinTheirFarPlantsUnlessSwitchedOff) {
         auto& chunk = *layer->chunks.begin()->second;
         auto* plants = dynamic_cast<Biome*>(chunk.mesh.get());
         ASSERT_NE(plants, nullptr);
-        EXPECT_TRUE(layer->thinsDistantPlants);
         layer->prepareChunk(chunk, lighting);
         EXPECT_EQ(plants->thinning, Billboards::distantThinning);
         EXPECT_GT(plants->thinning.from, 0.0f);
-        layer->thinsDistantPlants = false;
-        layer->prepareChunk(chunk, lighting);
-        EXPECT_EQ(plants->thinning.from, 0.0f);
     }
 }
 

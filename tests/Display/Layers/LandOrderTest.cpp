@@ -62,14 +62,14 @@ protected:
     void SetUp() override {
         GLTest::SetUp();
         auto& config = Util::Config::instance();
-        // One sample a pixel, so that a sample written is a pixel drawn.
-        antialiasing = config.getBool("antialiasing", true);
-        config.setBool("antialiasing", false);
-        std::tie(world, heights, display) = openSceneDisplay(cells, camera, views[0].eye, views[0].centre);
         // The order is what spares the chunks drawn directly their hidden
-        // ground; drawn in two passes, the ground is shaded once a pixel
-        // whatever the order, and both passes write samples.
-        std::dynamic_pointer_cast<Display::Layers::LandLayer>(display->findLayer("land"))->shadedOnceAPixel = false;
+        // ground; on a single-sampled frame the distant ground is shaded once
+        // a pixel from its points whatever the order. A multisampled frame
+        // draws every chunk directly: a pixel the land covers takes at most
+        // its samples.
+        antialiasing = config.getBool("antialiasing", true);
+        config.setBool("antialiasing", true);
+        std::tie(world, heights, display) = openSceneDisplay(cells, camera, views[0].eye, views[0].centre);
     }
     void TearDown() override {
         display.reset();
@@ -122,6 +122,12 @@ protected:
         return count;
     }
 
+    std::shared_ptr<Display::Layers::LandLayer> land() const {
+        return std::dynamic_pointer_cast<Display::Layers::LandLayer>(display->findLayer("land"));
+    }
+
+    static constexpr int samples = 4;
+
     static std::uint64_t differingPixels(const FrameCount& a, const FrameCount& b) {
         std::uint64_t differing = 0;
         for (std::size_t i = 0; i < a.pixels.size(); i += 4)
@@ -144,8 +150,11 @@ TEST_F(LandOrder, HiddenGroundIsLeftUnshadedFromEveryView) {
         const FrameCount bare = frame(false, false);
         const FrameCount nearest = frame(true, false);
         const FrameCount farthest = frame(true, true);
-        const std::uint64_t shown = differingPixels(bare, nearest);
-        ASSERT_GT(shown, std::uint64_t(frameSize.x * frameSize.y / 10)) << "the land is in view";
+        ASSERT_EQ(display->mainFramebuffer->getSamples(), samples);
+        EXPECT_EQ(land()->chunksShadedFromPoints(), 0u) << "every chunk drawn directly";
+        const std::uint64_t shownPixels = differingPixels(bare, nearest);
+        ASSERT_GT(shownPixels, std::uint64_t(frameSize.x * frameSize.y / 10)) << "the land is in view";
+        const std::uint64_t shown = shownPixels * samples;
         EXPECT_EQ(differingPixels(nearest, farthest), 0u) << "the order changed the picture";
         const std::uint64_t written = nearest.written - bare.written;
         const std::uint64_t writtenFarthestFirst = farthest.written - bare.written;

@@ -1,15 +1,9 @@
-// The distant ground drawn in two passes (its ground points first, then the
-// ground's shading once a visible pixel, the near ground drawn directly
-// after it) must give the picture the chunks drawn directly with their
-// ground programs give. The same paused scene world and
-// camera are drawn both ways by the real display on a headless context,
-// with the land alone and with every layer (those drawn after the land test
-// against the depth its first pass leaves), from several views, and the two
-// pictures and their difference are kept in build/screenshots. A frame of
-// four samples a pixel draws the chunks directly either way. The near
-// ground's bump read once from the surface's slopes must likewise give the
-// picture the four height reads around each point gave, and the ground read
-// at whole mipmap levels the pictures it gave filtered between them.
+// The land drawn by the real display on a headless context, on the paused
+// scene world, from several views, its pictures kept in build/screenshots:
+// the near ground's bump shading shows, the ground read at whole mipmap
+// levels looks as the pictures it gave filtered between them, the brush's
+// ring shows on the distant ground shaded once a pixel from its points, and
+// a frame of four samples a pixel draws the chunks directly.
 #include "Display/DisplaySupport.h"
 #include "Display/Layers/LandLayer.h"
 #include "Display/Manager.h"
@@ -63,7 +57,6 @@ struct View {
 const View views[] = {
     {"high", {2300.0f, 4500.0f, 6200.0f}, {2048.0f, 400.0f, 2100.0f}},
     {"low_west", {-300.0f, 700.0f, 2048.0f}, {2500.0f, 300.0f, 2048.0f}},
-    {"over_the_pond", {1200.0f, 900.0f, -400.0f}, {1800.0f, 300.0f, 2500.0f}},
 };
 
 class LandShading : public GLTest {
@@ -100,9 +93,8 @@ protected:
         framesUntil([&] { return display->allVisibleLayersReady(); }, [&] { picture(); }, std::chrono::minutes(1), 300);
     }
 
-    // The picture with the land alone or with every layer, its ground
-    // shaded once a pixel or not.
-    Kit::Surface8u pictureWith(bool everyLayer, bool onceAPixel) {
+    // The picture with the land alone or with every layer.
+    Kit::Surface8u pictureWith(bool everyLayer) {
         std::vector<std::pair<std::shared_ptr<Display::Layers::Layer>, bool>> hidden;
         if (!everyLayer)
             for (const auto& name : display->getLayerFactoryNames())
@@ -110,9 +102,7 @@ protected:
                     hidden.emplace_back(layer, layer->visible);
                     layer->visible = false;
                 }
-        land->shadedOnceAPixel = onceAPixel;
         const Kit::Surface8u drawn = picture();
-        land->shadedOnceAPixel = true;
         for (const auto& [layer, was] : hidden)
             layer->visible = was;
         return drawn;
@@ -142,53 +132,13 @@ protected:
     std::shared_ptr<Display::Layers::LandLayer> land;
 };
 
-// Within a level on average, and at most a hundredth of the pixels more
-// than four levels off: the pixels the two ways may differ at are the
-// outlines of hills, where a texture's level of detail is taken from the
-// neighbouring pixel on the near side rather than from the triangle's own
-// plane.
-TEST_F(LandShading, TheGroundShadedOnceAPixelLooksAsTheChunksDrawnDirectly) {
-    ASSERT_NE(land, nullptr) << "the catalogue's land is the land layer";
-    for (const View& view : views)
-        for (const bool everyLayer : {false, true}) {
-            const std::string name = std::string(view.name) + (everyLayer ? "_every_layer" : "_land");
-            SCOPED_TRACE(name);
-            camera.place(view.eye, view.centre);
-            settle();
-            const Kit::Surface8u direct = pictureWith(everyLayer, false);
-            const Kit::Surface8u twoPasses = pictureWith(everyLayer, true);
-            EXPECT_GT(land->chunksShadedFromPoints(), 0u) << "the view holds distant ground";
-            const Kit::Surface8u bare = [&] {
-                land->visible = false;
-                Kit::Surface8u drawn = pictureWith(false, true);
-                land->visible = true;
-                return drawn;
-            }();
-            const Difference difference = compare(direct, twoPasses);
-            save(direct, name + "_direct");
-            save(twoPasses, name + "_two_passes");
-            save(difference.picture, name + "_difference");
-            EXPECT_GT(compare(direct, bare).changedShare, 0.25) << "the land is in view";
-            EXPECT_LE(difference.meanLevels, 1.0);
-            EXPECT_LE(difference.changedShare, 0.01);
-            std::cout << name << ": mean " << difference.meanLevels << " levels, "
-                      << 100.0 * difference.changedShare << " % of pixels more than 4 levels off\n";
-        }
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-}
-
-// The near ground's bump shading read as height differences once, from the
-// slopes made of the surface's heights, against the four heights read
-// around each point as before: the same differences, filtered in the other
-// order (on the coarser levels the slopes' texels are averages of
-// differences, where the four reads take differences of averages), so
-// within a level on average and at most a hundredth of the pixels more than
-// four levels apart. Views from play height, where the detail shows, and
-// closer.
-TEST_F(LandShading, TheBumpFromTheSurfacesSlopesLooksAsFromFourHeightReads) {
+// The near ground's bump shading, read as height differences once from the
+// slopes made of the surface's heights: with no slopes to read (an unbound
+// texture reads as zero) the bump is gone, and close by it changes more
+// pixels by more than four levels than a hundredth of the frame. Views from
+// play height, where the detail shows, and closer.
+TEST_F(LandShading, TheNearGroundsBumpShowsFromTheSurfacesSlopes) {
     ASSERT_NE(land, nullptr);
-    // Close by, the bump changes more pixels by more than four levels than
-    // the tolerance allows: there a bump read wrongly (or not at all) fails.
     const struct {
         View view;
         bool bumpBeyondTolerance;
@@ -200,33 +150,23 @@ TEST_F(LandShading, TheBumpFromTheSurfacesSlopesLooksAsFromFourHeightReads) {
     for (const auto& [view, bumpBeyondTolerance] : near) {
         SCOPED_TRACE(view.name);
         showWithDetailEverywhere(view);
-        land->bumpFromSlopes = false;
-        const Kit::Surface8u fourReads = pictureWith(false, true);
-        land->bumpFromSlopes = true;
-        const Kit::Surface8u slopes = pictureWith(false, true);
-        // With no slopes to read (an unbound texture reads as zero), the
-        // bump is gone: the view shows it.
+        const Kit::Surface8u slopes = pictureWith(false);
         std::vector<std::pair<Graphics::Terrain::LandMesh*, Kit::gl::Texture3dRef>> kept;
         for (auto& [node, chunk] : land->chunks)
             if (auto* mesh = dynamic_cast<Graphics::Terrain::LandMesh*>(chunk->mesh.get()))
                 kept.emplace_back(mesh, std::exchange(mesh->surfaceSlopes, nullptr));
-        const Kit::Surface8u flat = pictureWith(false, true);
+        const Kit::Surface8u flat = pictureWith(false);
         for (auto& [mesh, slopesTexture] : kept)
             mesh->surfaceSlopes = slopesTexture;
-        const Difference difference = compare(fourReads, slopes);
-        const Difference withoutBump = compare(fourReads, flat);
-        EXPECT_GT(withoutBump.meanLevels, difference.meanLevels) << "the bump shows";
+        const Difference withoutBump = compare(slopes, flat);
+        save(slopes, std::string(view.name) + "_slopes");
+        save(withoutBump.picture, std::string(view.name) + "_without_bump");
+        EXPECT_GT(withoutBump.meanLevels, 0.0) << "the bump shows";
         if (bumpBeyondTolerance) {
             EXPECT_GT(withoutBump.changedShare, 0.01) << "the bump shows beyond the tolerance";
         }
-        save(fourReads, std::string(view.name) + "_four_reads");
-        save(slopes, std::string(view.name) + "_slopes");
-        save(difference.picture, std::string(view.name) + "_difference");
-        EXPECT_LE(difference.meanLevels, 1.0);
-        EXPECT_LE(difference.changedShare, 0.01);
-        std::cout << view.name << ": mean " << difference.meanLevels << " levels, "
-                  << 100.0 * difference.changedShare << " % of pixels more than 4 levels off; without the bump "
-                  << withoutBump.meanLevels << " levels, " << 100.0 * withoutBump.changedShare << " %\n";
+        std::cout << view.name << ": without the bump " << withoutBump.meanLevels << " levels, "
+                  << 100.0 * withoutBump.changedShare << " % of pixels more than 4 levels off\n";
     }
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
@@ -253,7 +193,7 @@ TEST_F(LandShading, TheGroundLooksAsWhenItsTexturesWereFilteredBetweenLevels) {
     for (const View& view : shown) {
         SCOPED_TRACE(view.name);
         showWithDetailEverywhere(view);
-        const Kit::Surface8u drawn = pictureWith(false, true);
+        const Kit::Surface8u drawn = pictureWith(false);
         save(drawn, view.name);
         const auto before = fixtures / (std::string(view.name) + ".png");
         if (!std::filesystem::exists(before)) {
@@ -270,48 +210,39 @@ TEST_F(LandShading, TheGroundLooksAsWhenItsTexturesWereFilteredBetweenLevels) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-// The brush's ring, a line a pixel and a half wide at any distance, takes
-// its width from how far the ground moves between pixels: on the distant
-// ground shaded from its points it is as wide as on the chunks drawn
-// directly, with and without the brush.
-TEST_F(LandShading, TheBrushRingIsDrawnAsOnTheChunksDrawnDirectly) {
+// The brush's ring shows on the distant ground shaded once a pixel from
+// its points.
+TEST_F(LandShading, TheBrushRingShowsOnTheDistantGround) {
     ASSERT_NE(land, nullptr);
     camera.place(views[0].eye, views[0].centre);
     settle();
     const glm::vec3 bowl = worldPoint(bowlCentre(cells), pondLevel);
-    const Kit::Surface8u plain = pictureWith(false, true);
+    const Kit::Surface8u plain = pictureWith(false);
     display->terrainOverlay.setOverlayMode(1);
     display->terrainOverlay.setMouse({bowl.x, bowl.z}, 600.0f);
-    const Kit::Surface8u direct = pictureWith(false, false);
-    const Kit::Surface8u twoPasses = pictureWith(false, true);
+    const Kit::Surface8u ringed = pictureWith(false);
     EXPECT_GT(land->chunksShadedFromPoints(), 0u);
     display->terrainOverlay.setOverlayMode(0);
     display->terrainOverlay.setMouse({-99999.0f, -99999.0f}, 0.0f);
-    const Difference difference = compare(direct, twoPasses);
-    save(direct, "brush_direct");
-    save(twoPasses, "brush_two_passes");
-    save(difference.picture, "brush_difference");
-    EXPECT_GT(compare(plain, twoPasses).changedShare, 0.001) << "the ring is in view";
-    EXPECT_LE(difference.meanLevels, 1.0);
-    EXPECT_LE(difference.changedShare, 0.01);
-    std::cout << "brush: mean " << difference.meanLevels << " levels, " << 100.0 * difference.changedShare
-              << " % of pixels more than 4 levels off\n";
+    save(ringed, "brush");
+    EXPECT_GT(compare(plain, ringed).changedShare, 0.001) << "the ring is in view";
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 // With four samples a pixel the ground's points would give every sample of
-// a pixel one point: the land draws its chunks directly, whatever the switch.
+// a pixel one point: the land draws its chunks directly.
 TEST_F(LandShading, AMultisampledFrameDrawsTheChunksDirectly) {
     ASSERT_NE(land, nullptr);
     Util::Config::instance().setBool("antialiasing", true);
     camera.place(views[1].eye, views[1].centre);
     settle();
     ASSERT_GT(display->mainFramebuffer->getSamples(), 0);
-    const Kit::Surface8u direct = pictureWith(false, false);
-    const Kit::Surface8u switched = pictureWith(false, true);
+    const Kit::Surface8u drawn = pictureWith(false);
     EXPECT_EQ(land->chunksShadedFromPoints(), 0u);
-    const Difference difference = compare(direct, switched);
-    EXPECT_EQ(difference.meanLevels, 0.0);
+    land->visible = false;
+    const Kit::Surface8u bare = pictureWith(false);
+    land->visible = true;
+    EXPECT_GT(compare(drawn, bare).changedShare, 0.25) << "the land is in view";
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

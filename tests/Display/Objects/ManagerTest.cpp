@@ -22,7 +22,10 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -251,8 +254,18 @@ TEST_F(ObjectsDisplay, TheTablesNameABatchSetForEveryLevel) {
     EXPECT_FALSE(details.contains({BUILDING, 4})) << "nor road buildings";
     EXPECT_EQ(objects->getBatch("settlement")->capacity(), 0) << "no batch until an instance comes";
     EXPECT_THROW(objects->getBatch("no such set"), std::exception);
-    // The nothing plant's model is the test cube: one set under the key.
-    EXPECT_EQ(objects->batchesOfType({TREE, 0}), objects->batchesOfType({TEST, 0}));
+    // A plant's trees and shrubs draw its model from sets of their own, apart
+    // from every other type's: the nothing plant's model is the test cube.
+    for (const auto& plant : Simulation::Biomes::Manager::instance().plants) {
+        const auto trees = objects->batchesOfType({TREE, plant.index});
+        const auto shrubs = objects->batchesOfType({SHRUB, plant.index});
+        ASSERT_EQ(trees.size(), 1u) << plant.name;
+        ASSERT_EQ(shrubs.size(), 1u) << plant.name;
+        EXPECT_NE(trees[0], shrubs[0]) << plant.name;
+        EXPECT_EQ(trees[0]->getModelName(), plant.model);
+        EXPECT_EQ(shrubs[0]->getModelName(), plant.model);
+    }
+    EXPECT_NE(objects->batchesOfType({TREE, 0}), objects->batchesOfType({TEST, 0}));
     EXPECT_TRUE(objects->batchesOfType({NOTHING, 0}).empty());
 }
 
@@ -267,8 +280,9 @@ TEST_F(ObjectsDisplay, HidingTreesLeavesThePlantsShrubsDrawn) {
     for (int frame = 0; frame < 2; ++frame)
         objects->draw(Util::Time(), lighting);
     ASSERT_EQ(objects->batchesOfType({SHRUB, plant}).size(), 1u);
-    EXPECT_EQ(objects->batchesOfType({SHRUB, plant}), objects->batchesOfType({TREE, plant})) << "one set a plant";
-    EXPECT_EQ(objects->batchesOfType({SHRUB, plant})[0]->instanceCount(), 1) << "the shrub alone";
+    ASSERT_EQ(objects->batchesOfType({TREE, plant}).size(), 1u);
+    EXPECT_EQ(objects->batchesOfType({SHRUB, plant})[0]->instanceCount(), 1) << "the shrub";
+    EXPECT_EQ(objects->batchesOfType({TREE, plant})[0]->instanceCount(), 0) << "no tree";
     EXPECT_FALSE(objects->isTypeVisible({TREE, plant}));
     EXPECT_TRUE(objects->isTypeVisible({SHRUB, plant}));
 }
@@ -309,7 +323,7 @@ protected:
     static constexpr glm::ivec3 backdrop{0, 0, 255};
 
     // The middle pixel with the camera looking at the world point from the
-    // side, at noon, over a blue backdrop.
+    // side (from farther along z), at noon, over a blue backdrop.
     glm::ivec3 middlePixel(glm::vec3 at, float away) {
         auto target = Kit::gl::Fbo::create(size, size);
         Kit::CameraPersp camera;
@@ -345,6 +359,48 @@ TEST_F(ObjectsDrawn, ADeerAndATreeAreDrawnWhereTheyStand) {
     EXPECT_EQ(objects->getBatch("deer_lod_1")->instanceCount(), 1);
     EXPECT_NE(middlePixel({60.0f, 8.0f, 20.0f}, 20.0f), backdrop) << "the tree's crown";
     EXPECT_EQ(middlePixel({40.0f, 0.9f, 20.0f}, 5.0f), backdrop) << "between them";
+}
+
+// Whether any texel of a draw coordinator's image is marked.
+bool marked(const Graphics::DrawCoordinator& coordinator) {
+    const auto texture = coordinator.getTexture();
+    std::vector<std::uint8_t> texels(std::size_t(texture->getWidth()) * std::size_t(texture->getHeight()), 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTextureImage(texture->getId(), 0, GL_RED, GL_UNSIGNED_BYTE, GLsizei(texels.size()), texels.data());
+    return std::any_of(texels.begin(), texels.end(), [](std::uint8_t texel) { return texel > 0; });
+}
+
+// A plant's model marks the image of its own kind's coordinator, where the
+// cards of that kind look for it: a tree's mark in the shrubs' image would
+// hide the shrub card of its cell and leave the tree's card over its model.
+// A tree and a shrub of one plant (one model) stand apart, each out of the
+// other's view. The shrub stands behind the tree's view near enough to be a
+// model too, so both kinds hold instances while the tree alone is seen.
+TEST_F(ObjectsDrawn, ATreeModelsMarkNeverLandsInTheShrubsImage) {
+    const std::int32_t plant = plantNamed("oak");
+    Graphics::DrawCoordinator trees(objectChunk, objectChunk * 3), shrubs(objectChunk, objectChunk * 3);
+    objects->setDrawCoordinator(&trees, TREE);
+    objects->setDrawCoordinator(&shrubs, SHRUB);
+    objects->addComponentGroups(maker.list(maker.make(TREE, {0, 0}, {{{30, 0, 30}, plant}})));
+    objects->addComponentGroups(maker.list(maker.make(SHRUB, {0, 0}, {{{60, 0, 60}, plant}})));
+    view({{0, 0}});
+    const struct {
+        const char* what;
+        glm::vec3 at;
+        bool treesMarked;
+        bool shrubsMarked;
+    } cases[] = {
+        {"the tree in view", {30.0f, 8.0f, 30.0f}, true, false},
+        {"the shrub in view", {60.0f, 8.0f, 60.0f}, false, true},
+    };
+    for (const auto& c : cases) {
+        trees.clear();
+        shrubs.clear();
+        EXPECT_NE(middlePixel(c.at, 20.0f), backdrop) << c.what;
+        EXPECT_EQ(marked(trees), c.treesMarked) << c.what;
+        EXPECT_EQ(marked(shrubs), c.shrubsMarked) << c.what;
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST_F(ObjectsDrawn, TheDebugRayIsAWideLineDrawnAfterTheObjects) {

@@ -1,10 +1,8 @@
 // The objects' models drawn one call a model (the instances in use of all
-// its batches gathered) must give the picture, and the marks in the plants'
-// draw coordinators, that a draw for each batch over all of its slots gives.
-// A field of trees, shrubs, animals at every detail level and building signs
-// is drawn from one camera both ways; the camera came from elsewhere, so the
-// batch sets hold free slots between their instances. The two pictures and
-// their difference are kept in build/screenshots.
+// its batches gathered): a field of trees, shrubs, animals at every detail
+// level and building signs is drawn from a camera that came from elsewhere,
+// so the batch sets hold free slots between their instances. The picture is
+// kept in build/screenshots.
 #include "Display/Objects/Manager.h"
 
 #include "Display/DisplaySupport.h"
@@ -12,7 +10,6 @@
 #include "Graphics/DrawCoordinator.h"
 #include "Graphics/Lighting.h"
 #include "Graphics/Models/InstanceDynamicBatch.h"
-#include "Graphics/Models/InstancedDrawing.h"
 #include "Platform/Kit/CameraPersp.h"
 #include "Platform/Kit/ImageIo.h"
 #include "Platform/Kit/gl/Context.h"
@@ -30,7 +27,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -85,14 +81,12 @@ protected:
         objects->setDrawCoordinator(&treeMarks, TREE);
         objects->setDrawCoordinator(&shrubMarks, SHRUB);
         target = Kit::gl::Fbo::create(frameSize.x, frameSize.y);
-        oneDraw = Graphics::Models::instancedDrawingSettings().oneDrawPerModel;
         // The context is the suite's: an error another test left is not ours.
         while (glGetError() != GL_NO_ERROR) {
         }
     }
 
     void TearDown() override {
-        Graphics::Models::instancedDrawingSettings().oneDrawPerModel = oneDraw;
         objects.reset();
         world.reset();
         GLTest::TearDown();
@@ -170,8 +164,8 @@ protected:
         return texels;
     }
 
-    // A set whose batches hold free slots between instances in use: what
-    // the draw for each batch draws and the one call leaves out.
+    // A set whose batches hold free slots between instances in use, which
+    // the one call leaves out.
     bool someSetHasFreeSlots() const {
         for (const auto& [name, set] : objects->getBatches())
             if (set->batchCount() > 1 && set->instanceCount() > 0 && set->instanceCount() < set->capacity())
@@ -185,17 +179,12 @@ protected:
     Graphics::DrawCoordinator treeMarks{objectChunk, objectChunk * 3};
     Graphics::DrawCoordinator shrubMarks{objectChunk, objectChunk * 3};
     Kit::gl::FboRef target;
-    bool oneDraw = true;
 };
 
-// Every pixel and every mark alike: the same instances go through the same
-// programs, only gathered into one call. A pixel could differ only where two
-// instances meet at exactly one depth, so the bound is a twentieth of a
-// level on average and a two-thousandth of the pixels more than four levels
-// apart; the marks must be equal.
-TEST_F(ModelsPass, OneDrawAModelGivesThePictureADrawABatchGives) {
+// Every model set in view draws its instances in use, holes in its batches
+// or not, and the plant models leave their marks.
+TEST_F(ModelsPass, OneDrawAModelDrawsTheFieldAndItsMarks) {
     plantTheField();
-    auto& settings = Graphics::Models::instancedDrawingSettings();
     const Type kinds[] = {TREE, SHRUB, DEER, RABBIT, BEAR, BUILDING};
     for (const Type kind : kinds)
         objects->setKindVisible(kind, false);
@@ -204,32 +193,15 @@ TEST_F(ModelsPass, OneDrawAModelGivesThePictureADrawABatchGives) {
         objects->setKindVisible(kind, true);
     picture(before);
 
-    settings.oneDrawPerModel = false;
-    const Kit::Surface8u eachBatch = picture(after);
-    const auto eachBatchTrees = marks(treeMarks), eachBatchShrubs = marks(shrubMarks);
-    ASSERT_TRUE(someSetHasFreeSlots()) << "the camera's move left holes in the batches";
-    settings.oneDrawPerModel = true;
     const Kit::Surface8u oneCall = picture(after);
-
-    const auto difference = TestSupport::comparePictures(eachBatch, oneCall);
-    save(eachBatch, "each_batch");
+    ASSERT_TRUE(someSetHasFreeSlots()) << "the camera's move left holes in the batches";
     save(oneCall, "one_call");
-    save(difference.picture, "difference");
     EXPECT_GT(TestSupport::comparePictures(empty, oneCall).changedShare, 0.1) << "the models fill the view";
-    EXPECT_LE(difference.meanLevels, 0.05);
-    EXPECT_LE(difference.changedShare, 0.0005);
-    std::cout << "models pass: mean " << difference.meanLevels << " levels, " << 100.0 * difference.changedShare
-              << " % of pixels more than 4 levels off\n";
 
-    const auto oneCallTrees = marks(treeMarks), oneCallShrubs = marks(shrubMarks);
-    // Trees and shrubs of one plant share its model's set, and the set its
-    // last coordinator: the marks are looked for in both images.
     const auto marked = [](const std::vector<std::uint8_t>& texels) {
         return std::any_of(texels.begin(), texels.end(), [](std::uint8_t texel) { return texel > 0; });
     };
-    EXPECT_TRUE(marked(oneCallTrees) || marked(oneCallShrubs)) << "the plant models leave their marks";
-    EXPECT_EQ(eachBatchTrees, oneCallTrees);
-    EXPECT_EQ(eachBatchShrubs, oneCallShrubs);
+    EXPECT_TRUE(marked(marks(treeMarks)) || marked(marks(shrubMarks))) << "the plant models leave their marks";
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

@@ -36,6 +36,10 @@
 #include "Graphics/Window.h"
 #include "Platform/Xaml/Selector.h"
 #include "Platform/Xaml/Transform.h"
+#include "Simulation/Data/Layers/BiomeIds.h"
+#include "Simulation/Data/Layers/Layer.h"
+#include "Simulation/Data/Layers/Layout.h"
+#include "Simulation/Worlds/World.h"
 #include "Simulation/Objects/Components/Currency.h"
 #include "Simulation/Objects/Systems/GeneratesCurrency.h"
 #include "Simulation/Worlds/Serialisation/SaveData.h"
@@ -46,6 +50,8 @@
 #include "Util/Config.h"
 #include "Util/Scale.h"
 
+#include <glm/matrix.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -55,6 +61,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace {
@@ -255,6 +262,7 @@ public:
     // Land seen close up holds the simulation, and the speed keys with it:
     // the player draws the camera back first.
     void drawBack() {
+        DefaultTest::untilTheViewHasTheLand(*play(), [this] { frames(1); });
         for (int i = 0; i < 40 && closeUp(); ++i) {
             moveTo(view);
             mouse(getWindow()->getSignalMouseWheel(), Kit::MouseEvent::NONE, 0, view, -1.0f);
@@ -1269,5 +1277,306 @@ INSTANTIATE_TEST_SUITE_P(PlayersWindows, SecondMissionForest,
                          [](const ::testing::TestParamInfo<glm::ivec2>& size) {
                              return std::to_string(size.param.x) + "x" + std::to_string(size.param.y);
                          });
+
+// The running world's ground as a quarry and a mine see it, by cell: bare
+// rock (the cells whose first biome is bare rock over most of the cell, as
+// the land shows it and the economy books a quarry's stone and a mine's iron
+// from it), and what the economy makes of the climate there: a quarry works
+// the better the drier its own cell (nothing from a quarter of the wettest
+// rainfall up), a mine the colder.
+struct Ground {
+    explicit Ground(Simulation::Worlds::World& world) {
+        namespace Layout = Simulation::Data::Layers::Layout;
+        namespace BiomeIds = Simulation::Data::Layers::BiomeIds;
+        const Simulation::Data::Array2D<std::array<std::uint8_t, 4>> biomes(
+            world.getLayer("biome", 0, {0, 0})->readRow(Layout::Biome::biome1Id.row));
+        const Simulation::Data::Array2D<std::array<std::uint16_t, 2>> rain(
+            world.getLayer("rainfall", 0, {0, 0})->readRow(Layout::Rainfall::totalRainfall.row));
+        const Simulation::Data::Array2D<std::array<std::uint8_t, 2>> warmth(
+            world.getLayer("temperature", 0, {0, 0})->readRow(Layout::Temperature::yearlyAverage.row));
+        const Simulation::Data::Array2D<std::array<float, 4>> heights(
+            world.getLayer("water", 0, {0, 0})->readRow(Layout::Water::landHeight.row));
+        size = biomes.size;
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x) {
+                const auto& texel = biomes.at({x, y});
+                const glm::ivec2 cell(x, y);
+                const float rainfall =
+                    float(rain.at(glm::min(cell * rain.size / size, rain.size - 1))[Layout::Rainfall::totalRainfall.channel]) /
+                    65535.0f;
+                const float celsius =
+                    (float(warmth.at(glm::min(cell * warmth.size / size,
+                                              warmth.size - 1))[Layout::Temperature::yearlyAverage.channel]) -
+                     Layout::Temperature::zeroByte) *
+                    Layout::Temperature::degreesPerByte;
+                dryness.push_back(std::clamp(1.0f - 4.0f * rainfall, 0.0f, 1.0f));
+                coldness.push_back(std::clamp((32.0f - celsius) / 48.0f, 0.0f, 1.0f));
+                rock.push_back(texel[Layout::Biome::biome1Id.channel] == BiomeIds::bareRock &&
+                               texel[Layout::Biome::biome1Coverage.channel] > 128);
+                // A building stands on land above height 0 only.
+                dry.push_back(heights.at(glm::min(cell * heights.size / size, heights.size - 1))
+                                  [Layout::Water::landHeight.channel] > 1.0f);
+            }
+    }
+
+    bool inside(glm::ivec2 cell) const { return cell.x >= 0 && cell.y >= 0 && cell.x < size.x && cell.y < size.y; }
+    size_t index(glm::ivec2 cell) const { return size_t(cell.y * size.x + cell.x); }
+    bool isRock(glm::ivec2 cell) const { return inside(cell) && rock[index(cell)]; }
+    bool buildable(glm::ivec2 cell) const { return inside(cell) && dry[index(cell)]; }
+    // Rock cells within `reach` cells of the cell.
+    int rockWithin(glm::ivec2 cell, int reach) const {
+        int count = 0;
+        for (int dy = -reach; dy <= reach; ++dy)
+            for (int dx = -reach; dx <= reach; ++dx)
+                count += dx * dx + dy * dy <= reach * reach && isRock(cell + glm::ivec2(dx, dy)) ? 1 : 0;
+        return count;
+    }
+
+    glm::ivec2 size;
+    std::vector<bool> rock, dry;
+    std::vector<float> dryness, coldness;
+};
+
+// The land under a pixel, in map units.
+glm::vec2 landAt(CampaignPlay& runner, glm::ivec2 pixel) {
+    auto& window = runner.play()->getRegistry().get<Graphics::Window>();
+    const glm::vec3 land = runner.play()->landPosition(window.toNormalisedPosition(pixel));
+    return {land.x, land.z};
+}
+
+// The player drags the land until the spot lies under the middle of the
+// view, each drag at most a few hundred pixels.
+void dragOver(CampaignPlay& runner, glm::vec2 spot) {
+    const glm::ivec2 middle = glm::ivec2(runner.getWindow()->getSize()) / 2;
+    for (int drag = 0; drag < 40; ++drag) {
+        const glm::vec2 here = landAt(runner, middle);
+        if (glm::distance(here, spot) < 64.0f)
+            return;
+        // Map units per pixel across and down the window, near its middle.
+        const glm::vec2 across = (landAt(runner, middle + glm::ivec2(40, 0)) - here) / 40.0f;
+        const glm::vec2 down = (landAt(runner, middle + glm::ivec2(0, 40)) - here) / 40.0f;
+        glm::vec2 pixels = glm::inverse(glm::mat2(across, down)) * (spot - here);
+        pixels *= std::min(1.0f, 200.0f / glm::length(pixels));
+        // The land under the pointer follows it: dragging from the spot's
+        // side toward the middle brings the spot nearer the middle.
+        const glm::ivec2 from = middle + glm::ivec2(pixels / 2.0f), to = middle - glm::ivec2(pixels / 2.0f);
+        runner.moveTo(from);
+        runner.mouse(runner.getWindow()->getSignalMouseDown(), Kit::MouseEvent::LEFT, Kit::LEFT_DOWN, from);
+        for (int step = 1; step <= 8; ++step) {
+            runner.mouse(runner.getWindow()->getSignalMouseDrag(), Kit::MouseEvent::LEFT, Kit::LEFT_DOWN,
+                         from + (to - from) * step / 8);
+            runner.frames(1);
+        }
+        runner.mouse(runner.getWindow()->getSignalMouseUp(), Kit::MouseEvent::LEFT, Kit::LEFT_DOWN, to);
+        runner.frames(3);
+    }
+}
+
+// The pixel over open land (no page in the way, at least six cells from
+// every other building) whose cell suits, nearest the spot.
+std::optional<glm::ivec2> spotNear(CampaignPlay& runner, glm::vec2 spot, const std::function<bool(glm::ivec2)>& suits) {
+    auto& settle = runner.settle();
+    auto* overlay = settle.getOverlay();
+    const float unitsPerCell = float(runner.play()->getWorld()->resolution);
+    const glm::ivec2 window(runner.getWindow()->getSize());
+    std::optional<glm::ivec2> best;
+    float bestDistance = 0.0f;
+    for (int y = 140; y <= window.y - 60; y += 6)
+        for (int x = 160; x <= window.x - 40; x += 6) {
+            const Xaml::Point pixel{float(x), float(y)};
+            if (runner.hud().getView()->HitTest(pixel) || (overlay && overlay->HitTest(pixel)))
+                continue;
+            const glm::vec2 at = landAt(runner, {x, y});
+            if (!suits(glm::ivec2(at / unitsPerCell)))
+                continue;
+            bool apart = true;
+            for (const auto& [id, building] : settle.getBuildings())
+                apart = apart && (&building == settle.getCurrentBuilding() ||
+                                  glm::distance(at, glm::vec2(building.position.x, building.position.z)) >=
+                                      6.0f * unitsPerCell);
+            if (apart && (!best || glm::distance(at, spot) < bestDistance)) {
+                best = glm::ivec2{x, y};
+                bestDistance = glm::distance(at, spot);
+            }
+        }
+    return best;
+}
+
+// The first and second missions won, as a progress file of an earlier game
+// has them: the second's win unlocks the mine and the quarry.
+void markFirstTwoWon() {
+    for (const auto& scenario : keeper()->getScenarios())
+        if (scenario.id == "scenario_first" || scenario.id == "settlements")
+            keeper()->markCompleted(scenario);
+}
+
+// The settlements mission's land is temperate forest in every cell: no bare
+// rock for the mine and the quarry its win unlocks, which the player first
+// builds in the town mission after it. The town's land has bare rock on its
+// steepest ground. The player drags the view over an outcrop and sets a
+// mine down on it; it digs iron. Its rock is wet (a quarry on it works at
+// nothing for the rain), so the quarry goes on the driest ground within its
+// reach of rock; it cuts stone. Each works the cells of its own reach: the
+// two stand further apart than that.
+// Screenshots: campaign_play_placing_mine.png, campaign_play_placing_quarry.png,
+// campaign_play_rock_works.png.
+TEST_F(CampaignPlayTest, AMineOnTheTownsRockAndAQuarryBesideItProduce) {
+    EXPECT_EXIT(playCampaign(
+                    [](CampaignPlay& runner) {
+                        if (runner.campaign()) {
+                            auto* list = runner.missionPage().FindName<Xaml::ListBox>("Missions");
+                            RUNNER_CHECK(list != nullptr);
+                            if (list)
+                                runner.click(runner.centreOf(
+                                    dynamic_cast<Xaml::FrameworkElement*>(list->ContainerFromIndex(2))));
+                            runner.frames(10);
+                            startSelected(runner, "town");
+                        }
+                        if (!runner.play())
+                            return;
+                        using Games::Components::SettleScenario::BuildingType;
+                        using Simulation::Objects::Components::Building;
+                        auto& settle = runner.settle();
+                        const Ground ground(*runner.play()->getWorld());
+                        const float unitsPerCell = float(runner.play()->getWorld()->resolution);
+                        std::optional<glm::vec2> site;
+                        for (const auto& [id, record] : settle.getBuildings())
+                            if (record.type == BuildingType::SETTLEMENT)
+                                site = glm::vec2(record.position.x, record.position.z);
+                        RUNNER_CHECK(site.has_value());
+                        if (!site)
+                            return;
+                        const int reach = int(Games::Components::SettleScenario::buildingConfig(Building::QUARRY, 1).radius /
+                                              unitsPerCell);
+                        int rock = 0, dryRock = 0;
+                        for (size_t i = 0; i < ground.rock.size(); ++i) {
+                            rock += ground.rock[i] ? 1 : 0;
+                            dryRock += ground.rock[i] && ground.dryness[i] > 0.0f ? 1 : 0;
+                        }
+                        std::fprintf(stderr, "town: %d rock cells of %zu, %d of them dry enough for a quarry\n", rock,
+                                     ground.rock.size(), dryRock);
+
+                        // The mine: the outcrop (rock among rock, cold
+                        // enough) nearest the settlement. The quarry: the
+                        // driest cell that has the most rock in its reach,
+                        // beyond the mine's reach.
+                        const auto centre = [&](glm::ivec2 cell) { return (glm::vec2(cell) + 0.5f) * unitsPerCell; };
+                        std::optional<glm::ivec2> mineCell, quarryCell;
+                        int quarryRock = 0;
+                        for (int y = 0; y < ground.size.y; ++y)
+                            for (int x = 0; x < ground.size.x; ++x) {
+                                const glm::ivec2 cell(x, y);
+                                if (ground.isRock(cell) && ground.buildable(cell) && ground.coldness[ground.index(cell)] > 0.0f &&
+                                    ground.rockWithin(cell, 2) >= 12 &&
+                                    (!mineCell || glm::distance(centre(cell), *site) < glm::distance(centre(*mineCell), *site)))
+                                    mineCell = cell;
+                            }
+                        RUNNER_CHECK(mineCell.has_value());
+                        if (!mineCell)
+                            return;
+                        for (int y = 0; y < ground.size.y; ++y)
+                            for (int x = 0; x < ground.size.x; ++x) {
+                                const glm::ivec2 cell(x, y);
+                                if (ground.dryness[ground.index(cell)] < 0.25f || !ground.buildable(cell) ||
+                                    glm::distance(glm::vec2(cell), glm::vec2(*mineCell)) <= 2.0f * float(reach) + 2.0f)
+                                    continue;
+                                const int within = ground.rockWithin(cell, reach - 1);
+                                if (within > quarryRock) {
+                                    quarryCell = cell;
+                                    quarryRock = within;
+                                }
+                            }
+                        RUNNER_CHECK(quarryCell.has_value() && quarryRock > 0);
+                        if (!quarryCell)
+                            return;
+                        std::fprintf(stderr, "mine's outcrop %.0f units from the settlement; quarry's ground %.0f units,"
+                                             " %d rock cells in its reach, dryness %.2f\n",
+                                     glm::distance(centre(*mineCell), *site), glm::distance(centre(*quarryCell), *site),
+                                     quarryRock, ground.dryness[ground.index(*quarryCell)]);
+                        runner.drawBack();
+
+                        const auto onRock = [&](glm::ivec2 cell) {
+                            return ground.buildable(cell) && ground.rockWithin(cell, 1) == 5;
+                        };
+                        const auto dryByRock = [&](glm::ivec2 cell) {
+                            return ground.buildable(cell) &&
+                                   glm::distance(glm::vec2(cell), glm::vec2(*quarryCell)) <= 2.0f &&
+                                   ground.dryness[ground.index(cell)] >= 0.25f;
+                        };
+                        const struct {
+                            B button;
+                            BuildingType type;
+                            Currency::Type currency;
+                            glm::ivec2 cell;
+                            std::function<bool(glm::ivec2)> suits;
+                            const char* shot;
+                        } works[] = {
+                            {B::BUILD_MINE, BuildingType::MINE, Currency::IRON, *mineCell, onRock,
+                             "campaign_play_placing_mine.png"},
+                            {B::BUILD_QUARRY, BuildingType::QUARRY, Currency::STONE, *quarryCell, dryByRock,
+                             "campaign_play_placing_quarry.png"}};
+                        auto& overlay = runner.play()->getRegistry().get<Display::Manager>().terrainOverlay;
+                        for (const auto& work : works) {
+                            // The player drags the view over the ground, then
+                            // chooses the work and sets it down there.
+                            dragOver(runner, centre(work.cell));
+                            const size_t before = settle.getBuildings().size();
+                            if (!runner.buttonOf(work.button) || !runner.buttonOf(work.button)->GetIsVisible())
+                                runner.clickItem(B::BUILD);
+                            RUNNER_CHECK(runner.clickItem(work.button));
+                            RUNNER_CHECK(settle.getState() == SettleComponent::Placing);
+                            const auto at = spotNear(runner, centre(work.cell), work.suits);
+                            RUNNER_CHECK(at.has_value());
+                            if (!at)
+                                return;
+                            RUNNER_CHECK(runner.until([&] {
+                                runner.moveTo(*at);
+                                return settle.getCurrentBuilding() && settle.getCurrentBuilding()->entity.has_value();
+                            }));
+                            runner.frames(4);
+                            RUNNER_CHECK(overlay.overlayMode == 3 && overlay.intensityCurrency == work.currency);
+                            runner.screenshot(work.shot);
+                            runner.mouse(runner.getWindow()->getSignalMouseDown(), Kit::MouseEvent::LEFT,
+                                         Kit::LEFT_DOWN, *at);
+                            runner.mouse(runner.getWindow()->getSignalMouseUp(), Kit::MouseEvent::LEFT,
+                                         Kit::LEFT_DOWN, *at);
+                            runner.frames(2);
+                            RUNNER_CHECK(settle.getState() != SettleComponent::Placing &&
+                                         settle.getBuildings().size() == before + 1);
+                            if (settle.getState() == SettleComponent::Placing)
+                                return;
+                            runner.key(27);
+                            runner.frames(2);
+                        }
+
+                        // The world runs on; the economy books each its yield.
+                        const auto producing = [&](BuildingType type) {
+                            for (const auto& [id, record] : settle.getBuildings())
+                                if (record.type == type && record.isWorking())
+                                    return true;
+                            return false;
+                        };
+                        runner.speedUp();
+                        RUNNER_CHECK(runner.until([&] {
+                            return producing(BuildingType::QUARRY) && producing(BuildingType::MINE);
+                        }));
+                        for (const auto& [id, record] : settle.getBuildings())
+                            if (record.type == BuildingType::QUARRY || record.type == BuildingType::MINE)
+                                std::fprintf(stderr, "%s: %s, %.3f a step\n",
+                                             record.type == BuildingType::QUARRY ? "quarry" : "mine",
+                                             record.isWorking() ? "working" : "idle",
+                                             record.efficiency.production.value2);
+                        // Drawn back over the mine: the stores show its iron.
+                        dragOver(runner, centre(*mineCell));
+                        for (int notch = 0; notch < 3; ++notch) {
+                            runner.mouse(runner.getWindow()->getSignalMouseWheel(), Kit::MouseEvent::NONE, 0, view, -1.0f);
+                            runner.frames(2);
+                        }
+                        runner.frames(3);
+                        runner.screenshot("campaign_play_rock_works.png");
+                    },
+                    markFirstTwoWon, true),
+                ::testing::ExitedWithCode(0), "");
+}
 
 } // namespace

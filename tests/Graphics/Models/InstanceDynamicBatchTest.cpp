@@ -88,44 +88,26 @@ TEST_F(InstanceDynamicBatchTest, MovedHandlesRemoveTheirInstanceOnce) {
     EXPECT_EQ(kept.getId(), 0);
 }
 
-// Drawn a batch at a time, every slot of a batch holding an instance goes
-// down the pipeline; drawn in one call, only the instances in use.
-TEST_F(InstanceDynamicBatchTest, OnlyBatchesHoldingInstancesAreDrawn) {
-    const struct {
-        const char* what;
-        bool oneCall;
-        GLuint fivePrimitives, fourPrimitives;
-    } cases[] = {
-        // Two batches of four slots, twelve triangles a cube.
-        {"a batch at a time", false, 8u * 12u, 4u * 12u},
-        {"in one call", true, 5u * 12u, 4u * 12u},
-    };
-    auto& settings = instancedDrawingSettings();
-    const bool was = settings.oneDrawPerModel;
-    for (const auto& c : cases) {
-        settings.oneDrawPerModel = c.oneCall;
-        InstanceDynamicBatch dynamic("cube_new", 4);
-        EXPECT_EQ(primitivesOf([&] { dynamic.draw(noon, lighting); }), 0u) << c.what;
-        {
-            std::vector<InstanceHandle> handles;
-            for (int i = 0; i < 5; ++i)
-                handles.push_back(dynamic.add(info()));
-            EXPECT_EQ(primitivesOf([&] { dynamic.draw(noon, lighting); }), c.fivePrimitives) << c.what;
-            handles.erase(handles.begin() + 4);
-            EXPECT_EQ(primitivesOf([&] { dynamic.draw(noon, lighting); }), c.fourPrimitives) << c.what;
-        }
-        EXPECT_EQ(dynamic.batchCount(), 2u) << c.what;
-        EXPECT_EQ(primitivesOf([&] { dynamic.draw(noon, lighting); }), 0u) << c.what;
+// Only the instances in use go down the pipeline, in one call, whatever
+// the batches' slots (two batches of four here, twelve triangles a cube).
+TEST_F(InstanceDynamicBatchTest, OnlyTheInstancesInUseAreDrawn) {
+    InstanceDynamicBatch dynamic("cube_new", 4);
+    EXPECT_EQ(primitivesOf([&] { dynamic.draw(noon, lighting); }), 0u);
+    {
+        std::vector<InstanceHandle> handles;
+        for (int i = 0; i < 5; ++i)
+            handles.push_back(dynamic.add(info()));
+        EXPECT_EQ(primitivesOf([&] { dynamic.draw(noon, lighting); }), 5u * 12u);
+        handles.erase(handles.begin() + 4);
+        EXPECT_EQ(primitivesOf([&] { dynamic.draw(noon, lighting); }), 4u * 12u);
     }
-    settings.oneDrawPerModel = was;
+    EXPECT_EQ(dynamic.batchCount(), 2u);
+    EXPECT_EQ(primitivesOf([&] { dynamic.draw(noon, lighting); }), 0u);
 }
 
 // In one call, an instance wholly outside the frame is left out, one the
 // frame's edge cuts is drawn.
 TEST_F(InstanceDynamicBatchTest, OneCallLeavesOutInstancesWhollyOutsideTheFrame) {
-    auto& settings = instancedDrawingSettings();
-    const bool was = settings.oneDrawPerModel;
-    settings.oneDrawPerModel = true;
     const struct {
         const char* what;
         glm::vec3 position;
@@ -146,7 +128,6 @@ TEST_F(InstanceDynamicBatchTest, OneCallLeavesOutInstancesWhollyOutsideTheFrame)
         handle.setScale(0.5f);
         EXPECT_EQ(primitivesOf([&] { dynamic.draw(noon, lighting); }), c.primitives) << c.what;
     }
-    settings.oneDrawPerModel = was;
 }
 
 TEST_F(InstanceDynamicBatchTest, SettingsReachBatchesMadeLater) {

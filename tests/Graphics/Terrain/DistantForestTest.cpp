@@ -101,12 +101,9 @@ protected:
     }
 
     // The land, with the trees thinned or as placed, or without them.
-    Kit::Surface8u picture(bool withTrees, bool thinned, const Biome::Thinning& levels = thinning,
-                           bool squaresCountedOnce = true) {
-        for (auto& mesh : forest) {
+    Kit::Surface8u picture(bool withTrees, bool thinned, const Biome::Thinning& levels = thinning) {
+        for (auto& mesh : forest)
             mesh->thinning = thinned ? levels : Biome::Thinning{0.0f};
-            mesh->squaresCountedOnce = squaresCountedOnce;
-        }
         auto picture = paintWood({width, height}, view, projection, lighting, eye, sky, [&] {
             drawLayer(land);
             if (withTrees)
@@ -146,7 +143,8 @@ protected:
 //     quarter of the frame, all of it beyond where thinning starts), but
 //     the mean stays under 8 levels and under two fifths of the frame is
 //     more than 4 levels off;
-//   - and the GPU is handed under half the points.
+//   - the GPU is handed under half the points;
+//   - and each chunk counted its squares once.
 TEST_F(DistantForest, TheThinnedFarForestReadsAsEveryTreeAsPlaced) {
     look({128.0f, 40.0f, -12.0f}, {128.0f, 0.0f, 90.0f});
     const Kit::Surface8u bare = picture(false, false);
@@ -175,21 +173,10 @@ TEST_F(DistantForest, TheThinnedFarForestReadsAsEveryTreeAsPlaced) {
     EXPECT_NEAR(coverThinned, coverAsPlaced, 0.02);
     EXPECT_LE(difference.meanLevels, 8.0);
     EXPECT_LE(difference.changedShare, 0.4);
-}
-
-// Up to the third level a card's square is at most 8 points a side, which
-// the cards count point by point: read from the chunks' square counts
-// instead, the same plants stand in the same places, pixel for pixel.
-TEST_F(DistantForest, SquaresCountedOnceDrawTheNearLevelsAsCountedByEachCard) {
-    look({128.0f, 40.0f, -12.0f}, {128.0f, 0.0f, 90.0f});
-    const Kit::Surface8u counted = picture(true, true, thinning, false);
-    const long pointsCounted = drawnPoints();
-    const Kit::Surface8u once = picture(true, true, thinning, true);
-    save(once, "squares_counted_once");
-    EXPECT_EQ(drawnPoints(), pointsCounted);
-    EXPECT_EQ(TestSupport::comparePictures(counted, once).meanLevels, 0.0);
+    // The cards read their squares from counts each chunk made when its
+    // plants came, not every frame.
     for (const auto& mesh : forest)
-        EXPECT_EQ(mesh->squareCounts().countings(), 1u) << "counted once, not every frame";
+        EXPECT_EQ(mesh->squareCounts().countings(), 1u);
 }
 
 // Looking down into the wood from nearer than the first hand-over begins:
@@ -267,45 +254,6 @@ TEST_P(DistantForestFar, TheFarLevelsReadAsEveryTreeAsPlaced) {
     EXPECT_LT(pointsThinned * 10, pointsAsPlaced);
     EXPECT_LE(seen.meanLevels, c.seenLevels);
     EXPECT_NEAR(coverThinned, coverAsPlaced, c.coverSlack);
-}
-
-// The far levels drawn from the chunks' square counts against each card
-// counting its own square: the counts are exact where a card estimates a
-// square wider than 8 points from its lattice, and a square's plant is its
-// first wherever it stands, so a card may be a little wider or stand
-// another plant; the wood must read the same:
-//   - the same points are handed to the GPU;
-//   - averaged over 8 x 8 pixels within 1 level on average (measured 0 from
-//     both views: in a wood this dense a card is as wide as its square
-//     either way, and each 8 x 8 corner has a plant);
-//   - the trees cover the same share of the frame to a two-hundredth
-//     (measured the same share).
-TEST_P(DistantForestFar, SquaresCountedOnceReadAsCountedByEachCard) {
-    const FarCase& c = GetParam();
-    constexpr Biome::Thinning far{96.0f, 0.25f, 7};
-    look(c.eye, c.target);
-    const Kit::Surface8u bare = picture(false, false);
-    const Kit::Surface8u counted = picture(true, true, far, false);
-    const long pointsCounted = drawnPoints();
-    const Kit::Surface8u once = picture(true, true, far, true);
-    const long pointsOnce = drawnPoints();
-
-    const auto difference = TestSupport::comparePictures(counted, once);
-    const auto seen = TestSupport::comparePictures(blurred(counted, 8), blurred(once, 8));
-    const std::string name = std::string("far_") + c.name;
-    save(once, name + "_squares_counted_once");
-    save(seen.picture, name + "_squares_difference_averaged");
-    const double coverCounted = treeCover(counted, bare), coverOnce = treeCover(once, bare);
-    std::cout << c.name << ": squares counted once against by each card: mean " << difference.meanLevels
-              << " levels, " << 100.0 * difference.changedShare
-              << " % of pixels more than 4 levels off; averaged over 8 x 8: mean " << seen.meanLevels
-              << " levels; trees cover " << coverCounted << " counted by each card, " << coverOnce
-              << " counted once\n";
-
-    EXPECT_EQ(pointsOnce, pointsCounted);
-    EXPECT_GT(coverCounted, 0.15) << "the wood is in view";
-    EXPECT_LE(seen.meanLevels, 1.0);
-    EXPECT_NEAR(coverOnce, coverCounted, 0.005);
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, DistantForestFar, ::testing::ValuesIn(farCases),

@@ -20,7 +20,9 @@
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -247,6 +249,67 @@ TEST_F(LayerLayoutTest, TheShadersIncludeTheLayoutTheGameReads) {
     glDeleteBuffers(1, &buffer);
     glUseProgram(0);
     EXPECT_EQ(values, expected);
+}
+
+// A plant's model and its card stand at one place in the plant's cell: the
+// object jobs and the card shaders run the one rule on the same candidates,
+// offsets held to the cell and damaged ones among them, each cell as a tree
+// and mirrored as a shrub.
+TEST_F(LayerLayoutTest, APlantStandsAtOnePlaceInItsCellOnBothSides) {
+    namespace Ground = Layout::PlantGround;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const glm::vec2 offsets[] = {{0.0f, 0.0f},        {0.25f, -0.3f},      {0.5f, -0.5f}, {0.9f, -2.0f},
+                                 {infinity, -infinity}, {nan, 0.2f},         {0.1f, nan},   {nan, nan},
+                                 {-0.0f, 0.49999997f}, {-1e-30f, 1e30f}};
+    std::vector<glm::vec4> grounds;
+    for (const glm::vec2 offset : offsets) {
+        glm::vec4 ground{3.0f, 7.0f, 5.0f, 11.0f};
+        ground[Ground::offsetX.channel] = offset.x;
+        ground[Ground::offsetZ.channel] = offset.y;
+        grounds.push_back(ground);
+    }
+
+    TempFolder assets;
+    std::filesystem::create_directories(assets / "shaders/operations/tests");
+    std::ofstream(assets / "shaders/operations/tests/place_in_cell_check.glsl") << R"(#version 450
+#include "generated/layer_layout.glsl"
+layout(local_size_x = 1) in;
+layout(std430, binding = 0) readonly buffer Grounds { vec4 grounds[]; };
+layout(std430, binding = 1) writeonly buffer Places { vec2 places[]; };
+void main() {
+    uint i = gl_GlobalInvocationID.x;
+    places[i] = placeInCell(grounds[i / 2u], (i & 1u) != 0u);
+}
+)";
+    Kit::Assets::addDirectory(assets.path());
+    const auto program =
+        Graphics::Shaders::Manager::instance().getComputeProgram("operations/tests/place_in_cell_check.glsl");
+    GLuint buffers[2];
+    glCreateBuffers(2, buffers);
+    glNamedBufferData(buffers[0], GLsizeiptr(grounds.size() * sizeof(glm::vec4)), grounds.data(), GL_STATIC_DRAW);
+    glNamedBufferData(buffers[1], GLsizeiptr(2 * grounds.size() * sizeof(glm::vec2)), nullptr, GL_DYNAMIC_READ);
+    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, buffers[0]);
+    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 1, buffers[1]);
+    program->bind();
+    glDispatchCompute(GLuint(2 * grounds.size()), 1, 1);
+    glMemoryBarrier(GL_BUFFER_UPDATE_BARRIER_BIT);
+    std::vector<glm::vec2> places(2 * grounds.size());
+    glGetNamedBufferSubData(buffers[1], 0, GLsizeiptr(places.size() * sizeof(glm::vec2)), places.data());
+    glDeleteBuffers(2, buffers);
+    glUseProgram(0);
+
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const bool mirrored = (i & 1) != 0;
+        const glm::vec2 game = Ground::placeInCell(grounds[i / 2], mirrored);
+        SCOPED_TRACE(::testing::Message() << "offset " << offsets[i / 2].x << ", " << offsets[i / 2].y
+                                          << (mirrored ? " mirrored" : ""));
+        // The shader compiler may reorder the sums: a unit in the last place.
+        EXPECT_NEAR(places[i].x, game.x, 1e-6f);
+        EXPECT_NEAR(places[i].y, game.y, 1e-6f);
+        // In the cell, whatever the offset.
+        EXPECT_TRUE(game.x >= 0.0f && game.x <= 1.0f && game.y >= 0.0f && game.y <= 1.0f);
+    }
 }
 
 } // namespace

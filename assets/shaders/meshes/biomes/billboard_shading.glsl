@@ -1,7 +1,8 @@
 // How a billboard's pixel is lit and coloured: the normal drawn into the
 // normal atlas turned into the view's plane, the sun and the sky, a little
-// darkness at the foot, the plant's own tint and a per-plant variation from
-// the colour atlas.
+// darkness at the foot, the card's tint and shade (see plant_card.glsl) and
+// a per-plant variation from the colour atlas.
+#include "meshes/biomes/plant_card.glsl"
 
 uniform sampler2DArray coloursTexture;
 uniform sampler2DArray normalsTexture;
@@ -12,20 +13,12 @@ uniform int DISPLAY_MODE;
 uniform bool ambientOcclusionEnabled;
 uniform float AMBIENT_OCCLUSION_AMOUNT;
 uniform vec3 lightDirection;             // the way sunlight travels
-uniform vec3 diffuseColour;
-uniform vec3 ambientColour;
-uniform float diffuseAmount;
-uniform float ambientAmount;
-// Far cards are drawn as opaque cut-outs that write depth, nearest first, so
-// the cards hidden behind them cost little; what they cover of a pixel (the
-// atlas's edges, their fades) is then a screen door instead of a blend.
-uniform bool cutOut;
 
 in Billboard {
     vec3 atlas;
     vec2 corner;
     flat vec2 turn;       // sine and cosine of the plant's turn about the vertical
-    flat vec3 tint;
+    flat vec3 tint;       // the card's tint and shade, as a factor
     flat float opacity;
     flat float seed;
     flat int view;
@@ -41,19 +34,13 @@ vec4 shadeBillboard(vec4 colour, vec3 normal) {
     if (DEBUG_BILLBOARDS)
         return vec4(float(billboard.view % 6) / 5.0, float(billboard.view / 6) / 5.0, 1.0, 1.0);
     vec3 n = normalize(normal);
-    float sun = max(dot(n, -normalize(lightDirection)), 0.0);
-    vec3 light = ambientColour * ambientAmount + diffuseColour * diffuseAmount * sun * 2.0;
-    vec3 rgb = colour.rgb * light;
-    if (billboard.tint != vec3(0.0))
-        rgb *= mix(vec3(1.0), billboard.tint * 2.0, 0.35);
+    vec3 rgb = colour.rgb * cardLight(max(dot(n, -normalize(lightDirection)), 0.0)) * billboard.tint;
     if (usingTextureAtlas)
         rgb *= texture(atlasTexture, vec2(billboard.seed, TREE_VARIATION_ROW)).rgb * 2.0;
     if (ambientOcclusionEnabled)
         rgb *= mix(1.0 - AMBIENT_OCCLUSION_AMOUNT, 1.0, smoothstep(0.0, 0.4, billboard.corner.y));
     if (DISPLAY_MODE == 1)
         rgb = n * 0.5 + 0.5;
-    if (cutOut)
-        return vec4(rgb, 1.0);
     float alpha = colour.a * billboard.opacity;
     // The blend adds the source as given, so the colour is premultiplied.
     return vec4(rgb * alpha, alpha);
@@ -63,19 +50,5 @@ vec3 drawnNormalAt(vec3 atlas) {
     return texture(normalsTexture, atlas).rgb * 2.0 - 1.0;
 }
 
-// An ordered 4 x 4 pattern of thresholds, turned per card by its seed: two
-// cards over each other then leave each other's pixels open as often as
-// two blended cards let the one behind show through (the same pattern
-// merely shifted would open the same few pixels in both).
-float screenDoorThreshold(vec2 pixel, float seed) {
-    const int ORDER[16] = int[16](0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5);
-    ivec2 at = ivec2(pixel) & 3;
-    return fract((float(ORDER[at.y * 4 + at.x]) + 0.5) / 16.0 + seed);
-}
-
 // True for a pixel the card leaves to what lies behind it.
-bool leftOut(float alpha) {
-    if (cutOut)
-        return alpha * billboard.opacity <= max(screenDoorThreshold(gl_FragCoord.xy, billboard.seed), 0.05);
-    return alpha < 0.05;
-}
+bool leftOut(float alpha) { return alpha < 0.05; }

@@ -42,14 +42,3 @@ bool besideTheWindow(vec4 clip[6], int count) {
         beyond = min(beyond, vec4(-clip[i].x, clip[i].x, -clip[i].y, clip[i].y) - clip[i].w);
     return any(greaterThan(beyond, vec4(0.0)));
 }
-
-// Stands the corners at the depth of the card's foot, facing the eye: cut-out
-// cards then hide each other as their nearest-first order has them, as the
-// blended ones do farthest first, not where their turned planes cross.
-void standAtFootDepth(inout vec4 clip[6], int count, vec3 foot) {
-    vec4 at = kitModelViewProjection * vec4(foot, 1.0);
-    if (at.w <= 0.0)
-        return;
-    for (int i = 0; i < count; ++i)
-        clip[i].z = at.z / at.w * clip[i].w;
-}

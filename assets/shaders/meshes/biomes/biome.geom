@@ -9,8 +9,6 @@ layout(points) in;
 layout(triangle_strip, max_vertices = 6) out;
 
 uniform bool USE_CUSTOM_VERTICES;
-// Drawn as an opaque cut-out that writes depth.
-uniform bool cutOut;
 
 in PlantPoint {
     vec3 base;
@@ -72,8 +70,6 @@ void main() {
     }
     if (besideTheWindow(clip, count))
         return;
-    if (cutOut)
-        standAtFootDepth(clip, count, base);
 
     billboard.turn = vec2(sin(rotation), cos(rotation));
     billboard.tint = points[0].tint;

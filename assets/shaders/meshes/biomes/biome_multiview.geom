@@ -12,8 +12,6 @@ uniform int INTERPOLATED_VIEWS;
 // 1 to 3: blend that many of the views nearest the viewer; 0: as
 // INTERPOLATED_VIEWS says (one view, or all four around the viewer).
 uniform int VIEW_INTERPOLATION;
-// Drawn as an opaque cut-out that writes depth.
-uniform bool cutOut;
 
 in PlantPoint {
     vec3 base;
@@ -66,8 +64,6 @@ void main() {
     }
     if (besideTheWindow(clip, 4))
         return;
-    if (cutOut)
-        standAtFootDepth(clip, 4, base);
 
     // Bilinear weights over the 6 x 6 grid of views.
     vec2 grid = square * 5.0;

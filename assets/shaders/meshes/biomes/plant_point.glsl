@@ -5,6 +5,7 @@
 // "rockProperties".
 #include "generated/layer_layout.glsl"
 #include "meshes/biomes/plant_store.glsl"
+#include "meshes/biomes/plant_card.glsl"
 
 uniform sampler2DRect data1;
 uniform ivec2 data1_size;
@@ -37,7 +38,7 @@ out PlantPoint {
     vec2 size;        // width and height in cells
     flat int plant;   // index into the plant records; 0 draws nothing
     float rotation;   // turn about the vertical, radians
-    vec3 tint;
+    vec3 tint;        // what the card's colour is multiplied by: its tint and shade
     float opacity;
     float seed;       // a per-plant number in [0, 1)
 } point;
@@ -55,68 +56,19 @@ bool hiddenByModel(ivec2 storeCell) {
 // Far plants are thinned where the eye cannot count them: from thinFrom on,
 // level by level (each starting where the distance doubles), only one point
 // of each square of 2^level points a side stands for its square, drawn as
-// the first plant of the square (its own, when it has one), widened to the
-// square's plants side by side (at most across the square), so a sparse wood
-// keeps its plants and a dense canopy its cover with fewer, wider cards.
-// Over the last thinBand of a level the points the next one leaves out fade
-// while the others grow, so nothing pops as the eye moves.
-#include "meshes/biomes/thinning.glsl"
-
-// Squares up to this many points a side are searched point by point; a
-// larger one is counted on a lattice of as many points a side, each
-// standing for its share, so a card costs the same at every level.
-const int countedSide = 8;
-
-// Plants in the square of `side` cells from `cell`, counted into `inner`
-// over its first `innerSide` cells a side as well; `first` the offset (in
-// points) of the first found. The square is searched in Z order, so its
-// first quarter is searched first at every size: a square's plant is the
-// one its quarter at the point had, and the card keeps its plant as the
-// levels hand over. A square wider than countedSide is counted on its
-// lattice of countedSide a side (each lattice point for its share of the
-// square), and its plant is the first of its corner of countedSide a side:
-// the plant the smaller squares at the point had, whenever that corner has
-// one.
-void countSquare(vec2 cell, int side, int innerSide, out int total, out int inner, out ivec2 first) {
-    total = 0;
-    inner = 0;
-    first = ivec2(-1);
-    int corner = min(side, countedSide);
-    for (int i = 0; i < corner * corner; ++i) {
-        ivec2 at = zOrderPoint(i);
-        if (!plantStandsAt(cell + vec2(at) * fResolution))
-            continue;
-        total += int(side <= countedSide);
-        inner += int(innerSide <= countedSide && i < innerSide * innerSide);
-        if (first.x < 0)
-            first = at;
-    }
-    if (side <= countedSide)
-        return;
-    int step = side / countedSide;
-    for (int i = 0; i < countedSide * countedSide; ++i) {
-        ivec2 at = zOrderPoint(i) * step;
-        if (!plantStandsAt(cell + vec2(at) * fResolution))
-            continue;
-        total += step * step;
-        if (innerSide > countedSide && all(lessThan(at, ivec2(innerSide))))
-            inner += step * step;
-        if (first.x < 0)
-            first = at;
-    }
-}
-
-// With squaresCounted, every square's plants and first plant were counted
-// once, when the chunk's plants came (square_counts.glsl): level by level,
-// the chunk's plants in each aligned square of 2^level points a side and the
-// Z place of its first. The sums are exact, where countSquare estimates a
-// square wider than countedSide from its lattice, and a square's plant is
-// its first in Z order wherever in the square it stands.
-uniform bool squaresCounted;
+// the square's first plant (in Z order), widened to the square's plants side
+// by side (at most across the square), so a sparse wood keeps its plants
+// and a dense canopy its cover with fewer, wider cards. Over the last
+// thinBand of a level the points the next one leaves out fade while the
+// others grow, so nothing pops as the eye moves. Every square's plants and
+// first plant were counted once, when the chunk's plants came
+// (square_counts.glsl): level by level, the chunk's plants in each aligned
+// square of 2^level points a side and the Z place of its first.
 uniform usampler2D squareCounts;
 
-// countSquare's answers for the square of 2^level points a side at `grid`
-// (a point of its lattice), `inner` over its first 2^innerLevel a side.
+// The plants of the square of 2^level points a side at `grid` (a point of
+// its lattice), `inner` over its first 2^innerLevel a side, and the offset
+// (in points) of its first plant, -1 when it has none.
 void readSquare(ivec2 grid, int level, int innerLevel, out int total, out int inner, out ivec2 first) {
     uvec2 square = texelFetch(squareCounts, grid >> level, level).xy;
     total = int(square.x);
@@ -129,113 +81,117 @@ vec2 squareJitter(vec2 cell) {
     return fract(sin(vec2(dot(cell, vec2(127.1, 311.7)), dot(cell, vec2(269.5, 183.3)))) * 43758.5453) - 0.5;
 }
 
-// Shrubs mirror the offset so that they do not stand in the tree of their cell.
+// What thinning makes of a point's card.
+struct ThinnedCard {
+    bool standing;    // false: a coarser level leaves the point out
+    vec2 thinning;    // the level and the share of the hand-over to the next
+    vec2 counts;      // plants of its square now and at the next level; -1 unthinned
+    float side;       // points a side of its square
+    float handOver;   // the share of the way to the next level's square
+    float opacity;    // fading out when the next level leaves it out
+    ivec2 first;      // the square's plant, in points from the point; -1 none
+};
+
+ThinnedCard unthinnedCard() { return ThinnedCard(true, vec2(0.0), vec2(-1.0), 1.0, 0.0, 1.0, ivec2(-1)); }
+
+// The card of the point at `grid`, whose ground lies `distance` from the
+// eye.
+ThinnedCard thinnedCard(ivec2 grid, float distance) {
+    ThinnedCard card = unthinnedCard();
+    if (thinFrom <= 0.0)
+        return card;
+    card.thinning = thinningAt(distance);
+    int level = int(card.thinning.x);
+    int lattice = cardLattice(grid);
+    card.standing = lattice >= level;
+    if (!card.standing || (level == 0 && card.thinning.y <= 0.0))
+        return card;
+    // Growing: the point stands at the next level too, and takes over the
+    // square it will stand for there.
+    bool growing = lattice > level && card.thinning.y > 0.0;
+    int total, inner;
+    readSquare(grid, growing ? level + 1 : level, level, total, inner, card.first);
+    card.counts = vec2(inner, growing ? total : inner);
+    card.side = cardSquareSide(level);
+    card.handOver = growing ? card.thinning.y : 0.0;
+    if (lattice == level && level < thinLevels)
+        card.opacity = 1.0 - card.thinning.y;
+    return card;
+}
+
+// A point that draws nothing.
+void leaveOut(vec2 local) {
+    point.plant = 0;
+    point.size = vec2(0.0);
+    point.opacity = 0.0;
+    gl_Position = vec4(vec3(cameraOffset) + vec3(local.x, 0.0, local.y), 1.0);
+}
+
+// The plant's card as the placement pass sized it (its record's height, the
+// global object scale and its own variation): the record gives the card's
+// width to that height.
+vec2 plantSize(int plant, float height) {
+    if (plant <= 0 || plant >= plants.length())
+        return vec2(0.0);
+    return vec2(plants[plant].width / max(plants[plant].height, 1e-6) * WIDTH_SCALE, 1.0) * height;
+}
+
+// A thinned card as wide as its square's plants side by side, as tall as
+// the plant, so the canopy keeps its line. Far out a square is deeper than a
+// tree is tall: seen from above, a card a square would show the ground
+// between its rows. The card grows upward over the square's depth as the
+// eye sees it (three times over, as a plant's picture fills about a third
+// of its card), and no more than its plants' own cards would have covered.
+vec2 squareCardSize(vec2 single, ThinnedCard card, vec3 base) {
+    float across = max(single.x, 1e-3);
+    float widen = mix(cardWidening(card.counts.x, card.side, fResolution, across),
+                      cardWidening(card.counts.y, 2.0 * card.side, fResolution, across), card.handOver);
+    vec2 size = single * vec2(widen, min(widen, 1.0));
+    vec3 toEye = eyePoint - base;
+    float seenDepth = 3.0 * mix(card.side, 2.0 * card.side, card.handOver) * fResolution *
+                      clamp(toEye.y / max(length(toEye), 1e-3), 0.0, 1.0);
+    float covered = mix(card.counts.x, card.counts.y, card.handOver) * single.x * single.y / max(size.x, 1e-3);
+    size.y = max(size.y, min(seenDepth, covered));
+    return size;
+}
+
 void readPlantPoint(bool mirrorOffset) {
     vec2 local = kitPosition.xz * fResolution;
     // Sampled at the middle of the point's cell span, so no rounding moves it.
     vec2 cell = vec2(worldOffset.xz) + local + 0.5 * fResolution;
-    // Plants of the point's square now and at the next level, which its card
-    // stands for.
-    vec2 counts = vec2(-1.0);
-    float squareSide = 1.0;
-    float handOver = 0.0;
-    float thinnedOpacity = 1.0;
-    float thinnedLevel = 0.0;
-    if (thinFrom > 0.0) {
-        vec4 own = texelFetch(data1, texelOf(cell, data1_resolution, data1_offset, data1_size));
-        vec3 at = vec3(cameraOffset) + vec3(local.x + 0.5 * fResolution, own[PLANT_GROUND_HEIGHT], local.y + 0.5 * fResolution);
-        vec2 thinning = thinningAt(length(at - eyePoint));
-        int level = int(thinning.x);
-        ivec2 grid = ivec2(kitPosition.xz);
-        int lattice = (grid.x | grid.y) == 0 ? thinLevels : min(findLSB(grid.x | grid.y), thinLevels);
-        if (lattice < level) {
-            point.plant = 0;
-            point.size = vec2(0.0);
-            point.opacity = 0.0;
-            gl_Position = vec4(vec3(cameraOffset) + vec3(local.x, 0.0, local.y), 1.0);
-            return;
-        }
-        if (level > 0 || thinning.y > 0.0) {
-            int side = 1 << level;
-            bool growing = lattice > level && thinning.y > 0.0;
-            int all, inner;
-            ivec2 first;
-            if (squaresCounted)
-                readSquare(grid, growing ? level + 1 : level, level, all, inner, first);
-            else
-                countSquare(cell, growing ? side * 2 : side, side, all, inner, first);
-            thinnedLevel = thinning.x + thinning.y;
-            counts = vec2(inner, growing ? all : inner);
-            squareSide = float(side);
-            handOver = growing ? thinning.y : 0.0;
-            if (lattice == level && level < thinLevels)
-                thinnedOpacity = 1.0 - thinning.y;
-            if (first.x >= 0) {
-                // Moved about its square, as far as the square has grown
-                // past one cell, so the cards do not stand on a lattice.
-                vec2 moved = vec2(first) * fResolution +
-                             squareJitter(cell) * (mix(float(side), float(2 * side), handOver) - 1.0) * fResolution;
-                local += moved;
-                cell += vec2(first) * fResolution;
-            }
-        }
+    float ownGround = texelFetch(data1, texelOf(cell, data1_resolution, data1_offset, data1_size))[PLANT_GROUND_HEIGHT];
+    vec3 own = vec3(cameraOffset) + vec3(local.x + 0.5 * fResolution, ownGround, local.y + 0.5 * fResolution);
+    ThinnedCard card = thinnedCard(ivec2(kitPosition.xz), length(own - eyePoint));
+    if (!card.standing) {
+        leaveOut(local);
+        return;
+    }
+    if (card.first.x >= 0) {
+        // Moved about its square, as far as the square has grown past one
+        // cell, so the cards do not stand on a lattice.
+        local += vec2(card.first) * fResolution +
+                 squareJitter(cell) * (mix(card.side, 2.0 * card.side, card.handOver) - 1.0) * fResolution;
+        cell += vec2(card.first) * fResolution;
     }
     vec4 ground = texelFetch(data1, texelOf(cell, data1_resolution, data1_offset, data1_size));
     ivec2 storeTexel = texelOf(cell, data2_resolution, data2_offset, data2_size);
     vec4 placed = texelFetch(data2, storeTexel);
     vec4 colour = texelFetch(data3, texelOf(cell, data3_resolution, data3_offset, data3_size));
 
-    vec2 offset = clamp(vec2(ground[PLANT_GROUND_OFFSET_X], ground[PLANT_GROUND_OFFSET_Z]), -0.5, 0.5) + 0.5;
-    if (mirrorOffset)
-        offset = 1.0 - offset;
-    offset *= fResolution;
+    vec2 offset = placeInCell(ground, mirrorOffset) * fResolution;
     point.base = vec3(cameraOffset) + vec3(local.x + offset.x, ground[PLANT_GROUND_HEIGHT], local.y + offset.y);
     point.plant = int(placed[PLANTS_PLANT]);
     point.rotation = placed[PLANTS_ROTATION];
-    point.tint = vec3(colour[PLANTS_RED], colour[PLANTS_GREEN], colour[PLANTS_BLUE]);
-    if (thinnedLevel > 0.0 && point.tint != vec3(0.0)) {
-        // A canopy of many cards shows their shaded feet between their
-        // crowns; fewer, wider cards show more crown. Each level darkens the
-        // card by a tenth (as the game's forests measure), through the tint,
-        // which the billboard's shading takes as mix(1, 2 tint, 0.35).
-        float shade = 1.0 - thinnedShading * thinnedLevel;
-        point.tint = max((shade * (0.65 + 0.7 * point.tint) - 0.65) / 0.7, vec3(1e-3));
-    }
+    point.tint = cardTint(vec3(colour[PLANTS_RED], colour[PLANTS_GREEN], colour[PLANTS_BLUE])) * cardShade(card.thinning);
     point.seed = fract(sin(dot(cell, vec2(12.9898, 78.233))) * 43758.5453);
-
-    // The placement pass sized the plant already (its record's height, the
-    // global object scale and its own variation); the record gives the
-    // billboard's width to that height.
-    if (point.plant > 0 && point.plant < plants.length())
-        point.size = vec2(plants[point.plant].width / max(plants[point.plant].height, 1e-6) * WIDTH_SCALE, 1.0) *
-                     placed[PLANTS_HEIGHT];
-    else
-        point.size = vec2(0.0);
-    if (counts.x >= 0.0) {
-        // As wide as the square's plants side by side, at most the square
-        // and the plant: as tall as the plant, so the canopy keeps its line.
-        float across = max(point.size.x, 1e-3);
-        float now = counts.x > 0.0 ? min(counts.x, 1.0 + squareSide * fResolution / across) : 0.0;
-        float next = counts.y > 0.0 ? min(counts.y, 1.0 + 2.0 * squareSide * fResolution / across) : 0.0;
-        float widen = mix(now, next, handOver);
-        vec2 single = point.size;
-        point.size *= vec2(widen, min(widen, 1.0));
-        // Far out a square is deeper than a tree is tall: seen from above,
-        // a card a square would show the ground between its rows. The card
-        // grows upward over the square's depth as the eye sees it (three
-        // times over, as a plant's picture fills about a third of its card),
-        // and no more than its plants' own cards would have covered.
-        vec3 toEye = eyePoint - point.base;
-        float seenDepth = 3.0 * mix(squareSide, 2.0 * squareSide, handOver) * fResolution *
-                          clamp(toEye.y / max(length(toEye), 1e-3), 0.0, 1.0);
-        float covered = mix(counts.x, counts.y, handOver) * single.x * single.y / max(point.size.x, 1e-3);
-        point.size.y = max(point.size.y, min(seenDepth, covered));
-    }
+    point.size = plantSize(point.plant, placed[PLANTS_HEIGHT]);
+    if (card.counts.x >= 0.0)
+        point.size = squareCardSize(point.size, card, point.base);
     if (centreOnGround)
         point.base.y -= point.size.y * 0.5;
 
     float distance = length(point.base - eyePoint);
-    point.opacity = clamp((transitionInStart - distance) / max(transitionInLength, 0.001), 0.0, 1.0) * thinnedOpacity;
+    point.opacity = clamp((transitionInStart - distance) / max(transitionInLength, 0.001), 0.0, 1.0) * card.opacity;
     if (hiddenByModel(storeTexel + data2_offset))
         point.opacity = 0.0;
     gl_Position = vec4(point.base, 1.0);

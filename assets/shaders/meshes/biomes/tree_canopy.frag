@@ -9,6 +9,7 @@
 // into open ground instead of into black.
 
 #include "generated/layer_layout.glsl"
+#include "meshes/biomes/plant_card.glsl"
 
 uniform sampler2DRect placed;   // row 0: plant, type, rotation, height
 uniform sampler2DRect colours;  // row 1: red, green, blue, alpha
@@ -55,7 +56,7 @@ void main() {
             vec3 picture = texelFetch(pictures, ivec2(plant, 0)).rgb;
             vec4 c = texelFetch(colours, texel);
             vec3 tint = vec3(c[PLANTS_RED], c[PLANTS_GREEN], c[PLANTS_BLUE]);
-            sum += picture * (tint != vec3(0.0) ? mix(vec3(1.0), tint * 2.0, 0.35) : vec3(1.0));
+            sum += picture * cardTint(tint);
             ++trees;
         }
     float cells = float(cellsPerSquare * cellsPerSquare);

@@ -1,6 +1,8 @@
-// What the tree and shrub passes share: where a candidate is, which of its
-// cell's two biomes it belongs to, which plant a slot list gives, and
-// whether that plant can stand in the water there.
+// What the tree and shrub passes share: their inputs and outputs, where a
+// candidate is, which plant a slot list gives, whether that plant can stand
+// in the water there, and the rows written for it. Each pass declares its
+// own chunk's size, resolution and offset and its inputs from binding 5 on
+// (the palette among them) before it includes this.
 //
 // Output units (trees and shrubs rows alike), for the plant meshes:
 //   "texture"  the plant's index in the biomes manager's plant list (0, the
@@ -17,6 +19,18 @@
 
 #include "generated/layer_layout.glsl"
 #include "generated/biome_ids.glsl"
+
+layout(local_size_x = 8, local_size_y = 8) in;
+
+layout(binding = 0) uniform sampler2DRect waterHeights;  // water row 0
+layout(binding = 1) uniform sampler2DRect candidates;    // plants row 0
+layout(binding = 2) uniform sampler2DRect dataPositions; // plants row 1
+layout(binding = 3) uniform sampler2DRect biome1;        // biome row 0
+layout(binding = 4) uniform sampler2DRect biome2;        // biome row 1
+
+layout(rgba32f, binding = 0) writeonly uniform image2DRect plantsOut;
+layout(rgba32f, binding = 1) writeonly uniform image2DRect coloursOut;
+layout(rgba32f, binding = 2) writeonly uniform image2DRect debugOut;
 
 uniform int step_count;
 uniform ivec2 DATA_OFFSET;
@@ -124,4 +138,52 @@ vec4 colourRow(vec3 tint) {
     row[PLANTS_BLUE] = tint.b;
     row[PLANTS_ALPHA] = 1.0;
     return row;
+}
+
+// A candidate of the pass's chunk: its cell there and in the world's grid,
+// its ground, where it stands in world units, and the texels of its cell's
+// two biomes.
+struct Candidate {
+    ivec2 cell;
+    ivec2 global;
+    vec4 ground;
+    vec2 world;
+    ivec2 biomeCell;
+    vec4 first;
+    vec4 second;
+};
+
+// The invocation's candidate in a chunk of `size` cells at `offset` in the
+// world's grid; false past the chunk's last cell.
+bool readCandidate(ivec2 size, ivec2 offset, int resolution, out Candidate candidate) {
+    candidate.cell = ivec2(gl_GlobalInvocationID.xy) + DATA_OFFSET;
+    if (any(greaterThanEqual(candidate.cell, size)))
+        return false;
+    candidate.global = offset + candidate.cell;
+    candidate.ground = texelFetch(candidates, candidate.cell);
+    vec2 shift = vec2(candidate.ground[PLANT_GROUND_OFFSET_X], candidate.ground[PLANT_GROUND_OFFSET_Z]);
+    candidate.world = (vec2(candidate.global) + 0.5 + shift) * scaleOf(resolution);
+    candidate.biomeCell = clamp(ivec2(floor(candidate.world / scaleOf(biome_resolution))), ivec2(0), biome_size - 1);
+    candidate.first = texelFetch(biome1, candidate.biomeCell);
+    candidate.second = texelFetch(biome2, candidate.biomeCell);
+    return true;
+}
+
+float waterDepthAt(Candidate candidate) {
+    return candidate.ground[PLANT_GROUND_WATER_SURFACE] - candidate.ground[PLANT_GROUND_HEIGHT];
+}
+
+// The candidate's two rows (zero where no plant stands) and, when asked, its
+// debug texel: one store a row whatever stands here, as llvmpipe would run
+// the stores of both sides of a branch.
+void storePlant(Candidate candidate, int plant, float type, float rotation, float height, vec3 tint, int id,
+                float waterDepth) {
+    bool none = plant == 0;
+    imageStore(plantsOut, candidate.cell, none ? vec4(0.0) : plantRow(plant, type, rotation, height));
+    imageStore(coloursOut, candidate.cell, none ? vec4(0.0) : colourRow(tint));
+    if (WRITE_DEBUG) {
+        ivec2 debugCell = ivec2(floor(candidate.world / scaleOf(water_resolution)));
+        if (all(greaterThanEqual(debugCell, ivec2(0))) && all(lessThan(debugCell, water_size)))
+            imageStore(debugOut, debugCell, vec4(float(plant), float(id), waterDepth, type));
+    }
 }

@@ -5,25 +5,19 @@
 #include "Graphics/Models/InstancedDrawing.h"
 #include "Graphics/Terrain/BiomeTextures.h"
 #include "Graphics/Terrain/ChunkPlacement.h"
-#include "Graphics/Terrain/IndexOrdering.h"
+#include "Graphics/Terrain/Biomes/CardUnits.h"
 #include "Graphics/Terrain/Biomes/PlantAtlases.h"
 #include "Graphics/Terrain/Biomes/PlantTuning.h"
 #include "Graphics/Terrain/Biomes/ViewPlanes.h"
 #include "Graphics/Shaders/Manager.h"
 #include "Graphics/Textures/Manager.h"
 #include "Platform/Kit/gl/Scoped.h"
-#include "Platform/Kit/gl/Vbo.h"
 #include "Util/Config.h"
 
 #include <epoxy/gl.h>
-#include <fmt/format.h>
-#include <glm/common.hpp>
-#include <glm/geometric.hpp>
 
 #include <algorithm>
-#include <bit>
-#include <cmath>
-#include <limits>
+#include <string>
 
 namespace Graphics::Terrain::Biomes {
 
@@ -58,258 +52,58 @@ void Biome::setViewPlanesOnce(bool& done, const std::string& vertex) {
     setViewPlanes(plantProgram(vertex, true));
 }
 
+DrawnPoints::Chunk Biome::pointsChunk() const { return {size, fractionalResolution(resolution), getDetail()}; }
+
+void Biome::writeDrawnPoints(bool changed) {
+    if (changed && !points.kept().empty())
+        geometry->bufferIndices(points.kept().size() * sizeof(uint16_t), points.kept().data());
+}
+
 void Biome::bufferIndices(const std::vector<uint16_t>& indices) {
-    if (!geometry || indices == order)
+    if (!geometry || !points.takeOrder(indices))
         return;
-    order = indices;
-    orderChanged = true;
     // Before the first draw nothing is known of the eye, and every point is
     // written; after it, the points out of reach of the last eye are left out.
-    keepPointsInReach(glm::vec3(keptEye.x, 0.0f, keptEye.y), keptFadeEnd);
-}
-
-void Biome::keepPointsInReach(glm::vec3 chunkEye, float fadeEnd) {
-    const glm::vec2 eye(chunkEye.x, chunkEye.z);
-    const float cell = fractionalResolution(resolution);
-    // The height between the eye and the chunk's ground, from how far the
-    // display measured the chunk's box (heights included) and how far its
-    // square lies across the ground; less the slack, for ground the box may
-    // not hold (a surface above the land). A distance past any the display
-    // measures tells nothing.
-    float above = 0.0f;
-    if (const float box = getDetail(); box > 0.0f && box < unmeasuredDistance) {
-        const glm::vec2 extent = glm::vec2(size) * cell;
-        const glm::vec2 across = eye - glm::clamp(eye, glm::vec2(0.0f), extent);
-        above = std::max(std::sqrt(std::max(box * box - glm::dot(across, across), 0.0f)) - slack, 0.0f);
-    }
-    const bool moved = std::abs(eye.x - keptEye.x) > slack * 0.5f || std::abs(eye.y - keptEye.y) > slack * 0.5f ||
-                       std::abs(above - keptAbove) > slack * 0.5f;
-    if (!orderChanged && !moved && fadeEnd == keptFadeEnd && resolution == keptResolution &&
-        thinning == keptThinning)
-        return;
-    const int32_t points = size.x * size.y;
-    if (order.size() != size_t(points))
-        order = sequentialIndices(size);
-    kept.clear();
-    latticeOrderStale = latticeOrderStale || orderChanged;
-    if (fadeEnd < 0.0f && thinning.from <= 0.0f) {
-        kept = order;
-    } else {
-        const std::vector<uint16_t>& candidates = latticePoints(eye, above);
-        // A point stands somewhere in its cell (the biomes' offset moves it
-        // at most to the cell's edges), and its fade counts the distance in
-        // three dimensions: across the ground and up to the eye. The slack
-        // keeps the list good while the eye moves less than half of it on
-        // every axis. A point that thinning leaves out as near as its cell
-        // may come is left out here too.
-        const float reach = fadeEnd < 0.0f ? std::numeric_limits<float>::max() : fadeEnd + slack;
-        const float reachAcross = fadeEnd < 0.0f ? reach : reach * reach - above * above;
-        if (reachAcross > 0.0f)
-            for (const uint16_t index : candidates) {
-                const glm::ivec2 grid(index % size.x, index / size.x);
-                const glm::vec2 low = glm::vec2(grid) * cell;
-                const glm::vec2 d = eye - glm::clamp(eye, low, low + cell);
-                const float across = glm::dot(d, d);
-                if (across >= reachAcross)
-                    continue;
-                if (thinning.from > 0.0f) {
-                    const float nearest = std::max(std::sqrt(across + above * above) - slack, 0.0f);
-                    const int lattice = (grid.x | grid.y) == 0 ? thinning.levels
-                                                              : std::min(std::countr_zero(unsigned(grid.x | grid.y)),
-                                                                         thinning.levels);
-                    if (lattice < thinningLevel(thinning, nearest))
-                        continue;
-                }
-                kept.push_back(index);
-            }
-    }
-    keptThinning = thinning;
-    keptEye = eye;
-    keptFadeEnd = fadeEnd;
-    keptAbove = above;
-    keptResolution = resolution;
-    orderChanged = false;
-    if (!kept.empty())
-        geometry->bufferIndices(kept.size() * sizeof(uint16_t), kept.data());
-    drawnCount = int32_t(kept.size());
-}
-
-const std::vector<uint16_t>& Biome::latticePoints(glm::vec2 eye, float above) {
-    if (thinning.from <= 0.0f)
-        return order;
-    // The nearest the chunk's ground may come, with the slack the list keeps.
-    const glm::vec2 extent = glm::vec2(size) * fractionalResolution(resolution);
-    const glm::vec2 across = eye - glm::clamp(eye, glm::vec2(0.0f), extent);
-    const float nearest = std::max(std::sqrt(glm::dot(across, across) + above * above) - slack, 0.0f);
-    const int32_t level = thinningLevel(thinning, nearest);
-    if (level == 0)
-        return order;
-    if (latticeOrderStale || level < latticeLevel) {
-        latticeOrder = order;
-        latticeLevel = 0;
-        latticeOrderStale = false;
-    }
-    if (level != latticeLevel) {
-        // Only points of the level's lattice can stand there: both of their
-        // grid positions multiples of 2^level.
-        const unsigned mask = (1u << unsigned(level)) - 1u;
-        std::erase_if(latticeOrder, [&](uint16_t index) {
-            return ((unsigned(index % size.x) | unsigned(index / size.x)) & mask) != 0;
-        });
-        latticeLevel = level;
-    }
-    return latticeOrder;
-}
-
-int32_t Biome::thinningLevel(const Thinning& thinning, float distance) {
-    if (thinning.from <= 0.0f || distance < thinning.from)
-        return 0;
-    const float level = 1.0f + std::log2(distance / thinning.from);
-    return std::min(int32_t(std::floor(level)), thinning.levels);
-}
-
-namespace {
-
-// Which points of a chunk lie in the far part, seen from one eye.
-class FarPart {
-public:
-    FarPart(const Biome& chunk, glm::vec3 chunkEye, glm::vec3 view)
-        : cell(fractionalResolution(chunk.resolution)), side(chunk.size.x), eye(chunkEye.x, chunkEye.z),
-          height(chunkEye.y), downOrUp(std::abs(view.y) > 0.9f),
-          along(glm::normalize(glm::vec2(view.x, view.z) + glm::vec2(1e-6f, 0.0f))),
-          origin(chunk.chunkPosition.x, chunk.chunkPosition.z), step(std::max(chunk.resolution, 1)),
-          from(chunk.cutOutFrom), band(chunk.cutOutBand) {}
-
-    bool operator()(uint16_t index) const {
-        const glm::ivec2 grid(index % side, index / side);
-        const glm::vec2 at = (glm::vec2(grid) + 0.5f) * cell - eye;
-        // The depth order runs along the view across the ground, or by the
-        // distance from the eye when the view looks nearly straight down.
-        const float depth = downOrUp ? std::sqrt(glm::dot(at, at) + height * height) : glm::dot(at, along);
-        if (band <= 0.0f)
-            return depth >= from;
-        // Where in the band the point goes over: a number of its place in
-        // the world, the same from frame to frame.
-        const glm::ivec2 place = origin + grid * step;
-        const uint32_t hash = ((uint32_t(place.x) * 73856093u) ^ (uint32_t(place.y) * 19349663u)) * 2654435761u;
-        return depth >= from + band * float(hash >> 8) / float(1u << 24);
-    }
-
-private:
-    float cell;
-    int side;
-    glm::vec2 eye;
-    float height;
-    bool downOrUp;
-    glm::vec2 along;
-    glm::ivec2 origin;
-    int step;
-    float from, band;
-};
-
-} // namespace
-
-int32_t Biome::farPoints(glm::vec3 chunkEye, glm::vec3 view) const {
-    return int32_t(std::count_if(kept.begin(), kept.end(), FarPart(*this, chunkEye, view)));
-}
-
-int32_t Biome::keepParts(glm::vec3 chunkEye, glm::vec3 view) {
-    if (!parted) {
-        const auto indices = Kit::gl::Vbo::create(GL_ELEMENT_ARRAY_BUFFER,
-                                                  size_t(geometry->getNumIndices()) * sizeof(uint16_t), nullptr,
-                                                  GL_DYNAMIC_DRAW);
-        parted = Kit::gl::VboMesh::create(geometry->getNumVertices(), geometry->getPrimitive(),
-                                          geometry->getVertexArrayLayoutVbos(), geometry->getNumIndices(),
-                                          geometry->getIndexDataType(), indices);
-        partsWritten.clear();
-    }
-    // Both parts of a frame ask with the same eye: the second takes the
-    // first's answer.
-    if (chunkEye == partsEye && view == partsView && cutOutFrom == partsFrom && cutOutBand == partsBand &&
-        kept == partsOf)
-        return partsNear;
-    const FarPart far(*this, chunkEye, view);
-    parts.clear();
-    for (const uint16_t index : kept)
-        if (!far(index))
-            parts.push_back(index);
-    const auto near = int32_t(parts.size());
-    for (auto index = kept.rbegin(); index != kept.rend(); ++index)
-        if (far(*index))
-            parts.push_back(*index);
-    if (parts != partsWritten && !parts.empty()) {
-        parted->bufferIndices(parts.size() * sizeof(uint16_t), parts.data());
-        partsWritten = parts;
-    }
-    partsOf = kept;
-    partsEye = chunkEye;
-    partsView = view;
-    partsFrom = cutOutFrom;
-    partsBand = cutOutBand;
-    partsNear = near;
-    return near;
+    writeDrawnPoints(points.keepInReachOfLastEye(pointsChunk(), thinning));
 }
 
 void Biome::draw(const Lighting& lighting) {
     if (!geometry || !ready || !program)
         return;
     const glm::vec3 cameraOffset = glm::vec3(chunkPosition - lighting.cameraGlobalOffset);
-    const glm::vec3 chunkEye = lighting.eyePoint - cameraOffset;
-    keepPointsInReach(chunkEye, billboardTransition().start);
-    // The points of the part drawn. A part with none is left before any
-    // uniform is set: every chunk is drawn in two parts.
-    int32_t first = 0;
-    int32_t count = drawnCount;
-    const bool cutOut = part == Part::FarCutOut;
-    if (part != Part::Whole && drawnCount > 0) {
-        const int32_t near = keepParts(chunkEye, lighting.camera.getViewDirection());
-        first = cutOut ? near : 0;
-        count = cutOut ? drawnCount - near : near;
-        if (count == 0)
-            return;
-    }
+    writeDrawnPoints(
+        points.keepInReach(pointsChunk(), thinning, lighting.eyePoint - cameraOffset, billboardTransition().start));
     lighting.setUniforms(program);
     setChunkUniforms(lighting);
     setSettingUniforms();
     // A chunk wholly beyond the fade has nothing to hand the GPU.
-    if (count == 0)
+    if (points.count() == 0)
         return;
-    program->uniform("cutOut", cutOut);
     program->uniform("step", int(step++));
     const auto bound = bindTextures();
     if (auto* biomes = BiomeTextures::current())
         biomes->bindBuffers();
     {
-        // Cut-outs cover a pixel or leave it: nothing to blend.
         Kit::gl::ScopedBlend blend(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        Kit::gl::ScopedState noBlend(GL_BLEND, !cutOut);
         Kit::gl::ScopedGlslProg scopedProgram(program);
         Kit::gl::ScopedDepthTest scopedDepthTest(depthTest);
-        Kit::gl::ScopedDepthWrite scopedDepthWrite(depthWrite || cutOut);
+        Kit::gl::ScopedDepthWrite scopedDepthWrite(depthWrite);
         GLfloat pointSize = 1.0f;
         glGetFloatv(GL_POINT_SIZE, &pointSize);
         glPointSize(1.0f);
-        if (part != Part::Whole) {
-            if (!partedBatch)
-                partedBatch = Kit::gl::Batch::create(parted, program);
-            partedBatch->draw(first, count);
-        } else {
-            if (!batch)
-                batch = Kit::gl::Batch::create(geometry, program);
-            batch->draw(first, count);
-        }
+        if (!batch)
+            batch = Kit::gl::Batch::create(geometry, program);
+        batch->draw(0, points.count());
         glPointSize(pointSize);
     }
     for (const auto& [texture, unit] : bound)
         texture->unbind(unit);
 }
 
-int Biome::squareCountsUnit() const { return int(dataTextures.size()) + 5; }
-
 bool Biome::prepareSquareCounts() {
     // The plant row is the second data texture, "data2" of the programs.
     constexpr std::size_t plantRow = 1;
-    if (!squaresCountedOnce || thinning.from <= 0.0f || dataTextures.size() <= plantRow)
+    if (thinning.from <= 0.0f || dataTextures.size() <= plantRow)
         return false;
     return squares.update(dataTextures[plantRow], size, chunkPosition, fractionalResolution(resolution));
 }
@@ -347,53 +141,37 @@ std::vector<std::pair<std::shared_ptr<Kit::gl::TextureBase>, uint8_t>> Biome::bi
     // Counted before any unit is bound: the count's pass binds its own.
     const bool counted = prepareSquareCounts();
     const auto& p = *program;
+    for (std::size_t unit = 0; unit < cardSamplers.size(); ++unit)
+        p.uniform(cardSamplers[unit], int(unit));
     std::vector<std::pair<std::shared_ptr<Kit::gl::TextureBase>, uint8_t>> bound;
-    auto bind = [&](std::shared_ptr<Kit::gl::TextureBase> texture, int unit) {
+    auto bind = [&](std::shared_ptr<Kit::gl::TextureBase> texture, uint8_t unit) {
         if (!texture)
             return;
-        texture->bind(uint8_t(unit));
-        bound.emplace_back(std::move(texture), uint8_t(unit));
+        texture->bind(unit);
+        bound.emplace_back(std::move(texture), unit);
     };
-    const int n = int(dataTextures.size());
-    for (int unit = 0; unit < n; ++unit) {
-        const auto& data = dataTextures[size_t(unit)];
-        const int number = unit + 1;
-        p.uniform(fmt::format("data{}", number), unit);
-        p.uniform(fmt::format("data{}_size", number), data.size);
-        p.uniform(fmt::format("data{}_resolution", number), int(data.resolution));
-        p.uniform(fmt::format("data{}_offset", number), data.offset);
-        if (data.texture)
-            bind(data.texture, unit);
-        else
-            bind(data.alternativeTexture, unit);
+    for (std::size_t index = 0; index < std::min(dataTextures.size(), cardDataTextures); ++index) {
+        const auto& data = dataTextures[index];
+        const std::string name = cardSamplers[dataUnit(index)];
+        p.uniform(name + "_size", data.size);
+        p.uniform(name + "_resolution", int(data.resolution));
+        p.uniform(name + "_offset", data.offset);
+        bind(data.texture ? data.texture : data.alternativeTexture, dataUnit(index));
     }
-
-    auto* atlases = PlantAtlases::current();
-    p.uniform("coloursTexture", n);
-    p.uniform("normalsTexture", n + 1);
-    p.uniform("atlasTexture", n + 2);
-    p.uniform("coordinatesTexture", n + 3);
-    if (atlases) {
-        bind(atlases->plantColours(), n);
-        bind(atlases->plantNormals(), n + 1);
+    if (auto* atlases = PlantAtlases::current()) {
+        bind(atlases->plantColours(), unitOf(CardUnit::colours));
+        bind(atlases->plantNormals(), unitOf(CardUnit::normals));
     }
-    bind(atlasTexture, n + 2);
-    bind(coordinatesTexture, n + 3);
-
+    bind(atlasTexture, unitOf(CardUnit::atlas));
+    bind(coordinatesTexture, unitOf(CardUnit::coordinates));
     const bool coordinated = drawCoordinator && Models::instancedDrawingSettings().useDrawCoordinator;
     p.uniform("useDrawCoordinator", coordinated);
-    // Given its own unit even unused: left on unit 0 beside the rectangle
-    // "data1", the driver refuses the draw once the program has one more
-    // 2-D sampler (the square counts).
-    p.uniform("drawCoordinatorTexture", n + 4);
     if (coordinated) {
         p.uniform("drawCoordinatorOffset", drawCoordinator->getMinimum());
-        bind(drawCoordinator->getTexture(), n + 4);
+        bind(drawCoordinator->getTexture(), unitOf(CardUnit::drawCoordinator));
     }
-    p.uniform("squaresCounted", counted);
-    p.uniform("squareCounts", squareCountsUnit());
     if (counted)
-        bind(squares.texture(), squareCountsUnit());
+        bind(squares.texture(), unitOf(CardUnit::squareCounts));
     return bound;
 }
 

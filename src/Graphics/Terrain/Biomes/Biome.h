@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Graphics/Terrain/Biomes/DrawnPoints.h"
 #include "Graphics/Terrain/Biomes/SquareCounts.h"
 #include "Graphics/Terrain/Mesh.h"
 
@@ -15,8 +16,9 @@ namespace Graphics::Terrain::Biomes {
 
 // One chunk of plant billboards: a point per grid position, which the plant
 // program's geometry shader expands from the plant data textures, the biome
-// buffers, the plant atlases and the 36 view planes. Every mesh owns its
-// points, because the depth sort rewrites their order per chunk. Render
+// buffers, the plant atlases and the 36 view planes. Which of its points are
+// handed the GPU is its DrawnPoints'; the chunk draws them. Every mesh owns
+// its points, because the depth sort rewrites their order per chunk. Render
 // thread only.
 class Biome : public Mesh {
 public:
@@ -29,7 +31,7 @@ public:
     // the same order; an unchanged list is not written again.
     void bufferIndices(const std::vector<uint16_t>& indices) override;
     // How many points the last draw handed the GPU.
-    int32_t drawnPoints() const { return drawnCount; }
+    int32_t drawnPoints() const { return points.count(); }
 
     // Where the billboards fade out, and where models take over from them.
     virtual const Util::Transition& billboardTransition() const = 0;
@@ -55,107 +57,31 @@ public:
     // Raised by every draw that reaches the GPU.
     uint32_t step = 0;
 
-    // Far plants thinned level by level (see plant_point.glsl): from `from`
-    // world units on, and again each time the distance doubles, up to
-    // `levels` levels, one point in 2^level a side standing for its square;
-    // each level hands over to the next over its last `band`. A `from` of 0
+    // How the far plants are thinned (see DrawnPoints::Thinning); none
     // draws every plant as it stands.
-    struct Thinning {
-        float from = 0.0f;
-        float band = 0.25f;
-        int32_t levels = 3;
-        bool operator==(const Thinning&) const = default;
-    };
+    using Thinning = DrawnPoints::Thinning;
     Thinning thinning;
-    // On, a thinned card reads its square's plants from the chunk's square
-    // counts, made once when its plants come or change; off, it counts them
-    // itself every frame (up to 128 reads of the plant row a card, the
-    // larger squares estimated from their lattice).
-    bool squaresCountedOnce = true;
+    // A thinned card reads its square's plants from the chunk's square
+    // counts, made once when its plants come or change.
     const SquareCounts& squareCounts() const { return squares; }
-    // The whole levels of thinning at a distance.
-    static int32_t thinningLevel(const Thinning& thinning, float distance);
-
-    // What a draw hands the GPU: every point, blended farthest first; or
-    // the chunk split where its points lie `cutOutFrom` world units ahead
-    // of the eye (along the view, across the ground), the part beyond as
-    // opaque cut-outs that write depth, nearest first, and the part before
-    // blended farthest first. A layer draws every far part of its chunks
-    // before any near part, so the near cards blend over the far ones and
-    // the far ones hide what they cover from the cards behind. Over the
-    // `cutOutBand` beyond `cutOutFrom` the points go over one by one (each
-    // at its own depth in the band), so no line shows where the cards'
-    // edges turn from soft to screen door.
-    enum class Part { Whole, FarCutOut, NearBlended };
-    Part part = Part::Whole;
-    float cutOutFrom = 0.0f;
-    float cutOutBand = 0.0f;
-    // How many of the points in reach lie in the far part, seen from the
-    // eye (in the chunk's frame) looking along `view`.
-    int32_t farPoints(glm::vec3 chunkEye, glm::vec3 view) const;
-
-    // A plant's billboard is faded out completely from `fadeEnd` cells of
-    // the eye on, so the draw can leave out every point whose cell lies that
-    // far from the eye, across the ground and up to the eye (the height from
-    // the chunk's measured distance, its detail). The list is worked out
-    // with `slack` cells to spare and kept until the eye has moved that far.
-    static constexpr float slack = 8.0f;
-    // The display's mark for a chunk whose box it has not measured.
-    static constexpr float unmeasuredDistance = 99999.0f;
 
 private:
     void setChunkUniforms(const Lighting& lighting);
-    // Writes the points of `order` whose cells come nearer the eye than the
-    // fade's end (plus the slack), when the eye, the fade or the order
-    // changed enough to matter.
-    void keepPointsInReach(glm::vec3 chunkEye, float fadeEnd);
-    // The points of the depth order that thinning may keep anywhere on the
-    // chunk from where the eye stands: all of them near, and far out only
-    // those of the coarsest lattice the chunk's nearest ground is thinned
-    // to, so a far chunk's list is made without walking every point.
-    const std::vector<uint16_t>& latticePoints(glm::vec2 eye, float above);
     void setSettingUniforms();
-    // Binds what the program reads and returns the bindings to undo.
+    // The chunk as its points lie, for DrawnPoints.
+    DrawnPoints::Chunk pointsChunk() const;
+    // Writes the points in reach to the index buffer when they changed.
+    void writeDrawnPoints(bool changed);
+    // Binds what the program reads (each on its unit of CardUnits.h) and
+    // returns the bindings to undo.
     std::vector<std::pair<std::shared_ptr<Kit::gl::TextureBase>, uint8_t>> bindTextures();
-
-    // Writes the points in reach as the two parts draw them: the near
-    // ones farthest first, then the far ones nearest first; returns how
-    // many are near.
-    int32_t keepParts(glm::vec3 chunkEye, glm::vec3 view);
-
     // Counts the squares anew when the plant row changed; whether the
     // program reads them.
     bool prepareSquareCounts();
-    // The texture unit of the counts: past the data textures, the atlases
-    // and the draw coordinator's.
-    int squareCountsUnit() const;
 
+    DrawnPoints points;
     SquareCounts squares;
     Kit::gl::BatchRef batch;
-    // The points in reach split into the two parts, and what was written.
-    Kit::gl::VboMeshRef parted;
-    Kit::gl::BatchRef partedBatch;
-    std::vector<uint16_t> parts;
-    std::vector<uint16_t> partsWritten;
-    // What the parts were split from, and how many are near.
-    std::vector<uint16_t> partsOf;
-    glm::vec3 partsEye{0.0f}, partsView{0.0f};
-    float partsFrom = -1.0f, partsBand = -1.0f;
-    int32_t partsNear = 0;
-    // The latest depth order of every point, and what of it was written.
-    std::vector<uint16_t> order;
-    bool orderChanged = true;
-    glm::vec2 keptEye{0.0f};
-    float keptFadeEnd = -1.0f;
-    float keptAbove = 0.0f;
-    int32_t keptResolution = 0;
-    Thinning keptThinning;
-    int32_t drawnCount = -1;
-    std::vector<uint16_t> kept;
-    // The depth order's points on the lattice of latticeLevel.
-    std::vector<uint16_t> latticeOrder;
-    int32_t latticeLevel = 0;
-    bool latticeOrderStale = true;
 };
 
 } // namespace Graphics::Terrain::Biomes

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
@@ -213,6 +218,22 @@ inline constexpr Channel groundHeight{0, 0, 0};
 inline constexpr Channel waterSurface{0, 1, 1};
 inline constexpr Channel offsetX{0, 2, 2};
 inline constexpr Channel offsetZ{0, 3, 3};
+// Where in its cell a plant stands, 0 to 1 of the cell from its first
+// corner: its candidate's offset from the centre, held to the cell. Shrubs
+// take the mirror place, so as not to stand in the tree of their cell. A
+// damaged offset (NaN) puts the plant in the middle of its cell. The models
+// stand here and the cards the shaders draw too, so both sides run this one
+// rule (placeInCellGlsl, which LayoutGlsl.h writes out).
+inline glm::vec2 placeInCell(const glm::vec4& ground, bool mirrored) {
+    const auto along = [](float offset) { return std::isnan(offset) ? 0.5f : std::clamp(offset, -0.5f, 0.5f) + 0.5f; };
+    const glm::vec2 place{along(ground[offsetX.channel]), along(ground[offsetZ.channel])};
+    return mirrored ? 1.0f - place : place;
+}
+inline constexpr std::string_view placeInCellGlsl = R"(vec2 placeInCell(vec4 ground, bool mirrored) {
+    vec2 offset = vec2(ground[PLANT_GROUND_OFFSET_X], ground[PLANT_GROUND_OFFSET_Z]);
+    vec2 place = mix(clamp(offset, -0.5, 0.5) + 0.5, vec2(0.5), isnan(offset));
+    return mirrored ? 1.0 - place : place;
+})";
 } // namespace PlantGround
 
 // "trees" and "shrubs": two RGBA32F rows each, the same layout.

@@ -9,10 +9,10 @@ namespace Simulation::Data::Layers::Layout {
 
 // The layer layout as GLSL: "#define NAME channel" and "#define NAME_ROW row"
 // for every named channel, a float constant for every shared value, a uint
-// for every bit field and limit, the rock codes' type table and the rule of
-// which rock codes hold a layer. The build writes it to
-// "shaders/generated/layer_layout.glsl" for the passes, the meshes and the
-// checks to include.
+// for every bit field and limit, the rock codes' type table, the rule of
+// which rock codes hold a layer and the rule of where in its cell a plant
+// stands. The build writes it to "shaders/generated/layer_layout.glsl" for
+// the passes, the meshes and the checks to include.
 inline std::string glsl() {
     std::string text = "// Written by the build from the game's layer layout; edit Layout.h, not this.\n";
     for (const NamedChannel& named : namedChannels) {
@@ -37,6 +37,7 @@ inline std::string glsl() {
         text += (i ? ", " : "") + std::to_string(Rock::typeIndexOfCode[i]);
     text += ");\n";
     text += std::string(Rock::holdsLayerGlsl) + "\n";
+    text += std::string(PlantGround::placeInCellGlsl) + "\n";
     return text;
 }
 

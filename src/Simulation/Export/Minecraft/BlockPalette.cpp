@@ -8,6 +8,7 @@
 #include "Util/Assert.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace Simulation::Export::Minecraft {
@@ -71,38 +72,49 @@ size_t BlockPalette::indexBytes() const {
 
 std::unique_ptr<NBT::TagCompound> BlockPalette::toTag() const {
     auto tag = std::make_unique<NBT::TagCompound>("block_states");
-    const size_t from = writtenFrom();
+    const std::vector<int32_t> used = usedPositions();
     std::vector<NBT::TagPtr> states;
-    states.reserve(palette.size() - from);
-    for (size_t i = from; i < palette.size(); ++i)
-        states.push_back(registry->getState(palette[i]).toTag());
+    states.reserve(used.size());
+    for (const int32_t position : used)
+        states.push_back(registry->getState(palette[size_t(position)]).toTag());
     tag->children.push_back(std::make_unique<NBT::TagList>(std::move(states), "palette", NBT::TagCompoundId));
-    if (palette.size() - from > 1) {
-        const int bits = blockBitsFor(palette.size() - from);
+    if (used.size() > 1) {
+        const int bits = blockBitsFor(used.size());
         std::vector<int64_t> longs(packedLongCount(blockCount, bits));
-        packPositions(bits, longs.data(), from == 1);
+        packPositions(bits, longs.data(), used);
         tag->children.push_back(std::make_unique<NBT::TagLongArray>("data", std::move(longs)));
     }
     return tag;
 }
 
-bool BlockPalette::firstEntryUnused() const {
-    if (palette.size() <= 1)
-        return false;
+std::vector<int32_t> BlockPalette::usedPositions() const {
+    if (palette.size() <= 1 || !hasIndices())
+        return {0};
+    std::vector<uint8_t> seen(palette.size(), 0);
     switch (width) {
-    case Width::none: return false;
     case Width::nibble:
-        for (size_t at = 0; at < blockCount / 16; ++at) {
-            uint64_t word;
-            std::memcpy(&word, small.get() + at * 8, sizeof word);
-            // A nibble of 0 somewhere in the word.
-            if (((word - 0x1111111111111111ull) & ~word & 0x8888888888888888ull) != 0)
-                return false;
+        for (size_t at = 0; at < blockCount / 2; ++at) {
+            seen[small[at] & 0xF] = 1;
+            seen[small[at] >> 4] = 1;
         }
-        return true;
-    case Width::byte: return std::memchr(small.get(), 0, blockCount) == nullptr;
-    default: return std::find(wide.get(), wide.get() + blockCount, 0) == wide.get() + blockCount;
+        break;
+    case Width::byte:
+        for (size_t at = 0; at < blockCount; ++at)
+            seen[small[at]] = 1;
+        break;
+    default:
+        for (size_t at = 0; at < blockCount; ++at)
+            seen[size_t(wide[at])] = 1;
     }
+    std::vector<int32_t> used;
+    for (size_t position = 0; position < seen.size(); ++position)
+        if (seen[position])
+            used.push_back(int32_t(position));
+    return used;
+}
+
+bool BlockPalette::onlyAir(const std::vector<int32_t>& used) const {
+    return used.size() == 1 && palette[size_t(used[0])] == BlockRegistry::airId;
 }
 
 void BlockPalette::packAllPositions(int bits, int64_t* out) const {
@@ -122,20 +134,32 @@ void BlockPalette::packAllPositions(int bits, int64_t* out) const {
     }
 }
 
-void BlockPalette::packPositions(int bits, int64_t* out, bool withoutFirst) const {
-    if (!withoutFirst)
+void BlockPalette::packPositions(int bits, int64_t* out, const std::vector<int32_t>& used) const {
+    if (used.size() == palette.size())
         return packAllPositions(bits, out);
+    std::vector<int32_t> place(palette.size(), 0);
+    for (size_t i = 0; i < used.size(); ++i)
+        place[size_t(used[i])] = int32_t(i);
     if (width == Width::nibble && bits == 4) {
-        // Every nibble is at least 1: one lower each, without borrows.
-        packAllPositions(bits, out);
-        for (size_t at = 0; at < blockCount / 16; ++at)
-            out[at] = int64_t(uint64_t(out[at]) - 0x1111111111111111ull);
+        // Both halves of a byte at once, through a table of every byte.
+        std::array<uint8_t, 256> renumbered{};
+        for (size_t byte = 0; byte < renumbered.size(); ++byte) {
+            const size_t low = byte & 0xF, high = byte >> 4;
+            if (low < place.size() && high < place.size())
+                renumbered[byte] = uint8_t(place[low] | place[high] << 4);
+        }
+        for (size_t at = 0; at < blockCount / 16; ++at) {
+            uint64_t packed = 0;
+            for (size_t k = 8; k-- > 0;)
+                packed = packed << 8 | renumbered[small[at * 8 + k]];
+            out[at] = int64_t(packed);
+        }
         return;
     }
-    std::vector<int32_t> lowered(blockCount);
+    std::vector<int32_t> renumbered(blockCount);
     for (int i = 0; i < blockCount; ++i)
-        lowered[size_t(i)] = positionAt(i) - 1;
-    packLongs(lowered.data(), blockCount, bits, out);
+        renumbered[size_t(i)] = place[size_t(positionAt(i))];
+    packLongs(renumbered.data(), blockCount, bits, out);
 }
 
 BlockPalette BlockPalette::fromTag(const NBT::Tag& tag, BlockRegistry& registry) {

@@ -83,16 +83,14 @@ public:
     }
     int32_t idAt(int index) const { return palette[size_t(positionAt(index))]; }
 
-    // The positions of all blocks as longs of the given width; the palette
-    // holds more than one entry. Without the first entry, every position is
-    // written one lower (no block may use the first).
-    void packPositions(int bits, int64_t* out, bool withoutFirst = false) const;
-    // No block uses the first entry: a section's air once the ground has
-    // filled it. The section is written without it, so a section of one
-    // kind of block is written as that block alone, with no positions.
-    bool firstEntryUnused() const;
-    // The entries the section is written with, from the first used one.
-    size_t writtenFrom() const { return firstEntryUnused() ? 1 : 0; }
+    // The palette positions some block uses, in palette order. Palettes only
+    // grow while a region is built (ground laid over by water, leaves by
+    // trunks), so a section is written with these entries alone.
+    std::vector<int32_t> usedPositions() const;
+    bool onlyAir(const std::vector<int32_t>& used) const;
+    // The positions of all blocks as longs of the given width, each
+    // renumbered to its place among the used ones.
+    void packPositions(int bits, int64_t* out, const std::vector<int32_t>& used) const;
 
     size_t indexBytes() const;
 

@@ -13,7 +13,6 @@ namespace Simulation::Export::Minecraft {
 // run.
 struct BuildParameters {
     const Rasteriser* rasteriser = nullptr;
-    Tools::HeightProvider* heightProvider = nullptr;
     // Blocks per world data cell.
     float scale = 1.0f;
     // The output size in blocks.

@@ -2,6 +2,7 @@
 
 #include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Export/Minecraft/BiomeKeys.h"
+#include "Simulation/Export/Minecraft/BlockKinds.h"
 #include "Simulation/Export/Minecraft/ChunkBiomeMap.h"
 #include "Simulation/Export/Minecraft/ChunkOrder.h"
 #include "Simulation/Export/Minecraft/Region.h"
@@ -134,19 +135,35 @@ bool plantFits(int plantId, glm::ivec2 global, const BuildParameters& p) {
     return p.rasteriser->contains(cell - reach) && p.rasteriser->contains(cell + reach);
 }
 
-void addTree(glm::ivec2 local, glm::ivec2 global, const BiomeDefinition& def, const Region& region,
-             const BuildParameters& p, RegionWork& work) {
+// Whether the column's strata put a block at its land's level: a layer
+// there that the strata pass cannot drop (it drops soil thinner than a
+// block at random).
+bool hasGround(const Rasteriser::Sample& s) {
+    for (const Rasteriser::RockLayer& layer : s.layers)
+        if (layer.bottom <= s.landHeight && (layer.type != 0 || layer.thickness >= 1.0f))
+            return true;
+    return false;
+}
+
+// A tree stands on the top block of its trunk's own column, as that column
+// is built: only where the column has ground and nothing over it (no water,
+// no ice). The world's smooth height between cells would lift a trunk off
+// ground the blocks step down from, or sink it into a lake's shore.
+void addTree(glm::ivec2 local, glm::ivec2 global, const BiomeDefinition& def, const BuildParameters& p,
+             RegionWork& work) {
     work.local.seed(uint32_t(global.y) * 307u + uint32_t(global.x) * 257u);
     const int d1 = int(work.local.next() % 3u) - 1;
     const int d2 = int(work.local.next() % 3u) - 1;
-    const glm::vec2 world = region.blockToWorld(glm::vec2(local.x + d2, local.y + d1));
-    const float h0 = p.heightProvider->height(world, 0);
-    // Kind 1 is the water mesh's surface, not a depth: trees stand where no
-    // water stands over the land.
-    const float water = Data::Layers::Layout::Water::standingDepth(p.heightProvider->height(world, 2), h0);
     const PlantChoice* choice = firstAbove(def.trees, work.local.unit());
-    if (choice && water == 0.0f && plantFits(choice->plantId, global + glm::ivec2(d2, d1), p))
-        work.trees.push_back({choice->plantId, {local.x + d2, int(blockLevel(h0, p) + 1.0f), local.y + d1}});
+    const glm::ivec2 trunk = global + glm::ivec2(d2, d1);
+    const glm::ivec2 cell = trunk + p.extent / 2;
+    if (!choice || !p.rasteriser->contains(cell) || !plantFits(choice->plantId, trunk, p))
+        return;
+    const Rasteriser::Sample s = p.rasteriser->sample(cell);
+    const float level = blockLevel(s.landHeight, p);
+    if (!hasGround(s) || waterRange(s, level, p).set() || snowRange(s, level, p).set())
+        return;
+    work.trees.push_back({choice->plantId, {local.x + d2, int(level) + 1, local.y + d1}});
 }
 
 int32_t strataBlock(int type, bool sandy, const BlockIds& ids) {
@@ -191,7 +208,7 @@ void placeColumn(StripWrites& writes, glm::ivec2 column, const Rasteriser::Sampl
     writes.add(column, 0, 0, ids.bedrock);
 }
 
-void buildColumn(const Region& region, StripWrites& writes, glm::ivec2 local, glm::ivec2 region2,
+void buildColumn(StripWrites& writes, glm::ivec2 local, glm::ivec2 region2,
                  const BuildParameters& p, const BlockIds& ids, RegionWork& work) {
     const glm::ivec2 global = region2 * Region::columnsPerSide + local;
     // The output is centred on block column (0, 0).
@@ -223,8 +240,8 @@ void buildColumn(const Region& region, StripWrites& writes, glm::ivec2 local, gl
             work.shrubs.push_back({shrub->plantId, {local.x, int(blockLevel(s.landHeight, p)) + 1, local.y}});
     }
     // No tree grows in ice: the snow blocks of a glacier stand over its land.
-    if (global.x % 5 == 0 && global.y % 5 == 0 && !snow.set())
-        addTree(local, global, def, region, p, work);
+    if (global.x % 5 == 0 && global.y % 5 == 0)
+        addTree(local, global, def, p, work);
     if (inside)
         placeColumn(writes, local, s, level, grassChance, water, snow, p, ids, work);
 }
@@ -326,7 +343,7 @@ Util::Serialisation::Buffer buildRegion(int rx, int rz, const BuildParameters& p
     StripWrites writes;
     for (int x = -margin; x < Region::columnsPerSide + margin; ++x) {
         for (int z = -margin; z < Region::columnsPerSide + margin; ++z)
-            buildColumn(region, writes, {x, z}, {rx, rz}, parameters, ids, work);
+            buildColumn(writes, {x, z}, {rx, rz}, parameters, ids, work);
         if (x % 16 == 15)
             writes.flush(region);
     }
@@ -339,6 +356,9 @@ Util::Serialisation::Buffer buildRegion(int rx, int rz, const BuildParameters& p
         parameters.plants.placePlant(region, tree.plantId, tree.origin, work.soil);
     coverWithSnow(region, work.snowColumns, ids);
     setChunkBiomes(region, work.chunkBiomes);
+    const BlockKinds kinds(parameters.registry);
+    for (Chunk& chunk : region.chunks)
+        chunk.heightmaps = Heightmaps::measure(chunk, kinds);
     return region.write();
 }
 

@@ -1,5 +1,6 @@
 #include "Simulation/Export/Minecraft/Chunk.h"
 
+#include "Simulation/Export/Minecraft/BlockRegistry.h"
 #include "Simulation/Export/Minecraft/FileNotImportable.h"
 #include "Simulation/Export/Minecraft/TagReading.h"
 #include "Util/Assert.h"
@@ -86,9 +87,27 @@ void Chunk::setBiome(const std::string& name) {
         section.biomes.set(name);
 }
 
+const Section* Chunk::sectionOf(int32_t level) const {
+    if (level < 0)
+        return nullptr;
+    const int y = yPos + level / 16;
+    const size_t k = size_t(level / 16);
+    if (k < sections.size() && sections[k].y == y)
+        return &sections[k];
+    for (const auto& section : sections)
+        if (section.y == y)
+            return &section;
+    return nullptr;
+}
+
 int32_t Chunk::blockAt(glm::ivec2 column, int32_t level) const {
-    DH_REQUIRE(level >= 0 && size_t(level / 16) < sections.size(), "invalid level");
-    return sections[size_t(level / 16)].blocks.idAt(blockIndex(column, level));
+    DH_REQUIRE(level >= 0, "invalid level");
+    const Section* section = sectionOf(level);
+    return section ? section->blocks.idAt(blockIndex(column, level)) : BlockRegistry::airId;
+}
+
+bool Chunk::isEmpty() const {
+    return std::all_of(sections.begin(), sections.end(), [](const Section& section) { return section.isEmpty(); });
 }
 
 void Chunk::readSections(const NBT::TagList& list, BlockRegistry& registry) {
@@ -119,7 +138,7 @@ std::unique_ptr<NBT::TagCompound> Chunk::toTag() const {
     children.push_back(std::make_unique<NBT::TagLong>("LastUpdate", lastUpdate));
     children.push_back(std::make_unique<NBT::TagByte>("isLightOn", lightOn ? 1 : 0));
     children.push_back(std::make_unique<NBT::TagString>("Status", status));
-    children.push_back(heightmaps.toTag());
+    children.push_back(heightmaps.toTag(Heightmaps::bitsFor(top)));
 
     auto structures = std::make_unique<NBT::TagCompound>("structures");
     structures->children.push_back(std::make_unique<NBT::TagCompound>("References"));
@@ -137,7 +156,8 @@ std::unique_ptr<NBT::TagCompound> Chunk::toTag() const {
     std::vector<NBT::TagPtr> sectionTags;
     sectionTags.reserve(sections.size());
     for (const auto& section : sections)
-        sectionTags.push_back(section.toTag());
+        if (!section.isEmpty())
+            sectionTags.push_back(section.toTag());
     children.push_back(std::make_unique<NBT::TagList>(std::move(sectionTags), "sections", NBT::TagCompoundId));
     return tag;
 }

@@ -43,8 +43,15 @@ public:
                        std::span<const int32_t> notOn = {});
     void setBiome(const std::string& name);
 
-    // The registry id at a level of a column; for inspection.
+    // The registry id at a level of a column, air where no section holds the
+    // level (a file need not store a section of air); for inspection.
     int32_t blockAt(glm::ivec2 column, int32_t level) const;
+    // The section that holds the level, by its Y: files list their sections
+    // in any order, and leave out those of air.
+    const Section* sectionOf(int32_t level) const;
+    // Nothing but air: such a chunk is left out of its region file, and the
+    // game's empty world generator makes it again as it was.
+    bool isEmpty() const;
     // Bytes held by the sections' index arrays.
     size_t indexBytes() const;
 

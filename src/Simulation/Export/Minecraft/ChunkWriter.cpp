@@ -55,11 +55,24 @@ const Buffer& ChunkWriter::write(const Chunk& chunk) {
         states.clear();
     }
     buffer.seek(0);
+    used.resize(chunk.sections.size());
+    size_t written = 0;
+    for (size_t k = 0; k < chunk.sections.size(); ++k) {
+        const Section& section = chunk.sections[k];
+        used[k] = section.blocks.usedPositions();
+        if (!section.blockLight.empty() || !section.blocks.onlyAir(used[k]))
+            ++written;
+    }
+    if (written == 0)
+        return buffer;
     named(buffer, NBT::TagCompoundId, "");
     writeHeader(chunk);
-    listHeader(buffer, "sections", NBT::TagCompoundId, chunk.sections.size());
-    for (const Section& section : chunk.sections)
-        writeSection(section);
+    listHeader(buffer, "sections", NBT::TagCompoundId, written);
+    for (size_t k = 0; k < chunk.sections.size(); ++k) {
+        const Section& section = chunk.sections[k];
+        if (!section.blockLight.empty() || !section.blocks.onlyAir(used[k]))
+            writeSection(section, used[k]);
+    }
     buffer.writeByte(NBT::TagEndId);
     return buffer;
 }
@@ -81,7 +94,7 @@ void ChunkWriter::writeHeader(const Chunk& chunk) {
     buffer.writeByte(chunk.lightOn ? 1 : 0);
     named(buffer, NBT::TagStringId, "Status");
     NBT::writeShortString(buffer, chunk.status);
-    writeHeightmaps(chunk.heightmaps);
+    writeHeightmaps(chunk.heightmaps, Heightmaps::bitsFor(chunk.top));
 
     named(buffer, NBT::TagCompoundId, "structures");
     named(buffer, NBT::TagCompoundId, "References");
@@ -101,24 +114,24 @@ void ChunkWriter::writeHeader(const Chunk& chunk) {
     emptyList(buffer, "block_ticks", NBT::TagEndId);
 }
 
-void ChunkWriter::writeHeightmaps(const Heightmaps& heightmaps) {
+void ChunkWriter::writeHeightmaps(const Heightmaps& heightmaps, int bits) {
     named(buffer, NBT::TagCompoundId, "Heightmaps");
     for (size_t i = 0; i < Heightmaps::names.size(); ++i) {
         const std::vector<int32_t>& map = heightmaps.maps[i];
         if (map.empty())
             continue;
         named(buffer, NBT::TagLongArrayId, Heightmaps::names[i]);
-        longs.resize(packedLongCount(map.size(), Heightmaps::bits));
-        packLongs(map.data(), map.size(), Heightmaps::bits, longs.data());
+        longs.resize(packedLongCount(map.size(), bits));
+        packLongs(map.data(), map.size(), bits, longs.data());
         writeLongs(longs.data(), longs.size());
     }
     buffer.writeByte(NBT::TagEndId);
 }
 
-void ChunkWriter::writeSection(const Section& section) {
+void ChunkWriter::writeSection(const Section& section, const std::vector<int32_t>& usedPositions) {
     named(buffer, NBT::TagByteId, "Y");
     buffer.writeByte(uint8_t(section.y));
-    writeBlocks(section.blocks);
+    writeBlocks(section.blocks, usedPositions);
     writeBiomes(section.biomes);
     if (!section.blockLight.empty()) {
         named(buffer, NBT::TagByteArrayId, "BlockLight");
@@ -131,20 +144,19 @@ void ChunkWriter::writeSection(const Section& section) {
     buffer.writeByte(NBT::TagEndId);
 }
 
-void ChunkWriter::writeBlocks(const BlockPalette& blocks) {
+void ChunkWriter::writeBlocks(const BlockPalette& blocks, const std::vector<int32_t>& usedPositions) {
     named(buffer, NBT::TagCompoundId, "block_states");
-    const size_t from = blocks.writtenFrom();
-    const size_t count = blocks.palette.size() - from;
+    const size_t count = usedPositions.size();
     listHeader(buffer, "palette", NBT::TagCompoundId, count);
-    for (size_t i = from; i < blocks.palette.size(); ++i) {
-        const std::vector<uint8_t>& state = stateBytes(blocks.palette[i]);
+    for (const int32_t position : usedPositions) {
+        const std::vector<uint8_t>& state = stateBytes(blocks.palette[size_t(position)]);
         buffer.writeBytes(state.data(), state.size());
     }
     if (count > 1) {
         named(buffer, NBT::TagLongArrayId, "data");
         const int bits = blockBitsFor(count);
         longs.resize(packedLongCount(BlockPalette::blockCount, bits));
-        blocks.packPositions(bits, longs.data(), from == 1);
+        blocks.packPositions(bits, longs.data(), usedPositions);
         writeLongs(longs.data(), longs.size());
     }
     buffer.writeByte(NBT::TagEndId);

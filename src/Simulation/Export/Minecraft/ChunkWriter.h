@@ -23,14 +23,15 @@ public:
     ChunkWriter();
 
     // The bytes stay in the writer's buffer, from its first byte to its
-    // position, until the next call.
+    // position, until the next call. A chunk of nothing but air writes no
+    // bytes: its region leaves it out.
     const Util::Serialisation::Buffer& write(const Chunk& chunk);
 
 private:
     void writeHeader(const Chunk& chunk);
-    void writeHeightmaps(const Heightmaps& heightmaps);
-    void writeSection(const Section& section);
-    void writeBlocks(const BlockPalette& blocks);
+    void writeHeightmaps(const Heightmaps& heightmaps, int bits);
+    void writeSection(const Section& section, const std::vector<int32_t>& used);
+    void writeBlocks(const BlockPalette& blocks, const std::vector<int32_t>& used);
     void writeBiomes(const BiomePalette& biomes);
     void writeLongs(const int64_t* values, size_t count);
     // A state's compound payload, encoded once per registry id.
@@ -40,6 +41,8 @@ private:
     const BlockRegistry* registry = nullptr;
     std::vector<std::vector<uint8_t>> states;
     std::vector<int64_t> longs;
+    // Per section of the chunk being written, the palette entries its blocks use.
+    std::vector<std::vector<int32_t>> used;
 };
 
 } // namespace Simulation::Export::Minecraft

@@ -202,7 +202,6 @@ void Exporter::exportWorld(ExportContext& context) {
 
     auto parameters = std::make_unique<BuildParameters>();
     parameters->rasteriser = &rasteriser;
-    parameters->heightProvider = &context.worldData.heightCache;
     parameters->regionFolder = &regionFolder;
     buildParameters(*parameters, context, options, extent, theme);
 

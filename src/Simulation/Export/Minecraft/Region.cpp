@@ -90,7 +90,13 @@ public:
         locations.reserve(Region::chunkCount);
     }
 
+    // An empty stream is a chunk of nothing but air, left out of the file:
+    // the game makes it again, empty, from the world's void generator.
     void add(std::span<const uint8_t> stream) {
+        if (stream.empty()) {
+            locations.push_back({});
+            return;
+        }
         const uint64_t count = sectorsFor(stream.size());
         // The count is one byte; a wrapped count would make the next chunk
         // overwrite this one's tail.
@@ -159,7 +165,10 @@ void compressEach(const std::vector<Chunk>& chunks, Take&& take) {
     ChunkCompressor compressor(Region::compressionLevel);
     for (const auto& chunk : chunks) {
         const Buffer& tree = writer.write(chunk);
-        take(compressor.compress(tree.data(), tree.getPosition()));
+        if (tree.getPosition() == 0)
+            take(std::span<const uint8_t>());
+        else
+            take(compressor.compress(tree.data(), tree.getPosition()));
     }
 }
 
@@ -215,7 +224,8 @@ std::vector<CompressedChunk> Region::compressChunks() const {
     records.reserve(chunks.size());
     compressEach(chunks, [&](std::span<const uint8_t> stream) {
         CompressedChunk record{std::unique_ptr<uint8_t[]>(new uint8_t[stream.size()]), uint32_t(stream.size())};
-        std::memcpy(record.bytes.get(), stream.data(), stream.size());
+        if (!stream.empty())
+            std::memcpy(record.bytes.get(), stream.data(), stream.size());
         records.push_back(std::move(record));
     });
     return records;

@@ -15,7 +15,8 @@
 
 namespace Simulation::Export::Minecraft {
 
-// One chunk's zlib stream, as it goes into a region file.
+// One chunk's zlib stream, as it goes into a region file; empty for a chunk
+// of nothing but air, which the file leaves out.
 struct CompressedChunk {
     std::unique_ptr<uint8_t[]> bytes;
     uint32_t size = 0;

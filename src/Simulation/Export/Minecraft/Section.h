@@ -18,6 +18,9 @@ public:
     Section(int8_t y, const BlockRegistry& registry, RegionArena* arena = nullptr);
 
     std::unique_ptr<Util::Serialisation::NBT::TagCompound> toTag() const;
+    // Air throughout and no light of its own: the game takes a section it
+    // does not find for such a one, so it is not written.
+    bool isEmpty() const { return blockLight.empty() && blocks.onlyAir(blocks.usedPositions()); }
     // FileNotImportable "Wrong tag type for section" and those of the palettes.
     static Section fromTag(const Util::Serialisation::NBT::Tag& tag, BlockRegistry& registry);
 

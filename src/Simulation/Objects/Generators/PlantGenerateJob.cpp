@@ -16,7 +16,6 @@
 #include "Util/Scale.h"
 
 #include <fmt/format.h>
-#include <glm/common.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include <array>
@@ -77,18 +76,6 @@ float modelScale(const std::vector<Biomes::PlantDefinition>& plants, std::int32_
         !(height > 0.0f) || !std::isfinite(height))
         return Plants::objectScale;
     return height / plants[std::size_t(species)].height;
-}
-
-// Where in its cell a plant stands, 0 to 1 of the cell from its first
-// corner: the candidate's offset from the centre. Shrubs take the mirror
-// place, so as not to stand in the tree of their cell (as their billboards
-// do, meshes/biomes/plant_point.glsl).
-glm::vec2 placeInCell(const glm::vec4& ground, bool mirrored) {
-    const glm::vec2 offset{ground[PlantGround::offsetX.channel], ground[PlantGround::offsetZ.channel]};
-    const glm::vec2 place = glm::clamp(offset, -0.5f, 0.5f) + 0.5f;
-    // A damaged offset (NaN) puts the plant in the middle of its cell.
-    const glm::vec2 kept{std::isnan(place.x) ? 0.5f : place.x, std::isnan(place.y) ? 0.5f : place.y};
-    return mirrored ? 1.0f - kept : kept;
 }
 
 // A turn by -angle about the vertical axis.
@@ -177,7 +164,8 @@ void PlantGenerateJob::generateAll() {
             // Where its billboard stands: at its candidate's place in the
             // cell, on the ground as it is drawn there.
             const auto ground = cellAt<glm::vec4>(grounds, cell);
-            const glm::vec2 local = Util::Scale::multiplyF(glm::vec2(float(i), float(j)) + placeInCell(ground, kind.mirrored), scale);
+            const glm::vec2 place = PlantGround::placeInCell(ground, kind.mirrored);
+            const glm::vec2 local = Util::Scale::multiplyF(glm::vec2(float(i), float(j)) + place, scale);
             const float height = ground[PlantGround::groundHeight.channel];
             Entities::Handle object(registry.entities, generateAt({local.x, height, local.y}));
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <set>
 
 namespace {
@@ -21,7 +22,7 @@ using namespace Simulation::Export::Minecraft;
 using namespace MinecraftSupport;
 using Simulation::Export::FileNotImportable;
 
-constexpr int32_t dirt = 0, air = 1, stone = 2, snow = 16;
+constexpr int32_t dirt = 0, air = 1, stone = 2, sand = 5, water = 6, snow = 16;
 
 const NBT::TagCompound& compoundChild(const NBT::TagComposite& parent, const std::string& name) {
     return NBT::cast<NBT::TagCompound>(child(parent, name));
@@ -63,26 +64,29 @@ TEST(Chunk, NewChunkWritesEveryFieldInOrder) {
     for (const char* name : {"block_entities", "fluid_ticks", "block_ticks"})
         EXPECT_EQ(NBT::cast<NBT::TagList>(child(*tag, name)).elementTypeId, NBT::TagEndId) << name;
 
+    // Air throughout: the game takes a section it does not find for air, so
+    // none is written.
     const auto& sections = NBT::cast<NBT::TagList>(child(*tag, "sections"));
-    ASSERT_EQ(sections.children.size(), 24u);
+    EXPECT_EQ(sections.elementTypeId, NBT::TagCompoundId);
+    EXPECT_TRUE(sections.children.empty());
+    EXPECT_TRUE(chunk.isEmpty());
     for (size_t k = 0; k < 24; ++k) {
-        const auto& section = NBT::cast<NBT::TagCompound>(*sections.children[k]);
-        EXPECT_EQ(childNames(section), (std::vector<std::string>{"Y", "block_states", "biomes", "SkyLight"}));
-        EXPECT_EQ(NBT::cast<NBT::TagByte>(child(section, "Y")).value, int(k) - 4);
-        const auto& blocks = compoundChild(section, "block_states");
+        const auto section = chunk.sections[k].toTag();
+        EXPECT_EQ(childNames(*section), (std::vector<std::string>{"Y", "block_states", "biomes", "SkyLight"}));
+        EXPECT_EQ(NBT::cast<NBT::TagByte>(child(*section, "Y")).value, int(k) - 4);
+        const auto& blocks = compoundChild(*section, "block_states");
         EXPECT_EQ(childNames(blocks), std::vector<std::string>{"palette"});
         const auto& palette = NBT::cast<NBT::TagList>(child(blocks, "palette"));
         ASSERT_EQ(palette.children.size(), 1u);
         EXPECT_EQ(BlockState::fromTag(*palette.children[0]), BlockState("minecraft:air"));
-        const auto& biomes = compoundChild(section, "biomes");
+        const auto& biomes = compoundChild(*section, "biomes");
         EXPECT_EQ(childNames(biomes), std::vector<std::string>{"palette"});
         EXPECT_EQ(NBT::cast<NBT::TagString>(*NBT::cast<NBT::TagList>(child(biomes, "palette")).children[0]).value,
                   "jungle");
     }
     // Sky light as it reaches the file: a plain byte array of 2048 × 0xFF.
-    const auto reread = parseOne(bytesOf(*tag));
-    const auto& firstSection = *NBT::cast<NBT::TagList>(child(NBT::cast<NBT::TagCompound>(*reread), "sections")).children[0];
-    const auto& skyLight = NBT::cast<NBT::TagByteArray>(child(NBT::cast<NBT::TagCompound>(firstSection), "SkyLight"));
+    const auto reread = parseOne(bytesOf(*chunk.sections[0].toTag()));
+    const auto& skyLight = NBT::cast<NBT::TagByteArray>(child(NBT::cast<NBT::TagCompound>(*reread), "SkyLight"));
     EXPECT_EQ(skyLight.value, std::vector<uint8_t>(2048, 0xFF));
 }
 
@@ -389,6 +393,28 @@ TEST(ChunkWriter, WritesTheTreesBytes) {
                  c.setBlocks({index % 16, index / 16 % 16}, index / 256, index / 256, index % 300);
          }},
         {"no sections", &registry, 383, [](Chunk& c) { c.sections.clear(); }},
+        {"air over the ground, block light in the air", &registry, 63,
+         [](Chunk& c) {
+             c.setBlocks({3, 4}, 0, 20, dirt);
+             c.sections[3].blockLight.assign(2048, 0x10);
+         }},
+        {"entries no block uses any more", &registry, 47,
+         [log](Chunk& c) {
+             for (int x = 0; x < 16; ++x)
+                 for (int z = 0; z < 16; ++z) {
+                     c.setBlocks({x, z}, 0, 40, dirt);
+                     c.setBlocks({x, z}, 0, 40, stone);
+                 }
+             c.setBlocks({5, 5}, 20, 30, log);
+             c.setBlocks({5, 5}, 20, 30, water);
+             c.setBlocks({6, 6}, 44, 47, air);
+         }},
+        {"height maps of a world taller than 511 blocks", &registry, 1007,
+         [](Chunk& c) {
+             c.setBlocks({0, 0}, 0, 900, stone);
+             c.heightmaps.maps[0].assign(256, 901);
+             c.heightmaps.maps[4].assign(256, 901);
+         }},
         {"ground filling sections, air left unused", &manyStates, 47,
          [](Chunk& c) {
              for (int x = 0; x < 16; ++x)
@@ -406,13 +432,17 @@ TEST(ChunkWriter, WritesTheTreesBytes) {
         Chunk chunk(*c.registry, -3, -4, 12, c.top, &arena);
         c.build(chunk);
         const auto& written = writer.write(chunk);
-        EXPECT_EQ(std::vector<uint8_t>(written.data(), written.data() + written.getPosition()), bytesOf(*chunk.toTag()))
-            << c.name;
+        const std::vector<uint8_t> bytes(written.data(), written.data() + written.getPosition());
+        // A chunk of nothing but air is left out of its region: no bytes.
+        if (chunk.isEmpty())
+            EXPECT_TRUE(bytes.empty()) << c.name;
+        else
+            EXPECT_EQ(bytes, bytesOf(*chunk.toTag())) << c.name;
     }
 }
 
-// Air no block uses any more is left out of the written palette; the blocks
-// read back as they were.
+// Entries no block uses any more (air the ground filled, strata laid over)
+// are left out of the written palette; the blocks read back as they were.
 TEST(Chunk, ASectionTheGroundFillsIsWrittenWithoutItsAir) {
     const BlockRegistry registry;
     const struct {
@@ -420,18 +450,27 @@ TEST(Chunk, ASectionTheGroundFillsIsWrittenWithoutItsAir) {
         std::function<int32_t(int x, int z, int level)> block;
         std::vector<int32_t> written;
         bool data;
+        // A block laid down first everywhere, then covered.
+        std::optional<int32_t> laidOver = std::nullopt;
     } cases[] = {
         {"stone throughout", [](int, int, int) { return stone; }, {stone}, false},
         {"dirt under stone", [](int, int, int level) { return level < 6 ? dirt : stone; }, {dirt, stone}, true},
         {"one block of air left", [](int x, int z, int level) { return x + z + level == 0 ? air : stone; },
          {air, stone}, true},
+        // Strata laid over by others leave their entries behind.
+        {"dirt laid over by stone", [](int, int, int) { return stone; }, {stone}, false, dirt},
+        {"dirt laid over, sand and stone left", [](int x, int, int) { return x < 3 ? sand : stone; },
+         {sand, stone}, true, dirt},
     };
     for (const auto& c : cases) {
         Chunk chunk(registry, 0, -4, 0, 15);
         for (int x = 0; x < 16; ++x)
             for (int z = 0; z < 16; ++z)
-                for (int level = 0; level < 16; ++level)
+                for (int level = 0; level < 16; ++level) {
+                    if (c.laidOver)
+                        chunk.setBlocks({x, z}, level, level, *c.laidOver);
                     chunk.setBlocks({x, z}, level, level, c.block(x, z, level));
+                }
         const auto tree = parseOne(bytesOf(*chunk.toTag()));
         const auto& section = NBT::cast<NBT::TagCompound>(
             *NBT::cast<NBT::TagList>(child(NBT::cast<NBT::TagCompound>(*tree), "sections")).children.front());

@@ -52,19 +52,16 @@ WorldData snapshot(glm::ivec2 size, const std::function<Cell(glm::ivec2)>& cellA
     return arrays.take();
 }
 
-std::filesystem::path plainTheme(const std::filesystem::path& themes, const std::vector<std::string>& leaveOut) {
-    const auto folder = themes / "plain";
+void writeThemeConfig(const std::filesystem::path& folder, std::vector<NBT::TagPtr> plants,
+                      const std::function<std::vector<NBT::TagPtr>()>& biomeChildren,
+                      const std::vector<std::string>& leaveOut) {
     std::filesystem::create_directories(folder);
-    std::vector<NBT::TagPtr> plant;
-    plant.push_back(std::make_unique<NBT::TagString>("single_block", "minecraft:oak_log"));
-    std::vector<NBT::TagPtr> plants;
-    plants.push_back(std::make_unique<NBT::TagCompound>("stump", std::move(plant)));
     std::vector<NBT::TagPtr> biomes;
     for (const char* key : {"forest", "taiga", "jungle", "oasis", "grasslands", "savanna", "mangrove_swamp",
                             "hot_desert", "swamp", "marsh", "nothing"}) {
         if (std::find(leaveOut.begin(), leaveOut.end(), key) != leaveOut.end())
             continue;
-        std::vector<NBT::TagPtr> biome;
+        std::vector<NBT::TagPtr> biome = biomeChildren();
         biome.push_back(std::make_unique<NBT::TagString>("minecraft_id", "minecraft:plains"));
         biomes.push_back(std::make_unique<NBT::TagCompound>(key, std::move(biome)));
     }
@@ -72,6 +69,14 @@ std::filesystem::path plainTheme(const std::filesystem::path& themes, const std:
     root.push_back(std::make_unique<NBT::TagCompound>("plants", std::move(plants)));
     root.push_back(std::make_unique<NBT::TagCompound>("biomes", std::move(biomes)));
     NBT::TagCompound("", std::move(root)).saveFile(folder / "config.nbt");
+}
+
+std::filesystem::path plainTheme(const std::filesystem::path& themes, const std::vector<std::string>& leaveOut) {
+    std::vector<NBT::TagPtr> plant;
+    plant.push_back(std::make_unique<NBT::TagString>("single_block", "minecraft:oak_log"));
+    std::vector<NBT::TagPtr> plants;
+    plants.push_back(std::make_unique<NBT::TagCompound>("stump", std::move(plant)));
+    writeThemeConfig(themes / "plain", std::move(plants), [] { return std::vector<NBT::TagPtr>{}; }, leaveOut);
     return themes;
 }
 

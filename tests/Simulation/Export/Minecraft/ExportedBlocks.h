@@ -3,6 +3,7 @@
 #include "Simulation/Export/Minecraft/BlockRegistry.h"
 #include "Simulation/Export/Minecraft/Region.h"
 #include "Util/Serialisation/Buffer.h"
+#include "Util/Serialisation/NBT/Cast.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,13 @@ public:
             regions.emplace(std::pair{x, z}, Simulation::Export::Minecraft::Region::read(registry, file));
         }
         EXPECT_FALSE(regions.empty()) << "no region files in " << worldFolder;
+        // A chunk holds a list to post-process per section of the world's height.
+        for (const auto& [place, region] : regions)
+            for (const auto& [inRegion, tree] : region.chunkTags)
+                for (const auto& child : tree->children)
+                    if (child->name == "PostProcessing" && highest < 0)
+                        highest = int(Util::Serialisation::NBT::cast<Util::Serialisation::NBT::TagList>(*child)
+                                          .children.size()) * 16 - 1;
     }
 
     // "minecraft:air" where no region or chunk level holds the block.
@@ -39,19 +47,21 @@ public:
             return air;
         const glm::ivec2 local = column - region * 512;
         const auto& chunk = found->second.chunkAt(local.x / 16, local.y / 16);
-        if (std::size_t(level / 16) >= chunk.sections.size())
-            return air;
         return registry.getState(chunk.blockAt(local % 16, level)).name;
     }
 
-    // The highest level any region holds.
-    int top() const { return regions.empty() ? -1 : regions.begin()->second.top; }
+    // Each region read, by its coordinates, with every stored chunk's tree.
+    const std::map<std::pair<int, int>, Simulation::Export::Minecraft::Region>& all() const { return regions; }
+
+    // The highest level of the world.
+    int top() const { return highest; }
 
 private:
     static int floorDiv(int value) { return value >= 0 ? value / 512 : -((-value + 511) / 512); }
 
     Simulation::Export::Minecraft::BlockRegistry registry;
     std::map<std::pair<int, int>, Simulation::Export::Minecraft::Region> regions;
+    int highest = -1;
 };
 
 } // namespace ExportedBlocksSupport

@@ -71,7 +71,12 @@ CompressedChunk filler(uint32_t size) {
 
 std::vector<CompressedChunk> airRecords() {
     BlockRegistry registry;
-    return Region(registry, {0, 0}, 383).compressChunks();
+    // The writer leaves such chunks out; a file that stores them (another
+    // program's) is as valid, and gives every entry a stream to damage.
+    std::vector<CompressedChunk> records;
+    for (const auto& chunk : Region(registry, {0, 0}, 383).chunks)
+        records.push_back(compressed(bytesOf(*chunk.toTag())));
+    return records;
 }
 
 std::vector<uint8_t> bytesOf(const Util::Serialisation::Buffer& buffer) {

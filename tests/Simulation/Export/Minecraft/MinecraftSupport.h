@@ -26,7 +26,8 @@ std::vector<std::string> childNames(const Util::Serialisation::NBT::TagComposite
 Simulation::Export::Minecraft::CompressedChunk compressed(const std::vector<uint8_t>& bytes);
 // A record of the given size whose bytes mean nothing: for the file layout.
 Simulation::Export::Minecraft::CompressedChunk filler(uint32_t size);
-// 1024 records of one compressed chunk tree each (an all-air chunk at its place).
+// 1024 records of one compressed chunk tree each (an all-air chunk at its
+// place, stored as the export never stores one).
 std::vector<Simulation::Export::Minecraft::CompressedChunk> airRecords();
 
 std::vector<uint8_t> bytesOf(const Util::Serialisation::Buffer& buffer);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -32,7 +33,10 @@ TEST(RegionFuzzInputs, SeedsAreReadAndWrittenAgain) {
         const Region region = Region::read(registry, buffer);
         EXPECT_EQ(region.chunks.size(), 1024u) << file;
         auto again = region.write();
-        EXPECT_EQ(Region::read(registry, again).chunkTags.size(), 1024u) << file;
+        // Chunks of nothing but air are not stored again.
+        const auto holding = std::count_if(region.chunks.begin(), region.chunks.end(),
+                                           [](const Chunk& chunk) { return !chunk.isEmpty(); });
+        EXPECT_EQ(Region::read(registry, again).chunkTags.size(), size_t(holding)) << file;
     }
 }
 

@@ -149,13 +149,18 @@ struct WrittenRegion {
 };
 
 // The reader holds a chunk's tree to what a valid chunk holds: the tallest
-// chunks the writer makes, air throughout (most tree for the fewest sectors)
-// or layered in many blocks, read back whole.
+// chunks the writer makes, a block in every section (most tree for the
+// fewest sectors) or layered in many blocks, read back whole.
 TEST(Region, TheTallestChunksTheWriterMakesReadBack) {
     for (const bool layered : {false, true}) {
-        SCOPED_TRACE(layered ? "layered" : "air");
+        SCOPED_TRACE(layered ? "layered" : "a block a section");
         BlockRegistry registry;
         Region region(registry, {0, 0}, 2031);
+        if (!layered)
+            for (int cx = 0; cx < 32; ++cx)
+                for (int cz = 0; cz < 32; ++cz)
+                    for (int level = 0; level <= 2031; level += 16)
+                        region.setBlocks({16 * cx, 16 * cz}, level, level, stone);
         if (layered)
             for (int x = 0; x < 48; ++x)
                 for (int z = 0; z < 48; ++z)
@@ -164,7 +169,8 @@ TEST(Region, TheTallestChunksTheWriterMakesReadBack) {
                                          std::array{air, stone, water, bedrock}[size_t(level + x + z) % 4]);
         auto buffer = bufferOf(bytesOf(region.write()));
         const Region reread = Region::read(registry, buffer);
-        EXPECT_EQ(reread.chunkTags.size(), 1024u);
+        // The layers cover three chunks by three; the rest is air, not stored.
+        EXPECT_EQ(reread.chunkTags.size(), layered ? 9u : 1024u);
     }
 }
 
@@ -194,14 +200,29 @@ TEST(Region, ChunkStreamsAreZlibsOneCallBytes) {
     }
 }
 
-TEST(Region, AnAllAirRegionStillStoresEveryChunk) {
+// Chunks of nothing but air are left out (the world's void generator makes
+// them as they were); the chunks around them keep their sectors in order.
+TEST(Region, ChunksOfAirAreLeftOutAndReadBackEmpty) {
     BlockRegistry registry;
-    const auto file = bytesOf(Region(registry, {0, 0}, 383).write());
-    for (size_t i = 0; i < 1024; ++i)
-        ASSERT_NE(bigEndian(file, 4 * i, 4), 0u) << i;
+    Region region(registry, {0, 0}, 383);
+    region.setBlocks({40, 0}, 0, 3, stone);
+    region.setBlocks({511, 511}, 0, 0, bedrock);
+    const auto file = bytesOf(region.write());
+    ASSERT_EQ(file.size(), 4u * 4096u) << "the header and two chunks of a sector each";
+    for (size_t i = 0; i < 1024; ++i) {
+        const uint32_t expected = i == 2 ? (2u << 8 | 1u) : i == 1023 ? (3u << 8 | 1u) : 0u;
+        ASSERT_EQ(bigEndian(file, 4 * i, 4), expected) << i;
+    }
     auto buffer = bufferOf(file);
     const Region reread = Region::read(registry, buffer);
-    for (const auto& chunk : reread.chunks) {
+    EXPECT_EQ(reread.chunkTags.size(), 2u);
+    EXPECT_EQ(reread.chunkAt(2, 0).blockAt({8, 0}, 3), stone);
+    EXPECT_EQ(reread.chunkAt(2, 0).blockAt({8, 0}, 4), air);
+    EXPECT_EQ(reread.chunkAt(31, 31).blockAt({15, 15}, 0), bedrock);
+    for (int i = 0; i < 1024; ++i) {
+        if (i == 2 || i == 1023)
+            continue;
+        const Chunk& chunk = reread.chunks[size_t(i)];
         ASSERT_EQ(chunk.sections.size(), 24u);
         for (const auto& section : chunk.sections) {
             const auto& palette = section.blocks.palette;

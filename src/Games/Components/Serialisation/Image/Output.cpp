@@ -15,6 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// What the viewer page loads, under the asset folder and the export's.
+const char* const viewerFolder = "openseadragon";
+
 void makeFolder(const fs::path& folder) {
     if (!fs::create_directories(folder) && !fs::exists(folder))
         throw Exception("Could not create export folder");
@@ -29,9 +32,13 @@ void writeText(const fs::path& path, const std::string& text) {
         throw Exception(fmt::format("Could not write {}{}", path.string(), errno ? ": " + Files::reasonFor(errno) : ""));
 }
 
+// The viewer's own folder only: the asset folder beside it holds what other
+// exports use (the Minecraft themes), which is no part of a picture.
 void copyViewerFiles(const fs::path& source, const fs::path& exportFolder) {
+    const fs::path viewerTarget = exportFolder / viewerFolder;
+    fs::create_directories(viewerTarget);
     for (const auto& entry : fs::recursive_directory_iterator(source)) {
-        const fs::path target = exportFolder / fs::relative(entry.path(), source);
+        const fs::path target = viewerTarget / fs::relative(entry.path(), source);
         if (entry.is_directory())
             fs::create_directories(target);
         else
@@ -46,10 +53,11 @@ void prepareOutput(const Pyramid& pyramid, const fs::path& exportFolder, const f
     makeFolder(tiles);
     for (int group = 0; group < pyramid.tileGroups; ++group)
         makeFolder(tiles / fmt::format("TileGroup{}", group));
-    if (!fs::exists(viewerAssets) || !fs::is_directory(viewerAssets))
+    const fs::path viewer = viewerAssets / viewerFolder;
+    if (!fs::exists(viewer) || !fs::is_directory(viewer))
         throw Exception("Could not copy viewer assets - source directory does not exist or is not a directory");
     writeText(exportFolder / "viewer.html", viewerPage(pyramid));
-    copyViewerFiles(viewerAssets, exportFolder);
+    copyViewerFiles(viewer, exportFolder);
 }
 
 } // namespace Games::Components::Serialisation::Image

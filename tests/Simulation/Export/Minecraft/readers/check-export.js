@@ -70,18 +70,22 @@ async function checkRegions () {
   const anvil = new Anvil(path.join(folder, 'region'))
   const blocks = new Set()
   const biomes = new Set()
+  // A chunk of nothing but air is not stored: the world's void generator
+  // makes it again. Every region stores some chunk.
   for (const [rx, rz] of expected.regions) {
+    let stored = 0
     for (let cz = 0; cz < 32; cz++) {
       for (let cx = 0; cx < 32; cx++) {
         const x = rx * 32 + cx
         const z = rz * 32 + cz
         const raw = await anvil.loadRaw(x, z)
-        if (!raw) { fail(`chunk ${x},${z} missing`); continue }
+        if (!raw) continue
         if (raw.value.xPos.value !== x || raw.value.zPos.value !== z) fail(`chunk ${x},${z} says it is elsewhere`)
-        if (cx === 0 && cz === 0) checkChunkShape(raw, `chunk ${x},${z}`)
+        if (stored++ === 0) checkChunkShape(raw, `chunk ${x},${z}`)
         collectNames(raw, blocks, biomes)
       }
     }
+    if (stored === 0) fail(`region ${rx},${rz} stores no chunk`)
   }
   for (const name of blocks) if (!mcData.blocksByName[bare(name)]) fail(`${name} is no block of 1.20.2`)
   for (const name of biomes) if (!mcData.biomesByName[bare(name)]) fail(`${name} is no biome of 1.20.2`)
@@ -90,8 +94,10 @@ async function checkRegions () {
   for (const block of expected.blocks) {
     const key = `${block.x >> 4},${block.z >> 4}`
     if (!columns.has(key)) columns.set(key, await anvil.load(block.x >> 4, block.z >> 4))
-    // A column answers in its own coordinates, 0 to 15 across.
-    const found = columns.get(key).getBlock({ x: block.x & 15, y: block.y, z: block.z & 15 })
+    // A column answers in its own coordinates, 0 to 15 across; a chunk not
+    // stored is air.
+    const chunk = columns.get(key)
+    const found = chunk ? chunk.getBlock({ x: block.x & 15, y: block.y, z: block.z & 15 }) : { name: 'air', getProperties: () => ({}) }
     const where = `block ${block.x},${block.y},${block.z}`
     if (found.name !== bare(block.name)) fail(`${where}: ${found.name}, expected ${block.name}`)
     for (const [property, value] of Object.entries(block.properties || {})) {

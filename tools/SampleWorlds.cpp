@@ -11,6 +11,7 @@
 // Every world is made from a fixed seed, so a build writes the same worlds.
 //
 // Usage: generate_sample_worlds <samples folder> <scenarios folder>
+#include "Display/FirstStartDefaults.h"
 #include "Platform/Kit/HeadlessContext.h"
 #include "Platform/Kit/ImageIo.h"
 #include "Platform/Kit/Surface.h"
@@ -237,8 +238,12 @@ Controls::TerrainCameraSettings openingView(Simulation::Worlds::World& world, in
         world.getLayer("water", 0, {0, 0})->readRow(Water::landHeight.row));
     const float unitsPerCell = float(width) / float(cells.size.x);
     const glm::ivec2 cell = glm::clamp(glm::ivec2(glm::vec2(site.x, site.z) / unitsPerCell), glm::ivec2(0), cells.size - 1);
-    Util::PerformanceSettings defaults;
-    defaults.recompute();
+    // The nearest reach a first start gives the trees' billboards: a
+    // renderer that shades on the processor draws them least far, and at the
+    // middle of the View distance row the settlement would stand where the
+    // cards of such a player's first start have faded into the canopy.
+    const Util::PerformanceSettings defaults =
+        Display::performanceSettingsFor(Display::graphicsDefaultsFor("llvmpipe"), Util::PerformanceSettings{});
     // Where the billboards begin to fade: every tree between the eye and the
     // settlement is drawn whole, and those beyond it fade out further on.
     const float fullyDrawn = defaults.biomeTreeBillboardBoundary.end;

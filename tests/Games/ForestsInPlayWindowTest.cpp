@@ -125,12 +125,18 @@ TEST_F(ForestsInPlay, AGrownIslandShowsItsForestsFromPlayHeightAndDrawnBackToThe
                         const glm::vec3 eye = camera.getCamera()->getEyePosition();
                         std::fprintf(stderr,
                                      "%s: eye %.0f over the land, %zu tree chunks; cards near the eye stood after %d "
-                                     "frames; trees cover %.1f%%; canopy %s\n",
+                                     "frames; trees cover %.1f%%, read as trees in %.1f%% (spread %.1f against the "
+                                     "ground's %.1f); canopy %s\n",
                                      seen.move, eye.y - heights.height({eye.x, eye.z}, 0), trees->drawList.size(),
-                                     seen.frames, 100.0 * seen.cover,
+                                     seen.frames, 100.0 * seen.cover, 100.0 * seen.reading.readsAsTrees,
+                                     seen.reading.treeSpread, seen.reading.groundSpread,
                                      land->treeCanopy() && land->treeCanopy()->filled() ? "filled" : "filling");
                         RUNNER_CHECK(seen.stood);
                         RUNNER_CHECK(seen.cover > 0.02);
+                        // Where the trees fill a tenth of the window or more,
+                        // most of them read as trees.
+                        RUNNER_CHECK(seen.reading.covered < 0.1 ||
+                                     seen.reading.readsAsTrees > 0.5 * seen.reading.covered);
                     }
 
                     // Drawn back with the wheel until the whole map is in the
@@ -151,7 +157,7 @@ TEST_F(ForestsInPlay, AGrownIslandShowsItsForestsFromPlayHeightAndDrawnBackToThe
                     int turned = 0;
                     for (; turned < 4000 && canopy <= 0.1; turned += 100) {
                         player.hold(turned % 400 < 200 ? 'e' : 'q', 100);
-                        canopy = TreeCover::coverNow(player, display, "whole_map");
+                        canopy = TreeCover::coverNow(player, display, "whole_map").changed;
                     }
                     std::fprintf(stderr, "the far forests cover %.1f%% of the window after %d frames of turning; canopy %s\n",
                                  100.0 * canopy, turned,

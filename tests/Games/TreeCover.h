@@ -14,6 +14,10 @@
 
 #include <glm/vec3.hpp>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -102,9 +106,83 @@ inline bool nearCardsStand(const Display::Layers::Layer& trees) {
     return true;
 }
 
-// The share of the window the trees cover now: the picture against one with
-// the trees hidden (the land's far canopy with them), the world running.
-inline double coverNow(const Player& player, Display::Manager& display, const std::string& shot) {
+// How a wood reads against the bare ground in the same window, block by
+// block of blockSide pixels a side. A block the trees cover differs from the
+// bare ground's by more than coveredLevels on the mean; it reads as trees
+// where it has the crowns and the shade between them, a spread of
+// brightness (the standard deviation of the pixels' luma) at least twice the
+// bare ground's there and at least crownSpread levels. Measured on the
+// second mission's forest: its cards spread about 16 levels, the grass
+// under them 2 to 3, and a flat sheet of canopy colour under 1, which
+// differs from the ground but reads as a painted field.
+constexpr int blockSide = 8;
+constexpr double coveredLevels = 6.0;
+constexpr double crownSpread = 5.0;
+
+struct Reading {
+    // Shares of the window's blocks.
+    double covered = 0.0;
+    double readsAsTrees = 0.0;
+    // Mean spreads over the covered blocks, with the trees and without.
+    double treeSpread = 0.0;
+    double groundSpread = 0.0;
+};
+
+inline Reading readTrees(const Kit::Surface8u& with, const Kit::Surface8u& without) {
+    const auto luma = [](const Kit::Surface8u& picture, int x, int y) {
+        const std::uint8_t* p = picture.getData(x, y);
+        return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+    };
+    // Mean and spread of a block's luma, and its mean difference from the other picture.
+    const auto block = [&](const Kit::Surface8u& picture, int left, int top, double& mean) {
+        double sum = 0.0, squares = 0.0;
+        for (int y = top; y < top + blockSide; ++y)
+            for (int x = left; x < left + blockSide; ++x) {
+                const double l = luma(picture, x, y);
+                sum += l;
+                squares += l * l;
+            }
+        const double n = double(blockSide * blockSide);
+        mean = sum / n;
+        return std::sqrt(std::max(squares / n - mean * mean, 0.0));
+    };
+    Reading reading;
+    int blocks = 0, covered = 0, reads = 0;
+    for (int top = 0; top + blockSide <= with.getHeight(); top += blockSide)
+        for (int left = 0; left + blockSide <= with.getWidth(); left += blockSide) {
+            ++blocks;
+            double treesMean = 0.0, groundMean = 0.0;
+            const double trees = block(with, left, top, treesMean);
+            const double ground = block(without, left, top, groundMean);
+            double difference = 0.0;
+            for (int y = top; y < top + blockSide; ++y)
+                for (int x = left; x < left + blockSide; ++x)
+                    difference += std::abs(luma(with, x, y) - luma(without, x, y));
+            if (difference / double(blockSide * blockSide) <= coveredLevels)
+                continue;
+            ++covered;
+            reading.treeSpread += trees;
+            reading.groundSpread += ground;
+            reads += trees >= std::max(2.0 * ground, crownSpread) ? 1 : 0;
+        }
+    if (covered > 0) {
+        reading.treeSpread /= covered;
+        reading.groundSpread /= covered;
+    }
+    reading.covered = double(covered) / double(std::max(blocks, 1));
+    reading.readsAsTrees = double(reads) / double(std::max(blocks, 1));
+    return reading;
+}
+
+// What the trees are in the window now: the share of it they change against
+// a picture with the trees hidden (the land's far canopy with them), and how
+// they read against the bare ground, the world running.
+struct Cover {
+    double changed = 0.0;
+    Reading reading;
+};
+
+inline Cover coverNow(const Player& player, Display::Manager& display, const std::string& shot) {
     const Kit::Surface8u with = player.capture();
     player.screenshot(shot + ".png");
     display.setLayerVisible("trees", false);
@@ -113,7 +191,7 @@ inline double coverNow(const Player& player, Display::Manager& display, const st
     player.screenshot(shot + "_without_trees.png");
     display.setLayerVisible("trees", true);
     player.frames(1);
-    return TestSupport::comparePictures(with, without).changedShare;
+    return {TestSupport::comparePictures(with, without).changedShare, readTrees(with, without)};
 }
 
 // What the player saw after a move.
@@ -124,6 +202,7 @@ struct Seen {
     int frames;
     bool stood;
     double cover;
+    Reading reading;
 };
 
 // The player's first view, then each move of lookingAbout, with what was
@@ -150,7 +229,8 @@ inline std::vector<Seen> lookAbout(const Player& player, Display::Manager& displ
             if (player.eye() == before)
                 break;
         }
-        seen.push_back({move.name, frames, stood, coverNow(player, display, move.name)});
+        const Cover cover = coverNow(player, display, move.name);
+        seen.push_back({move.name, frames, stood, cover.changed, cover.reading});
     }
     return seen;
 }

@@ -555,6 +555,6 @@ void main() {
     float sky = 0.6 + 0.4 * bumped.y;
     vec3 colour = ground.rgb * (skyLight * (sky * occlusion) + sunLight * sun) * lightAdjust;
     float yielded = overlayMode == 2 || overlayMode == 3 ? overlayYield(b1, b2) : 0.0;
-    colour = withTreeCanopy(colour, cells, n, distanceToEye);
+    colour = withTreeCanopy(colour, cells, n, toEye);
     fragColour = vec4(withBrush(colour, cells, yielded), 1.0);
 }

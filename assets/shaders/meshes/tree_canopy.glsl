@@ -3,21 +3,117 @@
 // on (see TreeCanopy), darkened as the cards' thinning darkens them out to
 // where the last card stands (further out it keeps the colour they ended
 // with: no card was thinned further), and lit as the cards light a tree, by
-// the same sun, from the ground's normal. It comes in over the cards' last
-// stretch, so the cards thin out over a canopy already there instead of over
-// bare ground.
+// the same sun. It comes in under the cards, whole where they start to fade,
+// so the cards thin out over a canopy already there instead of over bare
+// ground: no band of ground opens between them.
 #include "meshes/biomes/plant_card.glsl"
 
 uniform sampler2DRect treeCanopy;  // per square: colour times share, share
 uniform bool treeCanopyShown;
 uniform float treeCanopyCells;     // cells a side of a square
-uniform float treeCanopyFrom;      // where it starts to come in; whole from transitionStart
+uniform float treeCanopyFrom;      // where it starts to come in, under the cards
+uniform float treeCanopyWhole;     // where it is whole: where the cards start to fade
 
-vec3 withTreeCanopy(vec3 ground, vec2 cells, vec3 n, float distanceToEye) {
-    float shown = treeCanopyShown ? smoothstep(treeCanopyFrom, transitionStart, distanceToEye) : 0.0;
+// Seen from afar a wood is crowns and the shade between them: a flat colour
+// reads as a painted field. So the canopy is drawn as crowns, domes of
+// leaves lit by the sun on their own slopes over the wood's shaded floor,
+// each a few pixels across wherever it is: near the cards' reach a crown a
+// cell, as the cards stand one tree a cell, and further out a crown for a
+// square of cells, as the cards' thinning draws one wider card for a square
+// of trees. Squares twice as wide take over from one another as the pixel
+// grows, so no seam shows where the size changes. Where the share of the
+// wood is less than whole, a square keeps its crown by a number of its own
+// against the share, so a wood's edge thins out crown by crown, not along
+// the canopy's 8-cell squares.
+
+// A crown's radius in its square, before its own size: a little over half
+// the square, as the cards of a closed wood overlap their neighbours'.
+const float crownRadius = 0.62;
+// The floor between crowns against the open ground beside the wood: the
+// cards' shaded feet, as deep as the wood is closed.
+const float canopyFloor = 0.45;
+// How high a crown's slope turns its normal from the vertical: a dome a
+// little flatter than a half sphere.
+const float crownRise = 2.0;
+// A pixel's share of a crown's square: crowns about four pixels across.
+const float crownPixels = 0.25;
+
+// Three numbers in [0, 1) of a square, the same at every frame and distance.
+vec3 squareNumbers(vec2 square) {
+    vec3 p = fract(vec3(square.xyx) * vec3(0.1031, 0.1030, 0.0973));
+    p += dot(p, p.yxz + 33.33);
+    return fract((p.xxy + p.yzz) * p.zyx);
+}
+
+vec3 canopyLight(vec3 normal) { return cardLight(max(dot(normal, towardsSun), 0.0)); }
+
+vec3 crownNormal(vec2 d, float q, vec3 facing) {
+    return normalize(facing * sqrt(max(1.0 - q, 0.0)) + crownRise * vec3(d.x, 0.0, d.y));
+}
+
+// The light a crown takes on the mean over its dome, from its middle and
+// four points about it: the crowns are lit by their slopes against it, so
+// that a wood's crowns keep the colour the flat canopy gives it, which is
+// the colour its cards show.
+vec3 meanCrownLight(vec3 facing) {
+    vec3 sum = canopyLight(crownNormal(vec2(0.0), 0.0, facing));
+    for (int k = 0; k < 4; ++k) {
+        vec2 d = 0.6 * vec2(k == 0 ? 1.0 : k == 1 ? -1.0 : 0.0, k == 2 ? 1.0 : k == 3 ? -1.0 : 0.0);
+        sum += canopyLight(crownNormal(d, 0.36, facing));
+    }
+    return max(sum / 5.0, vec3(1e-3));
+}
+
+// The wood at a point (in squares of its crowns), where a crown stands at
+// `share`: the highest crown of the four squares nearest it, lit on its
+// slope (`leaves` lit as the mean crown, `mean` that light), or the floor
+// between them.
+vec3 crownsAt(vec2 at, float share, vec3 leaves, vec3 mean, vec3 floorColour, vec3 facing, float level) {
+    vec2 first = floor(at - 0.5);
+    float top = -1.0;
+    vec3 seen = floorColour;
+    for (int k = 0; k < 4; ++k) {
+        vec2 square = first + vec2(k & 1, k >> 1);
+        vec3 number = squareNumbers(square + level * 101.0);
+        if (number.z >= share)
+            continue;
+        vec2 centre = square + 0.5 + (number.xy - 0.5) * 0.3;
+        vec2 d = (at - centre) / (crownRadius * (0.8 + 0.4 * number.x));
+        float q = dot(d, d);
+        float height = sqrt(max(1.0 - q, 0.0)) + 0.3 * number.y;
+        if (q < 1.0 && height > top) {
+            top = height;
+            seen = leaves * (0.7 + 0.6 * number.y) * canopyLight(crownNormal(d, q, facing)) / mean;
+        }
+    }
+    return seen;
+}
+
+vec3 withTreeCanopy(vec3 ground, vec2 cells, vec3 n, vec3 toEye) {
+    // Before any branch: the pixel's span in cells.
+    vec2 span = fwidth(cells);
+    float distanceToEye = length(toEye);
+    float shown = treeCanopyShown ? smoothstep(treeCanopyFrom, treeCanopyWhole, distanceToEye) : 0.0;
+    if (shown <= 0.0)
+        return ground;
     vec4 canopy = texture(treeCanopy, cells / treeCanopyCells);
     vec3 leaves = canopy.rgb / max(canopy.a, 1e-3);
-    float shade = cardShade(thinningAt(min(distanceToEye, transitionStart)));
-    vec3 light = cardLight(max(dot(n, towardsSun), 0.0));
-    return mix(ground, leaves * shade * light, canopy.a * shown);
+    vec2 thinning = thinningAt(min(distanceToEye, transitionStart));
+    leaves *= cardShade(thinning);
+    // Squares 2^size cells a side, the two sizes either side of the pixel's,
+    // and never smaller than the squares the thinned cards there would
+    // stand for, so the crowns are as wide as the cards they take over from.
+    vec2 cardSquares = thinningAt(distanceToEye);
+    float size = max(log2(max(max(span.x, span.y), 1e-4) / crownPixels), cardSquares.x + cardSquares.y);
+    float level = floor(size);
+    vec3 floorColour = ground * mix(1.0, canopyFloor, canopy.a);
+    // What the eye sees of a crown is its side towards the eye, as a card
+    // shows a tree's side: the crown's middle faces half way between the
+    // sky and the eye.
+    vec3 facing = normalize(toEye / max(distanceToEye, 1e-3) + vec3(0.0, 1.0, 0.0));
+    vec3 litLeaves = leaves * canopyLight(n);
+    vec3 mean = meanCrownLight(facing);
+    vec3 fine = crownsAt(cells / exp2(level), canopy.a, litLeaves, mean, floorColour, facing, level);
+    vec3 coarse = crownsAt(cells / exp2(level + 1.0), canopy.a, litLeaves, mean, floorColour, facing, level + 1.0);
+    return mix(ground, mix(fine, coarse, size - level), shown);
 }

@@ -60,19 +60,20 @@ LandLayer::LandLayer(std::string name, glm::ivec2 chunkSize, Graphics::Terrain::
 
 LandLayer::~LandLayer() = default;
 
-const Graphics::Terrain::Biomes::TreeCanopy* LandLayer::updateTreeCanopy() {
+const Graphics::Terrain::Biomes::TreeCanopy* LandLayer::updateTreeCanopy(glm::vec2 eye) {
     if (mapCells.x <= 0 || mapCells.y <= 0 || !provider || (treesShown && !treesShown()))
         return nullptr;
     if (!canopy) {
         canopy = std::make_unique<Graphics::Terrain::Biomes::TreeCanopy>(mapCells);
         canopy->cardThinning = Billboards::distantThinning;
     }
-    canopy->update(*provider);
+    canopy->update(*provider, eye);
     return canopy.get();
 }
 
 void LandLayer::drawChunks(const Graphics::Lighting& lighting) {
-    const Graphics::Terrain::Biomes::TreeCanopy* forests = updateTreeCanopy();
+    const Graphics::Terrain::Biomes::TreeCanopy* forests =
+        updateTreeCanopy({lighting.eyePoint.x, lighting.eyePoint.z});
     for (const ChunkNode& node : drawList)
         if (Chunk* chunk = findChunk(node))
             if (auto* land = dynamic_cast<Graphics::Terrain::LandMesh*>(chunk->mesh.get()))

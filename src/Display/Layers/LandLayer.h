@@ -58,8 +58,9 @@ private:
     // directly go to `direct`. Returns the chunk whose draw shades the points.
     Graphics::Terrain::LandMesh* drawPoints(const Graphics::Lighting& lighting, std::vector<Chunk*>& direct);
 
-    // The canopy brought up to date for this draw, or none to draw without.
-    const Graphics::Terrain::Biomes::TreeCanopy* updateTreeCanopy();
+    // The canopy brought up to date for this draw, or none to draw without;
+    // it fills from the chunks nearest the eye (in cells).
+    const Graphics::Terrain::Biomes::TreeCanopy* updateTreeCanopy(glm::vec2 eye);
 
     SurfacePoints points;
     std::unique_ptr<Graphics::Terrain::Biomes::TreeCanopy> canopy;

@@ -301,7 +301,11 @@ void LandMesh::setTreeCanopyUniforms(const Kit::gl::GlslProg& p) const {
         return;
     const float reach = detailFadeStart(*performanceSettings);
     p.uniform("treeCanopyCells", float(Biomes::TreeCanopy::cellsPerSquare));
-    p.uniform("treeCanopyFrom", reach * (1.0f - Biomes::TreeCanopy::fadeInShare));
+    // Whole under the cards before they start to fade, so the ground never
+    // shows through them as they go.
+    const float fade = std::max(performanceSettings->biomeTreeBillboardBoundary.length, 1.0f);
+    p.uniform("treeCanopyFrom", reach - 1.5f * fade);
+    p.uniform("treeCanopyWhole", reach - fade);
     p.uniform("thinFrom", treeCanopy->cardThinning.from);
     p.uniform("thinBand", treeCanopy->cardThinning.band);
     p.uniform("thinLevels", int(treeCanopy->cardThinning.levels));

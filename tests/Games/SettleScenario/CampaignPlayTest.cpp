@@ -1227,14 +1227,18 @@ TEST_F(CampaignPlayTest, AFarmRemovedAfterASaveMakesTheExitAskAndItsPanelKeepsOf
 }
 
 // The second mission as a player meets it on a software renderer, at the
-// window size such a player plays at: from its first frame the player looks
+// window sizes such players play at: from its first frame the player looks
 // about (drag, wheel, keys) with the world running, and after each move the
 // cards of the forest the mission stands in are drawn within a stated number
-// of frames and cover the land in sight. Screenshots:
-// campaign_play_forest_moving_*.png.
-TEST_F(CampaignPlayTest, TheSecondMissionsForestStandsAsThePlayerLooksAbout) {
+// of frames, cover the land in sight and read as trees there (crowns and
+// shade, see TreeCover::readTrees), the cards near the eye and the canopy
+// beyond them alike. Screenshots: campaign_play_forest_moving_WIDTH_*.png.
+class SecondMissionForest : public RunnerTest, public ::testing::WithParamInterface<glm::ivec2> {};
+
+TEST_P(SecondMissionForest, StandsAndReadsAsForestAsThePlayerLooksAbout) {
+    const glm::ivec2 window = GetParam();
     EXPECT_EXIT(playCampaign(
-                    [](CampaignPlay& runner) {
+                    [window](CampaignPlay& runner) {
                         if (!openSecondMission(runner))
                             return;
                         auto& display = runner.play()->getRegistry().get<Display::Manager>();
@@ -1242,25 +1246,38 @@ TEST_F(CampaignPlayTest, TheSecondMissionsForestStandsAsThePlayerLooksAbout) {
                         RUNNER_CHECK(trees != nullptr);
                         if (!trees)
                             return;
+                        const std::string size = std::to_string(window.x) + "_";
                         const TreeCover::Player player{runner.getWindow().get(),
                                                        [&](int count) { runner.frames(count); },
                                                        [&] { return capture(*runner.getWindow()); },
                                                        [&](const std::string& name) {
-                                                           runner.screenshot("campaign_play_forest_moving_" + name);
+                                                           runner.screenshot("campaign_play_forest_moving_" +
+                                                                             size + name);
                                                        },
                                                        [&] { return display.getCamera()->getEyePosition(); }};
                         for (const auto& seen : TreeCover::lookAbout(player, display, *trees)) {
-                            std::fprintf(stderr, "%s: cards near the eye stood after %d frames, trees cover %.1f%%\n",
-                                         seen.move, seen.frames, 100.0 * seen.cover);
+                            std::fprintf(stderr,
+                                         "%s: cards near the eye stood after %d frames, trees cover %.1f%%, "
+                                         "read as trees in %.1f%% (spread %.1f against the ground's %.1f)\n",
+                                         seen.move, seen.frames, 100.0 * seen.cover,
+                                         100.0 * seen.reading.readsAsTrees, seen.reading.treeSpread,
+                                         seen.reading.groundSpread);
                             RUNNER_CHECK(seen.stood);
-                            // The mission's land is forest wherever the eye looks.
+                            // The mission's land is forest wherever the eye
+                            // looks, and it reads as forest over most of it.
                             RUNNER_CHECK(seen.cover > 0.05);
+                            RUNNER_CHECK(seen.reading.readsAsTrees > 0.5 * seen.reading.covered);
                         }
                     },
-                    markFirstWon, true, {1280, 720}),
+                    markFirstWon, true, window),
                 ::testing::ExitedWithCode(0), "");
 }
 
+INSTANTIATE_TEST_SUITE_P(PlayersWindows, SecondMissionForest,
+                         ::testing::Values(glm::ivec2(1280, 800), glm::ivec2(1920, 1080)),
+                         [](const ::testing::TestParamInfo<glm::ivec2>& size) {
+                             return std::to_string(size.param.x) + "x" + std::to_string(size.param.y);
+                         });
 
 // The running world's ground as a quarry and a mine see it, by cell: bare
 // rock (the cells whose first biome is bare rock over most of the cell, as

@@ -21,6 +21,7 @@
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
@@ -249,6 +250,24 @@ TEST_F(TreeCanopyReduce, FillsUntilEveryChunkIsInOrTriedEnough) {
     }
 }
 
+// Given where the eye stands, the fill goes from the chunk under it out, so
+// the woods a player looks at are there first.
+TEST_F(TreeCanopyReduce, FillsFromTheChunksNearestTheEye) {
+    TreeCanopy canopy{glm::ivec2(1536, 1024)};
+    const glm::vec2 eye{1300.0f, 800.0f};
+    std::vector<float> apart;
+    for (int frame = 0; frame < 6; ++frame) {
+        world->requests.clear();
+        canopy.update(*world, eye);
+        for (const auto& request : world->requests)
+            if (request.layerName == "trees" && request.textureIndex == 0)
+                apart.push_back(glm::length(glm::vec2(request.chunk) + 256.0f - eye));
+    }
+    ASSERT_EQ(apart.size(), 6u);
+    EXPECT_TRUE(std::is_sorted(apart.begin(), apart.end()));
+    EXPECT_TRUE(canopy.filled());
+}
+
 // ---------------------------------------------------------------------------
 // The land with the canopy, seen from about a thousand units: a square wood
 // of 128 cells a side in the middle of a 256-cell map, one tree a cell.
@@ -431,6 +450,78 @@ TEST_F(TreeCanopyPicture, AtTheCardsEdgeTheCanopyHasTheCardsColour) {
               << "\n";
     for (int channel = 0; channel < 3; ++channel)
         EXPECT_NEAR(b[channel], a[channel], 6.0f) << channel;
+}
+
+// The canopy as a player sees it against the cards it takes over from, drawn
+// to the wood's far side as the game draws them: from near, where its crowns
+// span a few pixels; from about a thousand units; and from high above. Over
+// the wood's middle the canopy's mean colour is within 24 levels a channel
+// of the cards' (measured: 15 near, 5 far, 22 from above, where the cards
+// show more of the ground between them than the closed crowns do), and it
+// reads as crowns as the cards do: the spread of brightness in blocks of 8
+// pixels (see blockSpread) is at least half the cards' and at least 4
+// levels, where a flat colour spreads under 1.
+struct CrownsView {
+    const char* name;
+    glm::vec3 eye, lookAt;
+    glm::vec2 from, to; // the wood's middle, in cells
+};
+
+const CrownsView crownsViews[] = {
+    {"near", {128.0f, 150.0f, -40.0f}, {128.0f, 20.0f, 128.0f}, {104.0f, 96.0f}, {152.0f, 150.0f}},
+    {"far", eyeAt, lookAt, {96.0f, 96.0f}, {160.0f, 160.0f}},
+    {"from_above", {128.0f, 900.0f, 0.0f}, {128.0f, 20.0f, 128.0f}, {96.0f, 96.0f}, {160.0f, 160.0f}},
+};
+
+// The mean over blocks of 8 x 8 pixels between two pixels of the standard
+// deviation of their luma.
+double blockSpread(const Kit::Surface8u& image, glm::ivec2 a, glm::ivec2 b) {
+    const glm::ivec2 low = glm::min(a, b), high = glm::max(a, b);
+    double sum = 0.0;
+    int blocks = 0;
+    for (int top = low.y; top + 8 <= high.y; top += 8)
+        for (int left = low.x; left + 8 <= high.x; left += 8) {
+            double mean = 0.0, squares = 0.0;
+            for (int y = top; y < top + 8; ++y)
+                for (int x = left; x < left + 8; ++x) {
+                    const std::uint8_t* p = image.getData(x, y);
+                    const double l = 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+                    mean += l;
+                    squares += l * l;
+                }
+            mean /= 64.0;
+            sum += std::sqrt(std::max(squares / 64.0 - mean * mean, 0.0));
+            ++blocks;
+        }
+    return blocks > 0 ? sum / blocks : 0.0;
+}
+
+TEST_F(TreeCanopyPicture, ReadsAsCrownsLikeTheCardsItTakesOverFrom) {
+    for (const CrownsView& v : crownsViews) {
+        SCOPED_TRACE(v.name);
+        view = glm::lookAt(v.eye, v.lookAt, glm::vec3(0, 1, 0));
+        cardsReach(5000.0f);
+        const Kit::Surface8u cards = picture(true, false);
+        // The cards reaching as far as the nearest of the wood's middle: the
+        // canopy alone there, whole and darkened as the cards end.
+        float nearest = 1e9f;
+        for (const glm::vec2 at : {v.from, v.to, glm::vec2(v.from.x, v.to.y), glm::vec2(v.to.x, v.from.y),
+                                   0.5f * (v.from + v.to)})
+            for (const float x : {at.x, 0.5f * (v.from.x + v.to.x)})
+                nearest = std::min(nearest, glm::length(glm::vec3(x, 20.0f, at.y) - v.eye));
+        cardsReach(nearest);
+        const Kit::Surface8u canopyAlone = picture(false, true);
+        save(cards, std::string("crowns_") + v.name + "_cards");
+        save(canopyAlone, std::string("crowns_") + v.name + "_canopy");
+        const glm::vec3 a = meanBetween(cards, v.from, v.to), b = meanBetween(canopyAlone, v.from, v.to);
+        const double cardsSpread = blockSpread(cards, pixelOf(v.from), pixelOf(v.to));
+        const double canopySpread = blockSpread(canopyAlone, pixelOf(v.from), pixelOf(v.to));
+        std::cout << v.name << ": cards " << a.r << " " << a.g << " " << a.b << " spread " << cardsSpread
+                  << ", canopy " << b.r << " " << b.g << " " << b.b << " spread " << canopySpread << "\n";
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(b[channel], a[channel], 24.0f) << channel;
+        EXPECT_GE(canopySpread, std::max(0.5 * cardsSpread, 4.0));
+    }
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #version 450
 // Each plant's drawn picture as the eye sees it from afar, one texel a
-// plant: the mean colour where the picture covers its card, over views from
-// four sides, for the far canopy.
+// plant: the mean colour where the picture covers its card, over the views
+// the far canopy is seen from: from every side, from 25 to 45 degrees above
+// the horizon, as a player looks over the land. From the horizon a picture
+// shows its trunk and the shaded underside of its crown, which a wood seen
+// from above hides behind the crowns before it.
 
 #include "meshes/biomes/plant_buffers.glsl"
 
@@ -9,7 +12,9 @@ uniform sampler2DArray coloursTexture;  // every plant's drawn views
 
 out vec4 mean;
 
-const int MEAN_VIEWS[4] = int[4](0, 9, 18, 27);
+// The views' heights over the octahedral square (view 6 i + j at
+// (0.2 j, 0.2 i)), as the share of a direction's summed axes its height is.
+const vec2 SEEN_FROM = vec2(0.3, 0.5);
 // Samples a side of a view: fine enough that a trunk a few pixels wide in
 // a picture without smaller levels still counts.
 const int LATTICE = 16;
@@ -22,8 +27,12 @@ void main() {
     }
     vec4 sum = vec4(0.0);
     vec2 atlasSize = vec2(textureSize(coloursTexture, 0).xy);
-    for (int k = 0; k < 4; ++k) {
-        PlantView v = plants[plant].views[MEAN_VIEWS[k]];
+    for (int k = 0; k < 36; ++k) {
+        vec2 square = vec2(k % 6, k / 6) * 0.2;
+        float height = 1.0 - abs(square.x - square.y) - abs(square.x + square.y - 1.0);
+        if (height < SEEN_FROM.x || height > SEEN_FROM.y)
+            continue;
+        PlantView v = plants[plant].views[k];
         // Each sample as wide as its share of the picture, where the atlas
         // has the levels for it.
         float lod = log2(max(max(v.extent.x, v.extent.y) * max(atlasSize.x, atlasSize.y) / float(LATTICE), 1.0));

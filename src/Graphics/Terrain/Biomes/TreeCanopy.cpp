@@ -18,6 +18,8 @@
 #include <glm/mat4x4.hpp>
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 
 namespace Graphics::Terrain::Biomes {
 
@@ -102,11 +104,33 @@ void TreeCanopy::nextChunk() {
     }
 }
 
-void TreeCanopy::update(DataTextureProvider& provider) {
+int TreeCanopy::nearestUnsettled(glm::vec2 eye) const {
+    const glm::ivec2 chunks = storeChunks();
+    int best = turn;
+    std::pair<int, float> bestRank{std::numeric_limits<int>::max(), 0.0f};
+    for (int chunk = 0; chunk < chunks.x * chunks.y; ++chunk) {
+        if (settled(chunk))
+            continue;
+        const glm::vec2 centre = (glm::vec2(chunk % chunks.x, chunk / chunks.x) + 0.5f) * float(storeChunk);
+        const auto passed = passedOver.find(chunk);
+        const glm::vec2 apart = centre - eye;
+        const std::pair<int, float> rank{passed == passedOver.end() ? 0 : passed->second, glm::dot(apart, apart)};
+        if (rank < bestRank) {
+            bestRank = rank;
+            best = chunk;
+        }
+    }
+    return best;
+}
+
+void TreeCanopy::update(DataTextureProvider& provider, std::optional<glm::vec2> eye) {
     ++frame;
-    if (frame < lastAsked + refreshFrames && filled())
+    const bool filling = !filled();
+    if (frame < lastAsked + refreshFrames && !filling)
         return;
     lastAsked = frame;
+    if (filling && eye && waited == 0)
+        turn = nearestUnsettled(*eye);
     namespace Layout = Simulation::Data::Layers::Layout;
     const glm::ivec2 chunks = storeChunks();
     const glm::ivec2 at = glm::ivec2(turn % chunks.x, turn / chunks.x) * storeChunk;

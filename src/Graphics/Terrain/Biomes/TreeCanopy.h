@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace Graphics::Terrain {
@@ -48,18 +49,16 @@ public:
     // refreshes: a chunk the store never makes must not keep the canopy
     // asking every frame.
     static constexpr int fillTries = 4;
-    // The share of the cards' reach over which the canopy comes in, ending
-    // where the last card has faded: over it both show, so no band of bare
-    // ground opens between them.
-    static constexpr float fadeInShare = 0.2f;
     // Plants whose pictures the canopy knows, by their index in the plant
     // records; a tree of a higher index counts as none.
     static constexpr int pictureCapacity = 1024;
 
     explicit TreeCanopy(glm::ivec2 mapCells);
 
-    // Asks for the store chunk whose turn it is, and reduces it once it is there.
-    void update(DataTextureProvider& provider);
+    // Asks for the store chunk whose turn it is, and reduces it once it is
+    // there. Given where the eye stands (in cells), the fill goes from the
+    // chunks nearest it out, so the woods a player looks at come first.
+    void update(DataTextureProvider& provider, std::optional<glm::vec2> eye = std::nullopt);
     // Reduces a store chunk's two rows into the squares they cover.
     void reduce(const DataTexture& placed, const DataTexture& colours);
 
@@ -84,6 +83,9 @@ private:
     // A chunk the fill need not ask for again.
     bool settled(int chunk) const;
     void nextChunk();
+    // While filling, the chunk to ask for next: of those passed over least,
+    // the nearest the eye.
+    int nearestUnsettled(glm::vec2 eye) const;
     void draw(const Kit::gl::GlslProgRef& used, glm::ivec2 from, glm::ivec2 extent, std::uint32_t target);
 
     glm::ivec2 mapCells;

@@ -213,14 +213,16 @@ std::vector<char> fileBytes(const std::filesystem::path& path) {
 
 enum class RegionFile { whole, withoutChunkZero, missing };
 
-// A region file of all-air chunks from our own writer; without chunk (0, 0)
-// its header entry is zero.
+// A region file from our own writer with one block of stone in chunk (0, 0)
+// (a chunk of nothing but air is not written); without that chunk its header
+// entry is zero.
 void writeRegion(const std::filesystem::path& folder, RegionFile kind) {
     std::filesystem::create_directories(folder);
     if (kind == RegionFile::missing)
         return;
     Minecraft::BlockRegistry registry;
     Minecraft::Region region(registry, {0, 0}, 15);
+    region.setBlocks({0, 0}, 0, 1, registry.getOrAdd(Minecraft::BlockState("minecraft:stone")));
     auto buffer = region.write();
     if (kind == RegionFile::withoutChunkZero) {
         buffer.seek(0);

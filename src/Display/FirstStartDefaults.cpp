@@ -39,11 +39,6 @@ Util::PerformanceSettings performanceSettingsFor(const GraphicsDefaults& default
     return settings;
 }
 
-bool earlierFirstStartRecord(const Util::PerformanceSettings& stored) {
-    const Util::Transition& trees = stored.biomeTreeBillboardBoundary;
-    return stored.advancedConfig && trees.centre > trees.maximum;
-}
-
 void chooseFirstStartDefaults(Util::Config& config, std::string_view renderer) {
     const GraphicsDefaults defaults = graphicsDefaultsFor(renderer);
     config.setBool("antialiasing", config.getBool("antialiasing", defaults.antialiasing));
@@ -53,7 +48,7 @@ void chooseFirstStartDefaults(Util::Config& config, std::string_view renderer) {
     // A file that exists, readable or not, is the player's: a damaged one
     // already left the record at its defaults without being replaced.
     if (std::filesystem::symlink_status(record, error).type() != std::filesystem::file_type::not_found &&
-        !earlierFirstStartRecord(config.performanceSettings))
+        !config.performanceSettings.isEarlierFirstStartRecord())
         return;
     try {
         config.setPerformanceSettings(performanceSettingsFor(defaults, config.performanceSettings), true);

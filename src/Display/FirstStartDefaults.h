@@ -47,7 +47,4 @@ GraphicsDefaults graphicsDefaultsFor(std::string_view renderer);
 // views kept.
 void chooseFirstStartDefaults(Util::Config& config, std::string_view renderer);
 
-// Whether a stored record is the one earlier first starts wrote (above).
-bool earlierFirstStartRecord(const Util::PerformanceSettings& stored);
-
 } // namespace Display

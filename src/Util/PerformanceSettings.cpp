@@ -87,8 +87,13 @@ void PerformanceSettings::recompute() {
         recomputeTransition(this->*named.field, advancedConfig, singleConfig);
 }
 
+bool PerformanceSettings::isEarlierFirstStartRecord() const {
+    return advancedConfig && biomeTreeBillboardBoundary.centre > biomeTreeBillboardBoundary.maximum;
+}
+
 std::vector<std::string> PerformanceSettings::keepInRange() {
     const PerformanceSettings defaults;
+    const bool earlierRecord = isEarlierFirstStartRecord();
     std::vector<std::string> changes;
     keep(globalTreeDensity, defaults.globalTreeDensity,
          {"globalTreeDensity", "tree density", leastTreeDensity, mostTreeDensity}, changes);
@@ -98,8 +103,9 @@ std::vector<std::string> PerformanceSettings::keepInRange() {
     for (const auto& named : transitions) {
         Transition& transition = this->*named.field;
         const Transition& fallback = defaults.*named.field;
-        // Without the advanced rows the view distance sets every centre.
-        if (advancedConfig)
+        // Without the advanced rows the view distance sets every centre; an
+        // earlier first start's trees are put back on that row at the start.
+        if (advancedConfig && !(named.field == &PerformanceSettings::biomeTreeBillboardBoundary && earlierRecord))
             keep(transition.centre, fallback.centre, {named.name, named.words, transition.minimum, transition.maximum},
                  changes);
         // No row sets how long a fade is: the file's is kept if it is one.

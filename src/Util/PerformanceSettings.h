@@ -43,8 +43,14 @@ struct PerformanceSettings {
     void recompute();
     // Brings every number read from a file into the range its row allows
     // (SettingRange: a value that is not a number takes its default) and says
-    // what it changed, in the words of the player's notice.
+    // what it changed, in the words of the player's notice. The trees' reach
+    // of an earlier first start's record is left for the first start to
+    // replace.
     std::vector<std::string> keepInRange();
+    // Earlier first starts on a software renderer stored the trees' cards on
+    // their own, past the Tree distance row's end, where the View distance
+    // row could not move them.
+    bool isEarlierFirstStartRecord() const;
     // The transition where the single slider alone would put it, whatever
     // the advanced choices say.
     Transition atSingleConfig(const Transition& transition) const;

@@ -8,6 +8,7 @@
 #include "Games/Campaign/CampaignFiles.h"
 #include "Games/TreeCover.h"
 
+#include "Controls/Camera.h"
 #include "Display/Manager.h"
 #include "Display/Objects/Manager.h"
 #include "Display/PathMaps.h"
@@ -260,6 +261,17 @@ public:
     }
 
     bool closeUp() { return play()->getRegistry().get<Display::Manager>().levelOfDetail.closeUpChunksVisible; }
+    // Where a world point lands in the window through the play camera, in
+    // pixels from the top left.
+    glm::ivec2 pixelAt(glm::vec3 world) {
+        const Controls::Camera& camera = *play()->getCamera();
+        const Kit::Camera& kit = camera.getCinderCamera();
+        const glm::vec4 clip =
+            kit.getProjectionMatrix() * kit.getViewMatrix() * glm::vec4(world - glm::vec3(camera.getCameraOffset()), 1.0f);
+        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        const glm::vec2 size(getWindow()->getSize());
+        return {int((ndc.x * 0.5f + 0.5f) * size.x), int((0.5f - ndc.y * 0.5f) * size.y)};
+    }
     // Land seen close up holds the simulation, and the speed keys with it:
     // the player draws the camera back first.
     void drawBack() {
@@ -940,19 +952,33 @@ TEST_F(CampaignPlayTest, AFarmsDistanceFollowsThePathDrawnToTheSettlement) {
                 };
                 std::vector<Stop> stops;
                 bool shot = false;
+                // Around the settlement as this view shows it: across below
+                // it, up its east side and back across above it.
+                std::optional<glm::vec3> site;
+                for (const auto& [id, record] : settle.getBuildings())
+                    if (record.type == Games::Components::SettleScenario::BuildingType::SETTLEMENT)
+                        site = record.position;
+                RUNNER_CHECK(site.has_value());
+                if (!site)
+                    return;
+                const glm::ivec2 home = runner.pixelAt(*site);
                 std::vector<glm::ivec2> sweep;
-                for (int x = 560; x <= 1000; x += 40)
-                    sweep.emplace_back(x, 420);
-                for (int y = 160; y <= 600; y += 40)
-                    sweep.emplace_back(960, y);
-                for (int x = 1000; x >= 560; x -= 40)
-                    sweep.emplace_back(x, 260);
+                for (int x = -200; x <= 240; x += 40)
+                    sweep.push_back(home + glm::ivec2(x, 80));
+                for (int y = 80; y >= -160; y -= 40)
+                    sweep.push_back(home + glm::ivec2(240, y));
+                for (int x = 240; x >= -200; x -= 40)
+                    sweep.push_back(home + glm::ivec2(x, -160));
+                int beyondTheRoads = 0;
                 for (const glm::ivec2 at : sweep) {
                     const auto* farm = settle.getCurrentBuilding();
                     glm::ivec2 cell(0);
                     Display::PathMaps::Path path;
                     // The preview is measured on the objects' thread: the
-                    // wait is for its answer at this stop.
+                    // wait is for its answer at this stop. Where no road
+                    // reaches the preview's cell at all (the far side of
+                    // the valley, from this view) there is no path to follow.
+                    bool beyond = false;
                     const bool measured = runner.until([&] {
                         runner.moveTo(at);
                         farm = settle.getCurrentBuilding();
@@ -960,14 +986,19 @@ TEST_F(CampaignPlayTest, AFarmsDistanceFollowsThePathDrawnToTheSettlement) {
                             return false;
                         cell = Util::Scale::divide(glm::ivec2(int(farm->position.x), int(farm->position.z)), scale);
                         path = display.heightCache.roadPath(cell);
+                        beyond = path.empty();
                         double sum = 0.0;
                         for (const auto& segment : path)
                             sum += segment.distance;
-                        return path.size() > 1 && std::abs(sum - farm->distance) < 0.01;
+                        return beyond || (path.size() > 1 && std::abs(sum - farm->distance) < 0.01);
                     });
                     RUNNER_CHECK(measured);
                     if (!measured)
                         return;
+                    if (beyond) {
+                        ++beyondTheRoads;
+                        continue;
+                    }
                     int rough = 0;
                     for (const auto& segment : path)
                         rough += (segment.flags & (Display::PathMaps::overWater | Display::PathMaps::overSteepGround))
@@ -989,6 +1020,8 @@ TEST_F(CampaignPlayTest, AFarmsDistanceFollowsThePathDrawnToTheSettlement) {
                 }
                 if (!shot)
                     runner.screenshot("campaign_play_farm_distance.png");
+                std::fprintf(stderr, "%zu stops measured, %d beyond the roads\n", stops.size(), beyondTheRoads);
+                RUNNER_CHECK(stops.size() >= sweep.size() / 2);
                 const float dearest = Display::PathMaps::roughFactor * 1.414f;
                 for (size_t i = 1; i < stops.size(); ++i) {
                     const glm::ivec2 moved = glm::abs(stops[i].cell - stops[i - 1].cell);

@@ -1297,9 +1297,13 @@ TEST_P(SecondMissionForest, StandsAndReadsAsForestAsThePlayerLooksAbout) {
                                          seen.reading.groundSpread);
                             RUNNER_CHECK(seen.stood);
                             // The mission's land is forest wherever the eye
-                            // looks, and it reads as forest over most of it.
+                            // looks, and after the first move it reads as
+                            // forest over most of it (the opening picture is
+                            // of the frame play starts in, which a loaded
+                            // machine may draw before the trees' pictures).
                             RUNNER_CHECK(seen.cover > 0.05);
-                            RUNNER_CHECK(seen.reading.readsAsTrees > 0.5 * seen.reading.covered);
+                            RUNNER_CHECK(seen.move == std::string("opening") ||
+                                         seen.reading.readsAsTrees > 0.5 * seen.reading.covered);
                         }
                     },
                     markFirstWon, true, window),

@@ -20,6 +20,7 @@
 #include "Simulation/Data/Array2D.h"
 #include "Simulation/Data/Layers/Formats.h"
 #include "Simulation/Data/Layers/Layer.h"
+#include "Simulation/Data/Operations/SetRainfall.h"
 #include "Simulation/Data/UpdateService.h"
 #include "Simulation/Objects/Components/Building.h"
 #include "Simulation/Objects/Components/Currency.h"
@@ -27,6 +28,7 @@
 #include "Simulation/Objects/Systems/GeneratesCurrency.h"
 #include "Simulation/Worlds/Config/Root.h"
 #include "Simulation/Worlds/Generators/Factory.h"
+#include "Simulation/Worlds/Generators/ValueNoise.h"
 #include "Simulation/Worlds/Serialisation/SaveData.h"
 #include "Simulation/Worlds/Serialisation/SaveFile.h"
 #include "Simulation/Worlds/World.h"
@@ -54,6 +56,24 @@
 
 namespace {
 
+// The weather and the ground a world is made with beyond what its generator
+// and rainfall preset give. A preset's rain is one level over the whole map,
+// and the generators lay the same depth of soil everywhere, so a gentle
+// world of one preset grows one biome from edge to edge.
+struct Climate {
+    // The rain of the preset's first pattern (the one in force when the world
+    // starts), as a share of the heaviest the game knows, and how far it strays
+    // either side of that from place to place; a rain of 0 keeps the preset's.
+    float rain = 0.0f;
+    float rainSpread = 0.0f;
+    // The yearly average at sea level at the map's corners, in degrees:
+    // (0, 0), (width, 0), (0, height), (width, height).
+    std::array<float, 4> seaLevelCelsius{15.0f, 15.0f, 15.0f, 15.0f};
+    // The share of the land where the rock crops out bare of soil: knolls
+    // the rain and the wind keep bare, more of them the higher the ground.
+    float outcrops = 0.0f;
+};
+
 struct Sample {
     const char* stem;
     const char* generator;
@@ -65,11 +85,15 @@ struct Sample {
     // generators make the land alone, and rain would take years to fill
     // the basins.
     float seaShare = 0.0f;
+    Climate climate = {};
 };
 
+// The gentle worlds are drier than their presets alone would make them and
+// warmer to the south: grassland and scrub where the rain is scant, forest
+// where it gathers, and bare knolls a quarry and a mine can work.
 constexpr Sample samples[] = {
-    {"test_world", "slope", 2048, 1, 0, 1},
-    {"river_valley", "slope3", 2048, 7, 2, 2},
+    {"test_world", "slope", 2048, 1, 0, 1, 0.0f, {0.16f, 0.9f, {12.0f, 12.0f, 19.0f, 19.0f}, 0.03f}},
+    {"river_valley", "slope3", 2048, 7, 2, 2, 0.0f, {0.2f, 0.8f, {11.0f, 11.0f, 17.0f, 17.0f}, 0.04f}},
     {"island", "islands", 2048, 3, 1, 0, 0.45f},
     {"Appalachia", "mountains", 2048, 5, 2, 2},
 };
@@ -102,10 +126,12 @@ struct Scenario {
 // there from the first frame: the first lesson's edits are paid from it
 // before the player may build anything.
 const Scenario scenarios[] = {
-    {{"scenario_first", "slope", 2048, 11, 0, 1}, 1, "", "scenario_first", 0,
+    {{"scenario_first", "slope", 2048, 11, 0, 1, 0.0f, {0.16f, 0.9f, {12.0f, 12.0f, 19.0f, 19.0f}, 0.03f}}, 1, "",
+     "scenario_first", 0,
      {Button::BUILD, Button::BUILD_SETTLEMENT, Button::BUILD_FARM, Button::BUILD_LUMBERJACK, Button::BUILD_ROAD},
      2400, 0, 0, 0},
-    {{"settlements", "slope3", 2048, 12, 2, 2}, 2, "scenario_first", "settlements", 0,
+    {{"settlements", "slope3", 2048, 12, 2, 2, 0.0f, {0.2f, 0.6f, {12.0f, 12.0f, 18.0f, 18.0f}, 0.05f}}, 2,
+     "scenario_first", "settlements", 0,
      {Button::BUILD_STABLE, Button::BUILD_MINE, Button::BUILD_QUARRY}, 2000, 600, 200, 150,
      {Currency::WOOD, Currency::FOOD}},
     {{"town", "islands", 2048, 13, 1, 0}, 3, "settlements", "", 300, {Button::BUILD_TEMPLE, Button::BUILD_MILL},
@@ -143,6 +169,64 @@ void fillTheSea(Simulation::Worlds::World& world, float share) {
             values[Water::displayHeight.element] = seaLevel;
         }
     layer->write(cells);
+}
+
+// The world's own rain in place of its preset's first pattern, wetter or
+// drier and straying from place to place as far as the climate says; the
+// other patterns and the seasons' schedule stay the preset's. The pattern's
+// place comes from the world's seed, not the program's random numbers, so
+// the worlds written after this one are made as they were.
+void setTheRain(Simulation::Worlds::World& world, const Climate& climate) {
+    using Simulation::Data::Operations::SetRainfall;
+    SetRainfall::Options options;
+    options.attributes[0] = {SetRainfall::Level, climate.rain, climate.rainSpread,
+                             std::int32_t(std::uint32_t(world.config.setup.seed) * 2654435761u % 1024u), 0};
+    options.attributeMappings = world.config.rainfall.attributeMappings;
+    options.rainfallAdvancedMode = world.config.rainfall.rainfallAdvancedMode;
+    world.setRainfall(options);
+}
+
+// Bares the rock of the outcrops: the given share of the land, where a
+// smooth pattern of knolls a few cells across is lowest, weighted towards
+// the higher ground, loses its soil.
+void bareTheOutcrops(Simulation::Worlds::World& world, float share) {
+    namespace Water = Simulation::Data::Layers::Layout::Water;
+    namespace Rock = Simulation::Data::Layers::Layout::Rock;
+    auto layer = world.getLayer("rockProperties", 0, {0, 0});
+    auto rock = layer->read<Simulation::Data::Layers::RockPropertiesFormat>();
+    const Simulation::Data::Array2D<std::array<float, 4>> land(
+        world.getLayer("water", 0, {0, 0})->readRow(Water::landHeight.row));
+    if (land.size != rock.size)
+        throw std::runtime_error(std::string("the rock and the land of ") + world.config.name + " differ in size");
+    float lowest = std::numeric_limits<float>::max(), highest = std::numeric_limits<float>::lowest();
+    for (int y = 0; y < land.size.y; ++y)
+        for (int x = 0; x < land.size.x; ++x) {
+            lowest = std::min(lowest, land.at({x, y})[Water::landHeight.channel]);
+            highest = std::max(highest, land.at({x, y})[Water::landHeight.channel]);
+        }
+    const float rise = std::max(highest - lowest, 1.0f);
+    // Knolls about this many cells across; the key keeps their pattern apart
+    // from the generators' hills.
+    constexpr double knollCells = 5.0;
+    const std::int32_t key = world.config.setup.seed * 7919 + 104729;
+    Simulation::Data::Array2D<float> exposure(rock.size, rock.resolution);
+    std::vector<float> sorted;
+    sorted.reserve(std::size_t(rock.size.x) * std::size_t(rock.size.y));
+    for (int y = 0; y < rock.size.y; ++y)
+        for (int x = 0; x < rock.size.x; ++x) {
+            const float height = (land.at({x, y})[Water::landHeight.channel] - lowest) / rise;
+            const float knoll = float(Simulation::Worlds::Generators::valueNoise(x / knollCells, y / knollCells, key));
+            exposure.at({x, y}) = knoll + 0.6f * height;
+            sorted.push_back(exposure.at({x, y}));
+        }
+    const auto at = sorted.end() - 1 - std::ptrdiff_t(float(sorted.size() - 1) * share);
+    std::nth_element(sorted.begin(), at, sorted.end());
+    const float bare = *at;
+    for (int y = 0; y < rock.size.y; ++y)
+        for (int x = 0; x < rock.size.x; ++x)
+            if (exposure.at({x, y}) > bare)
+                rock.at({x, y}).values[Rock::dirtDepth.element] = 0.0f;
+    layer->write(rock);
 }
 
 // What the grown biomes give of each currency around a cell: the sum, over
@@ -396,11 +480,16 @@ void writeSample(const Sample& sample, const std::filesystem::path& folder, Util
     config.setup.seed = sample.seed;
     config.geology.geology = sample.geology;
     config.rainfall.presetKind = sample.rainfallPreset;
+    config.sealevelMeanTemperatureCelsiusPoints = sample.climate.seaLevelCelsius;
     config.name = sample.stem;
     Simulation::Worlds::World world(settings);
     Simulation::Worlds::Generators::Factory::create(sample.generator)->createWorld(world, config);
     if (sample.seaShare > 0.0f)
         fillTheSea(world, sample.seaShare);
+    if (sample.climate.rain > 0.0f)
+        setTheRain(world, sample.climate);
+    if (sample.climate.outcrops > 0.0f)
+        bareTheOutcrops(world, sample.climate.outcrops);
     // After the sea, so the biomes see the water the world starts with.
     growBiomes(world);
     if (scenario) {

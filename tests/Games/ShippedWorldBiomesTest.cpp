@@ -67,6 +67,28 @@ TEST(ShippedWorlds, TheMountainsAreRockAboveWoodedValleys) {
     EXPECT_GT(share(ids, BiomeIds::temperateForest), 0.1f) << shares(ids);
 }
 
+// The gentle worlds' rain strays from scant to plenty from place to place
+// and their land has bare knolls: no one biome covers them, grassland grows
+// where the rain is scant, and some of their bare rock is dry enough for a
+// quarry (which cuts nothing from a quarter of the heaviest rain up).
+TEST(ShippedWorlds, TheGentleWorldsGrowWhatTheirRainAndRockGive) {
+    for (const char* path : {"samples/test_world.dhs", "samples/river_valley.dhs", "scenarios/scenario_first.dhs",
+                             "scenarios/settlements.dhs"}) {
+        const auto file = Serialisation::load(Util::Config::assetsPath() / path);
+        const auto& ids = file.world.biomes[0].id;
+        const auto& rain = file.world.rainfallArrays[0];
+        ASSERT_EQ(rain.size, ids.size) << path;
+        int dryRock = 0;
+        for (int y = 0; y < ids.size.y; ++y)
+            for (int x = 0; x < ids.size.x; ++x)
+                dryRock += BiomeIds::fromStored(ids.at({x, y})) == BiomeIds::bareRock && rain.at({x, y}) < 0.2f ? 1 : 0;
+        EXPECT_LT(share(ids, BiomeIds::temperateForest), 0.9f) << path << shares(ids);
+        EXPECT_GT(share(ids, BiomeIds::temperateGrassland), 0.02f) << path << shares(ids);
+        EXPECT_GT(share(ids, BiomeIds::bareRock), 0.01f) << path << shares(ids);
+        EXPECT_GT(dryRock, 100) << path << shares(ids);
+    }
+}
+
 TEST(ShippedWorlds, StartWithTheBiomesOfTheirLand) {
     const auto files = shippedWorlds();
     ASSERT_EQ(files.size(), 7u) << "four samples and three scenarios";

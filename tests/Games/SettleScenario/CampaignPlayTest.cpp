@@ -54,6 +54,8 @@
 
 #include <glm/matrix.hpp>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -1448,172 +1450,194 @@ void markFirstTwoWon() {
             keeper()->markCompleted(scenario);
 }
 
-// The settlements mission's land is temperate forest in every cell: no bare
-// rock for the mine and the quarry its win unlocks, which the player first
-// builds in the town mission after it. The town's land has bare rock on its
-// steepest ground. The player drags the view over an outcrop and sets a
-// mine down on it; it digs iron. Its rock is wet (a quarry on it works at
-// nothing for the rain), so the quarry goes on the driest ground within its
-// reach of rock; it cuts stone. Each works the cells of its own reach: the
-// two stand further apart than that.
+// A won mission played again, with the mine and the quarry its win (or an
+// earlier one) unlocked, from the mission screen's list.
+struct RockMission {
+    int listed;
+    const char* id;
+    // Where the quarry may stand: on dry rock itself, or, where the rock is
+    // all too wet for one, on the driest ground beside it.
+    bool quarryOnRock;
+    const char* shots;
+};
+
+// The player drags the view over an outcrop of bare rock and sets a mine
+// down on it; it digs iron. The quarry goes on the cell of its ground with
+// the most rock within its reach; it cuts stone. Each works the cells of its
+// own reach: the two stand further apart than that.
+void workTheRock(CampaignPlay& runner, const RockMission& mission) {
+    if (runner.campaign()) {
+        auto* list = runner.missionPage().FindName<Xaml::ListBox>("Missions");
+        RUNNER_CHECK(list != nullptr);
+        if (list)
+            runner.click(runner.centreOf(
+                dynamic_cast<Xaml::FrameworkElement*>(list->ContainerFromIndex(mission.listed))));
+        runner.frames(10);
+        startSelected(runner, mission.id);
+    }
+    if (!runner.play())
+        return;
+    using Games::Components::SettleScenario::BuildingType;
+    using Simulation::Objects::Components::Building;
+    auto& settle = runner.settle();
+    const Ground ground(*runner.play()->getWorld());
+    const float unitsPerCell = float(runner.play()->getWorld()->resolution);
+    std::optional<glm::vec2> site;
+    for (const auto& [id, record] : settle.getBuildings())
+        if (record.type == BuildingType::SETTLEMENT)
+            site = glm::vec2(record.position.x, record.position.z);
+    RUNNER_CHECK(site.has_value());
+    if (!site)
+        return;
+    const int reach = int(Games::Components::SettleScenario::buildingConfig(Building::QUARRY, 1).radius /
+                          unitsPerCell);
+    int rock = 0, dryRock = 0;
+    for (size_t i = 0; i < ground.rock.size(); ++i) {
+        rock += ground.rock[i] ? 1 : 0;
+        dryRock += ground.rock[i] && ground.dryness[i] > 0.0f ? 1 : 0;
+    }
+    std::fprintf(stderr, "%s: %d rock cells of %zu, %d of them dry enough for a quarry\n", mission.id, rock,
+                 ground.rock.size(), dryRock);
+
+    // The mine: the outcrop (rock among rock, cold enough) nearest the
+    // settlement. The quarry: the cell of its ground that has the most rock
+    // in its reach, beyond the mine's reach.
+    const auto centre = [&](glm::ivec2 cell) { return (glm::vec2(cell) + 0.5f) * unitsPerCell; };
+    std::optional<glm::ivec2> mineCell, quarryCell;
+    int quarryRock = 0;
+    for (int y = 0; y < ground.size.y; ++y)
+        for (int x = 0; x < ground.size.x; ++x) {
+            const glm::ivec2 cell(x, y);
+            if (ground.isRock(cell) && ground.buildable(cell) && ground.coldness[ground.index(cell)] > 0.0f &&
+                ground.rockWithin(cell, 2) >= 12 &&
+                (!mineCell || glm::distance(centre(cell), *site) < glm::distance(centre(*mineCell), *site)))
+                mineCell = cell;
+        }
+    RUNNER_CHECK(mineCell.has_value());
+    if (!mineCell)
+        return;
+    for (int y = 0; y < ground.size.y; ++y)
+        for (int x = 0; x < ground.size.x; ++x) {
+            const glm::ivec2 cell(x, y);
+            const bool allowed = mission.quarryOnRock ? ground.isRock(cell) && ground.dryness[ground.index(cell)] > 0.0f
+                                                      : ground.dryness[ground.index(cell)] >= 0.25f;
+            if (!allowed || !ground.buildable(cell) ||
+                glm::distance(glm::vec2(cell), glm::vec2(*mineCell)) <= 2.0f * float(reach) + 2.0f)
+                continue;
+            const int within = ground.rockWithin(cell, reach - 1);
+            if (within > quarryRock) {
+                quarryCell = cell;
+                quarryRock = within;
+            }
+        }
+    RUNNER_CHECK(quarryCell.has_value() && quarryRock > 0);
+    if (!quarryCell)
+        return;
+    std::fprintf(stderr, "mine's outcrop %.0f units from the settlement; quarry's ground %.0f units,"
+                         " %d rock cells in its reach, dryness %.2f\n",
+                 glm::distance(centre(*mineCell), *site), glm::distance(centre(*quarryCell), *site),
+                 quarryRock, ground.dryness[ground.index(*quarryCell)]);
+    runner.drawBack();
+
+    const auto onRock = [&](glm::ivec2 cell) {
+        return ground.buildable(cell) && ground.rockWithin(cell, 1) == 5;
+    };
+    const auto dryByRock = [&](glm::ivec2 cell) {
+        return ground.buildable(cell) &&
+               glm::distance(glm::vec2(cell), glm::vec2(*quarryCell)) <= 2.0f &&
+               (mission.quarryOnRock ? ground.isRock(cell) && ground.dryness[ground.index(cell)] > 0.0f
+                                     : ground.dryness[ground.index(cell)] >= 0.25f);
+    };
+    const struct {
+        B button;
+        BuildingType type;
+        Currency::Type currency;
+        glm::ivec2 cell;
+        std::function<bool(glm::ivec2)> suits;
+        std::string shot;
+    } works[] = {
+        {B::BUILD_MINE, BuildingType::MINE, Currency::IRON, *mineCell, onRock,
+         fmt::format("{}_placing_mine.png", mission.shots)},
+        {B::BUILD_QUARRY, BuildingType::QUARRY, Currency::STONE, *quarryCell, dryByRock,
+         fmt::format("{}_placing_quarry.png", mission.shots)}};
+    auto& overlay = runner.play()->getRegistry().get<Display::Manager>().terrainOverlay;
+    for (const auto& work : works) {
+        // The player drags the view over the ground, then
+        // chooses the work and sets it down there.
+        dragOver(runner, centre(work.cell));
+        const size_t before = settle.getBuildings().size();
+        if (!runner.buttonOf(work.button) || !runner.buttonOf(work.button)->GetIsVisible())
+            runner.clickItem(B::BUILD);
+        RUNNER_CHECK(runner.clickItem(work.button));
+        RUNNER_CHECK(settle.getState() == SettleComponent::Placing);
+        const auto at = spotNear(runner, centre(work.cell), work.suits);
+        RUNNER_CHECK(at.has_value());
+        if (!at)
+            return;
+        RUNNER_CHECK(runner.until([&] {
+            runner.moveTo(*at);
+            return settle.getCurrentBuilding() && settle.getCurrentBuilding()->entity.has_value();
+        }));
+        runner.frames(4);
+        RUNNER_CHECK(overlay.overlayMode == 3 && overlay.intensityCurrency == work.currency);
+        runner.screenshot(work.shot);
+        runner.mouse(runner.getWindow()->getSignalMouseDown(), Kit::MouseEvent::LEFT,
+                     Kit::LEFT_DOWN, *at);
+        runner.mouse(runner.getWindow()->getSignalMouseUp(), Kit::MouseEvent::LEFT,
+                     Kit::LEFT_DOWN, *at);
+        runner.frames(2);
+        RUNNER_CHECK(settle.getState() != SettleComponent::Placing &&
+                     settle.getBuildings().size() == before + 1);
+        if (settle.getState() == SettleComponent::Placing)
+            return;
+        runner.key(27);
+        runner.frames(2);
+    }
+
+    // The world runs on; the economy books each its yield.
+    const auto producing = [&](BuildingType type) {
+        for (const auto& [id, record] : settle.getBuildings())
+            if (record.type == type && record.isWorking())
+                return true;
+        return false;
+    };
+    runner.speedUp();
+    RUNNER_CHECK(runner.until([&] {
+        return producing(BuildingType::QUARRY) && producing(BuildingType::MINE);
+    }));
+    for (const auto& [id, record] : settle.getBuildings())
+        if (record.type == BuildingType::QUARRY || record.type == BuildingType::MINE)
+            std::fprintf(stderr, "%s: %s, %.3f a step\n",
+                         record.type == BuildingType::QUARRY ? "quarry" : "mine",
+                         record.isWorking() ? "working" : "idle",
+                         record.efficiency.production.value2);
+    // Drawn back over the mine: the stores show its iron.
+    dragOver(runner, centre(*mineCell));
+    for (int notch = 0; notch < 3; ++notch) {
+        runner.mouse(runner.getWindow()->getSignalMouseWheel(), Kit::MouseEvent::NONE, 0, view, -1.0f);
+        runner.frames(2);
+    }
+    runner.frames(3);
+    runner.screenshot(fmt::format("{}_rock_works.png", mission.shots));
+}
+
+// The settlements mission won, the player plays it again: its land has
+// outcrops of bare rock, dry enough for a quarry, by the settlement.
+// Screenshots: campaign_play_second_placing_mine.png,
+// campaign_play_second_placing_quarry.png, campaign_play_second_rock_works.png.
+TEST_F(CampaignPlayTest, AMineAndAQuarryOnTheSecondMissionsRockProduceWhenItIsPlayedAgain) {
+    EXPECT_EXIT(playCampaign([](CampaignPlay& runner) { workTheRock(runner, {1, "settlements", true, "campaign_play_second"}); },
+                             markFirstTwoWon, true),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// The town's rock lies on its steepest ground and is wet: its quarry stands
+// on the driest ground within reach of it.
 // Screenshots: campaign_play_placing_mine.png, campaign_play_placing_quarry.png,
 // campaign_play_rock_works.png.
 TEST_F(CampaignPlayTest, AMineOnTheTownsRockAndAQuarryBesideItProduce) {
-    EXPECT_EXIT(playCampaign(
-                    [](CampaignPlay& runner) {
-                        if (runner.campaign()) {
-                            auto* list = runner.missionPage().FindName<Xaml::ListBox>("Missions");
-                            RUNNER_CHECK(list != nullptr);
-                            if (list)
-                                runner.click(runner.centreOf(
-                                    dynamic_cast<Xaml::FrameworkElement*>(list->ContainerFromIndex(2))));
-                            runner.frames(10);
-                            startSelected(runner, "town");
-                        }
-                        if (!runner.play())
-                            return;
-                        using Games::Components::SettleScenario::BuildingType;
-                        using Simulation::Objects::Components::Building;
-                        auto& settle = runner.settle();
-                        const Ground ground(*runner.play()->getWorld());
-                        const float unitsPerCell = float(runner.play()->getWorld()->resolution);
-                        std::optional<glm::vec2> site;
-                        for (const auto& [id, record] : settle.getBuildings())
-                            if (record.type == BuildingType::SETTLEMENT)
-                                site = glm::vec2(record.position.x, record.position.z);
-                        RUNNER_CHECK(site.has_value());
-                        if (!site)
-                            return;
-                        const int reach = int(Games::Components::SettleScenario::buildingConfig(Building::QUARRY, 1).radius /
-                                              unitsPerCell);
-                        int rock = 0, dryRock = 0;
-                        for (size_t i = 0; i < ground.rock.size(); ++i) {
-                            rock += ground.rock[i] ? 1 : 0;
-                            dryRock += ground.rock[i] && ground.dryness[i] > 0.0f ? 1 : 0;
-                        }
-                        std::fprintf(stderr, "town: %d rock cells of %zu, %d of them dry enough for a quarry\n", rock,
-                                     ground.rock.size(), dryRock);
-
-                        // The mine: the outcrop (rock among rock, cold
-                        // enough) nearest the settlement. The quarry: the
-                        // driest cell that has the most rock in its reach,
-                        // beyond the mine's reach.
-                        const auto centre = [&](glm::ivec2 cell) { return (glm::vec2(cell) + 0.5f) * unitsPerCell; };
-                        std::optional<glm::ivec2> mineCell, quarryCell;
-                        int quarryRock = 0;
-                        for (int y = 0; y < ground.size.y; ++y)
-                            for (int x = 0; x < ground.size.x; ++x) {
-                                const glm::ivec2 cell(x, y);
-                                if (ground.isRock(cell) && ground.buildable(cell) && ground.coldness[ground.index(cell)] > 0.0f &&
-                                    ground.rockWithin(cell, 2) >= 12 &&
-                                    (!mineCell || glm::distance(centre(cell), *site) < glm::distance(centre(*mineCell), *site)))
-                                    mineCell = cell;
-                            }
-                        RUNNER_CHECK(mineCell.has_value());
-                        if (!mineCell)
-                            return;
-                        for (int y = 0; y < ground.size.y; ++y)
-                            for (int x = 0; x < ground.size.x; ++x) {
-                                const glm::ivec2 cell(x, y);
-                                if (ground.dryness[ground.index(cell)] < 0.25f || !ground.buildable(cell) ||
-                                    glm::distance(glm::vec2(cell), glm::vec2(*mineCell)) <= 2.0f * float(reach) + 2.0f)
-                                    continue;
-                                const int within = ground.rockWithin(cell, reach - 1);
-                                if (within > quarryRock) {
-                                    quarryCell = cell;
-                                    quarryRock = within;
-                                }
-                            }
-                        RUNNER_CHECK(quarryCell.has_value() && quarryRock > 0);
-                        if (!quarryCell)
-                            return;
-                        std::fprintf(stderr, "mine's outcrop %.0f units from the settlement; quarry's ground %.0f units,"
-                                             " %d rock cells in its reach, dryness %.2f\n",
-                                     glm::distance(centre(*mineCell), *site), glm::distance(centre(*quarryCell), *site),
-                                     quarryRock, ground.dryness[ground.index(*quarryCell)]);
-                        runner.drawBack();
-
-                        const auto onRock = [&](glm::ivec2 cell) {
-                            return ground.buildable(cell) && ground.rockWithin(cell, 1) == 5;
-                        };
-                        const auto dryByRock = [&](glm::ivec2 cell) {
-                            return ground.buildable(cell) &&
-                                   glm::distance(glm::vec2(cell), glm::vec2(*quarryCell)) <= 2.0f &&
-                                   ground.dryness[ground.index(cell)] >= 0.25f;
-                        };
-                        const struct {
-                            B button;
-                            BuildingType type;
-                            Currency::Type currency;
-                            glm::ivec2 cell;
-                            std::function<bool(glm::ivec2)> suits;
-                            const char* shot;
-                        } works[] = {
-                            {B::BUILD_MINE, BuildingType::MINE, Currency::IRON, *mineCell, onRock,
-                             "campaign_play_placing_mine.png"},
-                            {B::BUILD_QUARRY, BuildingType::QUARRY, Currency::STONE, *quarryCell, dryByRock,
-                             "campaign_play_placing_quarry.png"}};
-                        auto& overlay = runner.play()->getRegistry().get<Display::Manager>().terrainOverlay;
-                        for (const auto& work : works) {
-                            // The player drags the view over the ground, then
-                            // chooses the work and sets it down there.
-                            dragOver(runner, centre(work.cell));
-                            const size_t before = settle.getBuildings().size();
-                            if (!runner.buttonOf(work.button) || !runner.buttonOf(work.button)->GetIsVisible())
-                                runner.clickItem(B::BUILD);
-                            RUNNER_CHECK(runner.clickItem(work.button));
-                            RUNNER_CHECK(settle.getState() == SettleComponent::Placing);
-                            const auto at = spotNear(runner, centre(work.cell), work.suits);
-                            RUNNER_CHECK(at.has_value());
-                            if (!at)
-                                return;
-                            RUNNER_CHECK(runner.until([&] {
-                                runner.moveTo(*at);
-                                return settle.getCurrentBuilding() && settle.getCurrentBuilding()->entity.has_value();
-                            }));
-                            runner.frames(4);
-                            RUNNER_CHECK(overlay.overlayMode == 3 && overlay.intensityCurrency == work.currency);
-                            runner.screenshot(work.shot);
-                            runner.mouse(runner.getWindow()->getSignalMouseDown(), Kit::MouseEvent::LEFT,
-                                         Kit::LEFT_DOWN, *at);
-                            runner.mouse(runner.getWindow()->getSignalMouseUp(), Kit::MouseEvent::LEFT,
-                                         Kit::LEFT_DOWN, *at);
-                            runner.frames(2);
-                            RUNNER_CHECK(settle.getState() != SettleComponent::Placing &&
-                                         settle.getBuildings().size() == before + 1);
-                            if (settle.getState() == SettleComponent::Placing)
-                                return;
-                            runner.key(27);
-                            runner.frames(2);
-                        }
-
-                        // The world runs on; the economy books each its yield.
-                        const auto producing = [&](BuildingType type) {
-                            for (const auto& [id, record] : settle.getBuildings())
-                                if (record.type == type && record.isWorking())
-                                    return true;
-                            return false;
-                        };
-                        runner.speedUp();
-                        RUNNER_CHECK(runner.until([&] {
-                            return producing(BuildingType::QUARRY) && producing(BuildingType::MINE);
-                        }));
-                        for (const auto& [id, record] : settle.getBuildings())
-                            if (record.type == BuildingType::QUARRY || record.type == BuildingType::MINE)
-                                std::fprintf(stderr, "%s: %s, %.3f a step\n",
-                                             record.type == BuildingType::QUARRY ? "quarry" : "mine",
-                                             record.isWorking() ? "working" : "idle",
-                                             record.efficiency.production.value2);
-                        // Drawn back over the mine: the stores show its iron.
-                        dragOver(runner, centre(*mineCell));
-                        for (int notch = 0; notch < 3; ++notch) {
-                            runner.mouse(runner.getWindow()->getSignalMouseWheel(), Kit::MouseEvent::NONE, 0, view, -1.0f);
-                            runner.frames(2);
-                        }
-                        runner.frames(3);
-                        runner.screenshot("campaign_play_rock_works.png");
-                    },
-                    markFirstTwoWon, true),
+    EXPECT_EXIT(playCampaign([](CampaignPlay& runner) { workTheRock(runner, {2, "town", false, "campaign_play"}); },
+                             markFirstTwoWon, true),
                 ::testing::ExitedWithCode(0), "");
 }
 

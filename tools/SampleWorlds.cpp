@@ -69,8 +69,8 @@ struct Climate {
     // The yearly average at sea level at the map's corners, in degrees:
     // (0, 0), (width, 0), (0, height), (width, height).
     std::array<float, 4> seaLevelCelsius{15.0f, 15.0f, 15.0f, 15.0f};
-    // The share of the land where the rock crops out bare of soil: knolls
-    // the rain and the wind keep bare, more of them the higher the ground.
+    // The share of the map where the rock crops out bare of soil: knolls the
+    // rain and the wind keep bare, more of them the higher the ground.
     float outcrops = 0.0f;
 };
 
@@ -186,9 +186,10 @@ void setTheRain(Simulation::Worlds::World& world, const Climate& climate) {
     world.setRainfall(options);
 }
 
-// Bares the rock of the outcrops: the given share of the land, where a
-// smooth pattern of knolls a few cells across is lowest, weighted towards
-// the higher ground, loses its soil.
+// Bares the rock of the outcrops: the given share of the map's cells, where
+// a smooth pattern of knolls a few cells across stands highest, weighted
+// towards the higher ground, loses its soil. Cells under water stay under
+// water: the biome pass grows no rock there.
 void bareTheOutcrops(Simulation::Worlds::World& world, float share) {
     namespace Water = Simulation::Data::Layers::Layout::Water;
     namespace Rock = Simulation::Data::Layers::Layout::Rock;

@@ -33,7 +33,9 @@
 // and the water's share over the land ("water_ms"). Printed last: the
 // forest's frame over the open land's (goal at most 1.5) and the first-start
 // settings used.
-// Each view is also written as a picture of the paused world,
+// Each view also prints the plant cards' fragment shader runs a window pixel
+// (the pipeline statistics of a whole frame with and without the tree and
+// shrub cards) and is written as a picture of the paused world,
 // <side>_<view>.png, into DURNHOLT_BENCH_PICTURES (default
 // build/bench-pictures).
 // Needs an X display (xvfb-run), as the game does.
@@ -240,6 +242,35 @@ double cover(const std::vector<std::string>& layers, bool treeModels) {
     return double(changed) / (double(windowSize.x) * windowSize.y);
 }
 
+// Fragment shader runs of one whole frame, from the pipeline statistics.
+double fragmentRuns() {
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, query);
+    wholeFrame();
+    glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+    GLuint64 runs = 0;
+    glGetQueryObjectui64v(query, GL_QUERY_RESULT, &runs);
+    glDeleteQueries(1, &query);
+    return double(runs);
+}
+
+// The plant cards' fragment shader runs a window pixel: the frame's runs
+// less those of the same frame without the tree and shrub cards (the world
+// paused, so nothing else changes between them).
+double cardFragmentRunsAPixel() {
+    wholeFrame();
+    const double with = fragmentRuns();
+    double without = 0.0;
+    {
+        const OnlyLayers only({"trees", "shrubs"}, false);
+        wholeFrame();
+        without = fragmentRuns();
+    }
+    wholeFrame();
+    return (with - without) / (double(windowSize.x) * windowSize.y);
+}
+
 // The trees' and the water's cover of the view (the world paused).
 void measureCover(View& view) {
     view.treeCover = cover({"trees"}, true);
@@ -381,6 +412,7 @@ void visitViews(int side) {
         const bool wasPaused = world.isPaused();
         world.setPaused(true);
         measureCover(view);
+        const double cardRuns = cardFragmentRunsAPixel();
         for (int frame = 0; frame < 3; ++frame)
             wholeFrame();
         const auto path = folder / (std::to_string(side) + "_" + view.name + ".png");
@@ -388,7 +420,7 @@ void visitViews(int side) {
         world.setPaused(wasPaused);
         std::cout << view.name << ": looking at (" << view.at.x << ", " << view.at.y << ") from " << view.distance
                   << " units; trees cover " << view.treeCover << " of the window, water " << view.waterCover
-                  << "; picture " << path.string() << "\n";
+                  << "; card fragment runs a window pixel " << cardRuns << "; picture " << path.string() << "\n";
     }
 }
 

@@ -112,7 +112,31 @@ protected:
         return stored;
     }
 
-    std::unique_ptr<PlantTest::PlantWorld> world;
+    // A mesh of the same chunk on a world with a tree in every cell: every
+    // point may draw, whether or not the chunk knows yet which hold a plant.
+    std::shared_ptr<Trees> everyCellPlanted() {
+        fullWorld = std::make_unique<PlantTest::PlantWorld>(glm::ivec2(cells),
+                                                            std::vector<float>((cells + 1) * (cells + 1), 2.0f));
+        std::vector<PlantTest::Placed> all;
+        for (int z = 0; z < cells; ++z)
+            for (int x = 0; x < cells; ++x)
+                all.push_back({{x, z}});
+        fullWorld->place("trees", all);
+        fullPool = std::make_unique<ForestMeshPool>(glm::ivec2(cells), fullWorld.get(), false);
+        auto mesh = std::static_pointer_cast<Trees>(fullPool->getMesh(glm::ivec2(cells), {0, 0, 0}, 1));
+        mesh->fetchDataTextures(*fullWorld);
+        return mesh;
+    }
+
+    // Draws the mesh once and waits for the GPU, so that the chunk knows
+    // which of its points hold a plant from its next draw on.
+    void learnPlants(Biome& mesh) {
+        drawFrom(mesh, {8, 14, -20}, {8, 4, 6});
+        glFinish();
+    }
+
+    std::unique_ptr<PlantTest::PlantWorld> world, fullWorld;
+    std::unique_ptr<ForestMeshPool> fullPool;
     std::shared_ptr<PlantTest::PlantBiomes> biomes;
     std::unique_ptr<ForestMeshPool> pool;
     std::shared_ptr<Trees> trees;
@@ -240,9 +264,9 @@ TEST_F(Billboards, AMeshWithoutAllFourAnswersDrawsNothingAndKeepsItsStep) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-TEST_F(Billboards, SamplersFollowTheDataTexturesAndTheCoordinatorIsOptional) {
+TEST_F(Billboards, SamplersKeepTheirOwnUnitsAndTheCoordinatorIsOptional) {
     trees->fetchDataTextures(*world);
-    constexpr int coordinatorUnit = 4 + 4;
+    constexpr int coordinatorUnit = 4 + 3;
     auto sentinel = Kit::gl::Texture2d::create(1, 1);
     auto boundAt = [](int unit) {
         GLint name = 0;
@@ -257,9 +281,10 @@ TEST_F(Billboards, SamplersFollowTheDataTexturesAndTheCoordinatorIsOptional) {
     drawnPixels(*trees);
     EXPECT_EQ(uniformInt(trees->program, "useDrawCoordinator"), 0);
     EXPECT_EQ(boundAt(coordinatorUnit), sentinel->getId());
+    // The data textures and the colour variations are read once, into the
+    // chunk's cards, not by the program that draws them.
     const std::vector<std::pair<std::string, int>> units{
-        {"data1", 0}, {"data2", 1}, {"data3", 2}, {"coloursTexture", 4},
-        {"normalsTexture", 5}, {"atlasTexture", 6}, {"coordinatesTexture", 7}};
+        {"coloursTexture", 4}, {"normalsTexture", 5}, {"coordinatesTexture", 6}};
     for (const auto& [name, unit] : units)
         EXPECT_EQ(uniformInt(trees->program, name), unit) << name;
     EXPECT_EQ(biomes->bufferBinds, 1);
@@ -341,12 +366,17 @@ TEST_F(Billboards, PointsBeyondTheFadeAreLeftOutAndEveryPointThatMayShowIsKeptIn
         {{20, 60, 20}, {7, 0, 7}, 45.0f, false},
     };
     trees->fetchDataTextures(*world);
+    // Which points are kept is seen on a chunk planted in every cell; the
+    // tree that shows or not is the one at (4, 4).
+    const auto full = everyCellPlanted();
+    learnPlants(*full);
     auto& settings = Util::Config::instance().performanceSettings;
     const auto saved = settings.biomeTreeBillboardBoundary;
     // A reversed order: what is kept must keep it.
     auto order = sequentialIndices(glm::ivec2(cells));
     std::reverse(order.begin(), order.end());
     trees->bufferIndices(order);
+    full->bufferIndices(order);
     bool someLeftOut = false;
     size_t keptWithoutMeasure = 0, keptWithMeasure = 0;
     for (const Case& c : cases)
@@ -355,15 +385,17 @@ TEST_F(Billboards, PointsBeyondTheFadeAreLeftOutAndEveryPointThatMayShowIsKeptIn
         // measures it: the chunk's 16 x 16 square at the ground's height.
         const glm::vec3 inBox(std::clamp(c.eye.x, 0.0f, float(cells)), ground, std::clamp(c.eye.z, 0.0f, float(cells)));
         trees->setDetail(measure == 0 ? 0.0f : measure == 1 ? glm::distance(c.eye, inBox) : 99999.0f);
+        full->setDetail(trees->getDetail());
         SCOPED_TRACE(fmt::format("eye ({}, {}, {}) offset ({}, {}) fade end {} chunk distance {}", c.eye.x, c.eye.y,
                                  c.eye.z, c.globalOffset.x, c.globalOffset.z, c.fadeEnd, trees->getDetail()));
         settings.biomeTreeBillboardBoundary.start = c.fadeEnd;
         settings.biomeTreeBillboardBoundary.length = 1.0f;
         const glm::vec3 relative = c.eye - glm::vec3(c.globalOffset);
-        const Drawn drawn = drawFrom(*trees, relative, glm::vec3(4.5f, ground, 4.5f) - glm::vec3(c.globalOffset),
-                                     c.globalOffset);
-        EXPECT_EQ(drawn.points, uint64_t(trees->drawnPoints()));
-        const auto kept = storedIndices(*trees, trees->drawnPoints());
+        const glm::vec3 target = glm::vec3(4.5f, ground, 4.5f) - glm::vec3(c.globalOffset);
+        const Drawn drawn = drawFrom(*trees, relative, target, c.globalOffset);
+        const Drawn everyCell = drawFrom(*full, relative, target, c.globalOffset);
+        EXPECT_EQ(everyCell.points, uint64_t(full->drawnPoints()));
+        const auto kept = storedIndices(*full, full->drawnPoints());
         // In the sort's order: each kept index comes later in it than the last.
         auto from = order.begin();
         for (const uint16_t index : kept) {
@@ -395,7 +427,8 @@ TEST_F(Billboards, PointsBeyondTheFadeAreLeftOutAndEveryPointThatMayShowIsKeptIn
 // points into reach, and follow a new depth order at once; an unchanged
 // order is not written again.
 TEST_F(Billboards, TheKeptPointsFollowTheEyeAndEachNewOrder) {
-    trees->fetchDataTextures(*world);
+    // Every point holds a tree: the points kept are those in reach.
+    const auto trees = everyCellPlanted();
     auto& settings = Util::Config::instance().performanceSettings;
     const auto saved = settings.biomeTreeBillboardBoundary;
     settings.biomeTreeBillboardBoundary.start = 10.0f;
@@ -480,6 +513,61 @@ TEST_F(Billboards, AThinnedChunksPointsFollowTheEyeOutAndBackAsAFreshChunksWould
         for (const uint16_t index : kept)
             EXPECT_EQ((unsigned(index % cells) | unsigned(index / cells)) & mask, 0u) << "index " << index;
     }
+    settings.biomeTreeBillboardBoundary = saved;
+}
+
+// Once the chunk knows which of its points hold a plant, a point that can
+// never draw is no longer handed on: unthinned, only the planted points;
+// thinned, also a lattice point whose square (at the coarsest level it may
+// stand for one) holds a plant. A plant placed later draws at once, every
+// point being handed on again until the new marks are back, and its point
+// then stays.
+TEST_F(Billboards, PointsThatCanNeverDrawAreLeftOutOnceThePlantsAreKnown) {
+    auto& settings = Util::Config::instance().performanceSettings;
+    const auto saved = settings.biomeTreeBillboardBoundary;
+    settings.biomeTreeBillboardBoundary.start = 1000.0f;
+    const auto index = [](int x, int z) { return uint16_t(z * cells + x); };
+    const auto sortedKept = [&] {
+        auto kept = storedIndices(*trees, trees->drawnPoints());
+        std::sort(kept.begin(), kept.end());
+        return kept;
+    };
+    const glm::vec3 eye(8.0f, 14.0f, -20.0f), target(8.0f, 4.0f, 6.0f);
+    world->place("trees", {{{4, 4}}, {{9, 6}}});
+    trees->fetchDataTextures(*world);
+    learnPlants(*trees);
+    const Drawn planted = drawFrom(*trees, eye, target);
+    EXPECT_EQ(planted.points, 2u);
+    EXPECT_EQ(sortedKept(), (std::vector<uint16_t>{index(4, 4), index(9, 6)}));
+    EXPECT_GT(planted.pixels, 20);
+
+    // Thinned, from where the chunk's near edge stands at level 2: (0, 0)
+    // and (8, 0) stand for squares holding the trees, (4, 0) and (12, 0) for
+    // empty ones; every point kept stands for a square holding one.
+    constexpr Biome::Thinning thinning{2.0f, 0.25f, 4};
+    trees->thinning = thinning;
+    drawFrom(*trees, {8.0f, 3.0f, -12.0f}, target);
+    const auto thinned = sortedKept();
+    const auto keeps = [&](int x, int z) { return std::binary_search(thinned.begin(), thinned.end(), index(x, z)); };
+    EXPECT_TRUE(keeps(0, 0) && keeps(8, 0));
+    EXPECT_FALSE(keeps(4, 0) || keeps(12, 0));
+    for (const uint16_t point : thinned) {
+        const glm::ivec2 grid(point % cells, point / cells);
+        const int level = DrawnPoints::latticeOf(thinning, grid);
+        const auto holds = [&](glm::ivec2 tree) { return (tree >> level) == (grid >> level); };
+        EXPECT_TRUE(holds({4, 4}) || holds({9, 6})) << "point (" << grid.x << ", " << grid.y << ")";
+    }
+    trees->thinning = {};
+
+    world->place("trees", {{{4, 4}}, {{9, 6}}, {{12, 12}}});
+    trees->fetchDataTextures(*world);
+    drawFrom(*trees, eye, target);
+    const auto fresh = sortedKept();
+    EXPECT_TRUE(std::binary_search(fresh.begin(), fresh.end(), index(12, 12))) << "the new tree's point was left out";
+    glFinish();
+    EXPECT_EQ(drawFrom(*trees, eye, target).points, 3u);
+    EXPECT_EQ(sortedKept(), (std::vector<uint16_t>{index(4, 4), index(9, 6), index(12, 12)}));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     settings.biomeTreeBillboardBoundary = saved;
 }
 

@@ -42,3 +42,20 @@ bool besideTheWindow(vec4 clip[6], int count) {
         beyond = min(beyond, vec4(-clip[i].x, clip[i].x, -clip[i].y, clip[i].y) - clip[i].w);
     return any(greaterThan(beyond, vec4(0.0)));
 }
+
+// The mipmap level a card's picture is read at, one for the whole card: as
+// many of the level's texels over the card as it covers pixels, from how
+// long its upright and its width (from `clip0` to `clipUp` and to
+// `clipAcross`) stand in the window, and how many texels of the atlas's
+// finest level (`texels`) its rectangle holds. A whole level, so each read
+// filters one level, not two; none for a card reaching behind the eye.
+uniform vec2 windowPixels;
+float pictureLevel(vec4 clip0, vec4 clipUp, vec4 clipAcross, vec2 texels) {
+    if (min(clip0.w, min(clipUp.w, clipAcross.w)) <= 1e-3)
+        return 0.0;
+    vec2 at = clip0.xy / clip0.w;
+    vec2 up = (clipUp.xy / clipUp.w - at) * 0.5 * windowPixels;
+    vec2 across = (clipAcross.xy / clipAcross.w - at) * 0.5 * windowPixels;
+    float texelsAPixel = max(texels.y / max(length(up), 1e-3), texels.x / max(length(across), 1e-3));
+    return max(round(log2(max(texelsAPixel, 1e-6))), 0.0);
+}

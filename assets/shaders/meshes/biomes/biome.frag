@@ -5,7 +5,7 @@
 #include "meshes/biomes/billboard_views.glsl"
 
 void main() {
-    vec4 colour = texture(coloursTexture, billboard.atlas);
+    vec4 colour = pictureAt(billboard.atlas);
     if (leftOut(colour.a))
         discard;
     vec3 drawn = drawnNormalAt(billboard.atlas);

@@ -9,6 +9,7 @@ layout(points) in;
 layout(triangle_strip, max_vertices = 6) out;
 
 uniform bool USE_CUSTOM_VERTICES;
+uniform sampler2DArray coloursTexture;
 
 in PlantPoint {
     vec3 base;
@@ -17,7 +18,6 @@ in PlantPoint {
     float rotation;
     vec3 tint;
     float opacity;
-    float seed;
 } points[];
 
 out Billboard {
@@ -26,8 +26,8 @@ out Billboard {
     flat vec2 turn;       // sine and cosine of the plant's turn about the vertical
     flat vec3 tint;
     flat float opacity;
-    flat float seed;
     flat int view;
+    flat float level;     // the mipmap level the picture is read at
 } billboard;
 
 vec3 cornerAt(vec3 base, vec2 size, vec3 right, vec3 up, vec2 corner) {
@@ -74,8 +74,11 @@ void main() {
     billboard.turn = vec2(sin(rotation), cos(rotation));
     billboard.tint = points[0].tint;
     billboard.opacity = points[0].opacity;
-    billboard.seed = points[0].seed;
     billboard.view = k;
+    billboard.level = pictureLevel(kitModelViewProjection * vec4(base, 1.0),
+                                   kitModelViewProjection * vec4(base + up * size.y, 1.0),
+                                   kitModelViewProjection * vec4(base + right * size.x, 1.0),
+                                   v.extent * vec2(textureSize(coloursTexture, 0).xy));
     for (int i = 0; i < count; ++i) {
         emitCorner(clip[i], v, corners[i]);
         if (outline && i == 2)

@@ -21,7 +21,7 @@ void main() {
         // Rectangles in the atlas run from their top row down.
         vec2 inView = vec2(billboard.corner.x, 1.0 - billboard.corner.y);
         vec3 at = vec3(blend.rectangles[i].xy + inView * blend.rectangles[i].zw, float(blend.layers[i]));
-        colour += texture(coloursTexture, at) * blend.weights[i];
+        colour += pictureAt(at) * blend.weights[i];
         // Each view's normals were drawn in that view's own frame.
         int k = blend.views[i];
         vec3 drawn = drawnNormalAt(at);

@@ -9,6 +9,7 @@ layout(points) in;
 layout(triangle_strip, max_vertices = 4) out;
 
 uniform int INTERPOLATED_VIEWS;
+uniform sampler2DArray coloursTexture;
 // 1 to 3: blend that many of the views nearest the viewer; 0: as
 // INTERPOLATED_VIEWS says (one view, or all four around the viewer).
 uniform int VIEW_INTERPOLATION;
@@ -20,7 +21,6 @@ in PlantPoint {
     float rotation;
     vec3 tint;
     float opacity;
-    float seed;
 } points[];
 
 out Billboard {
@@ -29,8 +29,8 @@ out Billboard {
     flat vec2 turn;       // sine and cosine of the plant's turn about the vertical
     flat vec3 tint;
     flat float opacity;
-    flat float seed;
     flat int view;
+    flat float level;     // the mipmap level the picture is read at
 } billboard;
 
 // The rectangles of the four views around the viewer and their weights.
@@ -99,8 +99,10 @@ void main() {
     billboard.turn = vec2(sin(rotation), cos(rotation));
     billboard.tint = points[0].tint;
     billboard.opacity = points[0].opacity;
-    billboard.seed = points[0].seed;
     billboard.view = views[0];
+    // The views' rectangles are alike in size: the first one's sets the level.
+    billboard.level =
+        pictureLevel(clip[0], clip[2], clip[1], blend.rectangles[0].zw * vec2(textureSize(coloursTexture, 0).xy));
 
     for (int i = 0; i < 4; ++i) {
         vec2 corner = vec2(i & 1, i >> 1);

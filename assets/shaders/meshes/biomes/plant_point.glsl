@@ -1,21 +1,12 @@
-// One plant of a billboard chunk, read from the chunk's four data textures:
-// data1 "plants" (ground height, water surface, offset x and z from the
-// cell's centre in cells), data2 and data3 the kind's store (plant index,
-// type, rotation, height in world units; red, green, blue), data4
-// "rockProperties".
+// One plant of a billboard chunk, read from the chunk's cards (one a point,
+// written when its plants changed: chunk_cards.glsl). The chunk's data2 (the
+// kind's store) places the models' marks of the draw coordinator.
 #include "generated/layer_layout.glsl"
 #include "meshes/biomes/plant_store.glsl"
 #include "meshes/biomes/plant_card.glsl"
+#include "meshes/biomes/chunk_cards.glsl"
 
-uniform sampler2DRect data1;
-uniform ivec2 data1_size;
-uniform int data1_resolution;
-uniform ivec2 data1_offset;
-uniform sampler2DRect data3;
-uniform ivec2 data3_size;
-uniform int data3_resolution;
-uniform ivec2 data3_offset;
-
+uniform ivec2 chunkPoints;  // the chunk's points a side
 uniform ivec3 worldOffset;
 uniform ivec3 cameraOffset;
 uniform float fResolution;
@@ -26,6 +17,7 @@ uniform float transitionInLength;
 uniform float GLOBAL_SCALE;
 uniform float WIDTH_SCALE;
 uniform bool centreOnGround;
+uniform bool usingTextureAtlas;
 
 uniform bool useDrawCoordinator;
 uniform sampler2D drawCoordinatorTexture;
@@ -38,9 +30,8 @@ out PlantPoint {
     vec2 size;        // width and height in cells
     flat int plant;   // index into the plant records; 0 draws nothing
     float rotation;   // turn about the vertical, radians
-    vec3 tint;        // what the card's colour is multiplied by: its tint and shade
+    vec3 tint;        // what the card's colour is multiplied by: its tint, shade and variation
     float opacity;
-    float seed;       // a per-plant number in [0, 1)
 } point;
 
 bool hiddenByModel(ivec2 storeCell) {
@@ -155,36 +146,43 @@ vec2 squareCardSize(vec2 single, ThinnedCard card, vec3 base) {
     return size;
 }
 
-void readPlantPoint(bool mirrorOffset) {
+// The card of the point at `grid`, or where its square reaches past the
+// chunk the nearest the chunk has, as its data textures were read there.
+ChunkCard cardAt(ivec2 grid) {
+    ivec2 at = clamp(grid, ivec2(0), chunkPoints - 1);
+    return cards[at.y * chunkPoints.x + at.x];
+}
+
+void readPlantPoint() {
+    ivec2 grid = ivec2(kitPosition.xz);
     vec2 local = kitPosition.xz * fResolution;
-    // Sampled at the middle of the point's cell span, so no rounding moves it.
     vec2 cell = vec2(worldOffset.xz) + local + 0.5 * fResolution;
-    float ownGround = texelFetch(data1, texelOf(cell, data1_resolution, data1_offset, data1_size))[PLANT_GROUND_HEIGHT];
-    vec3 own = vec3(cameraOffset) + vec3(local.x + 0.5 * fResolution, ownGround, local.y + 0.5 * fResolution);
-    ThinnedCard card = thinnedCard(ivec2(kitPosition.xz), length(own - eyePoint));
+    ChunkCard own = cardAt(grid);
+    vec3 ownCentre = vec3(cameraOffset) + vec3(local.x + 0.5 * fResolution, own.place.y, local.y + 0.5 * fResolution);
+    ThinnedCard card = thinnedCard(grid, length(ownCentre - eyePoint));
     if (!card.standing) {
         leaveOut(local);
         return;
     }
+    ChunkCard drawn = own;
+    vec2 moved = vec2(0.0);
     if (card.first.x >= 0) {
         // Moved about its square, as far as the square has grown past one
         // cell, so the cards do not stand on a lattice.
-        local += vec2(card.first) * fResolution +
-                 squareJitter(cell) * (mix(card.side, 2.0 * card.side, card.handOver) - 1.0) * fResolution;
+        ivec2 first = grid + card.first;
+        drawn = cardAt(first);
+        moved = vec2(first - clamp(first, ivec2(0), chunkPoints - 1)) * fResolution +
+                squareJitter(cell) * (mix(card.side, 2.0 * card.side, card.handOver) - 1.0) * fResolution;
         cell += vec2(card.first) * fResolution;
     }
-    vec4 ground = texelFetch(data1, texelOf(cell, data1_resolution, data1_offset, data1_size));
-    ivec2 storeTexel = texelOf(cell, data2_resolution, data2_offset, data2_size);
-    vec4 placed = texelFetch(data2, storeTexel);
-    vec4 colour = texelFetch(data3, texelOf(cell, data3_resolution, data3_offset, data3_size));
 
-    vec2 offset = placeInCell(ground, mirrorOffset) * fResolution;
-    point.base = vec3(cameraOffset) + vec3(local.x + offset.x, ground[PLANT_GROUND_HEIGHT], local.y + offset.y);
-    point.plant = int(placed[PLANTS_PLANT]);
-    point.rotation = placed[PLANTS_ROTATION];
-    point.tint = cardTint(vec3(colour[PLANTS_RED], colour[PLANTS_GREEN], colour[PLANTS_BLUE])) * cardShade(card.thinning);
-    point.seed = fract(sin(dot(cell, vec2(12.9898, 78.233))) * 43758.5453);
-    point.size = plantSize(point.plant, placed[PLANTS_HEIGHT]);
+    point.base = vec3(cameraOffset) + drawn.place.xyz + vec3(moved.x, 0.0, moved.y);
+    point.plant = cardPlant(drawn);
+    point.rotation = drawn.place.w;
+    point.tint = cardTint(cardColour(drawn)) * cardShade(card.thinning);
+    if (usingTextureAtlas)
+        point.tint *= cardVariation(drawn);
+    point.size = plantSize(point.plant, drawn.height);
     if (card.counts.x >= 0.0)
         point.size = squareCardSize(point.size, card, point.base);
     if (centreOnGround)
@@ -192,7 +190,7 @@ void readPlantPoint(bool mirrorOffset) {
 
     float distance = length(point.base - eyePoint);
     point.opacity = clamp((transitionInStart - distance) / max(transitionInLength, 0.001), 0.0, 1.0) * card.opacity;
-    if (hiddenByModel(storeTexel + data2_offset))
+    if (useDrawCoordinator && hiddenByModel(texelOf(cell, data2_resolution, data2_offset, data2_size) + data2_offset))
         point.opacity = 0.0;
     gl_Position = vec4(point.base, 1.0);
 }

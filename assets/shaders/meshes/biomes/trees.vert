@@ -4,4 +4,4 @@
 #include "meshes/biomes/plant_buffers.glsl"
 #include "meshes/biomes/plant_point.glsl"
 
-void main() { readPlantPoint(false); }
+void main() { readPlantPoint(); }

@@ -67,8 +67,21 @@ void Biome::bufferIndices(const std::vector<uint16_t>& indices) {
     writeDrawnPoints(points.keepInReachOfLastEye(pointsChunk(), thinning));
 }
 
+bool Biome::prepareCards() {
+    const std::uint64_t before = cards.writings();
+    if (!cards.update(dataTextures, atlasTexture, size, chunkPosition, fractionalResolution(resolution),
+                      mirroredInCells))
+        return false;
+    // Until the new marks are back every point may draw.
+    if (cards.writings() != before)
+        points.takePlants({}, size);
+    if (const auto bits = cards.takePlantBits())
+        points.takePlants(*bits, size);
+    return true;
+}
+
 void Biome::draw(const Lighting& lighting) {
-    if (!geometry || !ready || !program)
+    if (!geometry || !ready || !program || !prepareCards())
         return;
     const glm::vec3 cameraOffset = glm::vec3(chunkPosition - lighting.cameraGlobalOffset);
     writeDrawnPoints(
@@ -83,6 +96,7 @@ void Biome::draw(const Lighting& lighting) {
     const auto bound = bindTextures();
     if (auto* biomes = BiomeTextures::current())
         biomes->bindBuffers();
+    cards.bind();
     {
         Kit::gl::ScopedBlend blend(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         Kit::gl::ScopedGlslProg scopedProgram(program);
@@ -114,6 +128,10 @@ void Biome::setSettingUniforms() {
     const auto& p = *program;
     p.uniform("usingTextureAtlas", usingTextureAtlas);
     p.uniform("centreOnGround", centreOnGround);
+    p.uniform("chunkPoints", size);
+    GLint viewport[4] = {0, 0, 1, 1};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    p.uniform("windowPixels", glm::vec2(viewport[2], viewport[3]));
     p.uniform("usingTransitionOpacity", transitionEnabled);
     const auto& fade = billboardTransition();
     p.uniform("transitionInStart", fade.start);
@@ -162,7 +180,6 @@ std::vector<std::pair<std::shared_ptr<Kit::gl::TextureBase>, uint8_t>> Biome::bi
         bind(atlases->plantColours(), unitOf(CardUnit::colours));
         bind(atlases->plantNormals(), unitOf(CardUnit::normals));
     }
-    bind(atlasTexture, unitOf(CardUnit::atlas));
     bind(coordinatesTexture, unitOf(CardUnit::coordinates));
     const bool coordinated = drawCoordinator && Models::instancedDrawingSettings().useDrawCoordinator;
     p.uniform("useDrawCoordinator", coordinated);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Graphics/Terrain/Biomes/DrawnPoints.h"
+#include "Graphics/Terrain/Biomes/PlantCards.h"
 #include "Graphics/Terrain/Biomes/SquareCounts.h"
 #include "Graphics/Terrain/Mesh.h"
 
@@ -15,8 +16,9 @@
 namespace Graphics::Terrain::Biomes {
 
 // One chunk of plant billboards: a point per grid position, which the plant
-// program's geometry shader expands from the plant data textures, the biome
-// buffers, the plant atlases and the 36 view planes. Which of its points are
+// program's geometry shader expands from the chunk's cards (made from its
+// plant data textures when they change), the biome buffers, the plant
+// atlases and the 36 view planes. Which of its points are
 // handed the GPU is its DrawnPoints'; the chunk draws them. Every mesh owns
 // its points, because the depth sort rewrites their order per chunk. Render
 // thread only.
@@ -51,6 +53,8 @@ public:
     bool centreOnGround = false;
     bool depthTest = true;
     bool depthWrite = false;
+    // Whether the kind's plants stand mirrored in their cells (shrubs).
+    bool mirroredInCells = false;
     Kit::gl::Texture2dRef atlasTexture;
     Kit::gl::Texture2dRef coordinatesTexture;
     DataTextureProvider* displayManager;
@@ -64,6 +68,8 @@ public:
     // A thinned card reads its square's plants from the chunk's square
     // counts, made once when its plants come or change.
     const SquareCounts& squareCounts() const { return squares; }
+    // The chunk's cards, written once when its plants change.
+    const PlantCards& plantCards() const { return cards; }
 
 private:
     void setChunkUniforms(const Lighting& lighting);
@@ -78,9 +84,14 @@ private:
     // Counts the squares anew when the plant row changed; whether the
     // program reads them.
     bool prepareSquareCounts();
+    // Writes the cards anew when the plants changed, and hands the points
+    // the marks of which hold a plant once the GPU has them; whether there
+    // are cards to draw.
+    bool prepareCards();
 
     DrawnPoints points;
     SquareCounts squares;
+    PlantCards cards;
     Kit::gl::BatchRef batch;
 };
 

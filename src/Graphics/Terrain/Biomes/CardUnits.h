@@ -18,7 +18,6 @@ enum class CardUnit : uint8_t {
     data4,
     colours,
     normals,
-    atlas,
     coordinates,
     drawCoordinator,
     squareCounts,
@@ -28,7 +27,7 @@ enum class CardUnit : uint8_t {
 // The programs' sampler of each unit, in the units' order.
 inline constexpr std::array<const char*, std::size_t(CardUnit::count)> cardSamplers{
     "data1",          "data2",          "data3",        "data4",
-    "coloursTexture", "normalsTexture", "atlasTexture", "coordinatesTexture",
+    "coloursTexture", "normalsTexture", "coordinatesTexture",
     "drawCoordinatorTexture",           "squareCounts"};
 
 constexpr uint8_t unitOf(CardUnit unit) { return uint8_t(unit); }

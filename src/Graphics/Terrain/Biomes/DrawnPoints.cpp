@@ -54,7 +54,7 @@ bool DrawnPoints::keepInReach(const Chunk& chunk, const Thinning& thinning, glm:
     const float above = heightAbove(chunk, eye);
     const bool moved = std::abs(eye.x - keptEye.x) > slack * 0.5f || std::abs(eye.y - keptEye.y) > slack * 0.5f ||
                        std::abs(above - keptAbove) > slack * 0.5f;
-    if (!orderChanged && !moved && fadeEnd == keptFadeEnd && chunk.size == keptSize && chunk.cell == keptCell &&
+    if (!orderChanged && !plantsChanged && !moved && fadeEnd == keptFadeEnd && chunk.size == keptSize && chunk.cell == keptCell &&
         thinning == keptThinning)
         return false;
     if (order.size() != size_t(chunk.size.x) * size_t(chunk.size.y))
@@ -62,7 +62,9 @@ bool DrawnPoints::keepInReach(const Chunk& chunk, const Thinning& thinning, glm:
     keptPoints.clear();
     latticeOrderStale = latticeOrderStale || orderChanged;
     if (fadeEnd < 0.0f && thinning.from <= 0.0f) {
-        keptPoints = order;
+        for (const uint16_t index : order)
+            if (mayDraw(thinning, glm::ivec2(index % chunk.size.x, index / chunk.size.x), chunk.size.x))
+                keptPoints.push_back(index);
     } else {
         // A point stands somewhere in its cell (the biomes' offset moves it
         // at most to the cell's edges), and its fade counts the distance in
@@ -81,7 +83,7 @@ bool DrawnPoints::keepInReach(const Chunk& chunk, const Thinning& thinning, glm:
                 if (across >= reachAcross)
                     continue;
                 const float nearest = std::max(std::sqrt(across + above * above) - slack, 0.0f);
-                if (standsThinned(thinning, grid, nearest))
+                if (standsThinned(thinning, grid, nearest) && mayDraw(thinning, grid, chunk.size.x))
                     keptPoints.push_back(index);
             }
     }
@@ -92,17 +94,63 @@ bool DrawnPoints::keepInReach(const Chunk& chunk, const Thinning& thinning, glm:
     keptSize = chunk.size;
     keptCell = chunk.cell;
     orderChanged = false;
+    plantsChanged = false;
     keptCount = int32_t(keptPoints.size());
     return true;
+}
+
+void DrawnPoints::takePlants(const std::vector<uint32_t>& bits, glm::ivec2 size) {
+    plantsChanged = true;
+    const std::size_t points = std::size_t(std::max(size.x, 0)) * std::size_t(std::max(size.y, 0));
+    if (bits.size() * 32 < points || points == 0) {
+        plantLevels.clear();
+        return;
+    }
+    plantLevels.assign(points, noPlant);
+    // Level by level, finest first: which squares of 2^level points a side
+    // hold a plant, and the points standing for them that have none finer.
+    std::vector<uint8_t> held(points);
+    for (std::size_t i = 0; i < points; ++i)
+        held[i] = uint8_t((bits[i / 32] >> (i % 32)) & 1u);
+    glm::ivec2 side = size;
+    for (int level = 0; level < 16; ++level) {
+        for (int y = 0; y < side.y; ++y)
+            for (int x = 0; x < side.x; ++x) {
+                const std::size_t point = std::size_t(y << level) * std::size_t(size.x) + std::size_t(x << level);
+                if (held[std::size_t(y) * std::size_t(side.x) + std::size_t(x)] && plantLevels[point] == noPlant)
+                    plantLevels[point] = uint8_t(level);
+            }
+        if (side.x == 1 && side.y == 1)
+            break;
+        const glm::ivec2 coarser = (side + 1) / 2;
+        std::vector<uint8_t> next(std::size_t(coarser.x) * std::size_t(coarser.y), 0);
+        for (int y = 0; y < side.y; ++y)
+            for (int x = 0; x < side.x; ++x)
+                next[std::size_t(y / 2) * std::size_t(coarser.x) + std::size_t(x / 2)] |=
+                    held[std::size_t(y) * std::size_t(side.x) + std::size_t(x)];
+        held = std::move(next);
+        side = coarser;
+    }
+}
+
+int32_t DrawnPoints::latticeOf(const Thinning& thinning, glm::ivec2 grid) {
+    return (grid.x | grid.y) == 0 ? thinning.levels
+                                  : std::min(std::countr_zero(unsigned(grid.x | grid.y)), int(thinning.levels));
+}
+
+bool DrawnPoints::mayDraw(const Thinning& thinning, glm::ivec2 grid, int32_t side) const {
+    if (plantLevels.empty())
+        return true;
+    const std::size_t point = std::size_t(grid.y) * std::size_t(side) + std::size_t(grid.x);
+    if (point >= plantLevels.size())
+        return true;
+    return plantLevels[point] <= (thinning.from <= 0.0f ? 0 : latticeOf(thinning, grid));
 }
 
 bool DrawnPoints::standsThinned(const Thinning& thinning, glm::ivec2 grid, float nearest) {
     if (thinning.from <= 0.0f)
         return true;
-    const int lattice = (grid.x | grid.y) == 0
-                            ? thinning.levels
-                            : std::min(std::countr_zero(unsigned(grid.x | grid.y)), int(thinning.levels));
-    return lattice >= thinningLevel(thinning, nearest);
+    return latticeOf(thinning, grid) >= thinningLevel(thinning, nearest);
 }
 
 const std::vector<uint16_t>& DrawnPoints::latticePoints(const Chunk& chunk, const Thinning& thinning, glm::vec2 eye,

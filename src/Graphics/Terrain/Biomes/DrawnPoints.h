@@ -28,6 +28,9 @@ public:
     };
     // The whole levels of thinning at a distance.
     static int32_t thinningLevel(const Thinning& thinning, float distance);
+    // The coarsest level the point at `grid` stands for its square at: the
+    // lattice both its grid positions lie on, at most the last level.
+    static int32_t latticeOf(const Thinning& thinning, glm::ivec2 grid);
 
     // The chunk the points lie on: its points a side, the side of a cell in
     // world units, and how far the display measured its box from the eye
@@ -54,6 +57,13 @@ public:
     // The list for a new order, from the last eye and fade.
     bool keepInReachOfLastEye(const Chunk& chunk, const Thinning& thinning);
 
+    // Which points hold a plant of their own: a bit a point, in point order
+    // (bit i of word i / 32). Once known, a point is left out when the
+    // square it may stand for at the coarsest level thinning lets it (the
+    // point alone where nothing is thinned) holds no plant, as it can never
+    // draw anything. Empty: not known, every point may draw.
+    void takePlants(const std::vector<uint32_t>& bits, glm::ivec2 size);
+
     const std::vector<uint16_t>& kept() const { return keptPoints; }
     // How many points the last list holds; -1 before the first.
     int32_t count() const { return keptCount; }
@@ -68,10 +78,18 @@ private:
     // Whether thinning leaves the point at `grid` standing as near as its
     // cell may come.
     static bool standsThinned(const Thinning& thinning, glm::ivec2 grid, float nearest);
+    // Whether the point at `grid` may draw a plant at all (see takePlants).
+    bool mayDraw(const Thinning& thinning, glm::ivec2 grid, int32_t side) const;
 
     // The latest depth order of every point.
     std::vector<uint16_t> order;
     bool orderChanged = true;
+    // For each point, the finest level at which the square it stands for
+    // holds a plant (noPlant where none up to its lattice's); empty when
+    // which points hold a plant is not known.
+    static constexpr uint8_t noPlant = 0xff;
+    std::vector<uint8_t> plantLevels;
+    bool plantsChanged = false;
     glm::vec2 keptEye{0.0f};
     float keptFadeEnd = -1.0f;
     float keptAbove = 0.0f;

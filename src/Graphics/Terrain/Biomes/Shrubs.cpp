@@ -14,6 +14,7 @@ Shrubs::Shrubs(glm::ivec2 size, glm::ivec3 chunkPosition, int32_t resolution, Ki
              DataTextureProvider* displayManager, bool multiBillboard)
     : Biome(size, chunkPosition, resolution, std::move(geometry), displayManager) {
     program = plantProgram(vertexShader, multiBillboard);
+    mirroredInCells = true;
     setViewPlanesOnce(viewPlanesSet, vertexShader);
 }
 

@@ -22,12 +22,6 @@ constexpr int coarsestSquare = 128;
 
 } // namespace
 
-bool SquareCounts::Stamp::same(const Stamp& other) const {
-    return texture == other.texture && !alive.expired() && !other.alive.expired() && offset == other.offset &&
-           size == other.size && resolution == other.resolution && writes == other.writes &&
-           chunkSize == other.chunkSize && worldOffset == other.worldOffset && cellsAPoint == other.cellsAPoint;
-}
-
 int SquareCounts::sideFor(glm::ivec2 size) {
     // Every square the thinning may ask for lies inside the texture, even on
     // a chunk smaller than the coarsest square: points past the chunk read
@@ -38,8 +32,7 @@ int SquareCounts::sideFor(glm::ivec2 size) {
 bool SquareCounts::update(const DataTexture& plants, glm::ivec2 size, glm::ivec3 worldOffset, float cellsAPoint) {
     if (!plants.texture || sideFor(size) > widestSide)
         return false;
-    Stamp now{plants.texture.get(), plants.texture, plants.offset, plants.size, plants.resolution, plants.writes,
-              size, worldOffset, cellsAPoint};
+    RowStamp now = RowStamp::of(plants, size, worldOffset, cellsAPoint);
     if (valid && now.same(countedFrom))
         return true;
     const int wanted = sideFor(size);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Graphics/Terrain/Biomes/RowStamp.h"
 #include "Graphics/Terrain/DataTexture.h"
 
 #include "Platform/Kit/gl/Texture2d.h"
@@ -51,22 +52,10 @@ public:
     static int sideFor(glm::ivec2 size);
 
 private:
-    struct Stamp {
-        const void* texture = nullptr;
-        std::weak_ptr<const void> alive;
-        glm::ivec2 offset{0}, size{0};
-        int resolution = 0;
-        std::uint64_t writes = 0;
-        glm::ivec2 chunkSize{0};
-        glm::ivec3 worldOffset{0};
-        float cellsAPoint = 0.0f;
-        bool same(const Stamp& other) const;
-    };
-
     void count(const DataTexture& plants, glm::ivec3 worldOffset, float cellsAPoint);
 
     Kit::gl::Texture2dRef counts;
-    Stamp countedFrom;
+    RowStamp countedFrom;
     bool valid = false;
     std::uint64_t counted = 0;
 };

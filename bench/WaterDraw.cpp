@@ -7,6 +7,7 @@
 #include "Graphics/Terrain/LandMeshPool.h"
 #include "Graphics/Terrain/WaterMeshPool.h"
 
+#include "PipelineCounts.h"
 #include "Platform/Kit/HeadlessContext.h"
 #include "Platform/Kit/gl/Context.h"
 #include "Platform/Kit/gl/Fbo.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -59,6 +61,8 @@ void waterDraw(benchmark::State& state) {
     WaterMeshPool waterPool(glm::ivec2(chunkCells + 1), &world);
     auto land = chunksOf(landPool);
     auto water = chunksOf(waterPool);
+    Graphics::Terrain::BlockMarks wetness("meshes/water_wetness.glsl");
+    CoverTest::markWetness(wetness, world, water);
 
     const auto format = Kit::gl::Fbo::Format().colorTexture().depthTexture();
     auto target = Kit::gl::Fbo::create(width, height, format);
@@ -96,11 +100,32 @@ void waterDraw(benchmark::State& state) {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
 
-    double landTime = 0.0, waterTime = 0.0;
+    double landTime = 0.0, waterTime = 0.0, alone = 0.0, thread = 0.0;
+    PipelineCounts::Counts counts;
+    auto threadMs = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return 1e3 * double(now.tv_sec) + 1e-6 * double(now.tv_nsec);
+    };
     for (auto _ : state) {
         landTime += seconds(landFrame);
         waterTime += seconds(waterFrame);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        CoverTest::drawLayer(land, world, lighting);
+        target->blitTo(frameCopy, all, all, GL_NEAREST, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        target->bind();
+        glFinish();
+        const double t = threadMs();
+        alone += seconds([&] { counts += PipelineCounts::countOf([&] { CoverTest::drawLayer(water, world, lighting); glFinish(); }); });
+        thread += threadMs() - t;
+        glDisable(GL_BLEND);
     }
+    state.counters["water_alone_ms"] = 1e3 * alone / double(state.iterations());
+    state.counters["water_thread_ms"] = thread / double(state.iterations());
+    state.counters["vertices"] = counts.vertices / double(state.iterations());
+    state.counters["prims_in"] = counts.primitivesIn / double(state.iterations());
+    state.counters["prims_out"] = counts.primitivesOut / double(state.iterations());
+    state.counters["fragments"] = counts.fragments / double(state.iterations());
     const double frames = double(state.iterations());
     state.counters["land_fps"] = frames / landTime;
     state.counters["land_and_water_fps"] = frames / waterTime;

@@ -340,6 +340,8 @@ TEST_F(CoverSceneDraw, TheLakeLooksAsItsStoredPictureAtAFixedStep) {
     });
     WaterMeshPool waterPool(glm::ivec2(chunkCells + 1), world.get());
     const auto water = CoverScene::chunksOf(waterPool, chunkCells);
+    BlockMarks wetness("meshes/water_wetness.glsl");
+    CoverTest::markWetness(wetness, *world, water);
     struct View {
         const char* name;
         glm::vec3 eye;    // from the deepest point

@@ -8,6 +8,7 @@
 #include "Graphics/Terrain/WaterMeshPool.h"
 
 #include "PipelineCounts.h"
+#include "ProcessorTime.h"
 #include "Platform/Kit/HeadlessContext.h"
 #include "Platform/Kit/gl/Context.h"
 #include "Platform/Kit/gl/Fbo.h"
@@ -100,7 +101,7 @@ void waterDraw(benchmark::State& state) {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
 
-    double landTime = 0.0, waterTime = 0.0, alone = 0.0, thread = 0.0;
+    double landTime = 0.0, waterTime = 0.0, alone = 0.0, thread = 0.0, work = 0.0;
     PipelineCounts::Counts counts;
     auto threadMs = [] {
         timespec now{};
@@ -116,11 +117,14 @@ void waterDraw(benchmark::State& state) {
         target->bind();
         glFinish();
         const double t = threadMs();
-        alone += seconds([&] { counts += PipelineCounts::countOf([&] { CoverTest::drawLayer(water, world, lighting); glFinish(); }); });
+        addProcessorTime(work, [&] {
+            alone += seconds([&] { counts += PipelineCounts::countOf([&] { CoverTest::drawLayer(water, world, lighting); glFinish(); }); });
+        });
         thread += threadMs() - t;
         glDisable(GL_BLEND);
     }
     state.counters["water_alone_ms"] = 1e3 * alone / double(state.iterations());
+    state.counters["water_work_ms"] = 1e3 * work / double(state.iterations());
     state.counters["water_thread_ms"] = thread / double(state.iterations());
     state.counters["vertices"] = counts.vertices / double(state.iterations());
     state.counters["prims_in"] = counts.primitivesIn / double(state.iterations());

@@ -44,6 +44,7 @@
 #include "GrownWorld.h"
 #include "LandReference.h"
 #include "PipelineCounts.h"
+#include "ProcessorTime.h"
 #include "RatioReporter.h"
 #include "Support/BackBuffer.h"
 #include "Support/TempFolder.h"
@@ -74,7 +75,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -450,14 +450,6 @@ void landAgainstReference(benchmark::State& state, const View& view) {
     state.counters["water_ms"] = (water - land) / frames;
 }
 
-// Processor time of the calling thread: on a software renderer the draw
-// calls' vertex work (vertex shaders, clipping, binning) is done on it.
-double threadMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return 1e3 * double(now.tv_sec) + 1e-6 * double(now.tv_nsec);
-}
-
 // The water's share of the display's frame (the frame with the land and the
 // water less the frame with the land: the water and the copy of the frame it
 // reads) against BlendedPlane's rectangle over the share of the window the
@@ -478,14 +470,14 @@ void waterAgainstPlane(benchmark::State& state, const View& view) {
     };
     const auto measure = [](Frame& into, auto&& run) {
         glFinish();
-        const double thread = threadMs();
+        const double thread = threadProcessorSeconds();
         const auto start = std::chrono::steady_clock::now();
         into.counts += PipelineCounts::countOf([&] {
             run();
             glFinish();
         });
         into.wallMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        into.threadMs += threadMs() - thread;
+        into.threadMs += 1e3 * (threadProcessorSeconds() - thread);
     };
     const auto displayFrame = [&](const std::vector<std::string>& shown) {
         const OnlyLayers only(shown);

@@ -1,7 +1,13 @@
 // bench-link: durnholt_graphics
 // Frames per second of sixteen 129² chunks of land with the water drawn over
 // them (the frame copied for the water to read, then the water layer),
-// against the same land alone, in the same run. Goal: ratio >= 0.5.
+// against the same land alone, in the same run. Goal: ratio >= 0.5. Beside
+// it, the water alone drawn over the land and the copy of the frame, with
+// the marks of where the water row shows water as the display hands them to
+// its chunks: its wall-clock and processor time (every thread), the drawing
+// thread's time (where a software renderer places the grid points and clips
+// the triangles) and what the pipeline ran: vertex runs, primitives into and
+// out of the clipping, fragment runs.
 #include "Graphics/Lighting.h"
 #include "Graphics/Terrain/CoverScene.h"
 #include "Graphics/Terrain/LandMeshPool.h"
@@ -103,11 +109,6 @@ void waterDraw(benchmark::State& state) {
 
     double landTime = 0.0, waterTime = 0.0, alone = 0.0, thread = 0.0, work = 0.0;
     PipelineCounts::Counts counts;
-    auto threadMs = [] {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return 1e3 * double(now.tv_sec) + 1e-6 * double(now.tv_nsec);
-    };
     for (auto _ : state) {
         landTime += seconds(landFrame);
         waterTime += seconds(waterFrame);
@@ -116,16 +117,21 @@ void waterDraw(benchmark::State& state) {
         target->blitTo(frameCopy, all, all, GL_NEAREST, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         target->bind();
         glFinish();
-        const double t = threadMs();
+        const double t = threadProcessorSeconds();
         addProcessorTime(work, [&] {
-            alone += seconds([&] { counts += PipelineCounts::countOf([&] { CoverTest::drawLayer(water, world, lighting); glFinish(); }); });
+            alone += seconds([&] {
+            counts += PipelineCounts::countOf([&] {
+                CoverTest::drawLayer(water, world, lighting);
+                glFinish();
+            });
         });
-        thread += threadMs() - t;
+        });
+        thread += threadProcessorSeconds() - t;
         glDisable(GL_BLEND);
     }
     state.counters["water_alone_ms"] = 1e3 * alone / double(state.iterations());
     state.counters["water_work_ms"] = 1e3 * work / double(state.iterations());
-    state.counters["water_thread_ms"] = thread / double(state.iterations());
+    state.counters["water_thread_ms"] = 1e3 * thread / double(state.iterations());
     state.counters["vertices"] = counts.vertices / double(state.iterations());
     state.counters["prims_in"] = counts.primitivesIn / double(state.iterations());
     state.counters["prims_out"] = counts.primitivesOut / double(state.iterations());

@@ -30,7 +30,9 @@
 // and animal models). "landAgainstReference/<view>" times the display's
 // frame with nothing, with the land and with the land and the water in turn
 // with the reference: the land's share over the reference's ("land_ratio"),
-// and the water's share over the land ("water_ms"). Printed last: the
+// and the water's share over the land ("water_ms"). "waterAgainstPlane/lake"
+// times the water against a blended rectangle over the share of the window
+// it covers (goal: ratio at most 3) and counts what each runs. Printed last: the
 // forest's frame over the open land's (goal at most 1.5) and the first-start
 // settings used.
 // Each view also prints the plant cards' fragment shader runs a window pixel
@@ -40,8 +42,11 @@
 // build/bench-pictures).
 // Needs an X display (xvfb-run), as the game does.
 #include "AlternatingFrames.h"
+#include "BlendedPlane.h"
 #include "GrownWorld.h"
 #include "LandReference.h"
+#include "PipelineCounts.h"
+#include "ProcessorTime.h"
 #include "RatioReporter.h"
 #include "Support/BackBuffer.h"
 #include "Support/TempFolder.h"
@@ -477,6 +482,67 @@ void landAgainstReference(benchmark::State& state, const View& view) {
     state.counters["water_ms"] = (water - land) / frames;
 }
 
+// The water's share of the display's frame (the frame with the land and the
+// water less the frame with the land: the water and the copy of the frame it
+// reads) against BlendedPlane's rectangle over the share of the window the
+// water covers, at the display's sample count, in turn on every iteration:
+// "ratio" is the water's over the plane's. Beside the times, what each ran
+// from the pipeline's counts: the water's vertex runs, the primitives it hands
+// to the clipping and keeps, and the application thread's time for them;
+// its fragment runs (the copy's taken off) a pixel it covers and a pixel of
+// the window.
+void waterAgainstPlane(benchmark::State& state, const View& view) {
+    show(view);
+    const Util::Time time = Util::Time::fromSeconds(1.0);
+    BlendedPlane::Plane plane(windowSize, Display::Manager::sceneSamples());
+    const float share = float(view.waterCover);
+    struct Frame {
+        double wallMs = 0.0, threadMs = 0.0;
+        PipelineCounts::Counts counts;
+    };
+    const auto measure = [](Frame& into, auto&& run) {
+        glFinish();
+        const double thread = threadProcessorSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        into.counts += PipelineCounts::countOf([&] {
+            run();
+            glFinish();
+        });
+        into.wallMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        into.threadMs += 1e3 * (threadProcessorSeconds() - thread);
+    };
+    const auto displayFrame = [&](const std::vector<std::string>& shown) {
+        const OnlyLayers only(shown);
+        display().update();
+        display().draw(time);
+    };
+    Frame land, water, planeFrame, copy;
+    for (auto _ : state) {
+        measure(land, [&] { displayFrame({"land"}); });
+        measure(water, [&] { displayFrame({"land", "water"}); });
+        plane.clear();
+        measure(planeFrame, [&] { plane.draw(share); });
+        measure(copy, [&] { plane.copyFrame(); });
+    }
+    const double frames = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    const double waterMs = (water.wallMs - land.wallMs) / frames;
+    const double planeMs = planeFrame.wallMs / frames;
+    const PipelineCounts::Counts added = (water.counts - land.counts - copy.counts) / frames;
+    const double windowPixels = double(windowSize.x) * windowSize.y;
+    state.counters["water_ms"] = waterMs;
+    state.counters["plane_ms"] = planeMs;
+    state.counters["copy_ms"] = copy.wallMs / frames;
+    state.counters["ratio"] = planeMs > 0.0 ? waterMs / planeMs : 0.0;
+    state.counters["water_thread_ms"] = (water.threadMs - land.threadMs) / frames;
+    state.counters["water_vertices"] = added.vertices;
+    state.counters["water_primitives_in"] = added.primitivesIn;
+    state.counters["water_primitives_out"] = added.primitivesOut;
+    state.counters["water_fragments_a_covered_pixel"] = added.fragments / std::max(share * windowPixels, 1.0);
+    state.counters["water_fragments_a_pixel"] = added.fragments / windowPixels;
+    state.counters["plane_fragments_a_pixel"] = planeFrame.counts.fragments / frames / windowPixels;
+    state.counters["cover"] = share;
+}
+
 // The display's own frame (update, draw, finished) with only some layers.
 void displayFrameWith(benchmark::State& state, const View& view, const std::vector<std::string>& shown) {
     show(view);
@@ -500,6 +566,11 @@ void registerViews() {
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->MinTime(3.0);
+        if (view.name == "lake")
+            benchmark::RegisterBenchmark("waterAgainstPlane/lake", waterAgainstPlane, view)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->MinTime(3.0);
         const auto with = [&](const std::string& label, const std::vector<std::string>& shown) {
             benchmark::RegisterBenchmark(("displayFrameWith" + prefix + label).c_str(), displayFrameWith, view, shown)
                 ->Unit(benchmark::kMillisecond)

@@ -11,6 +11,14 @@ inline double processorSeconds() {
     return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
 }
 
+// Processor time of the calling thread alone: on a software renderer the
+// draw calls' vertex work (vertex shaders, clipping, binning) is done on it.
+inline double threadProcessorSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
+}
+
 // Adds the processor time a call takes to `total`.
 template <typename Call>
 void addProcessorTime(double& total, Call&& call) {

@@ -1,12 +1,20 @@
 // bench-link: durnholt_graphics
 // Frames per second of sixteen 129² chunks of land with the water drawn over
 // them (the frame copied for the water to read, then the water layer),
-// against the same land alone, in the same run. Goal: ratio >= 0.5.
+// against the same land alone, in the same run. Goal: ratio >= 0.5. Beside
+// it, the water alone drawn over the land and the copy of the frame, with
+// the marks of where the water row shows water as the display hands them to
+// its chunks: its wall-clock and processor time (every thread), the drawing
+// thread's time (where a software renderer places the grid points and clips
+// the triangles) and what the pipeline ran: vertex runs, primitives into and
+// out of the clipping, fragment runs.
 #include "Graphics/Lighting.h"
 #include "Graphics/Terrain/CoverScene.h"
 #include "Graphics/Terrain/LandMeshPool.h"
 #include "Graphics/Terrain/WaterMeshPool.h"
 
+#include "PipelineCounts.h"
+#include "ProcessorTime.h"
 #include "Platform/Kit/HeadlessContext.h"
 #include "Platform/Kit/gl/Context.h"
 #include "Platform/Kit/gl/Fbo.h"
@@ -18,6 +26,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -59,6 +68,8 @@ void waterDraw(benchmark::State& state) {
     WaterMeshPool waterPool(glm::ivec2(chunkCells + 1), &world);
     auto land = chunksOf(landPool);
     auto water = chunksOf(waterPool);
+    Graphics::Terrain::BlockMarks wetness("meshes/water_wetness.glsl");
+    CoverTest::markWetness(wetness, world, water);
 
     const auto format = Kit::gl::Fbo::Format().colorTexture().depthTexture();
     auto target = Kit::gl::Fbo::create(width, height, format);
@@ -96,11 +107,35 @@ void waterDraw(benchmark::State& state) {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
 
-    double landTime = 0.0, waterTime = 0.0;
+    double landTime = 0.0, waterTime = 0.0, alone = 0.0, thread = 0.0, work = 0.0;
+    PipelineCounts::Counts counts;
     for (auto _ : state) {
         landTime += seconds(landFrame);
         waterTime += seconds(waterFrame);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        CoverTest::drawLayer(land, world, lighting);
+        target->blitTo(frameCopy, all, all, GL_NEAREST, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        target->bind();
+        glFinish();
+        const double t = threadProcessorSeconds();
+        addProcessorTime(work, [&] {
+            alone += seconds([&] {
+            counts += PipelineCounts::countOf([&] {
+                CoverTest::drawLayer(water, world, lighting);
+                glFinish();
+            });
+        });
+        });
+        thread += threadProcessorSeconds() - t;
+        glDisable(GL_BLEND);
     }
+    state.counters["water_alone_ms"] = 1e3 * alone / double(state.iterations());
+    state.counters["water_work_ms"] = 1e3 * work / double(state.iterations());
+    state.counters["water_thread_ms"] = 1e3 * thread / double(state.iterations());
+    state.counters["vertices"] = counts.vertices / double(state.iterations());
+    state.counters["prims_in"] = counts.primitivesIn / double(state.iterations());
+    state.counters["prims_out"] = counts.primitivesOut / double(state.iterations());
+    state.counters["fragments"] = counts.fragments / double(state.iterations());
     const double frames = double(state.iterations());
     state.counters["land_fps"] = frames / landTime;
     state.counters["land_and_water_fps"] = frames / waterTime;

@@ -16,10 +16,10 @@ layout(early_fragment_tests) in;
 
 in vec3 worldPosition;
 in vec2 cellPosition;
+in float waterDepth;
 out vec4 fragColour;
 
 uniform sampler2DRect data1;        // water row 0: landHeight, waterHeight, totalHeight, waterDisplayHeight
-uniform sampler2DRect landHeight0;  // grid-point heights at the chunk's resolution
 uniform sampler2DRect water2;       // primaryFlowDirection, groundWater, waterAdd, debugOutput1
 uniform sampler2D previousColour;   // the frame as it was before the water
 uniform sampler2D previousDepth;
@@ -28,9 +28,6 @@ uniform sampler2D waterFlowTexture; // ripple normals in red and green
 uniform sampler2D perlinNoiseTexture;
 uniform ivec2 data1_size;
 uniform int water_resolution;
-uniform int resolution;
-uniform int landHeight_resolution;
-uniform ivec3 cameraOffset;
 uniform int stepCount;
 
 uniform vec2 colourSetPoints[4];
@@ -50,18 +47,6 @@ vec2 toTexels(vec2 cells, int scale) {
     return scale > 0 ? cells / float(scale) : cells * float(max(-scale, 1));
 }
 
-float landTexel(ivec2 t) {
-    return texelFetch(landHeight0, clamp(t, ivec2(0), textureSize(landHeight0) - 1))[LAND_HEIGHT];
-}
-
-float landHeightAt(vec2 cells) {
-    vec2 t = toTexels(cells, landHeight_resolution);
-    ivec2 base = ivec2(floor(t));
-    vec2 f = t - vec2(base);
-    return mix(mix(landTexel(base), landTexel(base + ivec2(1, 0)), f.x),
-               mix(landTexel(base + ivec2(0, 1)), landTexel(base + ivec2(1, 1)), f.x), f.y);
-}
-
 // Two ripple layers drifting along the flow at unrelated angles; red and
 // green of the result are the slope, around 0.
 vec2 ripples(vec2 cells, vec2 flow) {
@@ -74,7 +59,7 @@ vec2 ripples(vec2 cells, vec2 flow) {
 }
 
 void main() {
-    float depth = worldPosition.y - float(cameraOffset.y) - landHeightAt(cellPosition);
+    float depth = waterDepth;
     if (depth <= 0.0)
         discard;
     ivec2 texel = clamp(ivec2(floor(toTexels(cellPosition, water_resolution))), ivec2(0), max(data1_size - 1, ivec2(0)));

@@ -7,7 +7,9 @@
 
 uniform sampler2DRect data1;  // water row 0: landHeight, waterHeight, totalHeight, waterDisplayHeight
 uniform sampler2DRect data2;  // waterOffset: offsetX, offsetY, flipTriangles, unused
+uniform sampler2DRect landHeight0;  // grid-point heights at the chunk's resolution
 uniform ivec2 data1_size;
+uniform int landHeight_resolution;
 
 #include "meshes/water_wet.glsl"
 
@@ -27,6 +29,26 @@ vec2 coverCell(ivec2 texel) {
 
 #include "meshes/cover_clip.glsl"
 
+// How deep the water stands over the land here: the land between its grid
+// points is as flat as the triangles drawn between them, so the depth runs
+// straight across each triangle, and the fragments take it interpolated
+// instead of reading four heights each.
+out float waterDepth;
+
+float landTexel(ivec2 t) {
+    return texelFetch(landHeight0, clamp(t, ivec2(0), textureSize(landHeight0) - 1))[LAND_HEIGHT];
+}
+
+// The land under a point moved off the grid by the water offset lies
+// between four grid points.
+float landHeightAt(vec2 cells) {
+    vec2 t = cellsToTexels(cells, landHeight_resolution);
+    ivec2 base = ivec2(floor(t));
+    vec2 f = t - vec2(base);
+    return mix(mix(landTexel(base), landTexel(base + ivec2(1, 0)), f.x),
+               mix(landTexel(base + ivec2(0, 1)), landTexel(base + ivec2(1, 1)), f.x), f.y);
+}
+
 void main() {
     vec2 local = coverGridPoint();
     vec2 before, after;
@@ -35,6 +57,7 @@ void main() {
                        ? 0.5 * (surfaceAtPoint(map + before) + surfaceAtPoint(map + after))
                        : surfaceAtPoint(map + local);
     placeCorner(local, height);
+    waterDepth = worldPosition.y - float(cameraOffset.y) - landHeightAt(cellPosition);
     // A corner that read no cell with water to show lies at the lowest land
     // around it, under the ground.
     keepIfAnyCellShows(wetCellsRead);

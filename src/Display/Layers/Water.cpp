@@ -4,6 +4,7 @@
 #include "Graphics/Terrain/DataTextureProvider.h"
 #include "Graphics/Terrain/DataTextureRequest.h"
 #include "Graphics/Terrain/RowWrites.h"
+#include "Graphics/Terrain/WaterMesh.h"
 #include "Simulation/Data/Layers/Layout.h"
 
 namespace Display::Layers {
@@ -21,6 +22,11 @@ void Water::updateChunks(const ChunkSet& visibleChunks, const std::vector<ChunkN
 
 bool Water::isChunkVisible(const Chunk& chunk) const {
     return wetness.mayShowAround(chunk.key.position, chunk.key.size);
+}
+
+void Water::prepareChunk(Chunk& chunk, const Graphics::Lighting&) {
+    if (auto* mesh = dynamic_cast<Graphics::Terrain::WaterMesh*>(chunk.mesh.get()))
+        mesh->wetness = &wetness;
 }
 
 } // namespace Display::Layers

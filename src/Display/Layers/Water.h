@@ -9,7 +9,8 @@ namespace Display::Layers {
 // row show water deep enough to see; a chunk reaches one cell past its
 // sides, where its border corners take their surface from. The marks are
 // asked for as the chunks are updated and answer a frame late; until the
-// first answer every chunk passes.
+// first answer every chunk passes. The chunks drawn take the marks too, to
+// draw only their cells that may show water.
 class Water : public Layer {
 public:
     using Layer::Layer;
@@ -17,6 +18,7 @@ public:
     void updateChunks(const ChunkSet& visibleChunks, const std::vector<ChunkNode>& additional,
                       const DistanceTable& distances) override;
     bool isChunkVisible(const Chunk& chunk) const override;
+    void prepareChunk(Chunk& chunk, const Graphics::Lighting& lighting) override;
 
     const Graphics::Terrain::BlockMarks& getWetness() const { return wetness; }
 

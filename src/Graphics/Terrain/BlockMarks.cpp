@@ -54,6 +54,7 @@ void BlockMarks::forget() {
         glDeleteSync(fence);
     fence = nullptr;
     answered = false;
+    ++versions;
     restingFrames = 0;
 }
 
@@ -109,6 +110,7 @@ void BlockMarks::takeAnswer() {
     answerResolution = askedResolution;
     answerStamp = askedStamp;
     answered = true;
+    ++versions;
 }
 
 void BlockMarks::allocate(glm::ivec2 blocks) {

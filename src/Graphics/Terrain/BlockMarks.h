@@ -52,6 +52,10 @@ public:
     // something: a mesh's border corners take their surface from those.
     bool mayShowAround(glm::ivec2 position, glm::ivec2 size) const;
     bool hasAnswer() const { return answered; }
+    // Changes whenever the marks mayShow answers from change (an answer
+    // taken or forgotten): what was worked out from them under another count
+    // is out of date.
+    std::uint64_t marksVersion() const { return versions; }
     // How many times the row has been marked.
     std::uint64_t askCount() const { return asks; }
     // Drops the answer and any request still out, so that marks taken before
@@ -89,6 +93,7 @@ private:
     int askedResolution = 1;
     Stamp askedStamp;
     std::uint64_t asks = 0;
+    std::uint64_t versions = 0;
 
     bool answered = false;
     int restingFrames = 0;

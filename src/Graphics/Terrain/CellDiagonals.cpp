@@ -113,12 +113,34 @@ void CellDiagonals::prepare(const std::vector<const Mesh*>& meshes) {
     }
 }
 
-void CellDiagonals::drawCells(const Mesh& mesh, Kit::gl::Batch& batch, int firstRow, int rowCount) {
-    int64_t first = firstIndexOf(mesh);
-    if (first < 0 || !(stamp == currentStamp())) {
-        update({&mesh}, true);
-        first = firstIndexOf(mesh);
+int64_t CellDiagonals::listOf(const Mesh& mesh) {
+    const int64_t first = firstIndexOf(mesh);
+    if (first >= 0 && stamp == currentStamp())
+        return first;
+    update({&mesh}, true);
+    return firstIndexOf(mesh);
+}
+
+void CellDiagonals::drawRanges(const Mesh& mesh, Kit::gl::Batch& batch, const std::vector<Range>& ranges) {
+    if (ranges.empty())
+        return;
+    const int64_t first = listOf(mesh);
+    if (first < 0)
+        return;
+    std::vector<int64_t> firsts;
+    std::vector<int32_t> counts;
+    firsts.reserve(ranges.size());
+    counts.reserve(ranges.size());
+    for (const Range& range : ranges) {
+        firsts.push_back(first + range.first);
+        counts.push_back(range.count);
     }
+    glVertexArrayElementBuffer(batch.getVao(), indices);
+    batch.drawRanges(firsts, counts);
+}
+
+void CellDiagonals::drawCells(const Mesh& mesh, Kit::gl::Batch& batch, int firstRow, int rowCount) {
+    const int64_t first = listOf(mesh);
     if (first < 0)
         return;
     const glm::ivec2 cells = glm::max(mesh.size - 1, glm::ivec2(0));

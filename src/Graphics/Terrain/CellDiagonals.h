@@ -4,7 +4,10 @@
 
 #include "Platform/Kit/gl/Batch.h"
 
+#include <glm/common.hpp>
 #include <glm/vec2.hpp>
+
+#include <algorithm>
 
 #include <cstdint>
 #include <memory>
@@ -59,6 +62,25 @@ public:
     // lists held: those of the chunks drawn before it in the frame stay where
     // they are, so that their layers do not have theirs written again.
     void drawCells(const Mesh& mesh, Kit::gl::Batch& batch, int firstRow = 0, int rowCount = -1);
+    // A run of a mesh's list: `count` indices from the list's own index
+    // `first`.
+    struct Range {
+        int64_t first = 0;
+        int32_t count = 0;
+        bool operator==(const Range&) const = default;
+    };
+    // The runs of a list of a grid of `gridSize` points that hold the cells
+    // `keeps` keeps and as few others as the strips allow: it is asked about
+    // each row of each strip, with the first and last cell (column, row) of
+    // that row of the strip, and the rows it keeps in a strip make one run
+    // each stretch. A layer whose cells show only here and there draws
+    // these instead of the whole list, so that the grid points of the cells
+    // it would drop are never placed.
+    template <typename Keeps>
+    static std::vector<Range> rangesWhere(glm::ivec2 gridSize, Keeps&& keeps);
+    // Draws those runs of the mesh's list in one call, its list written first
+    // as drawCells writes it.
+    void drawRanges(const Mesh& mesh, Kit::gl::Batch& batch, const std::vector<Range>& ranges);
     // The first index of the mesh's list, or -1 when it has none.
     int64_t firstIndexOf(const Mesh& mesh) const;
     // A list runs down strips of this many cells (the last may be narrower),
@@ -105,6 +127,9 @@ private:
     };
     struct Entry;
     static bool gridOf(const Mesh& mesh, Grid& grid);
+    // The mesh's list, written first when missing or out of date; -1 when
+    // it has none.
+    int64_t listOf(const Mesh& mesh);
     static Stamp currentStamp();
     const Placed* find(const Grid& grid) const;
     // `keepHeld`: the lists held stay too, whether or not their meshes are
@@ -127,5 +152,26 @@ private:
     uint64_t builds = 0;
     uint64_t written = 0;
 };
+
+template <typename Keeps>
+std::vector<CellDiagonals::Range> CellDiagonals::rangesWhere(glm::ivec2 gridSize, Keeps&& keeps) {
+    std::vector<Range> ranges;
+    const glm::ivec2 cells = glm::max(gridSize - 1, glm::ivec2(0));
+    for (int start = 0; start < cells.x; start += stripCells) {
+        const int width = std::min(stripCells, cells.x - start);
+        const int64_t strip = 6 * int64_t(start) * cells.y;
+        const int64_t row = 6 * int64_t(width);
+        for (int y = 0; y < cells.y; ++y) {
+            if (!keeps(glm::ivec2(start, y), glm::ivec2(start + width - 1, y)))
+                continue;
+            // The row goes on the run of the row before when that was kept.
+            if (!ranges.empty() && ranges.back().first + ranges.back().count == strip + row * y)
+                ranges.back().count += int32_t(row);
+            else
+                ranges.push_back({strip + row * y, int32_t(row)});
+        }
+    }
+    return ranges;
+}
 
 } // namespace Graphics::Terrain

@@ -3,6 +3,7 @@
 #include "Graphics/Lighting.h"
 #include "Graphics/Shaders/Manager.h"
 #include "Graphics/Terrain/BiomeTextures.h"
+#include "Graphics/Terrain/BlockMarks.h"
 #include "Graphics/Terrain/CellDiagonals.h"
 #include "Graphics/Terrain/ChunkPlacement.h"
 #include "Graphics/Terrain/NoiseTextures.h"
@@ -16,6 +17,9 @@
 
 #include <epoxy/gl.h>
 
+#include <glm/common.hpp>
+
+#include <algorithm>
 #include <utility>
 
 namespace Graphics::Terrain {
@@ -143,8 +147,33 @@ void WaterMesh::drawGeometry() {
     Kit::gl::ScopedState clipping(GL_CLIP_DISTANCE0, true);
     // One vertex a grid point; the cells and their diagonals come from the
     // index lists.
-    if (cellDiagonals)
+    if (!cellDiagonals)
+        return;
+    if (wetness && wetness->hasAnswer())
+        cellDiagonals->drawRanges(*this, *batch, wetRanges());
+    else
         cellDiagonals->drawCells(*this, *batch);
+}
+
+// A grid point takes its surface from the row's texels around it and, halfway
+// along a coarser neighbour's edge, from the points a step either side: a
+// cell is kept where the marks may show water that far around it. The runs
+// change only with the marks and the chunk.
+const std::vector<CellDiagonals::Range>& WaterMesh::wetRanges() {
+    const WetRangesKey key{wetness, wetness->marksVersion(), chunkPosition, size, resolution,
+                           dataTextures[water].resolution};
+    if (key == wetRangesKey)
+        return wetRangesFound;
+    const float step = fractionalResolution(resolution);
+    const float margin = step + 2.0f * std::max(fractionalResolution(key.rowResolution), 1.0f);
+    const glm::vec2 origin(chunkPosition.x, chunkPosition.z);
+    wetRangesFound = CellDiagonals::rangesWhere(size, [&](glm::ivec2 first, glm::ivec2 last) {
+        const glm::vec2 low = origin + glm::vec2(first) * step - margin;
+        const glm::vec2 high = origin + glm::vec2(last + 1) * step + margin;
+        return wetness->mayShow(glm::ivec2(glm::floor(low)), glm::ivec2(glm::ceil(high)));
+    });
+    wetRangesKey = key;
+    return wetRangesFound;
 }
 
 } // namespace Graphics::Terrain

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Graphics/Terrain/CellDiagonals.h"
 #include "Graphics/Terrain/Mesh.h"
 
 #include "Platform/Kit/gl/Batch.h"
@@ -7,13 +8,20 @@
 #include "Platform/Kit/gl/Texture2d.h"
 #include "Platform/Kit/gl/VboMesh.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace Graphics::Terrain {
 
+class BlockMarks;
 class DataTextureProvider;
 
 // The water surface of one chunk, blended over the frame. Besides the water,
 // land and biome textures it reads the display's own colour and depth of the
 // frame, to show what lies under the surface bent by the ripples.
+// Given the marks of where the water row shows water, only the rows of its
+// cells' strips that may show any are drawn: a chunk along a shore or a
+// river places the grid points of its wet cells only, not of every cell.
 // Render thread only.
 class WaterMesh : public Mesh {
 public:
@@ -30,13 +38,28 @@ public:
     DataTextureProvider* displayManager;
     Kit::gl::Texture2dRef waterGradient;
     Kit::gl::Texture2dRef waterFlow;
+    // The water row's marks, or null to draw every cell.
+    const BlockMarks* wetness = nullptr;
 
 private:
     void bindLastingTextures();
     void setUniforms(const Lighting& lighting);
     void drawGeometry();
+    const std::vector<CellDiagonals::Range>& wetRanges();
 
     Kit::gl::BatchRef batch;
+    // The runs wetRanges worked out, and what from.
+    struct WetRangesKey {
+        const BlockMarks* marks = nullptr;
+        std::uint64_t version = 0;
+        glm::ivec3 position{0};
+        glm::ivec2 size{0};
+        int32_t resolution = 0;
+        int32_t rowResolution = 0;
+        bool operator==(const WetRangesKey&) const = default;
+    };
+    WetRangesKey wetRangesKey;
+    std::vector<CellDiagonals::Range> wetRangesFound;
 };
 
 } // namespace Graphics::Terrain

@@ -391,3 +391,53 @@ TEST_F(CellDiagonalLists, AChunkMissingItsListWhenItDrawsIsAddedWithoutWritingTh
 }
 
 } // namespace
+
+namespace {
+
+using Graphics::Terrain::CellDiagonals;
+
+// The runs of a list that hold the cells a layer keeps: each kept row of a
+// strip is its six indices a cell at the strip's place in the list, and
+// rows kept one after another make one run, a strip's last row and the next
+// strip's first too, whose indices follow one another.
+TEST(CellDiagonalRanges, TheRunsHoldTheKeptRowsOfEachStripAndNoOthers) {
+    using Range = CellDiagonals::Range;
+    constexpr int strip = CellDiagonals::stripCells;
+    struct Case {
+        std::string name;
+        glm::ivec2 gridSize;
+        std::function<bool(glm::ivec2 first, glm::ivec2 last)> keeps;
+        std::vector<Range> expected;
+    };
+    // A 40 x 8-cell grid: strips of 16, 16 and 8 cells, 8 rows each.
+    const glm::ivec2 grid{41, 9};
+    const int64_t row16 = 6 * strip, row8 = 6 * 8;
+    const std::vector<Case> cases{
+        {"nothing kept", grid, [](glm::ivec2, glm::ivec2) { return false; }, {}},
+        {"everything kept: the whole list in one run", grid, [](glm::ivec2, glm::ivec2) { return true; },
+         {{0, int32_t(16 * row16 + 8 * row8)}}},
+        {"one row of the middle strip", grid,
+         [](glm::ivec2 first, glm::ivec2) { return first.x == strip && first.y == 3; },
+         {{8 * row16 + 3 * row16, int32_t(row16)}}},
+        {"rows 2 to 4 and 6 of the narrow last strip", grid,
+         [](glm::ivec2 first, glm::ivec2 last) {
+             return first.x == 2 * strip && last.x == 2 * strip + 7 && ((first.y >= 2 && first.y <= 4) || first.y == 6);
+         },
+         {{16 * row16 + 2 * row8, int32_t(3 * row8)}, {16 * row16 + 6 * row8, int32_t(row8)}}},
+        {"the last row of one strip and the first of the next make one run", grid,
+         [](glm::ivec2 first, glm::ivec2) { return (first.x == 0 && first.y == 7) || (first.x == strip && first.y == 0); },
+         {{7 * row16, int32_t(2 * row16)}}},
+        {"a grid with no cells", glm::ivec2(1, 1), [](glm::ivec2, glm::ivec2) { return true; }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto ranges = CellDiagonals::rangesWhere(c.gridSize, c.keeps);
+        ASSERT_EQ(ranges.size(), c.expected.size());
+        for (std::size_t i = 0; i < ranges.size(); ++i) {
+            EXPECT_EQ(ranges[i].first, c.expected[i].first) << "run " << i;
+            EXPECT_EQ(ranges[i].count, c.expected[i].count) << "run " << i;
+        }
+    }
+}
+
+} // namespace

@@ -11,7 +11,9 @@
 #include "Support/GLTest.h"
 
 #include <epoxy/gl.h>
+#include <glm/geometric.hpp>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -171,6 +173,79 @@ TEST_F(CoverDryCells, OnlyCellsWithACoveredCornerReachTheRasteriserAndEveryCover
             if (c.name == "one covered cell in the middle")
                 scene.save(picture, cover.name + "_one_covered_cell.png");
         }
+}
+
+// A wide water chunk given the marks of where the water row shows water, as
+// the display gives them: the triangles that reach the rasteriser and the
+// picture are those of the chunk drawn whole, while only the grid points of
+// the strips' rows near the water are placed (the vertex work a software
+// renderer does on the drawing thread).
+TEST_F(CoverDryCells, AWaterChunkGivenTheMarksPlacesOnlyThePointsNearTheWaterAndDrawsTheSame) {
+    constexpr int wide = 96;
+    struct Wet {
+        std::string name;
+        std::function<bool(glm::ivec2)> wet;
+        // At most this share of the whole chunk's vertex runs.
+        double mostVertexWork;
+    };
+    const std::vector<Wet> cases{
+        {"a pond in the middle", [](glm::ivec2 c) { return glm::length(glm::vec2(c) - glm::vec2(48.0f)) < 6.0f; }, 0.2},
+        {"a river across", [](glm::ivec2 c) { return std::abs(c.x - c.y) < 3; }, 0.5},
+        {"a strip along the west edge", [](glm::ivec2 c) { return c.x < 2; }, 0.25},
+        {"everywhere", [](glm::ivec2) { return true; }, 1.1},
+    };
+    for (const Wet& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> flat((wide + 1) * (wide + 1), groundHeight);
+        LandTest::LandWorld world(glm::ivec2(wide), flat, std::vector<float>{});
+        CoverTest::addCover(world, flat, [&](glm::ivec2 cell, float) {
+            CellCover cover;
+            cover.water = c.wet(cell) ? 2.0f : 0.0f;
+            return cover;
+        });
+        LandMeshPool landPool(glm::ivec2(wide + 1), &world);
+        WaterMeshPool waterPool(glm::ivec2(wide + 1), &world);
+        auto ground = landPool.getMesh(glm::ivec2(wide + 1), {0, 0, 0}, 1);
+        auto water = waterPool.getMesh(glm::ivec2(wide + 1), {0, 0, 0}, 1);
+        CoverScene scene(256, 256);
+        scene.lookDown({0.0f, 0.0f}, {float(wide), float(wide)}, 100.0f);
+        struct Drawn {
+            GLuint64 vertices = 0, triangles = 0;
+            std::vector<glm::u8vec4> picture;
+        };
+        const auto draw = [&] {
+            scene.begin();
+            scene.drawLayer({ground}, world);
+            scene.copyFrame();
+            CoverTest::addFrame(world, scene.frameCopy->getColorTexture(), scene.frameCopy->getDepthTexture());
+            // Once first, so that the counted draw finds the lists written.
+            scene.drawLayer({water}, world);
+            GLuint queries[2];
+            glGenQueries(2, queries);
+            glBeginQuery(GL_VERTEX_SHADER_INVOCATIONS_ARB, queries[0]);
+            glBeginQuery(GL_CLIPPING_OUTPUT_PRIMITIVES_ARB, queries[1]);
+            scene.drawLayer({water}, world);
+            glEndQuery(GL_CLIPPING_OUTPUT_PRIMITIVES_ARB);
+            glEndQuery(GL_VERTEX_SHADER_INVOCATIONS_ARB);
+            Drawn drawn;
+            glGetQueryObjectui64v(queries[0], GL_QUERY_RESULT, &drawn.vertices);
+            glGetQueryObjectui64v(queries[1], GL_QUERY_RESULT, &drawn.triangles);
+            glDeleteQueries(2, queries);
+            drawn.picture = scene.end();
+            return drawn;
+        };
+        const Drawn whole = draw();
+        BlockMarks wetness("meshes/water_wetness.glsl");
+        CoverTest::markWetness(wetness, world, {water});
+        ASSERT_TRUE(wetness.hasAnswer());
+        const Drawn marked = draw();
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        EXPECT_EQ(marked.triangles, whole.triangles);
+        EXPECT_GT(marked.triangles, 0u);
+        EXPECT_LE(double(marked.vertices), c.mostVertexWork * double(whole.vertices))
+            << marked.vertices << " vertex runs with the marks, " << whole.vertices << " without";
+        EXPECT_TRUE(marked.picture == whole.picture) << "the water looks otherwise with the marks";
+    }
 }
 
 } // namespace

@@ -26,7 +26,8 @@ namespace CoverTest {
 
 // Writes pixels read from GL (rows from the bottom) to
 // build/screenshots/<name>, for looking at.
-inline void savePixels(const std::vector<glm::u8vec4>& pixels, int width, int height, const std::string& name) {
+// Pixels read from GL (rows from the bottom) as a picture, top row first.
+inline Kit::Surface8u surfaceOf(const std::vector<glm::u8vec4>& pixels, int width, int height) {
     Kit::Surface8u shot(width, height, false);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -34,8 +35,12 @@ inline void savePixels(const std::vector<glm::u8vec4>& pixels, int width, int he
             uint8_t* out = shot.getData(x, y);
             out[0] = p.r, out[1] = p.g, out[2] = p.b;
         }
+    return shot;
+}
+
+inline void savePixels(const std::vector<glm::u8vec4>& pixels, int width, int height, const std::string& name) {
     std::filesystem::create_directories("screenshots");
-    Kit::writeImage("screenshots/" + name, shot);
+    Kit::writeImage("screenshots/" + name, surfaceOf(pixels, width, height));
 }
 
 // One layer's chunks, as the display draws them.

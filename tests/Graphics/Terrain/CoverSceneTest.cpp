@@ -9,11 +9,14 @@
 #include "Graphics/Terrain/WaterMeshPool.h"
 #include "Simulation/Tools/DisplaySettings.h"
 #include "Support/GLTest.h"
+#include "Support/PictureDifference.h"
 
 #include <epoxy/gl.h>
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -316,6 +319,68 @@ TEST_F(CoverSceneDraw, TheFrameShowsThroughShallowWater) {
     for (size_t i = 0; i < bent.size(); ++i)
         moved += bent[i] != straight[i];
     EXPECT_GT(moved, pixels * pixels / 50) << "the ripples bend the view";
+}
+
+// A lake in the valley, its flow turning from one stretch to the next, at a
+// fixed step of the ripples' drift, seen from play height over a shore, low
+// over the water and from straight above the shallows: each picture as the
+// stored one (tests/fixtures/water_lake), within a level on average and with
+// at most a hundredth of the pixels more than the picture tolerance off. A
+// way of drawing the water that is cheaper must look as the one before.
+TEST_F(CoverSceneDraw, TheLakeLooksAsItsStoredPictureAtAFixedStep) {
+    const auto lowest = std::min_element(heights.begin(), heights.end());
+    const float level = *lowest + 6.0f;
+    const int bottom = int(lowest - heights.begin());
+    const glm::vec2 deepest{float(bottom % (worldSize + 1)), float(bottom / (worldSize + 1))};
+    cover([level](glm::ivec2 cell, float land) {
+        CellCover c;
+        c.water = std::max(level - land, 0.0f);
+        c.flow = float((cell.x / 24 + cell.y / 40) % 4);
+        return c;
+    });
+    WaterMeshPool waterPool(glm::ivec2(chunkCells + 1), world.get());
+    const auto water = CoverScene::chunksOf(waterPool, chunkCells);
+    BlockMarks wetness("meshes/water_wetness.glsl");
+    CoverTest::markWetness(wetness, *world, water);
+    struct View {
+        const char* name;
+        glm::vec3 eye;    // from the deepest point
+        glm::vec3 target; // from the deepest point
+    };
+    const View views[] = {
+        {"play_height", {0.0f, 140.0f, -150.0f}, {0.0f, 0.0f, 0.0f}},
+        {"low", {-30.0f, 14.0f, -50.0f}, {10.0f, 0.0f, 20.0f}},
+        {"above", {0.0f, 60.0f, -1.0f}, {0.0f, 0.0f, 0.0f}},
+    };
+    CoverScene scene(640, 360);
+    scene.lighting.stepCount = 1237;
+    CoverTest::addFrame(*world, scene.frameCopy->getColorTexture(), scene.frameCopy->getDepthTexture());
+    const auto fixtures = std::filesystem::path(DURNHOLT_TEST_FIXTURES) / "water_lake";
+    for (const View& view : views) {
+        SCOPED_TRACE(view.name);
+        const glm::vec3 at{deepest.x, level, deepest.y};
+        scene.look(at + view.eye, at + view.target);
+        scene.begin();
+        scene.drawLayer(land, *world);
+        scene.copyFrame();
+        scene.drawLayer(water, *world);
+        const auto drawn = CoverTest::surfaceOf(scene.end(), scene.width, scene.height);
+        const std::string name = std::string("water_lake_") + view.name + ".png";
+        Kit::writeImage("screenshots/" + name, drawn);
+        const auto stored = fixtures / (std::string(view.name) + ".png");
+        if (!std::filesystem::exists(stored)) {
+            ADD_FAILURE() << "no picture " << stored << "; this one is screenshots/" << name;
+            continue;
+        }
+        const auto difference = TestSupport::comparePictures(Kit::loadImage8u(stored), drawn);
+        Kit::writeImage("screenshots/water_lake_" + std::string(view.name) + "_difference.png", difference.picture);
+        std::fprintf(stderr, "%s: mean %.3f levels, %.3f %% of pixels more than %d levels off, largest %d\n",
+                     view.name, difference.meanLevels, 100.0 * difference.changedShare,
+                     TestSupport::pictureTolerance, difference.largestLevels);
+        EXPECT_LE(difference.meanLevels, 1.0);
+        EXPECT_LE(difference.changedShare, 0.01);
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 } // namespace

@@ -6,10 +6,15 @@
 // them like the display.
 
 #include "LandWorld.h"
+#include "Graphics/Terrain/BlockMarks.h"
+#include "Graphics/Terrain/WaterMesh.h"
+
+#include <epoxy/gl.h>
 
 #include <glm/vec4.hpp>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace CoverTest {
@@ -79,6 +84,22 @@ inline void addFrame(LandTest::LandWorld& world, Kit::gl::Texture2dRef colour, K
         answer.resolution = 0;
         world.layers[{name, 0}] = answer;
     }
+}
+
+// Marks where the world's water row 0 shows water, as the display's water
+// layer does, waits for the answer and hands it to the water chunks: they
+// then draw only their cells that may show water, as in the game.
+inline void markWetness(Graphics::Terrain::BlockMarks& marks, LandTest::LandWorld& world,
+                        const std::vector<std::shared_ptr<Graphics::Terrain::Mesh>>& water) {
+    const auto row = world.layers.at({"water", 0});
+    // The first update asks; one after the GPU has finished takes the answer.
+    for (int tries = 0; !marks.hasAnswer() && tries < 100; ++tries) {
+        marks.update(row, 0);
+        glFinish();
+    }
+    for (const auto& chunk : water)
+        if (auto* mesh = dynamic_cast<Graphics::Terrain::WaterMesh*>(chunk.get()))
+            mesh->wetness = &marks;
 }
 
 } // namespace CoverTest

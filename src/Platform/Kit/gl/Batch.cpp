@@ -55,6 +55,10 @@ void Batch::draw(int32_t first, int32_t count) {
     drawWith([&] { mesh->drawImpl(first, count); });
 }
 
+void Batch::drawRanges(const std::vector<int64_t>& firsts, const std::vector<int32_t>& counts) {
+    drawWith([&] { mesh->drawRangesImpl(firsts, counts); });
+}
+
 void Batch::drawInstanced(int32_t instanceCount) {
     drawWith([&] { mesh->drawInstancedImpl(instanceCount); });
 }

@@ -3,7 +3,9 @@
 #include "Platform/Kit/gl/GlslProg.h"
 #include "Platform/Kit/gl/VboMesh.h"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Kit::gl {
 
@@ -24,6 +26,9 @@ public:
 
     void draw(int32_t first = 0, int32_t count = -1);
     void drawInstanced(int32_t instanceCount);
+    // Draws several ranges of the indices in one call: range i starts at
+    // index firsts[i] and takes counts[i] of them.
+    void drawRanges(const std::vector<int64_t>& firsts, const std::vector<int32_t>& counts);
 
     const GlslProgRef& getGlslProg() const { return program; }
     const VboMeshRef& getVboMesh() const { return mesh; }

@@ -108,6 +108,17 @@ void VboMesh::drawImpl(int32_t first, int32_t count) const {
     }
 }
 
+void VboMesh::drawRangesImpl(const std::vector<int64_t>& firsts, const std::vector<int32_t>& counts) const {
+    const std::size_t ranges = std::min(firsts.size(), counts.size());
+    if (indexCount == 0 || ranges == 0)
+        return;
+    const int64_t indexBytes = indexType == GL_UNSIGNED_SHORT ? 2 : 4;
+    std::vector<const void*> offsets(ranges);
+    for (std::size_t i = 0; i < ranges; ++i)
+        offsets[i] = reinterpret_cast<const void*>(firsts[i] * indexBytes);
+    glMultiDrawElements(primitive, counts.data(), indexType, offsets.data(), GLsizei(ranges));
+}
+
 void VboMesh::drawInstancedImpl(int32_t instanceCount) const {
     if (indexCount > 0)
         glDrawElementsInstanced(primitive, GLsizei(indexCount), indexType, nullptr, instanceCount);

@@ -77,6 +77,8 @@ public:
     // Draws with the bound vertex array and program.
     void drawImpl(int32_t first = 0, int32_t count = -1) const;
     void drawInstancedImpl(int32_t instanceCount) const;
+    // Indexed meshes only.
+    void drawRangesImpl(const std::vector<int64_t>& firsts, const std::vector<int32_t>& counts) const;
 
 private:
     uint32_t vertexCount;

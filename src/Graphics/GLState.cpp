@@ -1,6 +1,9 @@
 #include "Graphics/GLState.h"
 
+#include "Platform/Kit/gl/GlslProg.h"
 #include "Platform/Kit/gl/Scoped.h"
+
+#include <algorithm>
 
 #include <epoxy/gl.h>
 
@@ -24,6 +27,38 @@ void bindSomeVertexArray() {
             glGenVertexArrays(1, &defaultVao);
         glBindVertexArray(defaultVao);
     }
+}
+
+// A frame slow enough to draw (some tens of milliseconds whatever the
+// window's size) that the frames sent after it queue behind it: cleared
+// frames alone finish before the next is sent and reuse the first slot.
+void holdTheDriverBusy() {
+    // Made each time: it is rare, and a program kept would outlive its context.
+    const Kit::gl::GlslProgRef slow = Kit::gl::GlslProg::create(
+        "#version 450\n"
+        "void main() {\n"
+        "    const vec2 corners[3] = vec2[](vec2(-1, -1), vec2(3, -1), vec2(-1, 3));\n"
+        "    gl_Position = vec4(corners[gl_VertexID], 0, 1);\n"
+        "}\n",
+        "#version 450\n"
+        "uniform int rounds;\n"
+        "out vec4 colour;\n"
+        "void main() {\n"
+        "    float v = fract(gl_FragCoord.x * 0.001);\n"
+        "    for (int i = 0; i < rounds; ++i)\n"
+        "        v = fract(v * 1.618 + 0.1);\n"
+        "    colour = vec4(v * 1e-6, 0, 0, 1);\n"
+        "}\n");
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const double pixels = std::max(1.0, double(viewport[2]) * double(viewport[3]));
+    const Kit::gl::ScopedState noDepth(GL_DEPTH_TEST, false);
+    const Kit::gl::ScopedState noBlend(GL_BLEND, false);
+    const Kit::gl::ScopedGlslProg bound(slow);
+    slow->uniform("rounds", int(std::clamp(4.0e8 / pixels, 16.0, 8192.0)));
+    bindSomeVertexArray();
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glFlush();
 }
 
 } // namespace
@@ -69,8 +104,11 @@ void letGoOfQueuedFrames() {
         GLfloat clearColour[4] = {};
         glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
         glClearColor(0, 0, 0, 1);
-        // More frames than the driver queues.
-        for (int frame = 0; frame < 16; ++frame) {
+        holdTheDriverBusy();
+        // Queued behind the slow frame, each clear finds the slots before it
+        // still busy and takes the next: every slot is taken once, and lets go
+        // of what it held. More than the driver queues.
+        for (int frame = 0; frame < 80; ++frame) {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             glFlush();
         }

@@ -19,10 +19,10 @@ void disableDebugOutput();
 // used until that frame's slot is taken again, and takes the first free slot:
 // the menus' light frames reuse one slot for ever, so the slots that held a
 // left game's last frames keep its plant atlases (half a gigabyte) until the
-// next game. Frames sent back to back find the first slots busy and take the
-// others in turn. Clears the window's back buffer, which the next frame draws
-// over; best effort, as the driver's threads may finish a frame before the
-// next is sent.
+// next game (or an export's 8192-pixel view, a quarter of a gigabyte each).
+// Frames queued behind a slow one find the first slots busy and take the
+// others in turn. Draws over and clears the window's back buffer, which the
+// next frame draws over.
 void letGoOfQueuedFrames();
 
 } // namespace Graphics

@@ -190,6 +190,8 @@ class MemoryHarness : public GameModes::ModesHarness {
 public:
     std::weak_ptr<Simulation::Worlds::World> lastWorld;
     std::weak_ptr<Display::Manager> lastDisplay;
+    // The most the process held while an export drew, read each frame.
+    uint64_t exportPeak = 0;
 
     // The play mode until its land is drawn and its objects are out, then a
     // picture of it.
@@ -284,8 +286,10 @@ public:
         const double day = world.config.time.gameTime.days;
         RUNNER_CHECK(world.isPaused());
         RUNNER_CHECK(toolbar.getPauseReason() == Toolbar::PauseReason::Export);
-        for (int frame = 0; frame < 20000 && saves().getExportMode() != Saves::ExportMode::None; ++frame)
+        for (int frame = 0; frame < 20000 && saves().getExportMode() != Saves::ExportMode::None; ++frame) {
             frames(1);
+            exportPeak = std::max(exportPeak, TestSupport::detail::residentBytes());
+        }
         RUNNER_CHECK(saves().getExportMode() == Saves::ExportMode::None);
         RUNNER_CHECK(world.config.time.gameTime.days == day);
         frames(2);
@@ -295,17 +299,16 @@ public:
         RUNNER_CHECK(saves().getScreen() == Saves::Screen::None);
     }
 
-    // The game's test sample from the sandbox page's samples tab, with a
-    // zoomable image exported from it when `exportShot` names its picture.
-    void playSample(const std::string& shot, const std::string& exportShot = "") {
-        // The export is of the island, the sample with the most sea.
+    // The sample world named `stem` from the sandbox page's samples tab, with
+    // a zoomable image exported from it when `exportShot` names its picture.
+    void playSample(const std::string& stem, const std::string& shot, const std::string& exportShot = "") {
         openSandbox();
         click(listEntry(&sandbox(), "Tabs", 0));
         frames(3);
         auto& samples = *sandbox().getData().getSampleData();
         int found = -1;
         for (int i = 0; i < samples.getSavefiles()->Count(); ++i)
-            if (samples.getSavefiles()->Get(i)->getPath().stem() == (exportShot.empty() ? "test_world" : "island"))
+            if (samples.getSavefiles()->Get(i)->getPath().stem() == stem)
                 found = i;
         RUNNER_CHECK(found >= 0);
         click(listEntry(&sandbox(), "SampleList", found));
@@ -380,7 +383,7 @@ TEST_F(MemoryRelease, TheMenuAfterEachGameHoldsNoMoreThanAfterTheFirst) {
                 RUNNER_CHECK(first.allocatedBytes <= firstCeiling);
                 Ceiling ceiling;
                 ceiling.resident = first.residentBytes + residentMargin;
-                runner.playSample("memory_sample.png");
+                runner.playSample("test_world", "memory_sample.png");
                 const AtTheMenu second = runner.atTheMenu("memory_menu_2.png", ceiling);
                 runner.playScenario("memory_scenario.png");
                 const AtTheMenu third = runner.atTheMenu("memory_menu_3.png", ceiling);
@@ -389,7 +392,7 @@ TEST_F(MemoryRelease, TheMenuAfterEachGameHoldsNoMoreThanAfterTheFirst) {
                 // A render of 4096 a side holds about a gigabyte while the
                 // export draws; all of it goes back.
                 Games::Components::Serialisation::Image::Exporter::largestRenderSize = 4096;
-                runner.playSample("memory_sample_exported.png", "memory_export_done.png");
+                runner.playSample("island", "memory_sample_exported.png", "memory_export_done.png");
                 const AtTheMenu fifth = runner.atTheMenu("memory_menu_5.png", ceiling);
                 for (const AtTheMenu* later : {&second, &third, &fourth, &fifth}) {
                     RUNNER_CHECK(later->residentBytes <= *ceiling.resident);
@@ -401,6 +404,43 @@ TEST_F(MemoryRelease, TheMenuAfterEachGameHoldsNoMoreThanAfterTheFirst) {
             // the driver keeps of them is part of what the menu holds.
             Harness::precompilePrograms = true;
             runGame<MemoryHarness>({800, 500});
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// The player's path at a desktop window's size, as the game starts (every
+// render side the driver makes, so the export draws at 8192 a side): the
+// island played and left, then played again with a zoomable image exported
+// from its sidebar. The menu after the export holds no more than after the
+// same world without it; the export's own gigabytes are given back.
+TEST_F(MemoryRelease, TheMenuAfterAZoomableImageHoldsNoMoreThanAfterTheSameGameWithoutIt) {
+    if (!TestSupport::peakMemoryMeaningful)
+        GTEST_SKIP() << "resident sizes mean nothing under a sanitizer";
+    EXPECT_EXIT(
+        {
+            Harness::scenario = [](Harness& base) {
+                auto& runner = static_cast<MemoryHarness&>(base);
+                Simulation::Biomes::preloadBiomeImages();
+                RUNNER_CHECK(waitUntil([] { return Simulation::Biomes::ImagePreload::finished(); }));
+                runner.settle();
+                const AtTheMenu start = runner.atTheMenu("memory_desktop_menu_0.png");
+                runner.playSample("island", "memory_desktop_island.png");
+                const AtTheMenu played = runner.atTheMenu("memory_desktop_menu_1.png");
+                Ceiling ceiling;
+                ceiling.resident = played.residentBytes + residentMargin;
+                runner.playSample("island", "memory_desktop_island_exported.png", "memory_desktop_export_done.png");
+                const AtTheMenu exported = runner.atTheMenu("memory_desktop_menu_2.png", ceiling);
+                std::printf("desktop window: menu %" PRIu64 " MB at start, %" PRIu64 " MB after the island, %" PRIu64
+                            " MB after it with an export (%" PRIu64 " MB while it drew)\n",
+                            start.residentBytes >> 20, played.residentBytes >> 20, exported.residentBytes >> 20,
+                            runner.exportPeak >> 20);
+                std::fflush(stdout);
+                RUNNER_CHECK(runner.exportPeak > played.residentBytes);
+                RUNNER_CHECK(exported.residentBytes <= *ceiling.resident);
+                RUNNER_CHECK(exported.liveTextures <= played.liveTextures + textureMargin);
+            };
+            Harness::precompilePrograms = true;
+            runGame<MemoryHarness>({1920, 1080});
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -8,9 +8,10 @@
 // same run. Goal: ratio >= 0.2. The processor time of each
 // frame (every thread of the process: the software rasteriser shades pixels
 // on threads of its own) is reported beside it, as it swings less than the
-// wall-clock time on a shared machine. "land_runs_a_pixel" is how often the
-// ground's program ran for each pixel the land covers (the pipeline's count of
-// fragment program runs over its draw).
+// wall-clock time on a shared machine. For each pixel the land covers:
+// "points_runs_a_pixel", the runs of the first pass's short program (the
+// pipeline's count), and "ground_shaded_a_pixel", the pixels the ground's
+// long program shades (those that pass the shading draw's depth test).
 #include "Display/Layers/SurfacePoints.h"
 #include "Graphics/Lighting.h"
 #include "Graphics/Terrain/LandMesh.h"
@@ -72,24 +73,28 @@ const char* minimalFragment = R"(#version 450
 out vec4 colour;
 void main() { colour = vec4(0.4, 0.5, 0.3, 1.0); })";
 
-// Counts the fragment program's runs while it is alive.
-class FragmentRuns {
+// A query's count over what is drawn while it is alive: GL_SAMPLES_PASSED
+// (the pixels written) or GL_FRAGMENT_SHADER_INVOCATIONS (the fragment
+// program's runs; the software rasteriser counts a whole block of pixels
+// for every block a draw touches, whether its depth test then passes or not).
+class DrawCount {
 public:
-    FragmentRuns() {
+    explicit DrawCount(GLenum target) : target(target) {
         glGenQueries(1, &query);
-        glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS, query);
+        glBeginQuery(target, query);
     }
-    ~FragmentRuns() { glDeleteQueries(1, &query); }
-    FragmentRuns(const FragmentRuns&) = delete;
-    FragmentRuns& operator=(const FragmentRuns&) = delete;
-    GLuint64 count() {
-        glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS);
-        GLuint64 runs = 0;
-        glGetQueryObjectui64v(query, GL_QUERY_RESULT, &runs);
-        return runs;
+    ~DrawCount() { glDeleteQueries(1, &query); }
+    DrawCount(const DrawCount&) = delete;
+    DrawCount& operator=(const DrawCount&) = delete;
+    double count() {
+        glEndQuery(target);
+        GLuint64 value = 0;
+        glGetQueryObjectui64v(query, GL_QUERY_RESULT, &value);
+        return double(value);
     }
 
 private:
+    GLenum target;
     GLuint query = 0;
 };
 
@@ -150,9 +155,10 @@ void landDraw(benchmark::State& state, bool distant) {
     lighting.setHourOfDay(10.0f);
     lighting.eyePoint = eye;
 
-    // Counted in one frame before the timed ones.
-    bool countRuns = true;
-    double groundRuns = 0.0;
+    // Counted in one frame before the timed ones: the points' program runs
+    // and the pixels the ground's program shades.
+    bool counting = false;
+    double pointRuns = 0.0, shaded = 0.0;
     auto landFrame = [&] {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         std::vector<const Mesh*> drawn;
@@ -166,15 +172,20 @@ void landDraw(benchmark::State& state, bool distant) {
         {
             Kit::gl::ScopedFramebuffer into(points.framebuffer());
             points.clear();
+            std::optional<DrawCount> runs;
+            if (counting)
+                runs.emplace(GL_FRAGMENT_SHADER_INVOCATIONS);
             for (LandMesh* land : lands)
                 land->drawSurfacePoints(lighting, 1.0f);
+            if (runs)
+                pointRuns = runs->count();
         }
-        std::optional<FragmentRuns> runs;
-        if (countRuns)
-            runs.emplace();
+        std::optional<DrawCount> written;
+        if (counting)
+            written.emplace(GL_SAMPLES_PASSED);
         lands.front()->shadeSurfacePoints(lighting, 1.0f, *points.texture(), Display::Layers::SurfacePoints::cover);
-        if (runs)
-            groundRuns = double(runs->count());
+        if (written)
+            shaded = written->count();
         glFinish();
     };
     auto minimalFrame = [&] {
@@ -188,20 +199,19 @@ void landDraw(benchmark::State& state, bool distant) {
         }
         glFinish();
     };
-    // The ground program's runs in the frame, over the pixels it drew.
+    counting = true;
     landFrame();
-    countRuns = false;
+    counting = false;
     const double landPixels = drawnPixels();
-    const double runsAPixel = groundRuns / landPixels;
     double landProcessor = 0.0, minimalProcessor = 0.0;
     timeAgainstReference(state, "land", timedOnProcessor(landProcessor, landFrame), "minimal",
                          timedOnProcessor(minimalProcessor, minimalFrame));
     const double frames = double(state.iterations());
     state.counters["land_cpu_ms"] = landProcessor * 1000.0 / frames;
     state.counters["minimal_cpu_ms"] = minimalProcessor * 1000.0 / frames;
-    state.counters["land_runs_a_pixel"] = runsAPixel;
     state.counters["land_pixels"] = landPixels;
-    state.counters["ground_runs"] = groundRuns;
+    state.counters["points_runs_a_pixel"] = pointRuns / landPixels;
+    state.counters["ground_shaded_a_pixel"] = shaded / landPixels;
     BiomeTextures::install(nullptr);
 }
 BENCHMARK_CAPTURE(landDraw, near, false)->Unit(benchmark::kMillisecond)->Iterations(5);

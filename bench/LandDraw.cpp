@@ -1,12 +1,18 @@
-// bench-link: durnholt_graphics
+// bench-link: durnholt_display
 // Frames per second of sixteen 129² land chunks with the full land program
 // ("near"), and with the program of chunks beyond the fine surface detail
-// ("distant", the one every chunk of the play view takes), against the same
+// ("distant", the one every chunk of the play view takes), each drawn as the
+// display's land layer draws a single-sampled frame (the chunks' points, then
+// one shading draw over the frame), against the same
 // geometry drawn by a minimal program that reads only the heights, in the
 // same run. Goal: ratio >= 0.2. The processor time of each
 // frame (every thread of the process: the software rasteriser shades pixels
 // on threads of its own) is reported beside it, as it swings less than the
-// wall-clock time on a shared machine.
+// wall-clock time on a shared machine. For each pixel the land covers:
+// "points_runs_a_pixel", the runs of the first pass's short program (the
+// pipeline's count), and "ground_shaded_a_pixel", the pixels the ground's
+// long program shades (those that pass the shading draw's depth test).
+#include "Display/Layers/SurfacePoints.h"
 #include "Graphics/Lighting.h"
 #include "Graphics/Terrain/LandMesh.h"
 #include "Graphics/Terrain/LandMeshPool.h"
@@ -22,8 +28,11 @@
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
+#include <cstddef>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "AlternatingFrames.h"
@@ -64,6 +73,41 @@ const char* minimalFragment = R"(#version 450
 out vec4 colour;
 void main() { colour = vec4(0.4, 0.5, 0.3, 1.0); })";
 
+// A query's count over what is drawn while it is alive: GL_SAMPLES_PASSED
+// (the pixels written) or GL_FRAGMENT_SHADER_INVOCATIONS (the fragment
+// program's runs; the software rasteriser counts a whole block of pixels
+// for every block a draw touches, whether its depth test then passes or not).
+class DrawCount {
+public:
+    explicit DrawCount(GLenum target) : target(target) {
+        glGenQueries(1, &query);
+        glBeginQuery(target, query);
+    }
+    ~DrawCount() { glDeleteQueries(1, &query); }
+    DrawCount(const DrawCount&) = delete;
+    DrawCount& operator=(const DrawCount&) = delete;
+    double count() {
+        glEndQuery(target);
+        GLuint64 value = 0;
+        glGetQueryObjectui64v(query, GL_QUERY_RESULT, &value);
+        return double(value);
+    }
+
+private:
+    GLenum target;
+    GLuint query = 0;
+};
+
+// The pixels of the frame that hold something drawn (a depth other than the
+// cleared one).
+double drawnPixels() {
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    std::vector<float> depths(std::size_t(viewport[2]) * std::size_t(viewport[3]));
+    glReadPixels(0, 0, viewport[2], viewport[3], GL_DEPTH_COMPONENT, GL_FLOAT, depths.data());
+    return double(std::count_if(depths.begin(), depths.end(), [](float depth) { return depth < 1.0f; }));
+}
+
 void landDraw(benchmark::State& state, bool distant) {
     // One context for both cases: the shader manager keeps the programs it
     // made for the whole process.
@@ -83,8 +127,11 @@ void landDraw(benchmark::State& state, bool distant) {
         for (int x = 0; x < chunksPerSide; ++x)
             chunks.push_back(pool.getMesh(glm::ivec2(chunkCells + 1), {x * chunkCells, 0, z * chunkCells}, 1));
     // A chunk's distance picks its program: one far beyond every fade.
-    for (auto& chunk : chunks)
+    std::vector<LandMesh*> lands;
+    for (auto& chunk : chunks) {
         chunk->setDetail(distant ? 1.0e6f : 0.0f);
+        lands.push_back(dynamic_cast<LandMesh*>(chunk.get()));
+    }
 
     auto minimal = Kit::gl::GlslProg::create(minimalVertex, minimalFragment);
     auto minimalBatch = Kit::gl::Batch::create(pool.geometry, minimal);
@@ -95,6 +142,12 @@ void landDraw(benchmark::State& state, bool distant) {
     glViewport(0, 0, 1280, 720);
     glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
     Kit::gl::ScopedDepthTest depth(true, GL_LESS);
+    Display::Layers::SurfacePoints points;
+    if (!points.follow()) {
+        state.SkipWithError("the frame cannot take the land's points");
+        BiomeTextures::install(nullptr);
+        return;
+    }
     const glm::vec3 eye{256.0f, 420.0f, 900.0f};
     Kit::gl::setViewMatrix(glm::lookAt(eye, glm::vec3(256.0f, 0.0f, 240.0f), glm::vec3(0, 1, 0)));
     Kit::gl::setProjectionMatrix(glm::perspective(glm::radians(45.0f), 1280.0f / 720.0f, 1.0f, 4000.0f));
@@ -102,6 +155,10 @@ void landDraw(benchmark::State& state, bool distant) {
     lighting.setHourOfDay(10.0f);
     lighting.eyePoint = eye;
 
+    // Counted in one frame before the timed ones: the points' program runs
+    // and the pixels the ground's program shades.
+    bool counting = false;
+    double pointRuns = 0.0, shaded = 0.0;
     auto landFrame = [&] {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         std::vector<const Mesh*> drawn;
@@ -109,12 +166,26 @@ void landDraw(benchmark::State& state, bool distant) {
             chunk->fetchDataTextures(world);
             drawn.push_back(chunk.get());
         }
-        // As the display's layer does: every chunk's cells listed at once.
+        // As the display's layer does: every chunk's cells listed at once,
+        // the points of every chunk, then one draw shading them.
         chunks.front()->prepareDraws(drawn);
-        chunks.front()->beginDraw(lighting);
-        for (auto& chunk : chunks)
-            chunk->drawChunk(lighting);
-        chunks.front()->endDraw();
+        {
+            Kit::gl::ScopedFramebuffer into(points.framebuffer());
+            points.clear();
+            std::optional<DrawCount> runs;
+            if (counting)
+                runs.emplace(GL_FRAGMENT_SHADER_INVOCATIONS);
+            for (LandMesh* land : lands)
+                land->drawSurfacePoints(lighting, 1.0f);
+            if (runs)
+                pointRuns = runs->count();
+        }
+        std::optional<DrawCount> written;
+        if (counting)
+            written.emplace(GL_SAMPLES_PASSED);
+        lands.front()->shadeSurfacePoints(lighting, 1.0f, *points.texture(), Display::Layers::SurfacePoints::cover);
+        if (written)
+            shaded = written->count();
         glFinish();
     };
     auto minimalFrame = [&] {
@@ -128,12 +199,19 @@ void landDraw(benchmark::State& state, bool distant) {
         }
         glFinish();
     };
+    counting = true;
+    landFrame();
+    counting = false;
+    const double landPixels = drawnPixels();
     double landProcessor = 0.0, minimalProcessor = 0.0;
     timeAgainstReference(state, "land", timedOnProcessor(landProcessor, landFrame), "minimal",
                          timedOnProcessor(minimalProcessor, minimalFrame));
     const double frames = double(state.iterations());
     state.counters["land_cpu_ms"] = landProcessor * 1000.0 / frames;
     state.counters["minimal_cpu_ms"] = minimalProcessor * 1000.0 / frames;
+    state.counters["land_pixels"] = landPixels;
+    state.counters["points_runs_a_pixel"] = pointRuns / landPixels;
+    state.counters["ground_shaded_a_pixel"] = shaded / landPixels;
     BiomeTextures::install(nullptr);
 }
 BENCHMARK_CAPTURE(landDraw, near, false)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -16,7 +16,7 @@ struct ProgramFiles {
 };
 
 // Every program that draws terrain the overlay can lie on, in push order.
-constexpr std::array<ProgramFiles, 9> terrainPrograms{{
+constexpr std::array<ProgramFiles, 10> terrainPrograms{{
     {"meshes/land.vert", "meshes/land.frag"},
     {"meshes/water.vert", "meshes/water.frag"},
     {"meshes/lava.vert", "meshes/lava.frag"},
@@ -26,7 +26,8 @@ constexpr std::array<ProgramFiles, 9> terrainPrograms{{
     {"meshes/shader_mesh/vert.vert", "meshes/shader_mesh/rainfall.frag"},
     // The land's distant chunks show the brush as the near ones do.
     {"meshes/land_opt.vert", "meshes/land_opt.frag"},
-    // And so does the distant ground shaded once a pixel from its points.
+    // And so does the ground shaded once a pixel from its points.
+    {"default.vert", "meshes/land_near_points.frag"},
     {"default.vert", "meshes/land_distant_points.frag"},
 }};
 

@@ -38,6 +38,7 @@ const Files terrainPrograms[] = {
     {"meshes/ice.vert", "meshes/ice.frag"},
     {"meshes/shader_mesh/vert.vert", "meshes/shader_mesh/rainfall.frag"},
     {"meshes/land_opt.vert", "meshes/land_opt.frag"},
+    {"default.vert", "meshes/land_near_points.frag"},
     {"default.vert", "meshes/land_distant_points.frag"},
 };
 

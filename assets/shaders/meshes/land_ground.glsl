@@ -14,8 +14,8 @@
 // On the software rasteriser a filtered texture read costs several times
 // what the fragment's arithmetic does, and a read between two mipmap levels
 // twice a read at one: the surface textures are read at the whole level
-// nearest the one the footprint asks for, and the nearest-filtered biome
-// images are fetched.
+// nearest the one the footprint asks for, the parallax's heights and the
+// nearest-filtered biome images are fetched.
 
 #include "meshes/land_common.glsl"
 #include "generated/layer_layout.glsl"
@@ -321,6 +321,16 @@ vec4 layeredSurface(SurfaceAxes axes, float weights[6], vec3 coverTint) {
     return sum;
 }
 
+// One texel of a surface layer's full-size level, the nearest to `uv`: the
+// parallax's steps read the height there. A fetch costs a fraction of a
+// filtered read, and the few steps a pixel takes move the colour by less
+// than a texel's blend would.
+vec4 fullSizeTexel(vec2 uv, int layer) {
+    ivec2 size = textureSize(surfaceTextures, 0).xy;
+    ivec2 texel = min(ivec2(fract(uv) * vec2(size)), size - 1);
+    return texelFetch(surfaceTextures, ivec3(texel, layer), 0);
+}
+
 // Steep parallax over the dominant texture's height (alpha): how far the
 // view ray travels into the surface before it meets it.
 vec2 parallaxShift(vec3 p, vec3 view, int layer, float strength) {
@@ -345,7 +355,7 @@ vec2 parallaxShift(vec3 p, vec3 view, int layer, float strength) {
     float depth = 0.0;
     vec2 shift = vec2(0.0);
     for (int i = 0; i < steps; ++i) {
-        float surface = 1.0 - textureLod(surfaceTextures, vec3(uv - shift, layer), 0.0).a;
+        float surface = 1.0 - fullSizeTexel(uv - shift, layer).a;
         if (depth >= surface)
             break;
         depth += layerDepth;

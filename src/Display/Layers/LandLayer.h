@@ -3,6 +3,7 @@
 #include "Display/Layers/Layer.h"
 #include "Display/Layers/SurfacePoints.h"
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -18,16 +19,16 @@ class TreeCanopy;
 
 namespace Display::Layers {
 
-// The display's land. On a single-sampled frame the distant ground is drawn
-// in two passes: its chunks' triangles write only the ground point each
-// pixel shows (and the frame's depth), then one draw over the frame runs the
-// ground's shading once a visible pixel. The software rasteriser shades a
-// whole block of pixels wherever a triangle touches it, and the distant
-// ground's triangles are a few pixels each: drawn directly, the ground's
-// long program ran several times a pixel. The near ground (large triangles,
-// where the two passes cost more than they spare) is drawn directly after
-// it. A multisampled frame (and the wireframe view) draws every chunk
-// directly, as the points would give each pixel one sample's ground.
+// The display's land. On a single-sampled frame the ground is drawn in two
+// passes: its chunks' triangles write only the ground point each pixel shows
+// (and the frame's depth), then one draw over the frame for the near ground
+// and one for the distant run the ground's shading once a visible pixel. The
+// software rasteriser shades a whole block of pixels wherever a triangle
+// touches it, and hills hide ground drawn before them: drawn directly, the
+// ground's long program ran several times a pixel, far more where the
+// triangles are a few pixels each. A multisampled frame (and the wireframe
+// view) draws every chunk directly, as the points would give each pixel one
+// sample's ground.
 //
 // Beyond the tree cards' reach the ground takes on the colour of the map's
 // forests (see TreeCanopy), kept by the layer for the map it is given.
@@ -36,9 +37,9 @@ public:
     LandLayer(std::string name, glm::ivec2 chunkSize, Graphics::Terrain::DataTextureProvider* provider);
     ~LandLayer() override;
 
-    // The frame's record of the distant ground's two passes; the layer's own
-    // record then holds the ground drawn directly after them.
-    static constexpr const char* distantGroundScope = "land: distant ground";
+    // The frame's record of the ground's two passes; the layer's own record
+    // then holds the chunks drawn directly after them.
+    static constexpr const char* groundFromPointsScope = "land: ground from points";
 
     // The map's extent in cells; none keeps no far forests.
     glm::ivec2 mapCells{0};
@@ -54,9 +55,15 @@ protected:
     void drawChunks(const Graphics::Lighting& lighting) override;
 
 private:
-    // The first pass, over the distant ground; the chunks left to draw
-    // directly go to `direct`. Returns the chunk whose draw shades the points.
-    Graphics::Terrain::LandMesh* drawPoints(const Graphics::Lighting& lighting, std::vector<Chunk*>& direct);
+    // The points' shading groups, each shaded by a draw of its own.
+    static constexpr std::size_t nearGroup = 0, distantGroup = 1;
+    static float groupOf(std::size_t group) { return float(group + 1); }
+
+    // The first pass; the chunks left to draw directly go to `direct`.
+    // Returns, for each group, the chunk whose draw shades its points (none
+    // where no chunk took that group).
+    std::array<Graphics::Terrain::LandMesh*, 2> drawPoints(const Graphics::Lighting& lighting,
+                                                           std::vector<Chunk*>& direct);
 
     // The canopy brought up to date for this draw, or none to draw without;
     // it fills from the chunks nearest the eye (in cells).

@@ -1,6 +1,13 @@
 #include "Display/Layers/SurfacePoints.h"
 
+#include "Platform/Kit/Rect.h"
+#include "Platform/Kit/gl/Context.h"
+#include "Platform/Kit/gl/Draw.h"
+#include "Platform/Kit/gl/Scoped.h"
+
 #include <epoxy/gl.h>
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/mat4x4.hpp>
 
 namespace Display::Layers {
 
@@ -68,6 +75,34 @@ bool SurfacePoints::follow() {
 void SurfacePoints::clear() const {
     const GLfloat none[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     glClearNamedFramebufferfv(framebufferId, GL_COLOR, 0, none);
+}
+
+// A rectangle over the whole viewport that reaches the program only where
+// the frame holds something drawn: at the depth the frame was cleared to,
+// passing where the depth differs. The software rasteriser skips the blocks
+// that fail before their program runs, so the sky costs next to nothing;
+// what else the frame holds, the program leaves out.
+void SurfacePoints::cover() {
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    GLfloat cleared = 0.0f;
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &cleared);
+    GLfloat range[2] = {0.0f, 1.0f};
+    glGetFloatv(GL_DEPTH_RANGE, range);
+    Kit::gl::ScopedDepthTest depth(true, GL_NOTEQUAL);
+    Kit::gl::ScopedDepthWrite write(false);
+    Kit::gl::ScopedState offset(GL_POLYGON_OFFSET_FILL, false);
+    Kit::gl::ScopedFaceCulling culling(false);
+    Kit::gl::ScopedBlend blend(false);
+    glDepthRangef(cleared, cleared);
+    Kit::gl::pushMatrices();
+    Kit::gl::setModelMatrix(glm::mat4(1.0f));
+    Kit::gl::setViewMatrix(glm::mat4(1.0f));
+    const float width = float(viewport[2]), height = float(viewport[3]);
+    Kit::gl::setProjectionMatrix(glm::ortho(0.0f, width, 0.0f, height, -2.0f, 1.0f));
+    Kit::gl::drawSolidRect(Kit::Rectf(0.0f, 0.0f, width, height));
+    Kit::gl::popMatrices();
+    glDepthRangef(range[0], range[1]);
 }
 
 } // namespace Display::Layers

@@ -25,6 +25,9 @@ public:
     bool follow();
     // Clears the points to "no land" (group 0) inside the scissor box.
     void clear() const;
+    // Draws a rectangle over the viewport with the bound program, reaching
+    // it only where the frame holds something drawn (the second pass's draw).
+    static void cover();
 
     GLuint framebuffer() const { return framebufferId; }
     const Kit::gl::Texture2dRef& texture() const { return points; }

@@ -141,8 +141,10 @@ const std::vector<ProgramRequest>& precompiledPrograms() {
         render("game.vert", "game.frag"),
         render("game.vert", "passes/topographic.frag"),
         render("game.vert", "passes/rainfall.frag"),
-        // The distant ground's two passes: its points, and its shading from them.
+        // The ground's two passes: its points, and the near and the distant
+        // ground's shading from them.
         render("meshes/land.vert", "meshes/land_points.frag"),
+        render("default.vert", "meshes/land_near_points.frag"),
         render("default.vert", "meshes/land_distant_points.frag"),
         // The far forests' canopy, reduced from the trees for the land, and
         // the plants' pictures it takes their colours from.

@@ -110,6 +110,8 @@ LandMesh::LandMesh(glm::ivec2 size, glm::ivec3 chunkPosition, int32_t resolution
       program(Shaders::Manager::instance().getProgram("meshes/land.vert", "meshes/land.frag")),
       distantProgram(Shaders::Manager::instance().getProgram("meshes/land_opt.vert", "meshes/land_opt.frag")),
       pointsProgram(Shaders::Manager::instance().getProgram("meshes/land.vert", "meshes/land_points.frag")),
+      nearPointsShadingProgram(
+          Shaders::Manager::instance().getProgram("default.vert", "meshes/land_near_points.frag")),
       pointsShadingProgram(
           Shaders::Manager::instance().getProgram("default.vert", "meshes/land_distant_points.frag")),
       displayManager(displayManager), performanceSettings(&defaultPerformanceSettings()) {
@@ -186,7 +188,7 @@ void LandMesh::shadeSurfacePoints(const Lighting& lighting, float group, const K
         return;
     auto* biomes = BiomeTextures::current();
     overlayTextures = biomes ? biomes->overlayTextures() : nullptr;
-    const Kit::gl::GlslProgRef& used = pointsShadingProgram;
+    const Kit::gl::GlslProgRef& used = drawsDistant() ? pointsShadingProgram : nearPointsShadingProgram;
     lighting.setUniforms(used);
     setUniforms(used, lighting);
     // The points hold whole cells, not cells from this chunk's first one.

@@ -44,11 +44,11 @@ public:
     // The program this chunk is drawn with at its distance of this frame.
     const Kit::gl::GlslProgRef& programForDistance() const;
 
-    // The distant ground in two passes (the land layer's choice on a
-    // single-sampled frame): the chunk's triangles first write the ground
-    // point each pixel they win shows, marked with a shading group, into the
-    // points texture; then one draw over the frame shades every pixel of that
-    // group once with the distant ground's program.
+    // The ground in two passes (the land layer's choice on a single-sampled
+    // frame): the chunk's triangles first write the ground point each pixel
+    // they win shows, marked with a shading group, into the points texture;
+    // then one draw over the frame shades every pixel of that group once with
+    // the near or the distant ground's program, as the chunk's distance picks.
     // Whether the chunk has all it needs to draw either way.
     bool drawable() const;
     // Whether it is drawn with the distant ground's program this frame.
@@ -68,9 +68,10 @@ public:
     Kit::gl::Texture3dRef surfaceSlopes;
     // The same ground for chunks wholly beyond the fine detail.
     Kit::gl::GlslProgRef distantProgram;
-    // The two passes' programs: the points, and the distant ground shaded
-    // from them.
+    // The two passes' programs: the points, and the near and the distant
+    // ground shaded from them.
     Kit::gl::GlslProgRef pointsProgram;
+    Kit::gl::GlslProgRef nearPointsShadingProgram;
     Kit::gl::GlslProgRef pointsShadingProgram;
     DataTextureProvider* displayManager;
     Kit::gl::Texture3dRef surfaceTextures;

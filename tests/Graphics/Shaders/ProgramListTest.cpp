@@ -79,16 +79,16 @@ TEST(ProgramListShape, CountsOfEachKindAndOfDistinctPrograms) {
     std::set<std::string> keys;
     for (const ProgramRequest& program : list)
         keys.insert(program.key());
-    EXPECT_EQ(ofKind(ProgramRequest::Kind::Render).size(), 74u);
+    EXPECT_EQ(ofKind(ProgramRequest::Kind::Render).size(), 75u);
     EXPECT_EQ(ofKind(ProgramRequest::Kind::Compute).size(), 35u);
-    EXPECT_EQ(list.size(), 109u);
+    EXPECT_EQ(list.size(), 110u);
     // Only the two repeated render entries share a key.
     EXPECT_EQ(keys.size(), list.size() - 2);
 }
 
 TEST(ProgramListShape, RepeatedRenderEntriesNameTheSameProgram) {
     const auto render = ofKind(ProgramRequest::Kind::Render);
-    ASSERT_EQ(render.size(), 74u);
+    ASSERT_EQ(render.size(), 75u);
     struct Case {
         int later, earlier;
         const char* fragment;
@@ -114,7 +114,7 @@ TEST(ProgramListShape, OnlyTheSevenGeometryProgramsKeyOnTheirGeometryFile) {
         {52, "meshes/numerical.geom"},
     };
     const auto render = ofKind(ProgramRequest::Kind::Render);
-    ASSERT_EQ(render.size(), 74u);
+    ASSERT_EQ(render.size(), 75u);
     for (int number = 1; number <= int(render.size()); ++number) {
         const ProgramRequest& program = render[number - 1];
         const auto wanted = std::find_if(expected.begin(), expected.end(),

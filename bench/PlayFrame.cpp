@@ -248,17 +248,7 @@ double cover(const std::vector<std::string>& layers, bool treeModels) {
 }
 
 // Fragment shader runs of one whole frame, from the pipeline statistics.
-double fragmentRuns() {
-    GLuint query = 0;
-    glGenQueries(1, &query);
-    glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, query);
-    wholeFrame();
-    glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
-    GLuint64 runs = 0;
-    glGetQueryObjectui64v(query, GL_QUERY_RESULT, &runs);
-    glDeleteQueries(1, &query);
-    return double(runs);
-}
+double fragmentRuns() { return PipelineCounts::countOf([] { wholeFrame(); }).fragments; }
 
 // The plant cards' fragment shader runs a window pixel: the frame's runs
 // less those of the same frame without the tree and shrub cards (the world

@@ -154,8 +154,9 @@ Bytes regionOfByteLists(int chunks, std::int32_t elements) {
     return file;
 }
 
-// An objects file of `count` entities with one marker component each, their
-// slot indices `spacing` apart above the reader's fixed allowance of slots.
+// An objects file of `count` buildings, each a compound of its entity alone
+// (the rest defaults), their slot indices `spacing` apart above the reader's
+// fixed allowance of slots.
 Bytes objectsSpread(std::int32_t count, std::uint32_t spacing) {
     std::vector<NBT::TagPtr> elements;
     for (std::int32_t i = 0; i < count; ++i) {
@@ -165,7 +166,7 @@ Bytes objectsSpread(std::int32_t count, std::uint32_t spacing) {
         elements.push_back(std::make_unique<NBT::TagCompound>("", std::move(children)));
     }
     std::vector<NBT::TagPtr> lists;
-    lists.push_back(std::make_unique<NBT::TagList>(std::move(elements), "Moves", NBT::TagCompoundId));
+    lists.push_back(std::make_unique<NBT::TagList>(std::move(elements), "Building", NBT::TagCompoundId));
     const auto buffer = NBT::TagCompound("root", std::move(lists)).encoded();
     return Bytes(buffer.data(), buffer.data() + buffer.getSize());
 }

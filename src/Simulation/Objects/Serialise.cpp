@@ -575,6 +575,33 @@ Entity namedEntity(const TagCompound& compound, const std::string& listName) {
 // a gigabyte, nor an object of eighteen bytes claim kilobytes of slots.
 std::uint64_t slotBound(std::uint64_t objects) { return objects * slotsPerObject + slotAllowance; }
 
+// The list whose component makes an entity one its cover writes.
+constexpr const char* coverListName(Cover cover) {
+    switch (cover) {
+    case Cover::Buildings:
+        return "Building";
+    case Cover::Groups:
+        return "Group";
+    case Cover::CurrencyRoots:
+        return "CurrencyRoot";
+    }
+    return "";
+}
+
+// The objects a save of what this file makes writes back: the distinct
+// entities its buildings', groups' and treasuries' lists name. Compounds of
+// entities none of those covers are read but never saved again, so they must
+// not widen the slots the ids may reach, or a file read once would be saved
+// to one that is refused.
+std::uint64_t objectsWrittenBack(const std::map<std::string, std::vector<TagPtr>>& lists) {
+    std::set<Entity> covered;
+    for (Cover cover : {Cover::Buildings, Cover::Groups, Cover::CurrencyRoots})
+        if (const auto found = lists.find(coverListName(cover)); found != lists.end())
+            for (const TagPtr& element : found->second)
+                covered.insert(namedEntity(compoundOf(*element), found->first));
+    return covered.size();
+}
+
 // The entity under exactly the written id, made when the registry lacks it.
 void claimEntity(Entities::Registry& registry, Entity entity, const std::string& listName, std::uint64_t bound) {
     if (registry.valid(entity))
@@ -630,11 +657,7 @@ std::unique_ptr<Entities::Registry> deserialise(TagCompound& root) {
         lists[child->name] = std::move(list.children);
         list.children.clear();
     }
-    std::uint64_t objects = 0;
-    for (const ListForm& form : listForms)
-        if (const auto found = lists.find(form.name); found != lists.end())
-            objects += found->second.size();
-    const std::uint64_t bound = slotBound(objects);
+    const std::uint64_t bound = slotBound(objectsWrittenBack(lists));
     for (const ListForm& form : listForms) {
         const auto found = lists.find(form.name);
         if (found == lists.end())

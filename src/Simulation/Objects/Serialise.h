@@ -43,8 +43,8 @@ inline constexpr const char* objectsFileName = "objects.nbt";
 
 // Every slot below an entity's index costs the registry and each storage the
 // entity joins a few bytes, so an index is only accepted within reach of the
-// objects the file really holds: this many slots per object, above a fixed
-// allowance. A running world's ids stay far below it for the buildings,
+// objects a save of the file would write back (its buildings, groups and
+// treasuries): this many slots per object, above a fixed allowance. A running world's ids stay far below it for the buildings,
 // groups and treasuries the form keeps.
 inline constexpr std::uint64_t slotsPerObject = 16;
 inline constexpr std::uint64_t slotAllowance = std::uint64_t(1) << 18;

@@ -454,6 +454,55 @@ TEST(ObjectsForm, MalformedTreesAreRefusedWithTheirMessage) {
     }
 }
 
+// `count` compounds of one list, each naming its own entity (or all the same
+// one), `spacing` slots apart from `first`.
+std::vector<NBT::TagPtr> spread(int count, std::uint32_t first, std::uint32_t spacing) {
+    std::vector<NBT::TagPtr> elements;
+    for (int i = 0; i < count; ++i)
+        elements.push_back(element(tags(entityTag(idOf(first + std::uint32_t(i) * spacing, 0)))));
+    return elements;
+}
+
+// Whatever the reader accepts, a save writes back to a file the reader takes
+// again: compounds no save keeps (of entities without a building, group or
+// treasury, or naming one entity many times) must not let an id reach slots
+// the saved form would refuse.
+TEST(ObjectsForm, WhatIsReadIsSavedToAFormThatReadsAgain) {
+    const std::uint32_t past = std::uint32_t(Simulation::Objects::slotAllowance) + 1000;
+    const std::uint32_t nearest = std::uint32_t(Simulation::Objects::slotsPerObject);
+    const auto withBuilding = [](std::unique_ptr<NBT::TagCompound> root, std::uint32_t index) {
+        root->children.push_back(std::make_unique<NBT::TagList>(spread(1, index, 0), "Building", NBT::TagCompoundId));
+        return root;
+    };
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<NBT::TagCompound>()> root;
+        bool reads;
+    } cases[] = {
+        {"a building past the allowance behind 20000 markers no save keeps",
+         [&] { return withBuilding(rootWith("Moves", spread(20000, 1, 1)), past); }, false},
+        {"one building past the allowance named 20000 times", [&] { return rootWith("Building", spread(20000, past, 0)); },
+         false},
+        {"20000 buildings as far apart as the reader allows",
+         [&] { return rootWith("Building", spread(20000, 0, nearest)); }, true},
+        {"a building with a marker of its own", [&] { return withBuilding(rootWith("Moves", spread(1, 9, 0)), 9); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto root = c.root();
+        std::unique_ptr<Entities::Registry> read;
+        try {
+            read = deserialise(*root);
+        } catch (const Exception& error) {
+            EXPECT_FALSE(c.reads) << error.what();
+            continue;
+        }
+        EXPECT_TRUE(c.reads);
+        auto saved = serialise(*read);
+        EXPECT_EQ(deserialise(*saved)->size(), read->size());
+    }
+}
+
 TEST(ObjectsForm, DamagedFileIsRefusedWithAParseError) {
     Settlement settlement;
     const TempFolder folder;

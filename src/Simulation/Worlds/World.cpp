@@ -33,7 +33,6 @@ namespace Simulation::Worlds {
 
 namespace {
 
-constexpr double hoursPerDay = 24.0;
 constexpr int daysPerYear = 360;
 constexpr int daysPerEighth = 45;
 

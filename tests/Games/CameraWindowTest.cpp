@@ -4,6 +4,7 @@
 // process of its own. Screenshots: build/screenshots/display_camera_*.png,
 // display_motion_window*.png and display_flying_*.png.
 #include "Display/SceneHarness.h"
+#include "CameraPixels.h"
 
 #include "Controls/FlyingCamera.h"
 #include "Controls/TerrainCamera.h"
@@ -78,14 +79,7 @@ public:
     }
 
     // Where a world point lands in the window through the current camera, in pixels from the top left.
-    glm::ivec2 pixelAt(glm::vec3 world) {
-        const Controls::Camera& current = *cameras().getCamera();
-        const Kit::Camera& kit = current.getCinderCamera();
-        const glm::vec4 clip = kit.getProjectionMatrix() * kit.getViewMatrix() *
-                               glm::vec4(world - glm::vec3(current.getCameraOffset()), 1.0f);
-        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
-        return {int((ndc.x * 0.5f + 0.5f) * float(sceneWindow.x)), int((0.5f - ndc.y * 0.5f) * float(sceneWindow.y))};
-    }
+    glm::ivec2 pixelAt(glm::vec3 world) { return CameraPixels::pixelAt(*cameras().getCamera(), world, sceneWindow); }
 };
 
 [[noreturn]] void playCamera(std::function<void(CameraScene&)> scenario) {

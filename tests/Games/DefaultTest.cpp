@@ -1,6 +1,7 @@
 // The play mode in the real runner: how it is entered (a world of the game
 // data, or its own on a quick start), the interface modes on escape, leaving
 // for the menu, and a clean end. Needs an X display (xvfb-run).
+#include "CameraPixels.h"
 #include "DefaultHarness.h"
 
 #include "Games/Components/GameUI/Component.h"
@@ -252,13 +253,8 @@ TEST_F(DefaultMode, AHeldKeyPansTheViewOnlyWhilePlaying) {
                 ::testing::ExitedWithCode(0), "");
 }
 
-// Where a world point lands in the window, in pixels from the top left.
 glm::ivec2 pixelAt(const Controls::Camera& camera, glm::vec3 world) {
-    const Kit::Camera& placed = camera.getCinderCamera();
-    const glm::vec4 clip = placed.getProjectionMatrix() * placed.getViewMatrix() *
-                           glm::vec4(world - glm::vec3(camera.getCameraOffset()), 1.0f);
-    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
-    return {int((ndc.x * 0.5f + 0.5f) * float(playWindow.x)), int((0.5f - ndc.y * 0.5f) * float(playWindow.y))};
+    return CameraPixels::pixelAt(camera, world, playWindow);
 }
 
 using SceneSupport::blueness;

@@ -133,13 +133,8 @@ TEST_F(ForestsInPlay, AGrownIslandShowsItsForestsFromPlayHeightAndDrawnBackToThe
                                      land->treeCanopy() && land->treeCanopy()->filled() ? "filled" : "filling");
                         RUNNER_CHECK(seen.stood);
                         RUNNER_CHECK(seen.cover > 0.02);
-                        // Where the trees fill a tenth of the window or more,
-                        // most of them read as trees: after the first move.
-                        // The opening picture is of the frame play starts
-                        // in, which a loaded machine may draw before the
-                        // trees' pictures are in; the cover is there.
-                        RUNNER_CHECK(seen.move == std::string("opening") || seen.reading.covered < 0.1 ||
-                                     seen.reading.readsAsTrees > 0.5 * seen.reading.covered);
+                        // Where the trees fill a tenth of the window or more.
+                        RUNNER_CHECK(seen.readsAsTrees(0.1));
                     }
 
                     // Drawn back with the wheel until the whole map is in the

@@ -203,6 +203,15 @@ struct Seen {
     bool stood;
     double cover;
     Reading reading;
+
+    // Most of what the trees cover reads as trees once the player has moved,
+    // where they cover at least `judgedFrom` of the window. The opening
+    // picture is of the frame play starts in, which a loaded machine may
+    // draw before the trees' pictures are in; the cover is there.
+    bool readsAsTrees(double judgedFrom = 0.0) const {
+        return move == std::string("opening") || reading.covered < judgedFrom ||
+               reading.readsAsTrees > 0.5 * reading.covered;
+    }
 };
 
 // The player's first view, then each move of lookingAbout, with what was

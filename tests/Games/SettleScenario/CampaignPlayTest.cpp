@@ -4,6 +4,7 @@
 // buildings placed and upgraded), left through the scenario panel's exit
 // button, and the next mission open on the mission screen. Screenshots:
 // build/screenshots/campaign_play_*.png. Needs an X display (xvfb-run).
+#include "Games/CameraPixels.h"
 #include "Games/DefaultHarness.h"
 #include "Games/Campaign/CampaignFiles.h"
 #include "Games/TreeCover.h"
@@ -266,13 +267,7 @@ public:
     // Where a world point lands in the window through the play camera, in
     // pixels from the top left.
     glm::ivec2 pixelAt(glm::vec3 world) {
-        const Controls::Camera& camera = *play()->getCamera();
-        const Kit::Camera& kit = camera.getCinderCamera();
-        const glm::vec4 clip =
-            kit.getProjectionMatrix() * kit.getViewMatrix() * glm::vec4(world - glm::vec3(camera.getCameraOffset()), 1.0f);
-        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
-        const glm::vec2 size(getWindow()->getSize());
-        return {int((ndc.x * 0.5f + 0.5f) * size.x), int((0.5f - ndc.y * 0.5f) * size.y)};
+        return CameraPixels::pixelAt(*play()->getCamera(), world, glm::ivec2(getWindow()->getSize()));
     }
     // Land seen close up holds the simulation, and the speed keys with it:
     // the player draws the camera back first.
@@ -1299,13 +1294,9 @@ TEST_P(SecondMissionForest, StandsAndReadsAsForestAsThePlayerLooksAbout) {
                                          seen.reading.groundSpread);
                             RUNNER_CHECK(seen.stood);
                             // The mission's land is forest wherever the eye
-                            // looks, and after the first move it reads as
-                            // forest over most of it (the opening picture is
-                            // of the frame play starts in, which a loaded
-                            // machine may draw before the trees' pictures).
+                            // looks, and it reads as forest over most of it.
                             RUNNER_CHECK(seen.cover > 0.05);
-                            RUNNER_CHECK(seen.move == std::string("opening") ||
-                                         seen.reading.readsAsTrees > 0.5 * seen.reading.covered);
+                            RUNNER_CHECK(seen.readsAsTrees());
                         }
                     },
                     markFirstWon, true, window),

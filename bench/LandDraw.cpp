@@ -2,8 +2,8 @@
 // Frames per second of sixteen 129² land chunks with the full land program
 // ("near"), and with the program of chunks beyond the fine surface detail
 // ("distant", the one every chunk of the play view takes), each drawn as the
-// display's land layer draws a single-sampled frame (the chunks' points,
-// their group marked, then one shading draw over the frame), against the same
+// display's land layer draws a single-sampled frame (the chunks' points, then
+// one shading draw over the frame), against the same
 // geometry drawn by a minimal program that reads only the heights, in the
 // same run. Goal: ratio >= 0.2. The processor time of each
 // frame (every thread of the process: the software rasteriser shades pixels
@@ -156,7 +156,6 @@ void landDraw(benchmark::State& state, bool distant) {
             else
                 drawPoints();
         }
-        points.markGroups();
         const auto shade = [&] {
             lands.front()->shadeSurfacePoints(lighting, 1.0f, *points.texture(), [&] { points.cover(1.0f); });
         };

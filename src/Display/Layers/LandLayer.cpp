@@ -64,7 +64,10 @@ void LandLayer::drawChunks(const Graphics::Lighting& lighting) {
     }
     std::vector<Chunk*> direct;
     const auto shading = drawPoints(lighting, direct);
-    points.markGroups();
+    // With one group the frame's own depth tells its ground from the sky:
+    // marking the groups would cost a pass over the window for nothing.
+    if (shading[nearGroup] && shading[distantGroup])
+        points.markGroups();
     endScene(pointsScope);
     for (std::size_t group = 0; group < shading.size(); ++group)
         if (shading[group]) {

@@ -130,9 +130,10 @@ bool SurfacePoints::follow() {
            glCheckNamedFramebufferStatus(groupsFramebufferId, GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
-void SurfacePoints::clear() const {
+void SurfacePoints::clear() {
     const GLfloat none[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     glClearNamedFramebufferfv(framebufferId, GL_COLOR, 0, none);
+    marked = false;
 }
 
 // Every pixel of the viewport takes its group's depth, whatever the depth
@@ -148,13 +149,24 @@ void SurfacePoints::markGroups() {
     // The whole range: a written depth is clamped to it.
     drawOverViewport(0.0f, 1.0f);
     points->unbind(unit);
+    marked = true;
 }
 
-// The rectangle stands at the group's depth and passes only where the
-// groups' depth holds the same: the software rasteriser skips the blocks
-// that fail before their program runs, so neither the sky nor the other
-// group's ground costs this draw anything.
+// Marked, the rectangle stands at the group's depth in the groups' depth and
+// passes only where that holds the same; else it stands at the depth the
+// frame was cleared to in the frame's depth and passes where that differs.
+// The software rasteriser skips the blocks that fail before their program
+// runs, so neither the sky nor another group's ground costs the draw
+// anything.
 void SurfacePoints::cover(float group) const {
+    if (!marked) {
+        GLfloat cleared = 0.0f;
+        glGetFloatv(GL_DEPTH_CLEAR_VALUE, &cleared);
+        Kit::gl::ScopedDepthTest depth(true, GL_NOTEQUAL);
+        Kit::gl::ScopedDepthWrite write(false);
+        drawOverViewport(cleared, cleared);
+        return;
+    }
     Kit::gl::ScopedFramebuffer bound(shadingFramebufferId);
     Kit::gl::ScopedDepthTest depth(true, GL_EQUAL);
     Kit::gl::ScopedDepthWrite write(false);

@@ -33,14 +33,16 @@ public:
     // passes (the window's own framebuffer, a multisampled frame, no colour
     // texture or no depth attachment).
     bool follow();
-    // Clears the points to "no land" (group 0) inside the scissor box.
-    void clear() const;
-    // After the first pass: each pixel's group, from the points, into the
-    // groups' depth.
+    // Clears the points to "no land" (group 0) inside the scissor box, and
+    // forgets the groups marked.
+    void clear();
+    // After the first pass, where it holds more than one group: each
+    // pixel's group, from the points, into the groups' depth.
     void markGroups();
     // Draws a rectangle over the viewport into the frame's colour with the
-    // bound program, reaching it only where the points hold `group` (a
-    // group's draw of the second pass).
+    // bound program (a group's draw of the second pass), reaching it only
+    // where the points hold `group` once the groups are marked, and where
+    // the frame holds something drawn when they are not.
     void cover(float group) const;
 
     GLuint framebuffer() const { return framebufferId; }
@@ -55,6 +57,7 @@ private:
     Kit::gl::Texture2dRef points;
     Kit::gl::Texture2dRef groups;
     Kit::gl::GlslProgRef marking;
+    bool marked = false;
 };
 
 } // namespace Display::Layers

@@ -24,7 +24,9 @@
 // pixel as the game's frame takes, and their ratio; then the frame by layer:
 // the display's records of the timed frames in the frame's order (each
 // layer, the models and the map's sides end on a record of their own; the
-// land's distant ground has one apart from its near ground), and
+// land's canopy, its first pass and the shading of its near and its distant
+// ground have one each); "wholeWithoutCanopy/<view>" the same without the
+// land's forests' canopy, with its records; and
 // "displayFrameWith/<view>/..." the display's frame with no layers, with the
 // land, and with the land and each other layer or the models (tree, shrub
 // and animal models). "landAgainstReference/<view>" times the display's

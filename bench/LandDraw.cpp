@@ -32,10 +32,10 @@
 #include <cstddef>
 #include <ctime>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "AlternatingFrames.h"
+#include "PipelineCounts.h"
 
 namespace {
 
@@ -72,31 +72,6 @@ void main() {
 const char* minimalFragment = R"(#version 450
 out vec4 colour;
 void main() { colour = vec4(0.4, 0.5, 0.3, 1.0); })";
-
-// A query's count over what is drawn while it is alive: GL_SAMPLES_PASSED
-// (the pixels written) or GL_FRAGMENT_SHADER_INVOCATIONS (the fragment
-// program's runs; the software rasteriser counts a whole block of pixels
-// for every block a draw touches, whether its depth test then passes or not).
-class DrawCount {
-public:
-    explicit DrawCount(GLenum target) : target(target) {
-        glGenQueries(1, &query);
-        glBeginQuery(target, query);
-    }
-    ~DrawCount() { glDeleteQueries(1, &query); }
-    DrawCount(const DrawCount&) = delete;
-    DrawCount& operator=(const DrawCount&) = delete;
-    double count() {
-        glEndQuery(target);
-        GLuint64 value = 0;
-        glGetQueryObjectui64v(query, GL_QUERY_RESULT, &value);
-        return double(value);
-    }
-
-private:
-    GLenum target;
-    GLuint query = 0;
-};
 
 // The pixels of the frame that hold something drawn (a depth other than the
 // cleared one).
@@ -172,20 +147,22 @@ void landDraw(benchmark::State& state, bool distant) {
         {
             Kit::gl::ScopedFramebuffer into(points.framebuffer());
             points.clear();
-            std::optional<DrawCount> runs;
+            const auto drawPoints = [&] {
+                for (LandMesh* land : lands)
+                    land->drawSurfacePoints(lighting, 1.0f);
+            };
             if (counting)
-                runs.emplace(GL_FRAGMENT_SHADER_INVOCATIONS);
-            for (LandMesh* land : lands)
-                land->drawSurfacePoints(lighting, 1.0f);
-            if (runs)
-                pointRuns = runs->count();
+                pointRuns = PipelineCounts::countOf(drawPoints).fragments;
+            else
+                drawPoints();
         }
-        std::optional<DrawCount> written;
+        const auto shade = [&] {
+            lands.front()->shadeSurfacePoints(lighting, 1.0f, *points.texture(), [&] { points.cover(1.0f); });
+        };
         if (counting)
-            written.emplace(GL_SAMPLES_PASSED);
-        lands.front()->shadeSurfacePoints(lighting, 1.0f, *points.texture(), Display::Layers::SurfacePoints::cover);
-        if (written)
-            shaded = written->count();
+            shaded = PipelineCounts::countOf(GL_SAMPLES_PASSED, shade);
+        else
+            shade();
         glFinish();
     };
     auto minimalFrame = [&] {

@@ -33,6 +33,21 @@ struct Counts {
     }
 };
 
+// One query's count of what `run` draws, waited for: GL_SAMPLES_PASSED (the
+// pixels that pass the depth test) or one of the statistics above.
+template <typename Run>
+double countOf(GLenum target, Run&& run) {
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(target, query);
+    run();
+    glEndQuery(target);
+    GLuint64 result = 0;
+    glGetQueryObjectui64v(query, GL_QUERY_RESULT, &result);
+    glDeleteQueries(1, &query);
+    return double(result);
+}
+
 // The counts of what `run` draws; the queries are waited for.
 template <typename Run>
 Counts countOf(Run&& run) {

@@ -24,7 +24,9 @@
 // pixel as the game's frame takes, and their ratio; then the frame by layer:
 // the display's records of the timed frames in the frame's order (each
 // layer, the models and the map's sides end on a record of their own; the
-// land's distant ground has one apart from its near ground), and
+// land's canopy, its first pass and the shading of its near and its distant
+// ground have one each); "wholeWithoutCanopy/<view>" the same without the
+// land's forests' canopy, with its records; and
 // "displayFrameWith/<view>/..." the display's frame with no layers, with the
 // land, and with the land and each other layer or the models (tree, shrub
 // and animal models). "landAgainstReference/<view>" times the display's
@@ -78,6 +80,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -419,9 +422,33 @@ void visitViews(int side) {
     }
 }
 
-// The runner's records of the timed whole frames of each view.
+// The runner's records of the timed whole frames of each view, and of
+// those without the canopy under "<view><withoutCanopy>".
 std::map<std::string, Util::Performance::Summary> records;
+const std::string withoutCanopy = " without the canopy";
 std::map<std::string, bool> heldByView;
+
+// Draws the land without the forests' canopy while it lives, the tree cards
+// as before.
+class WithoutCanopy {
+public:
+    WithoutCanopy() : land(std::dynamic_pointer_cast<Display::Layers::LandLayer>(display().findLayer("land"))) {
+        if (land) {
+            was = land->treesShown;
+            land->treesShown = [] { return false; };
+        }
+    }
+    ~WithoutCanopy() {
+        if (land)
+            land->treesShown = was;
+    }
+    WithoutCanopy(const WithoutCanopy&) = delete;
+    WithoutCanopy& operator=(const WithoutCanopy&) = delete;
+
+private:
+    std::shared_ptr<Display::Layers::LandLayer> land;
+    std::function<bool()> was;
+};
 
 // The whole frame and the reference, in turn, so that both meet the same load.
 void wholeAgainstReference(benchmark::State& state, const View& view) {
@@ -436,6 +463,15 @@ void wholeAgainstReference(benchmark::State& state, const View& view) {
     records[view.name] = Util::Performance::Repository::instance().summary(int(state.iterations()) - 1);
     // Fine chunks on screen hold the world still, as the toolbar says.
     heldByView[view.name] = display().levelOfDetail.fineChunksVisible;
+}
+
+// The same without the forests' canopy: what the canopy costs the frame.
+void wholeWithoutCanopy(benchmark::State& state, const View& view) {
+    show(view);
+    const WithoutCanopy without;
+    wholeFrame();
+    timeAgainstReference(state, "whole", [] { wholeFrame(); }, "reference", referenceFrame);
+    records[view.name + withoutCanopy] = Util::Performance::Repository::instance().summary(int(state.iterations()) - 1);
 }
 
 // The display's frame with nothing, with the land, and with the land and the
@@ -552,6 +588,10 @@ void registerViews() {
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->MinTime(3.0);
+        benchmark::RegisterBenchmark(("wholeWithoutCanopy/" + view.name).c_str(), wholeWithoutCanopy, view)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MinTime(3.0);
         benchmark::RegisterBenchmark(("landAgainstReference/" + view.name).c_str(), landAgainstReference, view)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
@@ -585,7 +625,10 @@ const std::vector<std::pair<std::string, std::string>> renderScopeWords{
     {"lighting", "the light"},
     {"shadows", "the shadows"},
     {"camera setup", "the frame's clear"},
-    {Display::Layers::LandLayer::groundFromPointsScope, "the ground (its points, then a shading draw for the near and one for the distant)"},
+    {Display::Layers::LandLayer::canopyScope, "the forests' canopy brought up to date"},
+    {Display::Layers::LandLayer::pointsScope, "the ground's first pass (the point each pixel shows)"},
+    {Display::Layers::LandLayer::nearGroundScope, "the near ground shaded from its points"},
+    {Display::Layers::LandLayer::distantGroundScope, "the distant ground shaded from its points"},
     {"land", "the land drawn directly (none but on a multisampled frame)"},
     {"ice", "ice"},
     {"lava", "lava"},
@@ -655,6 +698,13 @@ void reportView(const RatioReporter& reporter, const View& view, int side) {
                   << "); the runner's update " << frames.updateCpu.average << " ms, its draw "
                   << frames.renderCpu.average << " ms (averages of " << frames.frameCount << " frames)\n";
         printRenderScopes(frames);
+    }
+    const double withoutMs = 1000.0 / std::max(reporter.counterOf("wholeWithoutCanopy" + prefix, "whole_fps"), 1e-9);
+    if (const auto found = records.find(view.name + withoutCanopy);
+        found != records.end() && found->second.frameCount > 0) {
+        std::cout << "  without the forests' canopy: whole frame " << withoutMs << " ms, ratio "
+                  << withoutMs * reporter.counterOf("wholeWithoutCanopy" + prefix, "reference_fps") / 1000.0 << "\n";
+        printRenderScopes(found->second);
     }
     const double bare = time("displayFrameWith" + prefix + "nothing/");
     const double land = time("displayFrameWith" + prefix + "land/");

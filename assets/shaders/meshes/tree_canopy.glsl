@@ -54,39 +54,42 @@ vec3 crownNormal(vec2 d, float q, vec3 facing) {
 // The light a crown takes on the mean over its dome, from its middle and
 // four points about it: the crowns are lit by their slopes against it, so
 // that a wood's crowns keep the colour the flat canopy gives it, which is
-// the colour its cards show.
+// the colour its cards show. The light is linear in the sun's cosine, so the
+// mean of the five cosines is lit once.
 vec3 meanCrownLight(vec3 facing) {
-    vec3 sum = canopyLight(crownNormal(vec2(0.0), 0.0, facing));
+    float sun = max(dot(facing, towardsSun), 0.0);
     for (int k = 0; k < 4; ++k) {
         vec2 d = 0.6 * vec2(k == 0 ? 1.0 : k == 1 ? -1.0 : 0.0, k == 2 ? 1.0 : k == 3 ? -1.0 : 0.0);
-        sum += canopyLight(crownNormal(d, 0.36, facing));
+        sun += max(dot(crownNormal(d, 0.36, facing), towardsSun), 0.0);
     }
-    return max(sum / 5.0, vec3(1e-3));
+    return max(cardLight(sun / 5.0), vec3(1e-3));
 }
 
 // The wood at a point (in squares of its crowns), where a crown stands at
 // `share`: the highest crown of the four squares nearest it, lit on its
-// slope (`leaves` lit as the mean crown, `mean` that light), or the floor
-// between them.
-vec3 crownsAt(vec2 at, float share, vec3 leaves, vec3 mean, vec3 floorColour, vec3 facing, float level) {
+// slope (`leaves` are lit as the mean crown, and already divided by that
+// light), or the floor between them. The software rasteriser runs both
+// sides of every branch, so the four squares only find the highest crown,
+// and its light is worked out once, after them.
+vec3 crownsAt(vec2 at, float share, vec3 leaves, vec3 floorColour, vec3 facing, float level) {
     vec2 first = floor(at - 0.5);
     float top = -1.0;
-    vec3 seen = floorColour;
+    vec2 topSlope = vec2(0.0);
+    float topSpread = 0.0, topShade = 0.0;
     for (int k = 0; k < 4; ++k) {
         vec2 square = first + vec2(k & 1, k >> 1);
         vec3 number = squareNumbers(square + level * 101.0);
-        if (number.z >= share)
-            continue;
         vec2 centre = square + 0.5 + (number.xy - 0.5) * 0.3;
         vec2 d = (at - centre) / (crownRadius * (0.8 + 0.4 * number.x));
         float q = dot(d, d);
         float height = sqrt(max(1.0 - q, 0.0)) + 0.3 * number.y;
-        if (q < 1.0 && height > top) {
-            top = height;
-            seen = leaves * (0.7 + 0.6 * number.y) * canopyLight(crownNormal(d, q, facing)) / mean;
-        }
+        bool higher = number.z < share && q < 1.0 && height > top;
+        top = higher ? height : top;
+        topSlope = higher ? d : topSlope;
+        topSpread = higher ? q : topSpread;
+        topShade = higher ? 0.7 + 0.6 * number.y : topShade;
     }
-    return seen;
+    return top < 0.0 ? floorColour : leaves * topShade * canopyLight(crownNormal(topSlope, topSpread, facing));
 }
 
 vec3 withTreeCanopy(vec3 ground, vec2 cells, vec3 n, vec3 toEye) {
@@ -111,9 +114,8 @@ vec3 withTreeCanopy(vec3 ground, vec2 cells, vec3 n, vec3 toEye) {
     // shows a tree's side: the crown's middle faces half way between the
     // sky and the eye.
     vec3 facing = normalize(toEye / max(distanceToEye, 1e-3) + vec3(0.0, 1.0, 0.0));
-    vec3 litLeaves = leaves * canopyLight(n);
-    vec3 mean = meanCrownLight(facing);
-    vec3 fine = crownsAt(cells / exp2(level), canopy.a, litLeaves, mean, floorColour, facing, level);
-    vec3 coarse = crownsAt(cells / exp2(level + 1.0), canopy.a, litLeaves, mean, floorColour, facing, level + 1.0);
+    vec3 litLeaves = leaves * canopyLight(n) / meanCrownLight(facing);
+    vec3 fine = crownsAt(cells / exp2(level), canopy.a, litLeaves, floorColour, facing, level);
+    vec3 coarse = crownsAt(cells / exp2(level + 1.0), canopy.a, litLeaves, floorColour, facing, level + 1.0);
     return mix(ground, mix(fine, coarse, size - level), shown);
 }

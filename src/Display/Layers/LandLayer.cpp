@@ -35,9 +35,23 @@ const Graphics::Terrain::Biomes::TreeCanopy* LandLayer::updateTreeCanopy(glm::ve
     return canopy.get();
 }
 
+namespace {
+
+// Ends the scene drawn so far on a record of the frame's, as the display
+// ends a layer's (see Manager::drawLayer): the record then reads the time
+// every pixel drawn before it was shaded.
+void endScene(const char* scope) {
+    Util::Performance::TimestampRing::instance().record(scope, Util::Performance::Tag::renderScope);
+    glFlush();
+}
+
+} // namespace
+
 void LandLayer::drawChunks(const Graphics::Lighting& lighting) {
     const Graphics::Terrain::Biomes::TreeCanopy* forests =
         updateTreeCanopy({lighting.eyePoint.x, lighting.eyePoint.z});
+    if (forests)
+        endScene(canopyScope);
     for (const ChunkNode& node : drawList)
         if (Chunk* chunk = findChunk(node))
             if (auto* land = dynamic_cast<Graphics::Terrain::LandMesh*>(chunk->mesh.get()))
@@ -50,14 +64,17 @@ void LandLayer::drawChunks(const Graphics::Lighting& lighting) {
     }
     std::vector<Chunk*> direct;
     const auto shading = drawPoints(lighting, direct);
+    // With one group the frame's own depth tells its ground from the sky:
+    // marking the groups would cost a pass over the window for nothing.
+    if (shading[nearGroup] && shading[distantGroup])
+        points.markGroups();
+    endScene(pointsScope);
     for (std::size_t group = 0; group < shading.size(); ++group)
-        if (shading[group])
-            shading[group]->shadeSurfacePoints(lighting, groupOf(group), *points.texture(), SurfacePoints::cover);
-    // The two passes' own record, ended as the display ends a layer's (see
-    // Manager::drawLayer); the layer's record then holds the chunks drawn
-    // directly after them.
-    Util::Performance::TimestampRing::instance().record(groundFromPointsScope, Util::Performance::Tag::renderScope);
-    glFlush();
+        if (shading[group]) {
+            const float drawn = groupOf(group);
+            shading[group]->shadeSurfacePoints(lighting, drawn, *points.texture(), [&] { points.cover(drawn); });
+            endScene(group == nearGroup ? nearGroundScope : distantGroundScope);
+        }
     // The rest (not ready for the points, or reading other data than the
     // first chunk of their group) drawn over the depth the points left.
     for (Chunk* chunk : direct)

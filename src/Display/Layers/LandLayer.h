@@ -37,9 +37,15 @@ public:
     LandLayer(std::string name, glm::ivec2 chunkSize, Graphics::Terrain::DataTextureProvider* provider);
     ~LandLayer() override;
 
-    // The frame's record of the ground's two passes; the layer's own record
-    // then holds the chunks drawn directly after them.
-    static constexpr const char* groundFromPointsScope = "land: ground from points";
+    // The frame's records of the land's work, each ending a scene of its
+    // own so that it holds what that work cost: the forests' canopy brought
+    // up to date, the ground's first pass (its points), and the shading
+    // draws of the near and the distant ground. The layer's own record then
+    // holds the chunks drawn directly after them.
+    static constexpr const char* canopyScope = "land: forests' canopy";
+    static constexpr const char* pointsScope = "land: ground points";
+    static constexpr const char* nearGroundScope = "land: near ground";
+    static constexpr const char* distantGroundScope = "land: distant ground";
 
     // The map's extent in cells; none keeps no far forests.
     glm::ivec2 mapCells{0};

@@ -13,13 +13,13 @@ namespace Display::Layers {
 
 namespace {
 
-GLint attachmentValue(GLuint framebuffer, GLenum parameter) {
+GLint attachmentValue(GLuint framebuffer, GLenum attachment, GLenum parameter) {
     GLint value = 0;
-    glGetNamedFramebufferAttachmentParameteriv(framebuffer, GL_DEPTH_ATTACHMENT, parameter, &value);
+    glGetNamedFramebufferAttachmentParameteriv(framebuffer, attachment, parameter, &value);
     return value;
 }
 
-glm::ivec2 depthSize(GLenum type, GLuint name) {
+glm::ivec2 attachmentSize(GLenum type, GLuint name) {
     glm::ivec2 size{0};
     if (type == GL_TEXTURE) {
         glGetTextureLevelParameteriv(name, 0, GL_TEXTURE_WIDTH, &size.x);
@@ -31,11 +31,55 @@ glm::ivec2 depthSize(GLenum type, GLuint name) {
     return size;
 }
 
+void attach(GLuint framebuffer, GLenum attachment, GLenum type, GLuint name) {
+    if (type == GL_TEXTURE)
+        glNamedFramebufferTexture(framebuffer, attachment, name, 0);
+    else
+        glNamedFramebufferRenderbuffer(framebuffer, attachment, GL_RENDERBUFFER, name);
+}
+
+// A group's depth in the groups' depth: none (0) is the cleared far end.
+float groupDepth(float group) { return group > 0.0f ? 0.25f * group : 1.0f; }
+
+// Writes each pixel's group, as groupDepth gives it, from the points.
+const char* markingVertex = R"(#version 450
+uniform mat4 kitModelViewProjection;
+in vec4 kitPosition;
+void main() { gl_Position = kitModelViewProjection * kitPosition; })";
+const char* markingFragment = R"(#version 450
+uniform sampler2DRect surfacePoints;
+void main() {
+    float group = texelFetch(surfacePoints, ivec2(gl_FragCoord.xy)).w;
+    gl_FragDepth = group > 0.0 ? 0.25 * group : 1.0;
+})";
+
+// A rectangle over the whole viewport with the bound program, in the window
+// depths from `near` to `far`.
+void drawOverViewport(float near, float far) {
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    GLfloat range[2] = {0.0f, 1.0f};
+    glGetFloatv(GL_DEPTH_RANGE, range);
+    Kit::gl::ScopedState offset(GL_POLYGON_OFFSET_FILL, false);
+    Kit::gl::ScopedFaceCulling culling(false);
+    Kit::gl::ScopedBlend blend(false);
+    glDepthRangef(near, far);
+    Kit::gl::pushMatrices();
+    Kit::gl::setModelMatrix(glm::mat4(1.0f));
+    Kit::gl::setViewMatrix(glm::mat4(1.0f));
+    const float width = float(viewport[2]), height = float(viewport[3]);
+    Kit::gl::setProjectionMatrix(glm::ortho(0.0f, width, 0.0f, height, -2.0f, 1.0f));
+    Kit::gl::drawSolidRect(Kit::Rectf(0.0f, 0.0f, width, height));
+    Kit::gl::popMatrices();
+    glDepthRangef(range[0], range[1]);
+}
+
 } // namespace
 
 SurfacePoints::~SurfacePoints() {
-    if (framebufferId != 0)
-        glDeleteFramebuffers(1, &framebufferId);
+    for (GLuint framebuffer : {framebufferId, shadingFramebufferId, groupsFramebufferId})
+        if (framebuffer != 0)
+            glDeleteFramebuffers(1, &framebuffer);
 }
 
 bool SurfacePoints::follow() {
@@ -47,62 +91,86 @@ bool SurfacePoints::follow() {
     glGetNamedFramebufferParameteriv(GLuint(bound), GL_SAMPLES, &samples);
     if (samples > 0)
         return false;
-    const auto type = GLenum(attachmentValue(GLuint(bound), GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE));
-    if (type != GL_TEXTURE && type != GL_RENDERBUFFER)
+    const auto type = GLenum(attachmentValue(GLuint(bound), GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE));
+    const auto colourType =
+        GLenum(attachmentValue(GLuint(bound), GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE));
+    if ((type != GL_TEXTURE && type != GL_RENDERBUFFER) || (colourType != GL_TEXTURE && colourType != GL_RENDERBUFFER))
         return false;
-    const auto name = GLuint(attachmentValue(GLuint(bound), GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME));
-    const glm::ivec2 size = depthSize(type, name);
-    if (size.x <= 0 || size.y <= 0)
+    const auto name = GLuint(attachmentValue(GLuint(bound), GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME));
+    const auto colour =
+        GLuint(attachmentValue(GLuint(bound), GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME));
+    const glm::ivec2 size = attachmentSize(type, name);
+    if (size.x <= 0 || size.y <= 0 || attachmentSize(colourType, colour) != size)
         return false;
-    if (framebufferId == 0)
+    if (framebufferId == 0) {
         glCreateFramebuffers(1, &framebufferId);
+        glCreateFramebuffers(1, &shadingFramebufferId);
+        glCreateFramebuffers(1, &groupsFramebufferId);
+        glNamedFramebufferDrawBuffer(groupsFramebufferId, GL_NONE);
+        marking = Kit::gl::GlslProg::create(markingVertex, markingFragment);
+    }
     if (!points || points->getWidth() != size.x || points->getHeight() != size.y) {
         Kit::gl::Texture2d::Format format;
         format.target(GL_TEXTURE_RECTANGLE).internalFormat(GL_RGBA32F).minFilter(GL_NEAREST).magFilter(GL_NEAREST);
         points = Kit::gl::Texture2d::create(size.x, size.y, format);
         glNamedFramebufferTexture(framebufferId, GL_COLOR_ATTACHMENT0, points->getId(), 0);
+        Kit::gl::Texture2d::Format depth;
+        depth.internalFormat(GL_DEPTH_COMPONENT32F).minFilter(GL_NEAREST).magFilter(GL_NEAREST);
+        groups = Kit::gl::Texture2d::create(size.x, size.y, depth);
+        glNamedFramebufferTexture(groupsFramebufferId, GL_DEPTH_ATTACHMENT, groups->getId(), 0);
+        glNamedFramebufferTexture(shadingFramebufferId, GL_DEPTH_ATTACHMENT, groups->getId(), 0);
     }
     // Attached again every frame: a frame remade since the last may have
-    // been given the name of the depth it replaced, which this target would
-    // otherwise keep drawing into.
-    if (type == GL_TEXTURE)
-        glNamedFramebufferTexture(framebufferId, GL_DEPTH_ATTACHMENT, name, 0);
-    else
-        glNamedFramebufferRenderbuffer(framebufferId, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, name);
-    return glCheckNamedFramebufferStatus(framebufferId, GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    // been given the names of the attachments it replaced, which these
+    // targets would otherwise keep drawing into.
+    attach(framebufferId, GL_DEPTH_ATTACHMENT, type, name);
+    attach(shadingFramebufferId, GL_COLOR_ATTACHMENT0, colourType, colour);
+    return glCheckNamedFramebufferStatus(framebufferId, GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE &&
+           glCheckNamedFramebufferStatus(shadingFramebufferId, GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE &&
+           glCheckNamedFramebufferStatus(groupsFramebufferId, GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
-void SurfacePoints::clear() const {
+void SurfacePoints::clear() {
     const GLfloat none[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     glClearNamedFramebufferfv(framebufferId, GL_COLOR, 0, none);
+    marked = false;
 }
 
-// A rectangle over the whole viewport that reaches the program only where
-// the frame holds something drawn: at the depth the frame was cleared to,
-// passing where the depth differs. The software rasteriser skips the blocks
-// that fail before their program runs, so the sky costs next to nothing;
-// what else the frame holds, the program leaves out.
-void SurfacePoints::cover() {
-    GLint viewport[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    GLfloat cleared = 0.0f;
-    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &cleared);
-    GLfloat range[2] = {0.0f, 1.0f};
-    glGetFloatv(GL_DEPTH_RANGE, range);
-    Kit::gl::ScopedDepthTest depth(true, GL_NOTEQUAL);
+// Every pixel of the viewport takes its group's depth, whatever the depth
+// before: the test always passes.
+void SurfacePoints::markGroups() {
+    Kit::gl::ScopedFramebuffer bound(groupsFramebufferId);
+    Kit::gl::ScopedDepthTest depth(true, GL_ALWAYS);
+    Kit::gl::ScopedDepthWrite write(true);
+    Kit::gl::ScopedGlslProg use(marking);
+    constexpr int unit = 0;
+    points->bind(unit);
+    marking->uniform("surfacePoints", unit);
+    // The whole range: a written depth is clamped to it.
+    drawOverViewport(0.0f, 1.0f);
+    points->unbind(unit);
+    marked = true;
+}
+
+// Marked, the rectangle stands at the group's depth in the groups' depth and
+// passes only where that holds the same; else it stands at the depth the
+// frame was cleared to in the frame's depth and passes where that differs.
+// The software rasteriser skips the blocks that fail before their program
+// runs, so neither the sky nor another group's ground costs the draw
+// anything.
+void SurfacePoints::cover(float group) const {
+    if (!marked) {
+        GLfloat cleared = 0.0f;
+        glGetFloatv(GL_DEPTH_CLEAR_VALUE, &cleared);
+        Kit::gl::ScopedDepthTest depth(true, GL_NOTEQUAL);
+        Kit::gl::ScopedDepthWrite write(false);
+        drawOverViewport(cleared, cleared);
+        return;
+    }
+    Kit::gl::ScopedFramebuffer bound(shadingFramebufferId);
+    Kit::gl::ScopedDepthTest depth(true, GL_EQUAL);
     Kit::gl::ScopedDepthWrite write(false);
-    Kit::gl::ScopedState offset(GL_POLYGON_OFFSET_FILL, false);
-    Kit::gl::ScopedFaceCulling culling(false);
-    Kit::gl::ScopedBlend blend(false);
-    glDepthRangef(cleared, cleared);
-    Kit::gl::pushMatrices();
-    Kit::gl::setModelMatrix(glm::mat4(1.0f));
-    Kit::gl::setViewMatrix(glm::mat4(1.0f));
-    const float width = float(viewport[2]), height = float(viewport[3]);
-    Kit::gl::setProjectionMatrix(glm::ortho(0.0f, width, 0.0f, height, -2.0f, 1.0f));
-    Kit::gl::drawSolidRect(Kit::Rectf(0.0f, 0.0f, width, height));
-    Kit::gl::popMatrices();
-    glDepthRangef(range[0], range[1]);
+    drawOverViewport(groupDepth(group), groupDepth(group));
 }
 
 } // namespace Display::Layers

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Kit/gl/GlTypes.h"
+#include "Platform/Kit/gl/GlslProg.h"
 #include "Platform/Kit/gl/Texture2d.h"
 
 #include <glm/vec2.hpp>
@@ -12,6 +13,14 @@ namespace Display::Layers {
 // depth attachment, so that the land's first pass writes the frame's depth
 // as a forward draw would and every layer after it tests against it. Render
 // thread only.
+//
+// The second pass shades the points of each group with a long program of
+// its own. The software rasteriser runs every instruction of a program for
+// every block of pixels it shades, whatever branches and discards the
+// block's pixels take; only a depth test made before the program runs
+// spares a block. So the groups are also marked in a depth of their own,
+// and each group's draw tests against it: a block runs the programs of the
+// groups its pixels hold and no other.
 class SurfacePoints {
 public:
     SurfacePoints() = default;
@@ -19,22 +28,36 @@ public:
     SurfacePoints(const SurfacePoints&) = delete;
     SurfacePoints& operator=(const SurfacePoints&) = delete;
 
-    // Fits the target to the draw framebuffer bound now and takes its depth
-    // attachment; false when that frame cannot be drawn in two passes (the
-    // window's own framebuffer, a multisampled frame, no depth attachment).
+    // Fits the target to the draw framebuffer bound now and takes its colour
+    // and depth attachments; false when that frame cannot be drawn in two
+    // passes (the window's own framebuffer, a multisampled frame, no colour
+    // texture or no depth attachment).
     bool follow();
-    // Clears the points to "no land" (group 0) inside the scissor box.
-    void clear() const;
-    // Draws a rectangle over the viewport with the bound program, reaching
-    // it only where the frame holds something drawn (the second pass's draw).
-    static void cover();
+    // Clears the points to "no land" (group 0) inside the scissor box, and
+    // forgets the groups marked.
+    void clear();
+    // After the first pass, where it holds more than one group: each
+    // pixel's group, from the points, into the groups' depth.
+    void markGroups();
+    // Draws a rectangle over the viewport into the frame's colour with the
+    // bound program (a group's draw of the second pass), reaching it only
+    // where the points hold `group` once the groups are marked, and where
+    // the frame holds something drawn when they are not.
+    void cover(float group) const;
 
     GLuint framebuffer() const { return framebufferId; }
     const Kit::gl::Texture2dRef& texture() const { return points; }
 
 private:
     GLuint framebufferId = 0;
+    // The frame's colour with the groups' depth, where the second pass draws.
+    GLuint shadingFramebufferId = 0;
+    GLuint groupsFramebufferId = 0;
+    GLuint emptyVertexArray = 0;
     Kit::gl::Texture2dRef points;
+    Kit::gl::Texture2dRef groups;
+    Kit::gl::GlslProgRef marking;
+    bool marked = false;
 };
 
 } // namespace Display::Layers

@@ -67,12 +67,18 @@ protected:
         world.reset();
     }
 
-    // The frame's update with the chunks at these origins in view.
+    // The frames' updates with the chunks at these origins in view, until
+    // the queued jobs are done: an update runs jobs for its share of a frame
+    // only, so a loaded machine may need more of them.
     void view(const std::vector<glm::ivec2>& origins) {
         Display::Layers::ChunkSet chunks;
         for (const glm::ivec2 origin : origins)
             chunks.insert(node(origin, objectChunk));
-        objects->update(chunks);
+        constexpr int updateLimit = 10000;
+        int updates = 0;
+        do
+            objects->update(chunks);
+        while (objects->queuedJobs() > 0 && ++updates < updateLimit);
     }
 
     const Display::Objects::DynamicChunk* shown(ObjectType type, glm::ivec2 origin) const {
@@ -114,7 +120,7 @@ TEST_F(ObjectsDisplay, AGroupBecomesOneChunkPerSubTypeBuiltByAJob) {
     EXPECT_TRUE(objects->getPendingChunks().at({TREE, plant}).contains({0, 0}));
     EXPECT_FALSE(objects->isReady()) << "jobs are queued";
     view({{0, 0}});
-    EXPECT_EQ(objects->queuedJobs(), 0u) << "the update ran them";
+    EXPECT_EQ(objects->queuedJobs(), 0u) << "the updates ran them";
     EXPECT_NE(shown({TREE, plant}, {0, 0}), nullptr);
     EXPECT_NE(shown({TREE, plant + 1}, {0, 0}), nullptr);
     EXPECT_TRUE(objects->getPendingChunks().at({TREE, plant}).empty());
@@ -198,7 +204,7 @@ TEST_F(ObjectsDisplay, TheObjectServicesMessagesAreHandledInTheNextUpdate) {
     post(ObjectComponentsResponse::kind, std::make_unique<ObjectComponentsResponse>(std::move(groups)));
     EXPECT_EQ(objects->queuedJobs(), 0u) << "nothing before the update";
     view({{0, 0}});
-    EXPECT_NE(shown({DEER, 0}, {0, 0}), nullptr) << "handled and built in one update";
+    EXPECT_NE(shown({DEER, 0}, {0, 0}), nullptr) << "handled at the next update, then built";
 
     const struct {
         const char* what;

@@ -61,7 +61,7 @@ void main() {
     vec2 corners[6];
     int count = outline ? 6 : 4;
     for (int i = 0; i < 6; ++i)
-        corners[i] = outline ? v.vertices[i] : vec2(i & 1, i >> 1);
+        corners[i] = outline ? v.vertices[i] + vec2(0.5, 0.0) : vec2(i & 1, i >> 1);
     vec3 positions[6];
     vec4 clip[6];
     for (int i = 0; i < count; ++i) {

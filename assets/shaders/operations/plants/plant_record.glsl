@@ -7,7 +7,7 @@ struct PlantView {
     vec2 extent;      // from the first to the last pixel centre
     int layer;        // atlas layer
     int padding;
-    vec2 vertices[6]; // two triangles hugging the drawing, 0..1 of the rectangle
+    vec2 vertices[6]; // two triangles hugging the drawing: x -1/2..1/2 across the foot, y 0..1 up
 };
 
 struct Plant {

@@ -53,7 +53,6 @@ private:
     // The frame's colour with the groups' depth, where the second pass draws.
     GLuint shadingFramebufferId = 0;
     GLuint groupsFramebufferId = 0;
-    GLuint emptyVertexArray = 0;
     Kit::gl::Texture2dRef points;
     Kit::gl::Texture2dRef groups;
     Kit::gl::GlslProgRef marking;

@@ -4,6 +4,7 @@
 #include "Platform/Kit/gl/Context.h"
 #include "Platform/Kit/gl/Draw.h"
 #include "Platform/Kit/gl/Scoped.h"
+#include "Platform/Kit/gl/Stock.h"
 
 #include <epoxy/gl.h>
 #include <glm/ext/matrix_clip_space.hpp>
@@ -42,10 +43,6 @@ void attach(GLuint framebuffer, GLenum attachment, GLenum type, GLuint name) {
 float groupDepth(float group) { return group > 0.0f ? 0.25f * group : 1.0f; }
 
 // Writes each pixel's group, as groupDepth gives it, from the points.
-const char* markingVertex = R"(#version 450
-uniform mat4 kitModelViewProjection;
-in vec4 kitPosition;
-void main() { gl_Position = kitModelViewProjection * kitPosition; })";
 const char* markingFragment = R"(#version 450
 uniform sampler2DRect surfacePoints;
 void main() {
@@ -107,7 +104,7 @@ bool SurfacePoints::follow() {
         glCreateFramebuffers(1, &shadingFramebufferId);
         glCreateFramebuffers(1, &groupsFramebufferId);
         glNamedFramebufferDrawBuffer(groupsFramebufferId, GL_NONE);
-        marking = Kit::gl::GlslProg::create(markingVertex, markingFragment);
+        marking = Kit::gl::GlslProg::create(Kit::gl::stockPositionVertex(), markingFragment);
     }
     if (!points || points->getWidth() != size.x || points->getHeight() != size.y) {
         Kit::gl::Texture2d::Format format;

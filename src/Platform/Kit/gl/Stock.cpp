@@ -46,6 +46,8 @@ GlslProgRef build(const char* vertex, const char* fragment, const char* label) {
 
 } // namespace
 
+const char* stockPositionVertex() { return colorVertex; }
+
 const GlslProgRef& getStockColorShader() {
     thread_local GlslProgRef program = build(colorVertex, colorFragment, "stock colour");
     return program;

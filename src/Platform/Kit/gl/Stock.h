@@ -13,5 +13,8 @@ const GlslProgRef& getStockColorShader();
 const GlslProgRef& getStockTextureShader();
 // As the texture shader, for rectangle textures (texel coordinates).
 const GlslProgRef& getStockTextureRectShader();
+// The colour shader's vertex stage: "kitPosition" through the kit matrices,
+// for programs of one's own that need nothing more of their vertices.
+const char* stockPositionVertex();
 
 } // namespace Kit::gl

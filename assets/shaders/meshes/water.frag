@@ -17,44 +17,49 @@ layout(early_fragment_tests) in;
 in vec3 worldPosition;
 in vec2 cellPosition;
 in float waterDepth;
+in vec2 rippleUv;
+in float deepnessNoise;
 out vec4 fragColour;
 
-uniform sampler2DRect data1;        // water row 0: landHeight, waterHeight, totalHeight, waterDisplayHeight
 uniform sampler2DRect water2;       // primaryFlowDirection, groundWater, waterAdd, debugOutput1
 uniform sampler2D previousColour;   // the frame as it was before the water
 uniform sampler2D previousDepth;
-uniform sampler2D waterGradient;    // along x from the shallows to the deep
 uniform sampler2D waterFlowTexture; // ripple normals in red and green
-uniform sampler2D perlinNoiseTexture;
+uniform sampler2D waterGradient;    // along x from the shallows to the deep
 uniform ivec2 data1_size;
 uniform int water_resolution;
-uniform int stepCount;
 
 uniform vec2 colourSetPoints[4];
 uniform vec2 alphaSetPoints[4];
 uniform float DEPTH_CUTOFF;
-uniform float REFRACTION_SIZE;
-uniform float REFRACTION_SPEED;
-uniform float REFRACTION_AMOUNT;
 uniform bool USE_REFRACTION;
-
-// The primary flow directions' codes 0 to 3.
-const vec2 FLOW_DIRECTIONS[4] = vec2[4](vec2(0.0, -1.0), vec2(1.0, 0.0), vec2(0.0, 1.0), vec2(-1.0, 0.0));
-// The most the ripples move the view, in pixels per unit of REFRACTION_AMOUNT.
-const float REFRACTION_PIXELS = 1.0 / 16.0;
+// The same for every fragment of a draw, worked out once for it: where each
+// of the two ripple layers has drifted to along each of the four primary
+// flow directions (by their codes), in ripple images; how far the ripples
+// bend the view, in pixels at a slope of one; and whether the frame's depth
+// grows away from the eye (1) or towards it (-1).
+uniform vec2 rippleDriftNear[4];
+uniform vec2 rippleDriftFar[4];
+uniform float refractionPixels;
+uniform float depthAway;
 
 vec2 toTexels(vec2 cells, int scale) {
     return scale > 0 ? cells / float(scale) : cells * float(max(-scale, 1));
 }
 
+// The drift of a ripple layer along the flow with this code. Picked, not
+// indexed: a uniform array indexed by a value of each fragment is read
+// fragment by fragment on a software rasteriser.
+vec2 driftFor(vec2 drifts[4], int code) {
+    return code == 0 ? drifts[0] : code == 1 ? drifts[1] : code == 2 ? drifts[2] : drifts[3];
+}
+
 // Two ripple layers drifting along the flow at unrelated angles; red and
 // green of the result are the slope, around 0.
-vec2 ripples(vec2 cells, vec2 flow) {
-    float drift = float(stepCount) / max(REFRACTION_SPEED, 1.0);
-    vec2 uv = cells / max(REFRACTION_SIZE, 1.0);
+vec2 ripples(int code) {
     // The image tiles, but is stored clamped at its edges.
-    vec2 a = texture(waterFlowTexture, fract(uv + flow * drift)).rg - 0.5;
-    vec2 b = texture(waterFlowTexture, fract(uv * 0.73 + vec2(0.37, 0.61) - flow.yx * drift * 0.6)).rg - 0.5;
+    vec2 a = texture(waterFlowTexture, fract(rippleUv + driftFor(rippleDriftNear, code))).rg - 0.5;
+    vec2 b = texture(waterFlowTexture, fract(rippleUv * 0.73 + driftFor(rippleDriftFar, code))).rg - 0.5;
     return a + b;
 }
 
@@ -64,27 +69,22 @@ void main() {
         discard;
     ivec2 texel = clamp(ivec2(floor(toTexels(cellPosition, water_resolution))), ivec2(0), max(data1_size - 1, ivec2(0)));
     int code = clamp(int(round(texelFetch(water2, texel)[WATER_PRIMARY_FLOW_DIRECTION])), 0, 3);
-    vec2 slope = ripples(cellPosition, FLOW_DIRECTIONS[code]);
+    vec2 slope = ripples(code);
     vec3 n = normalize(vec3(-slope.x, 4.0, -slope.y));
 
     // What lies under the surface, bent by the ripples; a sample that lands
-    // on something in front of the water is taken unbent.
-    ivec2 frameTexels = textureSize(previousColour, 0);
-    vec2 frameSize = vec2(frameTexels);
-    vec2 shift = slope * REFRACTION_AMOUNT * REFRACTION_PIXELS * clamp(depth, 0.0, 1.0);
-    // Whichever way the frame counts depth, what is under the water lies on
-    // the same side of the surface as the unbent sample. The depths are
-    // filtered nearest, so fetched: the texel the sample would take.
-    vec2 straight = gl_FragCoord.xy / frameSize;
-    vec2 uv = (gl_FragCoord.xy + shift) / frameSize;
-    ivec2 bent = clamp(ivec2(floor(gl_FragCoord.xy + shift)), ivec2(0), frameTexels - 1);
-    float under = texelFetch(previousDepth, ivec2(gl_FragCoord.xy), 0).r - gl_FragCoord.z;
-    if ((texelFetch(previousDepth, bent, 0).r - gl_FragCoord.z) * under < 0.0)
-        uv = straight;
-    vec3 below = texture(previousColour, uv).rgb;
+    // on something in front of the water is taken unbent. The fragment
+    // passed the depth test, so what the frame holds at its own pixel lies
+    // behind it. The depths are filtered nearest, so fetched: the texel the
+    // sample would take.
+    vec2 frameSize = vec2(textureSize(previousColour, 0));
+    vec2 shift = slope * refractionPixels * clamp(depth, 0.0, 1.0);
+    ivec2 bent = clamp(ivec2(floor(gl_FragCoord.xy + shift)), ivec2(0), ivec2(frameSize) - 1);
+    if ((texelFetch(previousDepth, bent, 0).r - gl_FragCoord.z) * depthAway < 0.0)
+        shift = vec2(0.0);
+    vec3 below = texture(previousColour, (gl_FragCoord.xy + shift) / frameSize).rgb;
 
-    float noise = texture(perlinNoiseTexture, cellPosition / 97.0).r - 0.5;
-    float deepness = clamp(setPointAmount(colourSetPoints, depth) + noise * 0.04, 0.0, 1.0);
+    float deepness = clamp(setPointAmount(colourSetPoints, depth) + deepnessNoise, 0.0, 1.0);
     vec3 tint = texture(waterGradient, vec2(deepness, 0.5)).rgb * sunAndSky(n);
     float hides = setPointAmount(alphaSetPoints, depth);
 

@@ -10,6 +10,8 @@ uniform sampler2DRect data2;  // waterOffset: offsetX, offsetY, flipTriangles, u
 uniform sampler2DRect landHeight0;  // grid-point heights at the chunk's resolution
 uniform ivec2 data1_size;
 uniform int landHeight_resolution;
+uniform sampler2D perlinNoiseTexture;
+uniform float rippleScale;          // ripple images a cell
 
 #include "meshes/water_wet.glsl"
 
@@ -34,6 +36,13 @@ vec2 coverCell(ivec2 texel) {
 // straight across each triangle, and the fragments take it interpolated
 // instead of reading four heights each.
 out float waterDepth;
+
+// What the fragments would otherwise work out or read for each of them, at
+// the grid points and run straight across the triangles: the ripple
+// images' coordinates before their drift, and the noise in the water's
+// colour.
+out vec2 rippleUv;
+out float deepnessNoise;
 
 float landTexel(ivec2 t) {
     return texelFetch(landHeight0, clamp(t, ivec2(0), textureSize(landHeight0) - 1))[LAND_HEIGHT];
@@ -61,4 +70,8 @@ void main() {
     // A corner that read no cell with water to show lies at the lowest land
     // around it, under the ground.
     keepIfAnyCellShows(wetCellsRead);
+    rippleUv = cellPosition * rippleScale;
+    // The noise that shades the water's colour changes over about a hundred
+    // cells; the triangles are a few cells across.
+    deepnessNoise = (textureLod(perlinNoiseTexture, cellPosition / 97.0, 0.0).r - 0.5) * 0.04;
 }

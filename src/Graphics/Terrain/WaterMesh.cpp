@@ -18,8 +18,10 @@
 #include <epoxy/gl.h>
 
 #include <glm/common.hpp>
+#include <glm/vec2.hpp>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace Graphics::Terrain {
@@ -125,11 +127,38 @@ void WaterMesh::setUniforms(const Lighting& lighting) {
 
     const auto& settings = Simulation::Tools::DisplaySettings::instance();
     p.uniform("DEPTH_CUTOFF", settings.waterDepthCutoff.load());
-    p.uniform("REFRACTION_SIZE", settings.refractionSize.load());
-    p.uniform("REFRACTION_SPEED", settings.refractionSpeed.load());
-    p.uniform("REFRACTION_AMOUNT", settings.refractionAmount.load());
     p.uniform("USE_REFRACTION", true);
+    setRippleUniforms(p, lighting.stepCount);
+    // The frame's depth convention: the reversed one passes the nearer
+    // fragment with the greater depth.
+    GLint depthFunction = GL_LESS;
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunction);
+    p.uniform("depthAway", depthFunction == GL_GREATER || depthFunction == GL_GEQUAL ? -1.0f : 1.0f);
     WaterSetPoints::instance().setUniforms(p);
+}
+
+// The ripples' placement is the same for every fragment of a frame: it is
+// worked out here once a draw instead of for each of them. The drifts are
+// kept within one image, which the image's tiling makes the same and which
+// keeps the fragments' sums precise however long the world has run.
+void WaterMesh::setRippleUniforms(const Kit::gl::GlslProg& p, std::uint32_t stepCount) {
+    const auto& settings = Simulation::Tools::DisplaySettings::instance();
+    // The primary flow directions by their codes 0 to 3.
+    static constexpr std::array<glm::vec2, 4> directions{glm::vec2(0.0f, -1.0f), glm::vec2(1.0f, 0.0f),
+                                                         glm::vec2(0.0f, 1.0f), glm::vec2(-1.0f, 0.0f)};
+    const double drift = double(stepCount) / std::max(double(settings.refractionSpeed.load()), 1.0);
+    std::array<glm::vec2, 4> near{}, far{};
+    for (std::size_t code = 0; code < directions.size(); ++code) {
+        const glm::dvec2 flow(directions[code]);
+        near[code] = glm::vec2(glm::fract(flow * drift));
+        far[code] = glm::vec2(glm::fract(glm::dvec2(0.37, 0.61) - glm::dvec2(flow.y, flow.x) * drift * 0.6));
+    }
+    p.uniform("rippleDriftNear", near.data(), int(near.size()));
+    p.uniform("rippleDriftFar", far.data(), int(far.size()));
+    p.uniform("rippleScale", 1.0f / std::max(settings.refractionSize.load(), 1.0f));
+    // The most the ripples move the view is a sixteenth of a pixel for each
+    // unit of the refraction amount.
+    p.uniform("refractionPixels", settings.refractionAmount.load() / 16.0f);
 }
 
 void WaterMesh::drawGeometry() {

@@ -44,6 +44,7 @@ public:
 private:
     void bindLastingTextures();
     void setUniforms(const Lighting& lighting);
+    static void setRippleUniforms(const Kit::gl::GlslProg& program, std::uint32_t stepCount);
     void drawGeometry();
     const std::vector<CellDiagonals::Range>& wetRanges();
 

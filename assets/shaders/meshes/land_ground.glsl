@@ -26,11 +26,11 @@
 #ifdef DEFERRED_GROUND
 // Drawn over the whole frame after the land's first pass, for the chunks
 // that read the same data textures: a pixel takes its ground point from that
-// pass, and only the pixels of that group are shaded. The draw hands
-// worldOffset as zero, so that the points' cells stand where the chunk's
-// local position would.
+// pass, and the draw reaches only the pixels of its group (the land layer
+// tests them against a depth of their own). The draw hands worldOffset as
+// zero, so that the points' cells stand where the chunk's local position
+// would.
 uniform sampler2DRect surfacePoints;  // cells x, cells z, height drawn, group
-uniform float surfaceGroup;
 uniform ivec3 renderOrigin;           // the cell the meshes place their vertices from
 vec3 worldPosition;
 vec2 localPosition;
@@ -430,7 +430,8 @@ void main() {
         float land = point.w > 0.0 ? 1.0 : 0.0;
         pointDx = pointStep(pixel, ivec2(1, 0), drawn, dFdxFine(drawn), dFdxFine(land) == 0.0);
         pointDy = pointStep(pixel, ivec2(0, 1), drawn, dFdyFine(drawn), dFdyFine(land) == 0.0);
-        if (point.w != surfaceGroup)
+        // Where no land was drawn.
+        if (point.w <= 0.0)
             discard;
     }
 #endif

@@ -157,7 +157,7 @@ void landDraw(benchmark::State& state, bool distant) {
                 drawPoints();
         }
         const auto shade = [&] {
-            lands.front()->shadeSurfacePoints(lighting, 1.0f, *points.texture(), [&] { points.cover(1.0f); });
+            lands.front()->shadeSurfacePoints(lighting, distant, *points.texture(), [&] { points.cover(1.0f); });
         };
         if (counting)
             shaded = PipelineCounts::countOf(GL_SAMPLES_PASSED, shade);

@@ -628,6 +628,7 @@ const std::vector<std::pair<std::string, std::string>> renderScopeWords{
     {Display::Layers::LandLayer::canopyScope, "the forests' canopy brought up to date"},
     {Display::Layers::LandLayer::pointsScope, "the ground's first pass (the point each pixel shows)"},
     {Display::Layers::LandLayer::nearGroundScope, "the near ground shaded from its points"},
+    {Display::Layers::LandLayer::fadedGroundScope, "the near chunks' ground past their detail, shaded as the distant"},
     {Display::Layers::LandLayer::distantGroundScope, "the distant ground shaded from its points"},
     {"land", "the land drawn directly (none but on a multisampled frame)"},
     {"ice", "ice"},

@@ -6,8 +6,7 @@
 // with DISTANT_GROUND defined: parallax and bump shading are left out (there
 // they add nothing), each surface layer is one sample seen from above, as at
 // that distance the mipmaps have averaged the texture to its colour and the
-// side projections and the second, wide sample only cost time, and the
-// surface's height and normal come from four texels instead of twelve. With
+// side projections and the second, wide sample only cost time. With
 // DEFERRED_GROUND defined as well, that distant ground is shaded once a pixel
 // from the points the land's first pass wrote (see the land layer).
 //
@@ -26,11 +25,11 @@
 #ifdef DEFERRED_GROUND
 // Drawn over the whole frame after the land's first pass, for the chunks
 // that read the same data textures: a pixel takes its ground point from that
-// pass, and only the pixels of that group are shaded. The draw hands
-// worldOffset as zero, so that the points' cells stand where the chunk's
-// local position would.
+// pass, and the draw reaches only the pixels of its group (the land layer
+// tests them against a depth of their own). The draw hands worldOffset as
+// zero, so that the points' cells stand where the chunk's local position
+// would.
 uniform sampler2DRect surfacePoints;  // cells x, cells z, height drawn, group
-uniform float surfaceGroup;
 uniform ivec3 renderOrigin;           // the cell the meshes place their vertices from
 vec3 worldPosition;
 vec2 localPosition;
@@ -125,31 +124,32 @@ int rockLayerOf(int material) {
     return CLIFF;
 }
 
-// Height and normal at a point, from the twelve texels around it: each of
-// the four nearest texels gets a normal from its neighbours' heights, and
-// both are blended bilinearly.
+// A stored normal's lean: its horizontal part over its vertical one, the
+// ground's slope negated, as the land-height pass took it from the
+// neighbours' heights.
+vec2 slopeOf(vec4 texel) {
+    vec2 across = vec2(texel[LAND_HEIGHT_NORMAL_X], texel[LAND_HEIGHT_NORMAL_Z]);
+    return across / sqrt(max(1.0 - dot(across, across), 1e-6));
+}
+
+// Height and normal at a point, from the four texels around it: their
+// heights and the slopes of their stored normals blended bilinearly, which
+// gives the normal of the neighbours' height differences blended as such.
+// Four fetches where the differences themselves took twelve, which made the
+// near ground's program about a third longer.
 void terrainSurface(vec2 local, out float height, out vec3 normal) {
     vec2 t = cellsToTexels(vec2(worldOffset.xz) + local, landHeight_resolution) - vec2(landHeight_offset);
     ivec2 b = ivec2(floor(t));
     vec2 f = t - vec2(b);
-    float h[16];
-    for (int j = 0; j < 4; ++j)
-        for (int i = 0; i < 4; ++i)
-            if ((i == 0 || i == 3) && (j == 0 || j == 3))
-                h[j * 4 + i] = 0.0;
-            else
-                h[j * 4 + i] = heightTexel(b + ivec2(i - 1, j - 1));
-    // Texel spacing in cells.
-    float spacing = landHeight_resolution > 0 ? float(landHeight_resolution) : 1.0 / float(max(-landHeight_resolution, 1));
-    vec3 n[4];
-    for (int k = 0; k < 4; ++k) {
-        int i = 1 + (k & 1), j = 1 + (k >> 1);
-        float dx = h[j * 4 + i + 1] - h[j * 4 + i - 1];
-        float dz = h[(j + 1) * 4 + i] - h[(j - 1) * 4 + i];
-        n[k] = vec3(-dx, 2.0 * spacing, -dz);
-    }
-    height = mix(mix(h[5], h[6], f.x), mix(h[9], h[10], f.x), f.y);
-    normal = normalize(mix(mix(n[0], n[1], f.x), mix(n[2], n[3], f.x), f.y));
+    // The block's two columns and two rows, each kept inside the store.
+    ivec2 low = clamp(b, ivec2(0), landHeight_size - 1), high = clamp(b + 1, ivec2(0), landHeight_size - 1);
+    vec4 a = texelFetch(landHeight1, low);
+    vec4 c = texelFetch(landHeight1, ivec2(high.x, low.y));
+    vec4 d = texelFetch(landHeight1, ivec2(low.x, high.y));
+    vec4 e = texelFetch(landHeight1, high);
+    height = mix(mix(a[LAND_HEIGHT], c[LAND_HEIGHT], f.x), mix(d[LAND_HEIGHT], e[LAND_HEIGHT], f.x), f.y);
+    vec2 slope = mix(mix(slopeOf(a), slopeOf(c), f.x), mix(slopeOf(d), slopeOf(e), f.x), f.y);
+    normal = normalize(vec3(slope.x, 1.0, slope.y));
 }
 
 ivec2 dataTexel(vec2 cells) {
@@ -430,34 +430,15 @@ void main() {
         float land = point.w > 0.0 ? 1.0 : 0.0;
         pointDx = pointStep(pixel, ivec2(1, 0), drawn, dFdxFine(drawn), dFdxFine(land) == 0.0);
         pointDy = pointStep(pixel, ivec2(0, 1), drawn, dFdyFine(drawn), dFdyFine(land) == 0.0);
-        if (point.w != surfaceGroup)
+        // Where no land was drawn.
+        if (point.w <= 0.0)
             discard;
     }
 #endif
     vec2 cells = vec2(worldOffset.xz) + localPosition;
     float height;
     vec3 n;
-#ifdef DISTANT_GROUND
-    // Far off, the stored normals of the four texels around the point,
-    // blended, stand in for normals worked out from their neighbours.
-    {
-        vec2 t = cellsToTexels(vec2(worldOffset.xz) + localPosition, landHeight_resolution) - vec2(landHeight_offset);
-        ivec2 b = ivec2(floor(t));
-        vec2 f = t - vec2(b);
-        // The block's two columns and two rows, each kept inside the store.
-        ivec2 low = clamp(b, ivec2(0), landHeight_size - 1), high = clamp(b + 1, ivec2(0), landHeight_size - 1);
-        vec4 a = texelFetch(landHeight1, low);
-        vec4 c = texelFetch(landHeight1, ivec2(high.x, low.y));
-        vec4 d = texelFetch(landHeight1, ivec2(low.x, high.y));
-        vec4 e = texelFetch(landHeight1, high);
-        vec4 m = mix(mix(a, c, f.x), mix(d, e, f.x), f.y);
-        height = m[LAND_HEIGHT];
-        vec2 flat_ = vec2(m[LAND_HEIGHT_NORMAL_X], m[LAND_HEIGHT_NORMAL_Z]);
-        n = normalize(vec3(flat_.x, sqrt(max(1.0 - dot(flat_, flat_), 0.0)), flat_.y));
-    }
-#else
     terrainSurface(localPosition, height, n);
-#endif
     vec3 p = vec3(cells.x, height, cells.y);
 #ifndef DEFERRED_GROUND
     pointDx = dFdx(p);

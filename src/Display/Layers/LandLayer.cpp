@@ -64,21 +64,38 @@ void LandLayer::drawChunks(const Graphics::Lighting& lighting) {
     }
     std::vector<Chunk*> direct;
     const auto shading = drawPoints(lighting, direct);
-    // With one group the frame's own depth tells its ground from the sky:
-    // marking the groups would cost a pass over the window for nothing.
-    if (shading[nearGroup] && shading[distantGroup])
-        points.markGroups();
+    Graphics::Terrain::LandMesh* nearLand = shading[nearGroup];
+    // Only the distant ground: the frame's own depth tells it from the sky,
+    // and marking the groups would cost a pass over the window for nothing.
+    if (nearLand)
+        points.markGroups(pastNearDetail(*nearLand, lighting));
     endScene(pointsScope);
-    for (std::size_t group = 0; group < shading.size(); ++group)
-        if (shading[group]) {
-            const float drawn = groupOf(group);
-            shading[group]->shadeSurfacePoints(lighting, drawn, *points.texture(), [&] { points.cover(drawn); });
-            endScene(group == nearGroup ? nearGroundScope : distantGroundScope);
-        }
+    const auto shade = [&](Graphics::Terrain::LandMesh* land, std::size_t group, bool distant, const char* scope) {
+        if (!land)
+            return;
+        land->shadeSurfacePoints(lighting, distant, *points.texture(), [&] { points.cover(groupOf(group)); });
+        endScene(scope);
+    };
+    shade(nearLand, nearGroup, false, nearGroundScope);
+    shade(nearLand, fadedGroup, true, fadedGroundScope);
+    shade(shading[distantGroup], distantGroup, true, distantGroundScope);
     // The rest (not ready for the points, or reading other data than the
     // first chunk of their group) drawn over the depth the points left.
     for (Chunk* chunk : direct)
         chunk->draw(lighting);
+}
+
+// The near chunks' pixels whose ground lies where the fine detail has faded
+// out: the near ground's program adds nothing there that the distant one
+// leaves out (it costs two to four times as much a block), so they take the
+// distant one, with the near chunks' data.
+SurfacePoints::Beyond LandLayer::pastNearDetail(const Graphics::Terrain::LandMesh& nearLand,
+                                                const Graphics::Lighting& lighting) {
+    // The eye in the points' terms: cells x, cells z, height.
+    const glm::vec3 eye{lighting.eyePoint.x + float(lighting.cameraGlobalOffset.x),
+                        lighting.eyePoint.z + float(lighting.cameraGlobalOffset.z), lighting.eyePoint.y};
+    return {groupOf(nearGroup), groupOf(fadedGroup), eye,
+            Graphics::Terrain::LandMesh::detailFadeEnd(*nearLand.performanceSettings)};
 }
 
 std::array<Graphics::Terrain::LandMesh*, 2> LandLayer::drawPoints(const Graphics::Lighting& lighting,

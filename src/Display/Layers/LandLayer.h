@@ -21,8 +21,9 @@ namespace Display::Layers {
 
 // The display's land. On a single-sampled frame the ground is drawn in two
 // passes: its chunks' triangles write only the ground point each pixel shows
-// (and the frame's depth), then one draw over the frame for the near ground
-// and one for the distant run the ground's shading once a visible pixel. The
+// (and the frame's depth), then draws over the frame for the near ground,
+// for the near chunks' ground past their fine detail and for the distant
+// ground run the ground's shading once a visible pixel. The
 // software rasteriser shades a whole block of pixels wherever a triangle
 // touches it, and hills hide ground drawn before them: drawn directly, the
 // ground's long program ran several times a pixel, far more where the
@@ -40,12 +41,14 @@ public:
     // The frame's records of the land's work, each ending a scene of its
     // own so that it holds what that work cost: the forests' canopy brought
     // up to date, the ground's first pass (its points), and the shading
-    // draws of the near and the distant ground. The layer's own record then
+    // draws of the near ground, of the near chunks' ground past their detail
+    // and of the distant ground. The layer's own record then
     // holds the chunks drawn directly after them.
     static constexpr const char* canopyScope = "land: forests' canopy";
     static constexpr const char* pointsScope = "land: ground points";
     static constexpr const char* nearGroundScope = "land: near ground";
     static constexpr const char* distantGroundScope = "land: distant ground";
+    static constexpr const char* fadedGroundScope = "land: near chunks past their detail";
 
     // The map's extent in cells; none keeps no far forests.
     glm::ivec2 mapCells{0};
@@ -61,9 +64,14 @@ protected:
     void drawChunks(const Graphics::Lighting& lighting) override;
 
 private:
-    // The points' shading groups, each shaded by a draw of its own.
-    static constexpr std::size_t nearGroup = 0, distantGroup = 1;
+    // The points' shading groups, each shaded by a draw of its own: the
+    // near chunks' ground, the distant chunks', and the near chunks' where
+    // their fine detail has faded out.
+    static constexpr std::size_t nearGroup = 0, distantGroup = 1, fadedGroup = 2;
     static float groupOf(std::size_t group) { return float(group + 1); }
+    static_assert(fadedGroup < SurfacePoints::mostGroups);
+    static SurfacePoints::Beyond pastNearDetail(const Graphics::Terrain::LandMesh& nearLand,
+                                                const Graphics::Lighting& lighting);
 
     // The first pass; the chunks left to draw directly go to `direct`.
     // Returns, for each group, the chunk whose draw shades its points (none

@@ -9,6 +9,10 @@
 #include <epoxy/gl.h>
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
+
+#include <algorithm>
+#include <limits>
 
 namespace Display::Layers {
 
@@ -41,13 +45,21 @@ void attach(GLuint framebuffer, GLenum attachment, GLenum type, GLuint name) {
 
 // A group's depth in the groups' depth: none (0) is the cleared far end.
 float groupDepth(float group) { return group > 0.0f ? 0.25f * group : 1.0f; }
+static_assert(SurfacePoints::mostGroups < 4, "every group's depth lies nearer than none's");
 
-// Writes each pixel's group, as groupDepth gives it, from the points.
+// Writes each pixel's group from the points, at the depth groupDepth gives
+// it (the program is handed every group's).
 const char* markingFragment = R"(#version 450
 uniform sampler2DRect surfacePoints;
+uniform vec4 groupDepths;  // by group, none first
+uniform float beyondFrom;
+uniform float beyondTo;
+uniform vec3 beyondEye;
+uniform float beyondDistance;
 void main() {
-    float group = texelFetch(surfacePoints, ivec2(gl_FragCoord.xy)).w;
-    gl_FragDepth = group > 0.0 ? 0.25 * group : 1.0;
+    vec4 point = texelFetch(surfacePoints, ivec2(gl_FragCoord.xy));
+    bool moved = point.w == beyondFrom && distance(point.xyz, beyondEye) >= beyondDistance;
+    gl_FragDepth = groupDepths[int(moved ? beyondTo : point.w)];
 })";
 
 // A rectangle over the whole viewport with the bound program, in the window
@@ -135,7 +147,7 @@ void SurfacePoints::clear() {
 
 // Every pixel of the viewport takes its group's depth, whatever the depth
 // before: the test always passes.
-void SurfacePoints::markGroups() {
+void SurfacePoints::markGroups(const Beyond& beyond) {
     Kit::gl::ScopedFramebuffer bound(groupsFramebufferId);
     Kit::gl::ScopedDepthTest depth(true, GL_ALWAYS);
     Kit::gl::ScopedDepthWrite write(true);
@@ -143,6 +155,12 @@ void SurfacePoints::markGroups() {
     constexpr int unit = 0;
     points->bind(unit);
     marking->uniform("surfacePoints", unit);
+    marking->uniform("groupDepths", glm::vec4(groupDepth(0.0f), groupDepth(1.0f), groupDepth(2.0f), groupDepth(3.0f)));
+    marking->uniform("beyondFrom", beyond.from);
+    marking->uniform("beyondTo", beyond.to);
+    marking->uniform("beyondEye", beyond.eye);
+    // Unset, no pixel lies that far.
+    marking->uniform("beyondDistance", std::min(beyond.distance, std::numeric_limits<float>::max()));
     // The whole range: a written depth is clamped to it.
     drawOverViewport(0.0f, 1.0f);
     points->unbind(unit);

@@ -5,6 +5,9 @@
 #include "Platform/Kit/gl/Texture2d.h"
 
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include <limits>
 
 namespace Display::Layers {
 
@@ -23,6 +26,18 @@ namespace Display::Layers {
 // groups its pixels hold and no other.
 class SurfacePoints {
 public:
+    // The groups a frame's points may hold: 1 to this (0 is no land).
+    static constexpr int mostGroups = 3;
+
+    // The pixels of group `from` whose ground point lies `distance` or
+    // further from `eye` (cells x, cells z, height, as the points hold it),
+    // marked as group `to` instead. None, with the distance unset.
+    struct Beyond {
+        float from = 0.0f, to = 0.0f;
+        glm::vec3 eye{0.0f};
+        float distance = std::numeric_limits<float>::infinity();
+    };
+
     SurfacePoints() = default;
     ~SurfacePoints();
     SurfacePoints(const SurfacePoints&) = delete;
@@ -37,8 +52,9 @@ public:
     // forgets the groups marked.
     void clear();
     // After the first pass, where it holds more than one group: each
-    // pixel's group, from the points, into the groups' depth.
-    void markGroups();
+    // pixel's group, from the points, into the groups' depth, with the
+    // pixels `beyond` names moved to their new group.
+    void markGroups(const Beyond& beyond);
     // Draws a rectangle over the viewport into the frame's colour with the
     // bound program (a group's draw of the second pass), reaching it only
     // where the points hold `group` once the groups are marked, and where

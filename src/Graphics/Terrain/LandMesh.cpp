@@ -182,20 +182,19 @@ void LandMesh::drawSurfacePoints(const Lighting& lighting, float group) {
     drawCells(*pointsBatch);
 }
 
-void LandMesh::shadeSurfacePoints(const Lighting& lighting, float group, const Kit::gl::TextureBase& points,
+void LandMesh::shadeSurfacePoints(const Lighting& lighting, bool distantGround, const Kit::gl::TextureBase& points,
                                   const std::function<void()>& cover) {
     if (!drawable())
         return;
     auto* biomes = BiomeTextures::current();
     overlayTextures = biomes ? biomes->overlayTextures() : nullptr;
-    const Kit::gl::GlslProgRef& used = drawsDistant() ? pointsShadingProgram : nearPointsShadingProgram;
+    const Kit::gl::GlslProgRef& used = distantGround ? pointsShadingProgram : nearPointsShadingProgram;
     lighting.setUniforms(used);
     setUniforms(used, lighting);
     // The points hold whole cells, not cells from this chunk's first one.
     used->uniform("worldOffset", glm::ivec3(0));
     used->uniform("renderOrigin", lighting.cameraGlobalOffset);
     used->uniform("surfacePoints", int(surfacePointsUnit));
-    used->uniform("surfaceGroup", group);
     if (biomes)
         biomes->bindBuffers();
     const auto bound = boundTextures();

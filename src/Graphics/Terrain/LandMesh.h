@@ -48,14 +48,16 @@ public:
     // frame): the chunk's triangles first write the ground point each pixel
     // they win shows, marked with a shading group, into the points texture;
     // then one draw over the frame shades every pixel of that group once with
-    // the near or the distant ground's program, as the chunk's distance picks.
+    // the near or the distant ground's program. The chunk's distance picks
+    // the program for its group; the near group's pixels beyond the fine
+    // detail's fade take the distant one.
     // Whether the chunk has all it needs to draw either way.
     bool drawable() const;
     // Whether it is drawn with the distant ground's program this frame.
     bool drawsDistant() const;
     void drawSurfacePoints(const Lighting& lighting, float group);
     // `cover` draws the rectangle over the frame with the bound program.
-    void shadeSurfacePoints(const Lighting& lighting, float group, const Kit::gl::TextureBase& points,
+    void shadeSurfacePoints(const Lighting& lighting, bool distantGround, const Kit::gl::TextureBase& points,
                             const std::function<void()>& cover);
     // Everything the shading of the chunk's pixels takes from the chunk
     // besides their points: chunks with equal keys shade in one draw.

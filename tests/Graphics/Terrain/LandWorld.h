@@ -15,6 +15,7 @@
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -58,6 +59,24 @@ public:
     int bufferBinds = 0;
 };
 
+// The "landHeight" row as the land-height pass writes it: each grid point's
+// height, and its normal's x and z from its neighbours' heights (one-sided at
+// the grid's edges), one cell apart. The ground reads its slope from them.
+inline std::vector<glm::vec4> landHeightRow(const std::vector<float>& heights, glm::ivec2 points) {
+    const auto at = [&](int x, int z) { return heights[size_t(z * points.x + x)]; };
+    std::vector<glm::vec4> row(size_t(points.x * points.y));
+    for (int z = 0; z < points.y; ++z)
+        for (int x = 0; x < points.x; ++x) {
+            const int left = std::max(x - 1, 0), right = std::min(x + 1, points.x - 1);
+            const int down = std::max(z - 1, 0), up = std::min(z + 1, points.y - 1);
+            const glm::vec2 slope(right > left ? (at(right, z) - at(left, z)) / float(right - left) : 0.0f,
+                                  up > down ? (at(x, up) - at(x, down)) / float(up - down) : 0.0f);
+            const glm::vec3 normal = glm::normalize(glm::vec3(-slope.x, 1.0f, -slope.y));
+            row[size_t(z * points.x + x)] = glm::vec4(at(x, z), normal.x, normal.z, 0.0f);
+        }
+    return row;
+}
+
 // The world's layers at cell resolution, whole-world (offset 0), as the
 // display serves them.
 class LandWorld : public Graphics::Terrain::DataTextureProvider {
@@ -68,9 +87,7 @@ public:
               bool withRockDepths = true)
         : cells(cells) {
         const glm::ivec2 points = cells + 1;
-        std::vector<glm::vec4> land(size_t(points.x * points.y));
-        for (size_t i = 0; i < land.size(); ++i)
-            land[i] = glm::vec4(heights[i], 0.0f, 0.0f, 0.0f);
+        const std::vector<glm::vec4> land = landHeightRow(heights, points);
         add("landHeight", 0, rectangle(land.data(), points, GL_RGBA32F), points);
 
         std::vector<glm::vec4> offsets(size_t(cells.x * cells.y), glm::vec4(0.0f));

@@ -111,7 +111,15 @@ TEST_F(ForestsInPlay, AGrownIslandShowsItsForestsFromPlayHeightAndDrawnBackToThe
                     // The player looks about at once, the world running: after
                     // each move the cards near the eye stand within the stated
                     // frames, whatever the far canopy still has to fill.
-                    const TreeCover::Player player{runner.getWindow().get(), [&](int count) { runner.frames(count); },
+                    TreeCover::CanopyFill fill;
+                    fill.land = dynamic_cast<const Display::Layers::LandLayer*>(display.findLayer("land").get());
+                    const TreeCover::Player player{runner.getWindow().get(),
+                                                   [&](int count) {
+                                                       for (int frame = 0; frame < count; ++frame) {
+                                                           runner.frames(1);
+                                                           fill.afterFrame();
+                                                       }
+                                                   },
                                                    [&] { return capture(*runner.getWindow()); },
                                                    [&](const std::string& name) {
                                                        runner.screenshot("forests_in_play_moving_" + name);
@@ -136,6 +144,15 @@ TEST_F(ForestsInPlay, AGrownIslandShowsItsForestsFromPlayHeightAndDrawnBackToThe
                         // Where the trees fill a tenth of the window or more.
                         RUNNER_CHECK(seen.readsAsTrees(0.1));
                     }
+                    // Beyond the cards, the canopy holds the woods in view
+                    // within the stated frames of the opening.
+                    fill.turnUntilFilled(player);
+                    std::printf("the canopy lacked %d store chunks in view at the opening and held every one in "
+                                "view after %d frames (of %d played)\n",
+                                fill.missingAtOpening, fill.filledAt.value_or(-1), fill.frames);
+                    std::fflush(stdout);
+                    RUNNER_CHECK(fill.filledAt.has_value());
+                    RUNNER_CHECK(fill.filledAt.value_or(fill.frames + 1) <= TreeCover::framesToCoverTheView);
 
                     // Drawn back with the wheel until the whole map is in the
                     // window: beyond the cards' reach the woods show as their

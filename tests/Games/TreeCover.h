@@ -4,8 +4,10 @@
 // camera: the moves a player makes (drag, wheel, keys), and the frames after
 // each until the cards near the eye stand, with the world running and
 // nothing waited for but those cards.
+#include "Display/Layers/LandLayer.h"
 #include "Display/Layers/Layer.h"
 #include "Display/Manager.h"
+#include "Graphics/Terrain/Biomes/TreeCanopy.h"
 #include "Graphics/Terrain/Mesh.h"
 #include "Platform/Kit/Events.h"
 #include "Platform/Kit/Surface.h"
@@ -19,6 +21,7 @@
 #include <cstdint>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,43 @@ namespace TreeCover {
 // trees and of the plant ground under them into reach. Past it the near
 // cards waited behind other work.
 constexpr int framesToStand = 40;
+
+// Frames from a world's opening by which the land's far canopy holds every
+// store chunk in the view while the player looks about: the store makes one
+// of its chunks the canopy asks for at a time, behind the near cards' (at
+// load 7-8: mission 2's sixteen chunks in view were in after 41 frames, a
+// grown New map's forty after 106).
+constexpr int framesToCoverTheView = 200;
+
+// The frames from the first one drawn until the land's far canopy holds
+// every store chunk in the view, the view moving as the player moves it.
+struct CanopyFill {
+    const Display::Layers::LandLayer* land = nullptr;
+    int frames = 0;
+    // The store chunks in view the canopy lacked at the first frame.
+    int missingAtOpening = -1;
+    std::optional<int> filledAt;
+
+    // The player goes on turning about (keys) until the canopy holds the
+    // view, or the stated frames are played.
+    template <typename Player>
+    void turnUntilFilled(const Player& player) {
+        for (int turn = 0; !filledAt && frames < framesToCoverTheView; ++turn)
+            player.hold(turn % 2 == 0 ? 'e' : 'q', 10);
+    }
+
+    void afterFrame() {
+        ++frames;
+        const auto* canopy = land ? land->treeCanopy() : nullptr;
+        if (!canopy)
+            return;
+        const int missing = canopy->missingInView();
+        if (missingAtOpening < 0)
+            missingAtOpening = missing;
+        if (!filledAt && missing == 0)
+            filledAt = frames;
+    }
+};
 
 // What a test gives the moves: its window, its frames and its pictures.
 struct Player {

@@ -5,11 +5,13 @@
 
 #include "Graphics/Lighting.h"
 #include "Graphics/Terrain/LandMesh.h"
+#include "Platform/Kit/Frustum.h"
 #include "Platform/Kit/gl/Scoped.h"
 #include "Simulation/Tools/DisplaySettings.h"
 #include "Util/Performance/TimestampRing.h"
 
 #include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <array>
 #include <cstddef>
@@ -24,14 +26,21 @@ LandLayer::LandLayer(std::string name, glm::ivec2 chunkSize, Graphics::Terrain::
 
 LandLayer::~LandLayer() = default;
 
-const Graphics::Terrain::Biomes::TreeCanopy* LandLayer::updateTreeCanopy(glm::vec2 eye) {
+const Graphics::Terrain::Biomes::TreeCanopy* LandLayer::updateTreeCanopy(const Graphics::Lighting& lighting) {
     if (mapCells.x <= 0 || mapCells.y <= 0 || !provider || (treesShown && !treesShown()))
         return nullptr;
     if (!canopy) {
         canopy = std::make_unique<Graphics::Terrain::Biomes::TreeCanopy>(mapCells);
         canopy->cardThinning = Billboards::distantThinning;
     }
-    canopy->update(*provider, eye);
+    // The eye and the camera stand about the render origin; the canopy's
+    // chunks stand on the map.
+    const glm::vec3 origin(lighting.cameraGlobalOffset);
+    const glm::vec3 eye = lighting.eyePoint + origin;
+    const glm::mat4 viewProjection = lighting.camera.getProjectionMatrix() * lighting.camera.getViewMatrix() *
+                                     glm::translate(glm::mat4(1.0f), -origin);
+    canopy->update(*provider, glm::vec2(eye.x, eye.z),
+                   Kit::Frustum(viewProjection, lighting.camera.isZeroToOneDepth()));
     return canopy.get();
 }
 
@@ -48,8 +57,7 @@ void endScene(const char* scope) {
 } // namespace
 
 void LandLayer::drawChunks(const Graphics::Lighting& lighting) {
-    const Graphics::Terrain::Biomes::TreeCanopy* forests =
-        updateTreeCanopy({lighting.eyePoint.x, lighting.eyePoint.z});
+    const Graphics::Terrain::Biomes::TreeCanopy* forests = updateTreeCanopy(lighting);
     if (forests)
         endScene(canopyScope);
     for (const ChunkNode& node : drawList)

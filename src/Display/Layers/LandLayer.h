@@ -80,8 +80,8 @@ private:
                                                            std::vector<Chunk*>& direct);
 
     // The canopy brought up to date for this draw, or none to draw without;
-    // it fills from the chunks nearest the eye (in cells).
-    const Graphics::Terrain::Biomes::TreeCanopy* updateTreeCanopy(glm::vec2 eye);
+    // it fills from the chunks in view nearest the eye.
+    const Graphics::Terrain::Biomes::TreeCanopy* updateTreeCanopy(const Graphics::Lighting& lighting);
 
     SurfacePoints points;
     std::unique_ptr<Graphics::Terrain::Biomes::TreeCanopy> canopy;

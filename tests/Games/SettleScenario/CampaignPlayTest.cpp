@@ -10,6 +10,7 @@
 #include "Games/TreeCover.h"
 
 #include "Controls/Camera.h"
+#include "Display/Layers/LandLayer.h"
 #include "Display/Manager.h"
 #include "Display/Objects/Manager.h"
 #include "Display/PathMaps.h"
@@ -1277,8 +1278,16 @@ TEST_P(SecondMissionForest, StandsAndReadsAsForestAsThePlayerLooksAbout) {
                         if (!trees)
                             return;
                         const std::string size = std::to_string(window.x) + "_";
+                        TreeCover::CanopyFill fill;
+                        fill.land = dynamic_cast<const Display::Layers::LandLayer*>(display.findLayer("land").get());
+                        RUNNER_CHECK(fill.land != nullptr);
                         const TreeCover::Player player{runner.getWindow().get(),
-                                                       [&](int count) { runner.frames(count); },
+                                                       [&](int count) {
+                                                           for (int frame = 0; frame < count; ++frame) {
+                                                               runner.frames(1);
+                                                               fill.afterFrame();
+                                                           }
+                                                       },
                                                        [&] { return capture(*runner.getWindow()); },
                                                        [&](const std::string& name) {
                                                            runner.screenshot("campaign_play_forest_moving_" +
@@ -1298,6 +1307,15 @@ TEST_P(SecondMissionForest, StandsAndReadsAsForestAsThePlayerLooksAbout) {
                             RUNNER_CHECK(seen.cover > 0.05);
                             RUNNER_CHECK(seen.readsAsTrees());
                         }
+                        // Beyond the cards, the canopy holds the woods in view
+                        // within the stated frames of the opening.
+                        fill.turnUntilFilled(player);
+                        std::printf("the canopy lacked %d store chunks in view at the opening and held every one "
+                                    "in view after %d frames (of %d played)\n",
+                                    fill.missingAtOpening, fill.filledAt.value_or(-1), fill.frames);
+                        std::fflush(stdout);
+                        RUNNER_CHECK(fill.filledAt.has_value());
+                        RUNNER_CHECK(fill.filledAt.value_or(fill.frames + 1) <= TreeCover::framesToCoverTheView);
                     },
                     markFirstWon, true, window),
                 ::testing::ExitedWithCode(0), "");

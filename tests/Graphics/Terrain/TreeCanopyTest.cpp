@@ -268,6 +268,34 @@ TEST_F(TreeCanopyReduce, FillsFromTheChunksNearestTheEye) {
     EXPECT_TRUE(canopy.filled());
 }
 
+// Given the view, the chunks in it come first, nearest the eye among them,
+// then the rest; and the chunks the store already holds are taken several a
+// frame (the one in turn and takenAFrame more), so the woods in sight are in
+// after a frame or two instead of one store chunk a frame.
+TEST_F(TreeCanopyReduce, FillsTheChunksInViewFirstSeveralAFrame) {
+    TreeCanopy canopy{glm::ivec2(2048, 1024)};
+    // Over the first chunk, looking east along the map's first row of chunks.
+    const glm::vec3 eye{256.0f, 300.0f, 128.0f};
+    const Kit::Frustum view(glm::perspective(glm::radians(20.0f), 1.0f, 1.0f, 5000.0f) *
+                            glm::lookAt(eye, glm::vec3(2048.0f, 0.0f, 128.0f), glm::vec3(0, 1, 0)));
+    std::vector<std::vector<glm::ivec2>> asked;
+    for (int frame = 0; frame < 3 && !canopy.filled(); ++frame) {
+        world->requests.clear();
+        canopy.update(*world, glm::vec2(eye.x, eye.z), view);
+        asked.emplace_back();
+        for (const auto& request : world->requests)
+            if (request.layerName == "trees" && request.textureIndex == 0)
+                asked.back().push_back(request.chunk);
+        if (frame == 0) {
+            EXPECT_EQ(canopy.missingInView(), 0) << "the four chunks in view are in after one frame";
+        }
+    }
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], (std::vector<glm::ivec2>{{0, 0}, {512, 0}, {1024, 0}, {1536, 0}}));
+    EXPECT_EQ(asked[1], (std::vector<glm::ivec2>{{0, 512}, {512, 512}, {1024, 512}, {1536, 512}}));
+    EXPECT_TRUE(canopy.filled());
+}
+
 // ---------------------------------------------------------------------------
 // The land with the canopy, seen from about a thousand units: a square wood
 // of 128 cells a side in the middle of a 256-cell map, one tree a cell.

@@ -5,6 +5,7 @@
 #include "Graphics/Terrain/Biomes/PlantAtlases.h"
 #include "Graphics/Terrain/DataTextureProvider.h"
 #include "Graphics/Textures/Manager.h"
+#include "Platform/Kit/AxisAlignedBox.h"
 #include "Platform/Kit/Rect.h"
 #include "Platform/Kit/gl/Context.h"
 #include "Platform/Kit/gl/Draw.h"
@@ -18,7 +19,7 @@
 #include <glm/mat4x4.hpp>
 
 #include <algorithm>
-#include <limits>
+#include <tuple>
 #include <utility>
 
 namespace Graphics::Terrain::Biomes {
@@ -38,6 +39,8 @@ std::uint32_t framebufferOn(const Kit::gl::Texture2dRef& texture) {
 }
 
 constexpr int storeChunk = Simulation::Data::Stores::Trees::chunkSide;
+// Heights any land of a map stands between, in world units.
+constexpr float lowestLand = -1024.0f, highestLand = 8192.0f;
 
 // A store texel's first cell along one axis, for the store's signed scale.
 int cellOf(int texel, int scale) { return scale > 0 ? texel * scale : texel / std::max(-scale, 1); }
@@ -104,50 +107,116 @@ void TreeCanopy::nextChunk() {
     }
 }
 
-int TreeCanopy::nearestUnsettled(glm::vec2 eye) const {
+bool TreeCanopy::inView(int chunk) const {
+    if (!lastView)
+        return false;
     const glm::ivec2 chunks = storeChunks();
-    int best = turn;
-    std::pair<int, float> bestRank{std::numeric_limits<int>::max(), 0.0f};
+    const glm::vec2 low = glm::vec2(chunk % chunks.x, chunk / chunks.x) * float(storeChunk);
+    // Any height the land may stand at: a chunk counts as in view if any of
+    // its land could be.
+    return lastView->intersects(Kit::AxisAlignedBox({low.x, lowestLand, low.y},
+                                                    {low.x + storeChunk, highestLand, low.y + storeChunk}));
+}
+
+int TreeCanopy::missingInView() const {
+    const glm::ivec2 chunks = storeChunks();
+    int missing = 0;
+    for (int chunk = 0; chunk < chunks.x * chunks.y; ++chunk)
+        missing += reduced.count(chunk) == 0 && inView(chunk) ? 1 : 0;
+    return missing;
+}
+
+std::vector<int> TreeCanopy::unsettledInTurn(glm::vec2 eye) const {
+    const glm::ivec2 chunks = storeChunks();
+    struct Ranked {
+        int passed;
+        bool outOfView;
+        float apart;
+        int chunk;
+        bool operator<(const Ranked& other) const {
+            return std::tie(passed, outOfView, apart) < std::tie(other.passed, other.outOfView, other.apart);
+        }
+    };
+    std::vector<Ranked> ranked;
     for (int chunk = 0; chunk < chunks.x * chunks.y; ++chunk) {
         if (settled(chunk))
             continue;
         const glm::vec2 centre = (glm::vec2(chunk % chunks.x, chunk / chunks.x) + 0.5f) * float(storeChunk);
         const auto passed = passedOver.find(chunk);
         const glm::vec2 apart = centre - eye;
-        const std::pair<int, float> rank{passed == passedOver.end() ? 0 : passed->second, glm::dot(apart, apart)};
-        if (rank < bestRank) {
-            bestRank = rank;
-            best = chunk;
-        }
+        ranked.push_back(
+            {passed == passedOver.end() ? 0 : passed->second, !inView(chunk), glm::dot(apart, apart), chunk});
     }
-    return best;
+    std::sort(ranked.begin(), ranked.end());
+    std::vector<int> order;
+    for (const Ranked& r : ranked)
+        order.push_back(r.chunk);
+    return order;
 }
 
-void TreeCanopy::update(DataTextureProvider& provider, std::optional<glm::vec2> eye) {
-    ++frame;
-    const bool filling = !filled();
-    if (frame < lastAsked + refreshFrames && !filling)
-        return;
-    lastAsked = frame;
-    if (filling && eye && waited == 0)
-        turn = nearestUnsettled(*eye);
+TreeCanopy::Answer TreeCanopy::take(DataTextureProvider& provider, int chunk) {
     namespace Layout = Simulation::Data::Layers::Layout;
     const glm::ivec2 chunks = storeChunks();
-    const glm::ivec2 at = glm::ivec2(turn % chunks.x, turn / chunks.x) * storeChunk;
+    const glm::ivec2 at = glm::ivec2(chunk % chunks.x, chunk / chunks.x) * storeChunk;
     // Asked in the background: the store makes the cards' chunks near the
     // eye first, and this one after them.
     const DataTexture placed = provider.getDataTexture({"trees", at, 0, Layout::Plants::plant.row, false, false, true});
     const DataTexture colours = provider.getDataTexture({"trees", at, 0, Layout::Plants::red.row, false, false, true});
     if (placed.texture && colours.texture) {
         reduce(placed, colours);
-        reduced.insert(turn);
-        nextChunk();
-    } else if (placed.deferred) {
-        // Not asked yet: its wait has not begun.
-        lastAsked = 0;
-    } else if (++waited > waitFrames) {
-        ++passedOver[turn];
-        nextChunk();
+        reduced.insert(chunk);
+        return Answer::reduced;
+    }
+    return placed.deferred ? Answer::deferred : Answer::asked;
+}
+
+// While filling with the eye known: the chunks in turn, each taken if the
+// store holds it, the first it lacks asked for (the store then has a chunk
+// to make, and the rest are only looked up). A chunk the store is idle
+// about yet still lacks is waited for its frames, then passed over.
+void TreeCanopy::fill(DataTextureProvider& provider, glm::vec2 eye) {
+    int taken = 0, looked = 0;
+    for (const int chunk : unsettledInTurn(eye)) {
+        if (looked++ >= lookedUpAFrame || taken > takenAFrame)
+            break;
+        switch (take(provider, chunk)) {
+        case Answer::reduced:
+            ++taken;
+            waitedOn.erase(chunk);
+            break;
+        case Answer::deferred: break;
+        case Answer::asked:
+            if (++waitedOn[chunk] > waitFrames) {
+                ++passedOver[chunk];
+                waitedOn.erase(chunk);
+            }
+            break;
+        }
+    }
+}
+
+void TreeCanopy::update(DataTextureProvider& provider, std::optional<glm::vec2> eye, std::optional<Kit::Frustum> view) {
+    ++frame;
+    if (view)
+        lastView = view;
+    const bool filling = !filled();
+    if (frame < lastAsked + refreshFrames && !filling)
+        return;
+    lastAsked = frame;
+    if (filling && eye) {
+        fill(provider, *eye);
+        return;
+    }
+    switch (take(provider, turn)) {
+    case Answer::reduced: nextChunk(); break;
+    // Not asked yet: its wait has not begun.
+    case Answer::deferred: lastAsked = 0; break;
+    case Answer::asked:
+        if (++waited > waitFrames) {
+            ++passedOver[turn];
+            nextChunk();
+        }
+        break;
     }
 }
 

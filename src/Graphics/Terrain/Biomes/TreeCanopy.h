@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Graphics/Terrain/Biomes/Biome.h"
+#include "Platform/Kit/Frustum.h"
 #include "Platform/Kit/gl/GlslProg.h"
 #include "Platform/Kit/gl/Texture2d.h"
 
@@ -11,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace Graphics::Terrain {
 class DataTextureProvider;
@@ -34,10 +36,17 @@ public:
     // The store keeps a few dozen of its chunks at a time and makes the
     // others again when asked, while a map of 512 cells at 16 units a cell
     // is 256 of them: asking for them all each frame would have the store
-    // make chunks every frame. So the canopy asks for one chunk a frame
-    // until every chunk of the map is in, then one every refreshFrames
-    // frames, which also brings in the trees as they grow or are edited.
+    // make chunks every frame. So the canopy asks the store to make one
+    // chunk at a time until every chunk of the map is in, then one every
+    // refreshFrames frames, which also brings in the trees as they grow or
+    // are edited.
     static constexpr int refreshFrames = 30;
+    // While filling, chunks the store already holds (the near cards' and
+    // those it made before) are taken as they are, up to this many a frame
+    // besides the one asked for: each costs a reduction of a store chunk.
+    static constexpr int takenAFrame = 3;
+    // Chunks looked up a frame for those: a look-up asks nothing of the store.
+    static constexpr int lookedUpAFrame = 16;
     // Frames a chunk the store is still making is waited for before the
     // canopy goes on to the next; a chunk passed over is asked for again
     // while the canopy fills, as the store is busiest while the camera moves.
@@ -57,8 +66,10 @@ public:
 
     // Asks for the store chunk whose turn it is, and reduces it once it is
     // there. Given where the eye stands (in cells), the fill goes from the
-    // chunks nearest it out, so the woods a player looks at come first.
-    void update(DataTextureProvider& provider, std::optional<glm::vec2> eye = std::nullopt);
+    // chunks nearest it out, so the woods a player looks at come first; given
+    // the view (its frustum in cells), the chunks in it come before any other.
+    void update(DataTextureProvider& provider, std::optional<glm::vec2> eye = std::nullopt,
+                std::optional<Kit::Frustum> view = std::nullopt);
     // Reduces a store chunk's two rows into the squares they cover.
     void reduce(const DataTexture& placed, const DataTexture& colours);
 
@@ -70,6 +81,8 @@ public:
     // Whether every chunk of the map is in (or was passed over fillTries
     // times); until then it asks for one a frame.
     bool filled() const;
+    // The chunks of the last view update was given that are not in yet.
+    int missingInView() const;
 
     // How the tree cards are thinned far out, which darkens them level by
     // level: the canopy is darkened alike, so it meets them in colour.
@@ -83,9 +96,16 @@ private:
     // A chunk the fill need not ask for again.
     bool settled(int chunk) const;
     void nextChunk();
-    // While filling, the chunk to ask for next: of those passed over least,
-    // the nearest the eye.
-    int nearestUnsettled(glm::vec2 eye) const;
+    // While filling, the chunks to ask for next, best first: of those passed
+    // over least, those in the view, then the nearest the eye.
+    std::vector<int> unsettledInTurn(glm::vec2 eye) const;
+    bool inView(int chunk) const;
+    // Reduces the chunk if the store holds it. The asking request may have
+    // the store make it; a look-up never does (the store then has one to
+    // make already, see DataTextureRequest).
+    enum class Answer { reduced, deferred, asked };
+    Answer take(DataTextureProvider& provider, int chunk);
+    void fill(DataTextureProvider& provider, glm::vec2 eye);
     void draw(const Kit::gl::GlslProgRef& used, glm::ivec2 from, glm::ivec2 extent, std::uint32_t target);
 
     glm::ivec2 mapCells;
@@ -98,7 +118,10 @@ private:
     Kit::gl::GlslProgRef program;
     std::uint32_t framebuffer = 0;
     std::set<int> reduced;
+    std::optional<Kit::Frustum> lastView;
     std::map<int, int> passedOver;
+    // Frames each chunk of the fill was asked for with the store idle.
+    std::map<int, int> waitedOn;
     std::uint64_t frame = 0;
     std::uint64_t lastAsked = 0;
     int turn = 0;

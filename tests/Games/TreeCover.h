@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 #include <functional>
 #include <optional>
@@ -49,12 +50,17 @@ struct CanopyFill {
     int missingAtOpening = -1;
     std::optional<int> filledAt;
 
-    // The player goes on turning about (keys) until the canopy holds the
-    // view, or the stated frames are played.
+    // Whether the canopy held the view within the stated frames: the player
+    // goes on turning about (keys) until it does, or they are played.
     template <typename Player>
-    void turnUntilFilled(const Player& player) {
+    bool coversTheViewInTime(const Player& player) {
         for (int turn = 0; !filledAt && frames < framesToCoverTheView; ++turn)
             player.hold(turn % 2 == 0 ? 'e' : 'q', 10);
+        std::printf("the canopy lacked %d store chunks in view at the opening and held every one in view after %d "
+                    "frames (of %d played)\n",
+                    missingAtOpening, filledAt.value_or(-1), frames);
+        std::fflush(stdout);
+        return filledAt && *filledAt <= framesToCoverTheView;
     }
 
     void afterFrame() {

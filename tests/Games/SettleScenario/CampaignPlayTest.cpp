@@ -1309,13 +1309,7 @@ TEST_P(SecondMissionForest, StandsAndReadsAsForestAsThePlayerLooksAbout) {
                         }
                         // Beyond the cards, the canopy holds the woods in view
                         // within the stated frames of the opening.
-                        fill.turnUntilFilled(player);
-                        std::printf("the canopy lacked %d store chunks in view at the opening and held every one "
-                                    "in view after %d frames (of %d played)\n",
-                                    fill.missingAtOpening, fill.filledAt.value_or(-1), fill.frames);
-                        std::fflush(stdout);
-                        RUNNER_CHECK(fill.filledAt.has_value());
-                        RUNNER_CHECK(fill.filledAt.value_or(fill.frames + 1) <= TreeCover::framesToCoverTheView);
+                        RUNNER_CHECK(fill.coversTheViewInTime(player));
                     },
                     markFirstWon, true, window),
                 ::testing::ExitedWithCode(0), "");

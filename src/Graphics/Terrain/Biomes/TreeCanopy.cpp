@@ -53,8 +53,8 @@ glm::ivec2 squaresOf(glm::ivec2 cells) {
 
 TreeCanopy::TreeCanopy(glm::ivec2 mapCells)
     : mapCells(mapCells),
-      program(Shaders::Manager::instance().getProgram("default.vert", "meshes/biomes/tree_canopy.frag")),
-      picturesProgram(Shaders::Manager::instance().getProgram("default.vert", "meshes/biomes/tree_pictures.frag")) {
+      picturesProgram(Shaders::Manager::instance().getProgram("default.vert", "meshes/biomes/tree_pictures.frag")),
+      program(Shaders::Manager::instance().getProgram("default.vert", "meshes/biomes/tree_canopy.frag")) {
     const glm::ivec2 squares = squaresOf(mapCells);
     Kit::gl::Texture2d::Format format;
     format.target(GL_TEXTURE_RECTANGLE).internalFormat(GL_RGBA16F).minFilter(GL_LINEAR).magFilter(GL_LINEAR);

@@ -111,15 +111,9 @@ TEST_F(ForestsInPlay, AGrownIslandShowsItsForestsFromPlayHeightAndDrawnBackToThe
                     // The player looks about at once, the world running: after
                     // each move the cards near the eye stand within the stated
                     // frames, whatever the far canopy still has to fill.
-                    TreeCover::CanopyFill fill;
-                    fill.land = dynamic_cast<const Display::Layers::LandLayer*>(display.findLayer("land").get());
+                    TreeCover::CanopyFill fill(display);
                     const TreeCover::Player player{runner.getWindow().get(),
-                                                   [&](int count) {
-                                                       for (int frame = 0; frame < count; ++frame) {
-                                                           runner.frames(1);
-                                                           fill.afterFrame();
-                                                       }
-                                                   },
+                                                   fill.watching([&](int count) { runner.frames(count); }),
                                                    [&] { return capture(*runner.getWindow()); },
                                                    [&](const std::string& name) {
                                                        runner.screenshot("forests_in_play_moving_" + name);

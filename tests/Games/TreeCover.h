@@ -24,6 +24,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace TreeCover {
@@ -44,7 +45,10 @@ constexpr int framesToCoverTheView = 200;
 // The frames from the first one drawn until the land's far canopy holds
 // every store chunk in the view, the view moving as the player moves it.
 struct CanopyFill {
-    const Display::Layers::LandLayer* land = nullptr;
+    explicit CanopyFill(const Display::Manager& display)
+        : land(dynamic_cast<const Display::Layers::LandLayer*>(display.findLayer("land").get())) {}
+
+    const Display::Layers::LandLayer* land;
     int frames = 0;
     // The store chunks in view the canopy lacked at the first frame.
     int missingAtOpening = -1;
@@ -61,6 +65,17 @@ struct CanopyFill {
                     missingAtOpening, filledAt.value_or(-1), frames);
         std::fflush(stdout);
         return filledAt && *filledAt <= framesToCoverTheView;
+    }
+
+    // The player's frames drawn by `draw`, each followed by a look at the
+    // canopy.
+    std::function<void(int)> watching(std::function<void(int)> draw) {
+        return [this, draw = std::move(draw)](int count) {
+            for (int frame = 0; frame < count; ++frame) {
+                draw(1);
+                afterFrame();
+            }
+        };
     }
 
     void afterFrame() {

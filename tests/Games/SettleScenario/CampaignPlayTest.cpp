@@ -10,7 +10,6 @@
 #include "Games/TreeCover.h"
 
 #include "Controls/Camera.h"
-#include "Display/Layers/LandLayer.h"
 #include "Display/Manager.h"
 #include "Display/Objects/Manager.h"
 #include "Display/PathMaps.h"
@@ -1278,16 +1277,10 @@ TEST_P(SecondMissionForest, StandsAndReadsAsForestAsThePlayerLooksAbout) {
                         if (!trees)
                             return;
                         const std::string size = std::to_string(window.x) + "_";
-                        TreeCover::CanopyFill fill;
-                        fill.land = dynamic_cast<const Display::Layers::LandLayer*>(display.findLayer("land").get());
+                        TreeCover::CanopyFill fill(display);
                         RUNNER_CHECK(fill.land != nullptr);
                         const TreeCover::Player player{runner.getWindow().get(),
-                                                       [&](int count) {
-                                                           for (int frame = 0; frame < count; ++frame) {
-                                                               runner.frames(1);
-                                                               fill.afterFrame();
-                                                           }
-                                                       },
+                                                       fill.watching([&](int count) { runner.frames(count); }),
                                                        [&] { return capture(*runner.getWindow()); },
                                                        [&](const std::string& name) {
                                                            runner.screenshot("campaign_play_forest_moving_" +

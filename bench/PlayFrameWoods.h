@@ -119,8 +119,11 @@ inline std::vector<glm::vec2> groundInWindow() {
 
 // A candidate view's woods and lake over the ground its window shows.
 struct Cover {
-    double trees = 0.0; // the mean share of tree-standing cells about the points
-    double lake = 0.0;  // the share of the points under the lake
+    // Over all the rays, those that meet the land off the map counting as
+    // bare dry land: the mean share of tree-standing cells about the points,
+    // and the share of the points under the lake.
+    double trees = 0.0;
+    double lake = 0.0;
 };
 
 inline Cover coverOf(const StoreWoods& woods, const std::vector<glm::vec2>& ground, glm::vec2 extent, float lakeDepth) {

@@ -9,8 +9,12 @@
 // the ones a first start chooses for this renderer. Four views of it:
 //   open_land  the least wooded of 25 dry points of the map (a 5 x 5 grid),
 //              from play height (45 degrees, the eye 200 units over the
-//              ground); each point's cover is printed, and a note when even
-//              the least wooded is mostly trees;
+//              ground); the woods and the lake each point's window shows
+//              are counted from the world's data (PlayFrameWoods.h), not
+//              from a picture, so that every run of the same map picks the
+//              same points; each point's cover and the points chosen are
+//              printed, and a note when even the least wooded view is
+//              mostly trees;
 //   forest     the most wooded of them, from among the trees (45 degrees,
 //              256 units from the ground);
 //   lake       a shore, half lake and half land, from play height;
@@ -48,6 +52,7 @@
 #include "GrownWorld.h"
 #include "LandReference.h"
 #include "PipelineCounts.h"
+#include "PlayFrameWoods.h"
 #include "ProcessorTime.h"
 #include "RatioReporter.h"
 #include "Support/BackBuffer.h"
@@ -339,7 +344,8 @@ float wholeMapDistance(glm::vec2 extent) {
 // The four views. The lake's shore: the point whose surroundings (as far as
 // the view shows about its centre) are nearest to half lake, half land. The
 // forest and the open land: of the dry points of the candidate grid, the ones
-// whose view from among the trees the plants cover most and least.
+// whose view from among the trees shows the most woods, and the fewest woods
+// and lake.
 void chooseViews() {
     auto& world = *play().getWorld();
     const glm::vec2 extent = glm::vec2(world.size * world.resolution);
@@ -359,39 +365,54 @@ void chooseViews() {
         std::cout << "no lake on this map: the lake view shows the middle\n";
 
     // A grown map is forest nearly wall to wall: open land, where there is
-    // any, is found only among many points. A candidate measured before its
-    // plants have come in would look bare: each settles as the nine points
-    // before did.
-    std::optional<View> most, least;
+    // any, is found only among many points. Each candidate's woods are
+    // counted from the trees store over the ground its window shows, so the
+    // choice is the same however far the canopy and the cards have filled.
+    struct Candidate {
+        glm::vec2 at;
+        std::vector<glm::vec2> ground;
+        PlayFrameWoods::Cover cover;
+    };
+    std::vector<Candidate> candidates;
     for (int y = 0; y < candidateRows; ++y)
         for (int x = 0; x < candidateRows; ++x) {
             const glm::vec2 f = (glm::vec2(x, y) + 0.5f) / float(candidateRows);
             const glm::ivec2 cell = glm::ivec2(f * float(grid.side));
             if (const auto [wet, all] = grid.around(cell.x, cell.y, radius); wet * 10 > all)
                 continue;
-            View candidate{"", f * extent, amongTheTrees};
-            lookAt(candidate.at, candidate.distance);
-            settlePaused(30, 60);
-            const bool wasPaused = world.isPaused();
-            world.setPaused(true);
-            measureCover(candidate);
-            world.setPaused(wasPaused);
-            std::cout << "candidate (" << candidate.at.x << ", " << candidate.at.y << "): trees cover "
-                      << candidate.treeCover << ", water " << candidate.waterCover << "\n";
-            if (!most || candidate.treeCover > most->treeCover)
-                most = candidate;
-            if (!least || candidate.treeCover + candidate.waterCover < least->treeCover + least->waterCover)
-                least = candidate;
+            lookAt(f * extent, amongTheTrees);
+            // The camera takes its place in the frame's update.
+            settlePaused(1, 1);
+            candidates.push_back({f * extent, PlayFrameWoods::groundInWindow(), {}});
         }
-    if (!most) {
-        std::cout << "no dry land among the points tried: the forest and the open land show the middle\n";
-        most = least = View{"", extent / 2.0f, amongTheTrees};
+    const bool wasPaused = world.isPaused();
+    world.setPaused(true);
+    PlayFrameWoods::StoreWoods woods;
+    for (const Candidate& candidate : candidates)
+        for (const glm::vec2 p : candidate.ground)
+            if (glm::all(glm::greaterThanEqual(p, glm::vec2(0.0f))) && glm::all(glm::lessThan(p, extent)))
+                woods.read(PlayFrameWoods::StoreWoods::chunkOf(p));
+    world.setPaused(wasPaused);
+    const Candidate* most = nullptr;
+    const Candidate* least = nullptr;
+    for (Candidate& candidate : candidates) {
+        candidate.cover = PlayFrameWoods::coverOf(woods, candidate.ground, extent, lakeDepth);
+        std::cout << "candidate (" << candidate.at.x << ", " << candidate.at.y << "): trees stand on "
+                  << candidate.cover.trees << " of the cells its window shows, lake under " << candidate.cover.lake
+                  << " of them\n";
+        if (!most || candidate.cover.trees > most->cover.trees)
+            most = &candidate;
+        if (!least || candidate.cover.trees + candidate.cover.lake < least->cover.trees + least->cover.lake)
+            least = &candidate;
     }
-    if (least->treeCover > openLandCover)
-        std::cout << "no open land among the points tried: the open land view shows the least wooded, trees over "
-                  << least->treeCover << " of its window\n";
-    views = {{"open_land", least->at, playHeight * std::sqrt(2.0f)},
-             {"forest", most->at, amongTheTrees},
+    const glm::vec2 middle = extent / 2.0f;
+    if (!most)
+        std::cout << "no dry land among the points tried: the forest and the open land show the middle\n";
+    const glm::vec2 open = least ? least->at : middle, wooded = most ? most->at : middle;
+    std::cout << "chosen: open land (" << open.x << ", " << open.y << "), forest (" << wooded.x << ", " << wooded.y
+              << "), lake (" << grid.point(shore.x, shore.y).x << ", " << grid.point(shore.x, shore.y).y << ")\n";
+    views = {{"open_land", open, playHeight * std::sqrt(2.0f)},
+             {"forest", wooded, amongTheTrees},
              {"lake", grid.point(shore.x, shore.y), playHeight * std::sqrt(2.0f)},
              {"island", extent / 2.0f, wholeMapDistance(extent)}};
 }
@@ -419,6 +440,9 @@ void visitViews(int side) {
         std::cout << view.name << ": looking at (" << view.at.x << ", " << view.at.y << ") from " << view.distance
                   << " units; trees cover " << view.treeCover << " of the window, water " << view.waterCover
                   << "; card fragment runs a window pixel " << cardRuns << "; picture " << path.string() << "\n";
+        if (view.name == "open_land" && view.treeCover > openLandCover)
+            std::cout << "no open land among the points tried: the open land view shows the least wooded, trees over "
+                      << view.treeCover << " of its window\n";
     }
 }
 

@@ -5,7 +5,10 @@
 
 namespace Display::Layers {
 
-// Tree or shrub billboards, every card blended farthest first. Far out a
+// Tree or shrub billboards: cut-out cards, drawn nearest first (the chunks
+// and, from the depth sort, the points inside each) with their depth
+// written, so the cards behind the nearer ones are turned away by the depth
+// test before their pixels are shaded. Far out a
 // forest is a canopy of many overlapping cards, nearly all hidden behind the
 // nearest: there the layer has its chunks thin their plants (see
 // Biome::Thinning), which the eye cannot tell, and near the eye every plant
@@ -22,6 +25,10 @@ public:
     using Layer::Layer;
 
     void prepareChunk(Chunk& chunk, const Graphics::Lighting& lighting) override;
+
+protected:
+    // The chunks nearest first.
+    void drawChunks(const Graphics::Lighting& lighting) override;
 };
 
 } // namespace Display::Layers

@@ -34,16 +34,52 @@ vec4 shadeBillboard(vec4 colour, vec3 normal) {
         rgb *= mix(1.0 - AMBIENT_OCCLUSION_AMOUNT, 1.0, smoothstep(0.0, 0.4, billboard.corner.y));
     if (DISPLAY_MODE == 1)
         rgb = n * 0.5 + 0.5;
-    float alpha = colour.a * billboard.opacity;
-    // The blend adds the source as given, so the colour is premultiplied.
-    return vec4(rgb * alpha, alpha);
+    // What leftOut keeps covers its pixel: the colour as the picture
+    // holds it, which a share of the pixels as large as its cover shows.
+    return vec4(rgb, 1.0);
 }
 
-vec4 pictureAt(vec3 atlas) { return textureLod(coloursTexture, atlas, billboard.level); }
+// A card's level gives it about a texel a pixel, so once the pictures are
+// shrunk the nearest texel serves as well as a filtered read, for much
+// less; a card as large as its finest level or larger is filtered, or its
+// texels would show as blocks.
+// The card's level, at most the atlas's last.
+int cardLevel() { return min(int(billboard.level), textureQueryLevels(coloursTexture) - 1); }
+
+ivec3 texelAt(vec3 atlas, int level) {
+    ivec2 size = textureSize(coloursTexture, level).xy;
+    return ivec3(min(ivec2(atlas.xy * vec2(size)), size - 1), int(atlas.z));
+}
+
+vec4 pictureAt(vec3 atlas) {
+    int level = cardLevel();
+    if (level == 0)
+        return textureLod(coloursTexture, atlas, 0.0);
+    return texelFetch(coloursTexture, texelAt(atlas, level), level);
+}
 
 vec3 drawnNormalAt(vec3 atlas) {
-    return textureLod(normalsTexture, atlas, billboard.level).rgb * 2.0 - 1.0;
+    int level = cardLevel();
+    vec4 drawn = level == 0 ? textureLod(normalsTexture, atlas, 0.0)
+                            : texelFetch(normalsTexture, texelAt(atlas, level), level);
+    return drawn.rgb * 2.0 - 1.0;
+}
+
+// Cards are cut-outs, drawn nearest first with their depth written, so the
+// depth test turns away the pixels of the cards behind before they are
+// shaded (blended, every card's every pixel was). Where a picture is partly
+// covered (its edge, and the shrunk levels a far card is read at) and where
+// a card fades (at the cards' reach, or handing its square over to a
+// coarser card) the card keeps that share of its pixels, spread evenly over
+// each 4 x 4 block, and what lies behind shows through the rest: the
+// picture's cover holds at every level. Each card shifts the pattern by its
+// own turn, so two cards over one another leave different pixels.
+float screenDoor() {
+    const float order[16] = float[](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0,
+                                    3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
+    ivec2 at = (ivec2(gl_FragCoord.xy) + ivec2(billboard.turn * 7.0 + 8.0)) & 3;
+    return (order[at.y * 4 + at.x] + 0.5) / 16.0;
 }
 
 // True for a pixel the card leaves to what lies behind it.
-bool leftOut(float alpha) { return alpha < 0.05; }
+bool leftOut(float alpha) { return alpha * billboard.opacity < screenDoor(); }

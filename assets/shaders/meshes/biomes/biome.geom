@@ -4,6 +4,7 @@
 
 #include "meshes/biomes/plant_buffers.glsl"
 #include "meshes/biomes/billboard_views.glsl"
+#include "meshes/biomes/card_bounds_buffer.glsl"
 
 layout(points) in;
 layout(triangle_strip, max_vertices = 6) out;
@@ -53,7 +54,12 @@ void main() {
     vec3 right = turnAboutY(PLANE_RIGHTS[k], rotation);
     vec3 up = turnAboutY(PLANE_UPS[k], rotation);
 
-    // The view's own outline (two triangles), or its whole rectangle.
+    // Only the part of the view its picture covers is drawn: the view's
+    // own outline (two triangles, placed across the plant's foot from -1/2
+    // to 1/2 and up from 0 to 1) kept within it, or the part itself.
+    vec4 bounds = boundsOf(points[0].plant, k);
+    if (bounds.z <= bounds.x || bounds.w <= bounds.y)
+        return;
     bool outline = false;
     if (USE_CUSTOM_VERTICES)
         for (int i = 0; i < 6; ++i)
@@ -61,7 +67,8 @@ void main() {
     vec2 corners[6];
     int count = outline ? 6 : 4;
     for (int i = 0; i < 6; ++i)
-        corners[i] = outline ? v.vertices[i] + vec2(0.5, 0.0) : vec2(i & 1, i >> 1);
+        corners[i] = outline ? clamp(v.vertices[i] + vec2(0.5, 0.0), bounds.xy, bounds.zw)
+                             : mix(bounds.xy, bounds.zw, vec2(i & 1, i >> 1));
     vec3 positions[6];
     vec4 clip[6];
     for (int i = 0; i < count; ++i) {

@@ -5,6 +5,7 @@
 #include "Graphics/Models/InstancedDrawing.h"
 #include "Graphics/Terrain/BiomeTextures.h"
 #include "Graphics/Terrain/ChunkPlacement.h"
+#include "Graphics/Terrain/Biomes/CardBounds.h"
 #include "Graphics/Terrain/Biomes/CardUnits.h"
 #include "Graphics/Terrain/Biomes/PlantAtlases.h"
 #include "Graphics/Terrain/Biomes/PlantTuning.h"
@@ -55,8 +56,12 @@ void Biome::setViewPlanesOnce(bool& done, const std::string& vertex) {
 DrawnPoints::Chunk Biome::pointsChunk() const { return {size, fractionalResolution(resolution), getDetail()}; }
 
 void Biome::writeDrawnPoints(bool changed) {
-    if (changed && !points.kept().empty())
-        geometry->bufferIndices(points.kept().size() * sizeof(uint16_t), points.kept().data());
+    if (!changed || points.kept().empty())
+        return;
+    // The sort orders the points farthest first; the cards are cut-outs,
+    // drawn nearest first so the depth test spares the pixels behind them.
+    nearestFirst.assign(points.kept().rbegin(), points.kept().rend());
+    geometry->bufferIndices(nearestFirst.size() * sizeof(uint16_t), nearestFirst.data());
 }
 
 void Biome::bufferIndices(const std::vector<uint16_t>& indices) {
@@ -92,16 +97,23 @@ void Biome::draw(const Lighting& lighting) {
     // A chunk wholly beyond the fade has nothing to hand the GPU.
     if (points.count() == 0)
         return;
-    program->uniform("step", int(step++));
-    const auto bound = bindTextures();
     if (auto* biomes = BiomeTextures::current())
         biomes->bindBuffers();
+    // Found from the plant records just bound, before any unit is bound
+    // for the draw: the pass binds its own.
+    auto& bounds = CardBounds::shared();
+    if (auto* atlases = PlantAtlases::current(); !atlases || !bounds.update(atlases->plantColours()))
+        return;
+    program->uniform("step", int(step++));
+    const auto bound = bindTextures();
+    bounds.bind();
     cards.bind();
     {
-        Kit::gl::ScopedBlend blend(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        // Cut-outs: each pixel kept covers what lies behind it.
+        Kit::gl::ScopedBlend blend(false);
         Kit::gl::ScopedGlslProg scopedProgram(program);
-        Kit::gl::ScopedDepthTest scopedDepthTest(depthTest);
-        Kit::gl::ScopedDepthWrite scopedDepthWrite(depthWrite);
+        Kit::gl::ScopedDepthTest scopedDepthTest(true);
+        Kit::gl::ScopedDepthWrite scopedDepthWrite(true);
         GLfloat pointSize = 1.0f;
         glGetFloatv(GL_POINT_SIZE, &pointSize);
         glPointSize(1.0f);

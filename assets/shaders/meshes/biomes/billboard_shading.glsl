@@ -20,6 +20,7 @@ in Billboard {
     flat float opacity;
     flat int view;
     flat float level;     // the mipmap level the pictures are read at
+    flat vec2 texels;     // the atlas's texels a side at that level
 } billboard;
 
 out vec4 fragColour;
@@ -43,25 +44,20 @@ vec4 shadeBillboard(vec4 colour, vec3 normal) {
 // shrunk the nearest texel serves as well as a filtered read, for much
 // less; a card as large as its finest level or larger is filtered, or its
 // texels would show as blocks.
-// The card's level, at most the atlas's last.
-int cardLevel() { return min(int(billboard.level), textureQueryLevels(coloursTexture) - 1); }
-
-ivec3 texelAt(vec3 atlas, int level) {
-    ivec2 size = textureSize(coloursTexture, level).xy;
-    return ivec3(min(ivec2(atlas.xy * vec2(size)), size - 1), int(atlas.z));
+ivec3 texelAt(vec3 atlas) {
+    return ivec3(min(ivec2(atlas.xy * billboard.texels), ivec2(billboard.texels) - 1), int(atlas.z));
 }
 
 vec4 pictureAt(vec3 atlas) {
-    int level = cardLevel();
+    int level = int(billboard.level);
     if (level == 0)
         return textureLod(coloursTexture, atlas, 0.0);
-    return texelFetch(coloursTexture, texelAt(atlas, level), level);
+    return texelFetch(coloursTexture, texelAt(atlas), level);
 }
 
 vec3 drawnNormalAt(vec3 atlas) {
-    int level = cardLevel();
-    vec4 drawn = level == 0 ? textureLod(normalsTexture, atlas, 0.0)
-                            : texelFetch(normalsTexture, texelAt(atlas, level), level);
+    int level = int(billboard.level);
+    vec4 drawn = level == 0 ? textureLod(normalsTexture, atlas, 0.0) : texelFetch(normalsTexture, texelAt(atlas), level);
     return drawn.rgb * 2.0 - 1.0;
 }
 
@@ -71,14 +67,12 @@ vec3 drawnNormalAt(vec3 atlas) {
 // covered (its edge, and the shrunk levels a far card is read at) and where
 // a card fades (at the cards' reach, or handing its square over to a
 // coarser card) the card keeps that share of its pixels, spread evenly over
-// each 4 x 4 block, and what lies behind shows through the rest: the
+// the window, and what lies behind shows through the rest: the
 // picture's cover holds at every level. Each card shifts the pattern by its
 // own turn, so two cards over one another leave different pixels.
 float screenDoor() {
-    const float order[16] = float[](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0,
-                                    3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
-    ivec2 at = (ivec2(gl_FragCoord.xy) + ivec2(billboard.turn * 7.0 + 8.0)) & 3;
-    return (order[at.y * 4 + at.x] + 0.5) / 16.0;
+    vec2 at = gl_FragCoord.xy + floor(billboard.turn * 7.0 + 8.0);
+    return fract(52.9829189 * fract(dot(at, vec2(0.06711056, 0.00583715))));
 }
 
 // True for a pixel the card leaves to what lies behind it.

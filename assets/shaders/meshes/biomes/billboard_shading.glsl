@@ -62,17 +62,20 @@ vec3 drawnNormalAt(vec3 atlas) {
 }
 
 // Cards are cut-outs, drawn nearest first with their depth written, so the
-// depth test turns away the pixels of the cards behind before they are
-// shaded (blended, every card's every pixel was). Where a picture is partly
+// depth test can turn away the pixels of the cards behind (blended, every
+// card's every pixel was shaded and blended in). Where a picture is partly
 // covered (its edge, and the shrunk levels a far card is read at) and where
 // a card fades (at the cards' reach, or handing its square over to a
 // coarser card) the card keeps that share of its pixels, spread evenly over
-// the window, and what lies behind shows through the rest: the
+// each 4 x 4 block, and what lies behind shows through the rest: the
 // picture's cover holds at every level. Each card shifts the pattern by its
-// own turn, so two cards over one another leave different pixels.
+// own turn, so two cards over one another leave different pixels: a card
+// over another of the same cover still covers pixels of its own.
 float screenDoor() {
-    vec2 at = gl_FragCoord.xy + floor(billboard.turn * 7.0 + 8.0);
-    return fract(52.9829189 * fract(dot(at, vec2(0.06711056, 0.00583715))));
+    const float order[16] = float[](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0,
+                                    3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
+    ivec2 at = (ivec2(gl_FragCoord.xy) + ivec2(billboard.turn * 7.0 + 8.0)) & 3;
+    return (order[at.y * 4 + at.x] + 0.5) / 16.0;
 }
 
 // True for a pixel the card leaves to what lies behind it.

@@ -10,6 +10,10 @@ void Billboards::prepareChunk(Chunk& chunk, const Graphics::Lighting&) {
 }
 
 void Billboards::drawChunks(const Graphics::Lighting& lighting) {
+    if (!cutOuts) {
+        Layer::drawChunks(lighting);
+        return;
+    }
     // The layer sorts farthest first, which has each chunk's points sorted
     // too; the cut-outs draw that order backwards, nearest first.
     std::reverse(drawList.begin(), drawList.end());

@@ -7,6 +7,9 @@
 uniform sampler2DArray coloursTexture;
 uniform sampler2DArray normalsTexture;
 uniform bool DEBUG_BILLBOARDS;
+// Cut-outs (tree cards) or blended (the small shrub cards, whose soft
+// edges a cut-out would break into single pixels).
+uniform bool cutOuts;
 uniform int DISPLAY_MODE;
 uniform bool ambientOcclusionEnabled;
 uniform float AMBIENT_OCCLUSION_AMOUNT;
@@ -35,9 +38,13 @@ vec4 shadeBillboard(vec4 colour, vec3 normal) {
         rgb *= mix(1.0 - AMBIENT_OCCLUSION_AMOUNT, 1.0, smoothstep(0.0, 0.4, billboard.corner.y));
     if (DISPLAY_MODE == 1)
         rgb = n * 0.5 + 0.5;
-    // What leftOut keeps covers its pixel: the colour as the picture
-    // holds it, which a share of the pixels as large as its cover shows.
-    return vec4(rgb, 1.0);
+    // A cut-out's pixel that leftOut keeps covers it: the colour as the
+    // picture holds it, which a share of the pixels as large as its cover
+    // shows. Blended, the colour is premultiplied, as the blend adds it.
+    if (cutOuts)
+        return vec4(rgb, 1.0);
+    float alpha = colour.a * billboard.opacity;
+    return vec4(rgb * alpha, alpha);
 }
 
 // A card's level gives it about a texel a pixel, so once the pictures are
@@ -79,4 +86,4 @@ float screenDoor() {
 }
 
 // True for a pixel the card leaves to what lies behind it.
-bool leftOut(float alpha) { return alpha * billboard.opacity < screenDoor(); }
+bool leftOut(float alpha) { return cutOuts ? alpha * billboard.opacity < screenDoor() : alpha < 0.05; }

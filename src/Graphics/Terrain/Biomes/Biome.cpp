@@ -58,8 +58,12 @@ DrawnPoints::Chunk Biome::pointsChunk() const { return {size, fractionalResoluti
 void Biome::writeDrawnPoints(bool changed) {
     if (!changed || points.kept().empty())
         return;
-    // The sort orders the points farthest first; the cards are cut-outs,
-    // drawn nearest first so the depth test spares the pixels behind them.
+    if (!cutOuts) {
+        geometry->bufferIndices(points.kept().size() * sizeof(uint16_t), points.kept().data());
+        return;
+    }
+    // The sort orders the points farthest first; cut-outs are drawn nearest
+    // first so the depth test can turn away the pixels behind them.
     nearestFirst.assign(points.kept().rbegin(), points.kept().rend());
     geometry->bufferIndices(nearestFirst.size() * sizeof(uint16_t), nearestFirst.data());
 }
@@ -109,11 +113,14 @@ void Biome::draw(const Lighting& lighting) {
     bounds.bind();
     cards.bind();
     {
-        // Cut-outs: each pixel kept covers what lies behind it.
-        Kit::gl::ScopedBlend blend(false);
+        // A cut-out's pixel covers what lies behind it; blended cards add
+        // their premultiplied colour over it.
+        Kit::gl::ScopedBlend blend(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        if (cutOuts)
+            glDisable(GL_BLEND);
         Kit::gl::ScopedGlslProg scopedProgram(program);
         Kit::gl::ScopedDepthTest scopedDepthTest(true);
-        Kit::gl::ScopedDepthWrite scopedDepthWrite(true);
+        Kit::gl::ScopedDepthWrite scopedDepthWrite(cutOuts);
         GLfloat pointSize = 1.0f;
         glGetFloatv(GL_POINT_SIZE, &pointSize);
         glPointSize(1.0f);
@@ -140,6 +147,7 @@ void Biome::setSettingUniforms() {
     const auto& p = *program;
     p.uniform("usingTextureAtlas", usingTextureAtlas);
     p.uniform("centreOnGround", centreOnGround);
+    p.uniform("cutOuts", cutOuts);
     p.uniform("chunkPoints", size);
     GLint viewport[4] = {0, 0, 1, 1};
     glGetIntegerv(GL_VIEWPORT, viewport);

@@ -31,7 +31,7 @@ public:
     void draw(const Lighting& lighting) override;
     // Takes the depth-ordered indices (farthest first) for the next draws.
     // Only the points that may show from where the eye stands reach the
-    // index buffer, in the opposite order: the cards are cut-outs drawn
+    // index buffer, in that order, or the opposite for cut-outs, drawn
     // nearest first. An unchanged list is not written again.
     void bufferIndices(const std::vector<uint16_t>& indices) override;
     // How many points the last draw handed the GPU.
@@ -55,6 +55,10 @@ public:
     bool centreOnGround = false;
     // Whether the kind's plants stand mirrored in their cells (shrubs).
     bool mirroredInCells = false;
+    // Cut-out cards drawn nearest first with their depth written (trees),
+    // or blended farthest first (shrubs: small cards whose soft edges a
+    // cut-out breaks into single pixels, and which cost little).
+    bool cutOuts = true;
     Kit::gl::Texture2dRef atlasTexture;
     Kit::gl::Texture2dRef coordinatesTexture;
     DataTextureProvider* displayManager;
@@ -90,7 +94,7 @@ private:
     bool prepareCards();
 
     DrawnPoints points;
-    // The kept points as the GPU draws them, nearest first.
+    // The kept points as a cut-out chunk draws them, nearest first.
     std::vector<uint16_t> nearestFirst;
     SquareCounts squares;
     PlantCards cards;

@@ -112,6 +112,7 @@ const std::vector<ProgramRequest>& precompiledPrograms() {
         compute("meshes/biomes/square_counts.glsl"),
         compute("meshes/biomes/plant_cards.glsl"),
         compute("meshes/biomes/card_bounds.glsl"),
+        compute("meshes/biomes/atlas_levels.glsl"),
         render("meshes/biomes/trees.vert", "meshes/biomes/biome.frag", "meshes/biomes/biome.geom"),
         render("meshes/biomes/trees.vert", "meshes/biomes/biome_multiview.frag", "meshes/biomes/biome_multiview.geom"),
         render("meshes/biomes/shrubs.vert", "meshes/biomes/biome.frag", "meshes/biomes/biome.geom"),

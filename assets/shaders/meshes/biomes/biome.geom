@@ -29,7 +29,6 @@ out Billboard {
     flat float opacity;
     flat int view;
     flat float level;     // the mipmap level the picture is read at
-    flat vec2 texels;     // the atlas's texels a side at that level
 } billboard;
 
 vec3 cornerAt(vec3 base, vec2 size, vec3 right, vec3 up, vec2 corner) {
@@ -96,13 +95,11 @@ void main() {
     billboard.tint = points[0].tint;
     billboard.opacity = points[0].opacity;
     billboard.view = k;
-    vec3 level = cardLevelIn(coloursTexture,
-                             pictureLevel(kitModelViewProjection * vec4(base, 1.0),
-                                          kitModelViewProjection * vec4(base + up * size.y, 1.0),
-                                          kitModelViewProjection * vec4(base + right * size.x, 1.0),
-                                          v.extent * vec2(textureSize(coloursTexture, 0).xy)));
-    billboard.level = level.x;
-    billboard.texels = level.yz;
+    billboard.level = cardLevelIn(coloursTexture,
+                                  pictureLevel(kitModelViewProjection * vec4(base, 1.0),
+                                               kitModelViewProjection * vec4(base + up * size.y, 1.0),
+                                               kitModelViewProjection * vec4(base + right * size.x, 1.0),
+                                               v.extent * vec2(textureSize(coloursTexture, 0).xy)));
     for (int i = 0; i < count; ++i) {
         emitCorner(clip[i], v, corners[i]);
         if (outline && i == 2)

@@ -53,8 +53,8 @@ bool CardBounds::update(const Kit::gl::Texture3dRef& colours) {
     glBindSampler(atlasUnit, 0);
     glBindTexture(GL_TEXTURE_2D_ARRAY, colours->getId());
     program->uniform("coloursTexture", int(atlasUnit));
-    // The atlas's smaller levels are made by the driver's own draws, which
-    // it may still hold queued: they are finished before the pass reads them.
+    // The atlas's smaller levels are made by a pass (AtlasLevels) the
+    // driver may still hold queued: it is finished before this one reads them.
     glFinish();
     {
         Kit::gl::ScopedGlslProg bound(program);

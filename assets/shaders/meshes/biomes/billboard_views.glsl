@@ -60,7 +60,9 @@ float pictureLevel(vec4 clip0, vec4 clipUp, vec4 clipAcross, vec2 texels) {
     return max(round(log2(max(texelsAPixel, 1e-6))), 0.0);
 }
 
-// A level `pictureLevel` chose, at most the atlas's last: the cards'
-// sampler filters a read at the first level as a magnified one, so on an
-// atlas of one level every card reads it filtered.
-float cardLevelIn(sampler2DArray atlas, float level) { return min(level, float(textureQueryLevels(atlas) - 1)); }
+// A level `pictureLevel` chose, at most the atlas's last, and the atlas's
+// texels a side there: what the card's pixels read the pictures at.
+vec3 cardLevelIn(sampler2DArray atlas, float level) {
+    float read = min(level, float(textureQueryLevels(atlas) - 1));
+    return vec3(read, vec2(textureSize(atlas, int(read)).xy));
+}

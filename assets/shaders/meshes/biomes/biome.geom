@@ -29,6 +29,7 @@ out Billboard {
     flat float opacity;
     flat int view;
     flat float level;     // the mipmap level the picture is read at
+    flat vec2 texels;     // the atlas's texels a side at that level
 } billboard;
 
 vec3 cornerAt(vec3 base, vec2 size, vec3 right, vec3 up, vec2 corner) {
@@ -95,11 +96,13 @@ void main() {
     billboard.tint = points[0].tint;
     billboard.opacity = points[0].opacity;
     billboard.view = k;
-    billboard.level = cardLevelIn(coloursTexture,
-                                  pictureLevel(kitModelViewProjection * vec4(base, 1.0),
-                                               kitModelViewProjection * vec4(base + up * size.y, 1.0),
-                                               kitModelViewProjection * vec4(base + right * size.x, 1.0),
-                                               v.extent * vec2(textureSize(coloursTexture, 0).xy)));
+    vec3 level = cardLevelIn(coloursTexture,
+                             pictureLevel(kitModelViewProjection * vec4(base, 1.0),
+                                          kitModelViewProjection * vec4(base + up * size.y, 1.0),
+                                          kitModelViewProjection * vec4(base + right * size.x, 1.0),
+                                          v.extent * vec2(textureSize(coloursTexture, 0).xy)));
+    billboard.level = level.x;
+    billboard.texels = level.yz;
     for (int i = 0; i < count; ++i) {
         emitCorner(clip[i], v, corners[i]);
         if (outline && i == 2)

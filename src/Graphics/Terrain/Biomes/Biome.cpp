@@ -8,7 +8,6 @@
 #include "Graphics/Terrain/Biomes/CardBounds.h"
 #include "Graphics/Terrain/Biomes/CardUnits.h"
 #include "Graphics/Terrain/Biomes/PlantAtlases.h"
-#include "Graphics/Terrain/Biomes/PictureSampler.h"
 #include "Graphics/Terrain/Biomes/PlantTuning.h"
 #include "Graphics/Terrain/Biomes/ViewPlanes.h"
 #include "Graphics/Shaders/Manager.h"
@@ -111,8 +110,6 @@ void Biome::draw(const Lighting& lighting) {
         return;
     program->uniform("step", int(step++));
     const auto bound = bindTextures();
-    const PictureSampler::Scoped pictures(PictureSampler::shared(),
-                                          {unitOf(CardUnit::colours), unitOf(CardUnit::normals)});
     bounds.bind();
     cards.bind();
     {

@@ -38,7 +38,12 @@
 // with the reference: the land's share over the reference's ("land_ratio"),
 // and the water's share over the land ("water_ms"). "waterAgainstPlane/lake"
 // times the water against a blended rectangle over the share of the window
-// it covers (goal: ratio at most 3) and counts what each runs. Printed last: the
+// it covers (goal: ratio at most 3) and counts what each runs.
+// "treeCards/<view>" (not the island) splits the tree cards' share of the
+// display's frame into the application thread's work (the vertex and
+// geometry stages, clipping and binning), the rasteriser threads' and, with
+// the rasteriser discarding every primitive, the vertex and geometry stages
+// alone, with the pipeline's counts of what they ran. Printed last: the
 // forest's frame over the open land's (goal at most 1.5) and the first-start
 // settings used.
 // Each view also prints the plant cards' fragment shader runs a window pixel
@@ -593,6 +598,73 @@ void waterAgainstPlane(benchmark::State& state, const View& view) {
     state.counters["cover"] = share;
 }
 
+// The tree cards' share of the display's frame, split by where it is spent,
+// the display's frame with the land and with the land and the tree cards in
+// turn on every iteration: the wall time ("cards_ms"), the application
+// thread's processor time, where a software renderer runs the vertex and
+// geometry stages, clips and bins ("thread_ms"), and the other threads'
+// (its rasteriser threads: the fragments, "raster_ms"); the same two frames
+// again with the rasteriser discarding every primitive give the vertex and
+// geometry stages alone ("stages_ms"). What they ran, from the pipeline's
+// counts: the cards' vertex runs, the primitives their geometry stage emits,
+// the primitives clipped and kept, and their fragment runs a window pixel.
+void treeCards(benchmark::State& state, const View& view) {
+    show(view);
+    const Util::Time time = Util::Time::fromSeconds(1.0);
+    struct Frame {
+        double wallMs = 0.0, threadMs = 0.0, processMs = 0.0, emitted = 0.0;
+        PipelineCounts::Counts counts;
+    };
+    const auto measure = [&](Frame& into, const std::vector<std::string>& shown, bool discard) {
+        const OnlyLayers only(shown);
+        glFinish();
+        const double thread = threadProcessorSeconds();
+        const double process = processorSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        if (discard)
+            glEnable(GL_RASTERIZER_DISCARD);
+        into.counts += PipelineCounts::countOf([&] {
+            into.emitted += PipelineCounts::countOf(GL_GEOMETRY_SHADER_PRIMITIVES_EMITTED_ARB, [&] {
+                display().update();
+                display().draw(time);
+                glFinish();
+            });
+        });
+        glDisable(GL_RASTERIZER_DISCARD);
+        into.wallMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        into.threadMs += 1e3 * (threadProcessorSeconds() - thread);
+        into.processMs += 1e3 * (processorSeconds() - process);
+    };
+    // Paused, so that no world step's work runs on other threads.
+    auto& world = *play().getWorld();
+    const bool wasPaused = world.isPaused();
+    world.setPaused(true);
+    Frame land, cards, landStages, cardStages;
+    for (auto _ : state) {
+        measure(land, {"land"}, false);
+        measure(cards, {"land", "trees"}, false);
+        measure(landStages, {"land"}, true);
+        measure(cardStages, {"land", "trees"}, true);
+    }
+    world.setPaused(wasPaused);
+    const double frames = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    const auto share = [&](double Frame::*field, const Frame& with, const Frame& without) {
+        return (with.*field - without.*field) / frames;
+    };
+    const PipelineCounts::Counts added = (cards.counts - land.counts) / frames;
+    state.counters["cards_ms"] = share(&Frame::wallMs, cards, land);
+    state.counters["thread_ms"] = share(&Frame::threadMs, cards, land);
+    state.counters["raster_ms"] =
+        share(&Frame::processMs, cards, land) - share(&Frame::threadMs, cards, land);
+    state.counters["stages_ms"] = share(&Frame::wallMs, cardStages, landStages);
+    state.counters["stages_thread_ms"] = share(&Frame::threadMs, cardStages, landStages);
+    state.counters["vertices"] = added.vertices;
+    state.counters["emitted"] = share(&Frame::emitted, cards, land);
+    state.counters["primitives_in"] = added.primitivesIn;
+    state.counters["primitives_out"] = added.primitivesOut;
+    state.counters["fragments_a_pixel"] = added.fragments / (double(windowSize.x) * windowSize.y);
+}
+
 // The display's own frame (update, draw, finished) with only some layers.
 void displayFrameWith(benchmark::State& state, const View& view, const std::vector<std::string>& shown) {
     show(view);
@@ -620,6 +692,11 @@ void registerViews() {
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->MinTime(3.0);
+        if (view.name != "island")
+            benchmark::RegisterBenchmark(("treeCards/" + view.name).c_str(), treeCards, view)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->MinTime(3.0);
         if (view.name == "lake")
             benchmark::RegisterBenchmark("waterAgainstPlane/lake", waterAgainstPlane, view)
                 ->Unit(benchmark::kMillisecond)

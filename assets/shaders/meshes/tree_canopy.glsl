@@ -1,9 +1,6 @@
 // The far forests. Where the tree cards end, the ground takes the colour of
 // the canopy they showed, by the share of each square's cells a tree stands
-// on (see TreeCanopy), darkened as the cards' thinning darkens them out to
-// where the last card stands (further out it keeps the colour they ended
-// with: no card was thinned further), and lit as the cards light a tree, by
-// the same sun. It comes in under the cards, whole where they start to fade,
+// on (see TreeCanopy), and lit as the cards light a tree, by the same sun. It comes in under the cards, whole where they start to fade,
 // so the cards thin out over a canopy already there instead of over bare
 // ground: no band of ground opens between them.
 #include "meshes/biomes/plant_card.glsl"
@@ -26,11 +23,12 @@ uniform float treeCanopyWhole;     // where it is whole: where the cards start t
 // against the share, so a wood's edge thins out crown by crown, not along
 // the canopy's 8-cell squares.
 
-// A crown's radius in its square, before its own size: a little over half
-// the square, as the cards of a closed wood overlap their neighbours'.
-const float crownRadius = 0.62;
+// A crown's radius in its square, before its own size: three quarters of
+// the square, so a closed wood's crowns close over its floor as its cards,
+// drawn as cut-outs nearest first, leave none of the ground between them.
+const float crownRadius = 0.75;
 // The floor between crowns against the open ground beside the wood: the
-// cards' shaded feet, as deep as the wood is closed.
+// shade under the trees, as deep as the wood is closed.
 const float canopyFloor = 0.45;
 // How high a crown's slope turns its normal from the vertical: a dome a
 // little flatter than a half sphere.
@@ -101,8 +99,6 @@ vec3 withTreeCanopy(vec3 ground, vec2 cells, vec3 n, vec3 toEye) {
         return ground;
     vec4 canopy = texture(treeCanopy, cells / treeCanopyCells);
     vec3 leaves = canopy.rgb / max(canopy.a, 1e-3);
-    vec2 thinning = thinningAt(min(distanceToEye, transitionStart));
-    leaves *= cardShade(thinning);
     // Squares 2^size cells a side, the two sizes either side of the pixel's,
     // and never smaller than the squares the thinned cards there would
     // stand for, so the crowns are as wide as the cards they take over from.

@@ -5,7 +5,10 @@
 
 namespace Display::Layers {
 
-// Tree or shrub billboards, every card blended farthest first. Far out a
+// Tree or shrub billboards. Tree cards are cut-outs, drawn nearest first
+// (the chunks and, from the depth sort, the points inside each) with their
+// depth written, so the depth test can turn away the cards behind the
+// nearer ones; shrub cards are blended farthest first (see Biome). Far out a
 // forest is a canopy of many overlapping cards, nearly all hidden behind the
 // nearest: there the layer has its chunks thin their plants (see
 // Biome::Thinning), which the eye cannot tell, and near the eye every plant
@@ -21,7 +24,14 @@ public:
 
     using Layer::Layer;
 
+    // Whether the layer's cards are cut-outs, drawn nearest first.
+    bool cutOuts = true;
+
     void prepareChunk(Chunk& chunk, const Graphics::Lighting& lighting) override;
+
+protected:
+    // The chunks nearest first for cut-outs, else farthest first.
+    void drawChunks(const Graphics::Lighting& lighting) override;
 };
 
 } // namespace Display::Layers

@@ -121,6 +121,7 @@ std::shared_ptr<Layer> billboards(const CatalogueContext& context, bool trees, b
     layer->edgeVertices = 0;
     layer->setUseTransitionOpacity(true);
     layer->renderOrder = ChunkRenderOrder::FarthestFirst;
+    layer->cutOuts = trees;
     if (context.depthSorting && context.replyService)
         layer->setIndicesProvider(
             std::make_unique<DepthSorting::AsyncIndicesProvider>(*context.depthSorting, *context.replyService));

@@ -111,6 +111,8 @@ const std::vector<ProgramRequest>& precompiledPrograms() {
         compute("meshes/cell_diagonals.glsl"),
         compute("meshes/biomes/square_counts.glsl"),
         compute("meshes/biomes/plant_cards.glsl"),
+        compute("meshes/biomes/card_bounds.glsl"),
+        compute("meshes/biomes/atlas_levels.glsl"),
         render("meshes/biomes/trees.vert", "meshes/biomes/biome.frag", "meshes/biomes/biome.geom"),
         render("meshes/biomes/trees.vert", "meshes/biomes/biome_multiview.frag", "meshes/biomes/biome_multiview.geom"),
         render("meshes/biomes/shrubs.vert", "meshes/biomes/biome.frag", "meshes/biomes/biome.geom"),

@@ -2,6 +2,7 @@
 
 #include "Simulation/Biomes/ImagePreload.h"
 
+#include "Graphics/Terrain/Biomes/AtlasLevels.h"
 #include "Graphics/Textures/Manager.h"
 #include "Simulation/Biomes/DefinitionFiles.h"
 #include "Simulation/Data/Layers/BiomeIds.h"
@@ -107,7 +108,10 @@ Kit::gl::Texture3dRef loadArray(const Manager::Sources& sources, const std::vect
         if (eachImage)
             eachImage(pixels, own);
     }
-    if (array && array->getMipLevels() > 1)
+    // The smaller levels weight each texel by its cover: the driver's would
+    // average the pictures' clear black texels into their edges. Without
+    // that pass the driver's levels still make the texture whole.
+    if (array && array->getMipLevels() > 1 && !Graphics::Terrain::Biomes::AtlasLevels::make(*array))
         array->generateMipmaps();
     return array;
 }

@@ -80,8 +80,8 @@ TEST(ProgramListShape, CountsOfEachKindAndOfDistinctPrograms) {
     for (const ProgramRequest& program : list)
         keys.insert(program.key());
     EXPECT_EQ(ofKind(ProgramRequest::Kind::Render).size(), 75u);
-    EXPECT_EQ(ofKind(ProgramRequest::Kind::Compute).size(), 35u);
-    EXPECT_EQ(list.size(), 110u);
+    EXPECT_EQ(ofKind(ProgramRequest::Kind::Compute).size(), 37u);
+    EXPECT_EQ(list.size(), 112u);
     // Only the two repeated render entries share a key.
     EXPECT_EQ(keys.size(), list.size() - 2);
 }

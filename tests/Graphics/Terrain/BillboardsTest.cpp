@@ -2,6 +2,7 @@
 // draw and what they hand their programs.
 #include "Graphics/DrawCoordinator.h"
 #include "Graphics/Lighting.h"
+#include "Graphics/Terrain/Biomes/CardBounds.h"
 #include "Graphics/Terrain/Biomes/ForestMeshPool.h"
 #include "Graphics/Terrain/Biomes/Shrubs.h"
 #include "Graphics/Terrain/Biomes/ShrubsMeshPool.h"
@@ -104,11 +105,13 @@ protected:
         return drawn;
     }
 
-    // The first `count` indices of the mesh's index buffer.
+    // The first `count` indices of the mesh's index buffer, in the order
+    // the sort handed them (the buffer holds them backwards: nearest first).
     static std::vector<uint16_t> storedIndices(Biome& mesh, int count) {
         std::vector<uint16_t> stored(size_t(std::max(count, 0)));
         if (count > 0)
             mesh.geometry->getIndexVbo()->getBufferSubData(0, stored.size() * 2, stored.data());
+        std::reverse(stored.begin(), stored.end());
         return stored;
     }
 
@@ -326,10 +329,9 @@ TEST_F(Billboards, SortedIndicesReplaceThePointOrderOfThatMeshOnly) {
     std::reverse(indices.begin(), indices.end());
     auto other = std::static_pointer_cast<Trees>(pool->getMesh(glm::ivec2(cells), {cells, 0, 0}, 1));
     trees->bufferIndices(indices);
-    std::vector<uint16_t> stored(indices.size()), untouched(indices.size());
-    trees->geometry->getIndexVbo()->getBufferSubData(0, stored.size() * 2, stored.data());
+    std::vector<uint16_t> untouched(indices.size());
     other->geometry->getIndexVbo()->getBufferSubData(0, untouched.size() * 2, untouched.data());
-    EXPECT_EQ(stored, indices);
+    EXPECT_EQ(storedIndices(*trees, int(indices.size())), indices);
     EXPECT_EQ(untouched, sequentialIndices(glm::ivec2(cells)));
 }
 
@@ -603,6 +605,43 @@ TEST_F(Billboards, OnlyBillboardsWhollyBesideTheWindowAreLeftBeforeTheRasteriser
             EXPECT_GT(whole, 100);
             EXPECT_TRUE(sawEdge) << "no view cut the tree at the window's edge";
         }
+}
+
+// A card is drawn over the part of its view its picture covers, found from
+// the colour atlas: for the stand-in tree (a crown about (0.5, 0.38) of
+// radius 0.34 and a trunk from 0.6 down to the foot, rows from the top) that
+// part runs across from 0.16 to 0.84 and up from the foot to 0.96, to a
+// texel. A picture with nothing in it draws nothing.
+TEST_F(Billboards, ACardCoversOnlyThePartOfItsViewItsPictureHolds) {
+    struct Case {
+        const char* name;
+        std::vector<glm::u8vec4> picture;
+        glm::vec4 bounds; // left, foot, right, top
+        bool draws;
+    };
+    const std::vector<Case> cases{
+        {"tree", PlantTest::treeDrawing(), {0.16f, 0.0f, 0.84f, 0.96f}, true},
+        {"clear", std::vector<glm::u8vec4>(PlantTest::atlasSide * PlantTest::atlasSide, glm::u8vec4(0)), glm::vec4(0.0f),
+         false},
+    };
+    const float texel = 1.0f / float(PlantTest::atlasSide - 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto atlases = std::make_shared<PlantTest::PlantAtlasesStandIn>();
+        atlases->colours = PlantTest::atlasLayer(c.picture);
+        PlantAtlases::install(atlases);
+        trees->fetchDataTextures(*world);
+        EXPECT_EQ(drawnPixels(*trees) > 20, c.draws);
+        GLint buffer = 0;
+        glGetIntegeri_v(GL_SHADER_STORAGE_BUFFER_BINDING, CardBounds::binding, &buffer);
+        ASSERT_NE(buffer, 0);
+        // Plant 1, every view alike: the stand-in's views all show the layer.
+        std::vector<glm::vec4> found(2 * 36);
+        glGetNamedBufferSubData(GLuint(buffer), 0, GLsizeiptr(found.size() * sizeof(glm::vec4)), found.data());
+        for (int k = 0; k < 36; ++k)
+            for (int i = 0; i < 4; ++i)
+                EXPECT_NEAR(found[36 + k][i], c.bounds[i], 1.5f * texel) << "view " << k << " bound " << i;
+    }
 }
 
 } // namespace

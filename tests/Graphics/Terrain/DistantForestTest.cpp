@@ -199,11 +199,10 @@ TEST_F(DistantForest, NearTreesAreDrawnAsPlaced) {
 //     cards close the canopy as the placed trees do, from above as well
 //     (where rows of cards a square apart would show the ground between);
 //   - averaged over 8 x 8 pixels the pictures are within `seenLevels` on
-//     average. This stand-in's trees have brown trunks, and a far wood of
-//     many cards shows their feet between the crowns: as placed it is
-//     browner than the thinned cards (darkened a tenth a level for the
-//     game's own trees) show it, most from above (measured 5.9 levels
-//     across, 8.6 from above);
+//     average. The cards are cut-outs drawn nearest first: as placed or
+//     thinned they show the crowns before the stand-in's brown trunks, so
+//     the thinned cards keep the trees' colour (measured 1.5 levels across,
+//     3.3 from above; darkened a tenth a level, 4.9 and 10.0);
 //   - and the GPU is handed under a tenth of the points.
 struct FarCase {
     const char* name;
@@ -214,10 +213,10 @@ struct FarCase {
 
 const FarCase farCases[] = {
     // Across the wood from beyond its edge, levels 3 to 5 in view.
-    {"across", {512.0f, 200.0f, -500.0f}, {512.0f, 0.0f, 400.0f}, 7.0, 0.03},
+    {"across", {512.0f, 200.0f, -500.0f}, {512.0f, 0.0f, 400.0f}, 3.0, 0.03},
     // Down on the whole wood at 45 degrees, as an island is seen drawn
     // back: levels 4 and 5.
-    {"from_above", {512.0f, 1000.0f, -488.0f}, {512.0f, 0.0f, 512.0f}, 10.0, 0.04},
+    {"from_above", {512.0f, 1000.0f, -488.0f}, {512.0f, 0.0f, 512.0f}, 5.0, 0.04},
 };
 
 class DistantForestFar : public DistantForest, public ::testing::WithParamInterface<FarCase> {

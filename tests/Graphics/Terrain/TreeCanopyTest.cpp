@@ -464,7 +464,7 @@ TEST_F(TreeCanopyPicture, BeyondTheCardsTheWoodShowsAsItsCanopy) {
 // Where the cards end, the canopy has the colour they showed: the wood's
 // middle drawn with cards reaching past it (and no canopy), and with the
 // cards reaching short of it (the canopy alone), averaged over the wood's
-// middle, are within 6 levels a channel.
+// middle, are within 6 levels a channel (measured 5).
 TEST_F(TreeCanopyPicture, AtTheCardsEdgeTheCanopyHasTheCardsColour) {
     cardsReach(1300.0f);
     const Kit::Surface8u cards = picture(true, false);
@@ -484,7 +484,7 @@ TEST_F(TreeCanopyPicture, AtTheCardsEdgeTheCanopyHasTheCardsColour) {
 // to the wood's far side as the game draws them: from near, where its crowns
 // span a few pixels; from about a thousand units; and from high above. Over
 // the wood's middle the canopy's mean colour is within 24 levels a channel
-// of the cards' (measured: 15 near, 5 far, 22 from above, where the cards
+// of the cards' (measured: 11 near, 5 far, 22 from above, where the cards
 // show more of the ground between them than the closed crowns do), and it
 // reads as crowns as the cards do: the spread of brightness in blocks of 8
 // pixels (see blockSpread) is at least half the cards' and at least 4

@@ -452,6 +452,48 @@ TEST_F(BiomesManagerTest, ThePlantAtlasesAreUploadedAtTheirFirstDrawAndLetGoWith
     EXPECT_EQ(manager->plantColours()->getDepth(), 3);
 }
 
+// The atlases' smaller levels are weighted by cover: a crown of one colour
+// on clear black keeps its colour at its edge on every level (averaged with
+// the clear texels, a far card's rim would be dark), and its cover shrinks
+// as the picture does.
+TEST_F(BiomesManagerTest, TheAtlasLevelsKeepACrownsColourAtItsEdge) {
+    TestAssets assets;
+    constexpr int side = 16;
+    const std::uint8_t crown[3] = {200, 120, 40};
+    Kit::Surface8u image(side, side, true);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            std::uint8_t* p = image.getData(x, y);
+            const bool in = (x - 7.3f) * (x - 7.3f) + (y - 8.6f) * (y - 8.6f) < 5.1f * 5.1f;
+            for (int channel = 0; channel < 3; ++channel)
+                p[channel] = in ? crown[channel] : 0;
+            p[3] = in ? 255 : 0;
+        }
+    for (int i = 0; i < 3; ++i)
+        Kit::writeImage(assets.folder / "images" / ("plants_colours_" + std::to_string(i) + ".png"), image);
+    auto manager = assets.load();
+    const auto colours = manager->plantColours();
+    ASSERT_EQ(colours->getMipLevels(), 5);
+    for (int level = 1; level < colours->getMipLevels(); ++level) {
+        const int levelSide = side >> level;
+        std::vector<std::uint8_t> texels(std::size_t(levelSide * levelSide * 4 * 3));
+        glGetTextureImage(colours->getId(), level, GL_RGBA, GL_UNSIGNED_BYTE, GLsizei(texels.size()), texels.data());
+        int covered = 0, partly = 0;
+        for (int i = 0; i < levelSide * levelSide; ++i) {
+            const std::uint8_t* texel = &texels[std::size_t(i * 4)];
+            if (texel[3] == 0)
+                continue;
+            ++covered;
+            partly += texel[3] < 255;
+            for (int channel = 0; channel < 3; ++channel)
+                EXPECT_NEAR(texel[channel], crown[channel], 3) << "level " << level << " texel " << i << " cover "
+                                                               << int(texel[3]);
+        }
+        EXPECT_GT(covered, 0) << "level " << level;
+        EXPECT_GT(partly, 0) << "level " << level << " has no edge texel";
+    }
+}
+
 // Each atlas image lands in its own layer as RGBA: an image without alpha
 // comes out opaque, and an image of another size than the first is refused
 // with the file named.

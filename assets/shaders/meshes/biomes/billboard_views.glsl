@@ -59,3 +59,10 @@ float pictureLevel(vec4 clip0, vec4 clipUp, vec4 clipAcross, vec2 texels) {
     float texelsAPixel = max(texels.y / max(length(up), 1e-3), texels.x / max(length(across), 1e-3));
     return max(round(log2(max(texelsAPixel, 1e-6))), 0.0);
 }
+
+// A level `pictureLevel` chose, at most the atlas's last, and the atlas's
+// texels a side there: what the card's pixels read the pictures at.
+vec3 cardLevelIn(sampler2DArray atlas, float level) {
+    float read = min(level, float(textureQueryLevels(atlas) - 1));
+    return vec3(read, vec2(textureSize(atlas, int(read)).xy));
+}

@@ -4,6 +4,7 @@
 
 #include "meshes/biomes/plant_buffers.glsl"
 #include "meshes/biomes/billboard_views.glsl"
+#include "meshes/biomes/card_bounds_buffer.glsl"
 
 layout(points) in;
 layout(triangle_strip, max_vertices = 6) out;
@@ -28,6 +29,7 @@ out Billboard {
     flat float opacity;
     flat int view;
     flat float level;     // the mipmap level the picture is read at
+    flat vec2 texels;     // the atlas's texels a side at that level
 } billboard;
 
 vec3 cornerAt(vec3 base, vec2 size, vec3 right, vec3 up, vec2 corner) {
@@ -42,6 +44,11 @@ void emitCorner(vec4 clip, PlantView v, vec2 corner) {
     EmitVertex();
 }
 
+float triangleArea(vec2 a, vec2 b, vec2 c) {
+    vec2 u = b - a, w = c - a;
+    return 0.5 * abs(u.x * w.y - u.y * w.x);
+}
+
 void main() {
     if (points[0].opacity <= 0.0 || points[0].plant <= 0 || points[0].size.y <= 0.0)
         return;
@@ -53,15 +60,29 @@ void main() {
     vec3 right = turnAboutY(PLANE_RIGHTS[k], rotation);
     vec3 up = turnAboutY(PLANE_UPS[k], rotation);
 
-    // The view's own outline (two triangles), or its whole rectangle.
+    // Only the part of the view its picture covers is drawn: the view's
+    // own outline (two triangles, placed across the plant's foot from -1/2
+    // to 1/2 and up from 0 to 1) or the rectangle its picture fills,
+    // whichever is smaller. Each holds the whole picture; moving the
+    // outline's corners into the rectangle would not (a corner moved in
+    // turns its triangle's sides into the picture).
+    vec4 bounds = boundsOf(points[0].plant, k);
+    if (bounds.z <= bounds.x || bounds.w <= bounds.y)
+        return;
+    vec2 corners[6];
+    for (int i = 0; i < 6; ++i)
+        corners[i] = v.vertices[i] + vec2(0.5, 0.0);
     bool outline = false;
     if (USE_CUSTOM_VERTICES)
         for (int i = 0; i < 6; ++i)
             outline = outline || v.vertices[i] != vec2(0.0);
-    vec2 corners[6];
+    outline = outline && triangleArea(corners[0], corners[1], corners[2]) +
+                                 triangleArea(corners[3], corners[4], corners[5]) <
+                             (bounds.z - bounds.x) * (bounds.w - bounds.y);
     int count = outline ? 6 : 4;
-    for (int i = 0; i < 6; ++i)
-        corners[i] = outline ? v.vertices[i] + vec2(0.5, 0.0) : vec2(i & 1, i >> 1);
+    if (!outline)
+        for (int i = 0; i < 4; ++i)
+            corners[i] = mix(bounds.xy, bounds.zw, vec2(i & 1, i >> 1));
     vec3 positions[6];
     vec4 clip[6];
     for (int i = 0; i < count; ++i) {
@@ -75,10 +96,13 @@ void main() {
     billboard.tint = points[0].tint;
     billboard.opacity = points[0].opacity;
     billboard.view = k;
-    billboard.level = pictureLevel(kitModelViewProjection * vec4(base, 1.0),
-                                   kitModelViewProjection * vec4(base + up * size.y, 1.0),
-                                   kitModelViewProjection * vec4(base + right * size.x, 1.0),
-                                   v.extent * vec2(textureSize(coloursTexture, 0).xy));
+    vec3 level = cardLevelIn(coloursTexture,
+                             pictureLevel(kitModelViewProjection * vec4(base, 1.0),
+                                          kitModelViewProjection * vec4(base + up * size.y, 1.0),
+                                          kitModelViewProjection * vec4(base + right * size.x, 1.0),
+                                          v.extent * vec2(textureSize(coloursTexture, 0).xy)));
+    billboard.level = level.x;
+    billboard.texels = level.yz;
     for (int i = 0; i < count; ++i) {
         emitCorner(clip[i], v, corners[i]);
         if (outline && i == 2)

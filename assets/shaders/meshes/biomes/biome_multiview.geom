@@ -31,6 +31,7 @@ out Billboard {
     flat float opacity;
     flat int view;
     flat float level;     // the mipmap level the picture is read at
+    flat vec2 texels;     // the atlas's texels a side at that level
 } billboard;
 
 // The rectangles of the four views around the viewer and their weights.
@@ -101,8 +102,11 @@ void main() {
     billboard.opacity = points[0].opacity;
     billboard.view = views[0];
     // The views' rectangles are alike in size: the first one's sets the level.
-    billboard.level =
-        pictureLevel(clip[0], clip[2], clip[1], blend.rectangles[0].zw * vec2(textureSize(coloursTexture, 0).xy));
+    vec3 level = cardLevelIn(
+        coloursTexture,
+        pictureLevel(clip[0], clip[2], clip[1], blend.rectangles[0].zw * vec2(textureSize(coloursTexture, 0).xy)));
+    billboard.level = level.x;
+    billboard.texels = level.yz;
 
     for (int i = 0; i < 4; ++i) {
         vec2 corner = vec2(i & 1, i >> 1);

@@ -29,12 +29,6 @@ float cardWidening(float plants, float side, float cell, float plantWidth) {
     return plants > 0.0 ? min(plants, 1.0 + side * cell / max(plantWidth, 1e-3)) : 0.0;
 }
 
-// Shade: a canopy of many cards shows their shaded feet between their
-// crowns; fewer, wider cards show more crown. Each level (with its share of
-// the hand-over, as thinningAt gives them) darkens the card by a tenth, as
-// the game's forests measure.
-float cardShade(vec2 thinning) { return 1.0 - thinnedShading * (thinning.x + thinning.y); }
-
 // Tint: what a plant's tint (none: black) makes of its card's colour.
 vec3 cardTint(vec3 tint) { return tint != vec3(0.0) ? mix(vec3(1.0), tint * 2.0, 0.35) : vec3(1.0); }
 

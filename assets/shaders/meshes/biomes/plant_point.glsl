@@ -179,7 +179,7 @@ void readPlantPoint() {
     point.base = vec3(cameraOffset) + drawn.place.xyz + vec3(moved.x, 0.0, moved.y);
     point.plant = cardPlant(drawn);
     point.rotation = drawn.place.w;
-    point.tint = cardTint(cardColour(drawn)) * cardShade(card.thinning);
+    point.tint = cardTint(cardColour(drawn));
     if (usingTextureAtlas)
         point.tint *= cardVariation(drawn);
     point.size = plantSize(point.plant, drawn.height);

@@ -1,11 +1,12 @@
-// How far-off tree cards are thinned, level by level, and how much darker
-// that draws them: the cards, and the land's far canopy that takes over from
-// them, read the same levels.
+// How far-off tree cards are thinned, level by level: the cards, and the
+// land's far canopy that takes over from them, read the same levels.
+// Thinned cards keep their colour: cut-outs drawn nearest first show the
+// crowns before them whatever their number, as every tree drawn as placed
+// does, so a wider card for a square of trees reads as the trees it stands
+// for.
 uniform float thinFrom;  // world units; 0 or less draws every plant
 uniform float thinBand;
 uniform int thinLevels;  // the coarsest level, at most 7 (squares of a whole chunk)
-// How much darker a thinned card is drawn a level.
-const float thinnedShading = 0.1;
 
 // The level of thinning at a distance, in whole levels and the share of the
 // hand-over to the next.

@@ -2,9 +2,10 @@
 // Each plant's drawn picture as the eye sees it from afar, one texel a
 // plant: the mean colour where the picture covers its card, over the views
 // the far canopy is seen from: from every side, from 25 to 45 degrees above
-// the horizon, as a player looks over the land. From the horizon a picture
-// shows its trunk and the shaded underside of its crown, which a wood seen
-// from above hides behind the crowns before it.
+// the horizon, as a player looks over the land, over the upper half of
+// each view: in a wood seen from above, the trees before a tree hide its
+// lower half (its trunk and the shaded underside of its crown), as the
+// cards, cut-outs drawn nearest first, hide it.
 
 #include "meshes/biomes/plant_buffers.glsl"
 
@@ -15,8 +16,9 @@ out vec4 mean;
 // The views' heights over the octahedral square (view 6 i + j at
 // (0.2 j, 0.2 i)), as the share of a direction's summed axes its height is.
 const vec2 SEEN_FROM = vec2(0.3, 0.5);
-// Samples a side of a view: fine enough that a trunk a few pixels wide in
-// a picture without smaller levels still counts.
+// Samples a side of a view (over its upper half, half as many rows): fine
+// enough that a branch a few pixels wide in a picture without smaller
+// levels still counts.
 const int LATTICE = 16;
 
 void main() {
@@ -36,7 +38,7 @@ void main() {
         // Each sample as wide as its share of the picture, where the atlas
         // has the levels for it.
         float lod = log2(max(max(v.extent.x, v.extent.y) * max(atlasSize.x, atlasSize.y) / float(LATTICE), 1.0));
-        for (int j = 0; j < LATTICE; ++j)
+        for (int j = 0; j < LATTICE / 2; ++j)
             for (int i = 0; i < LATTICE; ++i) {
                 vec2 at = v.coordinate + (vec2(i, j) + 0.5) / float(LATTICE) * v.extent;
                 vec4 c = textureLod(coloursTexture, vec3(at, float(v.layer)), lod);

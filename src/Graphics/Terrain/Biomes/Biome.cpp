@@ -5,6 +5,7 @@
 #include "Graphics/Models/InstancedDrawing.h"
 #include "Graphics/Terrain/BiomeTextures.h"
 #include "Graphics/Terrain/ChunkPlacement.h"
+#include "Graphics/Terrain/Biomes/CardBounds.h"
 #include "Graphics/Terrain/Biomes/CardUnits.h"
 #include "Graphics/Terrain/Biomes/PlantAtlases.h"
 #include "Graphics/Terrain/Biomes/PlantTuning.h"
@@ -55,8 +56,16 @@ void Biome::setViewPlanesOnce(bool& done, const std::string& vertex) {
 DrawnPoints::Chunk Biome::pointsChunk() const { return {size, fractionalResolution(resolution), getDetail()}; }
 
 void Biome::writeDrawnPoints(bool changed) {
-    if (changed && !points.kept().empty())
+    if (!changed || points.kept().empty())
+        return;
+    if (!cutOuts) {
         geometry->bufferIndices(points.kept().size() * sizeof(uint16_t), points.kept().data());
+        return;
+    }
+    // The sort orders the points farthest first; cut-outs are drawn nearest
+    // first so the depth test can turn away the pixels behind them.
+    nearestFirst.assign(points.kept().rbegin(), points.kept().rend());
+    geometry->bufferIndices(nearestFirst.size() * sizeof(uint16_t), nearestFirst.data());
 }
 
 void Biome::bufferIndices(const std::vector<uint16_t>& indices) {
@@ -92,16 +101,26 @@ void Biome::draw(const Lighting& lighting) {
     // A chunk wholly beyond the fade has nothing to hand the GPU.
     if (points.count() == 0)
         return;
-    program->uniform("step", int(step++));
-    const auto bound = bindTextures();
     if (auto* biomes = BiomeTextures::current())
         biomes->bindBuffers();
+    // Found from the plant records just bound, before any unit is bound
+    // for the draw: the pass binds its own.
+    auto& bounds = CardBounds::shared();
+    if (auto* atlases = PlantAtlases::current(); !atlases || !bounds.update(atlases->plantColours()))
+        return;
+    program->uniform("step", int(step++));
+    const auto bound = bindTextures();
+    bounds.bind();
     cards.bind();
     {
+        // A cut-out's pixel covers what lies behind it; blended cards add
+        // their premultiplied colour over it.
         Kit::gl::ScopedBlend blend(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        if (cutOuts)
+            glDisable(GL_BLEND);
         Kit::gl::ScopedGlslProg scopedProgram(program);
-        Kit::gl::ScopedDepthTest scopedDepthTest(depthTest);
-        Kit::gl::ScopedDepthWrite scopedDepthWrite(depthWrite);
+        Kit::gl::ScopedDepthTest scopedDepthTest(true);
+        Kit::gl::ScopedDepthWrite scopedDepthWrite(cutOuts);
         GLfloat pointSize = 1.0f;
         glGetFloatv(GL_POINT_SIZE, &pointSize);
         glPointSize(1.0f);
@@ -128,6 +147,7 @@ void Biome::setSettingUniforms() {
     const auto& p = *program;
     p.uniform("usingTextureAtlas", usingTextureAtlas);
     p.uniform("centreOnGround", centreOnGround);
+    p.uniform("cutOuts", cutOuts);
     p.uniform("chunkPoints", size);
     GLint viewport[4] = {0, 0, 1, 1};
     glGetIntegerv(GL_VIEWPORT, viewport);

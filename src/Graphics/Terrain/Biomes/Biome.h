@@ -12,6 +12,7 @@
 #include "Util/PerformanceSettings.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Graphics::Terrain::Biomes {
 
@@ -28,9 +29,10 @@ public:
           DataTextureProvider* displayManager);
 
     void draw(const Lighting& lighting) override;
-    // Takes the depth-ordered indices for the next draws. Only the points
-    // that may show from where the eye stands reach the index buffer, in
-    // the same order; an unchanged list is not written again.
+    // Takes the depth-ordered indices (farthest first) for the next draws.
+    // Only the points that may show from where the eye stands reach the
+    // index buffer, in that order, or the opposite for cut-outs, drawn
+    // nearest first. An unchanged list is not written again.
     void bufferIndices(const std::vector<uint16_t>& indices) override;
     // How many points the last draw handed the GPU.
     int32_t drawnPoints() const { return points.count(); }
@@ -51,10 +53,12 @@ public:
     Kit::gl::GlslProgRef program;
     bool usingTextureAtlas = true;
     bool centreOnGround = false;
-    bool depthTest = true;
-    bool depthWrite = false;
     // Whether the kind's plants stand mirrored in their cells (shrubs).
     bool mirroredInCells = false;
+    // Cut-out cards drawn nearest first with their depth written (trees),
+    // or blended farthest first (shrubs: small cards whose soft edges a
+    // cut-out breaks into single pixels, and which cost little).
+    bool cutOuts = true;
     Kit::gl::Texture2dRef atlasTexture;
     Kit::gl::Texture2dRef coordinatesTexture;
     DataTextureProvider* displayManager;
@@ -90,6 +94,8 @@ private:
     bool prepareCards();
 
     DrawnPoints points;
+    // The kept points as a cut-out chunk draws them, nearest first.
+    std::vector<uint16_t> nearestFirst;
     SquareCounts squares;
     PlantCards cards;
     Kit::gl::BatchRef batch;

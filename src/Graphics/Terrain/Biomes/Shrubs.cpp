@@ -15,6 +15,7 @@ Shrubs::Shrubs(glm::ivec2 size, glm::ivec3 chunkPosition, int32_t resolution, Ki
     : Biome(size, chunkPosition, resolution, std::move(geometry), displayManager) {
     program = plantProgram(vertexShader, multiBillboard);
     mirroredInCells = true;
+    cutOuts = false;
     setViewPlanesOnce(viewPlanesSet, vertexShader);
 }
 

@@ -84,8 +84,8 @@ public:
     // The chunks of the last view update was given that are not in yet.
     int missingInView() const;
 
-    // How the tree cards are thinned far out, which darkens them level by
-    // level: the canopy is darkened alike, so it meets them in colour.
+    // How the tree cards are thinned far out: the canopy's crowns are as
+    // wide as the squares the cards there stand for.
     Biome::Thinning cardThinning{0.0f};
 
 private:

@@ -66,18 +66,27 @@ void LandLayer::drawChunks(const Graphics::Lighting& lighting) {
                 land->treeCanopy = forests;
     fromPoints = 0;
     const bool wireframe = Simulation::Tools::DisplaySettings::instance().wireframe.load();
+    const bool covers = drawCovers && (!treesShown || treesShown());
     if (wireframe || renderOrder == ChunkRenderOrder::FarthestFirst || !points.follow()) {
         Layer::drawChunks(lighting);
+        if (covers)
+            drawCovers();
         return;
     }
     std::vector<Chunk*> direct;
     const auto shading = drawPoints(lighting, direct);
     Graphics::Terrain::LandMesh* nearLand = shading[nearGroup];
-    // Only the distant ground: the frame's own depth tells it from the sky,
-    // and marking the groups would cost a pass over the window for nothing.
-    if (nearLand)
-        points.markGroups(pastNearDetail(*nearLand, lighting));
-    endScene(pointsScope);
+    if (covers) {
+        points.keepDepth();
+        endScene(pointsScope);
+        drawCovers();
+    }
+    // Only the distant ground and nothing drawn over it: the frame's own
+    // depth tells it from the sky, and marking the groups would cost a pass
+    // over the window for nothing.
+    if (nearLand || covers)
+        points.markGroups(nearLand ? pastNearDetail(*nearLand, lighting) : SurfacePoints::Beyond{});
+    endScene(covers ? markingScope : pointsScope);
     const auto shade = [&](Graphics::Terrain::LandMesh* land, std::size_t group, bool distant, const char* scope) {
         if (!land)
             return;

@@ -157,20 +157,38 @@ Util::Services::Job::Prerequisites UpdateService::getUpdatePrerequisites(const s
         DH_ASSERT(store != nullptr, "Store not present");
         if (!store || store->isReadStale())
             continue;
+        // The frame the input was last asked for in.
+        auto asked = std::make_shared<std::uint64_t>(frames);
         prerequisites.push_back(std::make_unique<Util::Services::FunctionPrerequisite>(
-            [this, input] {
+            [this, input, asked] {
                 const LayerLookup lookup = findLayer(input.name, input.resolution, input.offset);
-                return lookup.layer && lookup.pending.empty();
+                if (lookup.layer && lookup.pending.empty())
+                    return true;
+                // Made, then out of date again before this update ran (a
+                // world step between them): nothing else need ask for it
+                // again (a paused world takes no more steps), and the update
+                // would wait on it for ever. Asked once a frame at most: an
+                // input whose own update cannot bring it up to date yet ends
+                // its job at once.
+                if (lookup.layer && *asked != frames) {
+                    *asked = frames;
+                    askForUpdate(input, "input out of date again");
+                }
+                return false;
             },
-            // One pending job per input is enough, and stops two stores that
-            // read each other from queuing jobs without end.
             [this, input](Util::Services::Service&) {
-                if (pendingUpdates.count(input) == 0)
-                    addJob(std::make_unique<UpdateJob>(*this, input, "getUpdatePrerequisites"));
+                askForUpdate(input, "getUpdatePrerequisites");
                 return Util::Services::MessageList{};
             }));
     }
     return prerequisites;
+}
+
+// One pending job per input is enough, and stops two stores that read each
+// other from queuing jobs without end.
+void UpdateService::askForUpdate(const LayerKey& key, const char* reason) {
+    if (pendingUpdates.count(key) == 0)
+        addJob(std::make_unique<UpdateJob>(*this, key, reason));
 }
 
 bool UpdateService::updatePending(const std::string& name) const {
@@ -184,6 +202,7 @@ void UpdateService::worldStepped() {
 }
 
 void UpdateService::runJobs(float budgetMilliseconds) {
+    ++frames;
     Util::Performance::Timer timer("update service runJobs");
     recordGpuTime("runJobs start", Util::Performance::Tag::marker);
     Service::runJobs(budgetMilliseconds);

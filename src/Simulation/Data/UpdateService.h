@@ -56,7 +56,8 @@ public:
     // stale input while one is pending; runs nothing.
     virtual LayerLookup findOrUpdateAsync(const std::string& name, int resolution, glm::ivec2 offset);
     // One prerequisite per input of the layer's update that must be current,
-    // each queuing the input's update when unmet.
+    // each queuing the input's update when unmet, and again (once a frame at
+    // most) when the input goes out of date before the update has run.
     Util::Services::Job::Prerequisites getUpdatePrerequisites(const std::string& name, int resolution,
                                                               glm::ivec2 offset);
 
@@ -109,6 +110,8 @@ private:
     // into cells of that code, as the store counts them.
     Resolved resolve(const std::string& name, int resolution, glm::ivec2 offset);
 
+    // Queues the layer's update unless one is pending.
+    void askForUpdate(const LayerKey& key, const char* reason);
     void handleFetchRequest(const Util::Services::MessageWrapper& message);
     void handleMeasureRequest(const Util::Services::MessageWrapper& message);
 
@@ -118,6 +121,8 @@ private:
     std::set<LayerKey> pendingUpdates;
     // Jobs between the start and the end of their run.
     std::size_t runningJobs = 0;
+    // Runs of the jobs (frames) so far.
+    std::uint64_t frames = 0;
 };
 
 } // namespace Simulation::Data

@@ -186,6 +186,80 @@ TEST(UpdateService, StoreReadStaleIsFetchedWithoutWaitingForItsUpdate) {
     EXPECT_EQ(water.levelOf(1, {0, 0}), 2);
 }
 
+// An input made for a queued update and out of date again before the update
+// ran (a world step between them, while the world is then paused): nothing
+// else asks for it, so the update's own wait asks again, or it would wait,
+// and hold every later request behind it, for ever.
+TEST(UpdateService, AnInputOutOfDateAgainBeforeItsReaderRanIsMadeAgain) {
+    TestUpdateService service;
+    FakeStore& input = service.addFake("input");
+    FakeStore& reading = service.addFake("reading", storeOptions([](auto& o) { o.inputs = {{"input", 1, {0, 0}}}; }));
+    input.clock = &service.clock;
+    input.costMicroseconds = 1000;
+    service.updateAsync("reading", 1, {0, 0}, 1);
+    // The input's job, queued first, spends the frame's budget.
+    service.process(0.5f);
+    ASSERT_EQ(input.runs, 1);
+    ASSERT_EQ(reading.runs, 0);
+    service.invalidateStore("input", 1);
+
+    runFrames(service);
+    EXPECT_EQ(input.runs, 2);
+    EXPECT_EQ(reading.runs, 1);
+    EXPECT_EQ(service.jobCount(), 0u);
+    EXPECT_FALSE(service.updatePending("reading"));
+}
+
+// A store that cannot bring a layer it keeps up to date while stalled: its
+// job ends at once, the layer as out of date as before.
+class StalledStore : public FakeStore {
+public:
+    using FakeStore::FakeStore;
+
+    void update(LayerLookup& result, Stores::StoreChunk& entry, bool run) override {
+        if (run && stalled) {
+            ++tries;
+            return;
+        }
+        FakeStore::update(result, entry, run);
+    }
+
+    bool stalled = false;
+    int tries = 0;
+};
+
+// Asked again, such an input is tried once a frame at most: the update
+// waiting on it costs one try a frame, and a synchronous lookup's drain of
+// the jobs still ends.
+TEST(UpdateService, AnInputThatCannotBeMadeUpToDateIsTriedAtMostOnceAFrame) {
+    TestUpdateService service;
+    auto owned = std::make_unique<StalledStore>(&service, "input", FakeStore::Options{});
+    StalledStore& input = *owned;
+    service.addStore(std::move(owned));
+    FakeStore& reading = service.addFake("reading", storeOptions([](auto& o) { o.inputs = {{"input", 1, {0, 0}}}; }));
+    service.addFake("other");
+    input.clock = &service.clock;
+    input.costMicroseconds = 1000;
+    service.updateAsync("reading", 1, {0, 0}, 1);
+    service.process(0.5f);
+    ASSERT_EQ(input.runs, 1);
+    service.invalidateStore("input", 1);
+    input.stalled = true;
+
+    constexpr int frames = 5;
+    runFrames(service, frames);
+    EXPECT_GE(input.tries, 1);
+    EXPECT_LE(input.tries, frames);
+    EXPECT_TRUE(service.findOrUpdateSync("other", 1, {0, 0}));
+    EXPECT_LE(input.tries, frames + 1);
+    EXPECT_EQ(reading.runs, 0);
+
+    input.stalled = false;
+    runFrames(service);
+    EXPECT_EQ(reading.runs, 1);
+    EXPECT_EQ(service.jobCount(), 0u);
+}
+
 TEST(UpdateService, FindOrUpdateSyncThrowsInsteadOfWaitingForALayerThatCannotBe) {
     TestUpdateService service;
     service.addFake("s");

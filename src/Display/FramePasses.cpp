@@ -374,7 +374,9 @@ void Manager::buildCellLists() {
 // The tree cards are opaque cut-outs: the land draws them between its first
 // pass and its shading (see LandLayer::drawCovers), where they spare the
 // ground's long programs the pixels they cover; without a land that draws
-// them they follow the other opaque layers.
+// them, or with no card in reach (the view from high over the map), they
+// follow the other opaque layers, and the land spends nothing on telling
+// the pixels they cover.
 void Manager::drawOpaquePass(const Util::Time& time) {
     const auto trees = std::dynamic_pointer_cast<Layers::Billboards>(findLayer("trees"));
     Layers::Billboards* cards = trees && trees->cutOuts ? trees.get() : nullptr;
@@ -386,7 +388,7 @@ void Manager::drawOpaquePass(const Util::Time& time) {
     };
     for (const auto& [name, layer] : layersByName)
         if (auto* land = dynamic_cast<Layers::LandLayer*>(layer.get()))
-            land->drawCovers = cards ? std::function<void()>(drawCards) : nullptr;
+            land->drawCovers = cards && cards->drawsCards() ? std::function<void()>(drawCards) : nullptr;
     for (const auto& [name, layer] : layersByName)
         if (!layer->transparent && layer.get() != cards)
             drawLayer(*layer);

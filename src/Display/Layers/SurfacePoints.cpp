@@ -122,14 +122,9 @@ bool SurfacePoints::follow() {
     const auto type = GLenum(attachmentValue(GLuint(bound), GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE));
     const auto colourType =
         GLenum(attachmentValue(GLuint(bound), GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE));
-    // The depth is read (see keepDepth): a texture of its own target.
-    if (type != GL_TEXTURE || (colourType != GL_TEXTURE && colourType != GL_RENDERBUFFER))
+    if ((type != GL_TEXTURE && type != GL_RENDERBUFFER) || (colourType != GL_TEXTURE && colourType != GL_RENDERBUFFER))
         return false;
     const auto name = GLuint(attachmentValue(GLuint(bound), GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME));
-    GLint depthTarget = 0;
-    glGetTextureParameteriv(name, GL_TEXTURE_TARGET, &depthTarget);
-    if (depthTarget != GL_TEXTURE_2D)
-        return false;
     const auto colour =
         GLuint(attachmentValue(GLuint(bound), GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME));
     const glm::ivec2 size = attachmentSize(type, name);
@@ -159,7 +154,11 @@ bool SurfacePoints::follow() {
         keptDepth = Kit::gl::Texture2d::create(size.x, size.y, single);
         glNamedFramebufferTexture(keptDepthFramebufferId, GL_COLOR_ATTACHMENT0, keptDepth->getId(), 0);
     }
-    frameDepth = name;
+    // Only a plain texture's depth can be kept and compared (see keepDepth).
+    GLint depthTarget = 0;
+    if (type == GL_TEXTURE)
+        glGetTextureParameteriv(name, GL_TEXTURE_TARGET, &depthTarget);
+    frameDepth = depthTarget == GL_TEXTURE_2D ? name : 0;
     // Attached again every frame: a frame remade since the last may have
     // been given the names of the attachments it replaced, which these
     // targets would otherwise keep drawing into.

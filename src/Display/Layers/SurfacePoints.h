@@ -52,14 +52,17 @@ public:
     // Fits the target to the draw framebuffer bound now and takes its colour
     // and depth attachments; false when that frame cannot be drawn in two
     // passes (the window's own framebuffer, a multisampled frame, no colour
-    // attachment or no depth texture).
+    // attachment or no depth attachment).
     bool follow();
+    // Whether the frame followed keeps its depth in a texture, which
+    // keepDepth can keep and the marking compare.
+    bool depthReadable() const { return frameDepth != 0; }
     // Clears the points to "no land" (group 0) inside the scissor box, and
     // forgets the groups marked.
     void clear();
-    // After the first pass, before anything is drawn over it: the frame's
-    // depth as the ground left it, for the marking to tell the pixels
-    // covered since.
+    // After the first pass, before anything is drawn over it, where the
+    // depth is readable: the frame's depth as the ground left it, for the
+    // marking to tell the pixels covered since.
     void keepDepth();
     // After the first pass (and what covers it), where it holds more than
     // one group or something was drawn over it: each pixel's group, from the

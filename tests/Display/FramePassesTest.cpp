@@ -5,7 +5,9 @@
 
 #include "Display/FirstStartDefaults.h"
 #include "Display/HeightCache.h"
+#include "Display/Layers/Billboards.h"
 #include "Display/Layers/Chunk.h"
+#include "Display/Layers/LandLayer.h"
 #include "Display/Layers/Layer.h"
 #include "Display/Manager.h"
 #include "Graphics/DrawCoordinator.h"
@@ -310,6 +312,57 @@ TEST_F(FramePasses, EachLayerTheModelsAndTheMapSidesEndOnARecordOfTheirOwn) {
                 scopes.push_back(label);
         EXPECT_EQ(scopes, c.expected) << (c.models ? "with the models" : "without them");
     }
+}
+
+// The tree cards are drawn between the land's passes (inside the land's own
+// record) when one of their chunks is in reach, so that the ground is not
+// shaded under them; with none in reach, or the layer hidden, the land keeps
+// and compares no depth, and the cards follow it as the other opaque layers.
+TEST_F(FramePasses, TheTreeCardsAreDrawnWithinTheLandOnlyWhenOneIsInReach) {
+    auto& config = Util::Config::instance();
+    config.setBool("antialiasing", false);
+    const auto withChunk = [&](const std::shared_ptr<Display::Layers::Layer>& layer) {
+        manager->setLayerFactory(layer->getName(), [this, layer] {
+            // Meshes that read only the frame, which is always there: ready
+            // at every draw.
+            auto pool = std::make_unique<FrameReaderPool>(true);
+            Display::Layers::ChunkNode node;
+            node.size = glm::ivec2(32);
+            layer->chunks[node] =
+                std::make_unique<Display::Layers::Chunk>(node, glm::ivec2(2), 1, manager.get(), pool.get(), 0);
+            layer->drawList.push_back(node);
+            layer->addMeshPool(std::move(pool));
+            return layer;
+        });
+        manager->addLayer(layer->getName());
+    };
+    withChunk(std::make_shared<Display::Layers::LandLayer>("land", glm::ivec2(32), manager.get()));
+    const auto trees = std::make_shared<Display::Layers::Billboards>("trees", glm::ivec2(32), manager.get());
+    withChunk(trees);
+    struct Case {
+        const char* what;
+        bool inReach;
+        bool shown;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"a card in reach", true, true, {"camera setup", "trees", "land", "objects"}},
+        {"every chunk too far", false, true, {"camera setup", "land", "trees", "objects"}},
+        {"the layer hidden", true, false, {"camera setup", "land", "trees", "objects"}},
+    };
+    for (const Case& c : cases) {
+        trees->chunks.begin()->second->visible = c.inReach;
+        trees->visible = c.shown;
+        drawFrame();
+        recorder->records.clear();
+        drawFrame();
+        std::vector<std::string> scopes;
+        for (const auto& [label, tag] : recorder->records)
+            if (tag == Util::Performance::Tag::renderScope && scopes.size() < c.expected.size())
+                scopes.push_back(label);
+        EXPECT_EQ(scopes, c.expected) << c.what;
+    }
+    config.setBool("antialiasing", true);
 }
 
 // The first start leaves four samples off only under renderers that shade

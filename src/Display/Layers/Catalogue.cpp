@@ -119,7 +119,7 @@ std::shared_ptr<Layer> billboards(const CatalogueContext& context, bool trees, b
     // Tree cards are opaque cut-outs, drawn with the land (see
     // Manager::drawOpaquePass); shrub cards blend.
     layer->transparent = !trees;
-    layer->transparentOrder = 1;
+    layer->transparentOrder = trees ? 0 : 1;
     layer->edgeVertices = 0;
     layer->setUseTransitionOpacity(true);
     layer->renderOrder = ChunkRenderOrder::FarthestFirst;

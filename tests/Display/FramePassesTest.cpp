@@ -123,9 +123,18 @@ protected:
     // A layer filed under `name` with one chunk to draw, of meshes that read
     // the frame or not.
     std::shared_ptr<Display::Layers::Layer> addChunkLayer(const std::string& name, bool transparent, bool readsFrame) {
-        manager->setLayerFactory(name, [this, name, transparent, readsFrame] {
-            auto layer = std::make_shared<Display::Layers::Layer>(name, glm::ivec2(32), manager.get());
-            layer->transparent = transparent;
+        return addWithChunk<Display::Layers::Layer>(name, readsFrame, [transparent](Display::Layers::Layer& layer) {
+            layer.transparent = transparent;
+        });
+    }
+
+    // The same with a layer of the kind given, set up by `setUp`.
+    template <typename Kind>
+    std::shared_ptr<Kind> addWithChunk(const std::string& name, bool readsFrame,
+                                       std::function<void(Kind&)> setUp = [](Kind&) {}) {
+        manager->setLayerFactory(name, [this, name, readsFrame, setUp] {
+            auto layer = std::make_shared<Kind>(name, glm::ivec2(32), manager.get());
+            setUp(*layer);
             auto pool = std::make_unique<FrameReaderPool>(readsFrame);
             Display::Layers::ChunkNode node;
             node.size = glm::ivec2(32);
@@ -136,7 +145,20 @@ protected:
             return layer;
         });
         manager->addLayer(name);
-        return manager->findLayer(name);
+        return std::dynamic_pointer_cast<Kind>(manager->findLayer(name));
+    }
+
+    // The records of a frame's render scopes, in order, once a frame before
+    // it has had its chunks' data fetched.
+    std::vector<std::string> frameScopes() {
+        drawFrame();
+        recorder->records.clear();
+        drawFrame();
+        std::vector<std::string> scopes;
+        for (const auto& [label, tag] : recorder->records)
+            if (tag == Util::Performance::Tag::renderScope)
+                scopes.push_back(label);
+        return scopes;
     }
 
     // The average colour the background reads now.
@@ -303,14 +325,7 @@ TEST_F(FramePasses, EachLayerTheModelsAndTheMapSidesEndOnARecordOfTheirOwn) {
     };
     for (const Case& c : cases) {
         manager->objectsVisible = c.models;
-        drawFrame();
-        recorder->records.clear();
-        drawFrame();
-        std::vector<std::string> scopes;
-        for (const auto& [label, tag] : recorder->records)
-            if (tag == Util::Performance::Tag::renderScope)
-                scopes.push_back(label);
-        EXPECT_EQ(scopes, c.expected) << (c.models ? "with the models" : "without them");
+        EXPECT_EQ(frameScopes(), c.expected) << (c.models ? "with the models" : "without them");
     }
 }
 
@@ -321,24 +336,11 @@ TEST_F(FramePasses, EachLayerTheModelsAndTheMapSidesEndOnARecordOfTheirOwn) {
 TEST_F(FramePasses, TheTreeCardsAreDrawnWithinTheLandOnlyWhenOneIsInReach) {
     auto& config = Util::Config::instance();
     config.setBool("antialiasing", false);
-    const auto withChunk = [&](const std::shared_ptr<Display::Layers::Layer>& layer) {
-        manager->setLayerFactory(layer->getName(), [this, layer] {
-            // Meshes that read only the frame, which is always there: ready
-            // at every draw.
-            auto pool = std::make_unique<FrameReaderPool>(true);
-            Display::Layers::ChunkNode node;
-            node.size = glm::ivec2(32);
-            layer->chunks[node] =
-                std::make_unique<Display::Layers::Chunk>(node, glm::ivec2(2), 1, manager.get(), pool.get(), 0);
-            layer->drawList.push_back(node);
-            layer->addMeshPool(std::move(pool));
-            return layer;
-        });
-        manager->addLayer(layer->getName());
-    };
-    withChunk(std::make_shared<Display::Layers::LandLayer>("land", glm::ivec2(32), manager.get()));
-    const auto trees = std::make_shared<Display::Layers::Billboards>("trees", glm::ivec2(32), manager.get());
-    withChunk(trees);
+    // Meshes that read only the frame, which is always there: ready at
+    // every draw.
+    addWithChunk<Display::Layers::LandLayer>("land", true);
+    const auto trees = addWithChunk<Display::Layers::Billboards>("trees", true);
+    ASSERT_NE(trees, nullptr);
     struct Case {
         const char* what;
         bool inReach;
@@ -353,13 +355,8 @@ TEST_F(FramePasses, TheTreeCardsAreDrawnWithinTheLandOnlyWhenOneIsInReach) {
     for (const Case& c : cases) {
         trees->chunks.begin()->second->visible = c.inReach;
         trees->visible = c.shown;
-        drawFrame();
-        recorder->records.clear();
-        drawFrame();
-        std::vector<std::string> scopes;
-        for (const auto& [label, tag] : recorder->records)
-            if (tag == Util::Performance::Tag::renderScope && scopes.size() < c.expected.size())
-                scopes.push_back(label);
+        std::vector<std::string> scopes = frameScopes();
+        scopes.resize(std::min(scopes.size(), c.expected.size()));
         EXPECT_EQ(scopes, c.expected) << c.what;
     }
     config.setBool("antialiasing", true);

@@ -3,7 +3,9 @@
 #include "Display/Manager.h"
 
 #include "Controls/Camera.h"
+#include "Display/Layers/Billboards.h"
 #include "Display/Layers/Chunk.h"
+#include "Display/Layers/LandLayer.h"
 #include "Graphics/DrawCoordinator.h"
 #include "Graphics/GLState.h"
 #include "Graphics/NearestSampler.h"
@@ -369,10 +371,32 @@ void Manager::buildCellLists() {
     frameCellLists->build(drawn);
 }
 
+// The tree cards are opaque cut-outs: the land draws them between its first
+// pass and its shading (see LandLayer::drawCovers), where they spare the
+// ground's long programs the pixels they cover; without a land that draws
+// them, or with no card in reach (the view from high over the map), they
+// follow the other opaque layers, and the land spends nothing on telling
+// the pixels they cover.
 void Manager::drawOpaquePass(const Util::Time& time) {
+    const auto trees = std::dynamic_pointer_cast<Layers::Billboards>(findLayer("trees"));
+    Layers::Billboards* cards = trees && trees->cutOuts ? trees.get() : nullptr;
+    bool cardsDrawn = false;
+    const auto drawCards = [&] {
+        Kit::gl::ScopedFaceCulling culling(false);
+        drawLayer(*cards);
+        cardsDrawn = true;
+    };
     for (const auto& [name, layer] : layersByName)
-        if (!layer->transparent)
+        if (auto* land = dynamic_cast<Layers::LandLayer*>(layer.get()))
+            land->drawCovers = cards && cards->drawsCards() ? std::function<void()>(drawCards) : nullptr;
+    for (const auto& [name, layer] : layersByName)
+        if (!layer->transparent && layer.get() != cards)
             drawLayer(*layer);
+    for (const auto& [name, layer] : layersByName)
+        if (auto* land = dynamic_cast<Layers::LandLayer*>(layer.get()))
+            land->drawCovers = nullptr;
+    if (cards && !cardsDrawn)
+        drawCards();
     // The models' own record starts where the last opaque layer's ends.
     if (objectsVisible) {
         {

@@ -5,7 +5,9 @@
 
 #include "Display/FirstStartDefaults.h"
 #include "Display/HeightCache.h"
+#include "Display/Layers/Billboards.h"
 #include "Display/Layers/Chunk.h"
+#include "Display/Layers/LandLayer.h"
 #include "Display/Layers/Layer.h"
 #include "Display/Manager.h"
 #include "Graphics/DrawCoordinator.h"
@@ -121,9 +123,18 @@ protected:
     // A layer filed under `name` with one chunk to draw, of meshes that read
     // the frame or not.
     std::shared_ptr<Display::Layers::Layer> addChunkLayer(const std::string& name, bool transparent, bool readsFrame) {
-        manager->setLayerFactory(name, [this, name, transparent, readsFrame] {
-            auto layer = std::make_shared<Display::Layers::Layer>(name, glm::ivec2(32), manager.get());
-            layer->transparent = transparent;
+        return addWithChunk<Display::Layers::Layer>(name, readsFrame, [transparent](Display::Layers::Layer& layer) {
+            layer.transparent = transparent;
+        });
+    }
+
+    // The same with a layer of the kind given, set up by `setUp`.
+    template <typename Kind>
+    std::shared_ptr<Kind> addWithChunk(const std::string& name, bool readsFrame,
+                                       std::function<void(Kind&)> setUp = [](Kind&) {}) {
+        manager->setLayerFactory(name, [this, name, readsFrame, setUp] {
+            auto layer = std::make_shared<Kind>(name, glm::ivec2(32), manager.get());
+            setUp(*layer);
             auto pool = std::make_unique<FrameReaderPool>(readsFrame);
             Display::Layers::ChunkNode node;
             node.size = glm::ivec2(32);
@@ -134,7 +145,20 @@ protected:
             return layer;
         });
         manager->addLayer(name);
-        return manager->findLayer(name);
+        return std::dynamic_pointer_cast<Kind>(manager->findLayer(name));
+    }
+
+    // The records of a frame's render scopes, in order, once a frame before
+    // it has had its chunks' data fetched.
+    std::vector<std::string> frameScopes() {
+        drawFrame();
+        recorder->records.clear();
+        drawFrame();
+        std::vector<std::string> scopes;
+        for (const auto& [label, tag] : recorder->records)
+            if (tag == Util::Performance::Tag::renderScope)
+                scopes.push_back(label);
+        return scopes;
     }
 
     // The average colour the background reads now.
@@ -301,15 +325,41 @@ TEST_F(FramePasses, EachLayerTheModelsAndTheMapSidesEndOnARecordOfTheirOwn) {
     };
     for (const Case& c : cases) {
         manager->objectsVisible = c.models;
-        drawFrame();
-        recorder->records.clear();
-        drawFrame();
-        std::vector<std::string> scopes;
-        for (const auto& [label, tag] : recorder->records)
-            if (tag == Util::Performance::Tag::renderScope)
-                scopes.push_back(label);
-        EXPECT_EQ(scopes, c.expected) << (c.models ? "with the models" : "without them");
+        EXPECT_EQ(frameScopes(), c.expected) << (c.models ? "with the models" : "without them");
     }
+}
+
+// The tree cards are drawn between the land's passes (inside the land's own
+// record) when one of their chunks is in reach, so that the ground is not
+// shaded under them; with none in reach, or the layer hidden, the land keeps
+// and compares no depth, and the cards follow it as the other opaque layers.
+TEST_F(FramePasses, TheTreeCardsAreDrawnWithinTheLandOnlyWhenOneIsInReach) {
+    auto& config = Util::Config::instance();
+    config.setBool("antialiasing", false);
+    // Meshes that read only the frame, which is always there: ready at
+    // every draw.
+    addWithChunk<Display::Layers::LandLayer>("land", true);
+    const auto trees = addWithChunk<Display::Layers::Billboards>("trees", true);
+    ASSERT_NE(trees, nullptr);
+    struct Case {
+        const char* what;
+        bool inReach;
+        bool shown;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"a card in reach", true, true, {"camera setup", "trees", "land", "objects"}},
+        {"every chunk too far", false, true, {"camera setup", "land", "trees", "objects"}},
+        {"the layer hidden", true, false, {"camera setup", "land", "trees", "objects"}},
+    };
+    for (const Case& c : cases) {
+        trees->chunks.begin()->second->visible = c.inReach;
+        trees->visible = c.shown;
+        std::vector<std::string> scopes = frameScopes();
+        scopes.resize(std::min(scopes.size(), c.expected.size()));
+        EXPECT_EQ(scopes, c.expected) << c.what;
+    }
+    config.setBool("antialiasing", true);
 }
 
 // The first start leaves four samples off only under renderers that shade

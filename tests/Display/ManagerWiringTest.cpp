@@ -202,7 +202,7 @@ TEST_F(DisplayManagerWiring, TheCatalogueGivesTheFirstLayersAndFollowsTheSetting
     ASSERT_NE(trees, before);
     EXPECT_EQ(trees->resolutions.begin()->second.transition[0], 777.0f);
     EXPECT_EQ(manager->findLayer("shrubs")->resolutions.begin()->second.transition[0], 555.0f);
-    EXPECT_EQ(trees->transparentOrder, 2);
+    EXPECT_FALSE(trees->transparent) << "the rebuilt cards are cut-outs, drawn with the opaque layers";
 
     // The billboards write where they stand into the manager's coordinators,
     // rebuilt layers too.

@@ -1,5 +1,9 @@
 #include "Display/Layers/Billboards.h"
 
+#include "Display/Layers/Chunk.h"
+#include "Display/Layers/VisibilityController.h"
+#include "Graphics/Terrain/Mesh.h"
+
 #include <algorithm>
 
 namespace Display::Layers {
@@ -7,6 +11,15 @@ namespace Display::Layers {
 void Billboards::prepareChunk(Chunk& chunk, const Graphics::Lighting&) {
     if (auto* plants = dynamic_cast<Graphics::Terrain::Biomes::Biome*>(chunk.mesh.get()))
         plants->thinning = distantThinning;
+}
+
+bool Billboards::drawsCards() const {
+    if (!visible || (getVisibilityController() && !getVisibilityController()->isVisible()))
+        return false;
+    return std::any_of(drawList.begin(), drawList.end(), [&](const ChunkNode& node) {
+        const Chunk* chunk = findChunk(node);
+        return chunk && chunk->visible && chunk->mesh && chunk->mesh->isReady();
+    });
 }
 
 void Billboards::drawChunks(const Graphics::Lighting& lighting) {

@@ -28,6 +28,10 @@ public:
     bool cutOuts = true;
 
     void prepareChunk(Chunk& chunk, const Graphics::Lighting& lighting) override;
+    // Whether a draw now may draw any card: the layer is shown and one of its
+    // ready chunks lies within the cards' reach (the others are hidden as too
+    // far, see Layer::isHidden).
+    bool drawsCards() const;
 
 protected:
     // The chunks nearest first for cut-outs, else farthest first.

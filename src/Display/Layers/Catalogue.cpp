@@ -116,8 +116,10 @@ std::shared_ptr<Layer> billboards(const CatalogueContext& context, bool trees, b
     else
         pool = withPool(*layer, std::make_unique<Graphics::Terrain::Biomes::ShrubsMeshPool>(context.chunkSize, context.provider, multi), madeAhead);
     layer->setResolutions({billboardResolution(context, trees, pool)});
-    layer->transparent = true;
-    layer->transparentOrder = trees ? 2 : 1;
+    // Tree cards are opaque cut-outs, drawn with the land (see
+    // Manager::drawOpaquePass); shrub cards blend.
+    layer->transparent = !trees;
+    layer->transparentOrder = trees ? 0 : 1;
     layer->edgeVertices = 0;
     layer->setUseTransitionOpacity(true);
     layer->renderOrder = ChunkRenderOrder::FarthestFirst;

@@ -68,16 +68,26 @@ void LandLayer::drawChunks(const Graphics::Lighting& lighting) {
     const bool wireframe = Simulation::Tools::DisplaySettings::instance().wireframe.load();
     if (wireframe || renderOrder == ChunkRenderOrder::FarthestFirst || !points.follow()) {
         Layer::drawChunks(lighting);
+        if (drawCovers)
+            drawCovers();
         return;
     }
     std::vector<Chunk*> direct;
     const auto shading = drawPoints(lighting, direct);
     Graphics::Terrain::LandMesh* nearLand = shading[nearGroup];
-    // Only the distant ground: the frame's own depth tells it from the sky,
-    // and marking the groups would cost a pass over the window for nothing.
-    if (nearLand)
-        points.markGroups(pastNearDetail(*nearLand, lighting));
-    endScene(pointsScope);
+    // Where the frame's depth cannot be kept, the covers follow the shading.
+    const bool between = drawCovers && points.depthReadable();
+    if (between) {
+        points.keepDepth();
+        endScene(pointsScope);
+        drawCovers();
+    }
+    // Only the distant ground and nothing drawn over it: the frame's own
+    // depth tells it from the sky, and marking the groups would cost a pass
+    // over the window for nothing.
+    if (nearLand || between)
+        points.markGroups(nearLand ? pastNearDetail(*nearLand, lighting) : SurfacePoints::Beyond{});
+    endScene(between ? markingScope : pointsScope);
     const auto shade = [&](Graphics::Terrain::LandMesh* land, std::size_t group, bool distant, const char* scope) {
         if (!land)
             return;
@@ -91,6 +101,8 @@ void LandLayer::drawChunks(const Graphics::Lighting& lighting) {
     // first chunk of their group) drawn over the depth the points left.
     for (Chunk* chunk : direct)
         chunk->draw(lighting);
+    if (drawCovers && !between)
+        drawCovers();
 }
 
 // The near chunks' pixels whose ground lies where the fine detail has faded

@@ -40,12 +40,14 @@ public:
 
     // The frame's records of the land's work, each ending a scene of its
     // own so that it holds what that work cost: the forests' canopy brought
-    // up to date, the ground's first pass (its points), and the shading
-    // draws of the near ground, of the near chunks' ground past their detail
+    // up to date, the ground's first pass (its points), the marking of its
+    // groups after the tree cards drawn over it (see drawCovers; the cards
+    // keep their own record), and the shading draws of the near ground, of the near chunks' ground past their detail
     // and of the distant ground. The layer's own record then
     // holds the chunks drawn directly after them.
     static constexpr const char* canopyScope = "land: forests' canopy";
     static constexpr const char* pointsScope = "land: ground points";
+    static constexpr const char* markingScope = "land: ground's groups marked";
     static constexpr const char* nearGroundScope = "land: near ground";
     static constexpr const char* distantGroundScope = "land: distant ground";
     static constexpr const char* fadedGroundScope = "land: near chunks past their detail";
@@ -55,6 +57,12 @@ public:
     // Whether the trees are shown at all (the display hides them in its
     // overlays); unset, they are.
     std::function<bool()> treesShown;
+    // Draws the tree cards, opaque cut-outs that hide most of the ground in
+    // a wooded view, once each time the land draws its chunks: between the
+    // ground's two passes, so that the shading skips the pixels they cover,
+    // or after the chunks when they are drawn directly or the frame's depth
+    // is no texture the marking can read.
+    std::function<void()> drawCovers;
     const Graphics::Terrain::Biomes::TreeCanopy* treeCanopy() const { return canopy.get(); }
 
     // How many chunks the last draw shaded from the points.

@@ -48,19 +48,38 @@ float groupDepth(float group) { return group > 0.0f ? 0.25f * group : 1.0f; }
 static_assert(SurfacePoints::mostGroups < 4, "every group's depth lies nearer than none's");
 
 // Writes each pixel's group from the points, at the depth groupDepth gives
-// it (the program is handed every group's).
+// it (the program is handed every group's): none where, with the depth kept,
+// something has been drawn over the ground since (a depth that passed the
+// test differs from the one it replaced).
 const char* markingFragment = R"(#version 450
 uniform sampler2DRect surfacePoints;
+uniform sampler2D frameDepth;
+uniform sampler2DRect keptDepth;
+uniform bool coveredSince;
 uniform vec4 groupDepths;  // by group, none first
 uniform float beyondFrom;
 uniform float beyondTo;
 uniform vec3 beyondEye;
 uniform float beyondDistance;
 void main() {
-    vec4 point = texelFetch(surfacePoints, ivec2(gl_FragCoord.xy));
+    ivec2 pixel = ivec2(gl_FragCoord.xy);
+    vec4 point = texelFetch(surfacePoints, pixel);
     bool moved = point.w == beyondFrom && distance(point.xyz, beyondEye) >= beyondDistance;
-    gl_FragDepth = groupDepths[int(moved ? beyondTo : point.w)];
+    float group = moved ? beyondTo : point.w;
+    if (coveredSince && texelFetch(frameDepth, pixel, 0).r != texelFetch(keptDepth, pixel).r)
+        group = 0.0;
+    gl_FragDepth = groupDepths[int(group)];
 })";
+
+// The frame's depth as it is, into a float texel a pixel.
+const char* keepingFragment = R"(#version 450
+uniform sampler2D frameDepth;
+out float kept;
+void main() {
+    kept = texelFetch(frameDepth, ivec2(gl_FragCoord.xy), 0).r;
+})";
+
+constexpr int pointsUnit = 0, frameDepthUnit = 1, keptDepthUnit = 2;
 
 // A rectangle over the whole viewport with the bound program, in the window
 // depths from `near` to `far`.
@@ -86,7 +105,7 @@ void drawOverViewport(float near, float far) {
 } // namespace
 
 SurfacePoints::~SurfacePoints() {
-    for (GLuint framebuffer : {framebufferId, shadingFramebufferId, groupsFramebufferId})
+    for (GLuint framebuffer : {framebufferId, shadingFramebufferId, groupsFramebufferId, keptDepthFramebufferId})
         if (framebuffer != 0)
             glDeleteFramebuffers(1, &framebuffer);
 }
@@ -115,8 +134,10 @@ bool SurfacePoints::follow() {
         glCreateFramebuffers(1, &framebufferId);
         glCreateFramebuffers(1, &shadingFramebufferId);
         glCreateFramebuffers(1, &groupsFramebufferId);
+        glCreateFramebuffers(1, &keptDepthFramebufferId);
         glNamedFramebufferDrawBuffer(groupsFramebufferId, GL_NONE);
         marking = Kit::gl::GlslProg::create(Kit::gl::stockPositionVertex(), markingFragment);
+        keeping = Kit::gl::GlslProg::create(Kit::gl::stockPositionVertex(), keepingFragment);
     }
     if (!points || points->getWidth() != size.x || points->getHeight() != size.y) {
         Kit::gl::Texture2d::Format format;
@@ -128,7 +149,16 @@ bool SurfacePoints::follow() {
         groups = Kit::gl::Texture2d::create(size.x, size.y, depth);
         glNamedFramebufferTexture(groupsFramebufferId, GL_DEPTH_ATTACHMENT, groups->getId(), 0);
         glNamedFramebufferTexture(shadingFramebufferId, GL_DEPTH_ATTACHMENT, groups->getId(), 0);
+        Kit::gl::Texture2d::Format single;
+        single.target(GL_TEXTURE_RECTANGLE).internalFormat(GL_R32F).minFilter(GL_NEAREST).magFilter(GL_NEAREST);
+        keptDepth = Kit::gl::Texture2d::create(size.x, size.y, single);
+        glNamedFramebufferTexture(keptDepthFramebufferId, GL_COLOR_ATTACHMENT0, keptDepth->getId(), 0);
     }
+    // Only a plain texture's depth can be kept and compared (see keepDepth).
+    GLint depthTarget = 0;
+    if (type == GL_TEXTURE)
+        glGetTextureParameteriv(name, GL_TEXTURE_TARGET, &depthTarget);
+    frameDepth = depthTarget == GL_TEXTURE_2D ? name : 0;
     // Attached again every frame: a frame remade since the last may have
     // been given the names of the attachments it replaced, which these
     // targets would otherwise keep drawing into.
@@ -136,13 +166,30 @@ bool SurfacePoints::follow() {
     attach(shadingFramebufferId, GL_COLOR_ATTACHMENT0, colourType, colour);
     return glCheckNamedFramebufferStatus(framebufferId, GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE &&
            glCheckNamedFramebufferStatus(shadingFramebufferId, GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE &&
-           glCheckNamedFramebufferStatus(groupsFramebufferId, GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+           glCheckNamedFramebufferStatus(groupsFramebufferId, GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE &&
+           glCheckNamedFramebufferStatus(keptDepthFramebufferId, GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
 void SurfacePoints::clear() {
     const GLfloat none[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     glClearNamedFramebufferfv(framebufferId, GL_COLOR, 0, none);
     marked = false;
+    kept = false;
+}
+
+// A draw, not a copy of the texture: the software rasteriser copies by
+// waiting for the frame's scene to be shaded, where a draw is shaded after
+// it in turn while the cards over the ground are being drawn.
+void SurfacePoints::keepDepth() {
+    Kit::gl::ScopedFramebuffer bound(keptDepthFramebufferId);
+    Kit::gl::ScopedDepthTest depth(false);
+    Kit::gl::ScopedDepthWrite write(false);
+    Kit::gl::ScopedGlslProg use(keeping);
+    glBindTextureUnit(frameDepthUnit, frameDepth);
+    keeping->uniform("frameDepth", frameDepthUnit);
+    drawOverViewport(0.0f, 1.0f);
+    glBindTextureUnit(frameDepthUnit, 0);
+    kept = true;
 }
 
 // Every pixel of the viewport takes its group's depth, whatever the depth
@@ -152,9 +199,15 @@ void SurfacePoints::markGroups(const Beyond& beyond) {
     Kit::gl::ScopedDepthTest depth(true, GL_ALWAYS);
     Kit::gl::ScopedDepthWrite write(true);
     Kit::gl::ScopedGlslProg use(marking);
-    constexpr int unit = 0;
-    points->bind(unit);
-    marking->uniform("surfacePoints", unit);
+    points->bind(pointsUnit);
+    marking->uniform("surfacePoints", pointsUnit);
+    marking->uniform("coveredSince", kept);
+    if (kept) {
+        glBindTextureUnit(frameDepthUnit, frameDepth);
+        keptDepth->bind(keptDepthUnit);
+    }
+    marking->uniform("frameDepth", frameDepthUnit);
+    marking->uniform("keptDepth", keptDepthUnit);
     marking->uniform("groupDepths", glm::vec4(groupDepth(0.0f), groupDepth(1.0f), groupDepth(2.0f), groupDepth(3.0f)));
     marking->uniform("beyondFrom", beyond.from);
     marking->uniform("beyondTo", beyond.to);
@@ -163,7 +216,11 @@ void SurfacePoints::markGroups(const Beyond& beyond) {
     marking->uniform("beyondDistance", std::min(beyond.distance, std::numeric_limits<float>::max()));
     // The whole range: a written depth is clamped to it.
     drawOverViewport(0.0f, 1.0f);
-    points->unbind(unit);
+    if (kept) {
+        keptDepth->unbind(keptDepthUnit);
+        glBindTextureUnit(frameDepthUnit, 0);
+    }
+    points->unbind(pointsUnit);
     marked = true;
 }
 

@@ -4,9 +4,14 @@
 #include "Platform/Kit/gl/Fbo.h"
 #include "Platform/Kit/gl/GlslProg.h"
 #include "Platform/Kit/gl/Scoped.h"
+#include "Platform/Kit/Rect.h"
+#include "Platform/Kit/gl/Context.h"
+#include "Platform/Kit/gl/Draw.h"
 #include "Platform/Kit/gl/Stock.h"
 
 #include <epoxy/gl.h>
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
 #include <gtest/gtest.h>
 
@@ -65,6 +70,90 @@ TEST_F(SurfacePoints, EachGroupsDrawReachesItsPixelsWithTheFarOnesOfAGroupMovedT
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             EXPECT_NEAR(red[y * width + x], expected[x] * 255 / 4, 1) << "pixel " << x << ", " << y;
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// Opaque covers (the tree cards) drawn between the two passes: after the
+// frame's depth is kept, a draw nearer than the ground takes a pixel from
+// every group (moved or not), and one behind it, failing the depth test,
+// takes none. A row of ten points, as above: the groups, the draws over
+// each pixel, and what each pixel shows after every group's draw (a group's
+// red, or the cover's green where no ground was shaded over it).
+TEST_F(SurfacePoints, APixelCoveredSinceTheDepthWasKeptTakesNoGroup) {
+    constexpr int columns = 10;
+    constexpr int cover = -1;
+    enum Over { nothing, nearer, behind };
+    const struct {
+        float group;
+        Over over;
+        int shows;
+    } pixels[columns] = {
+        {0, nearer, cover}, {1, nothing, 1}, {1, nearer, cover}, {1, behind, 1}, {1, nothing, 1},
+        {2, nearer, cover}, {1, nearer, cover}, {1, nothing, 3}, {2, nothing, 2}, {0, nothing, 0},
+    };
+    Kit::gl::Texture2d::Format depthFormat;
+    depthFormat.internalFormat(GL_DEPTH_COMPONENT32F).minFilter(GL_NEAREST).magFilter(GL_NEAREST);
+    const auto frame = Kit::gl::Fbo::create(columns, 1, Kit::gl::Fbo::Format().depthTexture(depthFormat));
+    Kit::gl::ScopedFramebuffer bound(frame);
+    glViewport(0, 0, columns, 1);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    // The ground's depth, as the first pass leaves it.
+    glClearDepth(0.5);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearDepth(1.0);
+
+    Display::Layers::SurfacePoints points;
+    ASSERT_TRUE(points.follow());
+    ASSERT_TRUE(points.depthReadable());
+    std::vector<glm::vec4> texels;
+    for (int x = 0; x < columns; ++x)
+        texels.emplace_back(10.0f * float(x), 0.0f, 5.0f, pixels[x].group);
+    glTextureSubImage2D(points.texture()->getId(), 0, 0, 0, columns, 1, GL_RGBA, GL_FLOAT, texels.data());
+    points.keepDepth();
+
+    const auto program = Kit::gl::GlslProg::create(Kit::gl::stockPositionVertex(), groupColour);
+    const auto green = Kit::gl::GlslProg::create(Kit::gl::stockPositionVertex(), R"(#version 450
+out vec4 colour;
+void main() { colour = vec4(0.0, 1.0, 0.0, 1.0); })");
+    {
+        Kit::gl::ScopedGlslProg use(green);
+        Kit::gl::ScopedDepthTest depth(true, GL_LESS);
+        Kit::gl::ScopedDepthWrite write(true);
+        glEnable(GL_SCISSOR_TEST);
+        for (int x = 0; x < columns; ++x)
+            if (pixels[x].over != nothing) {
+                glScissor(x, 0, 1, 1);
+                const float at = pixels[x].over == nearer ? 0.25f : 0.75f;
+                glDepthRangef(at, at);
+                Kit::gl::pushMatrices();
+                Kit::gl::setModelMatrix(glm::mat4(1.0f));
+                Kit::gl::setViewMatrix(glm::mat4(1.0f));
+                Kit::gl::setProjectionMatrix(glm::ortho(0.0f, float(columns), 0.0f, 1.0f, -1.0f, 1.0f));
+                Kit::gl::drawSolidRect(Kit::Rectf(0.0f, 0.0f, float(columns), 1.0f));
+                Kit::gl::popMatrices();
+            }
+        glDisable(GL_SCISSOR_TEST);
+        glDepthRangef(0.0f, 1.0f);
+    }
+
+    // The eye as above: the near ground from 45 cells on moves to group 3.
+    points.markGroups({1.0f, 3.0f, glm::vec3(-3.0f, 4.0f, 5.0f), 45.0f});
+    {
+        Kit::gl::ScopedGlslProg use(program);
+        for (float group : {1.0f, 2.0f, 3.0f}) {
+            program->uniform("group", group);
+            points.cover(group);
+        }
+    }
+
+    std::vector<unsigned char> shown(columns * 4);
+    glReadPixels(0, 0, columns, 1, GL_RGBA, GL_UNSIGNED_BYTE, shown.data());
+    for (int x = 0; x < columns; ++x) {
+        const int red = pixels[x].shows == cover ? 0 : pixels[x].shows * 255 / 4;
+        const int greenShown = pixels[x].shows == cover ? 255 : 0;
+        EXPECT_NEAR(shown[x * 4], red, 1) << "pixel " << x;
+        EXPECT_EQ(shown[x * 4 + 1], greenShown) << "pixel " << x;
+    }
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

@@ -348,18 +348,23 @@ protected:
         // the share of it the tree covers: a card under a pixel wide then
         // shows what the tree would, not the column through its trunk (no
         // smaller levels) nor a colour darkened by the clear pixels' black.
+        // The normals have their smaller levels too, as the game's atlases
+        // do: a far card reads both at its level.
         auto atlases = std::make_shared<PlantTest::PlantAtlasesStandIn>();
         auto drawing = PlantTest::treeDrawing();
         for (auto& pixel : drawing)
             if (pixel.a == 0)
                 pixel = {40, 150, 40, 0};
-        atlases->colours = Kit::gl::Texture3d::create(drawing.data(), GL_RGBA, PlantTest::atlasSide,
-                                                      PlantTest::atlasSide, 1,
-                                                      Kit::gl::TextureFormat()
-                                                          .target(GL_TEXTURE_2D_ARRAY)
-                                                          .mipmap()
-                                                          .minFilter(GL_LINEAR_MIPMAP_LINEAR)
-                                                          .magFilter(GL_LINEAR));
+        const auto withLevels = [](const std::vector<glm::u8vec4>& pixels) {
+            return Kit::gl::Texture3d::create(pixels.data(), GL_RGBA, PlantTest::atlasSide, PlantTest::atlasSide, 1,
+                                              Kit::gl::TextureFormat()
+                                                  .target(GL_TEXTURE_2D_ARRAY)
+                                                  .mipmap()
+                                                  .minFilter(GL_LINEAR_MIPMAP_LINEAR)
+                                                  .magFilter(GL_LINEAR));
+        };
+        atlases->colours = withLevels(drawing);
+        atlases->normals = withLevels(std::vector<glm::u8vec4>(drawing.size(), glm::u8vec4(128, 128, 255, 255)));
         PlantAtlases::install(atlases);
         auto& settings = Util::Config::instance().performanceSettings;
         saved = settings.biomeTreeBillboardBoundary;
@@ -408,10 +413,11 @@ protected:
         meshes.front()->endDraw();
     }
 
-    // The cards reach the GPU farthest first, chunk by chunk and within
-    // each chunk, as the display's depth sorting hands them over: blended
-    // nearest first, a far card's foot would be drawn over the crown before it.
-    void sortCardsFarthestFirst() {
+    // The cards reach the GPU as the game hands them over: the depth sort
+    // orders each chunk's points farthest first, which a tree chunk (its
+    // cards cut-outs) draws backwards, and the chunks nearest first, so the
+    // depth test turns away the pixels behind the nearer cards.
+    void sortCardsNearestFirst() {
         Kit::CameraPersp camera(width, height, 50.0f, 1.0f, 4000.0f);
         camera.lookAt(eye, eye + glm::vec3(glm::inverse(view) * glm::vec4(0.0f, 0.0f, -1.0f, 0.0f)));
         for (auto& trees : forest) {
@@ -424,14 +430,14 @@ protected:
             return glm::distance(glm::vec2(eye.x, eye.z),
                                  glm::vec2(trees->chunkPosition.x, trees->chunkPosition.z) + 0.5f * float(chunk));
         };
-        std::sort(forest.begin(), forest.end(), [&](const auto& a, const auto& b) { return apart(a) > apart(b); });
+        std::sort(forest.begin(), forest.end(), [&](const auto& a, const auto& b) { return apart(a) < apart(b); });
     }
 
     Kit::Surface8u picture(bool withCards, bool withCanopy) {
         for (auto& ground : land)
             ground->treeCanopy = withCanopy ? canopy.get() : nullptr;
         if (withCards)
-            sortCardsFarthestFirst();
+            sortCardsNearestFirst();
         auto picture = paintWood({width, height}, view, projection, lighting, eye, sky, [&] {
             drawLayer(land);
             if (withCards)
@@ -550,15 +556,14 @@ TEST_F(TreeCanopyPicture, AtTheCardsEdgeTheCanopyHasTheColourOfEveryCardAsPlaced
         EXPECT_NEAR(b[channel], a[channel], 6.0f) << channel;
 }
 
-// The canopy as a player sees it against the cards it takes over from, drawn
-// to the wood's far side as the game draws them: from near, where its crowns
-// span a few pixels; from about a thousand units; and from high above. Over
-// the wood's middle the canopy's mean colour is within 24 levels a channel
-// of the cards' (measured: 11 near, 5 far, 22 from above, where the cards
-// show more of the ground between them than the closed crowns do), and it
-// reads as crowns as the cards do: the spread of brightness in blocks of 8
-// pixels (see blockSpread) is at least half the cards' and at least 4
-// levels, where a flat colour spreads under 1.
+// The canopy as a player sees it against every card drawn as placed to the
+// wood's far side: from near, where its crowns span a few pixels; from about
+// a thousand units; and from high above. Over the wood's middle the canopy's
+// mean colour is within 24 levels a channel of the cards' (measured: 1 near,
+// 8 far, 19 from above), and it reads as crowns: the spread of brightness in
+// blocks of 8 pixels (see blockSpread) is at least half the cards' and at
+// least 4 levels, where a flat colour spreads under 1 (measured: 15 to 19,
+// the cards' 8 to 9).
 struct CrownsView {
     const char* name;
     glm::vec3 eye, lookAt;
@@ -603,7 +608,7 @@ TEST_F(TreeCanopyPicture, ReadsAsCrownsLikeTheCardsItTakesOverFrom) {
         const Kit::Surface8u cards = picture(true, false);
         thinCards(true);
         // The cards reaching as far as the nearest of the wood's middle: the
-        // canopy alone there, whole and darkened as the cards end.
+        // canopy alone there, whole as the cards end.
         float nearest = 1e9f;
         for (const glm::vec2 at : {v.from, v.to, glm::vec2(v.from.x, v.to.y), glm::vec2(v.to.x, v.from.y),
                                    0.5f * (v.from + v.to)})

@@ -743,12 +743,16 @@ class TreeCanopyIslandViews : public TreeCanopyAgainstEveryCard,
 TEST_P(TreeCanopyIslandViews, TheFarWoodsReadAsEveryCardAsPlaced) {
     const IslandView& v = GetParam();
     look(v.eye, v.target);
-    const Kit::Surface8u bare = picture(false, false);
+    // Each picture against the bare land at its own reach: the ground's near
+    // detail fades out at the cards' reach, and the land shaded either way
+    // differs by more than a covered pixel's threshold.
     thinCards(false);
     cardsReach(5000.0f);
+    const Kit::Surface8u bareNear = picture(false, false);
     const Kit::Surface8u asPlaced = picture(true, false);
     thinCards(true);
     cardsReach(firstStartReach);
+    const Kit::Surface8u bare = picture(false, false);
     const Kit::Surface8u asDrawn = picture(true, true);
     save(sideBySide({&asPlaced, &asDrawn, &bare}), std::string("every_card_") + v.name);
 
@@ -765,7 +769,7 @@ TEST_P(TreeCanopyIslandViews, TheFarWoodsReadAsEveryCardAsPlaced) {
             glm::dvec3 placed(0.0), drawn(0.0);
             for (int y = top; y < top + block; ++y)
                 for (int x = left; x < left + block; ++x) {
-                    covered += coveredAt(asPlaced, bare, x, y);
+                    covered += coveredAt(asPlaced, bareNear, x, y);
                     coveredDrawn += coveredAt(asDrawn, bare, x, y);
                     const std::uint8_t* p = asPlaced.getData(x, y);
                     const std::uint8_t* q = asDrawn.getData(x, y);

@@ -18,8 +18,8 @@ uniform float treeCanopyWhole;     // where it is whole: where the cards start t
 // wherever it is: near the cards' reach a crown a cell, as the cards stand
 // one tree a cell, and further out a crown for a square of cells, as the
 // cards' thinning draws one wider card for a square of trees. Squares twice
-// as wide take over from one another as the pixel grows, pixel by pixel in
-// the cards' screen-door order, so no seam shows where the size changes. Where the wood hides less
+// as wide take over from one another as the pixel grows, crown by crown, so
+// no seam shows where the size changes. Where the wood hides less
 // than the whole ground, a square keeps its crown by a number of its own
 // against that share, so a wood's edge thins out crown by crown, not along
 // the canopy's 8-cell squares, and the ground shows between them.
@@ -47,6 +47,8 @@ vec3 squareNumbers(vec2 square) {
     return fract((p.xxy + p.yzz) * p.zyx);
 }
 
+float pickNumber(vec2 square, float level) { return squareNumbers(square + vec2(5003.0, 7001.0) + level * 101.0).x; }
+
 vec3 canopyLight(vec3 normal) { return cardLight(max(dot(normal, towardsSun), 0.0)); }
 
 vec3 crownNormal(vec2 d, float q, vec3 facing) {
@@ -70,8 +72,13 @@ vec3 crownRelief(vec2 d, float q, vec3 facing) {
 // The software rasteriser runs both sides of every branch, so the four
 // squares only find the highest crown, and its light is worked out once,
 // after them.
-vec3 crownsAt(vec2 at, float share, vec3 leaves, vec3 ground, vec3 facing, float level) {
+// `pick` is a number of the crown shown, or of the square the point lies in
+// where none is, apart from the numbers that place, raise and keep crowns:
+// where the crowns of two sizes take over from one another, it picks the
+// size a crown's pixels show.
+vec3 crownsAt(vec2 at, float share, vec3 leaves, vec3 ground, vec3 facing, float level, out float pick) {
     vec2 first = floor(at - 0.5);
+    pick = pickNumber(floor(at), level);
     float top = -1.0;
     vec2 topSlope = vec2(0.0);
     float topSpread = 0.0, topShade = 0.0;
@@ -90,6 +97,7 @@ vec3 crownsAt(vec2 at, float share, vec3 leaves, vec3 ground, vec3 facing, float
         // top are no brighter than the rest. Within 15 % either way, as the
         // cards' tints and variations set neighbouring trees apart.
         topShade = higher ? 0.85 + 0.3 * fract(number.y * 7.0 + number.z * 3.0) : topShade;
+        pick = higher ? pickNumber(square, level) : pick;
     }
     return top < 0.0 ? ground : leaves * topShade * crownRelief(topSlope, topSpread, facing);
 }
@@ -114,18 +122,6 @@ float crownShare(float cover) {
     return share;
 }
 
-// A pixel's place in the 4 x 4 order the cards' screen door uses, in
-// (0, 1): where the crowns hand over from one size to the next, a pixel
-// shows the larger size once its share of the way passes it, so the ground
-// the crowns leave is the same all the way (a blend of the two would lay
-// the crowns of both over it).
-float handOverOrder() {
-    const float order[16] = float[](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0,
-                                    3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
-    ivec2 at = ivec2(gl_FragCoord.xy) & 3;
-    return (order[at.y * 4 + at.x] + 0.5) / 16.0;
-}
-
 vec3 withTreeCanopy(vec3 ground, vec2 cells, vec3 n, vec3 toEye) {
     // Before any branch: the pixel's span in cells.
     vec2 span = fwidth(cells);
@@ -141,7 +137,7 @@ vec3 withTreeCanopy(vec3 ground, vec2 cells, vec3 n, vec3 toEye) {
     // would stand for, so the crowns are as wide as the cards they take
     // over from.
     float size = max(log2(max(max(span.x, span.y), 1e-4) / crownPixels), cardSquares.x + cardSquares.y);
-    float level = floor(size) + (handOverOrder() < fract(size) ? 1.0 : 0.0);
+    float level = floor(size);
     float share = crownShare(1.0 - exp(-hiddenArea(canopy.a, toEye, distanceToEye)));
     // What the eye sees of a crown is its side towards the eye, as a card
     // shows a tree's side: the crown's middle faces half way between the
@@ -152,5 +148,13 @@ vec3 withTreeCanopy(vec3 ground, vec2 cells, vec3 n, vec3 toEye) {
     // the drawn view nearest the eye, facing it, whatever the slope of the
     // ground it stands on.
     vec3 litLeaves = leaves * canopyLight(towardsEye);
-    return mix(ground, crownsAt(cells / exp2(level), share, litLeaves, ground, facing, level), shown);
+    // The larger crowns take over crown by crown, each of the smaller ones
+    // giving way to them once the way between the sizes passes its number,
+    // the ground between the crowns square by square: whichever size a
+    // pixel shows, the crowns cover the same share of the ground (a blend
+    // of the two would lay the crowns of both over it).
+    float finePick, coarsePick;
+    vec3 fine = crownsAt(cells / exp2(level), share, litLeaves, ground, facing, level, finePick);
+    vec3 coarse = crownsAt(cells / exp2(level + 1.0), share, litLeaves, ground, facing, level + 1.0, coarsePick);
+    return mix(ground, finePick < size - level ? coarse : fine, shown);
 }

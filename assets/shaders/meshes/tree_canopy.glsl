@@ -72,13 +72,13 @@ vec3 crownRelief(vec2 d, float q, vec3 facing) {
 // The software rasteriser runs both sides of every branch, so the four
 // squares only find the highest crown, and its light is worked out once,
 // after them.
-// `pick` is a number of the crown shown, or of the square the point lies in
-// where none is, apart from the numbers that place, raise and keep crowns:
-// where the crowns of two sizes take over from one another, it picks the
-// size a crown's pixels show.
+// `pick` is a number in [0, 1) of the crown shown, apart from the numbers
+// that place, raise and keep crowns, and -1 where none is: where the crowns
+// of two sizes take over from one another, it says which size a crown's
+// pixels show.
 vec3 crownsAt(vec2 at, float share, vec3 leaves, vec3 ground, vec3 facing, float level, out float pick) {
     vec2 first = floor(at - 0.5);
-    pick = pickNumber(floor(at), level);
+    pick = -1.0;
     float top = -1.0;
     vec2 topSlope = vec2(0.0);
     float topSpread = 0.0, topShade = 0.0;
@@ -138,7 +138,8 @@ vec3 withTreeCanopy(vec3 ground, vec2 cells, vec3 n, vec3 toEye) {
     // over from.
     float size = max(log2(max(max(span.x, span.y), 1e-4) / crownPixels), cardSquares.x + cardSquares.y);
     float level = floor(size);
-    float share = crownShare(1.0 - exp(-hiddenArea(canopy.a, toEye, distanceToEye)));
+    float cover = 1.0 - exp(-hiddenArea(canopy.a, toEye, distanceToEye));
+    float share = crownShare(cover);
     // What the eye sees of a crown is its side towards the eye, as a card
     // shows a tree's side: the crown's middle faces half way between the
     // sky and the eye.
@@ -148,13 +149,18 @@ vec3 withTreeCanopy(vec3 ground, vec2 cells, vec3 n, vec3 toEye) {
     // the drawn view nearest the eye, facing it, whatever the slope of the
     // ground it stands on.
     vec3 litLeaves = leaves * canopyLight(towardsEye);
-    // The larger crowns take over crown by crown, each of the smaller ones
-    // giving way to them once the way between the sizes passes its number,
-    // the ground between the crowns square by square: whichever size a
-    // pixel shows, the crowns cover the same share of the ground (a blend
-    // of the two would lay the crowns of both over it).
+    // The larger crowns take over crown by crown as the way between the
+    // sizes passes their numbers: a smaller crown gives way to what the
+    // larger ones show there, and a larger crown whose number is passed
+    // shows between the smaller ones. The crowns of either size cover
+    // `cover` of the ground, and so do they all the way between: (1 - way)
+    // cover of it where the smaller crowns stay, way cover^2 where they
+    // give way, and way cover (1 - cover) between them. A blend of the two
+    // sizes would lay the crowns of both over the ground.
+    float way = size - level;
     float finePick, coarsePick;
     vec3 fine = crownsAt(cells / exp2(level), share, litLeaves, ground, facing, level, finePick);
     vec3 coarse = crownsAt(cells / exp2(level + 1.0), share, litLeaves, ground, facing, level + 1.0, coarsePick);
-    return mix(ground, finePick < size - level ? coarse : fine, shown);
+    bool takenOver = finePick >= 0.0 ? finePick < way : coarsePick >= 0.0 && coarsePick < way;
+    return mix(ground, takenOver ? coarse : fine, shown);
 }

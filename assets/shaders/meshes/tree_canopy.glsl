@@ -1,38 +1,42 @@
 // The far forests. Where the tree cards end, the ground takes the colour of
-// the canopy they showed, by the share of each square's cells a tree stands
-// on (see TreeCanopy), and lit as the cards light a tree, by the same sun. It comes in under the cards, whole where they start to fade,
-// so the cards thin out over a canopy already there instead of over bare
-// ground: no band of ground opens between them.
+// every tree's card drawn as placed: its trees' crowns over as much of the
+// ground as their cards would hide from the eye (see TreeCanopy), lit as the
+// cards light a tree, by the same sun. It comes in under the cards, whole
+// where they start to fade, so the cards thin out over a canopy already
+// there instead of over bare ground: no band of ground opens between them.
 #include "meshes/biomes/plant_card.glsl"
 
-uniform sampler2DRect treeCanopy;  // per square: colour times share, share
+uniform sampler2DRect treeCanopy;  // per square: colour times area, the cards' picture area a unit of ground
 uniform bool treeCanopyShown;
 uniform float treeCanopyCells;     // cells a side of a square
 uniform float treeCanopyFrom;      // where it starts to come in, under the cards
 uniform float treeCanopyWhole;     // where it is whole: where the cards start to fade
 
-// Seen from afar a wood is crowns and the shade between them: a flat colour
-// reads as a painted field. So the canopy is drawn as crowns, domes of
-// leaves lit by the sun on their own slopes over the wood's shaded floor,
-// each a few pixels across wherever it is: near the cards' reach a crown a
-// cell, as the cards stand one tree a cell, and further out a crown for a
-// square of cells, as the cards' thinning draws one wider card for a square
-// of trees. Squares twice as wide take over from one another as the pixel
-// grows, so no seam shows where the size changes. Where the share of the
-// wood is less than whole, a square keeps its crown by a number of its own
-// against the share, so a wood's edge thins out crown by crown, not along
-// the canopy's 8-cell squares.
+// Seen from afar a wood is crowns and the ground between them: a flat
+// colour reads as a painted field. So the canopy is drawn as crowns, domes
+// of leaves lit by the sun on their own slopes, each a few pixels across
+// wherever it is: near the cards' reach a crown a cell, as the cards stand
+// one tree a cell, and further out a crown for a square of cells, as the
+// cards' thinning draws one wider card for a square of trees. Squares twice
+// as wide take over from one another as the pixel grows, crown by crown, so
+// no seam shows where the size changes. Where the wood hides less
+// than the whole ground, a square keeps its crown by a number of its own
+// against that share, so a wood's edge thins out crown by crown, not along
+// the canopy's 8-cell squares, and the ground shows between them.
+//
+// How much of a wood's ground the eye sees between its trees: the cards
+// face the eye, so the pictures of a square's trees hide their area on the
+// ground as the eye's ray slants through them, their area over the sine of
+// the eye's height above the horizon; trees standing at random hide
+// 1 - exp(-that) of it, and the ground shows in the rest.
 
 // A crown's radius in its square, before its own size: three quarters of
-// the square, so a closed wood's crowns close over its floor as its cards,
-// drawn as cut-outs nearest first, leave none of the ground between them.
+// the square, so that where every square keeps its crown they close over
+// the ground, as the cards of a closed wood leave the eye none to see.
 const float crownRadius = 0.75;
-// The floor between crowns against the open ground beside the wood: the
-// shade under the trees, as deep as the wood is closed.
-const float canopyFloor = 0.45;
-// How high a crown's slope turns its normal from the vertical: a dome a
-// little flatter than a half sphere.
-const float crownRise = 2.0;
+// How far a crown's slope turns its normal from its middle's: a low dome,
+// its light across it about as uneven as a card's picture seen from afar.
+const float crownRise = 1.0;
 // A pixel's share of a crown's square: crowns about four pixels across.
 const float crownPixels = 0.25;
 
@@ -43,34 +47,38 @@ vec3 squareNumbers(vec2 square) {
     return fract((p.xxy + p.yzz) * p.zyx);
 }
 
+float pickNumber(vec2 square, float level) { return squareNumbers(square + vec2(5003.0, 7001.0) + level * 101.0).x; }
+
 vec3 canopyLight(vec3 normal) { return cardLight(max(dot(normal, towardsSun), 0.0)); }
 
 vec3 crownNormal(vec2 d, float q, vec3 facing) {
     return normalize(facing * sqrt(max(1.0 - q, 0.0)) + crownRise * vec3(d.x, 0.0, d.y));
 }
 
-// The light a crown takes on the mean over its dome, from its middle and
-// four points about it: the crowns are lit by their slopes against it, so
-// that a wood's crowns keep the colour the flat canopy gives it, which is
-// the colour its cards show. The light is linear in the sun's cosine, so the
-// mean of the five cosines is lit once.
-vec3 meanCrownLight(vec3 facing) {
-    float sun = max(dot(facing, towardsSun), 0.0);
-    for (int k = 0; k < 4; ++k) {
-        vec2 d = 0.6 * vec2(k == 0 ? 1.0 : k == 1 ? -1.0 : 0.0, k == 2 ? 1.0 : k == 3 ? -1.0 : 0.0);
-        sun += max(dot(crownNormal(d, 0.36, facing), towardsSun), 0.0);
-    }
-    return max(cardLight(sun / 5.0), vec3(1e-3));
+// A crown's relief: the light on its slope at `d` against the mean of that
+// and the light on the opposite slope. The crowns show more of some parts of
+// their domes than others (the highest crown hides its neighbours' rims),
+// but as much of each side as of the other, so over any wood the relief
+// comes to 1 and the crowns keep the colour the cards give the wood.
+vec3 crownRelief(vec2 d, float q, vec3 facing) {
+    vec3 lit = canopyLight(crownNormal(d, q, facing));
+    vec3 opposite = canopyLight(crownNormal(-d, q, facing));
+    return 2.0 * lit / max(lit + opposite, vec3(1e-3));
 }
 
 // The wood at a point (in squares of its crowns), where a crown stands at
 // `share`: the highest crown of the four squares nearest it, lit on its
-// slope (`leaves` are lit as the mean crown, and already divided by that
-// light), or the floor between them. The software rasteriser runs both
-// sides of every branch, so the four squares only find the highest crown,
-// and its light is worked out once, after them.
-vec3 crownsAt(vec2 at, float share, vec3 leaves, vec3 floorColour, vec3 facing, float level) {
+// slope (`leaves` are lit as the cards are), or the ground between them.
+// The software rasteriser runs both sides of every branch, so the four
+// squares only find the highest crown, and its light is worked out once,
+// after them.
+// `pick` is a number in [0, 1) of the crown shown, apart from the numbers
+// that place, raise and keep crowns, and -1 where none is: where the crowns
+// of two sizes take over from one another, it says which size a crown's
+// pixels show.
+vec3 crownsAt(vec2 at, float share, vec3 leaves, vec3 ground, vec3 facing, float level, out float pick) {
     vec2 first = floor(at - 0.5);
+    pick = -1.0;
     float top = -1.0;
     vec2 topSlope = vec2(0.0);
     float topSpread = 0.0, topShade = 0.0;
@@ -85,9 +93,33 @@ vec3 crownsAt(vec2 at, float share, vec3 leaves, vec3 floorColour, vec3 facing, 
         top = higher ? height : top;
         topSlope = higher ? d : topSlope;
         topSpread = higher ? q : topSpread;
-        topShade = higher ? 0.7 + 0.6 * number.y : topShade;
+        // Its own shade, of a number apart from its height's: the crowns on
+        // top are no brighter than the rest. Within 15 % either way, as the
+        // cards' tints and variations set neighbouring trees apart.
+        topShade = higher ? 0.85 + 0.3 * fract(number.y * 7.0 + number.z * 3.0) : topShade;
+        pick = higher ? pickNumber(square, level) : pick;
     }
-    return top < 0.0 ? floorColour : leaves * topShade * canopyLight(crownNormal(topSlope, topSpread, facing));
+    return top < 0.0 ? ground : leaves * topShade * crownRelief(topSlope, topSpread, facing);
+}
+
+// The cards' picture area a unit of ground as the eye's ray slants through it.
+float hiddenArea(float area, vec3 toEye, float distanceToEye) {
+    return area / max(toEye.y / max(distanceToEye, 1e-3), 0.05);
+}
+
+// The share of the squares that keep a crown for the crowns above to cover
+// `cover` of the ground. The cover the crowns give at shares 0, 0.1 ... 1,
+// measured over 40,000 points of the crowns as crownsAt draws them: they
+// stand one a square, so they cover more than crowns standing at random
+// would, and the share is read back from these.
+const float crownCover[11] = float[](0.0, 0.1704, 0.3198, 0.4565, 0.5748, 0.6792, 0.7701, 0.8482, 0.9103, 0.9587,
+                                     0.9979);
+float crownShare(float cover) {
+    float share = 1.0;
+    for (int k = 10; k > 0; --k)
+        if (cover < crownCover[k])
+            share = (float(k - 1) + (cover - crownCover[k - 1]) / (crownCover[k] - crownCover[k - 1])) * 0.1;
+    return share;
 }
 
 vec3 withTreeCanopy(vec3 ground, vec2 cells, vec3 n, vec3 toEye) {
@@ -99,19 +131,36 @@ vec3 withTreeCanopy(vec3 ground, vec2 cells, vec3 n, vec3 toEye) {
         return ground;
     vec4 canopy = texture(treeCanopy, cells / treeCanopyCells);
     vec3 leaves = canopy.rgb / max(canopy.a, 1e-3);
-    // Squares 2^size cells a side, the two sizes either side of the pixel's,
-    // and never smaller than the squares the thinned cards there would
-    // stand for, so the crowns are as wide as the cards they take over from.
     vec2 cardSquares = thinningAt(distanceToEye);
+    // Squares 2^level cells a side, of the sizes either side of the
+    // pixel's, and never smaller than the squares the thinned cards there
+    // would stand for, so the crowns are as wide as the cards they take
+    // over from.
     float size = max(log2(max(max(span.x, span.y), 1e-4) / crownPixels), cardSquares.x + cardSquares.y);
     float level = floor(size);
-    vec3 floorColour = ground * mix(1.0, canopyFloor, canopy.a);
+    float cover = 1.0 - exp(-hiddenArea(canopy.a, toEye, distanceToEye));
+    float share = crownShare(cover);
     // What the eye sees of a crown is its side towards the eye, as a card
     // shows a tree's side: the crown's middle faces half way between the
     // sky and the eye.
-    vec3 facing = normalize(toEye / max(distanceToEye, 1e-3) + vec3(0.0, 1.0, 0.0));
-    vec3 litLeaves = leaves * canopyLight(n) / meanCrownLight(facing);
-    vec3 fine = crownsAt(cells / exp2(level), canopy.a, litLeaves, floorColour, facing, level);
-    vec3 coarse = crownsAt(cells / exp2(level + 1.0), canopy.a, litLeaves, floorColour, facing, level + 1.0);
-    return mix(ground, mix(fine, coarse, size - level), shown);
+    vec3 towardsEye = toEye / max(distanceToEye, 1e-3);
+    vec3 facing = normalize(towardsEye + vec3(0.0, 1.0, 0.0));
+    // Lit on the whole as the cards are: each card stands in the plane of
+    // the drawn view nearest the eye, facing it, whatever the slope of the
+    // ground it stands on.
+    vec3 litLeaves = leaves * canopyLight(towardsEye);
+    // The larger crowns take over crown by crown as the way between the
+    // sizes passes their numbers: a smaller crown gives way to what the
+    // larger ones show there, and a larger crown whose number is passed
+    // shows between the smaller ones. The crowns of either size cover
+    // `cover` of the ground, and so do they all the way between: (1 - way)
+    // cover of it where the smaller crowns stay, way cover^2 where they
+    // give way, and way cover (1 - cover) between them. A blend of the two
+    // sizes would lay the crowns of both over the ground.
+    float way = size - level;
+    float finePick, coarsePick;
+    vec3 fine = crownsAt(cells / exp2(level), share, litLeaves, ground, facing, level, finePick);
+    vec3 coarse = crownsAt(cells / exp2(level + 1.0), share, litLeaves, ground, facing, level + 1.0, coarsePick);
+    bool takenOver = finePick >= 0.0 ? finePick < way : coarsePick >= 0.0 && coarsePick < way;
+    return mix(ground, takenOver ? coarse : fine, shown);
 }

@@ -5,6 +5,7 @@
 #include "Graphics/Lighting.h"
 #include "Graphics/Terrain/Biomes/ForestMeshPool.h"
 #include "Graphics/Terrain/Biomes/Trees.h"
+#include "Graphics/Terrain/IndexOrdering.h"
 #include "Graphics/Terrain/LandMesh.h"
 #include "Graphics/Terrain/LandMeshPool.h"
 #include "Graphics/Support/Canvas.h"
@@ -12,6 +13,7 @@
 #include "PlantWorld.h"
 #include "WoodPictures.h"
 
+#include "Platform/Kit/CameraPersp.h"
 #include "Platform/Kit/ImageIo.h"
 #include "Platform/Kit/Surface.h"
 #include "Platform/Kit/gl/Context.h"
@@ -19,10 +21,14 @@
 #include "Util/Config.h"
 
 #include <epoxy/gl.h>
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/matrix.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -79,10 +85,11 @@ protected:
 };
 
 // Each case is a square of its own in one 64-cell map, the rest of the map
-// without plants. The share is exact; a tree's colour before light is the
-// canopy of an untinted wood (tint 0.5, which the shading leaves as drawn)
-// scaled as the cards scale it by its tint, and the colour is kept
-// multiplied by the share.
+// without plants. A square holds its trees' picture area a unit of ground:
+// trees of one size give the closed square's area times the share of its
+// cells they stand on. A tree's colour before light is the canopy of an
+// untinted wood (tint 0.5, which the shading leaves as drawn) scaled as the
+// cards scale it by its tint, and the colour is kept multiplied by the area.
 struct ReduceCase {
     const char* name;
     glm::ivec2 square;
@@ -123,14 +130,16 @@ TEST_F(TreeCanopyReduce, EachSquareHoldsItsTreesShareAndCanopyColour) {
     const auto at = [&](glm::ivec2 s) { return texels[size_t(s.y * (cells / square) + s.x)]; };
 
     const glm::vec4 wood = at({0, 0});
-    EXPECT_EQ(wood.a, 1.0f);
+    // Ten-unit trees a cell apart: their pictures hide the ground many
+    // times over.
+    EXPECT_GT(wood.a, 4.0f);
     // The stand-in tree is a green crown over a brown trunk.
     EXPECT_GT(wood.g, wood.r);
     EXPECT_GT(wood.g, wood.b);
     for (const ReduceCase& c : reduceCases) {
         SCOPED_TRACE(c.name);
         const glm::vec4 got = at(c.square);
-        EXPECT_NEAR(got.a, c.share, 1e-3f);
+        EXPECT_NEAR(got.a, c.share * wood.a, 1e-3f * wood.a);
         const glm::vec3 expected = glm::vec3(wood) * c.share * 0.5f * (tinted(c.tintA) + tinted(c.tintB));
         for (int channel = 0; channel < 3; ++channel)
             EXPECT_NEAR(got[channel], expected[channel], 2e-3f + 2e-3f * expected[channel]) << channel;
@@ -156,7 +165,8 @@ TEST_F(TreeCanopyReduce, FollowsTheTreesAsTheyChange) {
         TreeCanopy canopy{glm::ivec2(cells)};
         canopy.update(*world);
         const auto texelOf = [&](glm::ivec2 s) { return canopyTexels(canopy)[size_t(s.y * (cells / square) + s.x)]; };
-        ASSERT_EQ(texelOf({1, 1}).a, 1.0f);
+        const float closed = texelOf({1, 1}).a;
+        ASSERT_GT(closed, 0.0f);
 
         const auto grown = squareOfTrees({3, 2}, square * square / 2, plain, plain);
         if (c.inPlace) {
@@ -178,7 +188,7 @@ TEST_F(TreeCanopyReduce, FollowsTheTreesAsTheyChange) {
         for (int frame = 0; frame < TreeCanopy::refreshFrames && texelOf({1, 1}).a > 0.0f; ++frame)
             canopy.update(*world);
         EXPECT_EQ(texelOf({1, 1}), glm::vec4(0.0f)) << "the cut wood is gone";
-        EXPECT_NEAR(texelOf({3, 2}).a, 0.5f, 1e-3f) << "the new wood shows";
+        EXPECT_NEAR(texelOf({3, 2}).a, 0.5f * closed, 1e-3f * closed) << "the new wood shows";
     }
 }
 
@@ -310,13 +320,6 @@ constexpr float cardFade = 96.0f;
 class TreeCanopyPicture : public TreeCanopyReduce {
 protected:
     void SetUp() override {
-        PlantGLTest::SetUp();
-        BiomeTextures::install(std::make_shared<PlantTest::PlantBiomes>());
-        PlantAtlases::install(std::make_shared<PlantTest::PlantAtlasesStandIn>());
-        auto& settings = Util::Config::instance().performanceSettings;
-        saved = settings.biomeTreeBillboardBoundary;
-        world = std::make_unique<PlantTest::PlantWorld>(
-            glm::ivec2(mapCells), std::vector<float>(size_t((mapCells + 1) * (mapCells + 1)), 20.0f));
         std::vector<PlantTest::Placed> wood;
         for (int z = 64; z < 192; ++z)
             for (int x = 64; x < 192; ++x) {
@@ -324,14 +327,56 @@ protected:
                 wood.push_back({cell, 1.0f, 6.283f * noise(cell, 1), 8.0f + 4.0f * noise(cell, 2),
                                 glm::vec3(0.3f, 0.45f, 0.25f) + 0.2f * noise(cell, 3)});
             }
+        build(mapCells, std::vector<float>(size_t((mapCells + 1) * (mapCells + 1)), 20.0f), wood);
+        look(eyeAt, lookAt);
+    }
+
+    // The camera, and the eye the land and the cards fade by.
+    void look(glm::vec3 from, glm::vec3 target) {
+        eye = from;
+        view = glm::lookAt(from, target, glm::vec3(0, 1, 0));
+    }
+
+    // A map `side` cells wide of land and trees, drawn in chunks as the game
+    // draws it, its canopy reduced.
+    void build(int side, const std::vector<float>& heights, const std::vector<PlantTest::Placed>& wood) {
+        PlantGLTest::SetUp();
+        BiomeTextures::install(std::make_shared<PlantTest::PlantBiomes>());
+        // Pictures with their smaller levels, as the game's plant pictures
+        // are read far out, and with the crown's colour under their clear
+        // pixels, so that a smaller level holds the tree's mean colour over
+        // the share of it the tree covers: a card under a pixel wide then
+        // shows what the tree would, not the column through its trunk (no
+        // smaller levels) nor a colour darkened by the clear pixels' black.
+        // The normals have their smaller levels too, as the game's atlases
+        // do: a far card reads both at its level.
+        auto atlases = std::make_shared<PlantTest::PlantAtlasesStandIn>();
+        auto drawing = PlantTest::treeDrawing();
+        for (auto& pixel : drawing)
+            if (pixel.a == 0)
+                pixel = {40, 150, 40, 0};
+        const auto withLevels = [](const std::vector<glm::u8vec4>& pixels) {
+            return Kit::gl::Texture3d::create(pixels.data(), GL_RGBA, PlantTest::atlasSide, PlantTest::atlasSide, 1,
+                                              Kit::gl::TextureFormat()
+                                                  .target(GL_TEXTURE_2D_ARRAY)
+                                                  .mipmap()
+                                                  .minFilter(GL_LINEAR_MIPMAP_LINEAR)
+                                                  .magFilter(GL_LINEAR));
+        };
+        atlases->colours = withLevels(drawing);
+        atlases->normals = withLevels(std::vector<glm::u8vec4>(drawing.size(), glm::u8vec4(128, 128, 255, 255)));
+        PlantAtlases::install(atlases);
+        auto& settings = Util::Config::instance().performanceSettings;
+        saved = settings.biomeTreeBillboardBoundary;
+        world = std::make_unique<PlantTest::PlantWorld>(glm::ivec2(side), heights);
         world->place("trees", wood);
-        canopy = std::make_unique<TreeCanopy>(glm::ivec2(mapCells));
+        canopy = std::make_unique<TreeCanopy>(glm::ivec2(side));
         canopy->cardThinning = gameThinning;
         canopy->update(*world);
         landPool = std::make_unique<LandMeshPool>(glm::ivec2(chunk + 1), world.get());
         forestPool = std::make_unique<ForestMeshPool>(glm::ivec2(chunk), world.get(), false);
-        for (int z = 0; z < mapCells; z += chunk)
-            for (int x = 0; x < mapCells; x += chunk) {
+        for (int z = 0; z < side; z += chunk)
+            for (int x = 0; x < side; x += chunk) {
                 auto ground = std::static_pointer_cast<LandMesh>(landPool->getMesh(glm::ivec2(chunk + 1), {x, 0, z}, 1));
                 ground->performanceSettings = &settings;
                 land.push_back(ground);
@@ -339,7 +384,6 @@ protected:
                 trees->thinning = gameThinning;
                 forest.push_back(trees);
             }
-        view = glm::lookAt(eyeAt, lookAt, glm::vec3(0, 1, 0));
         projection = glm::perspective(glm::radians(50.0f), float(width) / float(height), 1.0f, 4000.0f);
     }
     void TearDown() override {
@@ -369,16 +413,44 @@ protected:
         meshes.front()->endDraw();
     }
 
+    // The cards reach the GPU as the game hands them over: the depth sort
+    // orders each chunk's points farthest first, which a tree chunk (its
+    // cards cut-outs) draws backwards, and the chunks nearest first, so the
+    // depth test turns away the pixels behind the nearer cards.
+    void sortCardsNearestFirst() {
+        Kit::CameraPersp camera(width, height, 50.0f, 1.0f, 4000.0f);
+        camera.lookAt(eye, eye + glm::vec3(glm::inverse(view) * glm::vec4(0.0f, 0.0f, -1.0f, 0.0f)));
+        for (auto& trees : forest) {
+            const glm::vec2 origin(trees->chunkPosition.x, trees->chunkPosition.z);
+            auto indices = sequentialIndices(glm::ivec2(chunk));
+            sortIndicesByDepth(indices, glm::ivec2(chunk), origin, camera, false);
+            trees->bufferIndices(indices);
+        }
+        const auto apart = [&](const std::shared_ptr<Trees>& trees) {
+            return glm::distance(glm::vec2(eye.x, eye.z),
+                                 glm::vec2(trees->chunkPosition.x, trees->chunkPosition.z) + 0.5f * float(chunk));
+        };
+        std::sort(forest.begin(), forest.end(), [&](const auto& a, const auto& b) { return apart(a) < apart(b); });
+    }
+
     Kit::Surface8u picture(bool withCards, bool withCanopy) {
         for (auto& ground : land)
             ground->treeCanopy = withCanopy ? canopy.get() : nullptr;
-        auto picture = paintWood({width, height}, view, projection, lighting, eyeAt, sky, [&] {
+        if (withCards)
+            sortCardsNearestFirst();
+        auto picture = paintWood({width, height}, view, projection, lighting, eye, sky, [&] {
             drawLayer(land);
             if (withCards)
                 drawLayer(forest);
         });
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
         return picture;
+    }
+
+    // Every card drawn as placed, or thinned as the game thins them.
+    void thinCards(bool thinned) {
+        for (auto& trees : forest)
+            trees->thinning = thinned ? gameThinning : Biome::Thinning{0.0f};
     }
 
     // The pixel a ground point is drawn at, top row first.
@@ -413,6 +485,7 @@ protected:
     std::vector<std::shared_ptr<LandMesh>> land;
     std::vector<std::shared_ptr<Trees>> forest;
     Graphics::Lighting lighting;
+    glm::vec3 eye{0.0f};
     glm::mat4 view{1.0f}, projection{1.0f};
 };
 
@@ -461,13 +534,16 @@ TEST_F(TreeCanopyPicture, BeyondTheCardsTheWoodShowsAsItsCanopy) {
     }
 }
 
-// Where the cards end, the canopy has the colour they showed: the wood's
-// middle drawn with cards reaching past it (and no canopy), and with the
-// cards reaching short of it (the canopy alone), averaged over the wood's
-// middle, are within 6 levels a channel (measured 5).
-TEST_F(TreeCanopyPicture, AtTheCardsEdgeTheCanopyHasTheCardsColour) {
+// Where the cards end, the canopy has the colour every tree drawn as placed
+// shows there: the wood's middle drawn with every card as placed reaching
+// past it (and no canopy), and with the cards reaching short of it (the
+// canopy alone), averaged over the wood's middle, are within 6 levels a
+// channel.
+TEST_F(TreeCanopyPicture, AtTheCardsEdgeTheCanopyHasTheColourOfEveryCardAsPlaced) {
+    thinCards(false);
     cardsReach(1300.0f);
     const Kit::Surface8u cards = picture(true, false);
+    thinCards(true);
     cardsReach(800.0f);
     const Kit::Surface8u canopyOnly = picture(true, true);
     save(cards, "cards_at_the_edge");
@@ -480,15 +556,14 @@ TEST_F(TreeCanopyPicture, AtTheCardsEdgeTheCanopyHasTheCardsColour) {
         EXPECT_NEAR(b[channel], a[channel], 6.0f) << channel;
 }
 
-// The canopy as a player sees it against the cards it takes over from, drawn
-// to the wood's far side as the game draws them: from near, where its crowns
-// span a few pixels; from about a thousand units; and from high above. Over
-// the wood's middle the canopy's mean colour is within 24 levels a channel
-// of the cards' (measured: 11 near, 5 far, 22 from above, where the cards
-// show more of the ground between them than the closed crowns do), and it
-// reads as crowns as the cards do: the spread of brightness in blocks of 8
-// pixels (see blockSpread) is at least half the cards' and at least 4
-// levels, where a flat colour spreads under 1.
+// The canopy as a player sees it against every card drawn as placed to the
+// wood's far side: from near, where its crowns span a few pixels; from about
+// a thousand units; and from high above. Over the wood's middle the canopy's
+// mean colour is within 24 levels a channel of the cards' (measured: 1 near,
+// 8 far, 19 from above), and it reads as crowns: the spread of brightness in
+// blocks of 8 pixels (see blockSpread) is at least half the cards' and at
+// least 4 levels, where a flat colour spreads under 1 (measured: 15 to 19,
+// the cards' 8 to 9).
 struct CrownsView {
     const char* name;
     glm::vec3 eye, lookAt;
@@ -527,11 +602,13 @@ double blockSpread(const Kit::Surface8u& image, glm::ivec2 a, glm::ivec2 b) {
 TEST_F(TreeCanopyPicture, ReadsAsCrownsLikeTheCardsItTakesOverFrom) {
     for (const CrownsView& v : crownsViews) {
         SCOPED_TRACE(v.name);
-        view = glm::lookAt(v.eye, v.lookAt, glm::vec3(0, 1, 0));
+        look(v.eye, v.lookAt);
+        thinCards(false);
         cardsReach(5000.0f);
         const Kit::Surface8u cards = picture(true, false);
+        thinCards(true);
         // The cards reaching as far as the nearest of the wood's middle: the
-        // canopy alone there, whole and darkened as the cards end.
+        // canopy alone there, whole as the cards end.
         float nearest = 1e9f;
         for (const glm::vec2 at : {v.from, v.to, glm::vec2(v.from.x, v.to.y), glm::vec2(v.to.x, v.from.y),
                                    0.5f * (v.from + v.to)})
@@ -551,5 +628,181 @@ TEST_F(TreeCanopyPicture, ReadsAsCrownsLikeTheCardsItTakesOverFrom) {
         EXPECT_GE(canopySpread, std::max(0.5 * cardsSpread, 4.0));
     }
 }
+
+// ---------------------------------------------------------------------------
+// The woods beyond the cards as the game draws them (the cards to the reach a
+// first start gives a software renderer, thinned as the game thins them, the
+// canopy beyond) against every tree drawn as its card, as placed (no
+// thinning, no canopy), on an island of 1024 cells: rolling land with a lake,
+// close forest, open land with copses. Judged where the cards no longer
+// reach, in blocks of 8 x 8 pixels (what the eye makes of a wood it cannot
+// count trees in): a block is wooded where the trees as placed cover half its
+// pixels or more. In each view and from the whole island:
+//   - the share of the far pixels the trees cover is the same within 0.05;
+//   - over the wooded blocks the mean colour is within 6 levels a channel;
+//   - block by block their mean brightness is within 10 levels on average.
+// The pictures side by side (as placed | as the game draws | bare land) are
+// build/screenshots/tree_canopy_every_card_<view>.png.
+
+constexpr int islandCells = 8 * chunk;
+// The first start's trees' reach on a software renderer (its View distance
+// of 0.4), fading over the row's 96 units.
+constexpr float firstStartReach = 368.0f;
+
+float islandHeight(glm::vec2 at) {
+    const float lake = glm::smoothstep(150.0f, 60.0f, glm::distance(at, glm::vec2(720.0f, 330.0f)));
+    return 14.0f + 3.0f * std::sin(at.x / 11.0f) * std::cos(at.y / 17.0f) +
+           4.0f * std::sin(at.x / 97.0f + 1.0f) * std::cos(at.y / 131.0f) - 14.0f * lake;
+}
+
+// The share of a cell's neighbourhood trees stand on: close forest, open
+// land with copses about (250, 700), none in the lake.
+float islandWoodShare(glm::vec2 at) {
+    if (islandHeight(at) < 7.0f)
+        return 0.0f;
+    float share = 0.55f + 0.45f * std::sin(at.x / 53.0f) * std::cos(at.y / 71.0f) +
+                  0.25f * std::sin((at.x + at.y) / 37.0f);
+    share *= glm::mix(0.1f, 1.0f, glm::smoothstep(200.0f, 320.0f, glm::distance(at, glm::vec2(250.0f, 700.0f))));
+    return glm::clamp(share, 0.0f, 0.9f);
+}
+
+struct IslandView {
+    const char* name;
+    glm::vec3 eye, target;
+};
+
+// From play height (200 units over the land, 45 degrees down), as the game's
+// play views stand; among the trees nearer; the whole island from above.
+const IslandView islandViews[] = {
+    {"open_land", {250.0f, 214.0f, 480.0f}, {250.0f, 14.0f, 680.0f}},
+    {"forest", {560.0f, 195.0f, 600.0f}, {560.0f, 14.0f, 781.0f}},
+    {"lake", {600.0f, 214.0f, 120.0f}, {600.0f, 14.0f, 320.0f}},
+    {"whole_island", {512.0f, 1500.0f, -800.0f}, {512.0f, 0.0f, 512.0f}},
+};
+
+class TreeCanopyAgainstEveryCard : public TreeCanopyPicture {
+protected:
+    void SetUp() override {
+        std::vector<float> heights;
+        for (int z = 0; z <= islandCells; ++z)
+            for (int x = 0; x <= islandCells; ++x)
+                heights.push_back(islandHeight(glm::vec2(x, z)));
+        std::vector<PlantTest::Placed> wood;
+        for (int z = 0; z < islandCells; ++z)
+            for (int x = 0; x < islandCells; ++x) {
+                const glm::ivec2 cell{x, z};
+                if (noise(cell, 0) < islandWoodShare(glm::vec2(cell)))
+                    wood.push_back({cell, 1.0f, 6.283f * noise(cell, 1), 8.0f + 4.0f * noise(cell, 2),
+                                    glm::vec3(0.3f, 0.45f, 0.25f) + 0.2f * noise(cell, 3)});
+            }
+        build(islandCells, heights, wood);
+    }
+
+    // How far the land a pixel shows stands from the eye, marched along its
+    // ray over the island's heights; 0 for the sky.
+    float groundDistance(glm::vec2 pixel) const {
+        const glm::vec2 ndc{2.0f * pixel.x / float(width) - 1.0f, 1.0f - 2.0f * pixel.y / float(height)};
+        const glm::mat4 inverse = glm::inverse(projection * view);
+        const glm::vec4 farPoint = inverse * glm::vec4(ndc, 1.0f, 1.0f);
+        const glm::vec3 ray = glm::normalize(glm::vec3(farPoint) / farPoint.w - eye);
+        for (float t = 0.0f; t < 4000.0f; t += 1.0f) {
+            const glm::vec3 p = eye + t * ray;
+            if (p.x < 0.0f || p.z < 0.0f || p.x > float(islandCells) || p.z > float(islandCells)) {
+                if (ray.y >= 0.0f)
+                    return 0.0f;
+                continue;
+            }
+            if (p.y <= islandHeight(glm::vec2(p.x, p.z)))
+                return t;
+        }
+        return 0.0f;
+    }
+};
+
+// Three pictures side by side.
+Kit::Surface8u sideBySide(const std::vector<const Kit::Surface8u*>& pictures) {
+    const int w = pictures.front()->getWidth(), h = pictures.front()->getHeight();
+    Kit::Surface8u out(w * int(pictures.size()), h, false);
+    for (size_t n = 0; n < pictures.size(); ++n)
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < 3; ++c)
+                    out.getData(int(n) * w + x, y)[c] = pictures[n]->getData(x, y)[c];
+    return out;
+}
+
+bool coveredAt(const Kit::Surface8u& trees, const Kit::Surface8u& bare, int x, int y) {
+    const std::uint8_t* p = trees.getData(x, y);
+    const std::uint8_t* q = bare.getData(x, y);
+    return std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24;
+}
+
+class TreeCanopyIslandViews : public TreeCanopyAgainstEveryCard,
+                              public ::testing::WithParamInterface<IslandView> {};
+
+TEST_P(TreeCanopyIslandViews, TheFarWoodsReadAsEveryCardAsPlaced) {
+    const IslandView& v = GetParam();
+    look(v.eye, v.target);
+    // Each picture against the bare land at its own reach: the ground's near
+    // detail fades out at the cards' reach, and the land shaded either way
+    // differs by more than a covered pixel's threshold.
+    thinCards(false);
+    cardsReach(5000.0f);
+    const Kit::Surface8u bareNear = picture(false, false);
+    const Kit::Surface8u asPlaced = picture(true, false);
+    thinCards(true);
+    cardsReach(firstStartReach);
+    const Kit::Surface8u bare = picture(false, false);
+    const Kit::Surface8u asDrawn = picture(true, true);
+    save(sideBySide({&asPlaced, &asDrawn, &bare}), std::string("every_card_") + v.name);
+
+    constexpr int block = 8;
+    long farPixels = 0, coveredPlaced = 0, coveredDrawn = 0, woodedBlocks = 0;
+    glm::dvec3 placedSum(0.0), drawnSum(0.0);
+    double blockLevels = 0.0;
+    for (int top = 0; top + block <= height; top += block)
+        for (int left = 0; left + block <= width; left += block) {
+            const float apart = groundDistance(glm::vec2(left, top) + 0.5f * float(block));
+            if (apart < firstStartReach)
+                continue;
+            int covered = 0;
+            glm::dvec3 placed(0.0), drawn(0.0);
+            for (int y = top; y < top + block; ++y)
+                for (int x = left; x < left + block; ++x) {
+                    covered += coveredAt(asPlaced, bareNear, x, y);
+                    coveredDrawn += coveredAt(asDrawn, bare, x, y);
+                    const std::uint8_t* p = asPlaced.getData(x, y);
+                    const std::uint8_t* q = asDrawn.getData(x, y);
+                    placed += glm::dvec3(p[0], p[1], p[2]);
+                    drawn += glm::dvec3(q[0], q[1], q[2]);
+                }
+            farPixels += block * block;
+            coveredPlaced += covered;
+            if (2 * covered < block * block)
+                continue;
+            ++woodedBlocks;
+            placedSum += placed;
+            drawnSum += drawn;
+            const glm::dvec3 weights(0.299, 0.587, 0.114);
+            blockLevels += std::abs(glm::dot(placed - drawn, weights)) / double(block * block);
+        }
+    ASSERT_GT(woodedBlocks, 20) << "far woods are in view";
+    const double pixels = double(woodedBlocks * block * block);
+    const glm::dvec3 placedMean = placedSum / pixels, drawnMean = drawnSum / pixels;
+    const double placedShare = double(coveredPlaced) / double(farPixels);
+    const double drawnShare = double(coveredDrawn) / double(farPixels);
+    blockLevels /= double(woodedBlocks);
+    std::cout << v.name << ": " << farPixels << " far pixels, " << woodedBlocks << " wooded blocks; covered "
+              << placedShare << " as placed, " << drawnShare << " as drawn; mean colour " << placedMean.r << " "
+              << placedMean.g << " " << placedMean.b << " as placed, " << drawnMean.r << " " << drawnMean.g << " "
+              << drawnMean.b << " as drawn; blocks' brightness " << blockLevels << " levels apart\n";
+    EXPECT_NEAR(drawnShare, placedShare, 0.05);
+    for (int channel = 0; channel < 3; ++channel)
+        EXPECT_NEAR(drawnMean[channel], placedMean[channel], 6.0) << channel;
+    EXPECT_LE(blockLevels, 10.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, TreeCanopyIslandViews, ::testing::ValuesIn(islandViews),
+                         [](const ::testing::TestParamInfo<IslandView>& info) { return std::string(info.param.name); });
 
 } // namespace

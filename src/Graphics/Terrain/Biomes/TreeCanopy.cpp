@@ -3,6 +3,7 @@
 #include "Graphics/Shaders/Manager.h"
 #include "Graphics/Terrain/BiomeTextures.h"
 #include "Graphics/Terrain/Biomes/PlantAtlases.h"
+#include "Graphics/Terrain/Biomes/PlantTuning.h"
 #include "Graphics/Terrain/DataTextureProvider.h"
 #include "Graphics/Textures/Manager.h"
 #include "Platform/Kit/AxisAlignedBox.h"
@@ -223,6 +224,7 @@ void TreeCanopy::update(DataTextureProvider& provider, std::optional<glm::vec2> 
 void TreeCanopy::measurePictures() {
     auto* atlases = PlantAtlases::current();
     picturesProgram->uniform("coloursTexture", int(picturesUnit));
+    picturesProgram->uniform("widthScale", plantTuning().widthScale);
     BiomeTextures::current()->bindBuffers();
     atlases->plantColours()->bind(picturesUnit);
     draw(picturesProgram, glm::ivec2(0), glm::ivec2(pictureCapacity, 1), picturesFramebuffer);

@@ -22,9 +22,9 @@ struct DataTexture;
 namespace Graphics::Terrain::Biomes {
 
 // The map's forests as the eye sees them from further than any tree card is
-// drawn: per square of cells, the share of its cells where a tree stands and
-// the colour its cards give it before light (kept multiplied by the share),
-// reduced on the GPU from the "trees" store. The land mixes it into its far
+// drawn: per square of cells, the area its trees' card pictures cover for a
+// unit of ground and the colour its cards give it before light (kept
+// multiplied by that area), reduced on the GPU from the "trees" store. The land mixes it into its far
 // ground. Render thread only.
 class TreeCanopy {
 public:

@@ -21,13 +21,17 @@ vec3 sunAndSky(vec3 n) {
     return ambientColour * (0.3 + 0.3 * ambientAmount) * sky + diffuseColour * sun * (1.0 + diffuseAmount);
 }
 
-// Interpolates (depth, amount) points: from 0 at no depth up to the first
-// point, straight between points, the last amount beyond the last.
+// Interpolates (depth, amount) points, taken in order of depth: from 0 at no
+// depth up to the first point, straight between points, the last amount
+// beyond the last. Summed as one clamped ramp a step between points rather
+// than searched for the step the depth falls in: every fragment then runs
+// the same few instructions, where a search that ends at different steps for
+// the fragments shaded together costs a software rasteriser every step for
+// all of them, and nearly as much as an image read.
 float setPointAmount(vec2 points[4], float depth) {
-    if (depth <= points[0].x)
-        return points[0].y * clamp(depth / max(points[0].x, 1e-6), 0.0, 1.0);
+    float amount = points[0].y * clamp(depth / max(points[0].x, 1e-6), 0.0, 1.0);
     for (int i = 1; i < 4; ++i)
-        if (depth <= points[i].x)
-            return mix(points[i - 1].y, points[i].y, (depth - points[i - 1].x) / max(points[i].x - points[i - 1].x, 1e-6));
-    return points[3].y;
+        amount += (points[i].y - points[i - 1].y) *
+                  clamp((depth - points[i - 1].x) / max(points[i].x - points[i - 1].x, 1e-6), 0.0, 1.0);
+    return amount;
 }

@@ -95,6 +95,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -572,9 +573,19 @@ void waterAgainstPlane(benchmark::State& state, const View& view) {
         display().draw(time);
     };
     Frame land, water, planeFrame, copy;
+    std::minstd_rand shuffle(83);
     for (auto _ : state) {
         measure(land, [&] { displayFrame({"land"}); });
         measure(water, [&] { displayFrame({"land", "water"}); });
+        // An untimed frame in about half the iterations, at random: the
+        // display's work that comes every so many frames then falls on the
+        // land's and the water's frames alike, instead of on whichever of
+        // them the count of frames lined it up with, which moved the water's
+        // share by up to 15 ms from one run to the next.
+        if (shuffle() & 1u) {
+            glFinish();
+            displayFrame({"land", "water"});
+        }
         plane.clear();
         measure(planeFrame, [&] { plane.draw(share); });
         measure(copy, [&] { plane.copyFrame(); });
@@ -701,7 +712,7 @@ void registerViews() {
             benchmark::RegisterBenchmark("waterAgainstPlane/lake", waterAgainstPlane, view)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime()
-                ->MinTime(3.0);
+                ->MinTime(10.0);
         const auto with = [&](const std::string& label, const std::vector<std::string>& shown) {
             benchmark::RegisterBenchmark(("displayFrameWith" + prefix + label).c_str(), displayFrameWith, view, shown)
                 ->Unit(benchmark::kMillisecond)

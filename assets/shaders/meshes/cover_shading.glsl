@@ -21,13 +21,18 @@ vec3 sunAndSky(vec3 n) {
     return ambientColour * (0.3 + 0.3 * ambientAmount) * sky + diffuseColour * sun * (1.0 + diffuseAmount);
 }
 
-// Interpolates (depth, amount) points: from 0 at no depth up to the first
-// point, straight between points, the last amount beyond the last.
+// Interpolates (depth, amount) points, taken in order of depth: from 0 at no
+// depth up to the first point, straight between points, the last amount
+// beyond the last. Summed as one clamped ramp a step between points, each
+// point named by its place, rather than searched for in a loop for the step
+// the depth falls in: a software rasteriser shades fragments together and
+// ran every step of that search for all of them, with the points read as a
+// list, which cost the water about as much as one of its image reads.
+float setPointRamp(vec2 from, vec2 to, float depth) {
+    return (to.y - from.y) * clamp((depth - from.x) / max(to.x - from.x, 1e-6), 0.0, 1.0);
+}
+
 float setPointAmount(vec2 points[4], float depth) {
-    if (depth <= points[0].x)
-        return points[0].y * clamp(depth / max(points[0].x, 1e-6), 0.0, 1.0);
-    for (int i = 1; i < 4; ++i)
-        if (depth <= points[i].x)
-            return mix(points[i - 1].y, points[i].y, (depth - points[i - 1].x) / max(points[i].x - points[i - 1].x, 1e-6));
-    return points[3].y;
+    return setPointRamp(vec2(0.0), points[0], depth) + setPointRamp(points[0], points[1], depth) +
+           setPointRamp(points[1], points[2], depth) + setPointRamp(points[2], points[3], depth);
 }

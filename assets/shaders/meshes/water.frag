@@ -63,6 +63,15 @@ vec2 ripples(int code) {
     return a + b;
 }
 
+// x to the 60th by multiplying: a software rasteriser makes pow of a
+// logarithm and an exponential, each a long polynomial.
+float power60(float x) {
+    float x4 = (x * x) * (x * x);
+    float x8 = x4 * x4;
+    float x16 = x8 * x8;
+    return x16 * x16 * x16 * x8 * x4;
+}
+
 void main() {
     float depth = waterDepth;
     if (depth <= 0.0)
@@ -90,7 +99,7 @@ void main() {
 
     vec3 toEye = normalize(eyePoint - worldPosition);
     vec3 toSun = normalize(-lightDirection);
-    float glint = pow(max(dot(reflect(-toSun, n), toEye), 0.0), 60.0) * smoothstep(-0.05, 0.1, toSun.y);
+    float glint = power60(max(dot(reflect(-toSun, n), toEye), 0.0)) * smoothstep(-0.05, 0.1, toSun.y);
     vec3 sparkle = diffuseColour * glint * 0.6;
 
     float shore = smoothstep(0.0, max(DEPTH_CUTOFF, 1e-3), depth);

@@ -242,6 +242,7 @@ void Runner::popFrontGame() {
     // The left mode's world, display and screens are gone by now; the driver
     // may still keep what its last frames used.
     Graphics::letGoOfQueuedFrames();
+    Graphics::letGoOfLastDispatch();
     Util::Memory::releaseFree();
 }
 

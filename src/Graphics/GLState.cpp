@@ -95,6 +95,20 @@ void setReversedDepth(bool reversed) {
 
 void disableDebugOutput() { glDisable(GL_DEBUG_OUTPUT); }
 
+void letGoOfLastDispatch() {
+    // Made each time, as the slow frame above.
+    const Kit::gl::GlslProgRef nothing = Kit::gl::GlslProg::create(Kit::gl::GlslProg::Format().compute(
+        "#version 450\n"
+        "layout(local_size_x = 1) in;\n"
+        "void main() {}\n"));
+    if (nothing) {
+        const Kit::gl::ScopedGlslProg bound(nothing);
+        glDispatchCompute(1, 1, 1);
+        glFinish();
+    }
+    drainErrors();
+}
+
 void letGoOfQueuedFrames() {
     // The window's own back buffer: a target made for this would itself be
     // kept by the last slots.

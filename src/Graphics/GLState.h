@@ -25,4 +25,10 @@ void disableDebugOutput();
 // next frame draws over.
 void letGoOfQueuedFrames();
 
+// Asks the driver to let go of the images, textures and buffers the last
+// compute dispatch had bound: a software renderer keeps them until the next
+// dispatch, and the menus run none, so the stores a left game last updated
+// would stay until the next game.
+void letGoOfLastDispatch();
+
 } // namespace Graphics

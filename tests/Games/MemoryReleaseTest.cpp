@@ -354,11 +354,13 @@ constexpr uint64_t residentMargin = 48ull << 20;
 constexpr uint64_t menuAtStart = 330ull << 20;
 constexpr int textureMargin = 4;
 // What the first game leaves allocated for the session (the programs, models
-// and glyphs play made): 11 to 13 MB here once its threads have ended. The
+// and glyphs play made): about 18 MB here once its threads have ended. The
 // frames the driver still holds when a game is left keep what they drew
-// with, some 25 MB more at this window's size, until the game hands them
-// back as it leaves: the menu's light frames never take those slots, so a
-// menu still holding them stays over this however long the reading waits.
+// with, some 25 MB more at this window's size, and its last compute pass
+// keeps the stores it wrote (5 to 14 MB), until the game hands them back as
+// it leaves: the menu runs no compute pass and its light frames never take
+// those slots, so a menu still holding them stays over this however long
+// the reading waits.
 constexpr uint64_t firstGameAllocates = 26ull << 20;
 
 TEST_F(MemoryRelease, TheMenuAfterEachGameHoldsNoMoreThanAfterTheFirst) {

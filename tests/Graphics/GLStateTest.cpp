@@ -1,7 +1,13 @@
 #include "Graphics/GLState.h"
+#include "Platform/Kit/gl/GlslProg.h"
+#include "Platform/Kit/gl/Scoped.h"
 #include "Support/GLTest.h"
 
 #include <epoxy/gl.h>
+
+#include <malloc.h>
+
+#include <cstdint>
 
 namespace {
 
@@ -66,6 +72,40 @@ TEST_F(GLStateTest, ReversedDepthSurvivesResetExceptForTheDepthFunction) {
     glGetFloatv(GL_DEPTH_CLEAR_VALUE, &clearDepth);
     EXPECT_EQ(clearDepth, 1.0f);
     EXPECT_EQ(integer(GL_CLIP_DEPTH_MODE), GL_NEGATIVE_ONE_TO_ONE);
+}
+
+uint64_t allocatedBytes() {
+    const struct mallinfo2 heap = mallinfo2();
+    return uint64_t(heap.uordblks) + uint64_t(heap.hblkhd);
+}
+
+// A game's stores are written by compute passes; the menu runs none. What the
+// last pass wrote, deleted with the world, must not stay allocated.
+TEST_F(GLStateTest, AnImageTheLastComputePassWroteIsGivenBackOnceDeleted) {
+    const auto writer = Kit::gl::GlslProg::create(Kit::gl::GlslProg::Format().compute(
+        "#version 450\n"
+        "layout(local_size_x = 8, local_size_y = 8) in;\n"
+        "layout(rgba32f, binding = 0) uniform writeonly image2D target;\n"
+        "void main() { imageStore(target, ivec2(gl_GlobalInvocationID.xy), vec4(1)); }\n"));
+    ASSERT_TRUE(writer);
+    constexpr int side = 2048; // 64 MB
+    const uint64_t before = allocatedBytes();
+    GLuint image = 0;
+    glCreateTextures(GL_TEXTURE_2D, 1, &image);
+    glTextureStorage2D(image, 1, GL_RGBA32F, side, side);
+    glBindImageTexture(0, image, 0, GL_FALSE, 0, GL_WRITE_ONLY, GL_RGBA32F);
+    {
+        const Kit::gl::ScopedGlslProg bound(writer);
+        glDispatchCompute(side / 8, side / 8, 1);
+    }
+    glFinish();
+    glDeleteTextures(1, &image);
+    glFinish();
+
+    Graphics::letGoOfLastDispatch();
+
+    EXPECT_LT(allocatedBytes(), before + (16ull << 20));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 } // namespace

@@ -29,9 +29,6 @@ double processorSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// Left alone this long after start before the reading begins: the page has
-// laid out and the loop has had its second without input.
-constexpr auto quietBefore = std::chrono::milliseconds(2000);
 // The span read.
 constexpr auto span = std::chrono::milliseconds(3000);
 // Cores the menu may keep busy at rest: drawn at the full rate it kept about
@@ -46,11 +43,11 @@ public:
     void update() override {
         MenuHarness::update();
         const Clock::time_point now = Clock::now();
-        if (!started)
-            started = now;
-        if (now - *started < quietBefore)
-            return;
         if (!spanStart) {
+            // The reading begins once the menu rests: its opening fades move
+            // a step a frame, so on a busy machine they outlast any fixed wait.
+            if (!resting())
+                return;
             spanStart = now;
             processorAtStart = processorSeconds();
             framesAtStart = getElapsedFrames();
@@ -102,7 +99,7 @@ private:
         SDL_PushEvent(&motion);
     }
 
-    std::optional<Clock::time_point> started, spanStart;
+    std::optional<Clock::time_point> spanStart;
     double processorAtStart = 0;
     uint64_t framesAtStart = 0;
     bool restedThroughout = true;

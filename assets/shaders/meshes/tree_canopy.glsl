@@ -51,8 +51,18 @@ float pickNumber(vec2 square, float level) { return squareNumbers(square + vec2(
 
 vec3 canopyLight(vec3 normal) { return cardLight(max(dot(normal, towardsSun), 0.0)); }
 
-vec3 crownNormal(vec2 d, float q, vec3 facing) {
-    return normalize(facing * sqrt(max(1.0 - q, 0.0)) + crownRise * vec3(d.x, 0.0, d.y));
+// The sun's share on a crown's slope at `d` (q = dot(d, d)) and on the
+// slope opposite it, as the cosines canopyLight takes: the dome's normal
+// there is facing * sqrt(1 - q) plus or minus crownRise * (d.x, 0, d.y), so
+// both come from the same few dot products, with one inverse square root
+// each instead of a normalisation of each normal.
+vec2 crownSun(vec2 d, float q, vec3 facing) {
+    float up = sqrt(max(1.0 - q, 0.0));
+    vec3 across = crownRise * vec3(d.x, 0.0, d.y);
+    float length2 = up * up + dot(across, across);
+    float lean = 2.0 * up * dot(facing, across);
+    float toSun = up * dot(facing, towardsSun), acrossSun = dot(across, towardsSun);
+    return max(vec2(toSun + acrossSun, toSun - acrossSun) * inversesqrt(max(length2 + vec2(lean, -lean), 1e-12)), 0.0);
 }
 
 // A crown's relief: the light on its slope at `d` against the mean of that
@@ -61,27 +71,30 @@ vec3 crownNormal(vec2 d, float q, vec3 facing) {
 // but as much of each side as of the other, so over any wood the relief
 // comes to 1 and the crowns keep the colour the cards give the wood.
 vec3 crownRelief(vec2 d, float q, vec3 facing) {
-    vec3 lit = canopyLight(crownNormal(d, q, facing));
-    vec3 opposite = canopyLight(crownNormal(-d, q, facing));
+    vec2 sun = crownSun(d, q, facing);
+    vec3 lit = cardLight(sun.x);
+    vec3 opposite = cardLight(sun.y);
     return 2.0 * lit / max(lit + opposite, vec3(1e-3));
 }
 
-// The wood at a point (in squares of its crowns), where a crown stands at
-// `share`: the highest crown of the four squares nearest it, lit on its
-// slope (`leaves` are lit as the cards are), or the ground between them.
-// The software rasteriser runs both sides of every branch, so the four
-// squares only find the highest crown, and its light is worked out once,
-// after them.
-// `pick` is a number in [0, 1) of the crown shown, apart from the numbers
-// that place, raise and keep crowns, and -1 where none is: where the crowns
-// of two sizes take over from one another, it says which size a crown's
-// pixels show.
-vec3 crownsAt(vec2 at, float share, vec3 leaves, vec3 ground, vec3 facing, float level, out float pick) {
+// The crown a point of the wood shows: the highest of the crowns of the
+// four squares nearest it, where one is (`top` at least 0).
+struct Crown {
+    float top;
+    vec2 slope;   // the point's place on the crown, a unit at its rim
+    float spread; // dot(slope, slope)
+    vec3 number;  // the crown's square's numbers
+    vec2 square;
+};
+
+// The crown at a point (in squares of its crowns), where a crown stands at
+// `share`. The software rasteriser runs both sides of every branch, so the
+// four squares only find the highest crown; its light and its numbers apart
+// from those that place it are worked out once, after them, for the one
+// crown the pixel shows.
+Crown crownAt(vec2 at, float share, float level) {
     vec2 first = floor(at - 0.5);
-    pick = -1.0;
-    float top = -1.0;
-    vec2 topSlope = vec2(0.0);
-    float topSpread = 0.0, topShade = 0.0;
+    Crown crown = Crown(-1.0, vec2(0.0), 0.0, vec3(0.0), vec2(0.0));
     for (int k = 0; k < 4; ++k) {
         vec2 square = first + vec2(k & 1, k >> 1);
         vec3 number = squareNumbers(square + level * 101.0);
@@ -89,18 +102,25 @@ vec3 crownsAt(vec2 at, float share, vec3 leaves, vec3 ground, vec3 facing, float
         vec2 d = (at - centre) / (crownRadius * (0.8 + 0.4 * number.x));
         float q = dot(d, d);
         float height = sqrt(max(1.0 - q, 0.0)) + 0.3 * number.y;
-        bool higher = number.z < share && q < 1.0 && height > top;
-        top = higher ? height : top;
-        topSlope = higher ? d : topSlope;
-        topSpread = higher ? q : topSpread;
-        // Its own shade, of a number apart from its height's: the crowns on
-        // top are no brighter than the rest. Within 15 % either way, as the
-        // cards' tints and variations set neighbouring trees apart.
-        topShade = higher ? 0.85 + 0.3 * fract(number.y * 7.0 + number.z * 3.0) : topShade;
-        pick = higher ? pickNumber(square, level) : pick;
+        bool higher = number.z < share && q < 1.0 && height > crown.top;
+        crown.top = higher ? height : crown.top;
+        crown.slope = higher ? d : crown.slope;
+        crown.spread = higher ? q : crown.spread;
+        crown.number = higher ? number : crown.number;
+        crown.square = higher ? square : crown.square;
     }
-    return top < 0.0 ? ground : leaves * topShade * crownRelief(topSlope, topSpread, facing);
+    return crown;
 }
+
+// A number in [0, 1) of the crown shown, apart from the numbers that place,
+// raise and keep crowns, and -1 where none is: where the crowns of two sizes
+// take over from one another, it says which size a crown's pixels show.
+float pickOf(Crown crown, float level) { return crown.top < 0.0 ? -1.0 : pickNumber(crown.square, level); }
+
+// A crown's own shade, of a number apart from its height's: the crowns on
+// top are no brighter than the rest. Within 15 % either way, as the cards'
+// tints and variations set neighbouring trees apart.
+float shadeOf(Crown crown) { return 0.85 + 0.3 * fract(crown.number.y * 7.0 + crown.number.z * 3.0); }
 
 // The cards' picture area a unit of ground as the eye's ray slants through it.
 float hiddenArea(float area, vec3 toEye, float distanceToEye) {
@@ -158,9 +178,11 @@ vec3 withTreeCanopy(vec3 ground, vec2 cells, vec3 n, vec3 toEye) {
     // give way, and way cover (1 - cover) between them. A blend of the two
     // sizes would lay the crowns of both over the ground.
     float way = size - level;
-    float finePick, coarsePick;
-    vec3 fine = crownsAt(cells / exp2(level), share, litLeaves, ground, facing, level, finePick);
-    vec3 coarse = crownsAt(cells / exp2(level + 1.0), share, litLeaves, ground, facing, level + 1.0, coarsePick);
+    Crown fine = crownAt(cells / exp2(level), share, level);
+    Crown coarse = crownAt(cells / exp2(level + 1.0), share, level + 1.0);
+    float finePick = pickOf(fine, level), coarsePick = pickOf(coarse, level + 1.0);
     bool takenOver = finePick >= 0.0 ? finePick < way : coarsePick >= 0.0 && coarsePick < way;
-    return mix(ground, takenOver ? coarse : fine, shown);
+    Crown crown = takenOver ? coarse : fine;
+    vec3 wood = crown.top < 0.0 ? ground : litLeaves * shadeOf(crown) * crownRelief(crown.slope, crown.spread, facing);
+    return mix(ground, wood, shown);
 }

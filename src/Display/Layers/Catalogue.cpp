@@ -77,9 +77,9 @@ glm::ivec2 surfacePoolSize(const CatalogueContext& context) {
     return glm::ivec2(context.chunkSize.x / surfaceCellsPerChunkSize + 1);
 }
 
-template <typename Pool>
-Pool* surfacePool(const CatalogueContext& context, Layer& layer) {
-    auto* pool = withPool(layer, std::make_unique<Pool>(surfacePoolSize(context), context.provider), madeAhead);
+template <typename Pool, typename... More>
+Pool* surfacePool(const CatalogueContext& context, Layer& layer, More... more) {
+    auto* pool = withPool(layer, std::make_unique<Pool>(surfacePoolSize(context), context.provider, more...), madeAhead);
     pool->heightResolution = context.heightResolution;
     pool->matchCoarserEdges = true;
     layer.fillsUncoveredQuadrants = true;
@@ -92,11 +92,13 @@ std::shared_ptr<Layer> land(const CatalogueContext& context, bool detailed) {
     layer->treesShown = context.treesShown;
     const float lod2 = context.levelOfDetail2 ? context.levelOfDetail2() : 0.0f;
     std::vector<Resolution> list;
+    // The ground hands over to the canopy where the cards of these settings end.
+    const Util::PerformanceSettings* settings = context.settings;
     if (detailed) {
-        auto* pool = withPool(*layer, std::make_unique<Graphics::Terrain::LandMeshPool>(context.chunkSize + 1, context.provider), madeAhead);
+        auto* pool = withPool(*layer, std::make_unique<Graphics::Terrain::LandMeshPool>(context.chunkSize + 1, context.provider, settings), madeAhead);
         list.push_back(makeResolution(0, 1, context.chunkSize, context.grass, pool));
     } else {
-        list = surfaceResolutions(context, 0, context.grass, surfacePool<Graphics::Terrain::LandMeshPool>(context, *layer));
+        list = surfaceResolutions(context, 0, context.grass, surfacePool<Graphics::Terrain::LandMeshPool>(context, *layer, settings));
     }
     for (Resolution& resolution : list) {
         resolution.transition = {std::numeric_limits<float>::max(), 1.0f, 0.5f * lod2, 0.33f * lod2};

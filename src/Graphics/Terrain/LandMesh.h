@@ -80,8 +80,8 @@ public:
     Kit::gl::Texture3dRef biomeNoise;
     Kit::gl::Texture3dRef overlayTextures;
     bool renderCoverages = true;
-    // Where the tree billboards fade in; the display points this at the
-    // player's settings.
+    // Where the tree billboards fade in; the land layer's pool points this at
+    // the player's settings.
     const Util::PerformanceSettings* performanceSettings;
     // The map's forests as seen beyond the tree cards' reach, mixed into the
     // ground there; none leaves the ground as it is.

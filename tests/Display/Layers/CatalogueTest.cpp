@@ -6,6 +6,7 @@
 #include "Display/Layers/LayerSupport.h"
 #include "Graphics/Lighting.h"
 #include "Graphics/Terrain/Biomes/Biome.h"
+#include "Graphics/Terrain/LandMesh.h"
 #include "Graphics/Terrain/MeshPool.h"
 #include "Support/GLTest.h"
 #include "Util/Services/Service.h"
@@ -111,6 +112,31 @@ TEST_F(LayerCatalogue, TransitionsOfLandAndBillboards) {
     EXPECT_EQ(t0("trees_single_billboard"), (std::array<float, 4>{trees.start, trees.length, 0.0f, 0.0f}));
     const auto& shrubs = settings.biomeShrubBillboardBoundary;
     EXPECT_EQ(t0("shrubs_multi_billboard"), (std::array<float, 4>{shrubs.start, shrubs.length, -1.0f, 1.0f}));
+}
+
+// The ground fades its fine detail and brings the forests' canopy in where
+// the tree cards end, by the settings the display hands the catalogue: the
+// View distance row moves both, however far the row goes after the layers
+// are made.
+TEST_F(LayerCatalogue, TheLandFadesItsDetailWhereTheTreeCardsOfTheSameSettingsEnd) {
+    const auto catalogue = Display::Layers::makeCatalogue(context);
+    const std::vector<std::pair<std::string, int>> lands{{"land", 2048}, {"land_detail", 128}};
+    for (const auto& [factory, extent] : lands) {
+        const auto land = catalogue.at(factory)();
+        land->updateChunks({node({0, 0}, extent, 1.0f)}, {}, {});
+        ASSERT_EQ(land->chunks.size(), 1u) << factory;
+        const auto* mesh =
+            dynamic_cast<const Graphics::Terrain::LandMesh*>(land->chunks.begin()->second->mesh.get());
+        ASSERT_NE(mesh, nullptr) << factory;
+        for (const float row : {0.1f, 0.9f}) {
+            settings.singleConfig = row;
+            settings.recompute();
+            const auto& cards = settings.biomeTreeBillboardBoundary;
+            EXPECT_FLOAT_EQ(Graphics::Terrain::LandMesh::detailFadeStart(*mesh->performanceSettings),
+                            cards.centre + cards.length / 2.0f)
+                << factory << " at " << row;
+        }
+    }
 }
 
 TEST_F(LayerCatalogue, TheChunksViewHasElevenResolutions) {

@@ -69,9 +69,16 @@ protected:
         return drawn;
     }
 
+    static Util::PerformanceSettings recomputed() {
+        Util::PerformanceSettings made;
+        made.recompute();
+        return made;
+    }
+
     RecordingFetch fetch;
     Display::HeightCache cache;
-    Util::PerformanceSettings settings;
+    // As the game holds them: every distance worked out from the rows.
+    Util::PerformanceSettings settings = recomputed();
     Display::LevelOfDetail levels;
     TestCamera camera;
     LayerSupport::EmptyProvider provider;

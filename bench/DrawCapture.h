@@ -24,20 +24,36 @@
 
 namespace DrawCapture {
 
+// A program's active uniforms or vertex inputs (`kind`: GL_UNIFORM or
+// GL_PROGRAM_INPUT): each one's name, type and array size.
+struct Active {
+    std::string name;
+    GLenum type;
+    GLint size;
+};
+inline std::vector<Active> activeOf(GLuint program, GLenum kind) {
+    GLint count = 0;
+    glGetProgramInterfaceiv(program, kind, GL_ACTIVE_RESOURCES, &count);
+    std::vector<Active> found;
+    for (GLint i = 0; i < count; ++i) {
+        char name[256];
+        glGetProgramResourceName(program, kind, GLuint(i), sizeof(name), nullptr, name);
+        const GLenum properties[2] = {GL_TYPE, GL_ARRAY_SIZE};
+        GLint values[2] = {};
+        glGetProgramResourceiv(program, kind, GLuint(i), 2, properties, 2, nullptr, values);
+        found.push_back({name, GLenum(values[0]), values[1]});
+    }
+    return found;
+}
+
 // Every uniform of a program by location, with its value, to put back after
-// a link.
+// a link, and where its vertex inputs are.
 class Uniforms {
 public:
     explicit Uniforms(GLuint program) : program(program) {
-        GLint count = 0;
-        glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
-        for (GLint i = 0; i < count; ++i) {
-            char text[256];
-            GLint size = 0;
-            GLenum type = 0;
-            glGetActiveUniform(program, GLuint(i), sizeof(text), nullptr, &size, &type, text);
+        for (const auto& [text, type, size] : activeOf(program, GL_UNIFORM)) {
             std::string name = text;
-            if (size > 1 && name.size() > 3 && name.ends_with("[0]"))
+            if (size > 1 && name.ends_with("[0]"))
                 name.resize(name.size() - 3);
             for (GLint element = 0; element < size; ++element) {
                 Value value{size > 1 ? name + "[" + std::to_string(element) + "]" : name, -1, type, {}};
@@ -48,14 +64,8 @@ public:
                 values.push_back(value);
             }
         }
-        glGetProgramiv(program, GL_ACTIVE_ATTRIBUTES, &count);
-        for (GLint i = 0; i < count; ++i) {
-            char text[256];
-            GLint size = 0;
-            GLenum type = 0;
-            glGetActiveAttrib(program, GLuint(i), sizeof(text), nullptr, &size, &type, text);
-            attributes.emplace_back(text, glGetAttribLocation(program, text));
-        }
+        for (const auto& input : activeOf(program, GL_PROGRAM_INPUT))
+            attributes.emplace_back(input.name, glGetAttribLocation(program, input.name.c_str()));
     }
 
     // Whether the program, linked again, has every uniform where it was.

@@ -510,29 +510,15 @@ void wholeAgainstReference(benchmark::State& state, const View& view) {
     heldByView[view.name] = display().levelOfDetail.fineChunksVisible;
 }
 
-// The whole frame and MinimalFrame's renderer of the same work, in turn, so
-// that both meet the same load ("ratio" as above). The game's side is its
-// whole frame as in wholeAgainstReference; the minimal side draws the land
-// chunks the game draws, the tree cards its card program emits and the
-// water's triangles, caught from one of its frames just before. Counted
-// beside them with the world paused, to show the two draw the same: the
-// cards the game's program emitted (caught; and from its geometry stage's
-// count, a frame with the trees less one without) and the minimal's; their
-// fragment runs (the game's, the frame with the trees less one without,
-// holds what the cards change in the land's passes too); the land's triangles
-// (the minimal's, and the primitives of the game's land layer, which adds
-// its few shading rectangles); the water's triangles; and both whole frames'
-// fragment runs. The minimal frame's picture is written beside the view's,
-// <side>_<view>_minimal.png.
-void wholeAgainstMinimal(benchmark::State& state, const View& view) {
-    show(view);
-    MinimalFrame::Frame minimal(*reference);
-    const bool multisample = Display::Manager::sceneSamples() > 1;
-    auto& world = *play().getWorld();
-    const bool wasPaused = world.isPaused();
-    world.setPaused(true);
-    wholeFrame();
-    const bool caught = minimal.capture(display(), [] { wholeFrame(); });
+// What each side of wholeAgainstMinimal draws, counted with the world
+// paused, to show the two draw the same: the cards the game's program
+// emitted (caught; and from its geometry stage's count, a frame with the
+// trees less one without) and the minimal's; their fragment runs (the
+// game's, the frame with the trees less one without, holds what the cards
+// change in the land's passes too); the land's triangles (the minimal's, and
+// the primitives of the game's land layer, which adds its few shading
+// rectangles); the water's triangles; and both whole frames' fragment runs.
+void countSameWork(benchmark::State& state, MinimalFrame::Frame& minimal, bool multisample) {
     const auto counted = [](auto&& run) {
         PipelineCounts::Counts counts;
         const double emitted = PipelineCounts::countOf(GL_GEOMETRY_SHADER_PRIMITIVES_EMITTED_ARB,
@@ -549,16 +535,6 @@ void wholeAgainstMinimal(benchmark::State& state, const View& view) {
     const double landPrimitives = (PipelineCounts::countOf([] { displayFrame({"land"}); }) -
                                    PipelineCounts::countOf([] { displayFrame({}); })).primitivesIn;
     const MinimalFrame::Frame::Counts minimalCounts = minimal.count(multisample);
-    // The minimal frame's picture, beside the view's own.
-    Kit::writeImage(picturesFolder() / (std::to_string(worldSide()) + "_" + view.name + "_minimal.png"),
-                    readBackBuffer(windowSize));
-    wholeFrame();
-    world.setPaused(wasPaused);
-    if (!caught) {
-        state.SkipWithError("the frame never reached the display's models hook: nothing caught");
-        return;
-    }
-    timeAgainstReference(state, "whole", [] { wholeFrame(); }, "minimal", [&] { minimal.draw(multisample); });
     state.counters["cards"] = double(minimal.cards);
     state.counters["cards_emitted"] = (gameEmitted - withoutTrees.second) / 2.0;
     state.counters["points_handed"] = double(minimal.pointsHanded);
@@ -571,6 +547,34 @@ void wholeAgainstMinimal(benchmark::State& state, const View& view) {
     state.counters["minimal_water_fragments"] = minimalCounts.water.fragments;
     state.counters["fragments"] = game.fragments;
     state.counters["minimal_fragments"] = minimalCounts.frame.fragments;
+}
+
+// The whole frame and MinimalFrame's renderer of the same work, in turn, so
+// that both meet the same load ("ratio" as above). The game's side is its
+// whole frame as in wholeAgainstReference; the minimal side draws the land
+// chunks the game draws, the tree cards its card program emits and the
+// water's triangles, caught from one of its frames just before with the
+// world paused, so that they are the work of the frames timed. The minimal
+// frame's picture is written beside the view's, <side>_<view>_minimal.png.
+void wholeAgainstMinimal(benchmark::State& state, const View& view) {
+    show(view);
+    MinimalFrame::Frame minimal(*reference);
+    const bool multisample = Display::Manager::sceneSamples() > 1;
+    auto& world = *play().getWorld();
+    const bool wasPaused = world.isPaused();
+    world.setPaused(true);
+    wholeFrame();
+    const bool caught = minimal.capture(display(), [] { wholeFrame(); });
+    countSameWork(state, minimal, multisample);
+    Kit::writeImage(picturesFolder() / (std::to_string(worldSide()) + "_" + view.name + "_minimal.png"),
+                    readBackBuffer(windowSize));
+    wholeFrame();
+    world.setPaused(wasPaused);
+    if (!caught) {
+        state.SkipWithError("the frame never reached the display's models hook: nothing caught");
+        return;
+    }
+    timeAgainstReference(state, "whole", [] { wholeFrame(); }, "minimal", [&] { minimal.draw(multisample); });
 }
 
 // The same without the forests' canopy: what the canopy costs the frame.

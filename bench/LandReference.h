@@ -18,6 +18,7 @@
 
 #include <epoxy/gl.h>
 
+#include <functional>
 #include <map>
 
 namespace LandReference {
@@ -60,7 +61,8 @@ public:
                                    : nullptr),
           single(Kit::gl::Fbo::create(size.x, size.y)), program(Kit::gl::GlslProg::create(vertex, fragment)) {}
 
-    void frame(bool multisample) {
+    // `over` draws into the same target after the land, if given.
+    void frame(bool multisample, const std::function<void()>& over = {}) {
         multisample = multisample && multisampled;
         const Kit::gl::FboRef& target = multisample ? multisampled : single;
         {
@@ -71,6 +73,8 @@ public:
             glClearColor(0.5f, 0.6f, 0.8f, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             drawChunks();
+            if (over)
+                over();
             Graphics::setReversedDepth(false);
         }
         if (multisample)

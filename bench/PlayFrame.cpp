@@ -29,7 +29,12 @@
 // the display's records of the timed frames in the frame's order (each
 // layer, the models and the map's sides end on a record of their own; the
 // land's canopy, its first pass and the shading of its near and its distant
-// ground have one each); "wholeWithoutCanopy/<view>" the same without the
+// ground have one each); "wholeAgainstMinimal/<view>" the whole frame in
+// turn with a minimal renderer of the same work (MinimalFrame.h: the same
+// land chunks, exactly the tree cards the game emits and the water's
+// triangles, caught from the game's frame, drawn with minimal programs into
+// the reference's target), its ratio (goal: at most 2) and the counts that
+// show the two draw the same; "wholeWithoutCanopy/<view>" the same without the
 // land's forests' canopy, with its records; and
 // "displayFrameWith/<view>/..." the display's frame with no layers, with the
 // land, and with the land and each other layer or the models (tree, shrub
@@ -56,6 +61,7 @@
 #include "BlendedPlane.h"
 #include "GrownWorld.h"
 #include "LandReference.h"
+#include "MinimalFrame.h"
 #include "PipelineCounts.h"
 #include "PlayFrameWoods.h"
 #include "ProcessorTime.h"
@@ -480,6 +486,15 @@ private:
     std::function<bool()> was;
 };
 
+// The display's own frame (update, draw, finished) with only the layers
+// `shown`, at a fixed time.
+void displayFrame(const std::vector<std::string>& shown) {
+    const OnlyLayers only(shown);
+    display().update();
+    display().draw(Util::Time::fromSeconds(1.0));
+    glFinish();
+}
+
 // The whole frame and the reference, in turn, so that both meet the same load.
 void wholeAgainstReference(benchmark::State& state, const View& view) {
     show(view);
@@ -493,6 +508,73 @@ void wholeAgainstReference(benchmark::State& state, const View& view) {
     records[view.name] = Util::Performance::Repository::instance().summary(int(state.iterations()) - 1);
     // Fine chunks on screen hold the world still, as the toolbar says.
     heldByView[view.name] = display().levelOfDetail.fineChunksVisible;
+}
+
+// What each side of wholeAgainstMinimal draws, counted with the world
+// paused, to show the two draw the same: the cards the game's program
+// emitted (caught; and from its geometry stage's count, a frame with the
+// trees less one without) and the minimal's; their fragment runs (the
+// game's, the frame with the trees less one without, holds what the cards
+// change in the land's passes too); the land's triangles (the minimal's, and
+// the primitives of the game's land layer, which adds its few shading
+// rectangles); the water's triangles; and both whole frames' fragment runs.
+void countSameWork(benchmark::State& state, MinimalFrame::Frame& minimal, bool multisample) {
+    const auto counted = [](auto&& run) {
+        PipelineCounts::Counts counts;
+        const double emitted = PipelineCounts::countOf(GL_GEOMETRY_SHADER_PRIMITIVES_EMITTED_ARB,
+                                                       [&] { counts = PipelineCounts::countOf(run); });
+        return std::pair{counts, emitted};
+    };
+    const auto [game, gameEmitted] = counted([] { wholeFrame(); });
+    std::pair<PipelineCounts::Counts, double> withoutTrees;
+    {
+        const OnlyLayers only({"trees"}, false);
+        wholeFrame();
+        withoutTrees = counted([] { wholeFrame(); });
+    }
+    const double landPrimitives = (PipelineCounts::countOf([] { displayFrame({"land"}); }) -
+                                   PipelineCounts::countOf([] { displayFrame({}); })).primitivesIn;
+    const MinimalFrame::Frame::Counts minimalCounts = minimal.count(multisample);
+    state.counters["cards"] = double(minimal.cards);
+    state.counters["cards_emitted"] = (gameEmitted - withoutTrees.second) / 2.0;
+    state.counters["points_handed"] = double(minimal.pointsHanded);
+    state.counters["minimal_cards"] = minimalCounts.cardTriangles / 2.0;
+    state.counters["card_fragments"] = game.fragments - withoutTrees.first.fragments;
+    state.counters["minimal_card_fragments"] = minimalCounts.cards.fragments;
+    state.counters["land_triangles"] = double(reference->triangles());
+    state.counters["game_land_primitives"] = landPrimitives;
+    state.counters["water_triangles"] = double(minimal.waterTriangles);
+    state.counters["minimal_water_fragments"] = minimalCounts.water.fragments;
+    state.counters["fragments"] = game.fragments;
+    state.counters["minimal_fragments"] = minimalCounts.frame.fragments;
+}
+
+// The whole frame and MinimalFrame's renderer of the same work, in turn, so
+// that both meet the same load ("ratio" as above). The game's side is its
+// whole frame as in wholeAgainstReference; the minimal side draws the land
+// chunks the game draws, the tree cards its card program emits and the
+// water's triangles, caught from one of its frames just before with the
+// world paused, so that they are the work of the frames timed. The minimal
+// frame's picture is written beside the view's, <side>_<view>_minimal.png.
+void wholeAgainstMinimal(benchmark::State& state, const View& view) {
+    show(view);
+    MinimalFrame::Frame minimal(*reference);
+    const bool multisample = Display::Manager::sceneSamples() > 1;
+    auto& world = *play().getWorld();
+    const bool wasPaused = world.isPaused();
+    world.setPaused(true);
+    wholeFrame();
+    const bool caught = minimal.capture(display(), [] { wholeFrame(); });
+    countSameWork(state, minimal, multisample);
+    Kit::writeImage(picturesFolder() / (std::to_string(worldSide()) + "_" + view.name + "_minimal.png"),
+                    readBackBuffer(windowSize));
+    wholeFrame();
+    world.setPaused(wasPaused);
+    if (!caught) {
+        state.SkipWithError("the frame never reached the display's models hook: nothing caught");
+        return;
+    }
+    timeAgainstReference(state, "whole", [] { wholeFrame(); }, "minimal", [&] { minimal.draw(multisample); });
 }
 
 // The same without the forests' canopy: what the canopy costs the frame.
@@ -511,13 +593,6 @@ void wholeWithoutCanopy(benchmark::State& state, const View& view) {
 // the same chunks, and "water_ms" the water's share over the land.
 void landAgainstReference(benchmark::State& state, const View& view) {
     show(view);
-    const Util::Time time = Util::Time::fromSeconds(1.0);
-    const auto displayFrame = [&](const std::vector<std::string>& shown) {
-        const OnlyLayers only(shown);
-        display().update();
-        display().draw(time);
-        glFinish();
-    };
     const auto seconds = [](auto&& run) {
         const auto start = std::chrono::steady_clock::now();
         run();
@@ -695,6 +770,10 @@ void registerViews() {
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->MinTime(3.0);
+        benchmark::RegisterBenchmark(("wholeAgainstMinimal/" + view.name).c_str(), wholeAgainstMinimal, view)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MinTime(3.0);
         benchmark::RegisterBenchmark(("wholeWithoutCanopy/" + view.name).c_str(), wholeWithoutCanopy, view)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
@@ -792,6 +871,29 @@ double wholeMs(const RatioReporter& reporter, const View& view) {
     return fps > 0 ? 1000.0 / fps : 0.0;
 }
 
+// The whole frame over the minimal renderer's of the same work, with what
+// each side drew.
+void reportMinimal(const RatioReporter& reporter, const View& view) {
+    const std::string name = "wholeAgainstMinimal/" + view.name + "/";
+    const auto counter = [&](const std::string& key) { return reporter.counterOf(name, key); };
+    const double whole = counter("whole_fps"), minimal = counter("minimal_fps");
+    if (whole <= 0 || minimal <= 0)
+        return;
+    const double pixels = double(windowSize.x) * windowSize.y;
+    std::cout << "  against a minimal renderer of the same work: whole frame " << 1000.0 / whole << " ms, minimal "
+              << 1000.0 / minimal << " ms: ratio " << minimal / whole << " (goal <= 2)\n"
+              << "    tree cards: the game's program emitted " << counter("cards") << " (its geometry stage "
+              << counter("cards_emitted") << ", of " << counter("points_handed") << " points handed), the minimal "
+              << counter("minimal_cards") << "; their fragment runs a pixel: the game's "
+              << counter("card_fragments") / pixels << " (with the land's passes they change), the minimal's "
+              << counter("minimal_card_fragments") / pixels << "\n"
+              << "    land triangles: the minimal's " << counter("land_triangles") << ", the game's land layer "
+              << counter("game_land_primitives") << " primitives; water triangles " << counter("water_triangles")
+              << " (minimal fragment runs a pixel " << counter("minimal_water_fragments") / pixels
+              << "); whole frames' fragment runs a pixel: the game's " << counter("fragments") / pixels
+              << ", the minimal's " << counter("minimal_fragments") / pixels << "\n";
+}
+
 void reportView(const RatioReporter& reporter, const View& view, int side) {
     const std::string prefix = "/" + view.name + "/";
     const auto time = [&](const std::string& name) { return RatioReporter::timeOf(reporter.seconds, name); };
@@ -804,6 +906,7 @@ void reportView(const RatioReporter& reporter, const View& view, int side) {
                   << reporter.counterOf("wholeAgainstReference" + prefix, "triangles") << " land triangles: ratio "
                   << whole * referenceFps / 1000.0;
     std::cout << "\n";
+    reportMinimal(reporter, view);
     if (const auto found = records.find(view.name); found != records.end() && found->second.frameCount > 0) {
         const auto& frames = found->second;
         std::cout << "  the world's steps: " << frames.worldGpu.average << " ms on the GPU a frame ("

@@ -624,7 +624,6 @@ void landAgainstReference(benchmark::State& state, const View& view) {
 // the window.
 void waterAgainstPlane(benchmark::State& state, const View& view) {
     show(view);
-    const Util::Time time = Util::Time::fromSeconds(1.0);
     BlendedPlane::Plane plane(windowSize, Display::Manager::sceneSamples());
     const float share = float(view.waterCover);
     struct Frame {
@@ -642,11 +641,6 @@ void waterAgainstPlane(benchmark::State& state, const View& view) {
         into.wallMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         into.threadMs += 1e3 * (threadProcessorSeconds() - thread);
     };
-    const auto displayFrame = [&](const std::vector<std::string>& shown) {
-        const OnlyLayers only(shown);
-        display().update();
-        display().draw(time);
-    };
     Frame land, water, planeFrame, copy;
     std::minstd_rand shuffle(83);
     for (auto _ : state) {
@@ -657,10 +651,8 @@ void waterAgainstPlane(benchmark::State& state, const View& view) {
         // land's and the water's frames alike, instead of on whichever of
         // them the count of frames lined it up with, which moved the water's
         // share by up to 15 ms from one run to the next.
-        if (shuffle() & 1u) {
-            glFinish();
+        if (shuffle() & 1u)
             displayFrame({"land", "water"});
-        }
         plane.clear();
         measure(planeFrame, [&] { plane.draw(share); });
         measure(copy, [&] { plane.copyFrame(); });

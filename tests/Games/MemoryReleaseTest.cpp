@@ -46,6 +46,7 @@ namespace {
 using CampaignFiles::keeper;
 using CampaignFiles::TestCampaign;
 using GameModes::makeCampaign;
+using TestSupport::allocatedBytes;
 
 using namespace MenuTest;
 
@@ -63,11 +64,6 @@ struct Ceiling {
     std::optional<uint64_t> resident;
     std::optional<uint64_t> allocated;
 };
-
-uint64_t allocatedBytes() {
-    const struct mallinfo2 heap = mallinfo2();
-    return uint64_t(heap.uordblks) + uint64_t(heap.hblkhd);
-}
 
 // One live texture as the driver describes it.
 struct LiveTexture {

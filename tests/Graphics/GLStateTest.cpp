@@ -2,10 +2,9 @@
 #include "Platform/Kit/gl/GlslProg.h"
 #include "Platform/Kit/gl/Scoped.h"
 #include "Support/GLTest.h"
+#include "Support/PeakMemory.h"
 
 #include <epoxy/gl.h>
-
-#include <malloc.h>
 
 #include <cstdint>
 
@@ -74,11 +73,6 @@ TEST_F(GLStateTest, ReversedDepthSurvivesResetExceptForTheDepthFunction) {
     EXPECT_EQ(integer(GL_CLIP_DEPTH_MODE), GL_NEGATIVE_ONE_TO_ONE);
 }
 
-uint64_t allocatedBytes() {
-    const struct mallinfo2 heap = mallinfo2();
-    return uint64_t(heap.uordblks) + uint64_t(heap.hblkhd);
-}
-
 // A game's stores are written by compute passes; the menu runs none. What the
 // last pass wrote, deleted with the world, must not stay allocated.
 TEST_F(GLStateTest, AnImageTheLastComputePassWroteIsGivenBackOnceDeleted) {
@@ -89,7 +83,7 @@ TEST_F(GLStateTest, AnImageTheLastComputePassWroteIsGivenBackOnceDeleted) {
         "void main() { imageStore(target, ivec2(gl_GlobalInvocationID.xy), vec4(1)); }\n"));
     ASSERT_TRUE(writer);
     constexpr int side = 2048; // 64 MB
-    const uint64_t before = allocatedBytes();
+    const uint64_t before = TestSupport::allocatedBytes();
     GLuint image = 0;
     glCreateTextures(GL_TEXTURE_2D, 1, &image);
     glTextureStorage2D(image, 1, GL_RGBA32F, side, side);
@@ -104,7 +98,7 @@ TEST_F(GLStateTest, AnImageTheLastComputePassWroteIsGivenBackOnceDeleted) {
 
     Graphics::letGoOfLastDispatch();
 
-    EXPECT_LT(allocatedBytes(), before + (16ull << 20));
+    EXPECT_LT(TestSupport::allocatedBytes(), before + (16ull << 20));
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

@@ -4,6 +4,7 @@
 // far its resident memory rose above where it started. A child of its own
 // keeps one case's peak from hiding another's, and a case that would
 // allocate gigabytes or hang ends with the child, not the suite.
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,6 +60,13 @@ inline void writeAll(int fd, const void* data, size_t size) {
 }
 
 } // namespace detail
+
+// Bytes the allocator has handed out and not had back (a driver without a GPU
+// keeps its textures among them), without the free pages it keeps.
+inline uint64_t allocatedBytes() {
+    const struct mallinfo2 heap = mallinfo2();
+    return uint64_t(heap.uordblks) + uint64_t(heap.hblkhd);
+}
 
 // A case that overruns secondsAllowed is killed and reported as failed.
 inline ChildOutcome runInChild(const std::function<std::string()>& work, unsigned secondsAllowed = 120) {

@@ -42,8 +42,9 @@
 // frame with nothing, with the land and with the land and the water in turn
 // with the reference: the land's share over the reference's ("land_ratio"),
 // and the water's share over the land ("water_ms"). "waterAgainstPlane/lake"
-// times the water against a blended rectangle over the share of the window
-// it covers (goal: ratio at most 3) and counts what each runs.
+// and "waterAgainstPlane/island" time the water against a blended rectangle
+// over the share of the window it covers (goal: ratio at most 3) and count
+// what each runs.
 // "treeCards/<view>" (not the island) splits the tree cards' share of the
 // display's frame into the application thread's work (the vertex and
 // geometry stages, clipping and binning), the rasteriser threads' and, with
@@ -779,8 +780,8 @@ void registerViews() {
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime()
                 ->MinTime(3.0);
-        if (view.name == "lake")
-            benchmark::RegisterBenchmark("waterAgainstPlane/lake", waterAgainstPlane, view)
+        if (view.name == "lake" || view.name == "island")
+            benchmark::RegisterBenchmark(("waterAgainstPlane/" + view.name).c_str(), waterAgainstPlane, view)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime()
                 ->MinTime(10.0);

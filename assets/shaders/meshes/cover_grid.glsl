@@ -75,25 +75,33 @@ vec2 coverGridPoint() {
     return vec2(ivec2(kitPosition.xz)) * cellsPerVertex();
 }
 
-// The grid point's offset; halfway along a coarser neighbour's edge, the
-// mean of the two border points beside it, as its height is.
+// The grid point's offset; between the points a border keeps, on the line
+// between theirs, as its height is.
 vec2 shiftAt(vec2 local) {
     ivec2 gridPoint = ivec2(round(local / cellsPerVertex()));
     ivec2 before, after;
-    if (!edgeNeighbours(gridPoint, before, after))
+    float towardsAfter;
+    if (!edgeNeighbours(gridPoint, before, after, towardsAfter))
         return offsetOf(offsetAt(vec2(worldOffset.xz) + local));
-    return 0.5 * (offsetOf(offsetAt(vec2(worldOffset.xz) + vec2(before) * cellsPerVertex())) +
-                  offsetOf(offsetAt(vec2(worldOffset.xz) + vec2(after) * cellsPerVertex())));
+    return mix(offsetOf(offsetAt(vec2(worldOffset.xz) + vec2(before) * cellsPerVertex())),
+               offsetOf(offsetAt(vec2(worldOffset.xz) + vec2(after) * cellsPerVertex())), towardsAfter);
 }
 
-// The grid point's own number and, halfway along a coarser neighbour's
-// edge, the two border points beside it.
-bool coverEdgeNeighbours(vec2 local, out vec2 before, out vec2 after) {
+// The grid point's own number and, between the points a border keeps, the
+// two kept ones beside it and how far it lies towards the second.
+bool coverEdgeNeighbours(vec2 local, out vec2 before, out vec2 after, out float towardsAfter) {
     ivec2 a, b;
-    bool matched = edgeNeighbours(ivec2(round(local / cellsPerVertex())), a, b);
+    bool matched = edgeNeighbours(ivec2(round(local / cellsPerVertex())), a, b, towardsAfter);
     before = vec2(a) * cellsPerVertex();
     after = vec2(b) * cellsPerVertex();
     return matched;
+}
+
+// The same for the programs that leave edgeSpans unset: the point lies
+// halfway.
+bool coverEdgeNeighbours(vec2 local, out vec2 before, out vec2 after) {
+    float towardsAfter;
+    return coverEdgeNeighbours(local, before, after, towardsAfter);
 }
 
 // Sets the outputs and the position for a grid point raised to `height`.

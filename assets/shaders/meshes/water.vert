@@ -61,9 +61,10 @@ float landHeightAt(vec2 cells) {
 void main() {
     vec2 local = coverGridPoint();
     vec2 before, after;
+    float towardsAfter;
     vec2 map = vec2(worldOffset.xz);
-    float height = coverEdgeNeighbours(local, before, after)
-                       ? 0.5 * (surfaceAtPoint(map + before) + surfaceAtPoint(map + after))
+    float height = coverEdgeNeighbours(local, before, after, towardsAfter)
+                       ? mix(surfaceAtPoint(map + before), surfaceAtPoint(map + after), towardsAfter)
                        : surfaceAtPoint(map + local);
     placeCorner(local, height);
     waterDepth = worldPosition.y - float(cameraOffset.y) - landHeightAt(cellPosition);

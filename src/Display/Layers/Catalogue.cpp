@@ -86,6 +86,22 @@ Pool* surfacePool(const CatalogueContext& context, Layer& layer, More... more) {
     return pool;
 }
 
+// The water's resolutions: the land's, but the chunks from waterCoarseCode
+// up take half the grid points a side, from a pool of their own.
+std::vector<Resolution> waterResolutions(const CatalogueContext& context, Layer& layer) {
+    auto* fine = surfacePool<Graphics::Terrain::WaterMeshPool>(context, layer);
+    auto* coarse = withPool(layer, std::make_unique<Graphics::Terrain::WaterMeshPool>((surfacePoolSize(context) - 1) / 2 + 1, context.provider), madeAhead);
+    coarse->heightResolution = context.heightResolution;
+    coarse->matchCoarserEdges = true;
+    std::vector<Resolution> list = surfaceResolutions(context, 0, context.nothing1024, fine);
+    for (Resolution& resolution : list)
+        if (resolution.extent.x >= Util::Scale::multiply(context.chunkSize, waterCoarseCode).x) {
+            resolution.resolution *= 2;
+            resolution.pool = coarse;
+        }
+    return list;
+}
+
 std::shared_ptr<Layer> land(const CatalogueContext& context, bool detailed) {
     auto layer = std::make_shared<LandLayer>("land", context.chunkSize, context.provider);
     layer->mapCells = context.mapCells;
@@ -215,7 +231,7 @@ std::map<std::string, LayerFactory> makeCatalogue(const CatalogueContext& c) {
     table["water"] = [c] {
         // Chunks over dry land only are left out (see Water).
         auto layer = std::make_shared<Water>("water", c.chunkSize, c.provider);
-        layer->setResolutions(surfaceResolutions(c, 0, c.nothing1024, surfacePool<WaterMeshPool>(c, *layer)));
+        layer->setResolutions(waterResolutions(c, *layer));
         layer->transparent = true;
         // Each place is drawn once: a fading parent under its children would
         // blend the water twice.

@@ -68,6 +68,10 @@ std::map<std::string, LayerFactory> makeCatalogue(const CatalogueContext& contex
 inline constexpr int surfaceCodes[] = {16, 8, 4};
 // Cells a side of every such chunk, as a share of the chunk size.
 inline constexpr int surfaceCellsPerChunkSize = 4;
+// The water's chunks of this code and coarser take half those cells a side:
+// far from the eye its triangles would otherwise be a few pixels each, and
+// a software rasteriser shades every 4 x 4 block a triangle touches.
+inline constexpr int waterCoarseCode = 16;
 
 // The billboard resolution of trees or shrubs under the given settings.
 Resolution billboardResolution(const CatalogueContext& context, bool trees, Graphics::Terrain::MeshPool* pool);

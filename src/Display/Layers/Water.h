@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Display/Layers/EdgeSpans.h"
 #include "Display/Layers/Layer.h"
 #include "Graphics/Terrain/BlockMarks.h"
 
@@ -10,7 +11,8 @@ namespace Display::Layers {
 // sides, where its border corners take their surface from. The marks are
 // asked for as the chunks are updated and answer a frame late; until the
 // first answer every chunk passes. The chunks drawn take the marks too, to
-// draw only their cells that may show water.
+// draw only their cells that may show water, and the steps of the chunks
+// beside them, to meet them without a gap where one is coarser.
 class Water : public Layer {
 public:
     using Layer::Layer;
@@ -23,6 +25,9 @@ public:
     const Graphics::Terrain::BlockMarks& getWetness() const { return wetness; }
 
 private:
+    void matchEdges();
+    static SteppedChunk steppedOf(const Chunk& chunk);
+
     Graphics::Terrain::BlockMarks wetness{"meshes/water_wetness.glsl"};
 };
 

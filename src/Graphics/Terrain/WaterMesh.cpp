@@ -123,6 +123,7 @@ void WaterMesh::setUniforms(const Lighting& lighting) {
     p.uniform("data1_size", waterData.size);
     p.uniform("landHeight_resolution", int(dataTextures[landHeight].resolution));
     p.uniform("edgeCells", int(edgeCells()));
+    p.uniform("edgeSpans", edgeSpans);
     setDisplaySwitches(p);
 
     const auto& settings = Simulation::Tools::DisplaySettings::instance();

@@ -8,6 +8,8 @@
 #include "Platform/Kit/gl/Texture2d.h"
 #include "Platform/Kit/gl/VboMesh.h"
 
+#include <glm/vec4.hpp>
+
 #include <cstdint>
 #include <vector>
 
@@ -40,6 +42,11 @@ public:
     Kit::gl::Texture2dRef waterFlow;
     // The water row's marks, or null to draw every cell.
     const BlockMarks* wetness = nullptr;
+    // For the sides at x = 0, x = the last point, z = 0 and z = the last
+    // point: the grid steps between the border points the side keeps, from
+    // the steps of the chunks beside it (see edge_match.glsl); 0 keeps every
+    // second.
+    glm::ivec4 edgeSpans{0};
 
 private:
     void bindLastingTextures();

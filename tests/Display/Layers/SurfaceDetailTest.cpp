@@ -1,8 +1,9 @@
 // The land and the water over the chunks the level of detail chooses, on a
 // 512 x 512 map at the game's cell size: how many triangles they draw from
 // the heights a player looks from, and that what they draw covers the view
-// once, with no neighbours more than one step apart (the edge rule in the
-// programs closes a single step).
+// once, with no neighbours more than one size apart (the land's edge rule
+// closes a single step; the water's, whose largest chunks are coarser,
+// follows the steps beside each chunk).
 #include "Display/DisplaySupport.h"
 #include "Display/HeightCache.h"
 #include "Display/LevelOfDetail.h"
@@ -12,6 +13,7 @@
 #include "Graphics/Shaders/ProgramList.h"
 #include "Graphics/Terrain/LandMesh.h"
 #include "Graphics/Terrain/MeshPool.h"
+#include "Graphics/Terrain/WaterMesh.h"
 #include "Support/GLTest.h"
 #include "Util/PerformanceSettings.h"
 
@@ -19,6 +21,7 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <set>
 
 #include <string>
 #include <vector>
@@ -38,6 +41,8 @@ struct Drawn {
     glm::ivec2 position;
     glm::ivec2 size;
     glm::ivec2 grid;
+    // A water chunk's border spans (see edge_match.glsl).
+    glm::ivec4 spans{0};
 };
 
 class SurfaceDetail : public GLTest {
@@ -63,8 +68,11 @@ protected:
         std::vector<Drawn> drawn;
         for (const ChunkNode& node : layer.drawList) {
             const auto& chunk = *layer.chunks.at(node);
-            if (chunk.visible)
-                drawn.push_back({node.position, node.size, chunk.gridSize});
+            if (!chunk.visible)
+                continue;
+            drawn.push_back({node.position, node.size, chunk.gridSize});
+            if (const auto* water = dynamic_cast<const Graphics::Terrain::WaterMesh*>(chunk.mesh.get()))
+                drawn.back().spans = water->edgeSpans;
         }
         return drawn;
     }
@@ -117,17 +125,19 @@ TEST_F(SurfaceDetail, FromEveryHeightFewerTrianglesThanOneQuadACellAndTheViewCov
         glm::vec3 target;
         // The most the land may draw, as a share of one quad a cell.
         double share;
-        // The step under the eye's foot, in world units.
+        // The step under the eye's foot, in world units, of the land and the
+        // ice, and of the water, which far off takes half the grid points.
         int nearStep;
+        int waterNearStep;
     };
     const glm::vec3 centre(4096.0f, ground, 4096.0f);
     const Case cases[] = {
         {"play height over the middle, looking across", centre + glm::vec3(0, 400, -600), centre + glm::vec3(0, 0, 900),
-         0.25, 16},
-        {"play height at a corner, looking over the map", {300, 500, 300}, {4000, ground, 4000}, 0.25, 16},
-        {"low over the ground at an edge", {4096, 60, 20}, {4096, ground, 2000}, 0.25, 16},
-        {"high above the middle, looking down at a slant", centre + glm::vec3(0, 3000, -3000), centre, 0.2, 32},
-        {"far above, the whole map in view", centre + glm::vec3(0, 20000, 0), centre, 0.1, 64},
+         0.25, 16, 16},
+        {"play height at a corner, looking over the map", {300, 500, 300}, {4000, ground, 4000}, 0.25, 16, 16},
+        {"low over the ground at an edge", {4096, 60, 20}, {4096, ground, 2000}, 0.25, 16, 16},
+        {"high above the middle, looking down at a slant", centre + glm::vec3(0, 3000, -3000), centre, 0.2, 32, 32},
+        {"far above, the whole map in view", centre + glm::vec3(0, 20000, 0), centre, 0.1, 64, 128},
     };
     for (const char* factory : {"land", "water", "ice"}) {
         const auto layer = Display::Layers::makeCatalogue(context).at(factory)();
@@ -162,10 +172,69 @@ TEST_F(SurfaceDetail, FromEveryHeightFewerTrianglesThanOneQuadACellAndTheViewCov
             const glm::vec2 foot = glm::clamp(glm::vec2(c.eye.x, c.eye.z), glm::vec2(0.0f), glm::vec2(cells * scale - 1));
             for (const Drawn& chunk : drawn)
                 if (covers(chunk, foot)) {
-                    EXPECT_EQ(chunk.size.x / (chunk.grid.x - 1), c.nearStep) << name;
+                    EXPECT_EQ(chunk.size.x / (chunk.grid.x - 1),
+                              std::string(factory) == "water" ? c.waterNearStep : c.nearStep)
+                        << name;
                 }
         }
     }
+}
+
+// The border points a side keeps, in world units along it, between `from`
+// and `to`; `side` as edge_match.glsl numbers them.
+std::set<int> keptAlong(const Drawn& chunk, int side, int from, int to) {
+    const int along = side < 2 ? 1 : 0;
+    const int step = chunk.size.x / (chunk.grid.x - 1);
+    std::set<int> kept;
+    for (int point = 0; point < chunk.grid.x; point += chunk.spans[side]) {
+        const int at = chunk.position[along] + point * step;
+        if (at >= from && at <= to)
+            kept.insert(at);
+    }
+    return kept;
+}
+
+// Where the water's chunks meet, up to four steps apart, both keep the same
+// border points along the edge, so no gap opens between them.
+TEST_F(SurfaceDetail, TheWatersChunksKeepTheBorderPointsOfTheChunksBesideThem) {
+    const glm::vec3 centre(4096.0f, ground, 4096.0f);
+    const struct {
+        const char* name;
+        glm::vec3 eye;
+        glm::vec3 target;
+    } cases[] = {
+        {"play height", centre + glm::vec3(0, 400, -600), centre + glm::vec3(0, 0, 900)},
+        {"a corner", {300, 500, 300}, {4000, ground, 4000}},
+        {"high above", centre + glm::vec3(0, 3000, -3000), centre},
+        {"far above", centre + glm::vec3(0, 20000, 0), centre},
+    };
+    const auto water = Display::Layers::makeCatalogue(context).at("water")();
+    int apart = 0;
+    for (const auto& c : cases) {
+        const auto drawn = drawnAfterPass(*water, c.eye, c.target);
+        int edges = 0;
+        for (const Drawn& a : drawn)
+            for (const Drawn& b : drawn)
+                for (int across = 0; across < 2; ++across) {
+                    // a's high side against b's low side.
+                    const int along = 1 - across;
+                    if (a.position[across] + a.size[across] != b.position[across])
+                        continue;
+                    const int from = std::max(a.position[along], b.position[along]);
+                    const int to = std::min(a.position[along] + a.size[along], b.position[along] + b.size[along]);
+                    if (from >= to)
+                        continue;
+                    ++edges;
+                    apart += a.size.x / (a.grid.x - 1) != b.size.x / (b.grid.x - 1);
+                    const int highSide = across == 0 ? 1 : 3, lowSide = across == 0 ? 0 : 2;
+                    EXPECT_EQ(keptAlong(a, highSide, from, to), keptAlong(b, lowSide, from, to))
+                        << c.name << ": " << a.size.x << " at " << a.position.x << "," << a.position.y << " beside "
+                        << b.size.x << " at " << b.position.x << "," << b.position.y;
+                }
+        EXPECT_GT(edges, 0) << c.name;
+    }
+    // Some of them meet chunks of another step.
+    EXPECT_GT(apart, 0);
 }
 
 // The ice lies on the land drawn under it: from every height it is drawn
@@ -203,23 +272,28 @@ TEST_F(SurfaceDetail, TheIceTakesTheLandsChunksStepsAndEdgeRule) {
 }
 
 // Every size the surfaces are drawn at makes a grid of the same cells a side
-// from one pool; finer nodes than the finest get no chunk, and a split node
+// from one pool, but for the water's largest, which takes half as many from a
+// pool of its own; finer nodes than the finest get no chunk, and a split node
 // of the finest size stays drawn for the children it has none for.
 TEST_F(SurfaceDetail, EachSurfaceSizeHasOneStepAndTheFinestStaysUnderItsChildren) {
     struct Case {
         int extent;
         int step;
+        int grid;
     };
+    const std::vector<Case> sameGrid{{2048, 64, 33}, {1024, 32, 33}, {512, 16, 33}};
+    const std::vector<Case> waterGrid{{2048, 128, 17}, {1024, 32, 33}, {512, 16, 33}};
     for (const char* factory : {"land", "water", "ice"}) {
+        const bool water = std::string(factory) == "water";
         const auto layer = Display::Layers::makeCatalogue(context).at(factory)();
-        ASSERT_EQ(layer->getMeshPools().size(), 1u) << factory;
-        EXPECT_EQ(layer->getMeshPools()[0]->size, glm::ivec2(33)) << factory;
+        ASSERT_EQ(layer->getMeshPools().size(), water ? 2u : 1u) << factory;
         EXPECT_EQ(layer->finestExtent, glm::ivec2(512)) << factory;
-        for (const Case& c : {Case{2048, 64}, Case{1024, 32}, Case{512, 16}}) {
+        for (const Case& c : water ? waterGrid : sameGrid) {
             const auto* resolution = layer->findResolution(glm::ivec2(c.extent));
             ASSERT_NE(resolution, nullptr) << factory << " " << c.extent;
             EXPECT_EQ(resolution->resolution, c.step) << factory << " " << c.extent;
-            EXPECT_EQ(layer->meshGridSize(glm::ivec2(c.extent), c.step), glm::ivec2(33)) << factory;
+            EXPECT_EQ(layer->meshGridSize(glm::ivec2(c.extent), c.step), glm::ivec2(c.grid)) << factory;
+            EXPECT_EQ(resolution->pool->size, glm::ivec2(c.grid)) << factory << " " << c.extent;
         }
         EXPECT_EQ(layer->findResolution(glm::ivec2(256)), nullptr) << factory;
 

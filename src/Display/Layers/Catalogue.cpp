@@ -90,7 +90,9 @@ Pool* surfacePool(const CatalogueContext& context, Layer& layer, More... more) {
 // up take half the grid points a side, from a pool of their own.
 std::vector<Resolution> waterResolutions(const CatalogueContext& context, Layer& layer) {
     auto* fine = surfacePool<Graphics::Terrain::WaterMeshPool>(context, layer);
-    auto* coarse = withPool(layer, std::make_unique<Graphics::Terrain::WaterMeshPool>((surfacePoolSize(context) - 1) / 2 + 1, context.provider), madeAhead);
+    const glm::ivec2 halfGrid = (surfacePoolSize(context) - 1) / 2 + 1;
+    auto* coarse = withPool(layer, std::make_unique<Graphics::Terrain::WaterMeshPool>(halfGrid, context.provider),
+                            madeAhead);
     coarse->heightResolution = context.heightResolution;
     coarse->matchCoarserEdges = true;
     std::vector<Resolution> list = surfaceResolutions(context, 0, context.nothing1024, fine);

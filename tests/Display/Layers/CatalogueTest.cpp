@@ -62,7 +62,8 @@ TEST_F(LayerCatalogue, EveryRowBuildsItsLayer) {
     const std::vector<Row> rows{
         {"land", "land", 2048, {33, 33}, false, 0, false, O::NearestFirst, 0},
         {"land_detail", "land", 128, {129, 129}, false, 0, false, O::NearestFirst, 0},
-        {"water", "water", 2048, {33, 33}, true, 0, false, O::NearestFirst, 0},
+        // The water's largest chunks take half the grid points of the land's.
+        {"water", "water", 2048, {17, 17}, true, 0, false, O::NearestFirst, 0},
         {"ice", "ice", 2048, {33, 33}, true, 0, false, O::NearestFirst, 0},
         {"lava", "lava", 2048, {129, 129}, false, 0, false, O::NearestFirst, 5},
         {"density", "density", 2048, {129, 129}, false, 0, false, O::NearestFirst, 0},
@@ -91,12 +92,13 @@ TEST_F(LayerCatalogue, EveryRowBuildsItsLayer) {
         const bool async =
             dynamic_cast<const Display::Layers::DepthSorting::AsyncIndicesProvider*>(layer->getIndicesProvider());
         EXPECT_EQ(async, row.order == O::FarthestFirst) << row.factory;
-        ASSERT_EQ(layer->getMeshPools().size(), 1u) << row.factory;
-        EXPECT_EQ(layer->getMeshPools()[0]->size, row.grid) << row.factory;
+        // One pool, but for the water's second of half the grid.
+        ASSERT_EQ(layer->getMeshPools().size(), row.factory == "water" ? 2u : 1u) << row.factory;
         layer->updateChunks({node({0, 0}, row.extent, 1.0f)}, {}, {});
         ASSERT_EQ(layer->chunks.size(), 1u) << row.factory;
         const auto& chunk = *layer->chunks.begin()->second;
         EXPECT_EQ(chunk.gridSize, row.grid) << row.factory;
+        EXPECT_EQ(chunk.pool->size, row.grid) << row.factory;
         EXPECT_EQ(chunk.depthOffset, row.depthOffset) << row.factory;
     }
 }

@@ -8,7 +8,10 @@
 // same run. Goal: ratio >= 0.2. The processor time of each
 // frame (every thread of the process: the software rasteriser shades pixels
 // on threads of its own) is reported beside it, as it swings less than the
-// wall-clock time on a shared machine. For each pixel the land covers:
+// wall-clock time on a shared machine; "shading_cpu_ms" is the part of it
+// the shading draw takes alone, timed after the points are finished, so that
+// a change to the ground's long program shows apart from the first pass's
+// overdraw. For each pixel the land covers:
 // "points_runs_a_pixel", the runs of the first pass's short program (the
 // pipeline's count), and "ground_shaded_a_pixel", the pixels the ground's
 // long program shades (those that pass the shading draw's depth test).
@@ -133,7 +136,7 @@ void landDraw(benchmark::State& state, bool distant) {
     // Counted in one frame before the timed ones: the points' program runs
     // and the pixels the ground's program shades.
     bool counting = false;
-    double pointRuns = 0.0, shaded = 0.0;
+    double pointRuns = 0.0, shaded = 0.0, shadingProcessor = 0.0;
     auto landFrame = [&] {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         std::vector<const Mesh*> drawn;
@@ -159,10 +162,17 @@ void landDraw(benchmark::State& state, bool distant) {
         const auto shade = [&] {
             lands.front()->shadeSurfacePoints(lighting, distant, *points.texture(), [&] { points.cover(1.0f); });
         };
-        if (counting)
+        if (counting) {
             shaded = PipelineCounts::countOf(GL_SAMPLES_PASSED, shade);
-        else
-            shade();
+        } else {
+            // The points finished first, so that the shading's own time can
+            // be read apart from theirs.
+            glFinish();
+            timedOnProcessor(shadingProcessor, [&] {
+                shade();
+                glFinish();
+            })();
+        }
         glFinish();
     };
     auto minimalFrame = [&] {
@@ -186,6 +196,7 @@ void landDraw(benchmark::State& state, bool distant) {
     const double frames = double(state.iterations());
     state.counters["land_cpu_ms"] = landProcessor * 1000.0 / frames;
     state.counters["minimal_cpu_ms"] = minimalProcessor * 1000.0 / frames;
+    state.counters["shading_cpu_ms"] = shadingProcessor * 1000.0 / frames;
     state.counters["land_pixels"] = landPixels;
     state.counters["points_runs_a_pixel"] = pointRuns / landPixels;
     state.counters["ground_shaded_a_pixel"] = shaded / landPixels;

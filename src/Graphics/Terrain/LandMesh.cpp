@@ -120,7 +120,10 @@ LandMesh::LandMesh(glm::ivec2 size, glm::ivec3 chunkPosition, int32_t resolution
     const auto single = Textures::Manager::tiledSurface(GL_TEXTURE_2D);
     for (const auto& name : preloadedImages)
         textures.loadTexture(name, single, true);
-    const auto array = Textures::Manager::tiledSurface(GL_TEXTURE_2D_ARRAY);
+    // The ground reads these at whole mipmap levels only: filtered between
+    // levels, the software rasteriser would still work out and test each
+    // read's share of a second level.
+    const auto array = Textures::Manager::tiledSurface(GL_TEXTURE_2D_ARRAY).minFilter(GL_LINEAR_MIPMAP_NEAREST);
     surfaceTextures = textures.loadTextureArray({"mud1.png", "sand3.png", "sandstone1.png", "lava4.png",
                                                  "sandstone2.png", "biomes/temperate_forest.png"},
                                                 array);

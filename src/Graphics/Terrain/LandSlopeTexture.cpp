@@ -75,7 +75,7 @@ Kit::gl::Texture3dRef landSlopeTexture(const Kit::gl::Texture3dRef& surfaces, fl
     Kit::gl::Texture3d::Format format;
     format.target(GL_TEXTURE_2D_ARRAY)
         .wrap(GL_REPEAT)
-        .minFilter(GL_LINEAR_MIPMAP_LINEAR)
+        .minFilter(GL_LINEAR_MIPMAP_NEAREST)
         .magFilter(GL_LINEAR)
         .mipmap(true)
         .internalFormat(GL_RG8)

@@ -196,21 +196,25 @@ std::set<int> keptAlong(const Drawn& chunk, int side, int from, int to) {
 
 // Where the water's chunks meet, up to four steps apart, both keep the same
 // border points along the edge, so no gap opens between them.
+// Where the edge tests look from: at play height over the middle and at a
+// corner, high above the middle, and far above with the whole map in view.
+struct Eye {
+    const char* name;
+    glm::vec3 eye;
+    glm::vec3 target;
+};
+const glm::vec3 middle(4096.0f, ground, 4096.0f);
+const Eye eyes[] = {
+    {"play height", middle + glm::vec3(0, 400, -600), middle + glm::vec3(0, 0, 900)},
+    {"a corner", {300, 500, 300}, {4000, ground, 4000}},
+    {"high above", middle + glm::vec3(0, 3000, -3000), middle},
+    {"far above", middle + glm::vec3(0, 20000, 0), middle},
+};
+
 TEST_F(SurfaceDetail, TheWatersChunksKeepTheBorderPointsOfTheChunksBesideThem) {
-    const glm::vec3 centre(4096.0f, ground, 4096.0f);
-    const struct {
-        const char* name;
-        glm::vec3 eye;
-        glm::vec3 target;
-    } cases[] = {
-        {"play height", centre + glm::vec3(0, 400, -600), centre + glm::vec3(0, 0, 900)},
-        {"a corner", {300, 500, 300}, {4000, ground, 4000}},
-        {"high above", centre + glm::vec3(0, 3000, -3000), centre},
-        {"far above", centre + glm::vec3(0, 20000, 0), centre},
-    };
     const auto water = Display::Layers::makeCatalogue(context).at("water")();
     int apart = 0;
-    for (const auto& c : cases) {
+    for (const auto& c : eyes) {
         const auto drawn = drawnAfterPass(*water, c.eye, c.target);
         int edges = 0;
         for (const Drawn& a : drawn)
@@ -242,19 +246,9 @@ TEST_F(SurfaceDetail, TheWatersChunksKeepTheBorderPointsOfTheChunksBesideThem) {
 // for the points along a coarser neighbour's edge, and reads the land's
 // heights at the same resolution.
 TEST_F(SurfaceDetail, TheIceTakesTheLandsChunksStepsAndEdgeRule) {
-    const glm::vec3 centre(4096.0f, ground, 4096.0f);
-    const struct {
-        const char* name;
-        glm::vec3 eye;
-        glm::vec3 target;
-    } cases[] = {
-        {"play height", centre + glm::vec3(0, 400, -600), centre + glm::vec3(0, 0, 900)},
-        {"a corner", {300, 500, 300}, {4000, ground, 4000}},
-        {"high above", centre + glm::vec3(0, 3000, -3000), centre},
-    };
     const auto land = Display::Layers::makeCatalogue(context).at("land")();
     const auto ice = Display::Layers::makeCatalogue(context).at("ice")();
-    for (const auto& c : cases) {
+    for (const auto& c : eyes) {
         const auto under = drawnAfterPass(*land, c.eye, c.target);
         const auto over = drawnAfterPass(*ice, c.eye, c.target);
         ASSERT_EQ(over.size(), under.size()) << c.name;

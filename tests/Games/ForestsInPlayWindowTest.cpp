@@ -123,18 +123,20 @@ TEST_F(ForestsInPlay, AGrownIslandShowsItsForestsFromPlayHeightAndDrawnBackToThe
                     RUNNER_CHECK(land != nullptr);
                     if (!land)
                         return;
-                    for (const auto& seen : TreeCover::lookAbout(player, display, *trees)) {
+                    constexpr double looked = 0.02;
+                    for (const auto& seen : TreeCover::lookAbout(player, display, *trees, looked)) {
                         const glm::vec3 eye = camera.getCamera()->getEyePosition();
                         std::fprintf(stderr,
                                      "%s: eye %.0f over the land, %zu tree chunks; cards near the eye stood after %d "
-                                     "frames; trees cover %.1f%%, read as trees in %.1f%% (spread %.1f against the "
-                                     "ground's %.1f); canopy %s\n",
+                                     "frames; trees cover %.1f%% after %d more, read as trees in %.1f%% (spread %.1f "
+                                     "against the ground's %.1f); canopy %s\n",
                                      seen.move, eye.y - heights.height({eye.x, eye.z}, 0), trees->drawList.size(),
-                                     seen.frames, 100.0 * seen.cover, 100.0 * seen.reading.readsAsTrees,
-                                     seen.reading.treeSpread, seen.reading.groundSpread,
+                                     seen.frames, 100.0 * seen.cover, seen.shownAfter,
+                                     100.0 * seen.reading.readsAsTrees, seen.reading.treeSpread,
+                                     seen.reading.groundSpread,
                                      land->treeCanopy() && land->treeCanopy()->filled() ? "filled" : "filling");
                         RUNNER_CHECK(seen.stood);
-                        RUNNER_CHECK(seen.cover > 0.02);
+                        RUNNER_CHECK(seen.cover > looked);
                         // Where the trees fill a tenth of the window or more.
                         RUNNER_CHECK(seen.readsAsTrees(0.1));
                     }

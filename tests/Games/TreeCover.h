@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include <functional>
 #include <optional>
@@ -34,6 +35,11 @@ namespace TreeCover {
 // trees and of the plant ground under them into reach. Past it the near
 // cards waited behind other work.
 constexpr int framesToStand = 40;
+
+// Frames after the view comes to rest by which the trees in it show: the
+// frame play opens on may be drawn before the trees' chunks are in
+// (measured: a grown island's showed two frames later).
+constexpr int framesToShow = 20;
 
 // Frames from a world's opening by which the land's far canopy holds every
 // store chunk in the view while the player looks about: the store makes one
@@ -243,6 +249,27 @@ struct Cover {
     Reading reading;
 };
 
+// The share of the window the trees alone change: the pixels that differ
+// from the picture without them (`without`) in the pictures taken before and
+// after it, where those two agree. What changes over those frames whatever
+// the trees do (the HUD's text fading in at the opening) is left out.
+inline double changedByTheTrees(const Kit::Surface8u& before, const Kit::Surface8u& without,
+                                const Kit::Surface8u& after) {
+    const auto apart = [](const Kit::Surface8u& a, const Kit::Surface8u& b, int x, int y) {
+        const std::uint8_t* p = a.getData(x, y);
+        const std::uint8_t* q = b.getData(x, y);
+        int largest = 0;
+        for (int c = 0; c < 3; ++c)
+            largest = std::max(largest, std::abs(int(p[c]) - int(q[c])));
+        return largest > TestSupport::pictureTolerance;
+    };
+    std::size_t changed = 0;
+    for (int y = 0; y < before.getHeight(); ++y)
+        for (int x = 0; x < before.getWidth(); ++x)
+            changed += !apart(before, after, x, y) && apart(before, without, x, y) ? 1 : 0;
+    return double(changed) / double(std::max(before.getWidth() * before.getHeight(), 1));
+}
+
 inline Cover coverNow(const Player& player, Display::Manager& display, const std::string& shot) {
     const Kit::Surface8u with = player.capture();
     player.screenshot(shot + ".png");
@@ -252,7 +279,8 @@ inline Cover coverNow(const Player& player, Display::Manager& display, const std
     player.screenshot(shot + "_without_trees.png");
     display.setLayerVisible("trees", true);
     player.frames(1);
-    return {TestSupport::comparePictures(with, without).changedShare, readTrees(with, without)};
+    const Kit::Surface8u again = player.capture();
+    return {changedByTheTrees(with, without, again), readTrees(with, without)};
 }
 
 // What the player saw after a move.
@@ -262,6 +290,9 @@ struct Seen {
     // whether they did within framesToStand.
     int frames;
     bool stood;
+    // Frames after the view came to rest until the trees covered what the
+    // caller looks for, at most framesToShow.
+    int shownAfter;
     double cover;
     Reading reading;
 
@@ -276,9 +307,10 @@ struct Seen {
 };
 
 // The player's first view, then each move of lookingAbout, with what was
-// seen after each.
+// seen after each: the trees' cover once it reaches `looked` of the window,
+// or after framesToShow.
 inline std::vector<Seen> lookAbout(const Player& player, Display::Manager& display,
-                                   const Display::Layers::Layer& trees) {
+                                   const Display::Layers::Layer& trees, double looked) {
     std::vector<Move> moves = {{"opening", [](const Player&) {}}};
     for (auto& move : lookingAbout())
         moves.push_back(move);
@@ -299,8 +331,12 @@ inline std::vector<Seen> lookAbout(const Player& player, Display::Manager& displ
             if (player.eye() == before)
                 break;
         }
-        const Cover cover = coverNow(player, display, move.name);
-        seen.push_back({move.name, frames, stood, cover.changed, cover.reading});
+        // Each look takes two frames (without the trees and with them again).
+        int shown = 0;
+        Cover cover = coverNow(player, display, move.name);
+        for (; cover.changed <= looked && shown < framesToShow; shown += 2)
+            cover = coverNow(player, display, move.name);
+        seen.push_back({move.name, frames, stood, shown, cover.changed, cover.reading});
     }
     return seen;
 }

@@ -1287,17 +1287,18 @@ TEST_P(SecondMissionForest, StandsAndReadsAsForestAsThePlayerLooksAbout) {
                                                                              size + name);
                                                        },
                                                        [&] { return display.getCamera()->getEyePosition(); }};
-                        for (const auto& seen : TreeCover::lookAbout(player, display, *trees)) {
+                        // The mission's land is forest wherever the eye
+                        // looks, and it reads as forest over most of it.
+                        constexpr double looked = 0.05;
+                        for (const auto& seen : TreeCover::lookAbout(player, display, *trees, looked)) {
                             std::fprintf(stderr,
-                                         "%s: cards near the eye stood after %d frames, trees cover %.1f%%, "
-                                         "read as trees in %.1f%% (spread %.1f against the ground's %.1f)\n",
-                                         seen.move, seen.frames, 100.0 * seen.cover,
+                                         "%s: cards near the eye stood after %d frames, trees cover %.1f%% after %d "
+                                         "more, read as trees in %.1f%% (spread %.1f against the ground's %.1f)\n",
+                                         seen.move, seen.frames, 100.0 * seen.cover, seen.shownAfter,
                                          100.0 * seen.reading.readsAsTrees, seen.reading.treeSpread,
                                          seen.reading.groundSpread);
                             RUNNER_CHECK(seen.stood);
-                            // The mission's land is forest wherever the eye
-                            // looks, and it reads as forest over most of it.
-                            RUNNER_CHECK(seen.cover > 0.05);
+                            RUNNER_CHECK(seen.cover > looked);
                             RUNNER_CHECK(seen.readsAsTrees());
                         }
                         // Beyond the cards, the canopy holds the woods in view

@@ -77,13 +77,19 @@ glm::ivec2 surfacePoolSize(const CatalogueContext& context) {
     return glm::ivec2(context.chunkSize.x / surfaceCellsPerChunkSize + 1);
 }
 
+// A surface pool of meshes of `grid` points a side.
 template <typename Pool, typename... More>
-Pool* surfacePool(const CatalogueContext& context, Layer& layer, More... more) {
-    auto* pool = withPool(layer, std::make_unique<Pool>(surfacePoolSize(context), context.provider, more...), madeAhead);
+Pool* surfacePoolOf(const CatalogueContext& context, Layer& layer, glm::ivec2 grid, More... more) {
+    auto* pool = withPool(layer, std::make_unique<Pool>(grid, context.provider, more...), madeAhead);
     pool->heightResolution = context.heightResolution;
     pool->matchCoarserEdges = true;
     layer.fillsUncoveredQuadrants = true;
     return pool;
+}
+
+template <typename Pool, typename... More>
+Pool* surfacePool(const CatalogueContext& context, Layer& layer, More... more) {
+    return surfacePoolOf<Pool>(context, layer, surfacePoolSize(context), more...);
 }
 
 // The water's resolutions: the land's, but the chunks from waterCoarseCode
@@ -91,10 +97,7 @@ Pool* surfacePool(const CatalogueContext& context, Layer& layer, More... more) {
 std::vector<Resolution> waterResolutions(const CatalogueContext& context, Layer& layer) {
     auto* fine = surfacePool<Graphics::Terrain::WaterMeshPool>(context, layer);
     const glm::ivec2 halfGrid = (surfacePoolSize(context) - 1) / 2 + 1;
-    auto* coarse = withPool(layer, std::make_unique<Graphics::Terrain::WaterMeshPool>(halfGrid, context.provider),
-                            madeAhead);
-    coarse->heightResolution = context.heightResolution;
-    coarse->matchCoarserEdges = true;
+    auto* coarse = surfacePoolOf<Graphics::Terrain::WaterMeshPool>(context, layer, halfGrid);
     std::vector<Resolution> list = surfaceResolutions(context, 0, context.nothing1024, fine);
     for (Resolution& resolution : list)
         if (resolution.extent.x >= Util::Scale::multiply(context.chunkSize, waterCoarseCode).x) {

@@ -29,14 +29,16 @@ void Water::updateChunks(const ChunkSet& visibleChunks, const std::vector<ChunkN
 // chunks beside each other may be four steps apart: each side keeps the
 // border points its neighbour has.
 void Water::matchEdges() {
+    std::vector<const Chunk*> visible;
     std::vector<SteppedChunk> shown;
     for (const ChunkNode& node : drawList)
-        if (const Chunk* chunk = findChunk(node); chunk && chunk->visible)
+        if (const Chunk* chunk = findChunk(node); chunk && chunk->visible) {
+            visible.push_back(chunk);
             shown.push_back(steppedOf(*chunk));
-    for (const ChunkNode& node : drawList)
-        if (const Chunk* chunk = findChunk(node); chunk && chunk->visible)
-            if (auto* mesh = dynamic_cast<Graphics::Terrain::WaterMesh*>(chunk->mesh.get()))
-                mesh->edgeSpans = edgeSpans(steppedOf(*chunk), shown);
+        }
+    for (std::size_t i = 0; i < visible.size(); ++i)
+        if (auto* mesh = dynamic_cast<Graphics::Terrain::WaterMesh*>(visible[i]->mesh.get()))
+            mesh->edgeSpans = edgeSpans(shown[i], shown);
 }
 
 SteppedChunk Water::steppedOf(const Chunk& chunk) {

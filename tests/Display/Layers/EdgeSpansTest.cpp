@@ -3,11 +3,11 @@
 // points between are on the straight line through the kept ones on both
 // sides.
 #include "Display/Layers/EdgeSpans.h"
+#include "Display/Layers/KeptBorderPoints.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -15,20 +15,9 @@ namespace {
 
 using Display::Layers::SteppedChunk;
 
-// The sides as edge_match.glsl numbers them.
-enum Side { lowX = 0, highX = 1, lowY = 2, highY = 3 };
-
-// The positions along the edge a chunk's side keeps, within [from, to).
-std::set<int> keptAlong(const SteppedChunk& chunk, Side side, int span, int from, int to) {
-    const int along = side == lowX || side == highX ? 1 : 0;
-    std::set<int> kept;
-    for (int point = 0; point * chunk.step <= chunk.size[along]; point += span) {
-        const int at = chunk.position[along] + point * chunk.step;
-        if (at >= from && at <= to)
-            kept.insert(at);
-    }
-    return kept;
-}
+using KeptBorderPoints::keptAlong;
+using enum KeptBorderPoints::Side;
+using Side = KeptBorderPoints::Side;
 
 TEST(EdgeSpans, BothChunksBesideAnEdgeKeepTheSamePointsAlongIt) {
     // Steps of chunks of one grid size: the larger the chunk, the coarser.

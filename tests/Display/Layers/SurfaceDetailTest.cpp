@@ -8,6 +8,7 @@
 #include "Display/HeightCache.h"
 #include "Display/LevelOfDetail.h"
 #include "Display/Layers/Catalogue.h"
+#include "Display/Layers/KeptBorderPoints.h"
 #include "Display/Layers/LayerSupport.h"
 #include "Graphics/Shaders/Manager.h"
 #include "Graphics/Shaders/ProgramList.h"
@@ -180,22 +181,13 @@ TEST_F(SurfaceDetail, FromEveryHeightFewerTrianglesThanOneQuadACellAndTheViewCov
     }
 }
 
-// The border points a side keeps, in world units along it, between `from`
-// and `to`; `side` as edge_match.glsl numbers them.
+// The border points a side of a drawn chunk keeps, in world units along it,
+// between `from` and `to`.
 std::set<int> keptAlong(const Drawn& chunk, int side, int from, int to) {
-    const int along = side < 2 ? 1 : 0;
-    const int step = chunk.size.x / (chunk.grid.x - 1);
-    std::set<int> kept;
-    for (int point = 0; point < chunk.grid.x; point += chunk.spans[side]) {
-        const int at = chunk.position[along] + point * step;
-        if (at >= from && at <= to)
-            kept.insert(at);
-    }
-    return kept;
+    const Display::Layers::SteppedChunk stepped{chunk.position, chunk.size, chunk.size.x / (chunk.grid.x - 1)};
+    return KeptBorderPoints::keptAlong(stepped, side, chunk.spans[side], from, to);
 }
 
-// Where the water's chunks meet, up to four steps apart, both keep the same
-// border points along the edge, so no gap opens between them.
 // Where the edge tests look from: at play height over the middle and at a
 // corner, high above the middle, and far above with the whole map in view.
 struct Eye {
@@ -211,6 +203,8 @@ const Eye eyes[] = {
     {"far above", middle + glm::vec3(0, 20000, 0), middle},
 };
 
+// Where the water's chunks meet, up to four steps apart, both keep the same
+// border points along the edge, so no gap opens between them.
 TEST_F(SurfaceDetail, TheWatersChunksKeepTheBorderPointsOfTheChunksBesideThem) {
     const auto water = Display::Layers::makeCatalogue(context).at("water")();
     int apart = 0;

@@ -20,7 +20,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 
 #include <functional>
 #include <optional>
@@ -256,12 +255,7 @@ struct Cover {
 inline double changedByTheTrees(const Kit::Surface8u& before, const Kit::Surface8u& without,
                                 const Kit::Surface8u& after) {
     const auto apart = [](const Kit::Surface8u& a, const Kit::Surface8u& b, int x, int y) {
-        const std::uint8_t* p = a.getData(x, y);
-        const std::uint8_t* q = b.getData(x, y);
-        int largest = 0;
-        for (int c = 0; c < 3; ++c)
-            largest = std::max(largest, std::abs(int(p[c]) - int(q[c])));
-        return largest > TestSupport::pictureTolerance;
+        return TestSupport::largestLevelsAt(a, b, x, y) > TestSupport::pictureTolerance;
     };
     std::size_t changed = 0;
     for (int y = 0; y < before.getHeight(); ++y)

@@ -15,14 +15,40 @@ int channel(const Kit::Surface8u& picture, const std::uint8_t* pixel, int index)
     return index < picture.getPixelInc() ? pixel[index] : 255;
 }
 
+// Alpha is compared where either picture has it.
+int channelsOf(const Kit::Surface8u& a, const Kit::Surface8u& b) { return a.hasAlpha() || b.hasAlpha() ? 4 : 3; }
+
+// How far one pixel of two pictures lies apart: the sum over the channels
+// compared and the largest of them, in levels.
+struct Apart {
+    int total = 0;
+    int largest = 0;
+};
+
+Apart apartAt(const Kit::Surface8u& a, const Kit::Surface8u& b, int x, int y, int channels) {
+    const std::uint8_t* p = a.getData(x, y);
+    const std::uint8_t* q = b.getData(x, y);
+    Apart apart;
+    for (int c = 0; c < channels; ++c) {
+        const int levels = std::abs(channel(a, p, c) - channel(b, q, c));
+        apart.total += levels;
+        apart.largest = std::max(apart.largest, levels);
+    }
+    return apart;
+}
+
 } // namespace
+
+int largestLevelsAt(const Kit::Surface8u& a, const Kit::Surface8u& b, int x, int y) {
+    return apartAt(a, b, x, y, channelsOf(a, b)).largest;
+}
 
 PictureDifference comparePictures(const Kit::Surface8u& a, const Kit::Surface8u& b, int tolerance) {
     if (a.isEmpty() || b.isEmpty())
         throw std::invalid_argument("an empty picture has nothing to compare");
     if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight())
         throw std::invalid_argument("pictures of different sizes");
-    const int channels = a.hasAlpha() || b.hasAlpha() ? 4 : 3;
+    const int channels = channelsOf(a, b);
     PictureDifference result;
     result.picture = Kit::Surface8u(a.getWidth(), a.getHeight(), false);
     double total = 0.0;
@@ -30,13 +56,9 @@ PictureDifference comparePictures(const Kit::Surface8u& a, const Kit::Surface8u&
     for (int y = 0; y < a.getHeight(); ++y)
         for (int x = 0; x < a.getWidth(); ++x) {
             const std::uint8_t* p = a.getData(x, y);
-            const std::uint8_t* q = b.getData(x, y);
-            int largest = 0;
-            for (int c = 0; c < channels; ++c) {
-                const int apart = std::abs(channel(a, p, c) - channel(b, q, c));
-                total += apart;
-                largest = std::max(largest, apart);
-            }
+            const Apart apart = apartAt(a, b, x, y, channels);
+            total += apart.total;
+            const int largest = apart.largest;
             result.largestLevels = std::max(result.largestLevels, largest);
             std::uint8_t* out = result.picture.getData(x, y);
             if (largest > tolerance) {

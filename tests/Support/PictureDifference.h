@@ -34,6 +34,10 @@ inline constexpr int pictureTolerance = 4;
 PictureDifference comparePictures(const Kit::Surface8u& a, const Kit::Surface8u& b,
                                   int tolerance = pictureTolerance);
 
+// The largest difference of any channel compared (as comparePictures
+// compares them) at the pixel (x, y) of two pictures of the same size.
+int largestLevelsAt(const Kit::Surface8u& a, const Kit::Surface8u& b, int x, int y);
+
 // The two picture files compared, the difference picture written to
 // `difference` (its folder made when missing).
 PictureDifference comparePictureFiles(const std::filesystem::path& a, const std::filesystem::path& b,

@@ -644,4 +644,85 @@ TEST_F(Billboards, ACardCoversOnlyThePartOfItsViewItsPictureHolds) {
     }
 }
 
+// The bounds pass runs views side by side: in one run, views whose pictures
+// are read at different levels of the atlas each find their bounds at their
+// own level's size. A 256-texel layer, mipmapped, with a block drawn at
+// texels 8..24 across and 4..28 down; plant 1's even views take the whole
+// layer (read at level 3), its odd views the 32 texels a side holding the
+// block (read at level 0). Each view's bounds hold the block, to a texel of
+// its level.
+TEST_F(Billboards, ViewsReadAtDifferentLevelsEachFindTheirOwnBounds) {
+    constexpr int side = 256;
+    std::vector<glm::u8vec4> picture(side * side, glm::u8vec4(0));
+    for (int y = 4; y < 28; ++y)
+        for (int x = 8; x < 24; ++x)
+            picture[size_t(y * side + x)] = {40, 150, 40, 255};
+    const auto format = Kit::gl::TextureFormat().target(GL_TEXTURE_2D_ARRAY).mipmap();
+    const auto atlas = Kit::gl::Texture3d::create(picture.data(), GL_RGBA, side, side, 1, format);
+
+    auto records = PlantTest::plantRecords();
+    for (int k = 0; k < 36; ++k) {
+        auto& view = records[1].views[size_t(k)];
+        view.coordinate = glm::vec2(0.0f);
+        view.extent = glm::vec2(k % 2 == 0 ? 1.0f : 32.0f / side);
+    }
+    const auto buffer = Kit::gl::Vbo::create(GL_SHADER_STORAGE_BUFFER, records.size() * sizeof(PlantTest::PlantEntry),
+                                             records.data(), GL_STATIC_DRAW);
+    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, buffer->getId());
+    CardBounds bounds;
+    ASSERT_TRUE(bounds.update(atlas));
+    bounds.bind();
+    GLint found = 0;
+    glGetIntegeri_v(GL_SHADER_STORAGE_BUFFER_BINDING, CardBounds::binding, &found);
+    std::vector<glm::vec4> read(2 * 36);
+    glGetNamedBufferSubData(GLuint(found), 0, GLsizeiptr(read.size() * sizeof(glm::vec4)), read.data());
+
+    for (int k = 0; k < 36; ++k) {
+        SCOPED_TRACE(fmt::format("view {}", k));
+        const float layer = k % 2 == 0 ? float(side) : 32.0f;
+        // The block in the view's frame: across, and up from the foot.
+        const glm::vec4 block(8.0f / layer, 1.0f - 28.0f / layer, 24.0f / layer, 1.0f - 4.0f / layer);
+        const float texel = k % 2 == 0 ? 8.0f / layer : 1.0f / layer;
+        const glm::vec4 b = read[size_t(36 + k)];
+        EXPECT_LE(b.x, block.x + 1e-4f);
+        EXPECT_LE(b.y, block.y + 1e-4f);
+        EXPECT_GE(b.z, block.z - 1e-4f);
+        EXPECT_GE(b.w, block.w - 1e-4f);
+        EXPECT_GT(b.x, block.x - texel - 1e-4f);
+        EXPECT_GT(b.y, block.y - texel - 1e-4f);
+        EXPECT_LT(b.z, block.z + texel + 1e-4f);
+        EXPECT_LT(b.w, block.w + texel + 1e-4f);
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// Cards drawn together are placed side by side in one run of the geometry
+// stage: a tall tree and a small one, read at levels of the atlas far
+// apart, each show as much of their picture drawn together as alone.
+TEST_F(Billboards, CardsReadAtDifferentLevelsInOneDrawEachShowTheirPicture) {
+    constexpr int side = 256;
+    const auto small = PlantTest::treeDrawing();
+    std::vector<glm::u8vec4> picture(side * side);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            picture[size_t(y * side + x)] =
+                small[size_t((y * PlantTest::atlasSide / side) * PlantTest::atlasSide + x * PlantTest::atlasSide / side)];
+    auto atlases = std::make_shared<PlantTest::PlantAtlasesStandIn>();
+    const auto format = Kit::gl::TextureFormat().target(GL_TEXTURE_2D_ARRAY).mipmap();
+    atlases->colours = Kit::gl::Texture3d::create(picture.data(), GL_RGBA, side, side, 1, format);
+    PlantAtlases::install(atlases);
+
+    const PlantTest::Placed tall{{4, 3}, 1.0f, 0.0f, 10.0f}, low{{11, 3}, 1.0f, 0.0f, 2.5f};
+    const auto pixelsOf = [&](const std::vector<PlantTest::Placed>& placed) {
+        world->place("trees", placed);
+        trees->fetchDataTextures(*world);
+        drawFrom(*trees, glm::vec3(8.0f, 9.0f, -14.0f), glm::vec3(8.0f, 4.0f, 3.0f));
+        return drawFrom(*trees, glm::vec3(8.0f, 9.0f, -14.0f), glm::vec3(8.0f, 4.0f, 3.0f)).pixels;
+    };
+    const int alone = pixelsOf({tall}), lowAlone = pixelsOf({low});
+    EXPECT_GT(alone, 200);
+    EXPECT_GT(lowAlone, 10);
+    EXPECT_NEAR(pixelsOf({tall, low}), alone + lowAlone, 2);
+}
+
 } // namespace

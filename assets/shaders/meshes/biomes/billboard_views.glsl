@@ -2,6 +2,8 @@
 // octahedral square of the upper hemisphere, view 6 i + j at (0.2 j, 0.2 i))
 // and how a billboard finds the ones nearest its viewer.
 
+#include "meshes/biomes/atlas_level_size.glsl"
+
 uniform vec3 PLANE_NORMALS[36];
 uniform vec3 PLANE_UPS[36];
 uniform vec3 PLANE_RIGHTS[36];
@@ -64,5 +66,5 @@ float pictureLevel(vec4 clip0, vec4 clipUp, vec4 clipAcross, vec2 texels) {
 // texels a side there: what the card's pixels read the pictures at.
 vec3 cardLevelIn(sampler2DArray atlas, float level) {
     float read = min(level, float(textureQueryLevels(atlas) - 1));
-    return vec3(read, vec2(textureSize(atlas, int(read)).xy));
+    return vec3(read, vec2(atlasLevelSize(atlas, int(read))));
 }

@@ -8,6 +8,7 @@
 #include "meshes/biomes/plant_buffers.glsl"
 #define CARD_BOUNDS_WRITTEN
 #include "meshes/biomes/card_bounds_buffer.glsl"
+#include "meshes/biomes/atlas_level_size.glsl"
 
 layout(local_size_x = 64) in;
 
@@ -26,7 +27,7 @@ void main() {
     vec2 atlas = vec2(textureSize(coloursTexture, 0).xy);
     float across = max(v.extent.x * atlas.x, v.extent.y * atlas.y);
     int level = clamp(int(floor(log2(max(across / SAMPLES, 1.0)))), 0, textureQueryLevels(coloursTexture) - 1);
-    vec2 size = vec2(textureSize(coloursTexture, level).xy);
+    vec2 size = vec2(atlasLevelSize(coloursTexture, level));
     ivec2 first = max(ivec2(floor(v.coordinate * size)), ivec2(0));
     ivec2 last = min(ivec2(floor((v.coordinate + v.extent) * size)), ivec2(size) - 1);
     vec2 low = vec2(1.0), high = vec2(0.0);

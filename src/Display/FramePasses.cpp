@@ -337,9 +337,15 @@ void Manager::blitMainFramebuffer(glm::ivec2 size) {
 // work (vertex and geometry shaders, clipping, binning) is slower than the
 // rasteriser, the wait for that. A stamp in the middle of a scene reads only
 // when the last tile got there, which says little about the work before it.
-// Each layer therefore ends its own scene with its own stamp on the frame's
-// ring, named after the layer.
+// Each layer that draws therefore ends its own scene with its own stamp on
+// the frame's ring, named after the layer.
 void Manager::drawLayer(Layers::Layer& layer) {
+    // A layer with nothing in view gets no scene: each one costs the
+    // rasteriser a pass over every tile of the window.
+    if (!layer.shown() || layer.drawList.empty()) {
+        layer.draw(lighting);
+        return;
+    }
     {
         GpuScope scope(layer.getName(), layerRing());
         layer.draw(lighting);

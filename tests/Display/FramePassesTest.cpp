@@ -303,13 +303,17 @@ TEST_F(FramePasses, TheOpaqueFrameIsCopiedOnlyWhenALateChunkThatReadsItIsDrawn) 
 // cost: every layer, the models and the map's sides end on one of their own,
 // in the order they are drawn (the opaque layers, the models, the late
 // layers by their order, the sides), so that no record holds the cost of
-// another part of the frame.
+// another part of the frame. A layer hidden or with no chunk in view draws
+// nothing and ends no scene.
 TEST_F(FramePasses, EachLayerTheModelsAndTheMapSidesEndOnARecordOfTheirOwn) {
     addChunkLayer("ground b", false, false);
     addChunkLayer("ground a", false, false);
+    addChunkLayer("ground hidden", false, false)->visible = false;
+    addChunkLayer("ground out of view", false, false)->drawList.clear();
     addChunkLayer("late first", true, false)->transparentOrder = 2;
     addChunkLayer("late second", true, false)->transparentOrder = 5;
     addChunkLayer("late zero", true, false)->transparentOrder = 1;
+    addChunkLayer("late hidden", true, false)->visible = false;
     manager->drawObjects = [](const Util::Time&, const Graphics::Lighting&) {};
     struct Case {
         bool models;
@@ -331,8 +335,9 @@ TEST_F(FramePasses, EachLayerTheModelsAndTheMapSidesEndOnARecordOfTheirOwn) {
 
 // The tree cards are drawn between the land's passes (inside the land's own
 // record) when one of their chunks is in reach, so that the ground is not
-// shaded under them; with none in reach, or the layer hidden, the land keeps
-// and compares no depth, and the cards follow it as the other opaque layers.
+// shaded under them; with none in reach the land keeps and compares no
+// depth, and the cards follow it as the other opaque layers; hidden, they
+// draw nothing and end no scene.
 TEST_F(FramePasses, TheTreeCardsAreDrawnWithinTheLandOnlyWhenOneIsInReach) {
     auto& config = Util::Config::instance();
     config.setBool("antialiasing", false);
@@ -350,7 +355,7 @@ TEST_F(FramePasses, TheTreeCardsAreDrawnWithinTheLandOnlyWhenOneIsInReach) {
     const Case cases[] = {
         {"a card in reach", true, true, {"camera setup", "trees", "land", "objects"}},
         {"every chunk too far", false, true, {"camera setup", "land", "trees", "objects"}},
-        {"the layer hidden", true, false, {"camera setup", "land", "trees", "objects"}},
+        {"the layer hidden", true, false, {"camera setup", "land", "objects"}},
     };
     for (const Case& c : cases) {
         trees->chunks.begin()->second->visible = c.inReach;

@@ -14,7 +14,7 @@ void Billboards::prepareChunk(Chunk& chunk, const Graphics::Lighting&) {
 }
 
 bool Billboards::drawsCards() const {
-    if (!visible || (getVisibilityController() && !getVisibilityController()->isVisible()))
+    if (!shown())
         return false;
     return std::any_of(drawList.begin(), drawList.end(), [&](const ChunkNode& node) {
         const Chunk* chunk = findChunk(node);

@@ -19,8 +19,7 @@ void Lava::updateChunks(const ChunkSet& visibleChunks, const std::vector<ChunkNo
     // while the layer draws: with no flow there is nothing to mark, and marks
     // from an earlier flow must not hide the next one's first frames.
     namespace Layout = Simulation::Data::Layers::Layout::Lava;
-    const auto* controller = getVisibilityController();
-    if (visible && provider && (!controller || controller->isVisible()))
+    if (provider && shown())
         marks.update(provider->getDataTexture({"lava", {0, 0}, 0, Layout::lavaHeight.row, false, false}),
                      Graphics::Terrain::rowWrites("lava", Layout::lavaHeight.row));
     else

@@ -185,8 +185,10 @@ void Layer::sortDrawList() {
     }
 }
 
+bool Layer::shown() const { return visible && (!visibilityController || visibilityController->isVisible()); }
+
 bool Layer::allChunksReady() const {
-    if (!visible || (visibilityController && !visibilityController->isVisible()))
+    if (!shown())
         return true;
     return std::all_of(chunks.begin(), chunks.end(),
                        [](const auto& item) { return !item.second->visible || item.second->mesh->isReady(); });
@@ -207,7 +209,7 @@ void Layer::fetchDataTextures() {
 }
 
 void Layer::addCellListMeshes(std::vector<Graphics::Terrain::Mesh*>& meshes) {
-    if (!visible || (visibilityController && !visibilityController->isVisible()))
+    if (!shown())
         return;
     const bool indexed = std::any_of(drawList.begin(), drawList.end(), [&](const ChunkNode& node) {
         const Chunk* chunk = findChunk(node);
@@ -228,7 +230,7 @@ void Layer::addCellListMeshes(std::vector<Graphics::Terrain::Mesh*>& meshes) {
 
 void Layer::draw(const Graphics::Lighting& lighting) {
     const bool prepared = std::exchange(preparedForDraw, false);
-    if (!visible || (visibilityController && !visibilityController->isVisible()))
+    if (!shown())
         return;
     glEnable(GL_POLYGON_OFFSET_FILL);
     if (drawList.empty())

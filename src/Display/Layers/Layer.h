@@ -84,6 +84,8 @@ public:
     const DepthSorting::IndicesProvider* getIndicesProvider() const { return indicesProvider.get(); }
     bool getUseTransitionOpacity() const { return useTransitionOpacity; }
 
+    // Visible, and shown by its controller where it has one.
+    bool shown() const;
     bool visible = true;
     // Drawn in the late pass, by transparentOrder.
     bool transparent = false;

@@ -657,8 +657,7 @@ TEST_F(Billboards, ViewsReadAtDifferentLevelsEachFindTheirOwnBounds) {
     for (int y = 4; y < 28; ++y)
         for (int x = 8; x < 24; ++x)
             picture[size_t(y * side + x)] = {40, 150, 40, 255};
-    const auto format = Kit::gl::TextureFormat().target(GL_TEXTURE_2D_ARRAY).mipmap();
-    const auto atlas = Kit::gl::Texture3d::create(picture.data(), GL_RGBA, side, side, 1, format);
+    const auto atlas = PlantTest::mipmappedAtlasLayer(picture, side);
 
     auto records = PlantTest::plantRecords();
     for (int k = 0; k < 36; ++k) {
@@ -708,15 +707,14 @@ TEST_F(Billboards, CardsReadAtDifferentLevelsInOneDrawEachShowTheirPicture) {
             picture[size_t(y * side + x)] =
                 small[size_t((y * PlantTest::atlasSide / side) * PlantTest::atlasSide + x * PlantTest::atlasSide / side)];
     auto atlases = std::make_shared<PlantTest::PlantAtlasesStandIn>();
-    const auto format = Kit::gl::TextureFormat().target(GL_TEXTURE_2D_ARRAY).mipmap();
-    atlases->colours = Kit::gl::Texture3d::create(picture.data(), GL_RGBA, side, side, 1, format);
+    atlases->colours = PlantTest::mipmappedAtlasLayer(picture, side);
     PlantAtlases::install(atlases);
 
     const PlantTest::Placed tall{{4, 3}, 1.0f, 0.0f, 10.0f}, low{{11, 3}, 1.0f, 0.0f, 2.5f};
     const auto pixelsOf = [&](const std::vector<PlantTest::Placed>& placed) {
         world->place("trees", placed);
         trees->fetchDataTextures(*world);
-        drawFrom(*trees, glm::vec3(8.0f, 9.0f, -14.0f), glm::vec3(8.0f, 4.0f, 3.0f));
+        learnPlants(*trees);
         return drawFrom(*trees, glm::vec3(8.0f, 9.0f, -14.0f), glm::vec3(8.0f, 4.0f, 3.0f)).pixels;
     };
     const int alone = pixelsOf({tall}), lowAlone = pixelsOf({low});

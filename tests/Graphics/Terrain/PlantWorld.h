@@ -61,6 +61,13 @@ inline Kit::gl::Texture3dRef atlasLayer(const std::vector<glm::u8vec4>& pixels) 
     return Kit::gl::Texture3d::create(pixels.data(), GL_RGBA, atlasSide, atlasSide, 1, format);
 }
 
+// The same for a layer of `side` texels a side with its smaller levels, for
+// pictures read at levels of their own.
+inline Kit::gl::Texture3dRef mipmappedAtlasLayer(const std::vector<glm::u8vec4>& pixels, int side) {
+    const auto format = Kit::gl::TextureFormat().target(GL_TEXTURE_2D_ARRAY).mipmap();
+    return Kit::gl::Texture3d::create(pixels.data(), GL_RGBA, side, side, 1, format);
+}
+
 // Plant 0 is "nothing"; plant 1 a tree 40 high and 24 wide, every view the
 // whole atlas layer.
 inline std::vector<PlantEntry> plantRecords() {

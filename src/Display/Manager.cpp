@@ -580,6 +580,14 @@ Graphics::Terrain::DataTexture Manager::getDataTexture(const Graphics::Terrain::
     return answer;
 }
 
+std::optional<std::uint64_t> Manager::storeGeneration(const std::string& layerName) {
+    auto* updates = world.updateService.get();
+    const auto* store = updates ? updates->findStore(layerName) : nullptr;
+    if (!store)
+        return std::nullopt;
+    return store->generation();
+}
+
 bool Manager::backgroundWaits(const std::string& store) {
     // The store's queue holds the near meshes' chunks, or the last
     // background one: a background chunk is made only after them.

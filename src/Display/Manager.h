@@ -33,6 +33,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -199,6 +200,7 @@ public:
     // "water" and "debugOutput" layers, and the data textures of the meshes.
     void prepareLighting();
     Graphics::Terrain::DataTexture getDataTexture(const Graphics::Terrain::DataTextureRequest& request) override;
+    std::optional<std::uint64_t> storeGeneration(const std::string& layerName) override;
 
     // Once a frame after update, into the bound framebuffer: the scene, or
     // the overlay of render groups 2 to 4.

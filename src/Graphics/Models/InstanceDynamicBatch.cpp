@@ -84,7 +84,7 @@ void InstanceDynamicBatch::draw(const Util::Time& time, const Lighting& lighting
     // Instances wholly outside the frame cost their vertices and nothing else.
     const auto planes = sidePlanes();
     std::erase_if(inUse, [&](const InstanceRecord& record) { return outside(planes, record, model.radius); });
-    if (!first)
+    if (!first || inUse.empty())
         return;
     const size_t bytes = inUse.size() * sizeof(InstanceRecord);
     if (!inUseBatch) {

@@ -3,6 +3,10 @@
 #include "Graphics/Terrain/DataTexture.h"
 #include "Graphics/Terrain/DataTextureRequest.h"
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
 namespace Graphics::Terrain {
 
 // Where chunk meshes get their GPU data: the scene display, and the
@@ -10,6 +14,13 @@ namespace Graphics::Terrain {
 class DataTextureProvider {
 public:
     virtual DataTexture getDataTexture(const DataTextureRequest& request) = 0;
+    // A count that moves whenever the named store's layers may change (the
+    // world stepped, the land was edited, a setting changed what grows);
+    // none where the provider cannot tell, and every layer may have changed.
+    virtual std::optional<std::uint64_t> storeGeneration(const std::string& layerName) {
+        static_cast<void>(layerName);
+        return std::nullopt;
+    }
 
 protected:
     ~DataTextureProvider() = default;

@@ -17,8 +17,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -130,8 +132,14 @@ public:
         return found == layers.end() ? Graphics::Terrain::DataTexture{} : found->second;
     }
 
+    std::optional<std::uint64_t> storeGeneration(const std::string& layerName) override {
+        return layerName == "trees" ? generation : std::nullopt;
+    }
+
     glm::ivec2 cells;
     std::map<std::pair<std::string, int>, Graphics::Terrain::DataTexture> layers;
+    // The generation the trees store tells; none: not told.
+    std::optional<std::uint64_t> generation;
     Kit::gl::Texture3dRef rockDepths;
     // Answers left out: (layer, texture index, chunk x, chunk z).
     std::set<std::tuple<std::string, int, int, int>> missing;

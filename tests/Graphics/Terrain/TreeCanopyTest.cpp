@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -279,9 +280,10 @@ TEST_F(TreeCanopyReduce, FillsFromTheChunksNearestTheEye) {
 }
 
 // Given the view, the chunks in it come first, nearest the eye among them,
-// then the rest; and the chunks the store already holds are taken several a
-// frame (the one in turn and takenAFrame more), so the woods in sight are in
-// after a frame or two instead of one store chunk a frame.
+// then, one frame in outOfViewFrames, the rest; and the chunks the store
+// already holds are taken several a frame (the one in turn and takenAFrame
+// more), so the woods in sight are in after a frame or two instead of one
+// store chunk a frame.
 TEST_F(TreeCanopyReduce, FillsTheChunksInViewFirstSeveralAFrame) {
     TreeCanopy canopy{glm::ivec2(2048, 1024)};
     // Over the first chunk, looking east along the map's first row of chunks.
@@ -289,7 +291,7 @@ TEST_F(TreeCanopyReduce, FillsTheChunksInViewFirstSeveralAFrame) {
     const Kit::Frustum view(glm::perspective(glm::radians(20.0f), 1.0f, 1.0f, 5000.0f) *
                             glm::lookAt(eye, glm::vec3(2048.0f, 0.0f, 128.0f), glm::vec3(0, 1, 0)));
     std::vector<std::vector<glm::ivec2>> asked;
-    for (int frame = 0; frame < 3 && !canopy.filled(); ++frame) {
+    for (int frame = 0; frame < 2 * TreeCanopy::outOfViewFrames && !canopy.filled(); ++frame) {
         world->requests.clear();
         canopy.update(*world, glm::vec2(eye.x, eye.z), view);
         asked.emplace_back();
@@ -300,10 +302,47 @@ TEST_F(TreeCanopyReduce, FillsTheChunksInViewFirstSeveralAFrame) {
             EXPECT_EQ(canopy.missingInView(), 0) << "the four chunks in view are in after one frame";
         }
     }
-    ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[0], (std::vector<glm::ivec2>{{0, 0}, {512, 0}, {1024, 0}, {1536, 0}}));
-    EXPECT_EQ(asked[1], (std::vector<glm::ivec2>{{0, 512}, {512, 512}, {1024, 512}, {1536, 512}}));
+    ASSERT_EQ(asked.size(), size_t(TreeCanopy::outOfViewFrames));
+    EXPECT_EQ(asked.front(), (std::vector<glm::ivec2>{{0, 0}, {512, 0}, {1024, 0}, {1536, 0}}));
+    for (size_t frame = 1; frame + 1 < asked.size(); ++frame)
+        EXPECT_TRUE(asked[frame].empty()) << "frame " << frame << ": the woods out of sight wait";
+    EXPECT_EQ(asked.back(), (std::vector<glm::ivec2>{{0, 512}, {512, 512}, {1024, 512}, {1536, 512}}));
     EXPECT_TRUE(canopy.filled());
+}
+
+// Where the provider tells the store's generation, a filled canopy asks for
+// no chunk it reduced at that generation: still woods cost the store nothing
+// (each chunk it made again was a stutter a refresh). Once the store changes
+// (the world steps, the land is edited) the refreshes go round again, one
+// chunk a refresh; without a generation every refresh asks.
+TEST_F(TreeCanopyReduce, RefreshesOnlyWhatTheStoreMayHaveChanged) {
+    const struct {
+        const char* name;
+        std::optional<std::uint64_t> generation;
+        int askedWhileStill; // refreshes that ask, of four
+    } cases[] = {{"told", 7u, 0}, {"not told", std::nullopt, 4}};
+    const auto asksOfRefreshes = [&](TreeCanopy& canopy, int refreshes) {
+        int asking = 0;
+        for (int frame = 0; frame < refreshes * TreeCanopy::refreshFrames; ++frame) {
+            world->requests.clear();
+            canopy.update(*world, glm::vec2(256.0f));
+            asking += world->requests.empty() ? 0 : 1;
+        }
+        return asking;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        world->generation = c.generation;
+        TreeCanopy canopy{glm::ivec2(1024, 512)};
+        for (int frame = 0; frame < 4 && !canopy.filled(); ++frame)
+            canopy.update(*world, glm::vec2(256.0f));
+        ASSERT_TRUE(canopy.filled());
+        EXPECT_EQ(asksOfRefreshes(canopy, 4), c.askedWhileStill);
+        if (c.generation) {
+            world->generation = *c.generation + 1;
+            EXPECT_EQ(asksOfRefreshes(canopy, 4), 2) << "each of the two chunks once, then still again";
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

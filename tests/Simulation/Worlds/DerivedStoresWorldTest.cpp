@@ -44,4 +44,24 @@ TEST_F(DerivedStoresWorldTest, AFrameBringsTheWaterOffsetAndLandHeightUpToDate) 
     EXPECT_EQ(waterOffset.entryCount(), 1u);
 }
 
+// The far canopy asks the trees store again only when its generation moved:
+// every step moves it, and frames of a paused world leave it.
+TEST_F(DerivedStoresWorldTest, TheTreesChangeGenerationWithEveryStepAndNotWhilePaused) {
+    auto world = makeRunningWorld(*settings, {32, 32});
+    world->startThreads();
+    const auto& trees = world->updateService->getStore("trees");
+    const std::int32_t firstStep = world->stepCount;
+    const std::uint64_t before = trees.generation();
+    for (int frame = 0; frame < 8 && world->stepCount == firstStep; ++frame)
+        world->update();
+    ASSERT_NE(world->stepCount, firstStep) << "a running world steps within a few frames";
+    EXPECT_GE(trees.generation() - before, std::uint64_t(world->stepCount - firstStep));
+
+    world->setPaused(true);
+    const std::uint64_t paused = trees.generation();
+    for (int frame = 0; frame < 4; ++frame)
+        world->update();
+    EXPECT_EQ(trees.generation(), paused);
+}
+
 } // namespace

@@ -155,7 +155,7 @@ std::vector<int> TreeCanopy::unsettledInTurn(glm::vec2 eye) const {
     return order;
 }
 
-TreeCanopy::Answer TreeCanopy::take(DataTextureProvider& provider, int chunk) {
+TreeCanopy::Answer TreeCanopy::take(DataTextureProvider& provider, int chunk, Generation generation) {
     namespace Layout = Simulation::Data::Layers::Layout;
     const glm::ivec2 chunks = storeChunks();
     const glm::ivec2 at = glm::ivec2(chunk % chunks.x, chunk / chunks.x) * storeChunk;
@@ -166,6 +166,10 @@ TreeCanopy::Answer TreeCanopy::take(DataTextureProvider& provider, int chunk) {
     if (placed.texture && colours.texture) {
         reduce(placed, colours);
         reduced.insert(chunk);
+        if (generation)
+            reducedAt[chunk] = *generation;
+        else
+            reducedAt.erase(chunk);
         return Answer::reduced;
     }
     return placed.deferred ? Answer::deferred : Answer::asked;
@@ -175,12 +179,16 @@ TreeCanopy::Answer TreeCanopy::take(DataTextureProvider& provider, int chunk) {
 // store holds it, the first it lacks asked for (the store then has a chunk
 // to make, and the rest are only looked up). A chunk the store is idle
 // about yet still lacks is waited for its frames, then passed over.
-void TreeCanopy::fill(DataTextureProvider& provider, glm::vec2 eye) {
+void TreeCanopy::fill(DataTextureProvider& provider, glm::vec2 eye, Generation generation) {
     int taken = 0, looked = 0;
+    const bool outOfViewWaits = lastView && frame % outOfViewFrames != 0;
     for (const int chunk : unsettledInTurn(eye)) {
-        if (looked++ >= lookedUpAFrame || taken > takenAFrame)
+        if (looked >= lookedUpAFrame || taken > takenAFrame)
             break;
-        switch (take(provider, chunk)) {
+        if (outOfViewWaits && !inView(chunk))
+            continue;
+        ++looked;
+        switch (take(provider, chunk, generation)) {
         case Answer::reduced:
             ++taken;
             waitedOn.erase(chunk);
@@ -204,11 +212,14 @@ void TreeCanopy::update(DataTextureProvider& provider, std::optional<glm::vec2> 
     if (frame < lastAsked + refreshFrames && !filling)
         return;
     lastAsked = frame;
+    const Generation generation = provider.storeGeneration("trees");
     if (filling && eye) {
-        fill(provider, *eye);
+        fill(provider, *eye, generation);
         return;
     }
-    switch (take(provider, turn)) {
+    if (!turnToRefresh(generation))
+        return;
+    switch (take(provider, turn, generation)) {
     case Answer::reduced: nextChunk(); break;
     // Not asked yet: its wait has not begun.
     case Answer::deferred: lastAsked = 0; break;
@@ -219,6 +230,19 @@ void TreeCanopy::update(DataTextureProvider& provider, std::optional<glm::vec2> 
         }
         break;
     }
+}
+
+bool TreeCanopy::turnToRefresh(Generation generation) {
+    if (!generation)
+        return true;
+    const glm::ivec2 chunks = storeChunks();
+    for (int step = 0; step < chunks.x * chunks.y; ++step) {
+        const auto at = reducedAt.find(turn);
+        if (at == reducedAt.end() || at->second != *generation)
+            return true;
+        nextChunk();
+    }
+    return false;
 }
 
 void TreeCanopy::measurePictures() {

@@ -39,7 +39,10 @@ public:
     // make chunks every frame. So the canopy asks the store to make one
     // chunk at a time until every chunk of the map is in, then one every
     // refreshFrames frames, which also brings in the trees as they grow or
-    // are edited.
+    // are edited. A chunk reduced since the store last changed (its
+    // generation, where the provider tells it) is not asked for again: the
+    // store would spend a chunk's making (tens of milliseconds on a software
+    // renderer, a stutter every refresh) to give the same trees.
     static constexpr int refreshFrames = 30;
     // While filling, chunks the store already holds (the near cards' and
     // those it made before) are taken as they are, up to this many a frame
@@ -47,6 +50,13 @@ public:
     static constexpr int takenAFrame = 3;
     // Chunks looked up a frame for those: a look-up asks nothing of the store.
     static constexpr int lookedUpAFrame = 16;
+    // Given the view, the chunks out of it are gone to only every
+    // outOfViewFrames frames: each the store makes costs the frame about as
+    // much as the land, and a large map has hundreds of chunks out of sight
+    // (a 1024-cell map 1,024 in all), which would keep every frame of the
+    // first minutes of play that much slower for woods nobody sees. Turned
+    // towards, they are in view and come first.
+    static constexpr int outOfViewFrames = 4;
     // Frames a chunk the store is still making is waited for before the
     // canopy goes on to the next; a chunk passed over is asked for again
     // while the canopy fills, as the store is busiest while the camera moves.
@@ -104,8 +114,12 @@ private:
     // the store make it; a look-up never does (the store then has one to
     // make already, see DataTextureRequest).
     enum class Answer { reduced, deferred, asked };
-    Answer take(DataTextureProvider& provider, int chunk);
-    void fill(DataTextureProvider& provider, glm::vec2 eye);
+    using Generation = std::optional<std::uint64_t>;
+    Answer take(DataTextureProvider& provider, int chunk, Generation generation);
+    void fill(DataTextureProvider& provider, glm::vec2 eye, Generation generation);
+    // Moves the turn past the chunks reduced at this generation of the store:
+    // their trees cannot have changed. False when every chunk is such.
+    bool turnToRefresh(Generation generation);
     void draw(const Kit::gl::GlslProgRef& used, glm::ivec2 from, glm::ivec2 extent, std::uint32_t target);
 
     glm::ivec2 mapCells;
@@ -118,6 +132,8 @@ private:
     Kit::gl::GlslProgRef program;
     std::uint32_t framebuffer = 0;
     std::set<int> reduced;
+    // The store's generation each chunk was reduced at, where it was told.
+    std::map<int, std::uint64_t> reducedAt;
     std::optional<Kit::Frustum> lastView;
     std::map<int, int> passedOver;
     // Frames each chunk of the fill was asked for with the store idle.

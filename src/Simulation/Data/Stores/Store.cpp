@@ -146,6 +146,8 @@ void Store::evict() {
 }
 
 void Store::setLevel(int level) {
+    if (level > 0)
+        ++staleMarks;
     for (auto& [key, entry] : entries)
         entry.level = level;
 }

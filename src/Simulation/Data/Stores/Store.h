@@ -76,6 +76,9 @@ public:
 
     // Overwrites every entry's level, lowering it too.
     void setLevel(int level);
+    // How many times the layers were marked stale: while it stays, a layer
+    // made from the store (kept or made again) holds what it held.
+    std::uint64_t generation() const { return staleMarks; }
     // The highest level of the entries, 0 without any.
     int maxLevel() const;
 
@@ -122,6 +125,8 @@ private:
     EntryKey entryKey(int resolution, glm::ivec2 position, int line) const;
     LayerKey keyOf(const EntryKey& key) const;
     void evict();
+
+    std::uint64_t staleMarks = 0;
 };
 
 } // namespace Simulation::Data::Stores

@@ -227,10 +227,8 @@ void DynamicChunk::startComputation(glm::vec3 camera) {
         entities = std::make_unique<Entities>();
     if (group && entities->group != group)
         entities->group = group;
-    const std::size_t count = entities->group ? entities->group->entities.size() : 0;
-    const auto policy =
-        count <= entitiesComputedInPlace ? std::launch::deferred : std::launch::async | std::launch::deferred;
-    pending = std::async(policy, computeLevels, camera, std::move(squaredDistances), std::move(*entities), type);
+    pending = std::async(std::launch::async | std::launch::deferred, computeLevels, camera,
+                         std::move(squaredDistances), std::move(*entities), type);
     entities.reset();
     group.reset();
     computedCamera = camera;

@@ -8,7 +8,6 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include <cstddef>
 #include <cstdint>
 #include <future>
 #include <memory>
@@ -22,24 +21,17 @@ class Lighting;
 namespace Display::Objects {
 
 // Picks the detail level of every entity of the group whose sub-type is the
-// type's, from its distance to the camera (in the chunk's frame). May run on
-// a task thread: it touches only its arguments and the read-only group.
+// type's, from its distance to the camera (in the chunk's frame). Runs on a
+// task thread: it touches only its arguments and the read-only group.
 Entities computeLevels(glm::vec3 camera, std::vector<float> squaredDistances, Entities entities, ObjectType type);
 
 // The objects of one type and sub-type in one object chunk, one model
-// instance each, moved between detail levels as the camera moves. Each frame
-// applies the result of the computation started the frame before and starts
-// the next one when the camera, the group or the distances changed since.
+// instance each, moved between detail levels as the camera moves. The levels
+// are computed off the main thread: each frame applies the result of the
+// computation started the frame before and starts the next one when the
+// camera, the group or the distances changed since.
 class DynamicChunk {
 public:
-    // A group of up to this many entities has its levels computed on the
-    // main thread when they are collected: starting a task thread costs more
-    // than the computation, and the animals' groups come anew every frame,
-    // which made a thread a chunk a frame (about 3 ms of the frame for the
-    // chunks of an open view). Larger groups, a chunk of model trees, are
-    // computed on a task thread.
-    static constexpr std::size_t entitiesComputedInPlace = 256;
-
     struct Level {
         float squaredDistance = 0.0f;
         Graphics::Models::InstanceDynamicBatch* batch = nullptr;

@@ -108,6 +108,25 @@ TEST(Store, LevelsAreOverwrittenAndAStoreWithoutEntriesIsCurrent) {
     EXPECT_EQ(store.levelOf(2, {0, 0}), 1);
 }
 
+// A reader that took a layer at one generation may keep it while the
+// generation stays: only marking the layers stale moves it, and a store made
+// later starts at a generation no store had before.
+TEST(Store, TheGenerationMovesOnlyWhenTheLayersAreMarkedStale) {
+    FakeStore store(nullptr, "s", resolutions(1, 1));
+    const std::uint64_t made = store.generation();
+    store.update(1, {0, 0});
+    store.setLevel(0);
+    EXPECT_EQ(store.generation(), made) << "updates and a level of 0 change nothing a layer holds";
+    store.setLevel(1);
+    const std::uint64_t stale = store.generation();
+    EXPECT_NE(stale, made);
+    store.update(1, {0, 0});
+    EXPECT_EQ(store.generation(), stale) << "bringing the layer up to date is the change already told";
+    const FakeStore replacing(nullptr, "s", resolutions(1, 1));
+    EXPECT_NE(replacing.generation(), made);
+    EXPECT_NE(replacing.generation(), stale);
+}
+
 TEST(Store, PositionTheStoreCannotHoldMakesNoEntry) {
     FakeStore store(nullptr, "s", {});
     for (glm::ivec2 outside : {glm::ivec2(16, 0), glm::ivec2(-1, 0), glm::ivec2(0, 400)}) {

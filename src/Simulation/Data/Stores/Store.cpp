@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 namespace Simulation::Data::Stores {
@@ -19,12 +20,17 @@ namespace {
 // every frame keeps an entry well inside it.
 constexpr double evictAfterMilliseconds = 500.0;
 
+std::uint64_t nextGeneration() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1);
+}
+
 } // namespace
 
 Store::Store(Manager* manager, int minResolution, int maxResolution, glm::ivec2 size, std::string name,
              int componentCount, int maxEntries, GLenum internalFormat)
     : manager(manager), size(size), name(std::move(name)), maxEntries(maxEntries), components(componentCount),
-      internalFormat(internalFormat), textureTarget(GL_TEXTURE_RECTANGLE) {
+      internalFormat(internalFormat), textureTarget(GL_TEXTURE_RECTANGLE), generationMark(nextGeneration()) {
     for (int code = minResolution; code < 0; code /= 2)
         resolutions.insert(code);
     // Doubling stops before it could overflow, whatever the maximum.
@@ -147,7 +153,7 @@ void Store::evict() {
 
 void Store::setLevel(int level) {
     if (level > 0)
-        ++staleMarks;
+        generationMark = nextGeneration();
     for (auto& [key, entry] : entries)
         entry.level = level;
 }

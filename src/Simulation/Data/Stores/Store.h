@@ -76,9 +76,11 @@ public:
 
     // Overwrites every entry's level, lowering it too.
     void setLevel(int level);
-    // How many times the layers were marked stale: while it stays, a layer
-    // made from the store (kept or made again) holds what it held.
-    std::uint64_t generation() const { return staleMarks; }
+    // Moves each time the layers are marked stale: while it stays, a layer
+    // made from the store (kept or made again) holds what it held. Drawn
+    // from one count for every store of the process, so a store made anew
+    // (another world, a store replaced) never repeats an older one's.
+    std::uint64_t generation() const { return generationMark; }
     // The highest level of the entries, 0 without any.
     int maxLevel() const;
 
@@ -126,7 +128,7 @@ private:
     LayerKey keyOf(const EntryKey& key) const;
     void evict();
 
-    std::uint64_t staleMarks = 0;
+    std::uint64_t generationMark;
 };
 
 } // namespace Simulation::Data::Stores

@@ -165,11 +165,7 @@ TreeCanopy::Answer TreeCanopy::take(DataTextureProvider& provider, int chunk, Ge
     const DataTexture colours = provider.getDataTexture({"trees", at, 0, Layout::Plants::red.row, false, false, true});
     if (placed.texture && colours.texture) {
         reduce(placed, colours);
-        reduced.insert(chunk);
-        if (generation)
-            reducedAt[chunk] = *generation;
-        else
-            reducedAt.erase(chunk);
+        reduced[chunk] = generation;
         return Answer::reduced;
     }
     return placed.deferred ? Answer::deferred : Answer::asked;
@@ -237,8 +233,8 @@ bool TreeCanopy::turnToRefresh(Generation generation) {
         return true;
     const glm::ivec2 chunks = storeChunks();
     for (int step = 0; step < chunks.x * chunks.y; ++step) {
-        const auto at = reducedAt.find(turn);
-        if (at == reducedAt.end() || at->second != *generation)
+        const auto at = reduced.find(turn);
+        if (at == reduced.end() || at->second != generation)
             return true;
         nextChunk();
     }

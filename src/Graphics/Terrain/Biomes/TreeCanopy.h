@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <set>
 #include <vector>
 
 namespace Graphics::Terrain {
@@ -131,9 +130,9 @@ private:
     Kit::gl::Texture2dRef variations;
     Kit::gl::GlslProgRef program;
     std::uint32_t framebuffer = 0;
-    std::set<int> reduced;
-    // The store's generation each chunk was reduced at, where it was told.
-    std::map<int, std::uint64_t> reducedAt;
+    // The chunks reduced, each with the store's generation it was reduced
+    // at, where the provider told it.
+    std::map<int, Generation> reduced;
     std::optional<Kit::Frustum> lastView;
     std::map<int, int> passedOver;
     // Frames each chunk of the fill was asked for with the store idle.

@@ -382,12 +382,27 @@ void Manager::buildCellLists() {
 // ground's long programs the pixels they cover; without a land that draws
 // them, or with no card in reach (the view from high over the map), they
 // follow the other opaque layers, and the land spends nothing on telling
-// the pixels they cover.
+// the pixels they cover. The models come just before them: a tree model
+// marks its cell in the trees' draw coordinator as it draws, and the card
+// of a tree drawn as a model leaves its cell to it only once it is marked.
 void Manager::drawOpaquePass(const Util::Time& time) {
     const auto trees = std::dynamic_pointer_cast<Layers::Billboards>(findLayer("trees"));
     Layers::Billboards* cards = trees && trees->cutOuts ? trees.get() : nullptr;
+    bool modelsDrawn = !objectsVisible;
+    const auto drawModels = [&] {
+        if (modelsDrawn)
+            return;
+        modelsDrawn = true;
+        {
+            Kit::gl::ScopedDebugGroup group("objects");
+            if (drawObjects)
+                drawObjects(time, lighting);
+        }
+        endScene("objects");
+    };
     bool cardsDrawn = false;
     const auto drawCards = [&] {
+        drawModels();
         Kit::gl::ScopedFaceCulling culling(false);
         drawLayer(*cards);
         cardsDrawn = true;
@@ -403,15 +418,7 @@ void Manager::drawOpaquePass(const Util::Time& time) {
             land->drawCovers = nullptr;
     if (cards && !cardsDrawn)
         drawCards();
-    // The models' own record starts where the last opaque layer's ends.
-    if (objectsVisible) {
-        {
-            Kit::gl::ScopedDebugGroup group("objects");
-            if (drawObjects)
-                drawObjects(time, lighting);
-        }
-        endScene("objects");
-    }
+    drawModels();
     extras.draw(lighting);
     endScene("extras");
     axis.draw();

@@ -337,7 +337,9 @@ TEST_F(FramePasses, EachLayerTheModelsAndTheMapSidesEndOnARecordOfTheirOwn) {
 // record) when one of their chunks is in reach, so that the ground is not
 // shaded under them; with none in reach the land keeps and compares no
 // depth, and the cards follow it as the other opaque layers; hidden, they
-// draw nothing and end no scene.
+// draw nothing and end no scene. Wherever they draw, the models come first:
+// a tree card leaves its cell to the tree's model only where the model has
+// marked it.
 TEST_F(FramePasses, TheTreeCardsAreDrawnWithinTheLandOnlyWhenOneIsInReach) {
     auto& config = Util::Config::instance();
     config.setBool("antialiasing", false);
@@ -353,9 +355,9 @@ TEST_F(FramePasses, TheTreeCardsAreDrawnWithinTheLandOnlyWhenOneIsInReach) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"a card in reach", true, true, {"camera setup", "trees", "land", "objects"}},
-        {"every chunk too far", false, true, {"camera setup", "land", "trees", "objects"}},
-        {"the layer hidden", true, false, {"camera setup", "land", "objects"}},
+        {"a card in reach", true, true, {"camera setup", "objects", "trees", "land", "extras"}},
+        {"every chunk too far", false, true, {"camera setup", "land", "objects", "trees", "extras"}},
+        {"the layer hidden", true, false, {"camera setup", "land", "objects", "extras"}},
     };
     for (const Case& c : cases) {
         trees->chunks.begin()->second->visible = c.inReach;

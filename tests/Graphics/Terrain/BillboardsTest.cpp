@@ -166,16 +166,19 @@ void expectNear(glm::vec3 actual, glm::vec3 expected, const std::string& what) {
                                                               << ", " << actual.z << ")";
 }
 
-TEST_F(Billboards, ViewPlanesMatchAnIndependentComputationOnBothTreePrograms) {
-    for (const bool multi : {false, true}) {
-        const auto program = Biome::plantProgram(Trees::vertexShader, multi);
-        for (int k = 0; k < viewCount; ++k) {
-            const auto expected = expectedPlane(k);
-            expectNear(uniformVec3(program, fmt::format("PLANE_NORMALS[{}]", k)), expected.normal, fmt::format("normal {}", k));
-            expectNear(uniformVec3(program, fmt::format("PLANE_RIGHTS[{}]", k)), expected.right, fmt::format("right {}", k));
-            expectNear(uniformVec3(program, fmt::format("PLANE_UPS[{}]", k)), expected.up, fmt::format("up {}", k));
+TEST_F(Billboards, ViewPlanesMatchAnIndependentComputationOnEveryTreeProgram) {
+    for (const char* shader : {Trees::vertexShader, Trees::amongModelsShader})
+        for (const bool multi : {false, true}) {
+            const auto program = Biome::plantProgram(shader, multi);
+            for (int k = 0; k < viewCount; ++k) {
+                const auto expected = expectedPlane(k);
+                const std::string normal = fmt::format("PLANE_NORMALS[{}]", k), right = fmt::format("PLANE_RIGHTS[{}]", k),
+                                  up = fmt::format("PLANE_UPS[{}]", k);
+                expectNear(uniformVec3(program, normal), expected.normal, normal + " of " + shader);
+                expectNear(uniformVec3(program, right), expected.right, right + " of " + shader);
+                expectNear(uniformVec3(program, up), expected.up, up + " of " + shader);
+            }
         }
-    }
     const auto program = trees->program;
     expectNear(uniformVec3(program, "PLANE_NORMALS[0]"), {0, 0, -1}, "normal 0");
     expectNear(uniformVec3(program, "PLANE_RIGHTS[0]"), {-1, 0, 0}, "right 0");
@@ -282,7 +285,7 @@ TEST_F(Billboards, SamplersKeepTheirOwnUnitsAndTheCoordinatorIsOptional) {
     // Without a coordinator the unit after the atlases is left alone.
     sentinel->bind(coordinatorUnit);
     drawnPixels(*trees);
-    EXPECT_EQ(uniformInt(trees->program, "useDrawCoordinator"), 0);
+    EXPECT_EQ(trees->program, trees->ownProgram);
     EXPECT_EQ(boundAt(coordinatorUnit), sentinel->getId());
     // The data textures and the colour variations are read once, into the
     // chunk's cards, not by the program that draws them.
@@ -292,20 +295,52 @@ TEST_F(Billboards, SamplersKeepTheirOwnUnitsAndTheCoordinatorIsOptional) {
         EXPECT_EQ(uniformInt(trees->program, name), unit) << name;
     EXPECT_EQ(biomes->bufferBinds, 1);
 
-    // With one, its image sits there during the draw and is unbound after;
-    // the tree shows until a model marks its cell (4, 4) there.
+    // With one whose marks reach the chunk, its image sits there during the
+    // draw and is unbound after; the tree shows until a model marks its
+    // cell (4, 4) there.
     Graphics::DrawCoordinator coordinator(glm::ivec2(16), glm::ivec2(64));
     coordinator.clear();
     coordinator.add({2, 2});
     trees->drawCoordinator = &coordinator;
     EXPECT_GT(drawnPixels(*trees), 20);
-    EXPECT_EQ(uniformInt(trees->program, "useDrawCoordinator"), 1);
+    EXPECT_EQ(trees->program, trees->amongModelsProgram);
+    EXPECT_NE(trees->amongModelsProgram, trees->ownProgram);
     EXPECT_EQ(uniformInt(trees->program, "drawCoordinatorTexture"), coordinatorUnit);
     EXPECT_EQ(boundAt(coordinatorUnit), 0u);
     const uint8_t marked = 255;
     glTextureSubImage2D(coordinator.getTexture()->getId(), 0, 4 - 2, 4 - 2, 1, 1, GL_RED, GL_UNSIGNED_BYTE, &marked);
     EXPECT_EQ(drawnPixels(*trees), 0);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// The program that reads the models' marks draws only the chunks whose
+// cells the marks may reach: the software rasteriser pays for the read at
+// every point otherwise, marks or none. The chunk's cells run from 0 to 15;
+// the image is 64 cells a side from its first coordinate.
+TEST_F(Billboards, OnlyAChunkTheModelsMarksMayReachReadsThem) {
+    trees->fetchDataTextures(*world);
+    struct Case {
+        const char* what;
+        std::vector<glm::ivec2> coordinates;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"no model drawn this frame", {}, false},
+        {"marks from the chunk's last cell on", {{15, 15}}, true},
+        {"marks from the cell past the chunk on", {{16, 0}}, false},
+        {"marks that end at the chunk's first cell", {{-63, -63}}, true},
+        {"marks that end before it", {{-64, 0}}, false},
+    };
+    for (const Case& c : cases) {
+        Graphics::DrawCoordinator coordinator(glm::ivec2(16), glm::ivec2(64));
+        coordinator.clear();
+        for (const glm::ivec2 at : c.coordinates)
+            coordinator.add(at);
+        trees->drawCoordinator = &coordinator;
+        EXPECT_GT(drawnPixels(*trees), 20) << c.what << ": the tree shows, no cell is marked";
+        EXPECT_EQ(trees->program, c.reads ? trees->amongModelsProgram : trees->ownProgram) << c.what;
+    }
+    trees->drawCoordinator = nullptr;
 }
 
 TEST_F(Billboards, TransitionsAreReadInPlaceFromThePerformanceSettings) {

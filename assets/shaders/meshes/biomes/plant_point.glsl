@@ -19,10 +19,6 @@ uniform float WIDTH_SCALE;
 uniform bool centreOnGround;
 uniform bool usingTextureAtlas;
 
-uniform bool useDrawCoordinator;
-uniform sampler2D drawCoordinatorTexture;
-uniform ivec2 drawCoordinatorOffset;
-
 in vec4 kitPosition;
 
 out PlantPoint {
@@ -34,15 +30,23 @@ out PlantPoint {
     float opacity;
 } point;
 
+#ifdef AMONG_MODELS
+// Where the kind's models drew this frame, a mark a store cell, from the
+// cell at drawCoordinatorOffset on: a plant drawn as a model leaves its
+// cell to it. Only the program of the chunks a model may have marked reads
+// it (AMONG_MODELS): the software rasteriser runs every read for every
+// point, whatever a uniform says.
+uniform sampler2D drawCoordinatorTexture;
+uniform ivec2 drawCoordinatorOffset;
+
 bool hiddenByModel(ivec2 storeCell) {
-    if (!useDrawCoordinator)
-        return false;
     ivec2 at = storeCell - drawCoordinatorOffset;
     ivec2 extent = textureSize(drawCoordinatorTexture, 0);
     if (any(lessThan(at, ivec2(0))) || any(greaterThanEqual(at, extent)))
         return false;
     return texelFetch(drawCoordinatorTexture, at, 0).r > 0.0;
 }
+#endif
 
 // Far plants are thinned where the eye cannot count them: from thinFrom on,
 // level by level (each starting where the distance doubles), only one point
@@ -190,7 +194,9 @@ void readPlantPoint() {
 
     float distance = length(point.base - eyePoint);
     point.opacity = clamp((transitionInStart - distance) / max(transitionInLength, 0.001), 0.0, 1.0) * card.opacity;
-    if (useDrawCoordinator && hiddenByModel(texelOf(cell, data2_resolution, data2_offset, data2_size) + data2_offset))
+#ifdef AMONG_MODELS
+    if (hiddenByModel(texelOf(cell, data2_resolution, data2_offset, data2_size) + data2_offset))
         point.opacity = 0.0;
+#endif
     gl_Position = vec4(point.base, 1.0);
 }

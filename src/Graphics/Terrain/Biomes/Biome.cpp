@@ -16,6 +16,8 @@
 #include "Util/Config.h"
 
 #include <epoxy/gl.h>
+#include <glm/common.hpp>
+#include <glm/vector_relational.hpp>
 
 #include <algorithm>
 #include <string>
@@ -45,12 +47,49 @@ Kit::gl::GlslProgRef Biome::plantProgram(const std::string& vertex, bool multiBi
     return Shaders::Manager::instance().getProgram(vertex, "meshes/biomes/biome.frag", "meshes/biomes/biome.geom");
 }
 
-void Biome::setViewPlanesOnce(bool& done, const std::string& vertex) {
+void Biome::setViewPlanesOnce(bool& done, const std::string& vertex, const std::string& amongModels) {
     if (done)
         return;
     done = true;
-    setViewPlanes(plantProgram(vertex, false));
-    setViewPlanes(plantProgram(vertex, true));
+    for (const std::string* shader : {&vertex, &amongModels})
+        for (const bool multiBillboard : {false, true})
+            setViewPlanes(plantProgram(*shader, multiBillboard));
+}
+
+void Biome::setPrograms(const std::string& vertex, const std::string& amongModels, bool multiBillboard) {
+    ownProgram = program = plantProgram(vertex, multiBillboard);
+    amongModelsProgram = plantProgram(amongModels, multiBillboard);
+}
+
+namespace {
+
+// The store cell a program reads at `cells` from a data texture of the
+// store, as texelOf in plant_store.glsl finds it.
+glm::ivec2 storeCell(glm::vec2 cells, const DataTexture& data) {
+    const glm::vec2 t = data.resolution > 0 ? cells / float(data.resolution)
+                                            : cells * float(std::max(-data.resolution, 1));
+    const glm::ivec2 texel = glm::ivec2(glm::floor(t)) - data.offset;
+    return glm::clamp(texel, glm::ivec2(0), glm::max(data.size - 1, glm::ivec2(0))) + data.offset;
+}
+
+} // namespace
+
+bool Biome::amongModels() const {
+    if (!drawCoordinator || !Models::instancedDrawingSettings().useDrawCoordinator ||
+        drawCoordinator->getCoordinates().empty())
+        return false;
+    // The marks are read at the plant row's store cells, the second data
+    // texture ("data2" of the programs); without it, the marks are read.
+    constexpr std::size_t plantRow = 1;
+    if (dataTextures.size() <= plantRow)
+        return true;
+    const DataTexture& plants = dataTextures[plantRow];
+    const glm::vec2 low(chunkPosition.x, chunkPosition.z);
+    const glm::ivec2 first = storeCell(low, plants);
+    const glm::ivec2 last = storeCell(low + glm::vec2(size) * fractionalResolution(resolution), plants);
+    const glm::ivec2 marksFirst = drawCoordinator->getMinimum();
+    const glm::ivec2 marksLast = marksFirst + drawCoordinator->getTexture()->getSize() - 1;
+    return glm::all(glm::lessThanEqual(first, marksLast)) && glm::all(glm::greaterThanEqual(last, marksFirst));
 }
 
 DrawnPoints::Chunk Biome::pointsChunk() const { return {size, fractionalResolution(resolution), getDetail()}; }
@@ -90,8 +129,10 @@ bool Biome::prepareCards() {
 }
 
 void Biome::draw(const Lighting& lighting) {
-    if (!geometry || !ready || !program || !prepareCards())
+    if (!geometry || !ready || !ownProgram || !amongModelsProgram || !prepareCards())
         return;
+    const bool marked = amongModels();
+    program = marked ? amongModelsProgram : ownProgram;
     const glm::vec3 cameraOffset = glm::vec3(chunkPosition - lighting.cameraGlobalOffset);
     writeDrawnPoints(
         points.keepInReach(pointsChunk(), thinning, lighting.eyePoint - cameraOffset, billboardTransition().start));
@@ -109,7 +150,7 @@ void Biome::draw(const Lighting& lighting) {
     if (auto* atlases = PlantAtlases::current(); !atlases || !bounds.update(atlases->plantColours()))
         return;
     program->uniform("step", int(step++));
-    const auto bound = bindTextures();
+    const auto bound = bindTextures(marked);
     bounds.bind();
     cards.bind();
     {
@@ -124,6 +165,7 @@ void Biome::draw(const Lighting& lighting) {
         GLfloat pointSize = 1.0f;
         glGetFloatv(GL_POINT_SIZE, &pointSize);
         glPointSize(1.0f);
+        Kit::gl::BatchRef& batch = marked ? amongModelsBatch : ownBatch;
         if (!batch)
             batch = Kit::gl::Batch::create(geometry, program);
         batch->draw(0, points.count());
@@ -175,7 +217,7 @@ void Biome::setSettingUniforms() {
     p.uniform("USE_CUSTOM_VERTICES", tuning.useCustomVertices);
 }
 
-std::vector<std::pair<std::shared_ptr<Kit::gl::TextureBase>, uint8_t>> Biome::bindTextures() {
+std::vector<std::pair<std::shared_ptr<Kit::gl::TextureBase>, uint8_t>> Biome::bindTextures(bool marked) {
     // Counted before any unit is bound: the count's pass binds its own.
     const bool counted = prepareSquareCounts();
     const auto& p = *program;
@@ -201,9 +243,7 @@ std::vector<std::pair<std::shared_ptr<Kit::gl::TextureBase>, uint8_t>> Biome::bi
         bind(atlases->plantNormals(), unitOf(CardUnit::normals));
     }
     bind(coordinatesTexture, unitOf(CardUnit::coordinates));
-    const bool coordinated = drawCoordinator && Models::instancedDrawingSettings().useDrawCoordinator;
-    p.uniform("useDrawCoordinator", coordinated);
-    if (coordinated) {
+    if (marked) {
         p.uniform("drawCoordinatorOffset", drawCoordinator->getMinimum());
         bind(drawCoordinator->getTexture(), unitOf(CardUnit::drawCoordinator));
     }

@@ -45,12 +45,17 @@ public:
     // A plant kind's program: its vertex shader with the single-view or the
     // multi-view geometry and fragment shaders.
     static Kit::gl::GlslProgRef plantProgram(const std::string& vertex, bool multiBillboard);
-    // The first call for a kind sets the view planes on both of its
-    // programs; `done` is the kind's flag, set before the work.
-    static void setViewPlanesOnce(bool& done, const std::string& vertex);
+    // The first call for a kind sets the view planes on the programs of
+    // both its vertex shaders, single- and multi-view; `done` is the kind's
+    // flag, set before the work.
+    static void setViewPlanesOnce(bool& done, const std::string& vertex, const std::string& amongModels);
 
     Kit::gl::VboMeshRef geometry;
+    // The program of the chunk's last draw: the kind's own, or among models
+    // the one that leaves the cells a model marked to it (see amongModels).
     Kit::gl::GlslProgRef program;
+    Kit::gl::GlslProgRef ownProgram;
+    Kit::gl::GlslProgRef amongModelsProgram;
     bool usingTextureAtlas = true;
     bool centreOnGround = false;
     // Whether the kind's plants stand mirrored in their cells (shrubs).
@@ -75,7 +80,15 @@ public:
     // The chunk's cards, written once when its plants change.
     const PlantCards& plantCards() const { return cards; }
 
+protected:
+    // The kind's two programs, from its two vertex shaders.
+    void setPrograms(const std::string& vertex, const std::string& amongModels, bool multiBillboard);
+
 private:
+    // Whether a model of the kind may have marked one of the chunk's cells
+    // in the draw coordinator this frame (the models draw before the
+    // cards): only then does a draw read the marks.
+    bool amongModels() const;
     void setChunkUniforms(const Lighting& lighting);
     void setSettingUniforms();
     // The chunk as its points lie, for DrawnPoints.
@@ -84,7 +97,7 @@ private:
     void writeDrawnPoints(bool changed);
     // Binds what the program reads (each on its unit of CardUnits.h) and
     // returns the bindings to undo.
-    std::vector<std::pair<std::shared_ptr<Kit::gl::TextureBase>, uint8_t>> bindTextures();
+    std::vector<std::pair<std::shared_ptr<Kit::gl::TextureBase>, uint8_t>> bindTextures(bool marked);
     // Counts the squares anew when the plant row changed; whether the
     // program reads them.
     bool prepareSquareCounts();
@@ -98,7 +111,9 @@ private:
     std::vector<uint16_t> nearestFirst;
     SquareCounts squares;
     PlantCards cards;
-    Kit::gl::BatchRef batch;
+    // The geometry bound to each program.
+    Kit::gl::BatchRef ownBatch;
+    Kit::gl::BatchRef amongModelsBatch;
 };
 
 } // namespace Graphics::Terrain::Biomes

@@ -13,10 +13,10 @@ bool viewPlanesSet = false;
 Shrubs::Shrubs(glm::ivec2 size, glm::ivec3 chunkPosition, int32_t resolution, Kit::gl::VboMeshRef geometry,
              DataTextureProvider* displayManager, bool multiBillboard)
     : Biome(size, chunkPosition, resolution, std::move(geometry), displayManager) {
-    program = plantProgram(vertexShader, multiBillboard);
+    setPrograms(vertexShader, amongModelsShader, multiBillboard);
     mirroredInCells = true;
     cutOuts = false;
-    setViewPlanesOnce(viewPlanesSet, vertexShader);
+    setViewPlanesOnce(viewPlanesSet, vertexShader, amongModelsShader);
 }
 
 std::vector<DataTextureRequest> Shrubs::dataTextureRequests() {

@@ -16,6 +16,7 @@ public:
     const Util::Transition& modelTransition() const override;
 
     static constexpr const char* vertexShader = "meshes/biomes/shrubs.vert";
+    static constexpr const char* amongModelsShader = "meshes/biomes/shrubs_among_models.vert";
 };
 
 } // namespace Graphics::Terrain::Biomes

@@ -13,8 +13,8 @@ bool viewPlanesSet = false;
 Trees::Trees(glm::ivec2 size, glm::ivec3 chunkPosition, int32_t resolution, Kit::gl::VboMeshRef geometry,
              DataTextureProvider* displayManager, bool multiBillboard)
     : Biome(size, chunkPosition, resolution, std::move(geometry), displayManager) {
-    program = plantProgram(vertexShader, multiBillboard);
-    setViewPlanesOnce(viewPlanesSet, vertexShader);
+    setPrograms(vertexShader, amongModelsShader, multiBillboard);
+    setViewPlanesOnce(viewPlanesSet, vertexShader, amongModelsShader);
 }
 
 std::vector<DataTextureRequest> Trees::dataTextureRequests() {

@@ -16,6 +16,7 @@ public:
     const Util::Transition& modelTransition() const override;
 
     static constexpr const char* vertexShader = "meshes/biomes/trees.vert";
+    static constexpr const char* amongModelsShader = "meshes/biomes/trees_among_models.vert";
 };
 
 } // namespace Graphics::Terrain::Biomes

@@ -35,6 +35,8 @@ constexpr auto span = std::chrono::milliseconds(3000);
 // two. The rest frames' cost only falls as the machine gets busier (they come
 // further apart), so the bound holds under load.
 constexpr double restingCores = 0.25;
+// Readings begun again because the window system sent something during one.
+constexpr int restartsAllowed = 5;
 
 // The menu harness run by the real frame loop; each update reads the time and
 // the processor time, and the script's stages follow.
@@ -54,6 +56,16 @@ public:
             return;
         }
         if (!pointerMoved) {
+            // Anything the window system sends (on a busy machine a window's
+            // focus or exposure can come seconds late) holds the full rate a
+            // moment, as input does: the menu was not left alone, so the
+            // reading begins again once it rests. The menu's own state has to
+            // hold through a whole reading.
+            if (lastEventTime() > *spanStart) {
+                spanStart.reset();
+                RUNNER_CHECK(++restarts <= restartsAllowed);
+                return;
+            }
             restedThroughout = restedThroughout && resting();
             if (now - *spanStart < span)
                 return;
@@ -103,6 +115,7 @@ private:
     double processorAtStart = 0;
     uint64_t framesAtStart = 0;
     bool restedThroughout = true;
+    int restarts = 0;
     bool pointerMoved = false;
     int framesAwake = 0;
 };

@@ -94,6 +94,8 @@ public:
     static constexpr std::chrono::milliseconds restAfter{1000};
     // Whether the loop draws at the rest rate now.
     bool resting() const { return atRest() && std::chrono::steady_clock::now() - lastEvent >= restAfter; }
+    // When the window system last sent anything.
+    std::chrono::steady_clock::time_point lastEventTime() const { return lastEvent; }
 
     static App* get() { return instance; }
 

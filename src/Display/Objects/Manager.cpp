@@ -231,6 +231,12 @@ void Manager::draw(const Util::Time& time, const Graphics::Lighting& lighting) {
     }
     for (auto& [name, batch] : batches)
         batch->draw(time, lighting);
+    // The plant cards read the marks the models' programs stored as they
+    // drew; stores from a program reach later texture reads only past a
+    // barrier (the software renderer shows them regardless, a GPU need not).
+    if (std::any_of(drawCoordinators.begin(), drawCoordinators.end(),
+                    [](const auto& entry) { return entry.second && !entry.second->getCoordinates().empty(); }))
+        glMemoryBarrier(GL_TEXTURE_FETCH_BARRIER_BIT);
     if (debugRay)
         drawRaySegment(*debugRay);
 }

@@ -11,6 +11,7 @@
 #include "Display/Objects/Manager.h"
 
 #include "Display/DisplaySupport.h"
+#include "Display/Objects/ObjectsSupport.h"
 #include "Graphics/DrawCoordinator.h"
 #include "Graphics/Lighting.h"
 #include "Graphics/Terrain/BiomeTextures.h"
@@ -54,6 +55,7 @@ namespace {
 namespace Layout = Simulation::Data::Layers::Layout;
 using Graphics::Terrain::Biomes::ForestMeshPool;
 using Graphics::Terrain::Biomes::Trees;
+using ObjectsSupport::plantNamed;
 using Simulation::Objects::TREE;
 
 constexpr glm::ivec2 worldCells{256, 256};
@@ -69,31 +71,14 @@ constexpr int cardChunkCells = 16;
 constexpr float landHeight = 2.0f;
 constexpr int pictureSide = 128;
 
-std::int32_t plantNamed(const std::string& name) {
-    for (const auto& plant : Simulation::Biomes::Manager::instance().plants)
-        if (plant.name == name)
-            return plant.index;
-    ADD_FAILURE() << "no plant " << name;
-    return 0;
-}
-
 // The plant records the cards read, the test tree's picture under the
 // species the tree is of.
-class TreeRecords : public LandTest::TestBiomes {
-public:
-    explicit TreeRecords(std::int32_t species) {
-        auto records = PlantTest::plantRecords();
-        records.resize(std::size_t(species) + 1, records[0]);
-        records[std::size_t(species)] = PlantTest::plantRecords()[1];
-        buffer = Kit::gl::Vbo::create(GL_SHADER_STORAGE_BUFFER, records.size() * sizeof(PlantTest::PlantEntry),
-                                      records.data(), GL_STATIC_DRAW);
-    }
-    void bindBuffers() override {
-        TestBiomes::bindBuffers();
-        glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, buffer->getId());
-    }
-    Kit::gl::VboRef buffer;
-};
+std::vector<PlantTest::PlantEntry> treeRecords(std::int32_t species) {
+    auto records = PlantTest::plantRecords();
+    records.resize(std::size_t(species) + 1, records[0]);
+    records[std::size_t(species)] = PlantTest::plantRecords()[1];
+    return records;
+}
 
 // The store chunk's rows, cell by cell from its origin, as the trees and
 // plants passes write them: the trees' two rows and the candidates' ground.
@@ -151,7 +136,7 @@ protected:
         cardsWorld->layers[{"trees", 0}] = StoreRows::texture(rows->trees0);
         cardsWorld->layers[{"trees", 1}] = StoreRows::texture(rows->trees1);
         cardsWorld->layers[{"plants", 0}] = StoreRows::texture(rows->ground);
-        Graphics::Terrain::BiomeTextures::install(std::make_shared<TreeRecords>(species));
+        Graphics::Terrain::BiomeTextures::install(std::make_shared<PlantTest::PlantBiomes>(treeRecords(species)));
         Graphics::Terrain::Biomes::PlantAtlases::install(std::make_shared<PlantTest::PlantAtlasesStandIn>());
         pool = std::make_unique<ForestMeshPool>(glm::ivec2(cardChunkCells), cardsWorld.get(), false);
         cards = std::static_pointer_cast<Trees>(

@@ -32,6 +32,7 @@ namespace {
 using Display::Objects::Manager;
 using Display::Objects::ObjectType;
 using ObjectsSupport::GroupMaker;
+using ObjectsSupport::plantNamed;
 using namespace Simulation::Objects;
 
 constexpr glm::ivec2 objectChunk{128, 128};
@@ -90,13 +91,6 @@ protected:
     }
 
     static std::int32_t firstPlant() { return Simulation::Biomes::Manager::instance().plants.at(1).index; }
-    static std::int32_t plantNamed(const std::string& name) {
-        for (const auto& plant : Simulation::Biomes::Manager::instance().plants)
-            if (plant.name == name)
-                return plant.index;
-        ADD_FAILURE() << "no plant " << name;
-        return 0;
-    }
 
     GroupMaker maker;
     std::unique_ptr<DisplaySupport::DisplayWorld> world;

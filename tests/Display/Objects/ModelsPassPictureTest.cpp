@@ -35,6 +35,7 @@ namespace {
 using Display::Objects::Manager;
 using ObjectsSupport::GroupMaker;
 using ObjectsSupport::Member;
+using ObjectsSupport::plantNamed;
 using namespace Simulation::Objects;
 
 constexpr glm::ivec2 objectChunk{128, 128};
@@ -47,14 +48,6 @@ struct Eye {
 // Where the levels were first chosen, and where both pictures are taken.
 constexpr Eye before{{20.0f, 6.0f, 30.0f}, {60.0f, 2.0f, 60.0f}};
 constexpr Eye after{{64.0f, 9.0f, 104.0f}, {64.0f, 3.0f, 50.0f}};
-
-std::int32_t plantNamed(const std::string& name) {
-    for (const auto& plant : Simulation::Biomes::Manager::instance().plants)
-        if (plant.name == name)
-            return plant.index;
-    ADD_FAILURE() << "no plant " << name;
-    return 0;
-}
 
 void save(const Kit::Surface8u& picture, const std::string& name) {
     std::filesystem::create_directories("screenshots");

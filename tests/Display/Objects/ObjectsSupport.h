@@ -4,6 +4,7 @@
 // with a group entity and its members, snapshotted as the object service
 // would send them.
 #include "Platform/Entities/Handle.h"
+#include "Simulation/Biomes/Manager.h"
 #include "Simulation/Objects/ComponentGroup.h"
 #include "Simulation/Objects/ComponentInfo.h"
 #include "Simulation/Objects/Components/Group.h"
@@ -13,8 +14,10 @@
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace ObjectsSupport {
@@ -71,6 +74,16 @@ inline void registerType(Type type, std::int32_t persistence) {
     record.type = type;
     record.persistence = persistence;
     Simulation::Objects::TypeInfo::add(record);
+}
+
+// The index of the plant of that name in the biomes' records; a failure of
+// the test where there is none.
+inline std::int32_t plantNamed(const std::string& name) {
+    for (const auto& plant : Simulation::Biomes::Manager::instance().plants)
+        if (plant.name == name)
+            return plant.index;
+    ADD_FAILURE() << "no plant " << name;
+    return 0;
 }
 
 } // namespace ObjectsSupport

@@ -96,11 +96,12 @@ public:
     Kit::gl::Texture3dRef colours, normals;
 };
 
-// The land's biome textures, with the plant records bound at binding 0.
+// The land's biome textures, with the plant records (the stand-in's own,
+// or those given) bound at binding 0.
 class PlantBiomes : public LandTest::TestBiomes {
 public:
-    PlantBiomes() {
-        const auto records = plantRecords();
+    PlantBiomes() : PlantBiomes(plantRecords()) {}
+    explicit PlantBiomes(const std::vector<PlantEntry>& records) {
         plantBuffer = Kit::gl::Vbo::create(GL_SHADER_STORAGE_BUFFER, records.size() * sizeof(PlantEntry),
                                            records.data(), GL_STATIC_DRAW);
     }

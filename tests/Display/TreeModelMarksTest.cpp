@@ -23,7 +23,6 @@
 #include "Platform/Kit/gl/Context.h"
 #include "Platform/Kit/gl/Fbo.h"
 #include "Platform/Kit/gl/Scoped.h"
-#include "Platform/Kit/gl/Vbo.h"
 #include "Simulation/Biomes/Manager.h"
 #include "Simulation/Data/Layers/Layout.h"
 #include "Simulation/Objects/ComponentGroup.h"
@@ -245,10 +244,7 @@ protected:
 
     // Texels the models marked.
     int markedTexels() {
-        const auto texture = treeMarks.getTexture();
-        std::vector<std::uint8_t> texels(std::size_t(texture->getWidth()) * std::size_t(texture->getHeight()), 0);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glGetTextureImage(texture->getId(), 0, GL_RED, GL_UNSIGNED_BYTE, GLsizei(texels.size()), texels.data());
+        const auto texels = ObjectsSupport::coordinatorMarks(treeMarks);
         return int(std::count_if(texels.begin(), texels.end(), [](std::uint8_t texel) { return texel > 0; }));
     }
 

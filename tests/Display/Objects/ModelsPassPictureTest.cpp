@@ -35,6 +35,7 @@ namespace {
 using Display::Objects::Manager;
 using ObjectsSupport::GroupMaker;
 using ObjectsSupport::Member;
+using ObjectsSupport::coordinatorMarks;
 using ObjectsSupport::plantNamed;
 using namespace Simulation::Objects;
 
@@ -148,15 +149,6 @@ protected:
         return target->readPixels8u(target->getBounds());
     }
 
-    // The coordinator's image, a byte a texel.
-    static std::vector<std::uint8_t> marks(const Graphics::DrawCoordinator& coordinator) {
-        const auto texture = coordinator.getTexture();
-        std::vector<std::uint8_t> texels(std::size_t(texture->getWidth()) * texture->getHeight(), 0);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glGetTextureImage(texture->getId(), 0, GL_RED, GL_UNSIGNED_BYTE, GLsizei(texels.size()), texels.data());
-        return texels;
-    }
-
     // A set whose batches hold free slots between instances in use, which
     // the one call leaves out.
     bool someSetHasFreeSlots() const {
@@ -194,7 +186,8 @@ TEST_F(ModelsPass, OneDrawAModelDrawsTheFieldAndItsMarks) {
     const auto marked = [](const std::vector<std::uint8_t>& texels) {
         return std::any_of(texels.begin(), texels.end(), [](std::uint8_t texel) { return texel > 0; });
     };
-    EXPECT_TRUE(marked(marks(treeMarks)) || marked(marks(shrubMarks))) << "the plant models leave their marks";
+    EXPECT_TRUE(marked(coordinatorMarks(treeMarks)) || marked(coordinatorMarks(shrubMarks)))
+        << "the plant models leave their marks";
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

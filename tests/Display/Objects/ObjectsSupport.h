@@ -2,7 +2,8 @@
 
 // Component groups made by hand for the objects display's tests: a registry
 // with a group entity and its members, snapshotted as the object service
-// would send them.
+// would send them; and what those tests look up or read back.
+#include "Graphics/DrawCoordinator.h"
 #include "Platform/Entities/Handle.h"
 #include "Simulation/Biomes/Manager.h"
 #include "Simulation/Objects/ComponentGroup.h"
@@ -12,6 +13,7 @@
 #include "Simulation/Objects/Components/Meta.h"
 #include "Simulation/Objects/TypeInfo.h"
 
+#include <epoxy/gl.h>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <gtest/gtest.h>
@@ -84,6 +86,15 @@ inline std::int32_t plantNamed(const std::string& name) {
             return plant.index;
     ADD_FAILURE() << "no plant " << name;
     return 0;
+}
+
+// The coordinator's image as the models left it, a byte a texel.
+inline std::vector<std::uint8_t> coordinatorMarks(const Graphics::DrawCoordinator& coordinator) {
+    const auto texture = coordinator.getTexture();
+    std::vector<std::uint8_t> texels(std::size_t(texture->getWidth()) * std::size_t(texture->getHeight()), 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTextureImage(texture->getId(), 0, GL_RED, GL_UNSIGNED_BYTE, GLsizei(texels.size()), texels.data());
+    return texels;
 }
 
 } // namespace ObjectsSupport

@@ -9,6 +9,7 @@
 #include "Display/Layers/LayerSupport.h"
 #include "Graphics/Lighting.h"
 #include "Graphics/Shaders/Manager.h"
+#include "Graphics/Terrain/LandWorld.h"
 #include "Graphics/Terrain/TestLayers.h"
 #include "Graphics/Terrain/WaterMesh.h"
 #include "Simulation/Data/Layers/Layout.h"
@@ -24,7 +25,6 @@
 #include <glm/vec4.hpp>
 
 #include <algorithm>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -71,13 +71,6 @@ void main() {
 // The stage emits nothing: no fragment is drawn.
 const char* blankFragment = "#version 450\nout vec4 colour;\nvoid main() { colour = vec4(1.0); }\n";
 
-// From 0 to 1 for each cell and salt, the same on every run.
-float hashed(int x, int y, std::uint32_t salt) {
-    std::uint32_t h = std::uint32_t(x) * 374761393u + std::uint32_t(y) * 668265263u + salt * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return float((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
-}
-
 class WaterEdges : public GLTest {
 protected:
     void SetUp() override {
@@ -91,13 +84,13 @@ protected:
         for (int y = 0; y < cells.y; ++y)
             for (int x = 0; x < cells.x; ++x) {
                 const std::size_t i = std::size_t(y) * std::size_t(cells.x) + std::size_t(x);
-                const float depth = 2.0f + 6.0f * hashed(x, y, 1);
+                const float depth = 2.0f + 6.0f * LandTest::latticeNumber(x, y, 1);
                 water[i][Layout::Water::landHeight.channel] = land;
                 water[i][Layout::Water::waterDepth.channel] = depth;
                 water[i][Layout::Water::surfaceHeight.channel] = land + depth;
                 water[i][Layout::Water::displayHeight.channel] = land + depth;
-                offsets[i][Layout::WaterOffset::offsetX.channel] = 6.0f * (hashed(x, y, 2) - 0.5f);
-                offsets[i][Layout::WaterOffset::offsetY.channel] = 6.0f * (hashed(x, y, 3) - 0.5f);
+                offsets[i][Layout::WaterOffset::offsetX.channel] = 6.0f * (LandTest::latticeNumber(x, y, 2) - 0.5f);
+                offsets[i][Layout::WaterOffset::offsetY.channel] = 6.0f * (LandTest::latticeNumber(x, y, 3) - 0.5f);
             }
         glm::vec4 ground(0.0f);
         ground[Layout::LandHeight::height.channel] = land;

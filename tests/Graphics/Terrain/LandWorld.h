@@ -190,13 +190,16 @@ private:
 // The top of the hill whose faces the screenshot compares, in cells.
 inline glm::vec2 hillCentre(int size) { return glm::vec2(0.3f, 0.28f) * float(size); }
 
+// From 0 to 1 for each grid point and salt, the same on every run.
+inline float latticeNumber(int x, int y, uint32_t salt = 0) {
+    uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + salt * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return float((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
+}
+
 // Hills and a winding valley from value noise, (size + 1)² grid points.
 inline std::vector<float> hillsAndValley(int size) {
-    auto hash = [](int x, int y) {
-        uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u;
-        h = (h ^ (h >> 13)) * 1274126177u;
-        return float((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
-    };
+    auto hash = [](int x, int y) { return latticeNumber(x, y); };
     auto noise = [&](float x, float y) {
         const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
         float fx = x - float(x0), fy = y - float(y0);

@@ -587,6 +587,24 @@ void wholeWithoutCanopy(benchmark::State& state, const View& view) {
     records[view.name + withoutCanopy] = Util::Performance::Repository::instance().summary(int(state.iterations()) - 1);
 }
 
+// The whole frame while the camera pans as a player pans it, the world
+// running: the point looked at goes round a circle half the view's distance
+// across, a sixtieth of the distance a frame (the view crossed in about two
+// seconds at 30 frames a second), the chunks coming and going as they do.
+void wholeWhilePanning(benchmark::State& state, const View& view) {
+    show(view);
+    int frame = 0;
+    const auto panned = [&] {
+        const float angle = float(frame++) * 4.0f / 60.0f;
+        lookAt(view.at + 0.25f * view.distance * glm::vec2(std::cos(angle), std::sin(angle)), view.distance);
+        wholeFrame();
+    };
+    panned();
+    timeAgainstReference(state, "whole", panned, "reference", referenceFrame);
+    // The next benchmark shows its view afresh.
+    shownView.clear();
+}
+
 // The display's frame with nothing, with the land, and with the land and the
 // water, and the reference, in turn on every iteration so that all meet the
 // same load: "land_ratio" is the land's share of its frame (the frame with
@@ -763,6 +781,10 @@ void registerViews() {
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->MinTime(3.0);
+        benchmark::RegisterBenchmark(("wholeWhilePanning/" + view.name).c_str(), wholeWhilePanning, view)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MinTime(3.0);
         benchmark::RegisterBenchmark(("wholeAgainstMinimal/" + view.name).c_str(), wholeAgainstMinimal, view)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
@@ -899,6 +921,11 @@ void reportView(const RatioReporter& reporter, const View& view, int side) {
                   << reporter.counterOf("wholeAgainstReference" + prefix, "triangles") << " land triangles: ratio "
                   << whole * referenceFps / 1000.0;
     std::cout << "\n";
+    const std::string panning = "wholeWhilePanning" + prefix;
+    if (const double fps = reporter.counterOf(panning, "whole_fps"); fps > 0)
+        std::cout << "  while the camera pans: whole frame " << 1000.0 / fps << " ms, reference "
+                  << 1000.0 / reporter.counterOf(panning, "reference_fps") << " ms: ratio "
+                  << reporter.counterOf(panning, "reference_fps") / fps << "\n";
     reportMinimal(reporter, view);
     if (const auto found = records.find(view.name); found != records.end() && found->second.frameCount > 0) {
         const auto& frames = found->second;

@@ -199,14 +199,13 @@ inline float latticeNumber(int x, int y, uint32_t salt = 0) {
 
 // Hills and a winding valley from value noise, (size + 1)² grid points.
 inline std::vector<float> hillsAndValley(int size) {
-    auto hash = [](int x, int y) { return latticeNumber(x, y); };
-    auto noise = [&](float x, float y) {
+    auto noise = [](float x, float y) {
         const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
         float fx = x - float(x0), fy = y - float(y0);
         fx = fx * fx * (3 - 2 * fx);
         fy = fy * fy * (3 - 2 * fy);
-        return glm::mix(glm::mix(hash(x0, y0), hash(x0 + 1, y0), fx),
-                        glm::mix(hash(x0, y0 + 1), hash(x0 + 1, y0 + 1), fx), fy);
+        return glm::mix(glm::mix(latticeNumber(x0, y0), latticeNumber(x0 + 1, y0), fx),
+                        glm::mix(latticeNumber(x0, y0 + 1), latticeNumber(x0 + 1, y0 + 1), fx), fy);
     };
     std::vector<float> heights;
     const int points = size + 1;

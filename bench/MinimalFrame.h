@@ -6,8 +6,10 @@
 // game's sample count) it draws:
 //   the land    the chunks the game draws, their own grids, with the land
 //               reference's program (a height read, one flat lit colour);
-//   the cards   exactly the tree cards the game's card program emits this
-//               frame, caught from it once (DrawCapture.h): each card a
+//   the cards   exactly the tree cards the game draws this frame, caught
+//               once from its program that draws the cards each chunk kept
+//               with the camera still (DrawCapture.h; the caller has every
+//               chunk keep its cards first, see catchCards): each card a
 //               point that a geometry shader expands into the card's two
 //               triangles as the game's placed them, nearest first with the
 //               depth written, each pixel one unfiltered read of the colour
@@ -184,7 +186,7 @@ public:
         drawCaught(waterBuffer, GL_TRIANGLES, 3 * waterTriangles);
     }
 
-    long cards = 0;          // the cards the game's card program emitted
+    long cards = 0;          // the cards the game drew
     long pointsHanded = 0;   // the points the game's card chunks handed it
     long waterTriangles = 0; // the triangles the game's water program handed on
 
@@ -231,19 +233,22 @@ private:
         if (meshes.empty())
             return;
         // The catch reads the single-view card's outputs; the other program
-        // hands its fragments a blend of views instead.
-        if (meshes.front()->program != Biomes::Biome::plantProgram(Biomes::Trees::vertexShader, false)) {
+        // hands its fragments a blend of views instead. It reads the cards
+        // the chunks kept, which they draw while the camera stands still; a
+        // chunk the models' marks may reach draws its points every frame,
+        // so the caller has the marks left out for the frames before.
+        if (meshes.front()->capturedProgram != Biomes::Biome::capturedCardsProgram(false)) {
             std::cout << "  the tree cards draw with the blended views: the minimal frame has no cards\n";
             return;
         }
         pointsHanded = 0;
         for (const auto* mesh : meshes)
             pointsHanded += std::max(mesh->drawnPoints(), 0);
-        const DrawCapture::Stages stages{{GL_VERTEX_SHADER, Biomes::Trees::vertexShader},
-                                         {GL_GEOMETRY_SHADER, "meshes/biomes/biome.geom"},
+        const DrawCapture::Stages stages{{GL_VERTEX_SHADER, "meshes/biomes/captured_cards.vert"},
+                                         {GL_GEOMETRY_SHADER, "meshes/biomes/captured_cards.geom"},
                                          {GL_FRAGMENT_SHADER, "meshes/biomes/biome.frag"}};
-        const auto caught = DrawCapture::triangles(meshes.front()->program->getHandle(), stages, cardOutputs, cardFloats,
-                                                   std::size_t(2 * pointsHanded + 2),
+        const auto caught = DrawCapture::triangles(meshes.front()->capturedProgram->getHandle(), stages, cardOutputs,
+                                                   cardFloats, std::size_t(2 * pointsHanded + 2),
                                                    [&] { drawChunks(*layer, lighting); });
         cards = long(caught.size() / (cardVertices * cardFloats));
         keep(cardBuffer, caught);

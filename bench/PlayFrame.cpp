@@ -77,6 +77,7 @@
 #include "Display/Objects/Manager.h"
 #include "Games/Default.h"
 #include "Games/Runner.h"
+#include "Graphics/Models/InstancedDrawing.h"
 #include "Platform/Kit/App.h"
 #include "Platform/Kit/CameraPersp.h"
 #include "Platform/Kit/ImageIo.h"
@@ -512,35 +513,29 @@ void wholeAgainstReference(benchmark::State& state, const View& view) {
 }
 
 // What each side of wholeAgainstMinimal draws, counted with the world
-// paused, to show the two draw the same: the cards the game's program
-// emitted (caught; and from its geometry stage's count, a frame with the
-// trees less one without) and the minimal's; their fragment runs (the
+// paused, to show the two draw the same: the cards the game drew (caught;
+// and from the triangles handed the clipping, a frame with the trees less
+// one without) and the minimal's; their fragment runs (the
 // game's, the frame with the trees less one without, holds what the cards
 // change in the land's passes too); the land's triangles (the minimal's, and
 // the primitives of the game's land layer, which adds its few shading
 // rectangles); the water's triangles; and both whole frames' fragment runs.
 void countSameWork(benchmark::State& state, MinimalFrame::Frame& minimal, bool multisample) {
-    const auto counted = [](auto&& run) {
-        PipelineCounts::Counts counts;
-        const double emitted = PipelineCounts::countOf(GL_GEOMETRY_SHADER_PRIMITIVES_EMITTED_ARB,
-                                                       [&] { counts = PipelineCounts::countOf(run); });
-        return std::pair{counts, emitted};
-    };
-    const auto [game, gameEmitted] = counted([] { wholeFrame(); });
-    std::pair<PipelineCounts::Counts, double> withoutTrees;
+    const auto game = PipelineCounts::countOf([] { wholeFrame(); });
+    PipelineCounts::Counts withoutTrees;
     {
         const OnlyLayers only({"trees"}, false);
         wholeFrame();
-        withoutTrees = counted([] { wholeFrame(); });
+        withoutTrees = PipelineCounts::countOf([] { wholeFrame(); });
     }
     const double landPrimitives = (PipelineCounts::countOf([] { displayFrame({"land"}); }) -
                                    PipelineCounts::countOf([] { displayFrame({}); })).primitivesIn;
     const MinimalFrame::Frame::Counts minimalCounts = minimal.count(multisample);
     state.counters["cards"] = double(minimal.cards);
-    state.counters["cards_emitted"] = (gameEmitted - withoutTrees.second) / 2.0;
+    state.counters["cards_drawn"] = (game.primitivesIn - withoutTrees.primitivesIn) / 2.0;
     state.counters["points_handed"] = double(minimal.pointsHanded);
     state.counters["minimal_cards"] = minimalCounts.cardTriangles / 2.0;
-    state.counters["card_fragments"] = game.fragments - withoutTrees.first.fragments;
+    state.counters["card_fragments"] = game.fragments - withoutTrees.fragments;
     state.counters["minimal_card_fragments"] = minimalCounts.cards.fragments;
     state.counters["land_triangles"] = double(reference->triangles());
     state.counters["game_land_primitives"] = landPrimitives;
@@ -564,8 +559,15 @@ void wholeAgainstMinimal(benchmark::State& state, const View& view) {
     auto& world = *play().getWorld();
     const bool wasPaused = world.isPaused();
     world.setPaused(true);
+    // The catch reads the cards each tree chunk kept, which every chunk
+    // does once the camera has stood still for a frame, unless the models'
+    // marks may reach it: they are left out for the catch.
+    auto& instanced = Graphics::Models::instancedDrawingSettings();
+    const bool coordinated = std::exchange(instanced.useDrawCoordinator, false);
+    wholeFrame();
     wholeFrame();
     const bool caught = minimal.capture(display(), [] { wholeFrame(); });
+    instanced.useDrawCoordinator = coordinated;
     countSameWork(state, minimal, multisample);
     Kit::writeImage(picturesFolder() / (std::to_string(worldSide()) + "_" + view.name + "_minimal.png"),
                     readBackBuffer(windowSize));
@@ -591,6 +593,7 @@ void wholeWithoutCanopy(benchmark::State& state, const View& view) {
 // running: the point looked at goes round a circle half the view's distance
 // across, a sixtieth of the distance a frame (the view crossed in about two
 // seconds at 30 frames a second), the chunks coming and going as they do.
+// "captures" is the plant chunks' cards kept a frame (none while it moves).
 void wholeWhilePanning(benchmark::State& state, const View& view) {
     show(view);
     int frame = 0;
@@ -600,7 +603,10 @@ void wholeWhilePanning(benchmark::State& state, const View& view) {
         wholeFrame();
     };
     panned();
+    using Graphics::Terrain::Biomes::CapturedCards;
+    const std::uint64_t captures = CapturedCards::allCaptures();
     timeAgainstReference(state, "whole", panned, "reference", referenceFrame);
+    state.counters["captures"] = double(CapturedCards::allCaptures() - captures) / double(state.iterations());
     // The next benchmark shows its view afresh.
     shownView.clear();
 }
@@ -703,8 +709,9 @@ void waterAgainstPlane(benchmark::State& state, const View& view) {
 // (its rasteriser threads: the fragments, "raster_ms"); the same two frames
 // again with the rasteriser discarding every primitive give the vertex and
 // geometry stages alone ("stages_ms"). What they ran, from the pipeline's
-// counts: the cards' vertex runs, the primitives their geometry stage emits,
-// the primitives clipped and kept, and their fragment runs a window pixel.
+// counts: the cards' vertex runs, the primitives their geometry stage emits
+// (none once the chunks keep their cards, the camera still), the primitives
+// clipped and kept, and their fragment runs a window pixel.
 void treeCards(benchmark::State& state, const View& view) {
     show(view);
     const Util::Time time = Util::Time::fromSeconds(1.0);
@@ -897,8 +904,8 @@ void reportMinimal(const RatioReporter& reporter, const View& view) {
     const double pixels = double(windowSize.x) * windowSize.y;
     std::cout << "  against a minimal renderer of the same work: whole frame " << 1000.0 / whole << " ms, minimal "
               << 1000.0 / minimal << " ms: ratio " << minimal / whole << " (goal <= 2)\n"
-              << "    tree cards: the game's program emitted " << counter("cards") << " (its geometry stage "
-              << counter("cards_emitted") << ", of " << counter("points_handed") << " points handed), the minimal "
+              << "    tree cards: the game drew " << counter("cards") << " (from the triangles it drew "
+              << counter("cards_drawn") << ", made from " << counter("points_handed") << " points), the minimal "
               << counter("minimal_cards") << "; their fragment runs a pixel: the game's "
               << counter("card_fragments") / pixels << " (with the land's passes they change), the minimal's "
               << counter("minimal_card_fragments") / pixels << "\n"

@@ -79,16 +79,16 @@ TEST(ProgramListShape, CountsOfEachKindAndOfDistinctPrograms) {
     std::set<std::string> keys;
     for (const ProgramRequest& program : list)
         keys.insert(program.key());
-    EXPECT_EQ(ofKind(ProgramRequest::Kind::Render).size(), 79u);
+    EXPECT_EQ(ofKind(ProgramRequest::Kind::Render).size(), 81u);
     EXPECT_EQ(ofKind(ProgramRequest::Kind::Compute).size(), 37u);
-    EXPECT_EQ(list.size(), 116u);
+    EXPECT_EQ(list.size(), 118u);
     // Only the two repeated render entries share a key.
     EXPECT_EQ(keys.size(), list.size() - 2);
 }
 
 TEST(ProgramListShape, RepeatedRenderEntriesNameTheSameProgram) {
     const auto render = ofKind(ProgramRequest::Kind::Render);
-    ASSERT_EQ(render.size(), 79u);
+    ASSERT_EQ(render.size(), 81u);
     struct Case {
         int later, earlier;
         const char* fragment;
@@ -103,7 +103,7 @@ TEST(ProgramListShape, RepeatedRenderEntriesNameTheSameProgram) {
     }
 }
 
-TEST(ProgramListShape, OnlyTheElevenGeometryProgramsKeyOnTheirGeometryFile) {
+TEST(ProgramListShape, OnlyTheThirteenGeometryProgramsKeyOnTheirGeometryFile) {
     const std::vector<std::pair<int, std::string>> expected{
         {1, "shader_test.geom"},
         {43, "meshes/biomes/biome.geom"},
@@ -114,11 +114,13 @@ TEST(ProgramListShape, OnlyTheElevenGeometryProgramsKeyOnTheirGeometryFile) {
         {48, "meshes/biomes/biome_multiview.geom"},
         {49, "meshes/biomes/biome.geom"},
         {50, "meshes/biomes/biome_multiview.geom"},
-        {52, "meshes/collision.geom"},
-        {56, "meshes/numerical.geom"},
+        {51, "meshes/biomes/captured_cards.geom"},
+        {52, "meshes/biomes/captured_cards_multiview.geom"},
+        {54, "meshes/collision.geom"},
+        {58, "meshes/numerical.geom"},
     };
     const auto render = ofKind(ProgramRequest::Kind::Render);
-    ASSERT_EQ(render.size(), 79u);
+    ASSERT_EQ(render.size(), 81u);
     for (int number = 1; number <= int(render.size()); ++number) {
         const ProgramRequest& program = render[number - 1];
         const auto wanted = std::find_if(expected.begin(), expected.end(),

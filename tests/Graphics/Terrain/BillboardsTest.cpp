@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,11 +75,14 @@ protected:
     struct Drawn {
         int pixels = 0;
         uint64_t points = 0, triangles = 0;
+        // The points the plant programs ran over: none when the chunk drew
+        // the cards it kept (their geometry stage runs once a triangle).
+        uint64_t pointsRun = 0;
     };
     Drawn drawFrom(Biome& mesh, glm::vec3 eye, glm::vec3 target, glm::ivec3 globalOffset = glm::ivec3(0)) {
         Drawn drawn;
-        GLuint queries[2];
-        glGenQueries(2, queries);
+        GLuint queries[3];
+        glGenQueries(3, queries);
         canvas.paint(
             [&] {
                 Kit::gl::ScopedMatrices matrices;
@@ -89,19 +93,23 @@ protected:
                 Kit::gl::setModelMatrix(glm::mat4(1.0f));
                 glBeginQuery(GL_VERTICES_SUBMITTED, queries[0]);
                 glBeginQuery(GL_GEOMETRY_SHADER_PRIMITIVES_EMITTED, queries[1]);
+                glBeginQuery(GL_GEOMETRY_SHADER_INVOCATIONS, queries[2]);
                 mesh.draw(lighting);
+                glEndQuery(GL_GEOMETRY_SHADER_INVOCATIONS);
                 glEndQuery(GL_GEOMETRY_SHADER_PRIMITIVES_EMITTED);
                 glEndQuery(GL_VERTICES_SUBMITTED);
             },
             glm::vec4(0.0f));
-        GLuint64 points = 0, triangles = 0;
+        GLuint64 points = 0, triangles = 0, invocations = 0;
         glGetQueryObjectui64v(queries[0], GL_QUERY_RESULT, &points);
         glGetQueryObjectui64v(queries[1], GL_QUERY_RESULT, &triangles);
-        glDeleteQueries(2, queries);
+        glGetQueryObjectui64v(queries[2], GL_QUERY_RESULT, &invocations);
+        glDeleteQueries(3, queries);
         lighting.cameraGlobalOffset = glm::ivec3(0);
         drawn.pixels = canvas.painted();
         drawn.points = points;
         drawn.triangles = triangles;
+        drawn.pointsRun = invocations == points ? points : 0;
         return drawn;
     }
 
@@ -136,6 +144,14 @@ protected:
     void learnPlants(Biome& mesh) {
         drawFrom(mesh, {8, 14, -20}, {8, 4, 6});
         glFinish();
+    }
+
+    std::vector<glm::u8vec4> picture() const {
+        std::vector<glm::u8vec4> pixels;
+        for (int y = 0; y < canvas.height; ++y)
+            for (int x = 0; x < canvas.width; ++x)
+                pixels.push_back(canvas.at(x, y));
+        return pixels;
     }
 
     std::unique_ptr<PlantTest::PlantWorld> world, fullWorld;
@@ -640,6 +656,85 @@ TEST_F(Billboards, OnlyBillboardsWhollyBesideTheWindowAreLeftBeforeTheRasteriser
             EXPECT_GT(whole, 100);
             EXPECT_TRUE(sawEdge) << "no view cut the tree at the window's edge";
         }
+}
+
+// While the camera stands still a chunk draws the cards it kept: its points
+// run through the plant programs on the first frame (drawn) and the second
+// (drawn and kept), and from the third on the kept cards show the same
+// picture with no point run. Anything the cards are made from changing has
+// the points drawn again, and kept again once it holds for a frame; new
+// plants under a still camera are kept as they are first drawn. On both
+// programs.
+TEST_F(Billboards, AStillCameraDrawsTheCardsItKeptAsTheyWereDrawn) {
+    trees->fetchDataTextures(*world);
+    ForestMeshPool multiPool(glm::ivec2(cells), world.get(), true);
+    const auto multi = std::static_pointer_cast<Trees>(multiPool.getMesh(glm::ivec2(cells), {0, 0, 0}, 1));
+    multi->fetchDataTextures(*world);
+    auto& settings = Util::Config::instance().performanceSettings;
+    const auto saved = settings.biomeTreeBillboardBoundary;
+    glm::vec3 eye(4.5f, 8.0f, -16.0f), target(4.5f, 6.0f, 4.5f);
+    glm::ivec3 globalOffset(0);
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        bool cameraOrSettings;
+    };
+    const Change changes[] = {
+        {"the view turned", [&] { target.x += 1.0f; }, true},
+        {"the eye moved", [&] { eye.z -= 0.01f; }, true},
+        {"the camera's offset moved, the eye with it",
+         [&] { globalOffset.x += 8, eye.x -= 8.0f, target.x -= 8.0f; }, true},
+        {"a new fade", [&] { settings.biomeTreeBillboardBoundary.start += 1.0f; }, true},
+        {"a tree planted",
+         [&] {
+             world->place("trees", {{{4, 4}}, {{6, 5}}});
+             for (const auto& mesh : {trees, multi})
+                 mesh->fetchDataTextures(*world);
+         },
+         false},
+    };
+    for (const auto& mesh : {trees, multi}) {
+        SCOPED_TRACE(mesh == multi ? "blended views" : "one view");
+        const auto still = [&](const char* what, bool cameraOrSettings) {
+            SCOPED_TRACE(what);
+            const uint64_t captures = mesh->capturedCards()->captures();
+            EXPECT_GT(drawFrom(*mesh, eye, target, globalOffset).pointsRun, 0u) << "the points drawn";
+            // New plants under a still camera are kept at once (and again
+            // once the chunk knows which of its points hold one, which may
+            // be at once too).
+            EXPECT_EQ(mesh->capturedCards()->captures(), captures + (cameraOrSettings ? 0 : 1));
+            glFinish();
+            const Drawn second = drawFrom(*mesh, eye, target, globalOffset);
+            const auto drawn = picture();
+            const uint64_t kept = mesh->capturedCards()->captures();
+            if (cameraOrSettings) {
+                EXPECT_GT(second.pointsRun, 0u) << "the points drawn";
+                EXPECT_EQ(kept, captures + 1);
+            }
+            for (int frame = 0; frame < 2; ++frame) {
+                const Drawn again = drawFrom(*mesh, eye, target, globalOffset);
+                EXPECT_EQ(again.pointsRun, 0u) << "the points drawn while the kept cards hold";
+                EXPECT_GT(again.pixels, 20);
+                EXPECT_EQ(picture(), drawn) << "the kept cards draw another picture";
+            }
+            EXPECT_EQ(mesh->capturedCards()->captures(), kept);
+            return second.pixels;
+        };
+        learnPlants(*mesh);
+        int pixels = still("first frames", true);
+        for (const Change& change : changes) {
+            change.make();
+            const int now = still(change.what, change.cameraOrSettings);
+            if (!change.cameraOrSettings)
+                EXPECT_GT(now, pixels) << "the new tree shows";
+            pixels = now;
+        }
+        world->place("trees", {{{4, 4}}});
+        for (const auto& each : {trees, multi})
+            each->fetchDataTextures(*world);
+        settings.biomeTreeBillboardBoundary = saved;
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 // A card is drawn over the part of its view its picture covers, found from

@@ -1,6 +1,7 @@
 #version 450
 // Expands a plant point into the one rendered view nearest its viewer,
-// standing in that view's plane, turned with the plant.
+// standing in that view's plane, turned with the plant. While the camera
+// stands still the corners are kept as drawn (see CapturedCards).
 
 #include "meshes/biomes/plant_buffers.glsl"
 #include "meshes/biomes/billboard_views.glsl"
@@ -21,7 +22,9 @@ in PlantPoint {
     float opacity;
 } points[];
 
-out Billboard {
+layout(xfb_buffer = 0, xfb_offset = 0) out vec4 cornerClip;  // gl_Position, kept
+
+layout(xfb_buffer = 0, xfb_offset = 16) out Billboard {
     vec3 atlas;           // texture coordinates and layer
     vec2 corner;          // 0..1 across and up the view's rectangle
     flat vec2 turn;       // sine and cosine of the plant's turn about the vertical
@@ -41,6 +44,7 @@ void emitCorner(vec4 clip, PlantView v, vec2 corner) {
     billboard.atlas = vec3(v.coordinate + vec2(corner.x, 1.0 - corner.y) * v.extent, float(v.layer));
     billboard.corner = corner;
     gl_Position = clip;
+    cornerClip = clip;
     EmitVertex();
 }
 

@@ -1,6 +1,8 @@
 #version 450
 // Expands a plant point into a quad that faces its viewer exactly; the
 // fragment shader blends the rendered views around the viewer's direction.
+// While the camera stands still the corners are kept as drawn (see
+// CapturedCards).
 
 #include "meshes/biomes/plant_buffers.glsl"
 #include "meshes/biomes/billboard_views.glsl"
@@ -23,7 +25,9 @@ in PlantPoint {
     float opacity;
 } points[];
 
-out Billboard {
+layout(xfb_buffer = 0, xfb_offset = 0) out vec4 cornerClip;  // gl_Position, kept
+
+layout(xfb_buffer = 0, xfb_offset = 16) out Billboard {
     vec3 atlas;
     vec2 corner;
     flat vec2 turn;       // sine and cosine of the plant's turn about the vertical
@@ -35,7 +39,7 @@ out Billboard {
 } billboard;
 
 // The rectangles of the four views around the viewer and their weights.
-out Blend {
+layout(xfb_buffer = 0, xfb_offset = 76) out Blend {
     flat vec4 rectangles[4];  // coordinate, extent
     flat int layers[4];
     flat vec4 weights;
@@ -113,6 +117,7 @@ void main() {
         billboard.atlas = vec3(corner, 0.0);
         billboard.corner = corner;
         gl_Position = clip[i];
+        cornerClip = clip[i];
         EmitVertex();
     }
     EndPrimitive();

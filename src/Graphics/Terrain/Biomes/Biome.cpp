@@ -12,6 +12,7 @@
 #include "Graphics/Terrain/Biomes/ViewPlanes.h"
 #include "Graphics/Shaders/Manager.h"
 #include "Graphics/Textures/Manager.h"
+#include "Platform/Kit/gl/Context.h"
 #include "Platform/Kit/gl/Scoped.h"
 #include "Util/Config.h"
 
@@ -47,18 +48,31 @@ Kit::gl::GlslProgRef Biome::plantProgram(const std::string& vertex, bool multiBi
     return Shaders::Manager::instance().getProgram(vertex, "meshes/biomes/biome.frag", "meshes/biomes/biome.geom");
 }
 
+Kit::gl::GlslProgRef Biome::capturedCardsProgram(bool multiBillboard) {
+    if (multiBillboard)
+        return Shaders::Manager::instance().getProgram("meshes/biomes/captured_cards_multiview.vert",
+                                                       "meshes/biomes/biome_multiview.frag",
+                                                       "meshes/biomes/captured_cards_multiview.geom");
+    return Shaders::Manager::instance().getProgram("meshes/biomes/captured_cards.vert", "meshes/biomes/biome.frag",
+                                                   "meshes/biomes/captured_cards.geom");
+}
+
 void Biome::setViewPlanesOnce(bool& done, const std::string& vertex, const std::string& amongModels) {
     if (done)
         return;
     done = true;
-    for (const std::string* shader : {&vertex, &amongModels})
-        for (const bool multiBillboard : {false, true})
+    for (const bool multiBillboard : {false, true}) {
+        for (const std::string* shader : {&vertex, &amongModels})
             setViewPlanes(plantProgram(*shader, multiBillboard));
+        setViewPlanes(capturedCardsProgram(multiBillboard));
+    }
 }
 
 void Biome::setPrograms(const std::string& vertex, const std::string& amongModels, bool multiBillboard) {
     ownProgram = program = plantProgram(vertex, multiBillboard);
     amongModelsProgram = plantProgram(amongModels, multiBillboard);
+    capturedProgram = capturedCardsProgram(multiBillboard);
+    captured = std::make_unique<CapturedCards>(multiBillboard);
 }
 
 namespace {
@@ -97,6 +111,7 @@ DrawnPoints::Chunk Biome::pointsChunk() const { return {size, fractionalResoluti
 void Biome::writeDrawnPoints(bool changed) {
     if (!changed || points.kept().empty())
         return;
+    pointsChanged = true;
     if (!cutOuts) {
         geometry->bufferIndices(points.kept().size() * sizeof(uint16_t), points.kept().data());
         return;
@@ -121,37 +136,97 @@ bool Biome::prepareCards() {
                       mirroredInCells))
         return false;
     // Until the new marks are back every point may draw.
-    if (cards.writings() != before)
+    if (cards.writings() != before) {
         points.takePlants({}, size);
-    if (const auto bits = cards.takePlantBits())
+        pointsChanged = true;
+    }
+    if (const auto bits = cards.takePlantBits()) {
         points.takePlants(*bits, size);
+        pointsChanged = true;
+    }
     return true;
 }
 
 void Biome::draw(const Lighting& lighting) {
-    if (!geometry || !ready || !ownProgram || !amongModelsProgram || !prepareCards())
+    if (!geometry || !ready || !ownProgram || !amongModelsProgram || !captured || !prepareCards())
+        return;
+    // The plant records, and the bounds found from them before any unit is
+    // bound for the draw: the pass binds its own.
+    if (auto* biomes = BiomeTextures::current())
+        biomes->bindBuffers();
+    auto& bounds = CardBounds::shared();
+    if (auto* atlases = PlantAtlases::current(); !atlases || !bounds.update(atlases->plantColours()))
         return;
     const bool marked = amongModels();
+    std::vector<float> made = cardsMadeFrom(lighting, bounds.finds());
+    if (!marked && !pointsChanged && captured->holds(made)) {
+        drawCaptured(lighting);
+        return;
+    }
+    // The cards are kept from the first frame the camera stands still in;
+    // while it moves they would be kept for nothing. Among models the marks
+    // may change with every frame.
+    captured->forget();
+    const bool keep = !marked && made == lastMadeFrom;
+    drawPoints(lighting, marked, keep ? &made : nullptr);
+    lastMadeFrom = std::move(made);
+}
+
+std::vector<float> Biome::cardsMadeFrom(const Lighting& lighting, std::uint64_t boundsFound) const {
+    GLint viewport[4] = {0, 0, 1, 1};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const glm::ivec3 cameraOffset = chunkPosition - lighting.cameraGlobalOffset;
+    const auto& fade = billboardTransition();
+    const auto& tuning = plantTuning();
+    std::vector<float> made{lighting.eyePoint.x,
+                            lighting.eyePoint.y,
+                            lighting.eyePoint.z,
+                            float(cameraOffset.x),
+                            float(cameraOffset.y),
+                            float(cameraOffset.z),
+                            float(viewport[2]),
+                            float(viewport[3]),
+                            getDetail(),
+                            float(usingTextureAtlas),
+                            float(centreOnGround),
+                            float(cutOuts),
+                            float(transitionEnabled),
+                            fade.start,
+                            fade.length,
+                            thinning.from,
+                            thinning.band,
+                            float(thinning.levels),
+                            globalPlantScale,
+                            tuning.widthScale,
+                            float(performanceSettings().billboardNumberOfViews),
+                            float(tuning.viewInterpolation),
+                            float(tuning.useCustomVertices),
+                            float(boundsFound)};
+    const glm::mat4 camera = Kit::gl::getModelViewProjection();
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
+            made.push_back(camera[column][row]);
+    return made;
+}
+
+void Biome::drawPoints(const Lighting& lighting, bool marked, const std::vector<float>* made) {
     program = marked ? amongModelsProgram : ownProgram;
     const glm::vec3 cameraOffset = glm::vec3(chunkPosition - lighting.cameraGlobalOffset);
     writeDrawnPoints(
         points.keepInReach(pointsChunk(), thinning, lighting.eyePoint - cameraOffset, billboardTransition().start));
+    pointsChanged = false;
     lighting.setUniforms(program);
-    setChunkUniforms(lighting);
-    setSettingUniforms();
+    setChunkPlacement(*program, *this, lighting);
+    setSettingUniforms(*program);
     // A chunk wholly beyond the fade has nothing to hand the GPU.
-    if (points.count() == 0)
+    if (points.count() <= 0) {
+        if (made)
+            captured->capture(*made, 0, {});
         return;
-    if (auto* biomes = BiomeTextures::current())
-        biomes->bindBuffers();
-    // Found from the plant records just bound, before any unit is bound
-    // for the draw: the pass binds its own.
-    auto& bounds = CardBounds::shared();
-    if (auto* atlases = PlantAtlases::current(); !atlases || !bounds.update(atlases->plantColours()))
-        return;
+    }
     program->uniform("step", int(step++));
     const auto bound = bindTextures(marked);
-    bounds.bind();
+    CardBounds::shared().bind();
     cards.bind();
     {
         // A cut-out's pixel covers what lies behind it; blended cards add
@@ -168,8 +243,39 @@ void Biome::draw(const Lighting& lighting) {
         Kit::gl::BatchRef& batch = marked ? amongModelsBatch : ownBatch;
         if (!batch)
             batch = Kit::gl::Batch::create(geometry, program);
-        batch->draw(0, points.count());
+        const auto drawAll = [&] { batch->draw(0, points.count()); };
+        if (made)
+            captured->capture(*made, points.count(), drawAll);
+        else
+            drawAll();
         glPointSize(pointSize);
+    }
+    for (const auto& [texture, unit] : bound)
+        texture->unbind(unit);
+}
+
+void Biome::drawCaptured(const Lighting& lighting) {
+    const auto& p = *capturedProgram;
+    lighting.setUniforms(capturedProgram);
+    setSettingUniforms(p);
+    std::vector<std::pair<std::shared_ptr<Kit::gl::TextureBase>, uint8_t>> bound;
+    if (auto* atlases = PlantAtlases::current())
+        for (const auto& [texture, unit] : {std::pair{atlases->plantColours(), CardUnit::colours},
+                                            std::pair{atlases->plantNormals(), CardUnit::normals}}) {
+            p.uniform(cardSamplers[unitOf(unit)], int(unitOf(unit)));
+            if (texture) {
+                texture->bind(unitOf(unit));
+                bound.emplace_back(texture, unitOf(unit));
+            }
+        }
+    {
+        // As drawPoints draws them.
+        Kit::gl::ScopedBlend blend(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        if (cutOuts)
+            glDisable(GL_BLEND);
+        Kit::gl::ScopedDepthTest scopedDepthTest(true);
+        Kit::gl::ScopedDepthWrite scopedDepthWrite(cutOuts);
+        captured->draw(p);
     }
     for (const auto& [texture, unit] : bound)
         texture->unbind(unit);
@@ -183,10 +289,7 @@ bool Biome::prepareSquareCounts() {
     return squares.update(dataTextures[plantRow], size, chunkPosition, fractionalResolution(resolution));
 }
 
-void Biome::setChunkUniforms(const Lighting& lighting) { setChunkPlacement(*program, *this, lighting); }
-
-void Biome::setSettingUniforms() {
-    const auto& p = *program;
+void Biome::setSettingUniforms(const Kit::gl::GlslProg& p) const {
     p.uniform("usingTextureAtlas", usingTextureAtlas);
     p.uniform("centreOnGround", centreOnGround);
     p.uniform("cutOuts", cutOuts);

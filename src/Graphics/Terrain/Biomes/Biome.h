@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Graphics/Terrain/Biomes/CapturedCards.h"
 #include "Graphics/Terrain/Biomes/DrawnPoints.h"
 #include "Graphics/Terrain/Biomes/PlantCards.h"
 #include "Graphics/Terrain/Biomes/SquareCounts.h"
@@ -12,6 +13,7 @@
 #include "Util/PerformanceSettings.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Graphics::Terrain::Biomes {
@@ -19,10 +21,11 @@ namespace Graphics::Terrain::Biomes {
 // One chunk of plant billboards: a point per grid position, which the plant
 // program's geometry shader expands from the chunk's cards (made from its
 // plant data textures when they change), the biome buffers, the plant
-// atlases and the 36 view planes. Which of its points are
-// handed the GPU is its DrawnPoints'; the chunk draws them. Every mesh owns
-// its points, because the depth sort rewrites their order per chunk. Render
-// thread only.
+// atlases and the 36 view planes. Which of its points are handed the GPU
+// is its DrawnPoints'; the chunk draws them, and while the camera stands
+// still draws the cards they made again from where it kept them
+// (CapturedCards). Every mesh owns its points, because the depth sort
+// rewrites their order per chunk. Render thread only.
 class Biome : public Mesh {
 public:
     Biome(glm::ivec2 size, glm::ivec3 chunkPosition, int32_t resolution, Kit::gl::VboMeshRef geometry,
@@ -45,6 +48,9 @@ public:
     // A plant kind's program: its vertex shader with the single-view or the
     // multi-view geometry and fragment shaders.
     static Kit::gl::GlslProgRef plantProgram(const std::string& vertex, bool multiBillboard);
+    // The program that draws a chunk's kept cards with the single-view or
+    // the multi-view fragment shader.
+    static Kit::gl::GlslProgRef capturedCardsProgram(bool multiBillboard);
     // The first call for a kind sets the view planes on the programs of
     // both its vertex shaders, single- and multi-view; `done` is the kind's
     // flag, set before the work.
@@ -56,6 +62,7 @@ public:
     Kit::gl::GlslProgRef program;
     Kit::gl::GlslProgRef ownProgram;
     Kit::gl::GlslProgRef amongModelsProgram;
+    Kit::gl::GlslProgRef capturedProgram;
     bool usingTextureAtlas = true;
     bool centreOnGround = false;
     // Whether the kind's plants stand mirrored in their cells (shrubs).
@@ -67,7 +74,7 @@ public:
     Kit::gl::Texture2dRef atlasTexture;
     Kit::gl::Texture2dRef coordinatesTexture;
     DataTextureProvider* displayManager;
-    // Raised by every draw that reaches the GPU.
+    // Raised by every draw of the chunk's points that reaches the GPU.
     uint32_t step = 0;
 
     // How the far plants are thinned (see DrawnPoints::Thinning); none
@@ -79,6 +86,8 @@ public:
     const SquareCounts& squareCounts() const { return squares; }
     // The chunk's cards, written once when its plants change.
     const PlantCards& plantCards() const { return cards; }
+    // The chunk's kept cards; null before the kind's programs are set.
+    const CapturedCards* capturedCards() const { return captured.get(); }
 
 protected:
     // The kind's two programs, from its two vertex shaders.
@@ -89,8 +98,15 @@ private:
     // in the draw coordinator this frame (the models draw before the
     // cards): only then does a draw read the marks.
     bool amongModels() const;
-    void setChunkUniforms(const Lighting& lighting);
-    void setSettingUniforms();
+    void setSettingUniforms(const Kit::gl::GlslProg& p) const;
+    // Everything the cards the chunk draws are made from besides its points
+    // and its cards: the camera, the chunk's place from it, the window and
+    // the settings above.
+    std::vector<float> cardsMadeFrom(const Lighting& lighting, std::uint64_t boundsFound) const;
+    // Draws the points in reach, and keeps the cards they make for `made`
+    // when given.
+    void drawPoints(const Lighting& lighting, bool marked, const std::vector<float>* made);
+    void drawCaptured(const Lighting& lighting);
     // The chunk as its points lie, for DrawnPoints.
     DrawnPoints::Chunk pointsChunk() const;
     // Writes the points in reach to the index buffer when they changed.
@@ -114,6 +130,11 @@ private:
     // The geometry bound to each program.
     Kit::gl::BatchRef ownBatch;
     Kit::gl::BatchRef amongModelsBatch;
+    std::unique_ptr<CapturedCards> captured;
+    // What the last draw's cards were made from.
+    std::vector<float> lastMadeFrom;
+    // The points or the cards changed since the points were last drawn.
+    bool pointsChanged = true;
 };
 
 } // namespace Graphics::Terrain::Biomes

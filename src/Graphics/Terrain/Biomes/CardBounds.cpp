@@ -67,6 +67,7 @@ bool CardBounds::update(const Kit::gl::Texture3dRef& colours) {
     glBindTexture(GL_TEXTURE_2D_ARRAY, GLuint(previousTexture));
     glBindSampler(atlasUnit, GLuint(previousSampler));
     glActiveTexture(GLenum(previousUnit));
+    ++found;
     foundFrom = colours;
     recordsBuffer = records;
     recordsBytes = bytes;

@@ -27,6 +27,9 @@ public:
     // those of the last call; whether there are bounds to read.
     bool update(const Kit::gl::Texture3dRef& colours);
     void bind() const;
+    // How many times bounds were found: what was drawn from the last ones
+    // is out of date once it moves on.
+    std::uint64_t finds() const { return found; }
 
     // The bounds the card programs share.
     static CardBounds& shared();
@@ -36,6 +39,7 @@ private:
     std::weak_ptr<Kit::gl::Texture3d> foundFrom;
     std::int32_t recordsBuffer = 0;
     std::int64_t recordsBytes = 0;
+    std::uint64_t found = 0;
 };
 
 } // namespace Graphics::Terrain::Biomes

@@ -44,11 +44,16 @@ void Batch::drawWith(Draw&& draw) {
     glGetIntegerv(GL_CURRENT_PROGRAM, &previousProgram);
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &previousArray);
     setDefaultShaderVars(*program);
-    program->bind();
+    // Bound already, the program is left alone: while transform feedback
+    // records, binding any program is an error.
+    const bool current = GLuint(previousProgram) == program->getHandle();
+    if (!current)
+        program->bind();
     glBindVertexArray(vertexArray);
     draw();
     glBindVertexArray(GLuint(previousArray));
-    glUseProgram(GLuint(previousProgram));
+    if (!current)
+        glUseProgram(GLuint(previousProgram));
 }
 
 void Batch::draw(int32_t first, int32_t count) {

@@ -2,6 +2,7 @@
 // biome_multiview.geom with BLENDED_VIEWS defined), handed on as drawn: the
 // camera has not moved since. The attributes read the capture's record
 // (CapturedCards lays them out), a few values at a time.
+#include "meshes/biomes/captured_card_values.glsl"
 
 layout(location = 0) in vec4 position;     // in the window's clip space
 layout(location = 1) in vec3 atlas;
@@ -10,16 +11,7 @@ layout(location = 3) in vec4 tintOpacity;  // tint, opacity
 layout(location = 4) in int view;
 layout(location = 5) in vec3 levelTexels;  // level, texels
 
-out Billboard {
-    vec3 atlas;
-    vec2 corner;
-    flat vec2 turn;
-    flat vec3 tint;
-    flat float opacity;
-    flat int view;
-    flat float level;
-    flat vec2 texels;
-} billboard;
+out Billboard { BILLBOARD_VALUES } billboard;
 
 #ifdef BLENDED_VIEWS
 layout(location = 6) in vec4 rectangle0;
@@ -31,13 +23,7 @@ layout(location = 11) in vec4 weights;
 layout(location = 12) in ivec4 views;
 layout(location = 13) in float rotation;
 
-out Blend {
-    flat vec4 rectangles[4];
-    flat int layers[4];
-    flat vec4 weights;
-    flat ivec4 views;
-    flat float rotation;
-} blend;
+out Blend { BLEND_VALUES } blend;
 #endif
 
 void drawCapturedCorner() {

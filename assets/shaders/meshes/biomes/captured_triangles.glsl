@@ -5,45 +5,16 @@
 // window by another way of rounding, and the pictures' texels at a card's
 // pixel centres would fall a hair apart from the frame they were caught in:
 // the cut-outs' pixels left to what lies behind would change.
+#include "meshes/biomes/captured_card_values.glsl"
 
 layout(triangles) in;
 layout(triangle_strip, max_vertices = 3) out;
 
-in Billboard {
-    vec3 atlas;
-    vec2 corner;
-    flat vec2 turn;
-    flat vec3 tint;
-    flat float opacity;
-    flat int view;
-    flat float level;
-    flat vec2 texels;
-} corners[];
-out Billboard {
-    vec3 atlas;
-    vec2 corner;
-    flat vec2 turn;
-    flat vec3 tint;
-    flat float opacity;
-    flat int view;
-    flat float level;
-    flat vec2 texels;
-} billboard;
+in Billboard { BILLBOARD_VALUES } corners[];
+out Billboard { BILLBOARD_VALUES } billboard;
 #ifdef BLENDED_VIEWS
-in Blend {
-    flat vec4 rectangles[4];
-    flat int layers[4];
-    flat vec4 weights;
-    flat ivec4 views;
-    flat float rotation;
-} cornerBlends[];
-out Blend {
-    flat vec4 rectangles[4];
-    flat int layers[4];
-    flat vec4 weights;
-    flat ivec4 views;
-    flat float rotation;
-} blend;
+in Blend { BLEND_VALUES } cornerBlends[];
+out Blend { BLEND_VALUES } blend;
 #endif
 
 void main() {

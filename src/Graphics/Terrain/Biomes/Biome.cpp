@@ -21,6 +21,7 @@
 #include <glm/vector_relational.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 namespace Graphics::Terrain::Biomes {
@@ -29,6 +30,48 @@ namespace {
 
 Kit::gl::Texture2dRef loadPlantImage(const std::string& name) {
     return Textures::Manager::instance().loadTexture(name, Kit::gl::TextureFormat(), true);
+}
+
+// The textures a draw bound, each with its unit, to unbind after it.
+using BoundTextures = std::vector<std::pair<std::shared_ptr<Kit::gl::TextureBase>, uint8_t>>;
+
+// Points every card sampler of `p` at its own unit (CardUnits.h); those
+// the program does not read are passed over.
+void setSamplerUnits(const Kit::gl::GlslProg& p) {
+    for (std::size_t unit = 0; unit < cardSamplers.size(); ++unit)
+        p.uniform(cardSamplers[unit], int(unit));
+}
+
+void bindOn(BoundTextures& bound, std::shared_ptr<Kit::gl::TextureBase> texture, uint8_t unit) {
+    if (!texture)
+        return;
+    texture->bind(unit);
+    bound.emplace_back(std::move(texture), unit);
+}
+
+// The plant atlases every card's pixels read.
+void bindAtlases(BoundTextures& bound) {
+    if (auto* atlases = PlantAtlases::current()) {
+        bindOn(bound, atlases->plantColours(), unitOf(CardUnit::colours));
+        bindOn(bound, atlases->plantNormals(), unitOf(CardUnit::normals));
+    }
+}
+
+void unbind(const BoundTextures& bound) {
+    for (const auto& [texture, unit] : bound)
+        texture->unbind(unit);
+}
+
+// Runs `draw` as the cards are drawn: a cut-out's pixel covers what lies
+// behind it, its depth written; blended cards add their premultiplied
+// colour over it.
+void drawAsCards(bool cutOuts, const std::function<void()>& draw) {
+    Kit::gl::ScopedBlend blend(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (cutOuts)
+        glDisable(GL_BLEND);
+    Kit::gl::ScopedDepthTest scopedDepthTest(true);
+    Kit::gl::ScopedDepthWrite scopedDepthWrite(cutOuts);
+    draw();
 }
 
 } // namespace
@@ -228,15 +271,8 @@ void Biome::drawPoints(const Lighting& lighting, bool marked, const std::vector<
     const auto bound = bindTextures(marked);
     CardBounds::shared().bind();
     cards.bind();
-    {
-        // A cut-out's pixel covers what lies behind it; blended cards add
-        // their premultiplied colour over it.
-        Kit::gl::ScopedBlend blend(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        if (cutOuts)
-            glDisable(GL_BLEND);
+    drawAsCards(cutOuts, [&] {
         Kit::gl::ScopedGlslProg scopedProgram(program);
-        Kit::gl::ScopedDepthTest scopedDepthTest(true);
-        Kit::gl::ScopedDepthWrite scopedDepthWrite(cutOuts);
         GLfloat pointSize = 1.0f;
         glGetFloatv(GL_POINT_SIZE, &pointSize);
         glPointSize(1.0f);
@@ -249,36 +285,19 @@ void Biome::drawPoints(const Lighting& lighting, bool marked, const std::vector<
         else
             drawAll();
         glPointSize(pointSize);
-    }
-    for (const auto& [texture, unit] : bound)
-        texture->unbind(unit);
+    });
+    unbind(bound);
 }
 
 void Biome::drawCaptured(const Lighting& lighting) {
     const auto& p = *capturedProgram;
     lighting.setUniforms(capturedProgram);
     setSettingUniforms(p);
-    std::vector<std::pair<std::shared_ptr<Kit::gl::TextureBase>, uint8_t>> bound;
-    if (auto* atlases = PlantAtlases::current())
-        for (const auto& [texture, unit] : {std::pair{atlases->plantColours(), CardUnit::colours},
-                                            std::pair{atlases->plantNormals(), CardUnit::normals}}) {
-            p.uniform(cardSamplers[unitOf(unit)], int(unitOf(unit)));
-            if (texture) {
-                texture->bind(unitOf(unit));
-                bound.emplace_back(texture, unitOf(unit));
-            }
-        }
-    {
-        // As drawPoints draws them.
-        Kit::gl::ScopedBlend blend(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        if (cutOuts)
-            glDisable(GL_BLEND);
-        Kit::gl::ScopedDepthTest scopedDepthTest(true);
-        Kit::gl::ScopedDepthWrite scopedDepthWrite(cutOuts);
-        captured->draw(p);
-    }
-    for (const auto& [texture, unit] : bound)
-        texture->unbind(unit);
+    setSamplerUnits(p);
+    BoundTextures bound;
+    bindAtlases(bound);
+    drawAsCards(cutOuts, [&] { captured->draw(p); });
+    unbind(bound);
 }
 
 bool Biome::prepareSquareCounts() {
@@ -324,34 +343,24 @@ std::vector<std::pair<std::shared_ptr<Kit::gl::TextureBase>, uint8_t>> Biome::bi
     // Counted before any unit is bound: the count's pass binds its own.
     const bool counted = prepareSquareCounts();
     const auto& p = *program;
-    for (std::size_t unit = 0; unit < cardSamplers.size(); ++unit)
-        p.uniform(cardSamplers[unit], int(unit));
-    std::vector<std::pair<std::shared_ptr<Kit::gl::TextureBase>, uint8_t>> bound;
-    auto bind = [&](std::shared_ptr<Kit::gl::TextureBase> texture, uint8_t unit) {
-        if (!texture)
-            return;
-        texture->bind(unit);
-        bound.emplace_back(std::move(texture), unit);
-    };
+    setSamplerUnits(p);
+    BoundTextures bound;
     for (std::size_t index = 0; index < std::min(dataTextures.size(), cardDataTextures); ++index) {
         const auto& data = dataTextures[index];
         const std::string name = cardSamplers[dataUnit(index)];
         p.uniform(name + "_size", data.size);
         p.uniform(name + "_resolution", int(data.resolution));
         p.uniform(name + "_offset", data.offset);
-        bind(data.texture ? data.texture : data.alternativeTexture, dataUnit(index));
+        bindOn(bound, data.texture ? data.texture : data.alternativeTexture, dataUnit(index));
     }
-    if (auto* atlases = PlantAtlases::current()) {
-        bind(atlases->plantColours(), unitOf(CardUnit::colours));
-        bind(atlases->plantNormals(), unitOf(CardUnit::normals));
-    }
-    bind(coordinatesTexture, unitOf(CardUnit::coordinates));
+    bindAtlases(bound);
+    bindOn(bound, coordinatesTexture, unitOf(CardUnit::coordinates));
     if (marked) {
         p.uniform("drawCoordinatorOffset", drawCoordinator->getMinimum());
-        bind(drawCoordinator->getTexture(), unitOf(CardUnit::drawCoordinator));
+        bindOn(bound, drawCoordinator->getTexture(), unitOf(CardUnit::drawCoordinator));
     }
     if (counted)
-        bind(squares.texture(), unitOf(CardUnit::squareCounts));
+        bindOn(bound, squares.texture(), unitOf(CardUnit::squareCounts));
     return bound;
 }
 

@@ -1,6 +1,7 @@
 #include "Graphics/Terrain/Biomes/CapturedCards.h"
 
 #include "Platform/Kit/gl/Context.h"
+#include "Platform/Kit/gl/Scoped.h"
 
 #include <epoxy/gl.h>
 
@@ -103,16 +104,14 @@ void CapturedCards::capture(const std::vector<float>& made, int32_t points, cons
 void CapturedCards::draw(const Kit::gl::GlslProg& program) const {
     if (!kept || empty)
         return;
-    GLint previousProgram = 0, previousArray = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &previousProgram);
+    GLint previousArray = 0;
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &previousArray);
     Kit::gl::setDefaultShaderVars(program);
-    program.bind();
+    Kit::gl::ScopedGlslProg bound(&program);
     glBindVertexArray(vertexArray);
     // As many corners as the capture wrote, counted where it wrote them.
     glDrawTransformFeedback(GL_TRIANGLES, feedback);
     glBindVertexArray(GLuint(previousArray));
-    glUseProgram(GLuint(previousProgram));
 }
 
 } // namespace Graphics::Terrain::Biomes

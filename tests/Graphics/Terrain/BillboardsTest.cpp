@@ -725,8 +725,9 @@ TEST_F(Billboards, AStillCameraDrawsTheCardsItKeptAsTheyWereDrawn) {
         for (const Change& change : changes) {
             change.make();
             const int now = still(change.what, change.cameraOrSettings);
-            if (!change.cameraOrSettings)
+            if (!change.cameraOrSettings) {
                 EXPECT_GT(now, pixels) << "the new tree shows";
+            }
             pixels = now;
         }
         world->place("trees", {{{4, 4}}});

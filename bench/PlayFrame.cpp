@@ -460,10 +460,12 @@ void visitViews(int side) {
     }
 }
 
-// The runner's records of the timed whole frames of each view, and of
-// those without the canopy under "<view><withoutCanopy>".
+// The runner's records of the timed whole frames of each view, of those
+// without the canopy under "<view><withoutCanopy>" and of those while the
+// camera pans under "<view><whilePanning>".
 std::map<std::string, Util::Performance::Summary> records;
 const std::string withoutCanopy = " without the canopy";
+const std::string whilePanning = " while panning";
 std::map<std::string, bool> heldByView;
 
 // Draws the land without the forests' canopy while it lives, the tree cards
@@ -607,6 +609,7 @@ void wholeWhilePanning(benchmark::State& state, const View& view) {
     const std::uint64_t captures = CapturedCards::allCaptures();
     timeAgainstReference(state, "whole", panned, "reference", referenceFrame);
     state.counters["captures"] = double(CapturedCards::allCaptures() - captures) / double(state.iterations());
+    records[view.name + whilePanning] = Util::Performance::Repository::instance().summary(int(state.iterations()) - 1);
     // The next benchmark shows its view afresh.
     shownView.clear();
 }
@@ -942,6 +945,12 @@ void reportView(const RatioReporter& reporter, const View& view, int side) {
                   << "); the runner's update " << frames.updateCpu.average << " ms, its draw "
                   << frames.renderCpu.average << " ms (averages of " << frames.frameCount << " frames)\n";
         printRenderScopes(frames);
+    }
+    if (const auto found = records.find(view.name + whilePanning);
+        found != records.end() && found->second.frameCount > 0) {
+        std::cout << "  while the camera pans, the runner's update " << found->second.updateCpu.average
+                  << " ms and its draw " << found->second.renderCpu.average << " ms;\n";
+        printRenderScopes(found->second);
     }
     const double withoutMs = 1000.0 / std::max(reporter.counterOf("wholeWithoutCanopy" + prefix, "whole_fps"), 1e-9);
     if (const auto found = records.find(view.name + withoutCanopy);

@@ -21,7 +21,7 @@ public:
     static constexpr const char* jobName = "display_objects_chunk_construct";
 
     ConstructChunkJob(std::shared_ptr<Simulation::Objects::ComponentGroup> group, ObjectType type,
-                      std::vector<DetailLevel> levels);
+                      std::vector<DetailLevel> levels, LevelWorker& worker);
     ~ConstructChunkJob() override;
 
     bool run() override;
@@ -29,6 +29,7 @@ public:
     std::shared_ptr<Simulation::Objects::ComponentGroup> group;
     std::vector<DetailLevel> levels;
     ObjectType type;
+    LevelWorker& worker;
     std::unique_ptr<DynamicChunk> result;
 };
 

@@ -1,6 +1,7 @@
 #include "Display/Objects/DynamicChunk.h"
 
 #include "Simulation/Objects/DebugTimings.h"
+#include "Display/Objects/LevelWorker.h"
 #include "Display/Objects/ObjectInstanceInfo.h"
 #include "Graphics/Lighting.h"
 #include "Graphics/Models/InstanceDynamicBatch.h"
@@ -114,8 +115,8 @@ Entities computeLevels(glm::vec3 camera, std::vector<float> squaredDistances, En
 }
 
 DynamicChunk::DynamicChunk(std::shared_ptr<ComponentGroup> value, ObjectType type,
-                           const std::vector<DetailLevel>& detailLevels)
-    : group(std::move(value)), type(type) {
+                           const std::vector<DetailLevel>& detailLevels, LevelWorker& worker)
+    : group(std::move(value)), type(type), worker(worker) {
     coord = group->position;
     chunkOffset = glm::ivec3(coord.x, 0, coord.y);
     // A group rebuilt from scratch is a new group entity; one whose members
@@ -133,8 +134,10 @@ DynamicChunk::DynamicChunk(std::shared_ptr<ComponentGroup> value, ObjectType typ
 DynamicChunk::~DynamicChunk() {
     if (recordTimings)
         debugTimings().setDestroyed(coord, type.subType, Util::Time::sinceStart());
-    // `pending` goes first among the members: a computation still running is
-    // waited for before the levels and the group it reads are dropped.
+    // A computation still running is waited for: it holds the chunk's
+    // entities and their group until it is done.
+    if (pending.valid())
+        pending.wait();
 }
 
 void DynamicChunk::refreshBounds() {
@@ -227,8 +230,7 @@ void DynamicChunk::startComputation(glm::vec3 camera) {
         entities = std::make_unique<Entities>();
     if (group && entities->group != group)
         entities->group = group;
-    pending = std::async(std::launch::async | std::launch::deferred, computeLevels, camera,
-                         std::move(squaredDistances), std::move(*entities), type);
+    pending = worker.compute(camera, std::move(squaredDistances), std::move(*entities), type);
     entities.reset();
     group.reset();
     computedCamera = camera;

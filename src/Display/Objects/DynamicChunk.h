@@ -20,9 +20,12 @@ class Lighting;
 
 namespace Display::Objects {
 
+class LevelWorker;
+
 // Picks the detail level of every entity of the group whose sub-type is the
-// type's, from its distance to the camera (in the chunk's frame). Runs on a
-// task thread: it touches only its arguments and the read-only group.
+// type's, from its distance to the camera (in the chunk's frame). Runs on
+// the chunk's LevelWorker: it touches only its arguments and the read-only
+// group.
 Entities computeLevels(glm::vec3 camera, std::vector<float> squaredDistances, Entities entities, ObjectType type);
 
 // The objects of one type and sub-type in one object chunk, one model
@@ -39,8 +42,9 @@ public:
         std::unordered_map<std::uint64_t, Graphics::Models::InstanceHandle> instances;
     };
 
+    // The levels are worked out on `worker`, which outlives the chunk.
     DynamicChunk(std::shared_ptr<Simulation::Objects::ComponentGroup> group, ObjectType type,
-                 const std::vector<DetailLevel>& detailLevels);
+                 const std::vector<DetailLevel>& detailLevels, LevelWorker& worker);
     ~DynamicChunk();
     DynamicChunk(const DynamicChunk&) = delete;
     DynamicChunk& operator=(const DynamicChunk&) = delete;
@@ -85,6 +89,7 @@ private:
     Bounds bounds;
     bool visible = true;
     bool recordTimings = true;
+    LevelWorker& worker;
     std::future<Entities> pending;
     // The camera of the last computation started, in the chunk's frame.
     glm::vec3 computedCamera{0.0f};

@@ -159,7 +159,7 @@ void Manager::addComponentGroups(std::vector<ComponentGroup>&& groups) {
             const auto details = typeDetails.find(key);
             if (details == typeDetails.end())
                 continue;
-            addJob(std::make_unique<ConstructChunkJob>(group, key, details->second.levels));
+            addJob(std::make_unique<ConstructChunkJob>(group, key, details->second.levels, levelWorker));
             jobCreated = true;
             pending.insert(origin);
         }

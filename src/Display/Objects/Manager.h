@@ -3,6 +3,7 @@
 #include "Display/Layers/ChunkNode.h"
 #include "Display/Objects/DetailLevel.h"
 #include "Display/Objects/DynamicChunk.h"
+#include "Display/Objects/LevelWorker.h"
 #include "Display/Objects/ModelDescription.h"
 #include "Display/Objects/ObjectType.h"
 #include "Display/RaySegment.h"
@@ -138,6 +139,8 @@ private:
     Simulation::Worlds::World& world;
     // Destroyed after the chunks, whose instance handles leave the sets.
     std::map<std::string, std::unique_ptr<BatchSet>> batches;
+    // Destroyed after the chunks, whose computations it runs.
+    LevelWorker levelWorker;
     std::map<ObjectType, ChunkMap> chunks;
     std::map<ObjectType, OriginSet> pendingChunks;
     glm::ivec2 chunkSize;

@@ -2,6 +2,7 @@
 // and the instances a chunk keeps in its levels' batch sets as the camera
 // moves and the chunk is hidden and shown.
 #include "Display/Objects/DynamicChunk.h"
+#include "Display/Objects/LevelWorker.h"
 
 #include "Display/DisplaySupport.h"
 #include "Display/Objects/ObjectsSupport.h"
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <limits>
 #include <memory>
 
@@ -50,6 +53,29 @@ TEST(DetailLevels, EachObjectTakesTheFirstLevelWhoseDistanceItIsWithin) {
     }
 }
 
+// A chunk going with the display waits for its computation; the worker
+// going with it works out everything asked before it stops, so no chunk is
+// left waiting on a computation that never comes.
+TEST(DetailLevels, TheWorkerWorksOutEveryComputationAskedBeforeItStops) {
+    GroupMaker maker;
+    std::vector<std::future<Entities>> asked;
+    {
+        Display::Objects::LevelWorker worker;
+        for (int i = 0; i < 50; ++i) {
+            Entities entities;
+            entities.group = std::make_shared<Simulation::Objects::ComponentGroup>(
+                maker.make(BEAR, {0, 0}, {{{float(i), 0.0f, 0.0f}, 0}}));
+            asked.push_back(worker.compute(glm::vec3(0.0f), {16 * 16, 64 * 64}, std::move(entities), {8, 0}));
+        }
+    }
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        ASSERT_EQ(asked[i].wait_for(std::chrono::seconds(0)), std::future_status::ready) << i;
+        const Entities levelled = asked[i].get();
+        ASSERT_EQ(levelled.levels.size(), 1u) << i;
+        EXPECT_EQ(levelled.levels.begin()->second.target, i < 16 ? 0 : 1) << i;
+    }
+}
+
 TEST(DetailLevels, OtherSubTypesAreNotShownAndObjectsThatLeftTheGroupLoseTheirLevel) {
     GroupMaker maker;
     Entities entities;
@@ -80,7 +106,7 @@ protected:
     std::unique_ptr<DynamicChunk> chunk() {
         auto group = std::make_shared<Simulation::Objects::ComponentGroup>(
             maker.make(BEAR, {1000, 2000}, {{{0.0f, 0.0f, 0.0f}, 0}, {{100.0f, 0.0f, 0.0f}, 0}}));
-        return std::make_unique<DynamicChunk>(group, ObjectType{BEAR, 0}, levels);
+        return std::make_unique<DynamicChunk>(group, ObjectType{BEAR, 0}, levels, worker);
     }
 
     // Two frames with the camera standing at the world point: the second
@@ -98,6 +124,7 @@ protected:
     }
 
     GroupMaker maker;
+    Display::Objects::LevelWorker worker;
     std::vector<std::unique_ptr<Graphics::Models::InstanceDynamicBatch>> sets;
     std::vector<DetailLevel> levels;
 };

@@ -80,8 +80,9 @@ TEST_F(BrushOnARunningWorld, HeldButtonsRaiseAndLowerTheLandUnderTheBrushOnly) {
     EXPECT_GT(landAt(raised, centre), plain + 1.0f);
     for (int y = 0; y < mapSize.y; ++y)
         for (int x = 0; x < mapSize.x; ++x)
-            if (glm::length(glm::vec2(x, y) - glm::vec2(centre)) > radius + 1.5f)
+            if (glm::length(glm::vec2(x, y) - glm::vec2(centre)) > radius + 1.5f) {
                 ASSERT_FLOAT_EQ(landAt(raised, {x, y}), plain) << x << ", " << y;
+            }
 
     stroke(centrePixel, 10, Kit::MouseEvent::RIGHT);
     EXPECT_LT(landAt(heights(), centre), landAt(raised, centre));

@@ -130,8 +130,9 @@ TEST_F(AutoplayRounds, ARoundIsTheSameForTheSameGeneratorState) {
         const auto* a = commandAt<EditCommand>(*first, i);
         const auto* b = commandAt<EditCommand>(*second, i);
         ASSERT_EQ(a == nullptr, b == nullptr) << i;
-        if (a)
+        if (a) {
             EXPECT_TRUE(a->getEdit().method == b->getEdit().method && a->getEdit().size == b->getEdit().size);
+        }
     }
 }
 

@@ -121,8 +121,10 @@ void letGoOfQueuedFrames() {
         holdTheDriverBusy();
         // Queued behind the slow frame, each clear finds the slots before it
         // still busy and takes the next: every slot is taken once, and lets go
-        // of what it held. More than the driver queues.
-        for (int frame = 0; frame < 80; ++frame) {
+        // of what it held. Never all the driver can make, though: once it has
+        // made its last, every frame after waits for the one before it to be
+        // shaded before it may begin, for as long as the game runs.
+        for (int frame = 0; frame < queuedFrameSlotsLetGo; ++frame) {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             glFlush();
         }

@@ -382,9 +382,13 @@ void Manager::buildCellLists() {
 // ground's long programs the pixels they cover; without a land that draws
 // them, or with no card in reach (the view from high over the map), they
 // follow the other opaque layers, and the land spends nothing on telling
-// the pixels they cover. The models come just before them: a tree model
-// marks its cell in the trees' draw coordinator as it draws, and the card
-// of a tree drawn as a model leaves its cell to it only once it is marked.
+// the pixels they cover. The models come before them: a tree model marks
+// its cell in the trees' draw coordinator as it draws, and the card of a
+// tree drawn as a model leaves its cell to it only once it is marked. With
+// cards in reach the models come first of all, before the land, whose ground
+// behind them then draws no point: the software renderer shades them while
+// the land is drawn, where drawn just before the cards, the cards' first
+// read of the marks waited for the models' pixels.
 void Manager::drawOpaquePass(const Util::Time& time) {
     const auto trees = std::dynamic_pointer_cast<Layers::Billboards>(findLayer("trees"));
     Layers::Billboards* cards = trees && trees->cutOuts ? trees.get() : nullptr;
@@ -407,9 +411,12 @@ void Manager::drawOpaquePass(const Util::Time& time) {
         drawLayer(*cards);
         cardsDrawn = true;
     };
+    const bool cardsInReach = cards && cards->drawsCards();
+    if (cardsInReach)
+        drawModels();
     for (const auto& [name, layer] : layersByName)
         if (auto* land = dynamic_cast<Layers::LandLayer*>(layer.get()))
-            land->drawCovers = cards && cards->drawsCards() ? std::function<void()>(drawCards) : nullptr;
+            land->drawCovers = cardsInReach ? std::function<void()>(drawCards) : nullptr;
     for (const auto& [name, layer] : layersByName)
         if (!layer->transparent && layer.get() != cards)
             drawLayer(*layer);

@@ -259,6 +259,7 @@ void Layer::draw(const Graphics::Lighting& lighting) {
 
 void Layer::drawChunks(const Graphics::Lighting& lighting) {
     const glm::ivec3 origin = lighting.cameraGlobalOffset;
+    int sinceFlush = 0;
     for (const ChunkNode& node : drawList) {
         Chunk* chunk = findChunk(node);
         if (!chunk) {
@@ -271,6 +272,10 @@ void Layer::drawChunks(const Graphics::Lighting& lighting) {
         }
         prepareChunk(*chunk, lighting);
         chunk->draw(lighting);
+        if (chunksBetweenFlushes > 0 && ++sinceFlush == chunksBetweenFlushes) {
+            glFlush();
+            sinceFlush = 0;
+        }
     }
 }
 

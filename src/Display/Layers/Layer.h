@@ -114,6 +114,9 @@ protected:
     Chunk* findChunk(const ChunkNode& node) const;
     // The chunks of the draw list, between the first ready chunk's begin and end.
     virtual void drawChunks(const Graphics::Lighting& lighting);
+    // How many chunks drawChunks draws before it hands what it has drawn to
+    // the renderer (none: the layer's draw is handed on whole, at its end).
+    int chunksBetweenFlushes = 0;
 
 private:
     bool isHidden(const ChunkNode& node, const Chunk& chunk) const;

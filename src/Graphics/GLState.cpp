@@ -29,9 +29,8 @@ void bindSomeVertexArray() {
     }
 }
 
-// A frame slow enough to draw (some tens of milliseconds whatever the
-// window's size) that the frames sent after it queue behind it: cleared
-// frames alone finish before the next is sent and reuse the first slot.
+} // namespace
+
 void holdTheDriverBusy() {
     // Made each time: it is rare, and a program kept would outlive its context.
     const Kit::gl::GlslProgRef slow = Kit::gl::GlslProg::create(
@@ -60,8 +59,6 @@ void holdTheDriverBusy() {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glFlush();
 }
-
-} // namespace
 
 void resetGLState(int width, int height) {
     glBindSampler(0, 0);

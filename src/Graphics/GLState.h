@@ -14,6 +14,12 @@ void setReversedDepth(bool reversed);
 
 void disableDebugOutput();
 
+// Draws a frame over the bound target slow enough (some tens of milliseconds
+// whatever its size) that the frames sent after it queue behind it, and
+// hands it to the driver: cleared frames alone finish before the next is
+// sent and reuse the first slot.
+void holdTheDriverBusy();
+
 // Asks the driver to let go of the textures and buffers it still keeps for
 // frames it drew earlier. A software renderer keeps what each queued frame
 // used until that frame's slot is taken again, and takes the first free slot:

@@ -31,14 +31,6 @@ void holdTheDriverBusy();
 // next frame draws over.
 void letGoOfQueuedFrames();
 
-// The frames letGoOfQueuedFrames queues behind its slow one. The software
-// renderer makes at most 64 slots, and once it has made them all it no longer
-// looks for a free one: each new frame waits until the frame before it is
-// shaded, and the application and the renderer's threads take turns for the
-// rest of the run. So the slow frame and these take 63 slots at most: every
-// slot a game's frames have taken, as they queue a dozen or so at a time.
-constexpr int queuedFrameSlotsLetGo = 62;
-
 // Asks the driver to let go of the images, textures and buffers the last
 // compute dispatch had bound: a software renderer keeps them until the next
 // dispatch, and the menus run none, so the stores a left game last updated

@@ -22,6 +22,11 @@ bool Billboards::drawsCards() const {
     });
 }
 
+// The software renderer starts on drawn cards only once they are handed to
+// it: the cut-outs handed on every two chunks, their pixels are shaded while
+// the application thread works out the next chunks' cards.
+int Billboards::chunksBetweenFlushes() const { return cutOuts ? 2 : 0; }
+
 void Billboards::drawChunks(const Graphics::Lighting& lighting) {
     if (!cutOuts) {
         Layer::drawChunks(lighting);
@@ -30,10 +35,6 @@ void Billboards::drawChunks(const Graphics::Lighting& lighting) {
     // The layer sorts farthest first, which has each chunk's points sorted
     // too; the cut-outs draw that order backwards, nearest first.
     std::reverse(drawList.begin(), drawList.end());
-    // The software renderer starts on drawn cards only once they are handed
-    // to it: handed on every two chunks, their pixels are shaded while the
-    // application thread works out the next chunks' cards.
-    chunksBetweenFlushes = 2;
     Layer::drawChunks(lighting);
     std::reverse(drawList.begin(), drawList.end());
 }

@@ -36,6 +36,7 @@ public:
 protected:
     // The chunks nearest first for cut-outs, else farthest first.
     void drawChunks(const Graphics::Lighting& lighting) override;
+    int chunksBetweenFlushes() const override;
 };
 
 } // namespace Display::Layers

@@ -259,6 +259,7 @@ void Layer::draw(const Graphics::Lighting& lighting) {
 
 void Layer::drawChunks(const Graphics::Lighting& lighting) {
     const glm::ivec3 origin = lighting.cameraGlobalOffset;
+    const int flushEvery = chunksBetweenFlushes();
     int sinceFlush = 0;
     for (const ChunkNode& node : drawList) {
         Chunk* chunk = findChunk(node);
@@ -272,7 +273,7 @@ void Layer::drawChunks(const Graphics::Lighting& lighting) {
         }
         prepareChunk(*chunk, lighting);
         chunk->draw(lighting);
-        if (chunksBetweenFlushes > 0 && ++sinceFlush == chunksBetweenFlushes) {
+        if (flushEvery > 0 && ++sinceFlush == flushEvery) {
             glFlush();
             sinceFlush = 0;
         }

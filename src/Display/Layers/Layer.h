@@ -116,7 +116,7 @@ protected:
     virtual void drawChunks(const Graphics::Lighting& lighting);
     // How many chunks drawChunks draws before it hands what it has drawn to
     // the renderer (none: the layer's draw is handed on whole, at its end).
-    int chunksBetweenFlushes = 0;
+    virtual int chunksBetweenFlushes() const { return 0; }
 
 private:
     bool isHidden(const ChunkNode& node, const Chunk& chunk) const;

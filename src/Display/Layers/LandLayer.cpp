@@ -75,11 +75,10 @@ void LandLayer::drawChunks(const Graphics::Lighting& lighting) {
     std::vector<Chunk*> direct;
     const auto shading = drawPoints(lighting, direct);
     Graphics::Terrain::LandMesh* nearLand = shading[nearGroup];
-    // Where the frame's depth cannot be kept, the covers follow the shading.
-    const bool between = drawCovers && points.depthReadable();
+    const bool between = bool(drawCovers);
     if (between) {
-        points.keepDepth();
         endScene(pointsScope);
+        Kit::gl::ScopedFramebuffer bound(points.beginCovers());
         drawCovers();
     }
     // Only the distant ground and nothing drawn over it: the frame's own
@@ -101,8 +100,6 @@ void LandLayer::drawChunks(const Graphics::Lighting& lighting) {
     // first chunk of their group) drawn over the depth the points left.
     for (Chunk* chunk : direct)
         chunk->draw(lighting);
-    if (drawCovers && !between)
-        drawCovers();
 }
 
 // The near chunks' pixels whose ground lies where the fine detail has faded

@@ -59,9 +59,9 @@ public:
     std::function<bool()> treesShown;
     // Draws the tree cards, opaque cut-outs that hide most of the ground in
     // a wooded view, once each time the land draws its chunks: between the
-    // ground's two passes, so that the shading skips the pixels they cover,
-    // or after the chunks when they are drawn directly or the frame's depth
-    // is no texture the marking can read.
+    // ground's two passes, into the target SurfacePoints::beginCovers gives,
+    // so that the shading skips the pixels they cover, or after the chunks
+    // when they are drawn directly.
     std::function<void()> drawCovers;
     const Graphics::Terrain::Biomes::TreeCanopy* treeCanopy() const { return canopy.get(); }
 

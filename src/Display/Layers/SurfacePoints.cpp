@@ -48,13 +48,11 @@ float groupDepth(float group) { return group > 0.0f ? 0.25f * group : 1.0f; }
 static_assert(SurfacePoints::mostGroups < 4, "every group's depth lies nearer than none's");
 
 // Writes each pixel's group from the points, at the depth groupDepth gives
-// it (the program is handed every group's): none where, with the depth kept,
-// something has been drawn over the ground since (a depth that passed the
-// test differs from the one it replaced).
+// it (the program is handed every group's): none where a cover drew since
+// the covers began.
 const char* markingFragment = R"(#version 450
 uniform sampler2DRect surfacePoints;
-uniform sampler2D frameDepth;
-uniform sampler2DRect keptDepth;
+uniform sampler2DRect coverMarks;
 uniform bool coveredSince;
 uniform vec4 groupDepths;  // by group, none first
 uniform float beyondFrom;
@@ -66,20 +64,12 @@ void main() {
     vec4 point = texelFetch(surfacePoints, pixel);
     bool moved = point.w == beyondFrom && distance(point.xyz, beyondEye) >= beyondDistance;
     float group = moved ? beyondTo : point.w;
-    if (coveredSince && texelFetch(frameDepth, pixel, 0).r != texelFetch(keptDepth, pixel).r)
+    if (coveredSince && texelFetch(coverMarks, pixel).r > 0.5)
         group = 0.0;
     gl_FragDepth = groupDepths[int(group)];
 })";
 
-// The frame's depth as it is, into a float texel a pixel.
-const char* keepingFragment = R"(#version 450
-uniform sampler2D frameDepth;
-out float kept;
-void main() {
-    kept = texelFetch(frameDepth, ivec2(gl_FragCoord.xy), 0).r;
-})";
-
-constexpr int pointsUnit = 0, frameDepthUnit = 1, keptDepthUnit = 2;
+constexpr int pointsUnit = 0, coverMarksUnit = 1;
 
 // A rectangle over the whole viewport with the bound program, in the window
 // depths from `near` to `far`.
@@ -105,7 +95,7 @@ void drawOverViewport(float near, float far) {
 } // namespace
 
 SurfacePoints::~SurfacePoints() {
-    for (GLuint framebuffer : {framebufferId, shadingFramebufferId, groupsFramebufferId, keptDepthFramebufferId})
+    for (GLuint framebuffer : {framebufferId, shadingFramebufferId, groupsFramebufferId, coversFramebufferId})
         if (framebuffer != 0)
             glDeleteFramebuffers(1, &framebuffer);
 }
@@ -134,10 +124,11 @@ bool SurfacePoints::follow() {
         glCreateFramebuffers(1, &framebufferId);
         glCreateFramebuffers(1, &shadingFramebufferId);
         glCreateFramebuffers(1, &groupsFramebufferId);
-        glCreateFramebuffers(1, &keptDepthFramebufferId);
+        glCreateFramebuffers(1, &coversFramebufferId);
         glNamedFramebufferDrawBuffer(groupsFramebufferId, GL_NONE);
+        const GLenum coversOutputs[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+        glNamedFramebufferDrawBuffers(coversFramebufferId, 2, coversOutputs);
         marking = Kit::gl::GlslProg::create(Kit::gl::stockPositionVertex(), markingFragment);
-        keeping = Kit::gl::GlslProg::create(Kit::gl::stockPositionVertex(), keepingFragment);
     }
     if (!points || points->getWidth() != size.x || points->getHeight() != size.y) {
         Kit::gl::Texture2d::Format format;
@@ -150,46 +141,35 @@ bool SurfacePoints::follow() {
         glNamedFramebufferTexture(groupsFramebufferId, GL_DEPTH_ATTACHMENT, groups->getId(), 0);
         glNamedFramebufferTexture(shadingFramebufferId, GL_DEPTH_ATTACHMENT, groups->getId(), 0);
         Kit::gl::Texture2d::Format single;
-        single.target(GL_TEXTURE_RECTANGLE).internalFormat(GL_R32F).minFilter(GL_NEAREST).magFilter(GL_NEAREST);
-        keptDepth = Kit::gl::Texture2d::create(size.x, size.y, single);
-        glNamedFramebufferTexture(keptDepthFramebufferId, GL_COLOR_ATTACHMENT0, keptDepth->getId(), 0);
+        single.target(GL_TEXTURE_RECTANGLE).internalFormat(GL_R8).minFilter(GL_NEAREST).magFilter(GL_NEAREST);
+        coverMarks = Kit::gl::Texture2d::create(size.x, size.y, single);
+        glNamedFramebufferTexture(coversFramebufferId, GL_COLOR_ATTACHMENT1, coverMarks->getId(), 0);
     }
-    // Only a plain texture's depth can be kept and compared (see keepDepth).
-    GLint depthTarget = 0;
-    if (type == GL_TEXTURE)
-        glGetTextureParameteriv(name, GL_TEXTURE_TARGET, &depthTarget);
-    frameDepth = depthTarget == GL_TEXTURE_2D ? name : 0;
     // Attached again every frame: a frame remade since the last may have
     // been given the names of the attachments it replaced, which these
     // targets would otherwise keep drawing into.
     attach(framebufferId, GL_DEPTH_ATTACHMENT, type, name);
     attach(shadingFramebufferId, GL_COLOR_ATTACHMENT0, colourType, colour);
+    attach(coversFramebufferId, GL_COLOR_ATTACHMENT0, colourType, colour);
+    attach(coversFramebufferId, GL_DEPTH_ATTACHMENT, type, name);
     return glCheckNamedFramebufferStatus(framebufferId, GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE &&
            glCheckNamedFramebufferStatus(shadingFramebufferId, GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE &&
            glCheckNamedFramebufferStatus(groupsFramebufferId, GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE &&
-           glCheckNamedFramebufferStatus(keptDepthFramebufferId, GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+           glCheckNamedFramebufferStatus(coversFramebufferId, GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
 void SurfacePoints::clear() {
     const GLfloat none[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     glClearNamedFramebufferfv(framebufferId, GL_COLOR, 0, none);
     marked = false;
-    kept = false;
+    covered = false;
 }
 
-// A draw, not a copy of the texture: the software rasteriser copies by
-// waiting for the frame's scene to be shaded, where a draw is shaded after
-// it in turn while the cards over the ground are being drawn.
-void SurfacePoints::keepDepth() {
-    Kit::gl::ScopedFramebuffer bound(keptDepthFramebufferId);
-    Kit::gl::ScopedDepthTest depth(false);
-    Kit::gl::ScopedDepthWrite write(false);
-    Kit::gl::ScopedGlslProg use(keeping);
-    glBindTextureUnit(frameDepthUnit, frameDepth);
-    keeping->uniform("frameDepth", frameDepthUnit);
-    drawOverViewport(0.0f, 1.0f);
-    glBindTextureUnit(frameDepthUnit, 0);
-    kept = true;
+GLuint SurfacePoints::beginCovers() {
+    const GLfloat none[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    glClearNamedFramebufferfv(coversFramebufferId, GL_COLOR, 1, none);
+    covered = true;
+    return coversFramebufferId;
 }
 
 // Every pixel of the viewport takes its group's depth, whatever the depth
@@ -201,13 +181,10 @@ void SurfacePoints::markGroups(const Beyond& beyond) {
     Kit::gl::ScopedGlslProg use(marking);
     points->bind(pointsUnit);
     marking->uniform("surfacePoints", pointsUnit);
-    marking->uniform("coveredSince", kept);
-    if (kept) {
-        glBindTextureUnit(frameDepthUnit, frameDepth);
-        keptDepth->bind(keptDepthUnit);
-    }
-    marking->uniform("frameDepth", frameDepthUnit);
-    marking->uniform("keptDepth", keptDepthUnit);
+    marking->uniform("coveredSince", covered);
+    if (covered)
+        coverMarks->bind(coverMarksUnit);
+    marking->uniform("coverMarks", coverMarksUnit);
     marking->uniform("groupDepths", glm::vec4(groupDepth(0.0f), groupDepth(1.0f), groupDepth(2.0f), groupDepth(3.0f)));
     marking->uniform("beyondFrom", beyond.from);
     marking->uniform("beyondTo", beyond.to);
@@ -216,10 +193,8 @@ void SurfacePoints::markGroups(const Beyond& beyond) {
     marking->uniform("beyondDistance", std::min(beyond.distance, std::numeric_limits<float>::max()));
     // The whole range: a written depth is clamped to it.
     drawOverViewport(0.0f, 1.0f);
-    if (kept) {
-        keptDepth->unbind(keptDepthUnit);
-        glBindTextureUnit(frameDepthUnit, 0);
-    }
+    if (covered)
+        coverMarks->unbind(coverMarksUnit);
     points->unbind(pointsUnit);
     marked = true;
 }

@@ -26,10 +26,13 @@ namespace Display::Layers {
 // groups its pixels hold and no other.
 //
 // Opaque cut-outs (the tree cards) are drawn between the two passes, over
-// the first pass's depth: the frame's depth is kept as the first pass left
-// it, and the marking gives no group to a pixel whose depth something
-// nearer has changed since, so that no block wholly covered runs a ground
-// program and no ground colour is written over what covers it.
+// the first pass's depth, into a target of their own: the frame's colour and
+// depth with a mark a pixel beside them, which their programs write where
+// they draw. The marking gives no group to a marked pixel, so that no block
+// wholly covered runs a ground program and no ground colour is written over
+// what covers it. Nothing reads the frame between the passes: on a software
+// renderer such a read waits until the first pass is shaded, where the
+// covers are worked out while it is.
 class SurfacePoints {
 public:
     // The groups a frame's points may hold: 1 to this (0 is no land).
@@ -54,21 +57,18 @@ public:
     // passes (the window's own framebuffer, a multisampled frame, no colour
     // attachment or no depth attachment).
     bool follow();
-    // Whether the frame followed keeps its depth in a texture, which
-    // keepDepth can keep and the marking compare.
-    bool depthReadable() const { return frameDepth != 0; }
     // Clears the points to "no land" (group 0) inside the scissor box, and
     // forgets the groups marked.
     void clear();
-    // After the first pass, before anything is drawn over it, where the
-    // depth is readable: the frame's depth as the ground left it, for the
-    // marking to tell the pixels covered since.
-    void keepDepth();
+    // After the first pass, before the covers: clears the covers' marks and
+    // returns the target to draw them into (the frame's colour and depth,
+    // the marks as its second output). A program drawing covers writes 1 to
+    // its output at location 1 (`coverMark`) wherever it draws.
+    GLuint beginCovers();
     // After the first pass (and what covers it), where it holds more than
     // one group or something was drawn over it: each pixel's group, from the
     // points, into the groups' depth, with the pixels `beyond` names moved
-    // to their new group; none where the frame's depth is no longer the one
-    // kept.
+    // to their new group; none where a cover drew since beginCovers.
     void markGroups(const Beyond& beyond);
     // Draws a rectangle over the viewport into the frame's colour with the
     // bound program (a group's draw of the second pass), reaching it only
@@ -84,12 +84,10 @@ private:
     // The frame's colour with the groups' depth, where the second pass draws.
     GLuint shadingFramebufferId = 0;
     GLuint groupsFramebufferId = 0;
-    GLuint keptDepthFramebufferId = 0;
-    // The frame's depth texture, and the copy keepDepth makes of it.
-    GLuint frameDepth = 0;
-    Kit::gl::Texture2dRef keptDepth;
-    Kit::gl::GlslProgRef keeping;
-    bool kept = false;
+    // The frame's colour and depth with the covers' marks.
+    GLuint coversFramebufferId = 0;
+    Kit::gl::Texture2dRef coverMarks;
+    bool covered = false;
     Kit::gl::Texture2dRef points;
     Kit::gl::Texture2dRef groups;
     Kit::gl::GlslProgRef marking;

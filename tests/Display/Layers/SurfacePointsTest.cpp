@@ -73,10 +73,10 @@ TEST_F(SurfacePoints, EachGroupsDrawReachesItsPixelsWithTheFarOnesOfAGroupMovedT
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-// Opaque covers (the tree cards) drawn between the two passes: after the
-// frame's depth is kept, a draw nearer than the ground takes a pixel from
-// every group (moved or not), and one behind it, failing the depth test,
-// takes none. A row of ten points, as above: the groups, the draws over
+// Opaque covers (the tree cards) drawn between the two passes, into the
+// target the covers begin with: a draw nearer than the ground takes a pixel
+// from every group (moved or not), and one behind it, failing the depth
+// test, takes none. A row of ten points, as above: the groups, the draws over
 // each pixel, and what each pixel shows after every group's draw (a group's
 // red, or the cover's green where no ground was shaded over it).
 TEST_F(SurfacePoints, APixelCoveredSinceTheDepthWasKeptTakesNoGroup) {
@@ -104,18 +104,21 @@ TEST_F(SurfacePoints, APixelCoveredSinceTheDepthWasKeptTakesNoGroup) {
 
     Display::Layers::SurfacePoints points;
     ASSERT_TRUE(points.follow());
-    ASSERT_TRUE(points.depthReadable());
     std::vector<glm::vec4> texels;
     for (int x = 0; x < columns; ++x)
         texels.emplace_back(10.0f * float(x), 0.0f, 5.0f, pixels[x].group);
     glTextureSubImage2D(points.texture()->getId(), 0, 0, 0, columns, 1, GL_RGBA, GL_FLOAT, texels.data());
-    points.keepDepth();
 
     const auto program = Kit::gl::GlslProg::create(Kit::gl::stockPositionVertex(), groupColour);
     const auto green = Kit::gl::GlslProg::create(Kit::gl::stockPositionVertex(), R"(#version 450
-out vec4 colour;
-void main() { colour = vec4(0.0, 1.0, 0.0, 1.0); })");
+layout(location = 0) out vec4 colour;
+layout(location = 1) out float coverMark;
+void main() {
+    colour = vec4(0.0, 1.0, 0.0, 1.0);
+    coverMark = 1.0;
+})");
     {
+        Kit::gl::ScopedFramebuffer covers(points.beginCovers());
         Kit::gl::ScopedGlslProg use(green);
         Kit::gl::ScopedDepthTest depth(true, GL_LESS);
         Kit::gl::ScopedDepthWrite write(true);

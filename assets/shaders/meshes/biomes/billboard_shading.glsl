@@ -26,10 +26,15 @@ in Billboard {
     flat vec2 texels;     // the atlas's texels a side at that level
 } billboard;
 
-out vec4 fragColour;
+layout(location = 0) out vec4 fragColour;
+// Drawn between the land's two passes, the cut-outs mark the pixels they
+// cover, which the land's ground then leaves to them (the second output of
+// the target they are drawn into there; no other target has one).
+layout(location = 1) out float coverMark;
 
 // `normal` is in the world, turned out of the view it was drawn in.
 vec4 shadeBillboard(vec4 colour, vec3 normal) {
+    coverMark = 1.0;
     if (DEBUG_BILLBOARDS)
         return vec4(float(billboard.view % 6) / 5.0, float(billboard.view / 6) / 5.0, 1.0, 1.0);
     vec3 n = normalize(normal);

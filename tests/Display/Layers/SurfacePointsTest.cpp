@@ -79,7 +79,7 @@ TEST_F(SurfacePoints, EachGroupsDrawReachesItsPixelsWithTheFarOnesOfAGroupMovedT
 // test, takes none. A row of ten points, as above: the groups, the draws over
 // each pixel, and what each pixel shows after every group's draw (a group's
 // red, or the cover's green where no ground was shaded over it).
-TEST_F(SurfacePoints, APixelCoveredSinceTheDepthWasKeptTakesNoGroup) {
+TEST_F(SurfacePoints, APixelACoverMarkedTakesNoGroup) {
     constexpr int columns = 10;
     constexpr int cover = -1;
     enum Over { nothing, nearer, behind };

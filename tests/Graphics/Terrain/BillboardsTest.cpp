@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -735,6 +736,38 @@ TEST_F(Billboards, AStillCameraDrawsTheCardsItKeptAsTheyWereDrawn) {
             each->fetchDataTextures(*world);
         settings.biomeTreeBillboardBoundary = saved;
     }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// Drawn between the land's two passes, the cards mark the pixels they cover
+// in the target's second output, which the land's marking reads (> 0.5) to
+// leave those pixels unshaded: a tree card drawn into a target with a mark
+// beside its colour marks exactly the pixels it coloured, its screen door's
+// holes and the pixels beside its picture left unmarked.
+TEST_F(Billboards, ATreeCardMarksExactlyThePixelsItDraws) {
+    trees->fetchDataTextures(*world);
+    Kit::gl::Texture2d::Format single;
+    single.internalFormat(GL_R8).minFilter(GL_NEAREST).magFilter(GL_NEAREST);
+    const auto marks = Kit::gl::Texture2d::create(canvas.width, canvas.height, single);
+    const GLuint target = canvas.framebuffer->getId();
+    glNamedFramebufferTexture(target, GL_COLOR_ATTACHMENT1, marks->getId(), 0);
+    const GLenum outputs[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+    glNamedFramebufferDrawBuffers(target, 2, outputs);
+    const int drawn = drawnPixels(*trees);
+    glNamedFramebufferDrawBuffer(target, GL_COLOR_ATTACHMENT0);
+    glNamedFramebufferTexture(target, GL_COLOR_ATTACHMENT1, 0, 0);
+    ASSERT_GT(drawn, 20) << "the tree at (4, 4) is drawn";
+
+    std::vector<std::uint8_t> marked(std::size_t(canvas.width * canvas.height));
+    glGetTextureImage(marks->getId(), 0, GL_RED, GL_UNSIGNED_BYTE, GLsizei(marked.size()), marked.data());
+    int wrong = 0;
+    for (int y = 0; y < canvas.height; ++y)
+        for (int x = 0; x < canvas.width; ++x) {
+            const bool coloured = canvas.at(x, y) != glm::u8vec4(0);
+            const bool mark = marked[std::size_t(y * canvas.width + x)] > 127;
+            wrong += coloured != mark ? 1 : 0;
+        }
+    EXPECT_EQ(wrong, 0) << "of " << drawn << " pixels drawn";
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
